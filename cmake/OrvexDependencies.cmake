@@ -1,0 +1,18 @@
+# Every outside library the program links, found once here so each folder only names targets.
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Svg Multimedia Test LinguistTools)
+find_package(PkgConfig REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+find_package(Threads REQUIRED)
+
+pkg_check_modules(LIBHEIF REQUIRED IMPORTED_TARGET libheif>=1.19)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
+pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
+find_package(OpenSSL 3 REQUIRED)
+find_package(Qt5Keychain QUIET)
+
+if(ORVEX_ORT_PREFIX)
+  list(PREPEND CMAKE_PREFIX_PATH ${ORVEX_ORT_PREFIX})
+  set(ENV{PKG_CONFIG_PATH} "${ORVEX_ORT_PREFIX}/lib/pkgconfig:$ENV{PKG_CONFIG_PATH}")
+endif()
+pkg_check_modules(ONNXRUNTIME QUIET IMPORTED_TARGET libonnxruntime>=1.21)

@@ -1,0 +1,27 @@
+# The two programs: thin entry files over the libraries, placed in the application folder.
+if(EXISTS ${CMAKE_SOURCE_DIR}/app/main.cpp AND TARGET orvex_app)
+  add_executable(Orvex ${CMAKE_SOURCE_DIR}/app/main.cpp)
+  set(orvex_program_libs)
+  foreach(folder selftest mainwindow settings updates telemetry associations editor viewer app ocr updatehelper media resources)
+    if(TARGET orvex_${folder})
+      list(APPEND orvex_program_libs orvex_${folder})
+    endif()
+  endforeach()
+  target_link_libraries(Orvex PRIVATE ${orvex_program_libs})
+  set_target_properties(Orvex PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVEX_BUNDLE_CONTENTS}/MacOS)
+endif()
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/updatehelper/main.cpp AND TARGET orvex_updatehelper)
+  add_executable(OrvexUpdateHelper ${CMAKE_SOURCE_DIR}/updatehelper/main.cpp)
+  target_link_libraries(OrvexUpdateHelper PRIVATE orvex_updatehelper)
+  set_target_properties(OrvexUpdateHelper PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVEX_BUNDLE_CONTENTS}/Helpers)
+endif()
+
+# The models ship inside the application folder.
+if(ORVEX_MODELS_DIR AND EXISTS ${ORVEX_MODELS_DIR}/det_db/model.onnx)
+  add_custom_target(orvex_models ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_BUNDLE_CONTENTS}/Resources/models
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${ORVEX_MODELS_DIR}/det_db ${ORVEX_BUNDLE_CONTENTS}/Resources/models/det_db
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${ORVEX_MODELS_DIR}/ctc_rec_zh ${ORVEX_BUNDLE_CONTENTS}/Resources/models/ctc_rec_zh
+    VERBATIM)
+endif()

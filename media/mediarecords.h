@@ -1,0 +1,61 @@
+#pragma once
+
+#include "media/livparchive.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class ImagePixelCache;
+
+// Where the motion video of a still photo lives, and the facts that tell later that nothing changed.
+// The default-constructed record means "no motion video".
+struct MotionPhotoInfo {
+    enum class Kind { None, Livp, Paired, Embedded };
+
+    qint64 videoOffset = 0;
+    qint64 videoSize = 0;
+    qint64 photoSize = 0;
+    qint64 photoModifiedMs = -1;
+    qint64 presentationTimestampUs = -1;
+    QString pairedVideoPath;
+    QString contentIdentifier;
+    qint64 pairedVideoModifiedMs = 0;
+    bool pairedByFileName = false;
+    LivpArchive livp;
+
+    bool hasMotionVideo() const;
+    Kind kind() const;
+    // The file that holds the video's bytes: the photo (embedded), the archive (LIVP) or the paired video.
+    // photoPath is the photo file (or LIVP archive) the record was probed from.
+    QString videoContainerPath(const QString &photoPath) const;
+    // Checks that the video's byte range in its container is a complete MP4/QuickTime stream (see
+    // verifyVideoBoxRange); a record without a motion video never verifies.
+    bool verifyVideo(const QString &photoPath, const CancelFlag &cancel = {}) const;
+
+    bool operator==(const MotionPhotoInfo &other) const;
+    bool operator!=(const MotionPhotoInfo &other) const { return !(*this == other); }
+};
+
+// One decoded still image, handed between threads by value.
+struct LoadedImage {
+    enum FailureKind { Unspecified = 0, Damaged = 1, DecoderUnavailable = 2, Unsupported = 3 };
+
+    MotionPhotoInfo motion;
+    QByteArray svgData;
+    std::shared_ptr<ImagePixelCache> pixelCache;
+    QImage image;
+    QImage scalingSource;
+    QSize sourceSize = QSize(-1, -1);
+    bool downscaled = false;
+    bool partial = false;
+    bool animated = false;
+    QString error;
+    int failureKind = Unspecified;
+};
+
+// Brings a decoded picture to sRGB: converted when it carries another valid colour space, else tagged sRGB.
+QImage viewerSrgbImage(QImage image);
