@@ -102,6 +102,7 @@ private slots:
     void normalizedContentIdentifier();
     void realMovies_data();
     void realMovies();
+    void damagedMoviesAreReadSafely();
 
 private:
     QTemporaryDir m_media; // real movies made by ffmpeg, when it is installed
@@ -677,6 +678,36 @@ void TestContainerBoxes::realMovies()
     const QuickTimeMovieInfo embeddedInfo = ::readQuickTimeMovieInfo(&embedded, {}, prefix.size(), bytes.size());
     QCOMPARE(embeddedInfo.contentIdentifier, identifier);
     QCOMPARE(embeddedInfo.rotationDegrees, expectedRotation);
+}
+
+void TestContainerBoxes::damagedMoviesAreReadSafely()
+{
+    // Every reader must stay inside its buffer or range whatever a byte says; run under the address
+    // sanitizer this walks each size, count and offset field through its dangerous values.
+    const QByteArray movie = minimalMovie(
+        moov(600, 1800, {MovieTrack(), MovieTrack{"soun", 0, 0, 0}},
+             {container("udta", {contentIdentifierMeta(kIdentifier), chpl({{0, "One"}})})}));
+    QVERIFY(readInfo(movie).found);
+    const auto readAll = [](const QByteArray &data) {
+        QVector<BoxEntry> entries;
+        ::listChildBoxes(data, 0, data.size(), entries);
+        ::findQuickTimeContentIdentifier(data, 0, data.size(), 0);
+        QBuffer device;
+        device.setData(data);
+        device.open(QIODevice::ReadOnly);
+        ::verifyVideoBoxRange(&device, 0, data.size(), data.size(), false, {});
+        return ::readQuickTimeMovieInfo(&device, {}, 0, -1);
+    };
+    // A cut movie is read only once its "moov" is complete.
+    const int moovEnd = movie.lastIndexOf("mdat") - 4;
+    for (int i = 0; i < movie.size(); ++i) {
+        for (const char value : {'\x00', '\x01', '\x07', '\x7f', '\xff'}) {
+            QByteArray damaged = movie;
+            damaged[i] = value;
+            readAll(damaged);
+        }
+        QCOMPARE(readAll(movie.left(i)).found, i >= moovEnd);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestContainerBoxes)
