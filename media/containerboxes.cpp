@@ -52,6 +52,15 @@ bool listPayload(const QByteArray &buffer, const BoxEntry &box, QVector<BoxEntry
     return listChildBoxes(buffer, box.payloadStart, box.payloadEnd, children);
 }
 
+// Whether the payload of `box` lists and holds a child of the given type.
+bool hasChildOfType(const QByteArray &buffer, const BoxEntry &box, const char *type)
+{
+    QVector<BoxEntry> children;
+    if (!listPayload(buffer, box, children))
+        return false;
+    return std::any_of(children.cbegin(), children.cend(), [type](const BoxEntry &child) { return child.type == type; });
+}
+
 struct DeviceBox {
     qint64 start = 0;
     quint64 size = 0;
@@ -247,13 +256,8 @@ TrackFacts readTrack(const QByteArray &buffer, const QVector<BoxEntry> &children
                 if (box.type == "hdlr" && box.payloadEnd - box.payloadStart >= 12)
                     track.handlerType = buffer.mid(box.payloadStart + 8, 4);
             }
-        } else if (child.type == "tref") {
-            if (!listPayload(buffer, child, grandchildren))
-                continue;
-            for (const BoxEntry &box : qAsConst(grandchildren)) {
-                if (box.type == "chap")
-                    track.hasChapterReference = true;
-            }
+        } else if (child.type == "tref" && hasChildOfType(buffer, child, "chap")) {
+            track.hasChapterReference = true;
         }
     }
     return track;
@@ -385,13 +389,8 @@ QuickTimeMovieInfo readQuickTimeMovieInfo(QIODevice *device, const CancelFlag &c
                     info.rotationDegrees = track.rotationDegrees;
                 }
             }
-        } else if (child.type == "udta") {
-            if (!listPayload(payload, child, grandchildren))
-                continue;
-            for (const BoxEntry &box : qAsConst(grandchildren)) {
-                if (box.type == "chpl")
-                    info.hasChapters = true;
-            }
+        } else if (child.type == "udta" && hasChildOfType(payload, child, "chpl")) {
+            info.hasChapters = true;
         }
     }
     info.found = true;
