@@ -9,7 +9,8 @@ pkg_check_modules(LIBHEIF REQUIRED IMPORTED_TARGET libheif>=1.19)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 find_package(OpenSSL 3 REQUIRED)
-find_package(Qt5Keychain QUIET)
+# QtKeychain 0.13 names its imported target qt5keychain (Qt5Keychain::Qt5Keychain is only an alias).
+find_package(Qt5Keychain REQUIRED)
 
 if(ORVEX_ORT_PREFIX)
   list(PREPEND CMAKE_PREFIX_PATH ${ORVEX_ORT_PREFIX})

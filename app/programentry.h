@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QApplication;
+class QSettings;
+class SecretStore;
+
+// The start-up steps of `Orvex` that come before the choice of run mode, and that choice. main.cpp only
+// orders them; everything here can be driven from a test.
+namespace program_entry {
+
+// Names the current and the older application use for their settings stores.
+QString organizationName();
+QString applicationName();
+QString legacyApplicationName();
+QString displayName();
+QString version();
+
+// Fills the start-up trace record from the environment, starts its clock and marks "process_entry".
+void enterProcess();
+// The three application attributes, in the order they must be set before the application object exists.
+void setApplicationAttributes();
+// Without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM there is no screen to show anything on: the offscreen
+// platform lets the command-line modes run on a headless machine.
+void useOffscreenPlatformWithoutDisplay();
+
+// After the application object exists: the system proxy, the names and version, the settings store and the
+// window icon.
+void prepareApplication();
+// A non-empty ORVEX_TEST_SETTINGS_DIR makes INI files in that folder the store of every default-constructed
+// settings object. Returns whether the test folder is in use.
+bool selectSettingsStore();
+
+// Whether the legacy settings are copied for this raw argument list (not in the self-test runs).
+bool shouldMigrateLegacySettings(const QStringList &rawArguments);
+// Copies the legacy keys that the current store lacks. The AI service key goes to the secret store, and
+// once the secret store answers with it, the plain copy is removed from the legacy store. Both stores are
+// given by the caller (the stores step 4 selected, see openCurrentStore and openLegacyStore).
+void migrateLegacySettings(QSettings &current, QSettings &legacy, SecretStore &secrets);
+// The program's store and the older application's store, in the format selectSettingsStore chose.
+std::unique_ptr<QSettings> openCurrentStore();
+std::unique_ptr<QSettings> openLegacyStore();
+
+// The keys copied from the older application's store, in copy order.
+QStringList legacyKeys();
+
+enum class RunMode { Recognition, SelfTest, Windowed };
+
+// The command line: the standard help option, then the options in their registered order.
+class CommandLine
+{
+public:
+    CommandLine();
+
+    QCommandLineParser &parser() { return m_parser; }
+    // The parser's standard handling: an unknown option prints the parser's error and ends the process with
+    // exit code 1, the help option prints the help text and ends it with 0.
+    void process(const QApplication &application);
+
+    RunMode mode() const;
+    QString imagePath() const { return m_parser.value(m_ocr); }
+    QString engine() const { return m_parser.value(m_engine); }
+    QString languages() const { return m_parser.value(m_languages); }
+    QString outputPath() const { return m_parser.value(m_output); }
+    QStringList paths() const { return m_parser.positionalArguments(); }
+
+private:
+    QCommandLineParser m_parser;
+    QCommandLineOption m_ocr;
+    QCommandLineOption m_engine;
+    QCommandLineOption m_languages;
+    QCommandLineOption m_output;
+    QCommandLineOption m_selfTest;
+};
+
+// Start-up from "application_ready" to the end of the chosen run mode; returns the exit code.
+int run(QApplication &application);
+
+} // namespace program_entry

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QString>
+
+// Where the program keeps its secrets (the AI service key, proxy credentials): the system keyring through
+// the Secret Service, never the settings file. Entries are named like the settings they replace
+// ("ai/apiKey"). When the keyring cannot be reached a written value is kept in memory for the rest of the
+// run and the caller gets an error text to show: a secret is never written anywhere in the clear.
+//
+// Runs with ORVEX_TEST_SETTINGS_DIR keep their secrets in a file inside that folder instead, so that tests
+// never read or write the user's keyring.
+//
+// GUI thread only: keyring calls wait for their answer in a local event loop.
+class SecretStore
+{
+    Q_DECLARE_TR_FUNCTIONS(SecretStore)
+
+public:
+    // The entry of the AI service key.
+    static QString aiApiKeyName() { return QStringLiteral("ai/apiKey"); }
+
+    // The store of this run, chosen from ORVEX_TEST_SETTINGS_DIR on first use.
+    static SecretStore &instance();
+
+    // folder empty: the system keyring, entries filed under the service name; else the file
+    // "test-keychain.json" in that folder.
+    SecretStore(const QString &service, const QString &folder);
+
+    bool usesSystemKeyring() const { return m_folder.isEmpty(); }
+
+    // True with the value when the entry exists. False with an empty error when there is no such entry,
+    // false with an error text when the store could not be read.
+    bool read(const QString &name, QString *value, QString *error = nullptr);
+    // True when the value was stored. False with the error text to show when it could not be: the value is
+    // then still returned by read until the program ends.
+    bool write(const QString &name, const QString &value, QString *error = nullptr);
+    // Removes the entry; an entry that does not exist counts as removed.
+    bool remove(const QString &name, QString *error = nullptr);
+
+private:
+    bool fileRead(const QString &name, QString *value, QString *error) const;
+    bool fileWrite(const QString &name, const QString *value, QString *error) const;
+
+    QString m_service;
+    QString m_folder;
+    QHash<QString, QString> m_unsaved; // values the keyring refused, kept for this run only
+};
