@@ -3,10 +3,27 @@
 # keyring tests talk to a real Secret Service and never to the user's own.
 set -euo pipefail
 build=$1; shift
-if command -v gnome-keyring-daemon >/dev/null; then
-  export XDG_DATA_HOME=$(mktemp -d)   # a throw-away keyring folder
-  eval "$(printf 'orvex-test' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
-  export GNOME_KEYRING_CONTROL SSH_AUTH_SOCK 2>/dev/null || true
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# A throw-away keyring folder and runtime folder (the daemon's control socket lives there).
+export XDG_DATA_HOME=$scratch/data
+mkdir -p "$XDG_DATA_HOME"
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR=$scratch/runtime
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
 fi
+if command -v gnome-keyring-daemon >/dev/null; then
+  # --unlock creates the login keyring with this password and makes it the default collection.
+  if keyring_env=$(printf 'orvex-test' | gnome-keyring-daemon --unlock --components=secrets); then
+    eval "$keyring_env"
+    export GNOME_KEYRING_CONTROL 2>/dev/null || true
+  else
+    echo "ctest-session: gnome-keyring-daemon did not start; the keyring test will fail" >&2
+  fi
+else
+  echo "ctest-session: gnome-keyring-daemon is missing; the keyring test will fail" >&2
+fi
+# The keyring test runs only here, where it must pass.
+export ORVEX_TEST_KEYRING=1
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

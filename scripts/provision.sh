@@ -18,7 +18,7 @@ PACKAGES=(
   qt5-image-formats-plugins
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   libpng-dev zlib1g-dev libarchive-dev
-  libssl-dev openssl qtkeychain-qt5-dev dbus-daemon dbus-bin gnome-keyring
+  libssl-dev openssl qtkeychain-qt5-dev libsecret-1-0 dbus-daemon dbus-bin gnome-keyring
   xvfb xauth imagemagick fonts-dejavu-core fonts-wqy-microhei
   nodejs npm libvips-tools
 )

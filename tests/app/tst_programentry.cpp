@@ -1,0 +1,328 @@
+#include "app/programentry.h"
+#include "app/secretstore.h"
+#include "support/orvexprocess.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString expectedHelp()
+{
+    return QStringLiteral(
+               "Usage: %1 [options] path\n"
+               "Orvex - Image and Video Viewer\n\nOptions:\n"
+               "-h, --help Displays help on commandline options.\n"
+               "--help-all Displays help including Qt specific options.\n"
+               "--ocr <image> Run OCR in CLI mode for the given image.\n"
+               "--engine <engine> OCR engine for CLI mode: auto, onnx, onnx-zh, onnx-en, system.\n"
+               "--lang <languages> Comma-separated languages for system OCR.\n"
+               "-o, --output <file> Write OCR text to a UTF-8 .txt file.\n"
+               "--bundle-self-test Verify packaged OCR buttons, recognition and local mock translation using "
+               "isolated settings.\n\n"
+               "Arguments:\npath Optional image, video or folder to open.\n")
+        .arg(orvexprocess::programPath())
+        .simplified();
+}
+
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+void writeLegacyStore(const QString &settingsDir, const QVariantMap &values)
+{
+    QSettings legacy(QDir(settingsDir).filePath(QStringLiteral("Quorvelind/Quorvelind Viewer.ini")), QSettings::IniFormat);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        legacy.setValue(it.key(), it.value());
+}
+
+QVariantMap fiveLegacyKeys()
+{
+    return {{QStringLiteral("app/language"), QStringLiteral("de-DE")},
+            {QStringLiteral("ai/apiKey"), QStringLiteral("sk-legacy-123")},
+            {QStringLiteral("ai/baseUrl"), QStringLiteral("https://ai.example/v1")},
+            {QStringLiteral("ai/textModel"), QStringLiteral("text-1")},
+            {QStringLiteral("ai/visionModel"), QStringLiteral("vision-1")}};
+}
+
+} // namespace
+
+class ProgramEntryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QFile::exists(orvexprocess::programPath()));
+    }
+
+    // Each row runs the program in a sandbox: no display, an empty home, a test settings folder.
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("standardOutput"); // compared with whitespace runs folded; "*" = anything
+        QTest::addColumn<QString>("errorStart");     // the start of the standard error, after Qt's own warnings
+
+        QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << expectedHelp() << QString();
+        QTest::newRow("short help") << QStringList{QStringLiteral("-h")} << 0 << expectedHelp() << QString();
+        QTest::newRow("help wins over a path") << QStringList{QStringLiteral("/nowhere"), QStringLiteral("--help")} << 0
+                                               << expectedHelp() << QString();
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << 1 << QString()
+                                        << QStringLiteral("Quorvelind: Unknown option 'frobnicate'.");
+        QTest::newRow("association self-test is unknown")
+            << QStringList{QStringLiteral("--association-self-test")} << 1 << QString()
+            << QStringLiteral("Quorvelind: Unknown option 'association-self-test'.");
+        QTest::newRow("missing option value") << QStringList{QStringLiteral("--ocr")} << 1 << QString()
+                                              << QStringLiteral("Quorvelind: Missing value after '--ocr'.");
+        QTest::newRow("bundle self-test") << QStringList{QStringLiteral("--bundle-self-test")} << 1 << QString()
+                                          << QStringLiteral("Bundle functional check failed: ");
+        QTest::newRow("two paths") << QStringList{QStringLiteral("first.png"), QStringLiteral("second.png")} << 1
+                                   << QString() << QStringLiteral("Orvex: the viewer window is not part of this build");
+        QTest::newRow("no arguments") << QStringList() << 1 << QString()
+                                      << QStringLiteral("Orvex: the viewer window is not part of this build");
+        QTest::newRow("recognition wins over the self-test")
+            << QStringList{QStringLiteral("--bundle-self-test"), QStringLiteral("--ocr"), QStringLiteral("missing.png")}
+            << 2 << QString() << QStringLiteral("Orvex: text recognition (--ocr) is not part of this build.");
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, standardOutput);
+        QFETCH(QString, errorStart);
+
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("settings"));
+        const orvexprocess::Result result = orvexprocess::run(arguments, orvexprocess::sandbox(dir.path(), settings));
+        QVERIFY(result.started);
+        QCOMPARE(result.exitCode, exitCode);
+        QCOMPARE(result.standardOutput.simplified(), standardOutput);
+        // Qt may warn about the runtime folder before the program speaks; the program's own text comes last.
+        QStringList errorLines = result.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        errorLines.erase(std::remove_if(errorLines.begin(), errorLines.end(),
+                                        [](const QString &line) { return line.startsWith(QLatin1String("QStandardPaths:")); }),
+                         errorLines.end());
+        if (errorStart.isEmpty()) {
+            QCOMPARE(errorLines, QStringList());
+        } else {
+            QCOMPARE(errorLines.size(), 1);
+            QVERIFY2(errorLines.first().startsWith(errorStart), qPrintable(errorLines.first()));
+        }
+        // A run with a test settings folder never writes into the sandbox's home.
+        QCOMPARE(filesUnder(dir.filePath(QStringLiteral("home"))), QStringList());
+    }
+
+    void migrationInTheProgram_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("help") << QStringLiteral("--help") << true;
+        QTest::newRow("windowed run") << QStringLiteral("photo.jpg") << true;
+        QTest::newRow("bundle self-test") << QStringLiteral("--bundle-self-test") << false;
+        QTest::newRow("association self-test") << QStringLiteral("--association-self-test") << false;
+    }
+
+    // The migration works on the store of the test settings folder and its secret store, never on the
+    // user's own settings or keyring.
+    void migrationInTheProgram()
+    {
+        QFETCH(QString, argument);
+        QFETCH(bool, copied);
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("settings"));
+        writeLegacyStore(settings, fiveLegacyKeys());
+        const orvexprocess::Result result = orvexprocess::run({argument}, orvexprocess::sandbox(dir.path(), settings));
+        QVERIFY(result.started);
+
+        QSettings current(QDir(settings).filePath(QStringLiteral("Quorvelind/Quorvelind.ini")), QSettings::IniFormat);
+        QSettings legacy(QDir(settings).filePath(QStringLiteral("Quorvelind/Quorvelind Viewer.ini")), QSettings::IniFormat);
+        SecretStore secrets(QStringLiteral("unused"), settings);
+        QString key;
+        if (copied) {
+            QCOMPARE(current.value(QStringLiteral("app/language")).toString(), QStringLiteral("de-DE"));
+            QCOMPARE(current.value(QStringLiteral("ai/visionModel")).toString(), QStringLiteral("vision-1"));
+            QVERIFY(!current.contains(QStringLiteral("ai/apiKey")));
+            QVERIFY(secrets.read(QStringLiteral("ai/apiKey"), &key));
+            QCOMPARE(key, QStringLiteral("sk-legacy-123"));
+            QVERIFY(!legacy.contains(QStringLiteral("ai/apiKey")));
+        } else {
+            QVERIFY(current.allKeys().isEmpty());
+            QVERIFY(!secrets.read(QStringLiteral("ai/apiKey"), &key));
+            QCOMPARE(legacy.value(QStringLiteral("ai/apiKey")).toString(), QStringLiteral("sk-legacy-123"));
+        }
+        QCOMPARE(legacy.value(QStringLiteral("ai/baseUrl")).toString(), QStringLiteral("https://ai.example/v1"));
+        QCOMPARE(filesUnder(dir.filePath(QStringLiteral("home"))), QStringList());
+    }
+
+    void migrationRawArgumentMatch_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("migrate");
+        QTest::newRow("none") << QStringList{QStringLiteral("Orvex")} << true;
+        QTest::newRow("self-test") << QStringList{QStringLiteral("Orvex"), QStringLiteral("--bundle-self-test")} << false;
+        QTest::newRow("association self-test")
+            << QStringList{QStringLiteral("Orvex"), QStringLiteral("x"), QStringLiteral("--association-self-test")} << false;
+        QTest::newRow("other case") << QStringList{QStringLiteral("Orvex"), QStringLiteral("--Bundle-Self-Test")} << true;
+        QTest::newRow("with a value") << QStringList{QStringLiteral("Orvex"), QStringLiteral("--bundle-self-test=1")} << true;
+        QTest::newRow("as a path") << QStringList{QStringLiteral("Orvex"), QStringLiteral("/a/--bundle-self-test")} << true;
+    }
+
+    void migrationRawArgumentMatch()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, migrate);
+        QCOMPARE(program_entry::shouldMigrateLegacySettings(arguments), migrate);
+    }
+
+    // The five keys are copied where the current store lacks them; the service key goes to the secret
+    // store, and its plain copy leaves the legacy store once the secret store gives it back.
+    void migrationCopiesMissingKeys_data()
+    {
+        QTest::addColumn<QVariantMap>("legacyValues");
+        QTest::addColumn<QVariantMap>("currentValues");
+        QTest::addColumn<QString>("storedKey");       // in the secret store before the migration, empty = none
+        QTest::addColumn<QVariantMap>("expectedCurrent");
+        QTest::addColumn<QString>("expectedKey");     // in the secret store afterwards, empty = none
+        QTest::addColumn<bool>("legacyKeyRemains");
+
+        QVariantMap copiedFive = fiveLegacyKeys();
+        copiedFive.remove(QStringLiteral("ai/apiKey"));
+        QTest::newRow("empty current store") << fiveLegacyKeys() << QVariantMap() << QString() << copiedFive
+                                             << QStringLiteral("sk-legacy-123") << false;
+
+        QVariantMap current{{QStringLiteral("app/language"), QStringLiteral("fr-FR")},
+                            {QStringLiteral("ai/textModel"), QStringLiteral("mine")}};
+        QVariantMap merged = copiedFive;
+        merged.insert(current);
+        QTest::newRow("current values kept") << fiveLegacyKeys() << current << QString() << merged
+                                             << QStringLiteral("sk-legacy-123") << false;
+
+        QTest::newRow("secret store already holds a key")
+            << fiveLegacyKeys() << QVariantMap() << QStringLiteral("sk-newer") << copiedFive
+            << QStringLiteral("sk-newer") << true;
+        QTest::newRow("secret store holds the same key")
+            << fiveLegacyKeys() << QVariantMap() << QStringLiteral("sk-legacy-123") << copiedFive
+            << QStringLiteral("sk-legacy-123") << false;
+
+        QVariantMap plainCurrent{{QStringLiteral("ai/apiKey"), QStringLiteral("sk-plain-current")}};
+        QVariantMap plainMerged = copiedFive;
+        plainMerged.insert(plainCurrent);
+        QTest::newRow("current store has a plain key")
+            << fiveLegacyKeys() << plainCurrent << QString() << plainMerged << QString() << true;
+
+        QTest::newRow("missing in both stores")
+            << QVariantMap{{QStringLiteral("ai/baseUrl"), QStringLiteral("https://b")}} << QVariantMap() << QString()
+            << QVariantMap{{QStringLiteral("ai/baseUrl"), QStringLiteral("https://b")}} << QString() << false;
+
+        QTest::newRow("types kept")
+            << QVariantMap{{QStringLiteral("app/language"), 42}, {QStringLiteral("ai/textModel"), true}}
+            << QVariantMap() << QString()
+            << QVariantMap{{QStringLiteral("app/language"), 42}, {QStringLiteral("ai/textModel"), true}} << QString()
+            << false;
+    }
+
+    void migrationCopiesMissingKeys()
+    {
+        QFETCH(QVariantMap, legacyValues);
+        QFETCH(QVariantMap, currentValues);
+        QFETCH(QString, storedKey);
+        QFETCH(QVariantMap, expectedCurrent);
+        QFETCH(QString, expectedKey);
+        QFETCH(bool, legacyKeyRemains);
+
+        QTemporaryDir dir;
+        qputenv("ORVEX_TEST_SETTINGS_DIR", dir.path().toUtf8());
+        QVERIFY(program_entry::selectSettingsStore());
+        QCoreApplication::setOrganizationName(program_entry::organizationName());
+        QCoreApplication::setApplicationName(program_entry::applicationName());
+        auto current = program_entry::openCurrentStore();
+        auto legacy = program_entry::openLegacyStore();
+        QVERIFY(current->fileName().startsWith(dir.path()));
+        QVERIFY(legacy->fileName().startsWith(dir.path()));
+        for (auto it = legacyValues.cbegin(); it != legacyValues.cend(); ++it)
+            legacy->setValue(it.key(), it.value());
+        for (auto it = currentValues.cbegin(); it != currentValues.cend(); ++it)
+            current->setValue(it.key(), it.value());
+        SecretStore secrets(QStringLiteral("unused"), dir.filePath(QStringLiteral("secrets")));
+        if (!storedKey.isEmpty())
+            QVERIFY(secrets.write(SecretStore::aiApiKeyName(), storedKey));
+
+        program_entry::migrateLegacySettings(*current, *legacy, secrets);
+
+        // Read back from disk: the migration writes its stores out.
+        QSettings currentOnDisk(current->fileName(), QSettings::IniFormat);
+        QVariantMap actual;
+        for (const QString &key : currentOnDisk.allKeys())
+            actual.insert(key, currentOnDisk.value(key));
+        QCOMPARE(actual.keys(), expectedCurrent.keys());
+        for (const QString &key : expectedCurrent.keys())
+            QCOMPARE(actual.value(key).toString(), expectedCurrent.value(key).toString());
+
+        QString key;
+        QCOMPARE(secrets.read(SecretStore::aiApiKeyName(), &key), !expectedKey.isEmpty());
+        QCOMPARE(key, expectedKey);
+        QSettings legacyOnDisk(legacy->fileName(), QSettings::IniFormat);
+        QCOMPARE(legacyOnDisk.contains(SecretStore::aiApiKeyName()), legacyKeyRemains && legacyValues.contains(SecretStore::aiApiKeyName()));
+        for (const QString &other : legacyValues.keys()) {
+            if (other != SecretStore::aiApiKeyName())
+                QVERIFY(legacyOnDisk.contains(other)); // nothing else leaves the legacy store
+        }
+        qunsetenv("ORVEX_TEST_SETTINGS_DIR");
+    }
+
+    // When the secret store cannot keep the key, the key stays usable for this run, the plain copy stays
+    // where it was for a later run, and nothing lands in the settings file.
+    void migrationWithUnavailableSecretStore()
+    {
+        QTemporaryDir dir;
+        QSettings current(dir.filePath(QStringLiteral("current.ini")), QSettings::IniFormat);
+        QSettings legacy(dir.filePath(QStringLiteral("legacy.ini")), QSettings::IniFormat);
+        legacy.setValue(QStringLiteral("ai/apiKey"), QStringLiteral("sk-legacy"));
+        QFile blocker(dir.filePath(QStringLiteral("blocked")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        SecretStore secrets(QStringLiteral("unused"), dir.filePath(QStringLiteral("blocked/secrets")));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be saved")));
+        program_entry::migrateLegacySettings(current, legacy, secrets);
+
+        QString key;
+        QVERIFY(secrets.read(SecretStore::aiApiKeyName(), &key));
+        QCOMPARE(key, QStringLiteral("sk-legacy"));
+        QVERIFY(!current.contains(QStringLiteral("ai/apiKey")));
+        QCOMPARE(legacy.value(QStringLiteral("ai/apiKey")).toString(), QStringLiteral("sk-legacy"));
+    }
+
+    void settingsStoreSelection()
+    {
+        QTemporaryDir dir;
+        qputenv("ORVEX_TEST_SETTINGS_DIR", "");
+        QVERIFY(!program_entry::selectSettingsStore());
+        qputenv("ORVEX_TEST_SETTINGS_DIR", dir.path().toUtf8());
+        QVERIFY(program_entry::selectSettingsStore());
+        QCoreApplication::setOrganizationName(program_entry::organizationName());
+        QCoreApplication::setApplicationName(program_entry::applicationName());
+        QSettings settings;
+        QCOMPARE(settings.format(), QSettings::IniFormat);
+        QCOMPARE(settings.fileName(), dir.filePath(QStringLiteral("Quorvelind/Quorvelind.ini")));
+        qunsetenv("ORVEX_TEST_SETTINGS_DIR");
+    }
+};
+
+QTEST_GUILESS_MAIN(ProgramEntryTest)
+#include "tst_programentry.moc"

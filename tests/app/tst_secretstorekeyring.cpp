@@ -1,0 +1,75 @@
+#include "app/secretstore.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+// The items the Secret Service itself holds for a service name, asked over D-Bus without the store.
+int secretServiceItems(const QString &service)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
+                                                       QStringLiteral("/org/freedesktop/secrets"),
+                                                       QStringLiteral("org.freedesktop.Secret.Service"),
+                                                       QStringLiteral("SearchItems"));
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    QMap<QString, QString> attributes;
+    attributes.insert(QStringLiteral("server"), service);
+    call << QVariant::fromValue(attributes);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2) {
+        qWarning("SearchItems failed: %s", qPrintable(reply.errorMessage()));
+        return -1;
+    }
+    const auto unlocked = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0));
+    const auto locked = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1));
+    return unlocked.size() + locked.size();
+}
+
+} // namespace
+
+// Against a real Secret Service: ./test.sh runs the tests in a private D-Bus session with an unlocked
+// gnome-keyring, so nothing here touches the user's own keyring.
+class SecretStoreKeyringTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("ORVEX_TEST_KEYRING"))
+            QSKIP("needs the private keyring session that ./test.sh starts (ORVEX_TEST_KEYRING)");
+    }
+
+    void roundTripThroughTheKeyring()
+    {
+        const QString service = QStringLiteral("OrvexTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        SecretStore store(service, QString());
+        QVERIFY(store.usesSystemKeyring());
+        QString value;
+        QString error;
+        QVERIFY(!store.read(QStringLiteral("ai/apiKey"), &value, &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        QCOMPARE(secretServiceItems(service), 0);
+        QVERIFY2(store.write(QStringLiteral("ai/apiKey"), QStringLiteral("sk-keyring ✓"), &error), qPrintable(error));
+        QCOMPARE(secretServiceItems(service), 1);
+        // A fresh store has no memory of the write: the value comes from the keyring.
+        SecretStore again(service, QString());
+        QVERIFY2(again.read(QStringLiteral("ai/apiKey"), &value, &error), qPrintable(error));
+        QCOMPARE(value, QStringLiteral("sk-keyring ✓"));
+
+        QVERIFY2(again.remove(QStringLiteral("ai/apiKey"), &error), qPrintable(error));
+        QCOMPARE(secretServiceItems(service), 0);
+        QVERIFY(!SecretStore(service, QString()).read(QStringLiteral("ai/apiKey"), &value, &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+};
+
+QTEST_GUILESS_MAIN(SecretStoreKeyringTest)
+#include "tst_secretstorekeyring.moc"
