@@ -108,10 +108,13 @@ bool readUnsigned(const TiffView &tiff, int entry, quint32 ceilingValue, quint32
 QDateTime wallClockTime(const QByteArray &text)
 {
     const QString string = QString::fromLatin1(text.left(int(qstrnlen(text.constData(), uint(text.size())))));
-    const QDateTime parsed = QDateTime::fromString(string, QStringLiteral("yyyy:MM:dd HH:mm:ss"));
-    if (!parsed.isValid())
+    if (string.size() != 19 || string.at(10) != QLatin1Char(' '))
         return {};
-    return QDateTime(parsed.date(), parsed.time(), Qt::UTC);
+    const QDate date = QDate::fromString(string.left(10), QStringLiteral("yyyy:MM:dd"));
+    const QTime time = QTime::fromString(string.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
 }
 
 bool isDigit(char c)

@@ -13,18 +13,7 @@
 
 namespace {
 
-constexpr quint16 kMake = 0x010F;
-constexpr quint16 kModel = 0x0110;
-constexpr quint16 kOrientation = 0x0112;
-constexpr quint16 kDateTime = 0x0132;
-constexpr quint16 kExifPointer = 0x8769;
-constexpr quint16 kExposureTime = 0x829A;
-constexpr quint16 kFNumber = 0x829D;
-constexpr quint16 kIso = 0x8827;
-constexpr quint16 kDateTimeOriginal = 0x9003;
-constexpr quint16 kFocalLength = 0x920A;
-constexpr quint16 kFocal35 = 0xA405;
-constexpr quint16 kLensModel = 0xA434;
+using namespace exiftag;
 
 const QString kDoublePrime = QString(QChar(0x2033));
 
@@ -32,23 +21,23 @@ const QString kDoublePrime = QString(QChar(0x2033));
 TiffIfd fullIfd0()
 {
     TiffIfd exif;
-    exif.rational(kExposureTime, 1, 250)
-        .rational(kFNumber, 28, 10)
-        .shortValue(kIso, 200)
-        .ascii(kDateTimeOriginal, "2024:05:01 10:20:30")
-        .rational(kFocalLength, 686, 100)
-        .shortValue(kFocal35, 26)
-        .ascii(kLensModel, "Nova Lens 26mm f/2.8");
+    exif.rational(ExposureTime, 1, 250)
+        .rational(FNumber, 28, 10)
+        .shortValue(IsoSpeed, 200)
+        .ascii(DateTimeOriginal, "2024:05:01 10:20:30")
+        .rational(FocalLength, 686, 100)
+        .shortValue(FocalLength35mm, 26)
+        .ascii(LensModel, "Nova Lens 26mm f/2.8");
     TiffIfd ifd0;
-    ifd0.ascii(kMake, "Nova").ascii(kModel, "Z7").shortValue(kOrientation, 6).ascii(kDateTime, "2023:01:02 03:04:05");
-    ifd0.subIfd(kExifPointer, exif);
+    ifd0.ascii(Make, "Nova").ascii(Model, "Z7").shortValue(Orientation, 6).ascii(DateTime, "2023:01:02 03:04:05");
+    ifd0.subIfd(ExifIfdPointer, exif);
     return ifd0;
 }
 
 TiffIfd withExif(const TiffIfd &exif)
 {
     TiffIfd ifd0;
-    ifd0.ascii(kMake, "Nova").subIfd(kExifPointer, exif);
+    ifd0.ascii(Make, "Nova").subIfd(ExifIfdPointer, exif);
     return ifd0;
 }
 
@@ -314,96 +303,101 @@ void TestExifReader::tagValues_data()
     };
 
     // Text
-    QTest::newRow("make trimmed") << ifd0([](TiffIfd &i) { i.ascii(kMake, "  Nova \t"); }) << "make" << QVariant("Nova");
-    QTest::newRow("make cut at zero") << ifd0([](TiffIfd &i) { i.ascii(kMake, QByteArray("Nova\0junk", 9)); })
+    QTest::newRow("make trimmed") << ifd0([](TiffIfd &i) { i.ascii(Make, "  Nova \t"); }) << "make" << QVariant("Nova");
+    QTest::newRow("make cut at zero") << ifd0([](TiffIfd &i) { i.ascii(Make, QByteArray("Nova\0junk", 9)); })
                                       << "make" << QVariant("Nova");
-    QTest::newRow("make Latin-1") << ifd0([](TiffIfd &i) { i.ascii(kMake, "Caf\xE9"); }) << "make"
+    QTest::newRow("make Latin-1") << ifd0([](TiffIfd &i) { i.ascii(Make, "Caf\xE9"); }) << "make"
                                   << QVariant(QStringLiteral("Caf\u00E9"));
-    QTest::newRow("make undefined type") << ifd0([](TiffIfd &i) { i.undefined(kMake, "Nova"); }) << "make" << QVariant("");
-    QTest::newRow("make count past the end") << ifd0([](TiffIfd &i) { i.rawEntry(kMake, 2, 100000, 8); }) << "make"
+    QTest::newRow("make undefined type") << ifd0([](TiffIfd &i) { i.undefined(Make, "Nova"); }) << "make" << QVariant("");
+    QTest::newRow("make count past the end") << ifd0([](TiffIfd &i) { i.rawEntry(Make, 2, 100000, 8); }) << "make"
                                              << QVariant("");
-    QTest::newRow("make offset past the end") << ifd0([](TiffIfd &i) { i.rawEntry(kMake, 2, 10, 5000); }) << "make"
+    QTest::newRow("make offset past the end") << ifd0([](TiffIfd &i) { i.rawEntry(Make, 2, 10, 5000); }) << "make"
                                               << QVariant("");
-    QTest::newRow("make unknown type") << ifd0([](TiffIfd &i) { i.rawEntry(kMake, 13, 4, 0x41424344); }) << "make"
+    QTest::newRow("make unknown type") << ifd0([](TiffIfd &i) { i.rawEntry(Make, 13, 4, 0x41424344); }) << "make"
                                        << QVariant("");
-    QTest::newRow("first of two makes") << ifd0([](TiffIfd &i) { i.ascii(kMake, "First").ascii(kMake, "Second"); })
+    QTest::newRow("first of two makes") << ifd0([](TiffIfd &i) { i.ascii(Make, "First").ascii(Make, "Second"); })
                                         << "make" << QVariant("First");
-    QTest::newRow("model") << ifd0([](TiffIfd &i) { i.ascii(kModel, "Z7"); }) << "model" << QVariant("Z7");
-    QTest::newRow("lens") << exif([](TiffIfd &i) { i.ascii(kLensModel, "Wide"); }) << "lens" << QVariant("Wide");
-    QTest::newRow("lens in IFD0 is not read") << ifd0([](TiffIfd &i) { i.ascii(kLensModel, "Wide"); }) << "lens"
+    QTest::newRow("model") << ifd0([](TiffIfd &i) { i.ascii(Model, "Z7"); }) << "model" << QVariant("Z7");
+    QTest::newRow("lens") << exif([](TiffIfd &i) { i.ascii(LensModel, "Wide"); }) << "lens" << QVariant("Wide");
+    QTest::newRow("lens in IFD0 is not read") << ifd0([](TiffIfd &i) { i.ascii(LensModel, "Wide"); }) << "lens"
                                               << QVariant("");
 
     // Orientation
-    QTest::newRow("orientation short 6") << ifd0([](TiffIfd &i) { i.shortValue(kOrientation, 6); }) << "orientation" << QVariant(6);
-    QTest::newRow("orientation long 8") << ifd0([](TiffIfd &i) { i.longValue(kOrientation, 8); }) << "orientation" << QVariant(8);
-    QTest::newRow("orientation byte 3") << ifd0([](TiffIfd &i) { i.byteValue(kOrientation, 3); }) << "orientation" << QVariant(3);
-    QTest::newRow("orientation 9") << ifd0([](TiffIfd &i) { i.shortValue(kOrientation, 9); }) << "orientation" << QVariant(0);
-    QTest::newRow("orientation 0") << ifd0([](TiffIfd &i) { i.shortValue(kOrientation, 0); }) << "orientation" << QVariant(0);
-    QTest::newRow("orientation rational") << ifd0([](TiffIfd &i) { i.rational(kOrientation, 6, 1); }) << "orientation"
+    QTest::newRow("orientation short 6") << ifd0([](TiffIfd &i) { i.shortValue(Orientation, 6); }) << "orientation" << QVariant(6);
+    QTest::newRow("orientation long 8") << ifd0([](TiffIfd &i) { i.longValue(Orientation, 8); }) << "orientation" << QVariant(8);
+    QTest::newRow("orientation byte 3") << ifd0([](TiffIfd &i) { i.byteValue(Orientation, 3); }) << "orientation" << QVariant(3);
+    QTest::newRow("orientation 9") << ifd0([](TiffIfd &i) { i.shortValue(Orientation, 9); }) << "orientation" << QVariant(0);
+    QTest::newRow("orientation 0") << ifd0([](TiffIfd &i) { i.shortValue(Orientation, 0); }) << "orientation" << QVariant(0);
+    QTest::newRow("orientation rational") << ifd0([](TiffIfd &i) { i.rational(Orientation, 6, 1); }) << "orientation"
                                           << QVariant(0);
 
     // ISO
-    QTest::newRow("iso short") << exif([](TiffIfd &i) { i.shortValue(kIso, 400); }) << "iso" << QVariant(400);
-    QTest::newRow("iso long capped") << exif([](TiffIfd &i) { i.longValue(kIso, 3000000000u); }) << "iso"
+    QTest::newRow("iso short") << exif([](TiffIfd &i) { i.shortValue(IsoSpeed, 400); }) << "iso" << QVariant(400);
+    QTest::newRow("iso long capped") << exif([](TiffIfd &i) { i.longValue(IsoSpeed, 3000000000u); }) << "iso"
                                      << QVariant(1073741824);
-    QTest::newRow("iso long just below cap") << exif([](TiffIfd &i) { i.longValue(kIso, 1073741823u); }) << "iso"
+    QTest::newRow("iso long just below cap") << exif([](TiffIfd &i) { i.longValue(IsoSpeed, 1073741823u); }) << "iso"
                                              << QVariant(1073741823);
-    QTest::newRow("iso undefined byte") << exif([](TiffIfd &i) { i.undefined(kIso, "\x64"); }) << "iso" << QVariant(100);
-    QTest::newRow("iso slong") << exif([](TiffIfd &i) { i.slongValue(kIso, 1600); }) << "iso" << QVariant(1600);
-    QTest::newRow("iso negative slong") << exif([](TiffIfd &i) { i.slongValue(kIso, -5); }) << "iso" << QVariant(0);
-    QTest::newRow("iso rational") << exif([](TiffIfd &i) { i.rational(kIso, 100, 1); }) << "iso" << QVariant(0);
+    QTest::newRow("iso undefined byte") << exif([](TiffIfd &i) { i.undefined(IsoSpeed, "\x64"); }) << "iso" << QVariant(100);
+    QTest::newRow("iso slong") << exif([](TiffIfd &i) { i.slongValue(IsoSpeed, 1600); }) << "iso" << QVariant(1600);
+    QTest::newRow("iso negative slong") << exif([](TiffIfd &i) { i.slongValue(IsoSpeed, -5); }) << "iso" << QVariant(0);
+    QTest::newRow("iso rational") << exif([](TiffIfd &i) { i.rational(IsoSpeed, 100, 1); }) << "iso" << QVariant(0);
     QTest::newRow("iso of several shorts takes the first")
-        << exif([](TiffIfd &i) { i.values(kIso, TiffIfd::Short, {800, 100, 200}); }) << "iso" << QVariant(800);
-    QTest::newRow("iso in IFD0 is not read") << ifd0([](TiffIfd &i) { i.shortValue(kIso, 400); }) << "iso" << QVariant(0);
+        << exif([](TiffIfd &i) { i.values(IsoSpeed, TiffIfd::Short, {800, 100, 200}); }) << "iso" << QVariant(800);
+    QTest::newRow("iso in IFD0 is not read") << ifd0([](TiffIfd &i) { i.shortValue(IsoSpeed, 400); }) << "iso" << QVariant(0);
 
     // Numbers
-    QTest::newRow("f-number rational") << exif([](TiffIfd &i) { i.rational(kFNumber, 18, 10); }) << "fNumber" << QVariant(1.8);
-    QTest::newRow("f-number srational") << exif([](TiffIfd &i) { i.srational(kFNumber, -28, -10); }) << "fNumber"
+    QTest::newRow("f-number rational") << exif([](TiffIfd &i) { i.rational(FNumber, 18, 10); }) << "fNumber" << QVariant(1.8);
+    QTest::newRow("f-number srational") << exif([](TiffIfd &i) { i.srational(FNumber, -28, -10); }) << "fNumber"
                                         << QVariant(2.8);
-    QTest::newRow("f-number zero denominator") << exif([](TiffIfd &i) { i.rational(kFNumber, 28, 0); }) << "fNumber"
+    QTest::newRow("f-number zero denominator") << exif([](TiffIfd &i) { i.rational(FNumber, 28, 0); }) << "fNumber"
                                                << QVariant(0.0);
-    QTest::newRow("f-number short") << exif([](TiffIfd &i) { i.shortValue(kFNumber, 4); }) << "fNumber" << QVariant(4.0);
-    QTest::newRow("f-number long") << exif([](TiffIfd &i) { i.longValue(kFNumber, 11); }) << "fNumber" << QVariant(11.0);
-    QTest::newRow("f-number ascii") << exif([](TiffIfd &i) { i.ascii(kFNumber, "2.8"); }) << "fNumber" << QVariant(0.0);
-    QTest::newRow("f-number double") << exif([](TiffIfd &i) { i.values(kFNumber, TiffIfd::Double, {0x4006666666666666ull}); })
+    QTest::newRow("f-number short") << exif([](TiffIfd &i) { i.shortValue(FNumber, 4); }) << "fNumber" << QVariant(4.0);
+    QTest::newRow("f-number long") << exif([](TiffIfd &i) { i.longValue(FNumber, 11); }) << "fNumber" << QVariant(11.0);
+    QTest::newRow("f-number ascii") << exif([](TiffIfd &i) { i.ascii(FNumber, "2.8"); }) << "fNumber" << QVariant(0.0);
+    QTest::newRow("f-number double") << exif([](TiffIfd &i) { i.values(FNumber, TiffIfd::Double, {0x4006666666666666ull}); })
                                      << "fNumber" << QVariant(0.0);
-    QTest::newRow("exposure rational") << exif([](TiffIfd &i) { i.rational(kExposureTime, 1, 250); }) << "exposureTime"
+    QTest::newRow("exposure rational") << exif([](TiffIfd &i) { i.rational(ExposureTime, 1, 250); }) << "exposureTime"
                                        << QVariant(0.004);
-    QTest::newRow("exposure large rational") << exif([](TiffIfd &i) { i.rational(kExposureTime, 4000000000u, 1000000000u); })
+    QTest::newRow("exposure large rational") << exif([](TiffIfd &i) { i.rational(ExposureTime, 4000000000u, 1000000000u); })
                                              << "exposureTime" << QVariant(4.0);
-    QTest::newRow("focal rational") << exif([](TiffIfd &i) { i.rational(kFocalLength, 686, 100); }) << "focalLength"
+    QTest::newRow("focal rational") << exif([](TiffIfd &i) { i.rational(FocalLength, 686, 100); }) << "focalLength"
                                     << QVariant(6.86);
-    QTest::newRow("focal 35mm short") << exif([](TiffIfd &i) { i.shortValue(kFocal35, 26); }) << "focalLength35mm"
+    QTest::newRow("focal 35mm short") << exif([](TiffIfd &i) { i.shortValue(FocalLength35mm, 26); }) << "focalLength35mm"
                                       << QVariant(26.0);
-    QTest::newRow("focal 35mm rational") << exif([](TiffIfd &i) { i.rational(kFocal35, 26, 1); }) << "focalLength35mm"
+    QTest::newRow("focal 35mm rational") << exif([](TiffIfd &i) { i.rational(FocalLength35mm, 26, 1); }) << "focalLength35mm"
                                          << QVariant(0.0);
 
     // Dates
-    QTest::newRow("original date") << exif([](TiffIfd &i) { i.ascii(kDateTimeOriginal, "2024:05:01 10:20:30"); })
+    QTest::newRow("original date") << exif([](TiffIfd &i) { i.ascii(DateTimeOriginal, "2024:05:01 10:20:30"); })
                                    << "captureTime" << QVariant(local(2024, 5, 1, 10, 20, 30));
-    QTest::newRow("date time only") << ifd0([](TiffIfd &i) { i.ascii(kDateTime, "2023:01:02 03:04:05"); })
+    QTest::newRow("date time only") << ifd0([](TiffIfd &i) { i.ascii(DateTime, "2023:01:02 03:04:05"); })
                                     << "captureTime" << QVariant(local(2023, 1, 2, 3, 4, 5));
     QTest::newRow("empty original falls back") << ifd0([](TiffIfd &i) {
         TiffIfd e;
-        e.ascii(kDateTimeOriginal, "   ");
-        i.ascii(kDateTime, "2023:01:02 03:04:05").subIfd(kExifPointer, e);
+        e.ascii(DateTimeOriginal, "   ");
+        i.ascii(DateTime, "2023:01:02 03:04:05").subIfd(ExifIfdPointer, e);
     }) << "captureTime" << QVariant(local(2023, 1, 2, 3, 4, 5));
     QTest::newRow("malformed original does not fall back") << ifd0([](TiffIfd &i) {
         TiffIfd e;
-        e.ascii(kDateTimeOriginal, "2024-05-01 10:20:30");
-        i.ascii(kDateTime, "2023:01:02 03:04:05").subIfd(kExifPointer, e);
+        e.ascii(DateTimeOriginal, "2024-05-01 10:20:30");
+        i.ascii(DateTime, "2023:01:02 03:04:05").subIfd(ExifIfdPointer, e);
     }) << "captureTime" << QVariant(QDateTime());
-    QTest::newRow("blank camera date") << exif([](TiffIfd &i) { i.ascii(kDateTimeOriginal, "    :  :     :  :  "); })
+    QTest::newRow("blank camera date") << exif([](TiffIfd &i) { i.ascii(DateTimeOriginal, "    :  :     :  :  "); })
                                        << "captureTime" << QVariant(QDateTime());
-    QTest::newRow("impossible date") << exif([](TiffIfd &i) { i.ascii(kDateTimeOriginal, "2024:02:30 10:20:30"); })
+    QTest::newRow("impossible date") << exif([](TiffIfd &i) { i.ascii(DateTimeOriginal, "2024:02:30 10:20:30"); })
                                      << "captureTime" << QVariant(QDateTime());
 
     // The Exif IFD pointer
-    QTest::newRow("exif pointer below 8") << ifd0([](TiffIfd &i) { i.rawEntry(kExifPointer, 4, 1, 4); }) << "iso" << QVariant(0);
-    QTest::newRow("exif pointer past the end") << ifd0([](TiffIfd &i) { i.rawEntry(kExifPointer, 4, 1, 90000); })
+    QTest::newRow("exif pointer below 8") << ifd0([](TiffIfd &i) { i.rawEntry(ExifIfdPointer, 4, 1, 4); }) << "iso" << QVariant(0);
+    QTest::newRow("exif pointer past the end") << ifd0([](TiffIfd &i) { i.rawEntry(ExifIfdPointer, 4, 1, 90000); })
                                                << "iso" << QVariant(0);
     QTest::newRow("exif pointer of another type is still followed")
-        << ifd0([](TiffIfd &i) { i.rawEntry(kExifPointer, 3, 1, 38); TiffIfd e; e.shortValue(kIso, 64); i.subIfd(0xC000, e); })
+        << ifd0([](TiffIfd &i) {
+               // IFD0 holds two entries, so the directory that follows it starts at 8 + 2 + 24 + 4 = 38.
+               TiffIfd e;
+               e.shortValue(IsoSpeed, 64);
+               i.rawEntry(ExifIfdPointer, 3, 1, 38).subIfd(0xC000, e);
+           })
         << "iso" << QVariant(64);
 }
 
@@ -468,7 +462,7 @@ void TestExifReader::ifdEntryLimit()
     QFETCH(int, entries);
     QFETCH(bool, usable);
     TiffIfd ifd0;
-    ifd0.ascii(kMake, "Nov");
+    ifd0.ascii(Make, "Nov");
     for (int i = 1; i < entries; ++i)
         ifd0.shortValue(0xF000, 1);
     for (auto order : {tiffwriter::LittleEndian, tiffwriter::BigEndian})
@@ -479,7 +473,7 @@ void TestExifReader::valueMustEndInsideTheStructure()
 {
     // The make's text is the last thing in the block, so cutting bytes off its end moves it past the end.
     TiffIfd ifd0;
-    ifd0.shortValue(kOrientation, 3).ascii(kMake, "Nova Camera");
+    ifd0.shortValue(Orientation, 3).ascii(Make, "Nova Camera");
     for (auto order : {tiffwriter::LittleEndian, tiffwriter::BigEndian}) {
         const QByteArray block = tiffwriter::exifBlock(ifd0, order);
         QVERIFY(block.endsWith(QByteArray("Nova Camera\0", 12)));
@@ -489,7 +483,7 @@ void TestExifReader::valueMustEndInsideTheStructure()
         QCOMPARE(cut.orientation, 3);
         // The directory itself may end exactly at the end of the data (no next-IFD word).
         TiffIfd inline0;
-        inline0.ascii(kMake, "Nov");
+        inline0.ascii(Make, "Nov");
         const QByteArray compact = tiffwriter::exifBlock(inline0, order);
         const int directoryEnd = 6 + 8 + 2 + 12;
         QCOMPARE(parseExifSegment(compact.left(directoryEnd)).make, QStringLiteral("Nov"));
@@ -595,9 +589,9 @@ void TestExifReader::jpegSegments_data()
     QTest::addColumn<QString>("make"); // empty: no block
 
     TiffIfd first;
-    first.ascii(kMake, "First");
+    first.ascii(Make, "First");
     TiffIfd second;
-    second.ascii(kMake, "Second");
+    second.ascii(Make, "Second");
     const QByteArray exifA = jpegsegments::exifApp1(tiffwriter::exifBlock(first, tiffwriter::BigEndian));
     const QByteArray exifB = jpegsegments::exifApp1(tiffwriter::exifBlock(second, tiffwriter::LittleEndian));
     const QByteArray xmp = jpegsegments::xmpApp1("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
@@ -608,8 +602,10 @@ void TestExifReader::jpegSegments_data()
     QTest::newRow("exif first") << jpegsegments::withSegments(jpeg, exifA) << "First";
     QTest::newRow("xmp then exif") << jpegsegments::withSegments(jpeg, xmp + exifB) << "Second";
     QTest::newRow("first exif wins") << jpegsegments::withSegments(jpeg, exifA + exifB) << "First";
-    QTest::newRow("after other segments") << jpegsegments::withSegments(jpeg, jpegsegments::segment(0xE0, "JFIF") + exifA) << "First";
-    QTest::newRow("exif at the end of the header") << jpeg.left(jpeg.indexOf("\xFF\xDA")) + exifA + jpeg.mid(jpeg.indexOf("\xFF\xDA")) << "First";
+    const int scan = jpeg.indexOf("\xFF\xDA");
+    QTest::newRow("after other segments") << jpegsegments::withSegments(jpeg, jpegsegments::segment(0xE0, "JFIF") + exifA)
+                                          << "First";
+    QTest::newRow("exif at the end of the header") << jpeg.left(scan) + exifA + jpeg.mid(scan) << "First";
     QTest::newRow("no exif") << jpegsegments::withSegments(jpeg, xmp) << "";
     QTest::newRow("fill bytes") << soi + QByteArray("\xFF\xFF\xFF", 3) + exifA.mid(1) << "First";
     QTest::newRow("markers without length") << soi + QByteArray("\xFF\x01\xFF\xD0\xFF\xD7", 6) + exifA << "First";
@@ -653,7 +649,7 @@ void TestExifReader::jpegScanLimit()
     QFETCH(int, exifOffset);
     QFETCH(bool, found);
     TiffIfd ifd0;
-    ifd0.ascii(kMake, "Far");
+    ifd0.ascii(Make, "Far");
     const QByteArray jpeg = jpegsegments::minimalJpeg();
     const QByteArray exif = jpegsegments::exifApp1(tiffwriter::exifBlock(ifd0, tiffwriter::BigEndian));
     const QByteArray file = jpegsegments::withSegments(jpeg, jpegsegments::fillerSegments(exifOffset - 2) + exif);
@@ -691,7 +687,11 @@ void TestExifReader::heifItems_data()
     };
     QTest::newRow("iloc v0") << with([](HeifFixture &f) { f.ilocVersion = 0; }) << true;
     QTest::newRow("iloc v1") << HeifFixture() << true;
-    QTest::newRow("iloc v2, infe v3") << with([](HeifFixture &f) { f.ilocVersion = 2; f.infeVersion = 3; f.exifItemId = 70000; }) << true;
+    QTest::newRow("iloc v2, infe v3") << with([](HeifFixture &f) {
+        f.ilocVersion = 2;
+        f.infeVersion = 3;
+        f.exifItemId = 70000;
+    }) << true;
     QTest::newRow("8-byte offsets and lengths") << with([](HeifFixture &f) { f.offsetSize = 8; f.lengthSize = 8; }) << true;
     QTest::newRow("2-byte lengths") << with([](HeifFixture &f) { f.lengthSize = 2; }) << true;
     QTest::newRow("base offset") << with([](HeifFixture &f) { f.baseOffsetSize = 4; }) << true;
@@ -709,8 +709,14 @@ void TestExifReader::heifItems_data()
     QTest::newRow("meta of 4 MiB + 1") << with([](HeifFixture &f) { f.metaBoxSize = 4 * 1024 * 1024 + 1; }) << false;
     QTest::newRow("Exif item of 1 MiB") << with([](HeifFixture &f) { f.exifItemSize = 1024 * 1024; }) << true;
     QTest::newRow("Exif item of 1 MiB + 1") << with([](HeifFixture &f) { f.exifItemSize = 1024 * 1024 + 1; }) << false;
-    QTest::newRow("two extents of 1 MiB total") << with([](HeifFixture &f) { f.exifItemSize = 1024 * 1024; f.extentCount = 2; }) << true;
-    QTest::newRow("two extents past 1 MiB") << with([](HeifFixture &f) { f.exifItemSize = 1024 * 1024 + 1; f.extentCount = 2; }) << false;
+    const auto twoExtents = [](int size) {
+        HeifFixture f;
+        f.exifItemSize = size;
+        f.extentCount = 2;
+        return f;
+    };
+    QTest::newRow("two extents of 1 MiB total") << twoExtents(1024 * 1024) << true;
+    QTest::newRow("two extents past 1 MiB") << twoExtents(1024 * 1024 + 1) << false;
     QTest::newRow("construction method 1") << with([](HeifFixture &f) { f.constructionMethod = 1; }) << false;
     QTest::newRow("item ID 0") << with([](HeifFixture &f) { f.exifItemId = 0; }) << false;
     QTest::newRow("infe v1 entries are skipped") << with([](HeifFixture &f) { f.infeVersion = 1; }) << false;
@@ -725,7 +731,7 @@ void TestExifReader::heifItems()
     QFETCH(HeifFixture, fixture);
     QFETCH(bool, found);
     TiffIfd ifd0;
-    ifd0.ascii(kMake, "Heif Maker").ascii(kModel, "H1");
+    ifd0.ascii(Make, "Heif Maker").ascii(Model, "H1");
     for (auto order : {tiffwriter::LittleEndian, tiffwriter::BigEndian}) {
         const QByteArray tiff = tiffwriter::tiff(ifd0, order);
         const QByteArray file = buildHeif(fixture, tiff);

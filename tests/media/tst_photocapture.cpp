@@ -8,21 +8,11 @@
 
 #include <functional>
 
+#include <time.h>
+
 namespace {
 
-constexpr quint16 kMake = 0x010F;
-constexpr quint16 kOrientation = 0x0112;
-constexpr quint16 kDateTime = 0x0132;
-constexpr quint16 kExifPointer = 0x8769;
-constexpr quint16 kDateTimeOriginal = 0x9003;
-constexpr quint16 kDateTimeDigitized = 0x9004;
-constexpr quint16 kOffsetTime = 0x9010;
-constexpr quint16 kOffsetTimeOriginal = 0x9011;
-constexpr quint16 kOffsetTimeDigitized = 0x9012;
-constexpr quint16 kMakerNote = 0x927C;
-constexpr quint16 kPixelX = 0xA002;
-constexpr quint16 kPixelY = 0xA003;
-constexpr quint16 kContentIdentifier = 0x0011;
+using namespace exiftag;
 
 const QByteArray kUuidLower = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
 const QString kUuidUpper = QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D");
@@ -38,9 +28,9 @@ TiffIfd build(const std::function<void(TiffIfd &)> &fill)
 TiffIfd withMakerNote(const QByteArray &note)
 {
     TiffIfd exif;
-    exif.undefined(kMakerNote, note);
+    exif.undefined(MakerNote, note);
     TiffIfd ifd0;
-    ifd0.ascii(kMake, "Apple").subIfd(kExifPointer, exif);
+    ifd0.ascii(Make, "Apple").subIfd(ExifIfdPointer, exif);
     return ifd0;
 }
 
@@ -48,7 +38,7 @@ TiffIfd withMakerNote(const QByteArray &note)
 QByteArray appleNote(const QByteArray &identifier)
 {
     TiffIfd note;
-    note.longValue(0x0001, 14).ascii(0x0008, "junk").ascii(kContentIdentifier, identifier, false);
+    note.longValue(0x0001, 14).ascii(0x0008, "junk").ascii(AppleContentIdentifier, identifier, false);
     return tiffwriter::appleMakerNote(note);
 }
 
@@ -57,7 +47,7 @@ TiffIfd withExif(const std::function<void(TiffIfd &)> &fill)
     TiffIfd exif;
     fill(exif);
     TiffIfd ifd0;
-    ifd0.ascii(kMake, "Nova").subIfd(kExifPointer, exif);
+    ifd0.ascii(Make, "Nova").subIfd(ExifIfdPointer, exif);
     return ifd0;
 }
 
@@ -79,6 +69,18 @@ QDateTime utc(int y, int mo, int d, int h, int mi, int s)
 }
 
 const auto kOrders = {tiffwriter::LittleEndian, tiffwriter::BigEndian};
+
+// The record after reading the directory's block, once written in each byte order, from the same start.
+QVector<PhotoCaptureInfo> readInBothOrders(const TiffIfd &ifd0, const PhotoCaptureInfo &start = {})
+{
+    QVector<PhotoCaptureInfo> results;
+    for (auto order : kOrders) {
+        PhotoCaptureInfo info = start;
+        readPhotoCaptureInfo(tiffwriter::exifBlock(ifd0, order), info);
+        results.append(info);
+    }
+    return results;
+}
 
 QByteArray packet(const MotionPhotoXmpBuilder &builder)
 {
@@ -102,6 +104,7 @@ private slots:
 
     void captureTime_data();
     void captureTime();
+    void captureTimeInsideALocalClockGap();
     void orientation_data();
     void orientation();
     void pixelSize_data();
@@ -146,22 +149,22 @@ void TestPhotoCapture::contentIdentifier_data()
     QTest::newRow("no zero after the maker") << withMakerNote(noZero) << QString();
 
     QTest::newRow("identifier of type undefined")
-        << withMakerNote(tiffwriter::appleMakerNote(build([](TiffIfd &n) { n.undefined(kContentIdentifier, kUuidLower); })))
+        << withMakerNote(tiffwriter::appleMakerNote(build([](TiffIfd &n) { n.undefined(AppleContentIdentifier, kUuidLower); })))
         << QString();
     QTest::newRow("first identifier entry decides")
         << withMakerNote(tiffwriter::appleMakerNote(build([](TiffIfd &n) {
-               n.undefined(kContentIdentifier, kUuidLower).ascii(kContentIdentifier, kUuidLower, false);
+               n.undefined(AppleContentIdentifier, kUuidLower).ascii(AppleContentIdentifier, kUuidLower, false);
            })))
         << QString();
     QTest::newRow("identifier past the note's end")
-        << withMakerNote(tiffwriter::appleMakerNote(build([](TiffIfd &n) { n.rawEntry(kContentIdentifier, 2, 40, 5000); })))
+        << withMakerNote(tiffwriter::appleMakerNote(build([](TiffIfd &n) { n.rawEntry(AppleContentIdentifier, 2, 40, 5000); })))
         << QString();
 
     const auto noteWithEntries = [](int fillers) {
         TiffIfd note;
         for (int i = 0; i < fillers; ++i)
             note.shortValue(0x0002, 1);
-        note.ascii(kContentIdentifier, kUuidLower, false);
+        note.ascii(AppleContentIdentifier, kUuidLower, false);
         return tiffwriter::appleMakerNote(note);
     };
     QTest::newRow("1024 maker-note entries") << withMakerNote(noteWithEntries(1023)) << kUuidUpper;
@@ -169,12 +172,12 @@ void TestPhotoCapture::contentIdentifier_data()
 
     QTest::newRow("maker note as ASCII") << build([](TiffIfd &i) {
         TiffIfd exif;
-        exif.ascii(kMakerNote, appleNote(kUuidLower), false);
-        i.subIfd(kExifPointer, exif);
+        exif.ascii(MakerNote, appleNote(kUuidLower), false);
+        i.subIfd(ExifIfdPointer, exif);
     }) << QString();
-    QTest::newRow("maker note past the end") << withExif([](TiffIfd &e) { e.rawEntry(kMakerNote, 7, 100, 90000); })
+    QTest::newRow("maker note past the end") << withExif([](TiffIfd &e) { e.rawEntry(MakerNote, 7, 100, 90000); })
                                              << QString();
-    QTest::newRow("maker note in IFD0") << build([](TiffIfd &i) { i.undefined(kMakerNote, appleNote(kUuidLower)); })
+    QTest::newRow("maker note in IFD0") << build([](TiffIfd &i) { i.undefined(MakerNote, appleNote(kUuidLower)); })
                                         << QString();
 }
 
@@ -182,11 +185,8 @@ void TestPhotoCapture::contentIdentifier()
 {
     QFETCH(TiffIfd, ifd0);
     QFETCH(QString, expected);
-    for (auto order : kOrders) {
-        PhotoCaptureInfo info;
-        readPhotoCaptureInfo(tiffwriter::exifBlock(ifd0, order), info);
+    for (const PhotoCaptureInfo &info : readInBothOrders(ifd0))
         QCOMPARE(info.contentIdentifier, expected);
-    }
 }
 
 void TestPhotoCapture::identifierSurvivesLaterBlocks()
@@ -220,12 +220,12 @@ void TestPhotoCapture::exifPointerFormMattersOnlyForTheIdentifier()
     QFETCH(int, count);
     QFETCH(bool, identified);
     TiffIfd exif;
-    exif.undefined(kMakerNote, appleNote(kUuidLower)).ascii(kDateTimeOriginal, "2024:05:01 10:20:30");
+    exif.undefined(MakerNote, appleNote(kUuidLower)).ascii(DateTimeOriginal, "2024:05:01 10:20:30");
     TiffIfd ifd0;
-    ifd0.subIfd(kExifPointer, exif);
+    ifd0.subIfd(ExifIfdPointer, exif);
     for (auto order : kOrders) {
         const QByteArray block =
-            withEntryForm(tiffwriter::exifBlock(ifd0, order), order, kExifPointer, quint16(type), quint32(count));
+            withEntryForm(tiffwriter::exifBlock(ifd0, order), order, ExifIfdPointer, quint16(type), quint32(count));
         PhotoCaptureInfo info;
         readPhotoCaptureInfo(block, info);
         QCOMPARE(info.contentIdentifier, identified ? kUuidUpper : QString());
@@ -245,7 +245,7 @@ void TestPhotoCapture::captureTime_data()
     const QDateTime plain = utc(2023, 1, 2, 3, 4, 5);
     const auto dto = [](const char *offset) {
         return withExif([offset](TiffIfd &e) {
-            e.ascii(kDateTimeOriginal, "2024:05:01 10:20:30").ascii(kOffsetTimeOriginal, offset);
+            e.ascii(DateTimeOriginal, "2024:05:01 10:20:30").ascii(OffsetTimeOriginal, offset);
         });
     };
     QTest::newRow("original +02:00") << dto("+02:00") << original << true << 7200;
@@ -261,30 +261,30 @@ void TestPhotoCapture::captureTime_data()
     QTest::newRow("offset with dash") << dto("+02-00") << original << false << 0;
 
     QTest::newRow("digitized uses its own offset") << withExif([](TiffIfd &e) {
-        e.ascii(kOffsetTimeOriginal, "+01:00").ascii(kDateTimeDigitized, "2024:05:02 11:00:00").ascii(kOffsetTimeDigitized, "+03:00");
+        e.ascii(OffsetTimeOriginal, "+01:00").ascii(DateTimeDigitized, "2024:05:02 11:00:00").ascii(OffsetTimeDigitized, "+03:00");
     }) << digitized << true << 10800;
     QTest::newRow("original never takes the digitized offset") << withExif([](TiffIfd &e) {
-        e.ascii(kDateTimeOriginal, "2024:05:01 10:20:30").ascii(kOffsetTimeDigitized, "+03:00");
+        e.ascii(DateTimeOriginal, "2024:05:01 10:20:30").ascii(OffsetTimeDigitized, "+03:00");
     }) << original << false << 0;
     QTest::newRow("date time with offset time") << build([](TiffIfd &i) {
         TiffIfd e;
-        e.ascii(kOffsetTime, "-08:00").ascii(kOffsetTimeOriginal, "+01:00");
-        i.ascii(kDateTime, "2023:01:02 03:04:05").subIfd(kExifPointer, e);
+        e.ascii(OffsetTime, "-08:00").ascii(OffsetTimeOriginal, "+01:00");
+        i.ascii(DateTime, "2023:01:02 03:04:05").subIfd(ExifIfdPointer, e);
     }) << plain << true << -28800;
-    QTest::newRow("date time without exif directory") << build([](TiffIfd &i) { i.ascii(kDateTime, "2023:01:02 03:04:05"); })
+    QTest::newRow("date time without exif directory") << build([](TiffIfd &i) { i.ascii(DateTime, "2023:01:02 03:04:05"); })
                                                       << plain << false << 0;
     QTest::newRow("malformed original keeps its offset") << withExif([](TiffIfd &e) {
-        e.ascii(kDateTimeOriginal, "2024-05-01 10:20:30").ascii(kOffsetTimeOriginal, "+01:00");
+        e.ascii(DateTimeOriginal, "2024-05-01 10:20:30").ascii(OffsetTimeOriginal, "+01:00");
     }) << QDateTime() << true << 3600;
     QTest::newRow("original as undefined falls through") << withExif([](TiffIfd &e) {
-        e.undefined(kDateTimeOriginal, "2024:05:01 10:20:30").ascii(kDateTimeDigitized, "2024:05:02 11:00:00");
+        e.undefined(DateTimeOriginal, "2024:05:01 10:20:30").ascii(DateTimeDigitized, "2024:05:02 11:00:00");
     }) << digitized << false << 0;
     QTest::newRow("original padded to 64 bytes") << withExif([](TiffIfd &e) {
-        e.ascii(kDateTimeOriginal, QByteArray("2024:05:01 10:20:30").leftJustified(64, '\0'), false);
+        e.ascii(DateTimeOriginal, QByteArray("2024:05:01 10:20:30").leftJustified(64, '\0'), false);
     }) << original << false << 0;
     QTest::newRow("original padded to 65 bytes falls through") << withExif([](TiffIfd &e) {
-        e.ascii(kDateTimeOriginal, QByteArray("2024:05:01 10:20:30").leftJustified(65, '\0'), false)
-            .ascii(kDateTimeDigitized, "2024:05:02 11:00:00");
+        e.ascii(DateTimeOriginal, QByteArray("2024:05:01 10:20:30").leftJustified(65, '\0'), false)
+            .ascii(DateTimeDigitized, "2024:05:02 11:00:00");
     }) << digitized << false << 0;
 }
 
@@ -294,9 +294,7 @@ void TestPhotoCapture::captureTime()
     QFETCH(QDateTime, time);
     QFETCH(bool, hasOffset);
     QFETCH(int, offset);
-    for (auto order : kOrders) {
-        PhotoCaptureInfo info;
-        readPhotoCaptureInfo(tiffwriter::exifBlock(ifd0, order), info);
+    for (const PhotoCaptureInfo &info : readInBothOrders(ifd0)) {
         QCOMPARE(info.captureTime, time);
         if (time.isValid()) {
             QCOMPARE(info.captureTime.timeSpec(), Qt::UTC);
@@ -307,19 +305,35 @@ void TestPhotoCapture::captureTime()
     }
 }
 
+void TestPhotoCapture::captureTimeInsideALocalClockGap()
+{
+    // 02:30 on that day does not exist on Berlin's clocks; the camera's reading must survive unchanged.
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const auto results = readInBothOrders(withExif([](TiffIfd &e) { e.ascii(DateTimeOriginal, "2024:03:31 02:30:00"); }));
+    if (oldZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldZone);
+    tzset();
+    for (const PhotoCaptureInfo &info : results)
+        QCOMPARE(info.captureTime, utc(2024, 3, 31, 2, 30, 0));
+}
+
 void TestPhotoCapture::orientation_data()
 {
     QTest::addColumn<TiffIfd>("ifd0");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("expected");
-    QTest::newRow("short 6") << build([](TiffIfd &i) { i.shortValue(kOrientation, 6); }) << 1 << 6;
-    QTest::newRow("long 3") << build([](TiffIfd &i) { i.longValue(kOrientation, 3); }) << 1 << 3;
-    QTest::newRow("short 9") << build([](TiffIfd &i) { i.shortValue(kOrientation, 9); }) << 1 << 1;
-    QTest::newRow("short 0") << build([](TiffIfd &i) { i.shortValue(kOrientation, 0); }) << 1 << 1;
-    QTest::newRow("byte 6") << build([](TiffIfd &i) { i.byteValue(kOrientation, 6); }) << 1 << 1;
-    QTest::newRow("long past 2^30") << build([](TiffIfd &i) { i.longValue(kOrientation, (1u << 30) + 6); }) << 1 << 1;
-    QTest::newRow("absent keeps the record") << build([](TiffIfd &i) { i.ascii(kMake, "Nova"); }) << 8 << 8;
-    QTest::newRow("invalid keeps the record") << build([](TiffIfd &i) { i.shortValue(kOrientation, 12); }) << 5 << 5;
+    QTest::newRow("short 6") << build([](TiffIfd &i) { i.shortValue(Orientation, 6); }) << 1 << 6;
+    QTest::newRow("long 3") << build([](TiffIfd &i) { i.longValue(Orientation, 3); }) << 1 << 3;
+    QTest::newRow("short 9") << build([](TiffIfd &i) { i.shortValue(Orientation, 9); }) << 1 << 1;
+    QTest::newRow("short 0") << build([](TiffIfd &i) { i.shortValue(Orientation, 0); }) << 1 << 1;
+    QTest::newRow("byte 6") << build([](TiffIfd &i) { i.byteValue(Orientation, 6); }) << 1 << 1;
+    QTest::newRow("long past 2^30") << build([](TiffIfd &i) { i.longValue(Orientation, (1u << 30) + 6); }) << 1 << 1;
+    QTest::newRow("absent keeps the record") << build([](TiffIfd &i) { i.ascii(Make, "Nova"); }) << 8 << 8;
+    QTest::newRow("invalid keeps the record") << build([](TiffIfd &i) { i.shortValue(Orientation, 12); }) << 5 << 5;
 }
 
 void TestPhotoCapture::orientation()
@@ -327,12 +341,10 @@ void TestPhotoCapture::orientation()
     QFETCH(TiffIfd, ifd0);
     QFETCH(int, start);
     QFETCH(int, expected);
-    for (auto order : kOrders) {
-        PhotoCaptureInfo info;
-        info.orientation = start;
-        readPhotoCaptureInfo(tiffwriter::exifBlock(ifd0, order), info);
+    PhotoCaptureInfo initial;
+    initial.orientation = start;
+    for (const PhotoCaptureInfo &info : readInBothOrders(ifd0, initial))
         QCOMPARE(info.orientation, expected);
-    }
 }
 
 void TestPhotoCapture::pixelSize_data()
@@ -341,22 +353,22 @@ void TestPhotoCapture::pixelSize_data()
     QTest::addColumn<QSize>("start");
     QTest::addColumn<QSize>("expected");
     const QSize unknown(-1, -1);
-    QTest::newRow("long") << withExif([](TiffIfd &e) { e.longValue(kPixelX, 4032).longValue(kPixelY, 3024); }) << unknown
-                          << QSize(4032, 3024);
-    QTest::newRow("short") << withExif([](TiffIfd &e) { e.shortValue(kPixelX, 640).shortValue(kPixelY, 480); }) << unknown
+    constexpr quint16 X = PixelXDimension;
+    constexpr quint16 Y = PixelYDimension;
+    const TiffIfd large = withExif([](TiffIfd &e) { e.longValue(X, 4032).longValue(Y, 3024); });
+    QTest::newRow("long") << large << unknown << QSize(4032, 3024);
+    QTest::newRow("short") << withExif([](TiffIfd &e) { e.shortValue(X, 640).shortValue(Y, 480); }) << unknown
                            << QSize(640, 480);
-    QTest::newRow("long past 2^30") << withExif([](TiffIfd &e) { e.longValue(kPixelX, 3000000000u).shortValue(kPixelY, 2); })
+    QTest::newRow("long past 2^30") << withExif([](TiffIfd &e) { e.longValue(X, 3000000000u).shortValue(Y, 2); })
                                     << unknown << QSize(1 << 30, 2);
-    QTest::newRow("only width") << withExif([](TiffIfd &e) { e.longValue(kPixelX, 4032); }) << unknown << unknown;
-    QTest::newRow("zero height") << withExif([](TiffIfd &e) { e.longValue(kPixelX, 4032).longValue(kPixelY, 0); }) << unknown
+    QTest::newRow("only width") << withExif([](TiffIfd &e) { e.longValue(X, 4032); }) << unknown << unknown;
+    QTest::newRow("zero height") << withExif([](TiffIfd &e) { e.longValue(X, 4032).longValue(Y, 0); }) << unknown
                                  << unknown;
-    QTest::newRow("rational") << withExif([](TiffIfd &e) { e.rational(kPixelX, 4032, 1).longValue(kPixelY, 3024); }) << unknown
+    QTest::newRow("rational") << withExif([](TiffIfd &e) { e.rational(X, 4032, 1).longValue(Y, 3024); }) << unknown
                               << unknown;
-    QTest::newRow("known size stays") << withExif([](TiffIfd &e) { e.longValue(kPixelX, 4032).longValue(kPixelY, 3024); })
-                                      << QSize(100, 50) << QSize(100, 50);
-    QTest::newRow("invalid size is replaced") << withExif([](TiffIfd &e) { e.longValue(kPixelX, 4032).longValue(kPixelY, 3024); })
-                                              << QSize(0, 50) << QSize(4032, 3024);
-    QTest::newRow("in IFD0 not read") << build([](TiffIfd &i) { i.longValue(kPixelX, 4032).longValue(kPixelY, 3024); })
+    QTest::newRow("known size stays") << large << QSize(100, 50) << QSize(100, 50);
+    QTest::newRow("invalid size is replaced") << large << QSize(0, 50) << QSize(4032, 3024);
+    QTest::newRow("in IFD0 not read") << build([](TiffIfd &i) { i.longValue(X, 4032).longValue(Y, 3024); })
                                       << unknown << unknown;
 }
 
@@ -365,21 +377,19 @@ void TestPhotoCapture::pixelSize()
     QFETCH(TiffIfd, ifd0);
     QFETCH(QSize, start);
     QFETCH(QSize, expected);
-    for (auto order : kOrders) {
-        PhotoCaptureInfo info;
-        info.pixelSize = start;
-        readPhotoCaptureInfo(tiffwriter::exifBlock(ifd0, order), info);
+    PhotoCaptureInfo initial;
+    initial.pixelSize = start;
+    for (const PhotoCaptureInfo &info : readInBothOrders(ifd0, initial))
         QCOMPARE(info.pixelSize, expected);
-    }
 }
 
 void TestPhotoCapture::blocksOfAnotherKindChangeNothing_data()
 {
     QTest::addColumn<QByteArray>("block");
     TiffIfd exif;
-    exif.undefined(kMakerNote, appleNote(kUuidLower)).ascii(kDateTimeOriginal, "2024:05:01 10:20:30");
+    exif.undefined(MakerNote, appleNote(kUuidLower)).ascii(DateTimeOriginal, "2024:05:01 10:20:30");
     TiffIfd ifd0;
-    ifd0.shortValue(kOrientation, 6).subIfd(kExifPointer, exif);
+    ifd0.shortValue(Orientation, 6).subIfd(ExifIfdPointer, exif);
     const QByteArray good = tiffwriter::exifBlock(ifd0, tiffwriter::LittleEndian);
     QByteArray badMagic = good;
     badMagic[8] = 43;
@@ -410,18 +420,18 @@ void TestPhotoCapture::asciiTag_data()
     QTest::addColumn<TiffIfd>("ifd0");
     QTest::addColumn<int>("entry"); // index in IFD0, or -1
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("no entry") << build([](TiffIfd &i) { i.ascii(kMake, "Nova"); }) << -1 << QByteArray();
-    QTest::newRow("inline") << build([](TiffIfd &i) { i.ascii(kMake, "abc"); }) << 0 << QByteArray("abc");
-    QTest::newRow("inline without zero") << build([](TiffIfd &i) { i.ascii(kMake, "abcd", false); }) << 0 << QByteArray("abcd");
-    QTest::newRow("second entry") << build([](TiffIfd &i) { i.ascii(kMake, "abc").ascii(kMake, "longer text"); }) << 1
+    QTest::newRow("no entry") << build([](TiffIfd &i) { i.ascii(Make, "Nova"); }) << -1 << QByteArray();
+    QTest::newRow("inline") << build([](TiffIfd &i) { i.ascii(Make, "abc"); }) << 0 << QByteArray("abc");
+    QTest::newRow("inline without zero") << build([](TiffIfd &i) { i.ascii(Make, "abcd", false); }) << 0 << QByteArray("abcd");
+    QTest::newRow("second entry") << build([](TiffIfd &i) { i.ascii(Make, "abc").ascii(Make, "longer text"); }) << 1
                                   << QByteArray("longer text");
-    QTest::newRow("trimmed") << build([](TiffIfd &i) { i.ascii(kMake, "  padded \t"); }) << 0 << QByteArray("padded");
-    QTest::newRow("cut at zero") << build([](TiffIfd &i) { i.ascii(kMake, QByteArray("ab\0cd", 5)); }) << 0 << QByteArray("ab");
-    QTest::newRow("64 bytes") << build([](TiffIfd &i) { i.ascii(kMake, QByteArray(63, 'x')); }) << 0 << QByteArray(63, 'x');
-    QTest::newRow("65 bytes") << build([](TiffIfd &i) { i.ascii(kMake, QByteArray(64, 'x')); }) << 0 << QByteArray();
-    QTest::newRow("count 0") << build([](TiffIfd &i) { i.rawEntry(kMake, 2, 0, 0); }) << 0 << QByteArray();
-    QTest::newRow("undefined type") << build([](TiffIfd &i) { i.undefined(kMake, "abcdef"); }) << 0 << QByteArray();
-    QTest::newRow("value past the end") << build([](TiffIfd &i) { i.rawEntry(kMake, 2, 10, 9999); }) << 0 << QByteArray();
+    QTest::newRow("trimmed") << build([](TiffIfd &i) { i.ascii(Make, "  padded \t"); }) << 0 << QByteArray("padded");
+    QTest::newRow("cut at zero") << build([](TiffIfd &i) { i.ascii(Make, QByteArray("ab\0cd", 5)); }) << 0 << QByteArray("ab");
+    QTest::newRow("64 bytes") << build([](TiffIfd &i) { i.ascii(Make, QByteArray(63, 'x')); }) << 0 << QByteArray(63, 'x');
+    QTest::newRow("65 bytes") << build([](TiffIfd &i) { i.ascii(Make, QByteArray(64, 'x')); }) << 0 << QByteArray();
+    QTest::newRow("count 0") << build([](TiffIfd &i) { i.rawEntry(Make, 2, 0, 0); }) << 0 << QByteArray();
+    QTest::newRow("undefined type") << build([](TiffIfd &i) { i.undefined(Make, "abcdef"); }) << 0 << QByteArray();
+    QTest::newRow("value past the end") << build([](TiffIfd &i) { i.rawEntry(Make, 2, 10, 9999); }) << 0 << QByteArray();
 }
 
 void TestPhotoCapture::asciiTag()

@@ -24,15 +24,20 @@ void appendNumber(QByteArray &out, quint64 value, int size, tiffwriter::ByteOrde
 
 } // namespace
 
-TiffIfd &TiffIfd::ascii(quint16 tag, const QByteArray &text, bool terminate)
+TiffIfd &TiffIfd::bytes(quint16 tag, Type type, const QByteArray &bytes)
 {
     Entry entry;
     entry.tag = tag;
-    entry.type = Ascii;
-    entry.rawBytes = terminate ? text + '\0' : text;
-    entry.count = quint32(entry.rawBytes.size());
+    entry.type = type;
+    entry.rawBytes = bytes;
+    entry.count = quint32(bytes.size());
     m_entries.append(entry);
     return *this;
+}
+
+TiffIfd &TiffIfd::ascii(quint16 tag, const QByteArray &text, bool terminate)
+{
+    return bytes(tag, Ascii, terminate ? text + '\0' : text);
 }
 
 TiffIfd &TiffIfd::byteValue(quint16 tag, quint8 value)
@@ -65,15 +70,9 @@ TiffIfd &TiffIfd::srational(quint16 tag, qint32 numerator, qint32 denominator)
     return values(tag, SRational, {(quint64(quint32(numerator)) << 32) | quint32(denominator)});
 }
 
-TiffIfd &TiffIfd::undefined(quint16 tag, const QByteArray &bytes)
+TiffIfd &TiffIfd::undefined(quint16 tag, const QByteArray &data)
 {
-    Entry entry;
-    entry.tag = tag;
-    entry.type = Undefined;
-    entry.rawBytes = bytes;
-    entry.count = quint32(bytes.size());
-    m_entries.append(entry);
-    return *this;
+    return bytes(tag, Undefined, data);
 }
 
 TiffIfd &TiffIfd::values(quint16 tag, Type type, const QVector<quint64> &elements)

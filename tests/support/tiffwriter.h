@@ -31,6 +31,8 @@ public:
     TiffIfd &rational(quint16 tag, quint32 numerator, quint32 denominator);
     TiffIfd &srational(quint16 tag, qint32 numerator, qint32 denominator);
     TiffIfd &undefined(quint16 tag, const QByteArray &bytes);
+    // Any byte-sized type (BYTE, ASCII, SBYTE, UNDEFINED) holding exactly these bytes.
+    TiffIfd &bytes(quint16 tag, Type type, const QByteArray &bytes);
     // Any type, one element per value (a rational packs the numerator in the high 32 bits), written in the
     // file's byte order; the count is the number of elements.
     TiffIfd &values(quint16 tag, Type type, const QVector<quint64> &elements);
@@ -73,3 +75,27 @@ void put16(QByteArray &bytes, int offset, quint16 value, ByteOrder order);
 void put32(QByteArray &bytes, int offset, quint32 value, ByteOrder order);
 
 } // namespace tiffwriter
+
+// Tag numbers of the Exif tags that fixtures write (AppleContentIdentifier lives in Apple's maker note).
+namespace exiftag {
+constexpr quint16 Make = 0x010F;
+constexpr quint16 Model = 0x0110;
+constexpr quint16 Orientation = 0x0112;
+constexpr quint16 DateTime = 0x0132;
+constexpr quint16 ExifIfdPointer = 0x8769;
+constexpr quint16 ExposureTime = 0x829A;
+constexpr quint16 FNumber = 0x829D;
+constexpr quint16 IsoSpeed = 0x8827;
+constexpr quint16 DateTimeOriginal = 0x9003;
+constexpr quint16 DateTimeDigitized = 0x9004;
+constexpr quint16 OffsetTime = 0x9010;
+constexpr quint16 OffsetTimeOriginal = 0x9011;
+constexpr quint16 OffsetTimeDigitized = 0x9012;
+constexpr quint16 MakerNote = 0x927C;
+constexpr quint16 FocalLength = 0x920A;
+constexpr quint16 PixelXDimension = 0xA002;
+constexpr quint16 PixelYDimension = 0xA003;
+constexpr quint16 FocalLength35mm = 0xA405;
+constexpr quint16 LensModel = 0xA434;
+constexpr quint16 AppleContentIdentifier = 0x0011;
+} // namespace exiftag
