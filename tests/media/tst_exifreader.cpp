@@ -119,6 +119,7 @@ struct HeifFixture {
     int metaBoxSize = 0;            // when set, meta is padded with a free child to this size
     bool largeSizeMeta = false;
     bool duplicateExifEntry = false; // an earlier "Exif" entry with ID 7 that iloc does not know
+    int ilocItemsBefore = 0;         // items without extents listed in iloc between item 1 and the Exif item
 };
 
 QByteArray exifItemData(const HeifFixture &f, const QByteArray &tiff)
@@ -173,10 +174,14 @@ QByteArray buildMeta(const HeifFixture &f, qint64 mdatPayloadStart, int exifSize
         done += length;
     }
     exifExtents.last().second = f.zeroLengthExtent ? 0 : quint64(qint64(exifExtents.last().second) + f.lastExtentLengthDelta);
-    const QByteArray items = ilocItem(f, 1, base, {{relative, 16}}) + ilocItem(f, f.exifItemId, base, exifExtents);
+    QByteArray items = ilocItem(f, 1, base, {{relative, 16}});
+    for (int i = 0; i < f.ilocItemsBefore; ++i)
+        items += ilocItem(f, quint32(100 + i), base, {});
+    items += ilocItem(f, f.exifItemId, base, exifExtents);
+    const quint64 itemCount = 2 + quint64(f.ilocItemsBefore);
     const QByteArray sizes = sized(quint64((f.offsetSize << 4) | f.lengthSize), 1)
                              + sized(quint64((f.baseOffsetSize << 4) | (f.ilocVersion >= 1 ? f.indexSize : 0)), 1);
-    const QByteArray iloc = fullBox("iloc", f.ilocVersion, sizes + sized(2, f.ilocVersion == 2 ? 4 : 2) + items);
+    const QByteArray iloc = fullBox("iloc", f.ilocVersion, sizes + sized(itemCount, f.ilocVersion == 2 ? 4 : 2) + items);
     QByteArray children = hdlr + pitm + iinf + iloc;
     if (metaPadding >= 8)
         children += box("free", QByteArray(metaPadding - 8, '\0'));
@@ -717,6 +722,8 @@ void TestExifReader::heifItems_data()
     };
     QTest::newRow("two extents of 1 MiB total") << twoExtents(1024 * 1024) << true;
     QTest::newRow("two extents past 1 MiB") << twoExtents(1024 * 1024 + 1) << false;
+    QTest::newRow("Exif item is the 4096th") << with([](HeifFixture &f) { f.ilocItemsBefore = 4094; }) << true;
+    QTest::newRow("Exif item is the 4097th") << with([](HeifFixture &f) { f.ilocItemsBefore = 4095; }) << false;
     QTest::newRow("construction method 1") << with([](HeifFixture &f) { f.constructionMethod = 1; }) << false;
     QTest::newRow("item ID 0") << with([](HeifFixture &f) { f.exifItemId = 0; }) << false;
     QTest::newRow("infe v1 entries are skipped") << with([](HeifFixture &f) { f.infeVersion = 1; }) << false;
