@@ -336,8 +336,8 @@ bool readOpenArchive(QFile &file, const CancelFlag &cancel, LivpArchive *result,
         const quint64 dataStart = localOffset + kLocalHeaderSize + quint64(nameSize) + quint64(localExtraSize);
         const quint64 dataEnd = dataStart + compressed;
         QByteArray localName;
-        if (dataEnd > directoryOffset || !readExactly(file, qint64(localOffset) + kLocalHeaderSize, nameSize, &localName)
-            || localName != name)
+        if (dataEnd > directoryOffset
+            || !readExactly(file, qint64(localOffset) + kLocalHeaderSize, nameSize, &localName) || localName != name)
             return fail(error, QStringLiteral("Truncated LIVP entry"));
 
         // With a data descriptor the local fields may be zero; the central ones are authoritative.

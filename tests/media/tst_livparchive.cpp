@@ -170,6 +170,7 @@ private slots:
 private:
     QString newPath(const QString &suffix = QStringLiteral(".livp"));
     QString writeArchive(const Archive &archive, Layout *layout = nullptr);
+    QString writeBent(const Mutation &mutate, Archive *spec = nullptr, Layout *layout = nullptr);
     void verifyRead(const Archive &spec, const Layout &layout, const QString &path, const LivpArchive &result);
     void verifyExtraction(const Archive &spec, const QString &path, const LivpArchive &result);
 
@@ -188,6 +189,18 @@ QString TestLivpArchive::writeArchive(const Archive &archive, Layout *layout)
     if (!zipwriter::writeFile(path, archive, layout))
         qWarning("cannot write %s", qPrintable(path));
     return path;
+}
+
+// Writes the base archive bent by mutate; spec and layout receive what was written.
+QString TestLivpArchive::writeBent(const Mutation &mutate, Archive *spec, Layout *layout)
+{
+    Archive archive = baseArchive();
+    Layout base;
+    zipwriter::build(archive, &base);
+    mutate(archive, base);
+    if (spec)
+        *spec = archive;
+    return writeArchive(archive, layout);
 }
 
 // Every field of both entries against where the writer put things, and the archive's size and time.
@@ -351,12 +364,9 @@ void TestLivpArchive::readsWellFormedArchives()
     QFETCH(QString, photoSuffix);
     QFETCH(QString, movieSuffix);
 
-    Archive archive = baseArchive();
-    Layout base;
-    zipwriter::build(archive, &base);
-    mutate(archive, base);
+    Archive archive;
     Layout layout;
-    const QString path = writeArchive(archive, &layout);
+    const QString path = writeBent(mutate, &archive, &layout);
 
     QString error = QStringLiteral("stale");
     const LivpArchive result = readLivpArchive(path, makeCancelFlag(), &error);
@@ -487,7 +497,8 @@ void TestLivpArchive::rejectsMalformedArchives_data()
 
     const char *unsafeEntry = "Unsupported or unsafe LIVP entry";
     add("name of 1025 bytes", unsafeEntry, renamePhoto("d/" + QByteArray(1025 - 2 - 5, 'n') + ".heic"));
-    add("central extra of 4097 bytes", unsafeEntry, onPhoto([](Entry &e) { e.centralExtra = extraBlock(0xcafe, 4093); }));
+    add("central extra of 4097 bytes", unsafeEntry,
+        onPhoto([](Entry &e) { e.centralExtra = extraBlock(0xcafe, 4093); }));
     add("record overruns the directory", unsafeEntry, movie([](Entry &e) { e.commentLength = 1; }));
     add("disk start", unsafeEntry, onPhoto([](Entry &e) { e.diskStart = 1; }));
     add("encrypted", unsafeEntry, onPhoto([](Entry &e) { e.flags = 0x0001; }));
@@ -564,7 +575,8 @@ void TestLivpArchive::rejectsMalformedArchives_data()
     add("local flags differ", inconsistentHeader, onPhoto([](Entry &e) { e.localFlags = 0x0800; }));
     add("local method differs", inconsistentHeader, onPhoto([](Entry &e) { e.localMethod = 8; }));
     add("local name length differs", inconsistentHeader, movie([](Entry &e) { e.localNameLength = 13; }));
-    add("local extra of 4097 bytes", inconsistentHeader, movie([](Entry &e) { e.localExtra = extraBlock(0xcafe, 4093); }));
+    add("local extra of 4097 bytes", inconsistentHeader,
+        movie([](Entry &e) { e.localExtra = extraBlock(0xcafe, 4093); }));
 
     const char *truncatedEntry = "Truncated LIVP entry";
     add("data runs into the directory", truncatedEntry, [](Archive &a, const Layout &base) {
@@ -606,14 +618,17 @@ void TestLivpArchive::rejectsMalformedArchives_data()
     add("empty movie", "LIVP must contain one movie", movie([](Entry &e) { e.data.clear(); }));
 
     const char *unsupported = "Unsupported LIVP contents";
-    add("text file", unsupported, [](Archive &a, const Layout &) { a.entries << zipwriter::storedEntry("notes.txt", "hi"); });
-    add("name without suffix", unsupported, [](Archive &a, const Layout &) { a.entries << zipwriter::storedEntry("README", "hi"); });
+    add("text file", unsupported,
+        [](Archive &a, const Layout &) { a.entries << zipwriter::storedEntry("notes.txt", "hi"); });
+    add("name without suffix", unsupported,
+        [](Archive &a, const Layout &) { a.entries << zipwriter::storedEntry("README", "hi"); });
     add("photo suffix not last", unsupported, renamePhoto("IMG_0001.HEIC.zip"));
 
-    add("directory longer than its entries", kIncomplete.toLatin1().constData(),
+    const char *incomplete = "Incomplete or changed LIVP archive";
+    add("directory longer than its entries", incomplete,
         [](Archive &a, const Layout &) { a.directoryPadding = QByteArray(4, '\0'); });
-    add("no movie", kIncomplete.toLatin1().constData(), [](Archive &a, const Layout &) { a.entries[1] = folder("live/"); });
-    add("no photo", kIncomplete.toLatin1().constData(), [](Archive &a, const Layout &) { a.entries[0] = folder("live/"); });
+    add("no movie", incomplete, [](Archive &a, const Layout &) { a.entries[1] = folder("live/"); });
+    add("no photo", incomplete, [](Archive &a, const Layout &) { a.entries[0] = folder("live/"); });
 }
 
 void TestLivpArchive::rejectsMalformedArchives()
@@ -621,11 +636,7 @@ void TestLivpArchive::rejectsMalformedArchives()
     QFETCH(Mutation, mutate);
     QFETCH(QString, error);
 
-    Archive archive = baseArchive();
-    Layout base;
-    zipwriter::build(archive, &base);
-    mutate(archive, base);
-    const QString path = writeArchive(archive);
+    const QString path = writeBent(mutate);
 
     QString reported = QStringLiteral("stale");
     const LivpArchive result = readLivpArchive(path, makeCancelFlag(), &reported);
@@ -893,7 +904,8 @@ void TestLivpArchive::extractionFailuresLeaveOutputAsItWas_data()
     row("touched during extraction", none, 0, Twist::TouchAfterPayload, "LIVP changed or operation cancelled");
     row("replaced during extraction", none, 1, Twist::ReplaceAfterPayload, "LIVP changed or operation cancelled");
 
-    row("reserved deflate block type", [](Archive &a, const Layout &) { a.entries[1].payload = QByteArray("\x07\x00\x00\x00", 4); },
+    row("reserved deflate block type",
+        [](Archive &a, const Layout &) { a.entries[1].payload = QByteArray("\x07\x00\x00\x00", 4); },
         1, Twist::None, "Invalid LIVP compressed data");
     row("data after the deflate stream", [](Archive &a, const Layout &) {
         a.entries[1].payload = zipwriter::rawDeflate(a.entries[1].data) + "JUNK";
@@ -908,13 +920,17 @@ void TestLivpArchive::extractionFailuresLeaveOutputAsItWas_data()
     row("deflate stream cut short", [](Archive &a, const Layout &) {
         a.entries[1].payload = zipwriter::rawDeflate(a.entries[1].data).chopped(5);
     }, 1, Twist::None, "LIVP checksum or size mismatch");
-    row("deflated CRC wrong", [](Archive &a, const Layout &) { a.entries[1].crc = zipwriter::crc32Of(a.entries[1].data) ^ 1; },
+    row("deflated CRC wrong",
+        [](Archive &a, const Layout &) { a.entries[1].crc = zipwriter::crc32Of(a.entries[1].data) ^ 1; },
         1, Twist::None, "LIVP checksum or size mismatch");
-    row("stored CRC wrong", [](Archive &a, const Layout &) { a.entries[0].crc = zipwriter::crc32Of(a.entries[0].data) ^ 1; },
+    row("stored CRC wrong",
+        [](Archive &a, const Layout &) { a.entries[0].crc = zipwriter::crc32Of(a.entries[0].data) ^ 1; },
         0, Twist::None, "LIVP checksum or size mismatch");
-    row("deflated data longer than declared", [](Archive &a, const Layout &) { a.entries[1].uncompressedSize = a.entries[1].data.size() - 1; },
+    row("deflated data longer than declared",
+        [](Archive &a, const Layout &) { a.entries[1].uncompressedSize = a.entries[1].data.size() - 1; },
         1, Twist::None, "Invalid LIVP output size or write failure");
-    row("deflated data shorter than declared", [](Archive &a, const Layout &) { a.entries[1].uncompressedSize = a.entries[1].data.size() + 1; },
+    row("deflated data shorter than declared",
+        [](Archive &a, const Layout &) { a.entries[1].uncompressedSize = a.entries[1].data.size() + 1; },
         1, Twist::None, "LIVP checksum or size mismatch");
     row("large deflated CRC wrong", [](Archive &a, const Layout &) {
         a.entries[1].data = textBytes(2 << 20);
@@ -930,12 +946,9 @@ void TestLivpArchive::extractionFailuresLeaveOutputAsItWas()
     QFETCH(QString, error);
 
     for (const bool outputExisted : {true, false}) {
-        Archive spec = baseArchive();
-        Layout base;
-        zipwriter::build(spec, &base);
-        mutate(spec, base);
+        Archive spec;
         ProbeContext context;
-        context.archivePath = writeArchive(spec, &context.layout);
+        context.archivePath = writeBent(mutate, &spec, &context.layout);
         context.cancel = makeCancelFlag();
         LivpArchive archive = readLivpArchive(context.archivePath, CancelFlag(), nullptr);
         QVERIFY(archive.isValid());
@@ -1016,7 +1029,9 @@ void TestLivpArchive::extractionFailuresLeaveOutputAsItWas()
                 const QString copy = c.archivePath + QStringLiteral(".new");
                 QVERIFY(QFile::copy(c.archivePath, copy));
                 shiftModificationTime(copy, 5);
-                QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(c.archivePath).constData()) == 0);
+                const QByteArray from = QFile::encodeName(copy);
+                const QByteArray to = QFile::encodeName(c.archivePath);
+                QVERIFY(::rename(from.constData(), to.constData()) == 0);
             });
             break;
         }
@@ -1052,9 +1067,12 @@ void TestLivpArchive::extractionCommitFailure()
 
     QString error;
     {
-        ScopedProbe probe(probeAt(LivpProbePoint::AfterPayload, archive.movie.compressedSize, context,
-                                  [](ProbeContext &c) { QVERIFY(QDir().mkpath(c.outputPath + QStringLiteral("/inside"))); }));
-        QVERIFY(!extractLivpEntry(context.archivePath, archive, archive.movie, context.outputPath, CancelFlag(), &error));
+        const ProbeAction blockOutput = [](ProbeContext &c) {
+            QVERIFY(QDir().mkpath(c.outputPath + QStringLiteral("/inside")));
+        };
+        ScopedProbe probe(probeAt(LivpProbePoint::AfterPayload, archive.movie.compressedSize, context, blockOutput));
+        QVERIFY(!extractLivpEntry(context.archivePath, archive, archive.movie, context.outputPath, CancelFlag(),
+                                  &error));
     }
     QVERIFY(!error.isEmpty());
     QVERIFY(!error.contains(QStringLiteral("LIVP")));

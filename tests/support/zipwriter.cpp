@@ -136,8 +136,9 @@ bool write(QIODevice *device, const Archive &archive, Layout *layout)
 
         QByteArray localExtra;
         if (entry.localZip64) {
-            const QList<quint64> sizes = entry.dataDescriptor ? QList<quint64>{0, 0}
-                                                               : QList<quint64>{declaredUncompressed, declaredCompressed};
+            QList<quint64> sizes{0, 0};
+            if (!entry.dataDescriptor)
+                sizes = {declaredUncompressed, declaredCompressed};
             localExtra = zip64Block(sizes, 0);
         }
         localExtra += entry.localExtra;
