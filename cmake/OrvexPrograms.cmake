@@ -9,6 +9,12 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/app/main.cpp AND TARGET orvex_app)
   endforeach()
   target_link_libraries(Orvex PRIVATE ${orvex_program_libs})
   set_target_properties(Orvex PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVEX_BUNDLE_CONTENTS}/MacOS)
+  # The rest of the application folder: its description and the Resources folder beside the program.
+  add_custom_command(TARGET Orvex POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_BUNDLE_CONTENTS}/Resources ${ORVEX_BUNDLE_CONTENTS}/Helpers
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_BINARY_DIR}/Info.plist ${ORVEX_BUNDLE_CONTENTS}/Info.plist
+    VERBATIM)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/Info.plist.in ${CMAKE_BINARY_DIR}/Info.plist @ONLY)
 endif()
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/updatehelper/main.cpp AND TARGET orvex_updatehelper)
