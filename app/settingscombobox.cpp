@@ -113,9 +113,9 @@ public:
     void setPaintedText(const QString &text)
     {
         m_text = text;
+        setAccessibleName(text);   // the painted text is invisible to assistive tools otherwise
         update();
     }
-    QString paintedText() const { return m_text; }
 
 protected:
     void paintEvent(QPaintEvent *) override
