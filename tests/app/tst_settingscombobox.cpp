@@ -606,15 +606,17 @@ void TestSettingsComboBox::focusLeavingClosesPopup()
     form.combo->showPopup();
     QFrame *host = hostOf(form.combo);
     QVERIFY(host->isVisible());
+    QCOMPARE(QApplication::focusWidget(), host->findChild<QListWidget *>());
     // Focus moving inside the popup or back to the trigger keeps it open.
     emit qApp->focusChanged(nullptr, form.trigger());
-    QVERIFY(host->isVisible());
     emit qApp->focusChanged(nullptr, host);
     QVERIFY(host->isVisible());
-    emit qApp->focusChanged(host->findChild<QListWidget *>(), form.after);
-    QVERIFY(!host->isVisible());
+
+    form.after->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(!host->isVisible());
     QVERIFY(!form.trigger()->isChecked());
 
+    // Focus leaving the application altogether.
     form.combo->showPopup();
     QVERIFY(host->isVisible());
     emit qApp->focusChanged(host->findChild<QListWidget *>(), nullptr);

@@ -49,6 +49,7 @@ private:
     QString fixture(const QString &name, const QByteArray &body);
     QString block(const QByteArray &ink);
     QImage shot(SvgToolButton &button);
+    SvgToolButton *shownInWindow(QWidget &window);
 
     QTemporaryDir m_dir;
 };
@@ -95,6 +96,18 @@ static void setUp(SvgToolButton &button)
 {
     button.setFixedSize(40, 36);
     button.setIconSize(QSize(22, 22));
+}
+
+// A neutral button at (10, 10) in a shown 200 x 100 window, for the hover bookkeeping; null if not shown.
+SvgToolButton *TestSvgToolButton::shownInWindow(QWidget &window)
+{
+    auto *button = new SvgToolButton(&window);
+    setUp(*button);
+    button->setSvg(block("#aaaaaa"));
+    window.resize(200, 100);
+    button->move(10, 10);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window) ? button : nullptr;
 }
 
 void TestSvgToolButton::construction()
@@ -284,13 +297,8 @@ void TestSvgToolButton::invalidSvgPaintsOnlyBackground()
 void TestSvgToolButton::hiddenWhileHoveredLosesHover()
 {
     QWidget window;
-    auto *button = new SvgToolButton(&window);
-    setUp(*button);
-    button->setSvg(block("#aaaaaa"));
-    window.resize(200, 100);
-    button->move(10, 10);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SvgToolButton *button = shownInWindow(window);
+    QVERIFY(button);
     button->setAttribute(Qt::WA_UnderMouse, true);
     button->setDown(true);
     button->hide();
@@ -307,13 +315,8 @@ void TestSvgToolButton::hiddenWhileHoveredLosesHover()
 void TestSvgToolButton::leaveAndActivation()
 {
     QWidget window;
-    auto *button = new SvgToolButton(&window);
-    setUp(*button);
-    button->setSvg(block("#aaaaaa"));
-    window.resize(200, 100);
-    button->move(10, 10);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SvgToolButton *button = shownInWindow(window);
+    QVERIFY(button);
 
     button->setAttribute(Qt::WA_UnderMouse, true);
     QEvent leave(QEvent::Leave);
@@ -342,13 +345,8 @@ void TestSvgToolButton::leaveAndActivation()
 void TestSvgToolButton::menuCloseResyncsHover()
 {
     QWidget window;
-    auto *button = new SvgToolButton(&window);
-    setUp(*button);
-    button->setSvg(block("#aaaaaa"));
-    window.resize(200, 100);
-    button->move(10, 10);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SvgToolButton *button = shownInWindow(window);
+    QVERIFY(button);
 
     QMenu menu;
     menu.addAction(QStringLiteral("Entry"));

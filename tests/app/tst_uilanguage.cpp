@@ -164,7 +164,7 @@ void TestUiLanguage::englishName()
 void TestUiLanguage::installLoadsOnceAndEnglishRemoves()
 {
     LanguageChangeCounter counter;
-    qApp->installEventFilter(&counter);
+    QCoreApplication::instance()->installEventFilter(&counter);
     const auto cancel = [] { return QCoreApplication::translate("MacWindowChrome", "Cancel"); };
 
     QVERIFY(ui_language::install(QStringLiteral("de-DE")));
@@ -182,7 +182,7 @@ void TestUiLanguage::installLoadsOnceAndEnglishRemoves()
 
     QVERIFY(ui_language::install(QStringLiteral("en-GB")));
     QCOMPARE(counter.count, 2);
-    qApp->removeEventFilter(&counter);
+    QCoreApplication::instance()->removeEventFilter(&counter);
 }
 
 void TestUiLanguage::everyCatalogueInstalls()
