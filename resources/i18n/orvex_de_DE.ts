@@ -35,4 +35,22 @@
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>SecretStore</name>
+    <message>
+        <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
+        <translation>Der Schlüssel konnte nicht im Schlüsselbund des Systems gespeichert werden. Er bleibt nur erhalten, bis Orvex beendet wird.</translation>
+    </message>
+</context>
+<context>
+    <name>ViewerWelcomePage</name>
+    <message>
+        <source>Drop images, videos or a folder here to start browsing</source>
+        <translation>Bilder, Videos oder einen Ordner hierher ziehen, um mit dem Ansehen zu beginnen</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Datei oder Ordner öffnen</translation>
+    </message>
+</context>
 </TS>

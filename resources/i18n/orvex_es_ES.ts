@@ -35,4 +35,22 @@
         <translation>Aceptar</translation>
     </message>
 </context>
+<context>
+    <name>SecretStore</name>
+    <message>
+        <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
+        <translation>No se ha podido guardar la clave en el llavero del sistema. Solo se conservará hasta que se cierre Orvex.</translation>
+    </message>
+</context>
+<context>
+    <name>ViewerWelcomePage</name>
+    <message>
+        <source>Drop images, videos or a folder here to start browsing</source>
+        <translation>Suelta aquí imágenes, vídeos o una carpeta para empezar a explorar</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Abrir archivo o carpeta</translation>
+    </message>
+</context>
 </TS>

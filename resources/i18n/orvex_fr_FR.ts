@@ -35,4 +35,22 @@
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>SecretStore</name>
+    <message>
+        <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
+        <translation>La clé n’a pas pu être enregistrée dans le trousseau du système. Elle n’est conservée que jusqu’à la fermeture d’Orvex.</translation>
+    </message>
+</context>
+<context>
+    <name>ViewerWelcomePage</name>
+    <message>
+        <source>Drop images, videos or a folder here to start browsing</source>
+        <translation>Déposez ici des images, des vidéos ou un dossier pour commencer à parcourir</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Ouvrir un fichier ou un dossier</translation>
+    </message>
+</context>
 </TS>

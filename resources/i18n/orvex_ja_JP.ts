@@ -35,4 +35,22 @@
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>SecretStore</name>
+    <message>
+        <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
+        <translation>キーをシステムのキーリングに保存できませんでした。Orvex を終了するまでのみ保持されます。</translation>
+    </message>
+</context>
+<context>
+    <name>ViewerWelcomePage</name>
+    <message>
+        <source>Drop images, videos or a folder here to start browsing</source>
+        <translation>画像、動画、またはフォルダをここにドロップして閲覧を始めましょう</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>ファイルまたはフォルダを開く</translation>
+    </message>
+</context>
 </TS>

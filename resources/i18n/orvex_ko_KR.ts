@@ -35,4 +35,22 @@
         <translation>확인</translation>
     </message>
 </context>
+<context>
+    <name>SecretStore</name>
+    <message>
+        <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
+        <translation>키를 시스템 키링에 저장할 수 없습니다. Orvex를 종료할 때까지만 유지됩니다.</translation>
+    </message>
+</context>
+<context>
+    <name>ViewerWelcomePage</name>
+    <message>
+        <source>Drop images, videos or a folder here to start browsing</source>
+        <translation>이미지, 동영상 또는 폴더를 여기에 끌어다 놓아 탐색을 시작하세요</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>파일 또는 폴더 열기</translation>
+    </message>
+</context>
 </TS>

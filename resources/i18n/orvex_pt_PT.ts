@@ -35,4 +35,22 @@
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>SecretStore</name>
+    <message>
+        <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
+        <translation>Não foi possível guardar a chave no porta-chaves do sistema. Só será mantida até o Orvex ser fechado.</translation>
+    </message>
+</context>
+<context>
+    <name>ViewerWelcomePage</name>
+    <message>
+        <source>Drop images, videos or a folder here to start browsing</source>
+        <translation>Largue aqui imagens, vídeos ou uma pasta para começar a navegar</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Abrir ficheiro ou pasta</translation>
+    </message>
+</context>
 </TS>

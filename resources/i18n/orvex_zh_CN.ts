@@ -35,4 +35,22 @@
         <translation>好</translation>
     </message>
 </context>
+<context>
+    <name>SecretStore</name>
+    <message>
+        <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
+        <translation>无法将密钥保存到系统钥匙串，它只会保留到 Orvex 退出为止。</translation>
+    </message>
+</context>
+<context>
+    <name>ViewerWelcomePage</name>
+    <message>
+        <source>Drop images, videos or a folder here to start browsing</source>
+        <translation>将图片、视频或文件夹拖放到这里即可开始浏览</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>打开文件或文件夹</translation>
+    </message>
+</context>
 </TS>

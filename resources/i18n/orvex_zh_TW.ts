@@ -35,4 +35,22 @@
         <translation>好</translation>
     </message>
 </context>
+<context>
+    <name>SecretStore</name>
+    <message>
+        <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
+        <translation>無法將金鑰儲存到系統鑰匙圈，它只會保留到 Orvex 結束為止。</translation>
+    </message>
+</context>
+<context>
+    <name>ViewerWelcomePage</name>
+    <message>
+        <source>Drop images, videos or a folder here to start browsing</source>
+        <translation>將圖片、影片或資料夾拖放到這裡即可開始瀏覽</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>開啟檔案或資料夾</translation>
+    </message>
+</context>
 </TS>

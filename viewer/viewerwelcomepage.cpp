@@ -1,0 +1,129 @@
+#include "viewer/viewerwelcomepage.h"
+
+#include "app/viewertheme.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// Written for the dark theme; %1 accent, %2 text on the accent, %3 hover, %4 pressed, %5 focus border.
+const char kSheet[] =
+    "QWidget#viewerWelcomePage { background: #242424; }"
+    "QLabel { background: transparent; border: none; }"
+    "QLabel#welcomeTitle { color: #eeeeee; font-size: 26px; font-weight: 600; }"
+    "QLabel#welcomeHint { color: #b8b8bd; font-size: 14px; font-weight: 400; }"
+    "QLabel#welcomeShortcut { color: #b8b8bd; font-size: 12px; font-weight: 400; }"
+    "QPushButton { font-size: 14px; font-weight: 500; border: 1px solid transparent; border-radius: 7px; "
+    "padding: 0 12px; }"
+    "QPushButton#welcomeOpenFile { background: %1; color: %2; border-color: %1; }"
+    "QPushButton#welcomeOpenFile:hover { background: %3; }"
+    "QPushButton#welcomeOpenFile:pressed { background: %4; }"
+    "QPushButton#welcomeOpenFile:focus { border-color: %5; }";
+
+} // namespace
+
+ViewerWelcomePage::ViewerWelcomePage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("viewerWelcomePage"));
+
+    auto *pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(24, 20, 24, 20);
+    pageLayout->addStretch();
+    // The content column is centred between two stretches rather than by an alignment flag: an aligned
+    // widget is laid out at its hint width while the page reserves height for the full width, which cuts off
+    // the bottom of a column whose hint wraps onto more lines.
+    auto *content = new QWidget(this);
+    content->setMaximumWidth(460);
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *centreRow = new QHBoxLayout;
+    centreRow->setContentsMargins(0, 0, 0, 0);
+    centreRow->addStretch(1);
+    centreRow->addWidget(content, 1000); // takes all the width it may have before the stretches share the rest
+    centreRow->addStretch(1);
+    pageLayout->addLayout(centreRow);
+    pageLayout->addStretch();
+
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(0);
+
+    auto *logo = new QLabel(content);
+    logo->setObjectName(QStringLiteral("welcomeLogo"));
+    logo->setAlignment(Qt::AlignCenter);
+    const qreal ratio = devicePixelRatioF();
+    const int side = int(std::lround(72 * ratio));
+    QPixmap pixmap = QPixmap(QStringLiteral(":/branding/app.png"))
+                         .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    pixmap.setDevicePixelRatio(ratio);
+    logo->setPixmap(pixmap);
+    contentLayout->addWidget(logo, 0, Qt::AlignHCenter | Qt::AlignVCenter);
+    contentLayout->addSpacing(18);
+
+    auto *title = new QLabel(QStringLiteral("Orvex"), content);
+    title->setObjectName(QStringLiteral("welcomeTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    contentLayout->addWidget(title);
+    contentLayout->addSpacing(10);
+
+    m_hintLabel = new QLabel(content);
+    m_hintLabel->setObjectName(QStringLiteral("welcomeHint"));
+    m_hintLabel->setAlignment(Qt::AlignCenter);
+    m_hintLabel->setWordWrap(true);
+    contentLayout->addWidget(m_hintLabel);
+    contentLayout->addSpacing(28);
+
+    m_openButton = new QPushButton(content);
+    m_openButton->setObjectName(QStringLiteral("welcomeOpenFile"));
+    m_openButton->setMinimumHeight(44);
+    m_openButton->setCursor(Qt::PointingHandCursor);
+    m_openButton->setAttribute(Qt::WA_LayoutUsesWidgetRect);
+    m_openButton->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_openButton->setAutoDefault(false);
+    m_openButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(12);
+    buttonRow->addWidget(m_openButton, 1);
+    contentLayout->addLayout(buttonRow);
+    contentLayout->addSpacing(10);
+
+    m_shortcutLabel = new QLabel(QKeySequence(Qt::CTRL | Qt::Key_O).toString(QKeySequence::NativeText), content);
+    m_shortcutLabel->setObjectName(QStringLiteral("welcomeShortcut"));
+    m_shortcutLabel->setAlignment(Qt::AlignCenter);
+    auto *shortcutRow = new QHBoxLayout;
+    shortcutRow->setSpacing(12);
+    shortcutRow->addWidget(m_shortcutLabel, 1);
+    contentLayout->addLayout(shortcutRow);
+
+    connect(m_openButton, &QPushButton::clicked, this, &ViewerWelcomePage::openRequested);
+    setLanguage(QStringLiteral("zh-CN"));
+}
+
+ViewerWelcomePage::~ViewerWelcomePage() = default;
+
+void ViewerWelcomePage::setLanguage(const QString &)
+{
+    m_hintLabel->setText(tr("Drop images, videos or a folder here to start browsing"));
+    m_openButton->setText(tr("Open file or folder"));
+    m_openButton->setAccessibleName(m_openButton->text());
+    m_openButton->setToolTip(m_shortcutLabel->text());
+    applyTheme();
+}
+
+void ViewerWelcomePage::applyTheme()
+{
+    const QColor accent = viewer_theme::accentStorage();
+    const QString sheet = QString::fromLatin1(kSheet).arg(accent.name(), viewer_theme::foreground(accent),
+                                                          accent.lighter(108).name(), accent.darker(108).name(),
+                                                          accent.darker(135).name());
+    viewer_theme::applyStyle(this, sheet);
+    m_openButton->setMinimumWidth(0);
+    m_openButton->setMinimumWidth(m_openButton->sizeHint().width());
+}
