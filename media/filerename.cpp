@@ -124,8 +124,8 @@ RenameResult renameFile(const QString &path, const QString &newName)
     }
 
     if (!renameWithoutReplacing(oldPath, target))
-        return failure(result, tr(QT_TRANSLATE_NOOP(
-                                   "FileRename", "Could not rename the file. Check permissions and whether it is in use.")));
+        return failure(result, tr(QT_TRANSLATE_NOOP("FileRename", "Could not rename the file. Check permissions "
+                                                                  "and whether it is in use.")));
     result.newPath = QFileInfo(target).absoluteFilePath();
 
     if (!result.pairedNewPath.isEmpty() && !renameWithoutReplacing(result.pairedOldPath, result.pairedNewPath)) {

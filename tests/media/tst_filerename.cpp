@@ -227,7 +227,8 @@ private slots:
         file_rename::setRenameFunctionForTesting(failMatchingRenames);
         const auto result = file_rename::renameFile(dir.filePath("A.jpg"), "B.jpg");
         QVERIFY(!result.ok);
-        QCOMPARE(result.error, QStringLiteral("Could not rename the file. Check permissions and whether it is in use."));
+        QCOMPARE(result.error,
+                 QStringLiteral("Could not rename the file. Check permissions and whether it is in use."));
         QVERIFY(result.newPath.isNull());
         QCOMPARE(result.pairedNewPath, QFileInfo(dir.filePath("B.mov")).absoluteFilePath());
         QCOMPARE(entries(dir.path()), (QStringList{"A.jpg", "A.mov"}));
