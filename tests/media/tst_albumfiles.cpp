@@ -117,6 +117,9 @@ private slots:
         QTest::addColumn<QStringList>("kept");
         QTest::newRow("photo and its video") << QStringList{"IMG.jpg", "IMG.MOV", "other.mp4"} << true
                                              << QStringList{"IMG.jpg", "other.mp4"};
+        QTest::newRow("heic and its video") << QStringList{"IMG.mov", "IMG.heic"} << true << QStringList{"IMG.heic"};
+        QTest::newRow("heic, switch off") << QStringList{"IMG.heic", "IMG.mov"} << false
+                                          << QStringList{"IMG.heic", "IMG.mov"};
         QTest::newRow("switch off") << QStringList{"IMG.jpg", "IMG.MOV"} << false << QStringList{"IMG.jpg", "IMG.MOV"};
         QTest::newRow("video without photo") << QStringList{"IMG.MOV", "x.png"} << true
                                              << QStringList{"IMG.MOV", "x.png"};
@@ -142,8 +145,16 @@ private slots:
         QVERIFY(QDir(m_dir.path()).mkpath("sub"));
         QStringList paths;
         for (const QString &name : files) {
-            const bool isVideo = name.endsWith("mov", Qt::CaseInsensitive) || name.endsWith("mp4", Qt::CaseInsensitive);
-            QVERIFY(writeFile(path(name), isVideo ? video : jpeg()));
+            QByteArray bytes = jpeg();
+            if (name.endsWith("mov", Qt::CaseInsensitive) || name.endsWith("mp4", Qt::CaseInsensitive)) {
+                bytes = video;
+            } else if (name.endsWith("heic")) {
+                PhotoSpec heicSpec;
+                heicSpec.exifPixelSize = heicSpec.size; // a HEIF photo's shape comes from its Exif
+                bytes = heic(heicSpec, &error);
+                QVERIFY2(!bytes.isEmpty(), qPrintable(error));
+            }
+            QVERIFY(writeFile(path(name), bytes));
             paths << path(name);
         }
         QStringList expected;

@@ -382,6 +382,69 @@ private slots:
         QVERIFY(!probeMotionPhoto(path("IMG_3.jpg"), {}).hasMotionVideo());
     }
 
+    void captureFactsFromExif_data()
+    {
+        QTest::addColumn<QString>("photoName");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QByteArray>("offset");
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<QString>("movieCreated");
+        QTest::addColumn<bool>("paired");
+        // The photo is taken at 10:00:02 camera time.
+        QTest::newRow("offset, 2 s after the movie") << "IMG.jpg" << 0 << QByteArray("+02:00") << 0
+                                                     << "2024-05-01 08:00:00" << true;
+        QTest::newRow("offset, 30 s after the movie") << "IMG.jpg" << 0 << QByteArray("+02:00") << 0
+                                                      << "2024-05-01 07:59:32" << false;
+        QTest::newRow("no offset, some zone fits") << "IMG.jpg" << 0 << QByteArray() << 0
+                                                   << "2024-05-01 13:30:00" << true;
+        QTest::newRow("movie without time") << "IMG.jpg" << 0 << QByteArray("+02:00") << 0 << "" << false;
+        QTest::newRow("portrait, rotated movie") << "IMG.jpg" << 6 << QByteArray("+02:00") << 90
+                                                 << "2024-05-01 08:00:00" << true;
+        QTest::newRow("portrait, unrotated movie") << "IMG.jpg" << 6 << QByteArray("+02:00") << 0
+                                                   << "2024-05-01 08:00:00" << false;
+        QTest::newRow("HEIC, offset") << "IMG.heic" << 0 << QByteArray("+02:00") << 0 << "2024-05-01 08:00:00"
+                                      << true;
+        QTest::newRow("HEIC, no time in the movie") << "IMG.heic" << 0 << QByteArray("+02:00") << 0 << ""
+                                                    << false;
+    }
+
+    void captureFactsFromExif()
+    {
+        // JPEG and HEIC photos without identifiers, paired through the similarity test from their Exif facts.
+        QFETCH(QString, photoName);
+        QFETCH(int, orientation);
+        QFETCH(QByteArray, offset);
+        QFETCH(int, rotation);
+        QFETCH(QString, movieCreated);
+        QFETCH(bool, paired);
+        MovieSpec movieSpec;
+        movieSpec.rotation = rotation;
+        if (!movieCreated.isEmpty())
+            movieSpec.creationTime = QDateTime::fromString(movieCreated + "Z", "yyyy-MM-dd HH:mm:sst");
+        MAKE_MOVIE(video, movieSpec);
+        PhotoSpec photo;
+        photo.size = QSize(160, 120); // stored landscape; orientation 6 shows it portrait
+        photo.orientation = orientation;
+        photo.dateTimeOriginal = "2024:05:01 10:00:02";
+        photo.offsetTimeOriginal = offset;
+        photo.exifPixelSize = photo.size;
+        if (photoName.endsWith("heic")) {
+            QString error;
+            const QByteArray heic = motionfixtures::heic(photo, &error);
+            QVERIFY2(!heic.isEmpty(), qPrintable(error));
+            QVERIFY(writeFile(path(photoName), heic));
+        } else {
+            QVERIFY(writeFile(path(photoName), jpeg(photo)));
+        }
+        QVERIFY(writeFile(path("IMG.MOV"), video));
+        const MotionPhotoInfo info = probeMotionPhoto(path(photoName), {});
+        QCOMPARE(info.hasMotionVideo(), paired);
+        if (paired) {
+            QVERIFY(info.pairedByFileName);
+            QCOMPARE(info.pairedVideoPath, QFileInfo(path("IMG.MOV")).absoluteFilePath());
+        }
+    }
+
     void frameHeaderGivesThePhotoShape()
     {
         // The similarity test compares the movie with the size of the JPEG frame, not with the Exif tags.

@@ -179,8 +179,10 @@ private slots:
         QString error;
         QVERIFY2(extractMotionPhotoVideo(path("IMG.livp"), info, target, {}, &error), qPrintable(error));
         QCOMPARE(readFile(target), mov);
-        // The temporary folder beside the target is gone.
+        // The temporary folder beside the target is gone, and the movie has an ordinary file's permissions.
         QCOMPARE(folderEntries(path("out")), QStringList{"movie.mov"});
+        QVERIFY(writeFile(path("reference"), "x"));
+        QCOMPARE(QFileInfo(target).permissions(), QFileInfo(path("reference")).permissions());
     }
 
     void livpFailuresLeaveNothingBehind()
