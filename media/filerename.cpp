@@ -14,7 +14,7 @@ namespace {
 
 std::atomic<RenameFunction> renameOverride{nullptr};
 
-QString tr(const char *text)
+QString translated(const char *text)
 {
     return QCoreApplication::translate("FileRename", text);
 }
@@ -57,7 +57,7 @@ bool validateFileName(const QString &name, QString *error)
 {
     auto reject = [error](const char *text) {
         if (error)
-            *error = tr(text);
+            *error = translated(text);
         return false;
     };
     if (name.trimmed().isEmpty())
@@ -96,12 +96,12 @@ RenameResult renameFile(const QString &path, const QString &newName)
     RenameResult result;
     const QFileInfo source(path);
     if (!source.exists() || !source.isFile())
-        return failure(result, tr(QT_TRANSLATE_NOOP("FileRename", "Source file does not exist")));
+        return failure(result, translated(QT_TRANSLATE_NOOP("FileRename", "Source file does not exist")));
     QString validation;
     if (!validateFileName(newName, &validation))
         return failure(result, validation);
     if (newName == source.fileName())
-        return failure(result, tr(QT_TRANSLATE_NOOP("FileRename", "The name is unchanged")));
+        return failure(result, translated(QT_TRANSLATE_NOOP("FileRename", "The name is unchanged")));
 
     const QString folder = source.absolutePath();
     const QString oldPath = source.absoluteFilePath();
@@ -109,7 +109,8 @@ RenameResult renameFile(const QString &path, const QString &newName)
     if (pathOccupied(target)) {
         const QString sourceCanonical = source.canonicalFilePath();
         if (sourceCanonical.isEmpty() || QFileInfo(target).canonicalFilePath() != sourceCanonical)
-            return failure(result, tr(QT_TRANSLATE_NOOP("FileRename", "A file with that name already exists")));
+            return failure(result,
+                           translated(QT_TRANSLATE_NOOP("FileRename", "A file with that name already exists")));
     }
 
     result.pairedOldPath = pairedVideoPath(oldPath);
@@ -117,28 +118,30 @@ RenameResult renameFile(const QString &path, const QString &newName)
         const QString pairedNew = folder + QLatin1Char('/') + QFileInfo(newName).completeBaseName()
             + QLatin1Char('.') + QFileInfo(result.pairedOldPath).suffix();
         if (pathOccupied(pairedNew) && pairedNew != result.pairedOldPath)
-            return failure(result, tr(QT_TRANSLATE_NOOP("FileRename", "The paired video name already exists")));
+            return failure(result,
+                           translated(QT_TRANSLATE_NOOP("FileRename", "The paired video name already exists")));
         const QString absolute = QFileInfo(pairedNew).absoluteFilePath();
         if (absolute != result.pairedOldPath)
             result.pairedNewPath = absolute;
     }
 
     if (!renameWithoutReplacing(oldPath, target))
-        return failure(result, tr(QT_TRANSLATE_NOOP("FileRename", "Could not rename the file. Check permissions "
-                                                                  "and whether it is in use.")));
+        return failure(result, translated(QT_TRANSLATE_NOOP("FileRename", "Could not rename the file. Check "
+                                                                          "permissions and whether it is in use.")));
     result.newPath = QFileInfo(target).absoluteFilePath();
 
     if (!result.pairedNewPath.isEmpty() && !renameWithoutReplacing(result.pairedOldPath, result.pairedNewPath)) {
         // Undo the first step so that photo and video keep matching names.
         if (renameWithoutReplacing(result.newPath, oldPath)) {
             result.newPath.clear();
-            return failure(result, tr(QT_TRANSLATE_NOOP("FileRename", "Could not rename the paired video. Check "
+            return failure(result,
+                           translated(QT_TRANSLATE_NOOP("FileRename", "Could not rename the paired video. Check "
                                                                       "permissions and whether it is in use.")));
         }
         // The roll-back failed too: say so, and report where the file really is now.
-        return failure(result, tr(QT_TRANSLATE_NOOP("FileRename", "Could not rename the paired video, and the file "
-                                                                  "could not get its former name back. It keeps its "
-                                                                  "new name.")));
+        return failure(result, translated(QT_TRANSLATE_NOOP("FileRename", "Could not rename the paired video, and "
+                                                                          "the file could not get its former name "
+                                                                          "back. It keeps its new name.")));
     }
     result.ok = true;
     return result;
