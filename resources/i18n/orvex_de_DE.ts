@@ -76,6 +76,41 @@
     </message>
 </context>
 <context>
+    <name>MediaExportController</name>
+    <message>
+        <source>Export current frame</source>
+        <translation>Aktuelles Bild exportieren</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>Originalvideo exportieren</translation>
+    </message>
+    <message>
+        <source>Keep the original video extension</source>
+        <translation>Behalte die ursprüngliche Dateiendung des Videos bei</translation>
+    </message>
+    <message>
+        <source>Exported: </source>
+        <translation>Exportiert: </translation>
+    </message>
+    <message>
+        <source>Export failed: </source>
+        <translation>Export fehlgeschlagen: </translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>Exporting…</source>
+        <translation>Wird exportiert …</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>MessageDialog</name>
     <message>
         <source>OK</source>

@@ -76,6 +76,41 @@
     </message>
 </context>
 <context>
+    <name>MediaExportController</name>
+    <message>
+        <source>Export current frame</source>
+        <translation>Exporter l’image actuelle</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>Exporter la vidéo d’origine</translation>
+    </message>
+    <message>
+        <source>Keep the original video extension</source>
+        <translation>Conservez l’extension d’origine de la vidéo</translation>
+    </message>
+    <message>
+        <source>Exported: </source>
+        <translation>Exporté : </translation>
+    </message>
+    <message>
+        <source>Export failed: </source>
+        <translation>Échec de l’exportation : </translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exporter</translation>
+    </message>
+    <message>
+        <source>Exporting…</source>
+        <translation>Exportation…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
     <name>MessageDialog</name>
     <message>
         <source>OK</source>

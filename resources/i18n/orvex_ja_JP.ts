@@ -76,6 +76,41 @@
     </message>
 </context>
 <context>
+    <name>MediaExportController</name>
+    <message>
+        <source>Export current frame</source>
+        <translation>現在のフレームを書き出す</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>元の動画を書き出す</translation>
+    </message>
+    <message>
+        <source>Keep the original video extension</source>
+        <translation>動画の元の拡張子のままにしてください</translation>
+    </message>
+    <message>
+        <source>Exported: </source>
+        <translation>書き出しました：</translation>
+    </message>
+    <message>
+        <source>Export failed: </source>
+        <translation>書き出しに失敗しました：</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>書き出し</translation>
+    </message>
+    <message>
+        <source>Exporting…</source>
+        <translation>書き出し中…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
     <name>MessageDialog</name>
     <message>
         <source>OK</source>

@@ -76,6 +76,41 @@
     </message>
 </context>
 <context>
+    <name>MediaExportController</name>
+    <message>
+        <source>Export current frame</source>
+        <translation>현재 프레임 내보내기</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>원본 동영상 내보내기</translation>
+    </message>
+    <message>
+        <source>Keep the original video extension</source>
+        <translation>동영상의 원래 확장자를 유지하세요</translation>
+    </message>
+    <message>
+        <source>Exported: </source>
+        <translation>내보냄: </translation>
+    </message>
+    <message>
+        <source>Export failed: </source>
+        <translation>내보내기 실패: </translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>내보내기</translation>
+    </message>
+    <message>
+        <source>Exporting…</source>
+        <translation>내보내는 중…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+</context>
+<context>
     <name>MessageDialog</name>
     <message>
         <source>OK</source>

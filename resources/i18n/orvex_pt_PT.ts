@@ -76,6 +76,41 @@
     </message>
 </context>
 <context>
+    <name>MediaExportController</name>
+    <message>
+        <source>Export current frame</source>
+        <translation>Exportar fotograma atual</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>Exportar vídeo original</translation>
+    </message>
+    <message>
+        <source>Keep the original video extension</source>
+        <translation>Mantenha a extensão original do vídeo</translation>
+    </message>
+    <message>
+        <source>Exported: </source>
+        <translation>Exportado: </translation>
+    </message>
+    <message>
+        <source>Export failed: </source>
+        <translation>Falha na exportação: </translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>Exporting…</source>
+        <translation>A exportar…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
     <name>MessageDialog</name>
     <message>
         <source>OK</source>

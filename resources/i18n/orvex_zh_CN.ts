@@ -76,6 +76,41 @@
     </message>
 </context>
 <context>
+    <name>MediaExportController</name>
+    <message>
+        <source>Export current frame</source>
+        <translation>导出当前帧</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>导出原始视频</translation>
+    </message>
+    <message>
+        <source>Keep the original video extension</source>
+        <translation>请保留视频原来的扩展名</translation>
+    </message>
+    <message>
+        <source>Exported: </source>
+        <translation>已导出：</translation>
+    </message>
+    <message>
+        <source>Export failed: </source>
+        <translation>导出失败：</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Exporting…</source>
+        <translation>正在导出…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>MessageDialog</name>
     <message>
         <source>OK</source>

@@ -76,6 +76,41 @@
     </message>
 </context>
 <context>
+    <name>MediaExportController</name>
+    <message>
+        <source>Export current frame</source>
+        <translation>匯出目前影格</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>匯出原始影片</translation>
+    </message>
+    <message>
+        <source>Keep the original video extension</source>
+        <translation>請保留影片原本的副檔名</translation>
+    </message>
+    <message>
+        <source>Exported: </source>
+        <translation>已匯出：</translation>
+    </message>
+    <message>
+        <source>Export failed: </source>
+        <translation>匯出失敗：</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>匯出</translation>
+    </message>
+    <message>
+        <source>Exporting…</source>
+        <translation>正在匯出…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>MessageDialog</name>
     <message>
         <source>OK</source>
