@@ -5,7 +5,9 @@
 DelayedLoadingVisibility::DelayedLoadingVisibility(QWidget *target)
     : QObject(target)
     , m_target(target)
+    , m_timer(this)
 {
+    m_timer.setObjectName(QStringLiteral("delayedLoadingTimer"));
     m_timer.setSingleShot(true);
     m_timer.setInterval(100);
     m_timer.setTimerType(Qt::PreciseTimer);

@@ -3,6 +3,7 @@
 #include "viewer/delayedloadingvisibility.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
@@ -49,13 +50,15 @@ void TestDelayedLoadingVisibility::secondActivationKeepsTheDelay()
 {
     QWidget target;
     DelayedLoadingVisibility visibility(&target);
-    QElapsedTimer clock;
-    clock.start();
+    auto *timer = visibility.findChild<QTimer *>(QStringLiteral("delayedLoadingTimer"));
+    QVERIFY(timer);
+    QVERIFY(timer->isSingleShot());
+    QCOMPARE(timer->timerType(), Qt::PreciseTimer);
     visibility.setActive(true);
     QTest::qWait(60);
     visibility.setActive(true); // must not restart the 100 ms
+    QVERIFY2(timer->remainingTime() <= 45, qPrintable(QString::number(timer->remainingTime())));
     QTRY_VERIFY_WITH_TIMEOUT(!target.isHidden(), 1000);
-    QVERIFY2(clock.elapsed() < 155, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestDelayedLoadingVisibility::deactivationHidesAtOnce()

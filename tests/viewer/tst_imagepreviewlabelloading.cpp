@@ -124,13 +124,13 @@ void TestImagePreviewLabelLoading::secondLoadingCallKeepsTheDelay()
 {
     Canvas canvas;
     QWidget *spinner = canvas.label.loadingOverlay();
-    QElapsedTimer clock;
-    clock.start();
+    auto *delay = spinner->findChild<QTimer *>(QStringLiteral("delayedLoadingTimer"));
+    QVERIFY(delay);
     canvas.label.setImageLoading(true);
     QTest::qWait(60);
     canvas.label.setImageLoading(true);
+    QVERIFY2(delay->remainingTime() <= 45, qPrintable(QString::number(delay->remainingTime())));
     QTRY_VERIFY_WITH_TIMEOUT(!spinner->isHidden(), 1000);
-    QVERIFY2(clock.elapsed() < 155, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestImagePreviewLabelLoading::spinnerAnimatesOnlyWhileVisible()
