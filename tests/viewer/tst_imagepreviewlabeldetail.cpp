@@ -420,7 +420,6 @@ void TestImagePreviewLabelDetail::detailDecodedAndPainted()
 
     const QImage grab = canvas.label.grab().toImage();
     QCOMPARE(grab.pixelColor(200, 150), QColor(Qt::magenta));
-    QVERIFY(saveScreen(grab, QStringLiteral("canvas-detail-layer")));
     QCOMPARE(canvas.fake.count(), 1); // served by what is there
 }
 
