@@ -207,6 +207,7 @@ void ImagePreviewLabel::wheelEvent(QWheelEvent *event)
         return;
     }
     // Trackpad scrolling pans, without an elastic edge.
+    stopPanAnimation();
     m_panOffset = constrainedPanOffset(m_panOffset + QPointF(pixelDelta));
     update();
     event->accept();

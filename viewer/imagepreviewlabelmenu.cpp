@@ -286,32 +286,28 @@ void ImagePreviewLabel::contextMenuEvent(QContextMenuEvent *event)
 
 void ImagePreviewLabel::runContextMenuAction(const QString &id)
 {
-    if (id == QLatin1String("toggleAnimation")) {
-        emit toggleAnimationRequested();
-    } else if (id == QLatin1String("copy")) {
+    if (id == QLatin1String("copy")) {
         if (hasTextSelection())
             copySelectedText();
         else
             copyImage();
-    } else if (id == QLatin1String("save")) {
-        emit saveImageRequested();
-    } else if (id == QLatin1String("exportFrame")) {
-        emit exportFrameRequested();
-    } else if (id == QLatin1String("exportMotionVideo")) {
-        emit exportMotionVideoRequested();
-    } else if (id == QLatin1String("imageInfo")) {
-        emit imageInfoRequested();
-    } else if (id == QLatin1String("extractText")) {
-        emit extractTextRequested();
-    } else if (id == QLatin1String("translate")) {
-        emit translateRequested();
-    } else if (id == QLatin1String("openExternally")) {
-        emit openExternallyRequested();
-    } else if (id == QLatin1String("reveal")) {
-        emit revealFileRequested();
-    } else if (id == QLatin1String("rename")) {
-        emit renameFileRequested();
-    } else if (id == QLatin1String("delete")) {
-        emit deleteFileRequested();
+        return;
     }
+    // Every other entry is a request the main window carries out.
+    using Request = void (ImagePreviewLabel::*)();
+    static const QHash<QString, Request> requests = {
+        {QStringLiteral("toggleAnimation"), &ImagePreviewLabel::toggleAnimationRequested},
+        {QStringLiteral("save"), &ImagePreviewLabel::saveImageRequested},
+        {QStringLiteral("exportFrame"), &ImagePreviewLabel::exportFrameRequested},
+        {QStringLiteral("exportMotionVideo"), &ImagePreviewLabel::exportMotionVideoRequested},
+        {QStringLiteral("imageInfo"), &ImagePreviewLabel::imageInfoRequested},
+        {QStringLiteral("extractText"), &ImagePreviewLabel::extractTextRequested},
+        {QStringLiteral("translate"), &ImagePreviewLabel::translateRequested},
+        {QStringLiteral("openExternally"), &ImagePreviewLabel::openExternallyRequested},
+        {QStringLiteral("reveal"), &ImagePreviewLabel::revealFileRequested},
+        {QStringLiteral("rename"), &ImagePreviewLabel::renameFileRequested},
+        {QStringLiteral("delete"), &ImagePreviewLabel::deleteFileRequested},
+    };
+    if (const Request request = requests.value(id))
+        emit(this->*request)();
 }

@@ -2,6 +2,9 @@
 
 // Small helpers shared by the image canvas tests: fixture images, event senders and grab saving.
 
+#include "../app/widgettesthelpers.h"
+#include "viewer/imagepreviewlabel.h"
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
@@ -68,30 +71,36 @@ inline QImage sized(int width, int height)
     return QImage(width, height, QImage::Format_RGB32);
 }
 
+using widget_test::saveScreen;
+
 inline bool saveScreen(const QImage &image, const QString &name)
 {
-    QDir().mkpath(QStringLiteral(ORVEX_SCREENS_DIR));
-    return image.save(QStringLiteral(ORVEX_SCREENS_DIR "/%1.png").arg(name));
+    return saveScreen(QPixmap::fromImage(image), name);
 }
 
-inline bool saveScreen(const QPixmap &pixmap, const QString &name)
-{
-    return saveScreen(pixmap.toImage(), name);
-}
+// A canvas of an exact size that is never shown, optionally with an image.
+struct CanvasFixture {
+    explicit CanvasFixture(const QSize &size = QSize(800, 600), const QImage &image = QImage())
+    {
+        label.setMinimumSize(0, 0);
+        label.resize(size);
+        if (!image.isNull())
+            label.setImage(image);
+    }
+    // The image pixel under a widget position.
+    QPointF imagePointUnder(const QPointF &widgetPoint) const
+    {
+        return label.imageToDisplayTransform().inverted().map(widgetPoint);
+    }
+    ImagePreviewLabel label;
+};
 
-inline bool near(const QColor &a, const QColor &b, int tolerance = 3)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-        && qAbs(a.blue() - b.blue()) <= tolerance;
-}
+using widget_test::describe;
+using widget_test::isolateSettings;
+using widget_test::near;
 
-inline QByteArray describe(const QColor &actual, const QColor &expected)
-{
-    return QStringLiteral("got %1, want %2").arg(actual.name(), expected.name()).toUtf8();
-}
-
-// Mouse events straight to a widget that may never have been shown.
-inline void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
+// Mouse events straight to a widget that may never have been shown (local position given).
+inline void sendMouseAt(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
                       Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons, modifiers);
@@ -100,17 +109,17 @@ inline void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt:
 
 inline void press(QWidget *widget, const QPoint &pos)
 {
-    sendMouse(widget, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+    sendMouseAt(widget, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
 }
 
 inline void drag(QWidget *widget, const QPoint &pos)
 {
-    sendMouse(widget, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
+    sendMouseAt(widget, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
 }
 
 inline void release(QWidget *widget, const QPoint &pos)
 {
-    sendMouse(widget, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+    sendMouseAt(widget, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
 }
 
 // A wheel event as a trackpad (pixel delta, with a scroll phase) or a mouse wheel (angle delta only) sends it.

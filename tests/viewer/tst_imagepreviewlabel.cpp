@@ -18,22 +18,7 @@ using namespace canvas_test;
 
 namespace {
 
-// A canvas of an exact size that is never shown.
-struct Canvas {
-    explicit Canvas(const QSize &size, const QImage &image = QImage())
-    {
-        label.setMinimumSize(0, 0);
-        label.resize(size);
-        if (!image.isNull())
-            label.setImage(image);
-    }
-    ImagePreviewLabel label;
-};
-
-QPointF imagePointUnder(const ImagePreviewLabel &label, const QPointF &widgetPoint)
-{
-    return label.imageToDisplayTransform().inverted().map(widgetPoint);
-}
+using Canvas = CanvasFixture;
 
 } // namespace
 
@@ -157,7 +142,7 @@ void TestImagePreviewLabel::zoomKeepsAnchor()
     Canvas canvas(QSize(800, 600), sized(4000, 3000));
     if (startScale > 0)
         canvas.label.setCustomScale(startScale, QPointF(399, 299));
-    const QPointF before = imagePointUnder(canvas.label, anchor);
+    const QPointF before = canvas.imagePointUnder(anchor);
 
     QSignalSpy modes(&canvas.label, &ImagePreviewLabel::viewModeChanged);
     if (operation == QLatin1String("zoomIn"))
@@ -171,7 +156,7 @@ void TestImagePreviewLabel::zoomKeepsAnchor()
     QVERIFY(!canvas.label.isFitToWindow());
     QCOMPARE(modes.count(), 1);
     QCOMPARE(modes.at(0).at(0).toBool(), false);
-    const QPointF after = imagePointUnder(canvas.label, anchor);
+    const QPointF after = canvas.imagePointUnder(anchor);
     QVERIFY2(std::hypot(after.x() - before.x(), after.y() - before.y()) < 1e-6,
              qPrintable(QStringLiteral("before %1,%2 after %3,%4").arg(before.x()).arg(before.y()).arg(after.x()).arg(after.y())));
 }

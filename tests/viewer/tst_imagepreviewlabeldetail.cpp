@@ -281,10 +281,8 @@ void TestImagePreviewLabelDetail::detailServes()
 
 void TestImagePreviewLabelDetail::downscaleInTheBackground()
 {
-    ImagePreviewLabel label;
-    label.setMinimumSize(0, 0);
-    label.resize(400, 300);
-    label.setImage(solid(1600, 1200, Qt::darkCyan));
+    CanvasFixture canvas(QSize(400, 300), solid(1600, 1200, Qt::darkCyan));
+    ImagePreviewLabel &label = canvas.label;
     QVERIFY(label.downscaledImage().isNull());
     label.grab(); // fit: 0.25 device pixels per image pixel
     QCOMPARE(label.downscaleTarget(), QSize(400, 300));
@@ -303,10 +301,8 @@ void TestImagePreviewLabelDetail::downscaleInTheBackground()
 
 void TestImagePreviewLabelDetail::downscaleDebounce()
 {
-    ImagePreviewLabel label;
-    label.setMinimumSize(0, 0);
-    label.resize(400, 300);
-    label.setImage(solid(1600, 1200, Qt::darkCyan));
+    CanvasFixture canvas(QSize(400, 300), solid(1600, 1200, Qt::darkCyan));
+    ImagePreviewLabel &label = canvas.label;
     // Zoom steps faster than 50 ms keep restarting the timer: no job starts.
     double scale = 0.25;
     for (int i = 0; i < 6; ++i) {
@@ -334,10 +330,8 @@ void TestImagePreviewLabelDetail::downscaleSkipped_data()
 void TestImagePreviewLabelDetail::downscaleSkipped()
 {
     QFETCH(QString, reason);
-    ImagePreviewLabel label;
-    label.setMinimumSize(0, 0);
-    label.resize(400, 300);
-    label.setImage(solid(1600, 1200, Qt::darkCyan));
+    CanvasFixture canvas(QSize(400, 300), solid(1600, 1200, Qt::darkCyan));
+    ImagePreviewLabel &label = canvas.label;
     if (reason == QLatin1String("animated"))
         label.setAnimationMenuState(true, false);
     else if (reason == QLatin1String("motion"))
@@ -353,10 +347,8 @@ void TestImagePreviewLabelDetail::downscaleSkipped()
 
 void TestImagePreviewLabelDetail::downscaleOfAnOlderImageIsDropped()
 {
-    ImagePreviewLabel label;
-    label.setMinimumSize(0, 0);
-    label.resize(400, 300);
-    label.setImage(solid(1600, 1200, Qt::darkCyan));
+    CanvasFixture canvas(QSize(400, 300), solid(1600, 1200, Qt::darkCyan));
+    ImagePreviewLabel &label = canvas.label;
     label.grab();
     label.requestDownscale(); // start at once rather than after 50 ms
     QVERIFY(label.isDownscaleRunning());
@@ -375,10 +367,8 @@ void TestImagePreviewLabelDetail::downscaleOfAnOlderImageIsDropped()
 
 void TestImagePreviewLabelDetail::bitmapSourceChoice()
 {
-    ImagePreviewLabel label;
-    label.setMinimumSize(0, 0);
-    label.resize(400, 300);
-    label.setImage(solid(1600, 1200, Qt::red));
+    CanvasFixture canvas(QSize(400, 300), solid(1600, 1200, Qt::red));
+    ImagePreviewLabel &label = canvas.label;
     label.setScalingSource(solid(400, 300, Qt::green));
     // Fit: 0.25 device pixels per image pixel, exactly what the scaling source holds.
     QCOMPARE(label.grab().toImage().pixelColor(200, 150), QColor(Qt::green));

@@ -19,13 +19,10 @@ using namespace canvas_test;
 
 namespace {
 
-struct Canvas {
+struct Canvas : CanvasFixture {
     explicit Canvas(const QImage &image = QImage(), const QSize &size = QSize(800, 600))
+        : CanvasFixture(size, image)
     {
-        label.setMinimumSize(0, 0);
-        label.resize(size);
-        if (!image.isNull())
-            label.setImage(image);
     }
     // Sends a key and answers whether the canvas accepted it.
     bool key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = QString())
@@ -41,16 +38,20 @@ struct Canvas {
         QCoreApplication::sendEvent(&label, &event);
         return event.isAccepted();
     }
-    QPointF imagePointUnder(const QPointF &widgetPoint) const
-    {
-        return label.imageToDisplayTransform().inverted().map(widgetPoint);
-    }
-    ImagePreviewLabel label;
 };
 
 double distance(const QPointF &a, const QPointF &b)
 {
     return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+// At 1:1 with the image at its right pan bound (4000 x 3000 in 800 x 600), a drag 100 pixels further.
+void dragPastTheRightBound(Canvas &canvas)
+{
+    canvas.label.actualSize();
+    canvas.label.setPanOffset(QPointF(1600, 0));
+    press(&canvas.label, QPoint(400, 300));
+    drag(&canvas.label, QPoint(500, 300));
 }
 
 // Two wide lines of text on a 1000 x 500 image.
@@ -142,10 +143,7 @@ void TestImagePreviewLabelInput::elasticDrag()
 void TestImagePreviewLabelInput::furtherMovesAddOnlyTheElasticShare()
 {
     Canvas canvas(sized(4000, 3000));
-    canvas.label.actualSize();
-    canvas.label.setPanOffset(QPointF(1600, 0));
-    press(&canvas.label, QPoint(400, 300));
-    drag(&canvas.label, QPoint(500, 300));
+    dragPastTheRightBound(canvas);
     drag(&canvas.label, QPoint(600, 300));
     // 28 after the first move; the second adds 0.28 of (28 + 100) beyond the bound.
     QVERIFY(qAbs(canvas.label.panOffset().x() - (1600 + 128 * 0.28)) < 1e-9);
@@ -168,17 +166,14 @@ void TestImagePreviewLabelInput::pressOutsideTheImageStartsNothing()
     press(&empty.label, QPoint(400, 300));
     QVERIFY(!empty.label.isDragging());
     // Other buttons are not handled.
-    sendMouse(&canvas.label, QEvent::MouseButtonPress, QPoint(300, 200), Qt::RightButton, Qt::RightButton);
+    sendMouseAt(&canvas.label, QEvent::MouseButtonPress, QPoint(300, 200), Qt::RightButton, Qt::RightButton);
     QVERIFY(!canvas.label.isDragging());
 }
 
 void TestImagePreviewLabelInput::viewChangeStopsThePanBack()
 {
     Canvas canvas(sized(4000, 3000));
-    canvas.label.actualSize();
-    canvas.label.setPanOffset(QPointF(1600, 0));
-    press(&canvas.label, QPoint(400, 300));
-    drag(&canvas.label, QPoint(500, 300));
+    dragPastTheRightBound(canvas);
     release(&canvas.label, QPoint(500, 300));
     QCOMPARE(canvas.label.panAnimation()->state(), QAbstractAnimation::Running);
     canvas.label.fitToWindow();
@@ -418,16 +413,16 @@ void TestImagePreviewLabelInput::doubleClick()
     Canvas canvas(solid(1000, 500, Qt::white), QSize(1000, 500)); // shown at 1:1 at the origin
     canvas.label.setOcrLines(twoLines());
 
-    sendMouse(&canvas.label, QEvent::MouseButtonDblClick, QPoint(220, 215), Qt::LeftButton, Qt::LeftButton);
+    sendMouseAt(&canvas.label, QEvent::MouseButtonDblClick, QPoint(220, 215), Qt::LeftButton, Qt::LeftButton);
     QCOMPARE(canvas.label.selectionAnchor(), 8);
     QCOMPARE(canvas.label.selectionCursor(), 13);
     QCOMPARE(canvas.label.selectedText(), QStringLiteral("ijklmn"));
     QVERIFY(canvas.label.isFitToWindow());
 
     QSignalSpy modes(&canvas.label, &ImagePreviewLabel::viewModeChanged);
-    sendMouse(&canvas.label, QEvent::MouseButtonDblClick, QPoint(700, 400), Qt::LeftButton, Qt::LeftButton);
+    sendMouseAt(&canvas.label, QEvent::MouseButtonDblClick, QPoint(700, 400), Qt::LeftButton, Qt::LeftButton);
     QVERIFY(!canvas.label.isFitToWindow());
-    sendMouse(&canvas.label, QEvent::MouseButtonDblClick, QPoint(700, 400), Qt::LeftButton, Qt::LeftButton);
+    sendMouseAt(&canvas.label, QEvent::MouseButtonDblClick, QPoint(700, 400), Qt::LeftButton, Qt::LeftButton);
     QVERIFY(canvas.label.isFitToWindow());
     QCOMPARE(modes.count(), 2);
 }
@@ -468,7 +463,7 @@ void TestImagePreviewLabelInput::cursorShapes()
     QCOMPARE(canvas.label.cursor().shape(), Qt::OpenHandCursor);
 
     // Hover moves update the cursor as well.
-    sendMouse(&canvas.label, QEvent::MouseMove, QPoint(300, 165), Qt::NoButton, Qt::NoButton);
+    sendMouseAt(&canvas.label, QEvent::MouseMove, QPoint(300, 165), Qt::NoButton, Qt::NoButton);
     QCOMPARE(canvas.label.cursor().shape(), Qt::IBeamCursor);
 }
 

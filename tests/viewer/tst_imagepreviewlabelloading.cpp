@@ -17,14 +17,7 @@ using namespace canvas_test;
 
 namespace {
 
-struct Canvas {
-    explicit Canvas(const QSize &size = QSize(800, 600))
-    {
-        label.setMinimumSize(0, 0);
-        label.resize(size);
-    }
-    ImagePreviewLabel label;
-};
+using Canvas = CanvasFixture;
 
 bool containsColour(const QImage &image, const QRect &area, const QColor &colour)
 {
@@ -70,8 +63,7 @@ private:
 void TestImagePreviewLabelLoading::initTestCase()
 {
     QVERIFY(m_settings.isValid());
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    isolateSettings(m_settings.path());
 }
 
 void TestImagePreviewLabelLoading::init()

@@ -98,8 +98,7 @@ private:
 void TestImagePreviewLabelMenu::initTestCase()
 {
     QVERIFY(m_settings.isValid());
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    isolateSettings(m_settings.path());
     viewer_theme::setMode(QStringLiteral("dark"));
     viewer_theme::accentStorage() = QColor(QStringLiteral("#47b571"));
 }

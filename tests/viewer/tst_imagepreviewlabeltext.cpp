@@ -14,14 +14,11 @@ using namespace canvas_test;
 
 namespace {
 
-struct Canvas {
-    explicit Canvas(const QImage &image, const QSize &size)
+struct Canvas : CanvasFixture {
+    Canvas(const QImage &image, const QSize &size)
+        : CanvasFixture(size, image)
     {
-        label.setMinimumSize(0, 0);
-        label.resize(size);
-        label.setImage(image);
     }
-    ImagePreviewLabel label;
 };
 
 // A white page with the lines' texts written into it; each line's box is fitted to its drawn text, as a
