@@ -299,7 +299,9 @@ ImageSlideOverlay *ImagePreviewLabel::slideOverlay()
 {
     if (!m_slideOverlay) {
         m_slideOverlay = new ImageSlideOverlay(this);
-        m_slideOverlay->frameProvider = [this] { return slideFrame(); };
+        // The main window may move the overlay elsewhere, so it can outlive the canvas.
+        QPointer<ImagePreviewLabel> self(this);
+        m_slideOverlay->frameProvider = [self] { return self ? self->slideFrame() : QImage(); };
     }
     return m_slideOverlay;
 }
