@@ -6,20 +6,21 @@
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imagepreviewlabeldetail.h"
 
-#include <QMutex>
-#include <QSemaphore>
 #include <QThreadPool>
 #include <QtTest>
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 using namespace canvas_test;
 
 namespace {
 
 // A region decoder that logs its calls, can hold each call until released, and paints its result magenta.
+// It synchronises with the standard primitives so that the thread sanitizer sees the hand-overs.
 struct FakeDecoder {
     struct Call {
         QString path;
@@ -33,11 +34,10 @@ struct FakeDecoder {
         return [this](const QString &path, const std::shared_ptr<ImagePixelCache> &cache, const QRect &region,
                       int target, const CancelFlag &cancel) {
             {
-                QMutexLocker lock(&mutex);
+                std::unique_lock<std::mutex> lock(mutex);
                 calls.append({path, region, target, bool(cache)});
+                opened.wait(lock, [this] { return !gated; });
             }
-            if (gated)
-                gate.acquire();
             LoadedImage result;
             if (fail || isCancelled(cancel))
                 return result;
@@ -48,19 +48,34 @@ struct FakeDecoder {
     }
     int count()
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         return calls.size();
     }
     Call last()
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         return calls.last();
     }
+    // Holds every later call until it is let through.
+    void hold()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        gated = true;
+    }
+    // Lets every held and later call through.
+    void open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            gated = false;
+        }
+        opened.notify_all();
+    }
 
-    QMutex mutex;
+    std::mutex mutex;
+    std::condition_variable opened;
     QList<Call> calls;
-    QSemaphore gate;
-    std::atomic_bool gated{false};
+    bool gated = false;
     std::atomic_bool fail{false};
 };
 
@@ -76,8 +91,7 @@ struct DetailCanvas {
     }
     ~DetailCanvas()
     {
-        if (fake.gated)
-            fake.gate.release(100);
+        fake.open();
         QThreadPool::globalInstance()->waitForDone();
     }
     void zoom(double scale, const QPointF &anchor = QPointF(199, 149))
@@ -453,7 +467,7 @@ void TestImagePreviewLabelDetail::detailReusedWhileItCovers()
 void TestImagePreviewLabelDetail::staleJobRefusedAndRetried()
 {
     DetailCanvas canvas;
-    canvas.fake.gated = true;
+    canvas.fake.hold();
     canvas.zoom(4.0);
     QTRY_COMPARE_WITH_TIMEOUT(canvas.fake.count(), 1, 3000);
     QVERIFY(canvas.label.isDetailRunning());
@@ -467,8 +481,7 @@ void TestImagePreviewLabelDetail::staleJobRefusedAndRetried()
     QTest::qWait(200); // the debounce fires, but the running job holds the next one back
     QCOMPARE(canvas.fake.count(), 1);
 
-    canvas.fake.gated = false;
-    canvas.fake.gate.release();
+    canvas.fake.open();
     QVERIFY(canvas.waitForDetail());
     QCOMPARE(canvas.fake.count(), 2);
     QCOMPARE(canvas.fake.last().region, second);
@@ -478,7 +491,7 @@ void TestImagePreviewLabelDetail::staleJobRefusedAndRetried()
 void TestImagePreviewLabelDetail::viewReturningToARunningJobStillGetsItsDetail()
 {
     DetailCanvas canvas;
-    canvas.fake.gated = true;
+    canvas.fake.hold();
     canvas.zoom(4.0);
     QTRY_COMPARE_WITH_TIMEOUT(canvas.fake.count(), 1, 3000);
     const QRect first = canvas.fake.last().region;
@@ -490,8 +503,7 @@ void TestImagePreviewLabelDetail::viewReturningToARunningJobStillGetsItsDetail()
     canvas.label.grab(); // back to the region the job decodes
     QCOMPARE(canvas.label.detailWanted(), first);
 
-    canvas.fake.gated = false;
-    canvas.fake.gate.release();
+    canvas.fake.open();
     QVERIFY(canvas.waitForDetail());
     QCOMPARE(canvas.label.detailRect(), first);
 }
@@ -512,13 +524,12 @@ void TestImagePreviewLabelDetail::failedDecodeIsNotRetried()
 void TestImagePreviewLabelDetail::newImageDropsTheSource()
 {
     DetailCanvas canvas;
-    canvas.fake.gated = true;
+    canvas.fake.hold();
     canvas.zoom(4.0);
     QTRY_COMPARE_WITH_TIMEOUT(canvas.fake.count(), 1, 3000);
     canvas.label.setImage(solid(1000, 750, Qt::gray));
     QVERIFY(canvas.label.detailWanted().isNull());
-    canvas.fake.gated = false;
-    canvas.fake.gate.release();
+    canvas.fake.open();
     QTRY_VERIFY_WITH_TIMEOUT(!canvas.label.isDetailRunning(), 3000);
     canvas.label.setCustomScale(4.0, QPointF(199, 149));
     canvas.label.grab();
@@ -543,7 +554,7 @@ void TestImagePreviewLabelDetail::newSourceWithTheSameRegionIsDecoded()
 void TestImagePreviewLabelDetail::canvasDestroyedDuringAJob()
 {
     FakeDecoder fake;
-    fake.gated = true;
+    fake.hold();
     {
         ImagePreviewLabel label;
         label.setMinimumSize(0, 0);
@@ -555,8 +566,7 @@ void TestImagePreviewLabelDetail::canvasDestroyedDuringAJob()
         label.grab();
         QTRY_COMPARE_WITH_TIMEOUT(fake.count(), 1, 3000);
     }
-    fake.gated = false;
-    fake.gate.release();
+    fake.open();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     QCOMPARE(fake.count(), 1);
