@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+// Small video files made with the ffmpeg command-line tool at test time.
+namespace video_fixtures {
+
+// True when the ffmpeg tool can be started.
+bool ffmpegAvailable();
+
+// Runs ffmpeg quietly with the given arguments (overwriting outputs); false with the tool's messages in
+// *error on failure.
+bool runFfmpeg(const QStringList &arguments, QString *error = nullptr);
+
+struct VideoSpec {
+    QSize size{160, 90};
+    int fps = 25;
+    double seconds = 2.0;
+    QString videoCodec = QStringLiteral("libx264"); // encoder name
+    bool audio = true;                              // a 440 Hz AAC tone alongside
+    QString sampleAspect;                           // e.g. "2/1" for non-square pixels
+    // Frame n is a flat grey that frameNumberOf() reads back; otherwise a moving test pattern.
+    bool numberedFrames = true;
+    QStringList extraOutputArguments;
+};
+
+// Writes a video of the given kind to path; the container follows the suffix.
+bool makeVideo(const QString &path, const VideoSpec &spec, QString *error = nullptr);
+// An AAC file without video.
+bool makeAudioOnly(const QString &path, double seconds, QString *error = nullptr);
+// A stream copy of source whose video track carries a display matrix with the given rotation tag
+// (the "rotate" metadata, written by FFmpeg 5.1 only on stream copy).
+bool makeRotatedCopy(const QString &source, const QString &target, int rotateTag, QString *error = nullptr);
+// A Matroska file whose video track starts after audioLeadSeconds of audio only.
+bool makeLateVideo(const QString &path, double audioLeadSeconds, QString *error = nullptr);
+// Copies the first part of source (fraction of its size) to target.
+bool makeTruncatedCopy(const QString &source, const QString &target, double fraction, QString *error = nullptr);
+
+// The frame number of a numbered frame (VideoSpec::numberedFrames), -1 for a null image.
+int frameNumberOf(const QImage &image);
+
+} // namespace video_fixtures
