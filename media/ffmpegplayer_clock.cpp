@@ -13,12 +13,6 @@
 
 using namespace ffmpeg_engine;
 
-QString videoLogPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QStringLiteral("/Orvex/Logs/video.log");
-}
-
 void appendVideoLog(const QString &text)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)

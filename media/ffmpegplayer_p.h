@@ -174,5 +174,3 @@ public:
 
 // Appends one line "<ISO local date-time> <text>" to video.log in the program's log folder.
 void appendVideoLog(const QString &text);
-// The log file that appendVideoLog writes.
-QString videoLogPath();

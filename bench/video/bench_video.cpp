@@ -4,7 +4,8 @@
 //  - first-frame latency of FfmpegPlayer::firstFrame (full size and a 256 px thumbnail) and of a player's
 //    first frameReady after open;
 //  - the software decode rate of the engine's decode thread (frames converted to RGB32 per second, full size
-//    and fitted into 1280 px) beside `ffmpeg -threads 0 -i F -f null -` on the same file, with the ratio.
+//    and fitted into 1280 px, taken from the queue on another thread as fast as they come) beside
+//    `ffmpeg -threads 0 -i F -f null -` on the same file (which converts nothing), with the ratio.
 
 #include "media/ffmpegplayer.h"
 #include "media/ffmpegplayer_p.h"
@@ -190,16 +191,25 @@ int main(int argc, char **argv)
                      .arg(median(playerTimes), 0, 'f', 1)
               << Qt::endl;
 
+        // Decode rates: the best of three runs each, to keep scheduling noise out of the ratio.
         qint64 referenceMs = 0;
-        if (!runTool({"-threads", "0", "-i", path, "-f", "null", "-"}, &referenceMs)) {
-            out() << "  ffmpeg reference run failed" << Qt::endl;
-            return 1;
+        for (int i = 0; i < 3; ++i) {
+            qint64 ms = 0;
+            if (!runTool({"-threads", "0", "-i", path, "-f", "null", "-"}, &ms)) {
+                out() << "  ffmpeg reference run failed" << Qt::endl;
+                return 1;
+            }
+            referenceMs = i == 0 ? ms : std::min(referenceMs, ms);
         }
         for (int limit : {0, 1280}) {
             int frames = 0;
             double engineSeconds = 0;
-            if (!engineDecodeRate(path, limit, &frames, &engineSeconds))
-                return 1;
+            for (int i = 0; i < 3; ++i) {
+                double runSeconds = 0;
+                if (!engineDecodeRate(path, limit, &frames, &runSeconds))
+                    return 1;
+                engineSeconds = i == 0 ? runSeconds : std::min(engineSeconds, runSeconds);
+            }
             const double engineFps = frames / engineSeconds;
             const double referenceFps = frames / (referenceMs / 1000.0);
             out() << QStringLiteral("  decode %1: engine %2 frames in %3 s = %4 fps; ffmpeg -f null %5 s = %6 fps; "

@@ -90,6 +90,8 @@ private slots:
     void queuesStayBounded();
     void stopJoinsPromptly_data();
     void stopJoinsPromptly();
+    void undecodableAudioPlaysSilently();
+    void durationGrowsWithFramesPastTheContainer();
     void errorReportedOnceWithOneLogLine_data();
     void errorReportedOnceWithOneLogLine();
 
@@ -135,6 +137,11 @@ void TestFfmpegPlayer::initTestCase()
     QVERIFY2(video_fixtures::makeAudioOnly(fixture("audio.m4a"), 1.0, &error), qPrintable(error));
     QVERIFY2(video_fixtures::makeTruncatedCopy(fixture("main.mp4"), fixture("truncated.mp4"), 0.5, &error), qPrintable(error));
     QVERIFY2(video_fixtures::makeLateVideo(fixture("late.mkv"), 100, &error), qPrintable(error));
+    QVERIFY2(video_fixtures::makeUndecodableAudioCopy(fixture("main.mp4"), fixture("mute.mp4"), &error), qPrintable(error));
+    VideoSpec raw = main; // an elementary stream: no container duration at all
+    raw.audio = false;
+    raw.extraOutputArguments = QStringList{"-f", "h264"};
+    QVERIFY2(video_fixtures::makeVideo(fixture("raw.h264"), raw, &error), qPrintable(error));
     VideoSpec longClip = main; // many small frames: the frame count bounds the video queue
     longClip.seconds = 10.0;
     longClip.numberedFrames = false;
@@ -487,25 +494,33 @@ void TestFfmpegPlayer::queuesStayBounded()
     FfmpegPlayer player;
     log.attach(&player);
     QVERIFY(openAndWaitForFrame(player, log, fixture(file)));
-    // Paused after the first frame: the decoder fills the queues and then waits for room.
+    // Paused after the first frame: the decoder fills the queues up to their bounds and then waits for room.
     FfmpegPlayer::QueueState state;
-    FfmpegPlayer::QueueState previous;
-    QElapsedTimer timer;
-    timer.start();
     int peak = 0;
-    int stableFor = 0;
-    while (timer.elapsed() < 10000 && stableFor < 40) {
-        QTest::qWait(10);
+    auto sample = [&] {
         state = player.queueStateForTest();
         peak = qMax(peak, state.videoFrames);
         QVERIFY(state.videoFrames <= 16);
         QVERIFY(state.videoBytes <= 134217728 || state.videoFrames == 1);
         QVERIFY(state.audioBytes <= 8388608);
-        const bool same = state.videoFrames == previous.videoFrames && state.audioChunks == previous.audioChunks;
-        stableFor = same && state.videoFrames > 0 ? stableFor + 1 : 0;
-        previous = state;
+    };
+    auto full = [&] {
+        return expectedFrames >= 0 ? state.videoFrames >= expectedFrames
+                                   : state.videoFrames >= 1 && state.audioChunks >= 24;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QTest::qWait(10);
+        sample();
+    } while (!full() && timer.elapsed() < 30000);
+    QVERIFY2(full(), qPrintable(QString("%1 frames, %2 chunks").arg(state.videoFrames).arg(state.audioChunks)));
+    const FfmpegPlayer::QueueState reached = state;
+    timer.restart();
+    while (timer.elapsed() < 300) {
+        QTest::qWait(10);
+        sample();
     }
-    QVERIFY2(stableFor >= 40, "the decoder never came to rest");
     QVERIFY(!state.inputEnded);
     QVERIFY(player.errorString().isEmpty());
     if (expectedFrames >= 0) {
@@ -513,8 +528,8 @@ void TestFfmpegPlayer::queuesStayBounded()
         QCOMPARE(state.videoFrames, expectedFrames);
         QCOMPARE(state.audioChunks, 0);
     } else {
-        QVERIFY(state.videoFrames >= 1 && state.videoFrames < 16);
-        QVERIFY2(state.audioChunks >= 24, qPrintable(QString::number(state.audioChunks)));
+        // Audio no longer grows while a frame waits beside 24 or more chunks.
+        QCOMPARE(state.audioChunks, reached.audioChunks);
     }
 }
 
@@ -555,6 +570,41 @@ void TestFfmpegPlayer::stopJoinsPromptly()
     QVERIFY(player.errorString().isEmpty());
     QTest::qWait(60);
     QCOMPARE(log.names, QStringList{"state"}); // the stopped player stays silent
+}
+
+void TestFfmpegPlayer::undecodableAudioPlaysSilently()
+{
+    QTest::ignoreMessage(QtWarningMsg, "Audio decoder unavailable; continuing video preview: Decoder not found");
+    SignalLog log; // outlives the player, whose destructor still signals
+    FfmpegPlayer player;
+    log.attach(&player);
+    player.setPlaybackRate(2.0);
+    QVERIFY(openAndWaitForFrame(player, log, fixture("mute.mp4")));
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(player.atEnd(), 10000);
+    QCOMPARE(log.count("error"), 0);
+    QCOMPARE(frameNumberOf(log.frames.last()), 49);
+}
+
+void TestFfmpegPlayer::durationGrowsWithFramesPastTheContainer()
+{
+    SignalLog log; // outlives the player, whose destructor still signals
+    FfmpegPlayer player;
+    QVector<qint64> durations;
+    connect(&player, &FfmpegPlayer::durationChanged, this, [&](qint64 ms) { durations << ms; });
+    log.attach(&player);
+    player.setPlaybackRate(2.0); // before opening: a raw stream cannot seek, as a later rate change would
+    QVERIFY(openAndWaitForFrame(player, log, fixture("raw.h264")));
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(player.atEnd(), 10000);
+    QVERIFY2(durations.size() >= 2, qPrintable(QString::number(durations.size())));
+    for (int i = 1; i < durations.size(); ++i)
+        QVERIFY(durations[i] > durations[i - 1]); // announced only when it grows
+    QCOMPARE(durations.last(), qint64(2000));
+    QCOMPARE(player.duration(), qint64(2000));
+    QCOMPARE(player.position(), qint64(2000));
+    QVERIFY(player.isSeekable());
+    QCOMPARE(log.count("error"), 0);
 }
 
 void TestFfmpegPlayer::errorReportedOnceWithOneLogLine_data()

@@ -105,6 +105,27 @@ bool makeLateVideo(const QString &path, double audioLeadSeconds, QString *error)
                      error);
 }
 
+bool makeUndecodableAudioCopy(const QString &source, const QString &target, QString *error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        setError(error, in.errorString());
+        return false;
+    }
+    QByteArray bytes = in.readAll();
+    if (bytes.count("mp4a") != 1 || bytes.count("esds") != 1) {
+        setError(error, QStringLiteral("expected one AAC sample entry in %1").arg(source));
+        return false;
+    }
+    bytes.replace("mp4a", "xq7z").replace("esds", "xq7s");
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) {
+        setError(error, out.errorString());
+        return false;
+    }
+    return true;
+}
+
 bool makeTruncatedCopy(const QString &source, const QString &target, double fraction, QString *error)
 {
     QFile in(source);

@@ -36,6 +36,9 @@ bool makeAudioOnly(const QString &path, double seconds, QString *error = nullptr
 bool makeRotatedCopy(const QString &source, const QString &target, int rotateTag, QString *error = nullptr);
 // A Matroska file whose video track starts after audioLeadSeconds of audio only.
 bool makeLateVideo(const QString &path, double audioLeadSeconds, QString *error = nullptr);
+// A copy of an MP4 with AAC sound whose audio sample entry and decoder configuration are renamed to
+// unknown box types, so the audio track exists but no decoder is found for it.
+bool makeUndecodableAudioCopy(const QString &source, const QString &target, QString *error = nullptr);
 // Copies the first part of source (fraction of its size) to target.
 bool makeTruncatedCopy(const QString &source, const QString &target, double fraction, QString *error = nullptr);
 
