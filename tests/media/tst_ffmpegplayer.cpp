@@ -55,6 +55,14 @@ struct SignalLog {
     }
 };
 
+// A player with every signal logged. The log is declared first so that it outlives the player, whose
+// destructor still signals.
+struct LoggedPlayer {
+    SignalLog log;
+    FfmpegPlayer player;
+    LoggedPlayer() { log.attach(&player); }
+};
+
 QStringList logLines()
 {
     QFile file(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Orvex/Logs/video.log");
@@ -84,8 +92,8 @@ private slots:
     void playsToTheEndAndRestarts();
     void pauseFreezesPosition();
     void controlsClampAndSignal();
-    void rateChangeReseeksAtCurrentPosition();
-    void frameLimitChangeWhilePausedRedecodes();
+    void pausedChangeRedecodesSamePosition_data();
+    void pausedChangeRedecodesSamePosition();
     void queuesStayBounded_data();
     void queuesStayBounded();
     void stopJoinsPromptly_data();
@@ -110,49 +118,21 @@ void TestFfmpegPlayer::initTestCase()
         QSKIP("the ffmpeg tool is needed to make the fixtures");
     QVERIFY(m_dir.isValid());
     QString error;
+    QVERIFY2(video_fixtures::makeCommonFixtures(m_dir.path(), &error), qPrintable(error));
     using video_fixtures::VideoSpec;
-    VideoSpec main; // 160x90, 25 fps, 2 s, H.264 + AAC, numbered frames
-    QVERIFY2(video_fixtures::makeVideo(fixture("main.mp4"), main, &error), qPrintable(error));
-    VideoSpec shortClip = main;
+    VideoSpec shortClip; // 160x90, 25 fps, H.264 + AAC, numbered frames
     shortClip.seconds = 1.0;
     QVERIFY2(video_fixtures::makeVideo(fixture("short.mp4"), shortClip, &error), qPrintable(error));
-    VideoSpec mjpeg;
-    mjpeg.size = QSize(320, 240);
-    mjpeg.videoCodec = "mjpeg";
-    mjpeg.audio = false;
-    mjpeg.seconds = 1.0;
-    QVERIFY2(video_fixtures::makeVideo(fixture("plain.mov"), mjpeg, &error), qPrintable(error));
-    QVERIFY2(video_fixtures::makeRotatedCopy(fixture("plain.mov"), fixture("rotated.mov"), 270, &error), qPrintable(error));
-    VideoSpec anamorphic = main;
-    anamorphic.sampleAspect = "2/1";
-    anamorphic.seconds = 1.0;
-    QVERIFY2(video_fixtures::makeVideo(fixture("anamorphic.mp4"), anamorphic, &error), qPrintable(error));
-    VideoSpec wide;
-    wide.size = QSize(20000, 8);
-    wide.videoCodec = "mjpeg";
-    wide.audio = false;
-    wide.seconds = 0.2;
-    wide.numberedFrames = false;
-    QVERIFY2(video_fixtures::makeVideo(fixture("wide.avi"), wide, &error), qPrintable(error));
-    QVERIFY2(video_fixtures::makeAudioOnly(fixture("audio.m4a"), 1.0, &error), qPrintable(error));
-    QVERIFY2(video_fixtures::makeTruncatedCopy(fixture("main.mp4"), fixture("truncated.mp4"), 0.5, &error), qPrintable(error));
-    QVERIFY2(video_fixtures::makeLateVideo(fixture("late.mkv"), 100, &error), qPrintable(error));
     QVERIFY2(video_fixtures::makeUndecodableAudioCopy(fixture("main.mp4"), fixture("mute.mp4"), &error), qPrintable(error));
-    VideoSpec raw = main; // an elementary stream: no container duration at all
+    VideoSpec raw; // an elementary stream: no container duration at all
     raw.audio = false;
     raw.extraOutputArguments = QStringList{"-f", "h264"};
     QVERIFY2(video_fixtures::makeVideo(fixture("raw.h264"), raw, &error), qPrintable(error));
-    VideoSpec longClip = main; // many small frames: the frame count bounds the video queue
+    VideoSpec longClip; // many small frames: the frame count bounds the video queue
     longClip.seconds = 10.0;
     longClip.numberedFrames = false;
     longClip.audio = false;
     QVERIFY2(video_fixtures::makeVideo(fixture("long.mp4"), longClip, &error), qPrintable(error));
-    VideoSpec large; // few huge frames: the byte budget bounds the video queue
-    large.size = QSize(3840, 2160);
-    large.seconds = 0.6;
-    large.numberedFrames = false;
-    large.audio = false;
-    QVERIFY2(video_fixtures::makeVideo(fixture("large.mp4"), large, &error), qPrintable(error));
 }
 
 void TestFfmpegPlayer::cleanup()
@@ -182,9 +162,9 @@ void TestFfmpegPlayer::openRejectsWhatIsNotAFile_data()
 void TestFfmpegPlayer::openRejectsWhatIsNotAFile()
 {
     QFETCH(QString, path);
-    SignalLog log; // outlives the player, whose destructor still signals
-    FfmpegPlayer player;
-    log.attach(&player);
+    LoggedPlayer rig;
+    SignalLog &log = rig.log;
+    FfmpegPlayer &player = rig.player;
     QVERIFY(!player.open(path));
     QCOMPARE(log.names, QStringList{"state"}); // only the stop's announcement
     QTest::qWait(60);
@@ -207,9 +187,9 @@ void TestFfmpegPlayer::openShowsFirstFramePaused()
     QFETCH(bool, disableHardware);
     if (disableHardware)
         qputenv("ORVEX_DISABLE_HW_VIDEO", "1");
-    SignalLog log; // outlives the player, whose destructor still signals
-    FfmpegPlayer player;
-    log.attach(&player);
+    LoggedPlayer rig;
+    SignalLog &log = rig.log;
+    FfmpegPlayer &player = rig.player;
     QVERIFY(openAndWaitForFrame(player, log, fixture("main.mp4")));
     QTRY_VERIFY(player.isSeekable());
     QTest::qWait(150);
@@ -249,10 +229,10 @@ void TestFfmpegPlayer::frameGeometry()
     QFETCH(QString, file);
     QFETCH(int, limit);
     QFETCH(QSize, expected);
-    SignalLog log; // outlives the player, whose destructor still signals
-    FfmpegPlayer player;
+    LoggedPlayer rig;
+    SignalLog &log = rig.log;
+    FfmpegPlayer &player = rig.player;
     player.setMaximumFrameDimension(limit);
-    log.attach(&player);
     QVERIFY(openAndWaitForFrame(player, log, fixture(file)));
     QCOMPARE(log.frames.first().size(), expected);
 }
@@ -276,9 +256,9 @@ void TestFfmpegPlayer::pausedSeekShowsOneFrame()
     QFETCH(qint64, request);
     QFETCH(qint64, target);
     QFETCH(int, frame);
-    SignalLog log; // outlives the player, whose destructor still signals
-    FfmpegPlayer player;
-    log.attach(&player);
+    LoggedPlayer rig;
+    SignalLog &log = rig.log;
+    FfmpegPlayer &player = rig.player;
     QVERIFY(openAndWaitForFrame(player, log, fixture("main.mp4")));
     QTRY_COMPARE(player.duration(), qint64(2000));
     log.clear();
@@ -317,10 +297,10 @@ void TestFfmpegPlayer::playsToTheEndAndRestarts_data()
 void TestFfmpegPlayer::playsToTheEndAndRestarts()
 {
     QFETCH(double, rate);
-    SignalLog log; // outlives the player, whose destructor still signals
-    FfmpegPlayer player;
+    LoggedPlayer rig;
+    SignalLog &log = rig.log;
+    FfmpegPlayer &player = rig.player;
     player.setPlaybackRate(rate);
-    log.attach(&player);
     QVERIFY(openAndWaitForFrame(player, log, fixture("short.mp4")));
     QTRY_COMPARE(player.duration(), qint64(1000));
     log.clear();
@@ -371,9 +351,9 @@ void TestFfmpegPlayer::playsToTheEndAndRestarts()
 
 void TestFfmpegPlayer::pauseFreezesPosition()
 {
-    SignalLog log; // outlives the player, whose destructor still signals
-    FfmpegPlayer player;
-    log.attach(&player);
+    LoggedPlayer rig;
+    SignalLog &log = rig.log;
+    FfmpegPlayer &player = rig.player;
     QVERIFY(openAndWaitForFrame(player, log, fixture("main.mp4")));
     player.play();
     QTRY_VERIFY(player.position() >= 300);
@@ -433,44 +413,43 @@ void TestFfmpegPlayer::controlsClampAndSignal()
     QVERIFY(!player.isSeekable());
 }
 
-void TestFfmpegPlayer::rateChangeReseeksAtCurrentPosition()
+void TestFfmpegPlayer::pausedChangeRedecodesSamePosition_data()
 {
-    SignalLog log; // outlives the player, whose destructor still signals
-    FfmpegPlayer player;
-    log.attach(&player);
+    QTest::addColumn<bool>("changeRate"); // else the frame limit changes
+    QTest::addColumn<QStringList>("emitted");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("playback rate") << true << QStringList{"position", "controls"} << QSize(160, 90);
+    QTest::newRow("frame limit") << false << QStringList{"position"} << QSize(80, 45);
+}
+
+void TestFfmpegPlayer::pausedChangeRedecodesSamePosition()
+{
+    QFETCH(bool, changeRate);
+    QFETCH(QStringList, emitted);
+    QFETCH(QSize, size);
+    LoggedPlayer rig;
+    SignalLog &log = rig.log;
+    FfmpegPlayer &player = rig.player;
     QVERIFY(openAndWaitForFrame(player, log, fixture("main.mp4")));
+    QTRY_VERIFY(player.isSeekable());
     player.setPosition(800);
     QTRY_COMPARE(log.count("frame"), 2);
     log.clear();
-    player.setPlaybackRate(1.5);
-    QCOMPARE(log.names, (QStringList{"position", "controls"}));
+
+    // The change re-seeks to the shown position, so the paused picture is decoded again.
+    auto change = [&] { changeRate ? player.setPlaybackRate(1.5) : player.setMaximumFrameDimension(80); };
+    change();
+    QCOMPARE(log.names, emitted);
     QCOMPARE(log.positions, QVector<qint64>{800});
     QTRY_COMPARE(log.count("frame"), 1);
+    QCOMPARE(log.frames.first().size(), size);
     QCOMPARE(frameNumberOf(log.frames.first()), 20);
-    QVERIFY(!player.isPlaying());
-}
-
-void TestFfmpegPlayer::frameLimitChangeWhilePausedRedecodes()
-{
-    SignalLog log; // outlives the player, whose destructor still signals
-    FfmpegPlayer player;
-    log.attach(&player);
-    QVERIFY(openAndWaitForFrame(player, log, fixture("main.mp4")));
-    QTRY_VERIFY(player.isSeekable());
-    player.setPosition(400);
-    QTRY_COMPARE(log.count("frame"), 2);
-    log.clear();
-
-    player.setMaximumFrameDimension(80);
-    QTRY_COMPARE(log.count("frame"), 1);
-    QCOMPARE(log.frames.first().size(), QSize(80, 45));
-    QCOMPARE(frameNumberOf(log.frames.first()), 10);
-    QCOMPARE(player.position(), qint64(400));
+    QCOMPARE(player.position(), qint64(800));
     QVERIFY(!player.isPlaying());
 
-    // The same limit again changes nothing.
+    // The same value again changes nothing.
     log.clear();
-    player.setMaximumFrameDimension(80);
+    change();
     QTest::qWait(100);
     QVERIFY(log.names.isEmpty());
 }
@@ -490,9 +469,9 @@ void TestFfmpegPlayer::queuesStayBounded()
 {
     QFETCH(QString, file);
     QFETCH(int, expectedFrames);
-    SignalLog log; // outlives the player, whose destructor still signals
-    FfmpegPlayer player;
-    log.attach(&player);
+    LoggedPlayer rig;
+    SignalLog &log = rig.log;
+    FfmpegPlayer &player = rig.player;
     QVERIFY(openAndWaitForFrame(player, log, fixture(file)));
     // Paused after the first frame: the decoder fills the queues up to their bounds and then waits for room.
     FfmpegPlayer::QueueState state;
@@ -549,9 +528,9 @@ void TestFfmpegPlayer::stopJoinsPromptly()
     QFETCH(QString, file);
     QFETCH(int, delayMs);
     QFETCH(bool, play);
-    SignalLog log; // outlives the player, whose destructor still signals
-    FfmpegPlayer player;
-    log.attach(&player);
+    LoggedPlayer rig;
+    SignalLog &log = rig.log;
+    FfmpegPlayer &player = rig.player;
     QVERIFY(player.open(fixture(file)));
     if (play)
         player.play();
@@ -575,9 +554,9 @@ void TestFfmpegPlayer::stopJoinsPromptly()
 void TestFfmpegPlayer::undecodableAudioPlaysSilently()
 {
     QTest::ignoreMessage(QtWarningMsg, "Audio decoder unavailable; continuing video preview: Decoder not found");
-    SignalLog log; // outlives the player, whose destructor still signals
-    FfmpegPlayer player;
-    log.attach(&player);
+    LoggedPlayer rig;
+    SignalLog &log = rig.log;
+    FfmpegPlayer &player = rig.player;
     player.setPlaybackRate(2.0);
     QVERIFY(openAndWaitForFrame(player, log, fixture("mute.mp4")));
     player.play();
@@ -588,11 +567,11 @@ void TestFfmpegPlayer::undecodableAudioPlaysSilently()
 
 void TestFfmpegPlayer::durationGrowsWithFramesPastTheContainer()
 {
-    SignalLog log; // outlives the player, whose destructor still signals
-    FfmpegPlayer player;
+    LoggedPlayer rig;
+    SignalLog &log = rig.log;
+    FfmpegPlayer &player = rig.player;
     QVector<qint64> durations;
     connect(&player, &FfmpegPlayer::durationChanged, this, [&](qint64 ms) { durations << ms; });
-    log.attach(&player);
     player.setPlaybackRate(2.0); // before opening: a raw stream cannot seek, as a later rate change would
     QVERIFY(openAndWaitForFrame(player, log, fixture("raw.h264")));
     player.play();
@@ -626,9 +605,9 @@ void TestFfmpegPlayer::errorReportedOnceWithOneLogLine()
     QFETCH(QString, expected);
     QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Orvex/Logs/video.log");
 
-    SignalLog log; // outlives the player, whose destructor still signals
-    FfmpegPlayer player;
-    log.attach(&player);
+    LoggedPlayer rig;
+    SignalLog &log = rig.log;
+    FfmpegPlayer &player = rig.player;
     QVERIFY(player.open(fixture(file)));
     if (play)
         player.play();

@@ -79,38 +79,12 @@ void TestFirstVideoFrame::initTestCase()
         QSKIP("the ffmpeg tool is needed to make the fixtures");
     QVERIFY(m_dir.isValid());
     QString error;
-    using video_fixtures::VideoSpec;
-    VideoSpec main;
-    main.seconds = 1.0;
-    QVERIFY2(video_fixtures::makeVideo(fixture("main.mp4"), main, &error), qPrintable(error));
-    VideoSpec hevc = main;
+    QVERIFY2(video_fixtures::makeCommonFixtures(m_dir.path(), &error), qPrintable(error));
+    video_fixtures::VideoSpec hevc;
     hevc.videoCodec = "libx265";
     hevc.audio = false;
+    hevc.seconds = 1.0;
     QVERIFY2(video_fixtures::makeVideo(fixture("hevc.mp4"), hevc, &error), qPrintable(error));
-    VideoSpec mjpeg;
-    mjpeg.size = QSize(320, 240);
-    mjpeg.videoCodec = "mjpeg";
-    mjpeg.audio = false;
-    mjpeg.seconds = 0.4;
-    QVERIFY2(video_fixtures::makeVideo(fixture("plain.mov"), mjpeg, &error), qPrintable(error));
-    QVERIFY2(video_fixtures::makeRotatedCopy(fixture("plain.mov"), fixture("rotated.mov"), 270, &error), qPrintable(error));
-    QVERIFY2(video_fixtures::makeRotatedCopy(fixture("plain.mov"), fixture("rotated180.mov"), 180, &error), qPrintable(error));
-    VideoSpec anamorphic = main;
-    anamorphic.sampleAspect = "2/1";
-    QVERIFY2(video_fixtures::makeVideo(fixture("anamorphic.mp4"), anamorphic, &error), qPrintable(error));
-    VideoSpec wide = mjpeg;
-    wide.size = QSize(20000, 8);
-    wide.numberedFrames = false;
-    QVERIFY2(video_fixtures::makeVideo(fixture("wide.avi"), wide, &error), qPrintable(error));
-    QVERIFY2(video_fixtures::makeAudioOnly(fixture("audio.m4a"), 1.0, &error), qPrintable(error));
-    QVERIFY2(video_fixtures::makeTruncatedCopy(fixture("main.mp4"), fixture("truncated.mp4"), 0.5, &error), qPrintable(error));
-    QVERIFY2(video_fixtures::makeLateVideo(fixture("late.mkv"), 100, &error), qPrintable(error));
-    VideoSpec large;
-    large.size = QSize(3840, 2160);
-    large.seconds = 0.2;
-    large.numberedFrames = false;
-    large.audio = false;
-    QVERIFY2(video_fixtures::makeVideo(fixture("large.mp4"), large, &error), qPrintable(error));
 }
 
 void TestFirstVideoFrame::firstFrame_data()

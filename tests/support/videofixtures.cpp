@@ -1,5 +1,6 @@
 #include "videofixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -140,6 +141,39 @@ bool makeTruncatedCopy(const QString &source, const QString &target, double frac
         return false;
     }
     return true;
+}
+
+bool makeCommonFixtures(const QString &folder, QString *error)
+{
+    const QDir dir(folder);
+    VideoSpec main;
+    VideoSpec mjpeg;
+    mjpeg.size = QSize(320, 240);
+    mjpeg.videoCodec = QStringLiteral("mjpeg");
+    mjpeg.audio = false;
+    mjpeg.seconds = 1.0;
+    VideoSpec anamorphic = main;
+    anamorphic.sampleAspect = QStringLiteral("2/1");
+    anamorphic.seconds = 1.0;
+    VideoSpec wide = mjpeg;
+    wide.size = QSize(20000, 8);
+    wide.seconds = 0.2;
+    wide.numberedFrames = false;
+    VideoSpec large;
+    large.size = QSize(3840, 2160);
+    large.seconds = 0.6;
+    large.numberedFrames = false;
+    large.audio = false;
+    return makeVideo(dir.filePath(QStringLiteral("main.mp4")), main, error)
+           && makeVideo(dir.filePath(QStringLiteral("plain.mov")), mjpeg, error)
+           && makeRotatedCopy(dir.filePath(QStringLiteral("plain.mov")), dir.filePath(QStringLiteral("rotated.mov")), 270, error)
+           && makeRotatedCopy(dir.filePath(QStringLiteral("plain.mov")), dir.filePath(QStringLiteral("rotated180.mov")), 180, error)
+           && makeVideo(dir.filePath(QStringLiteral("anamorphic.mp4")), anamorphic, error)
+           && makeVideo(dir.filePath(QStringLiteral("wide.avi")), wide, error)
+           && makeAudioOnly(dir.filePath(QStringLiteral("audio.m4a")), 1.0, error)
+           && makeTruncatedCopy(dir.filePath(QStringLiteral("main.mp4")), dir.filePath(QStringLiteral("truncated.mp4")), 0.5, error)
+           && makeLateVideo(dir.filePath(QStringLiteral("late.mkv")), 100, error)
+           && makeVideo(dir.filePath(QStringLiteral("large.mp4")), large, error);
 }
 
 int frameNumberOf(const QImage &image)

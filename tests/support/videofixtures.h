@@ -42,6 +42,17 @@ bool makeUndecodableAudioCopy(const QString &source, const QString &target, QStr
 // Copies the first part of source (fraction of its size) to target.
 bool makeTruncatedCopy(const QString &source, const QString &target, double fraction, QString *error = nullptr);
 
+// The set of engine fixtures that the video tests share, written into folder:
+//   main.mp4        160x90 numbered frames, 25 fps, 2 s, H.264 + AAC
+//   plain.mov       320x240 MJPEG, 1 s; rotated.mov / rotated180.mov: its copies tagged rotate=270 / 180
+//   anamorphic.mp4  160x90 H.264 with 2:1 pixels, 1 s
+//   wide.avi        20000x8 MJPEG
+//   audio.m4a       AAC only, 1 s
+//   truncated.mp4   the first half of main.mp4 (its index is lost)
+//   late.mkv        100 s of audio before the video starts
+//   large.mp4       3840x2160 H.264, 15 frames, no sound
+bool makeCommonFixtures(const QString &folder, QString *error = nullptr);
+
 // The frame number of a numbered frame (VideoSpec::numberedFrames), -1 for a null image.
 int frameNumberOf(const QImage &image);
 
