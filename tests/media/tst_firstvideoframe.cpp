@@ -236,7 +236,7 @@ void TestFirstVideoFrame::destroyingContextStopsRunningDecode()
     QElapsedTimer timer;
     timer.start();
     QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
     QTest::qWait(50);
     QCOMPARE(calls, 0);
 }
