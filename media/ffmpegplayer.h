@@ -56,8 +56,6 @@ public:
     };
     QueueState queueStateForTest() const;
 
-    class Impl;
-
 signals:
     void frameReady(const QImage &image);
     void positionChanged(qint64 milliseconds);
@@ -68,5 +66,6 @@ signals:
     void errorOccurred();
 
 private:
+    class Impl;
     std::unique_ptr<Impl> d;
 };
