@@ -191,32 +191,34 @@ int main(int argc, char **argv)
                      .arg(median(playerTimes), 0, 'f', 1)
               << Qt::endl;
 
-        // Decode rates: the best of three runs each, to keep scheduling noise out of the ratio.
-        qint64 referenceMs = 0;
-        for (int i = 0; i < 3; ++i) {
+        // Decode rates: the best of three rounds, each round running the reference and both engine variants
+        // back to back, so that load from elsewhere falls on all of them alike.
+        const int limits[2] = {0, 1280};
+        qint64 referenceMs = -1;
+        double engineSeconds[2] = {-1, -1};
+        int frames = 0;
+        for (int round = 0; round < 3; ++round) {
             qint64 ms = 0;
             if (!runTool({"-threads", "0", "-i", path, "-f", "null", "-"}, &ms)) {
                 out() << "  ffmpeg reference run failed" << Qt::endl;
                 return 1;
             }
-            referenceMs = i == 0 ? ms : std::min(referenceMs, ms);
-        }
-        for (int limit : {0, 1280}) {
-            int frames = 0;
-            double engineSeconds = 0;
-            for (int i = 0; i < 3; ++i) {
+            referenceMs = referenceMs < 0 ? ms : std::min(referenceMs, ms);
+            for (int i = 0; i < 2; ++i) {
                 double runSeconds = 0;
-                if (!engineDecodeRate(path, limit, &frames, &runSeconds))
+                if (!engineDecodeRate(path, limits[i], &frames, &runSeconds))
                     return 1;
-                engineSeconds = i == 0 ? runSeconds : std::min(engineSeconds, runSeconds);
+                engineSeconds[i] = engineSeconds[i] < 0 ? runSeconds : std::min(engineSeconds[i], runSeconds);
             }
-            const double engineFps = frames / engineSeconds;
-            const double referenceFps = frames / (referenceMs / 1000.0);
+        }
+        const double referenceFps = frames / (referenceMs / 1000.0);
+        for (int i = 0; i < 2; ++i) {
+            const double engineFps = frames / engineSeconds[i];
             out() << QStringLiteral("  decode %1: engine %2 frames in %3 s = %4 fps; ffmpeg -f null %5 s = %6 fps; "
                                     "ratio %7")
-                         .arg(limit ? QStringLiteral("to RGB32 fitted in 1280 px") : QStringLiteral("to RGB32 full size"))
+                         .arg(limits[i] ? QStringLiteral("to RGB32 fitted in 1280 px") : QStringLiteral("to RGB32 full size"))
                          .arg(frames)
-                         .arg(engineSeconds, 0, 'f', 2)
+                         .arg(engineSeconds[i], 0, 'f', 2)
                          .arg(engineFps, 0, 'f', 1)
                          .arg(referenceMs / 1000.0, 0, 'f', 2)
                          .arg(referenceFps, 0, 'f', 1)
