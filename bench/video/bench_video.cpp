@@ -5,7 +5,8 @@
 //    first frameReady after open;
 //  - the software decode rate of the engine's decode thread (frames converted to RGB32 per second, full size
 //    and fitted into 1280 px, taken from the queue on another thread as fast as they come) beside
-//    `ffmpeg -threads 0 -i F -f null -` on the same file (which converts nothing), with the ratio.
+//    `ffmpeg -threads 0 -i F -f null -` on the same file (which converts nothing), with the ratio; also the
+//    CPU time per frame of both, which a busy machine disturbs less than wall time (ratio = ffmpeg / engine).
 
 #include "media/ffmpegplayer.h"
 #include "media/ffmpegplayer_p.h"
@@ -24,6 +25,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 struct Clip {
@@ -38,6 +41,14 @@ QTextStream &out()
     return stream;
 }
 
+// CPU seconds (user + system) used so far by this process, or by its waited-for children.
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -47,8 +58,9 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-bool runTool(const QStringList &arguments, qint64 *elapsedMs = nullptr)
+bool runTool(const QStringList &arguments, qint64 *elapsedMs = nullptr, double *cpu = nullptr)
 {
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
@@ -58,6 +70,8 @@ bool runTool(const QStringList &arguments, qint64 *elapsedMs = nullptr)
         return false;
     if (elapsedMs)
         *elapsedMs = timer.elapsed();
+    if (cpu)
+        *cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
@@ -76,8 +90,9 @@ bool makeClip(const QString &path, const Clip &clip, int seconds)
 }
 
 // Runs the engine's decode thread over the whole file and takes its frames as fast as they come.
-bool engineDecodeRate(const QString &path, int frameLimit, int *frames, double *seconds)
+bool engineDecodeRate(const QString &path, int frameLimit, int *frames, double *seconds, double *cpu)
 {
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     auto shared = std::make_shared<ffmpeg_engine::Shared>();
     shared->frameLimit.store(frameLimit);
     QElapsedTimer timer;
@@ -112,6 +127,7 @@ bool engineDecodeRate(const QString &path, int frameLimit, int *frames, double *
     }
     shared->wake.notify_all();
     thread.join();
+    *cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     *frames = count;
     return ok;
 }
@@ -195,34 +211,44 @@ int main(int argc, char **argv)
         // back to back, so that load from elsewhere falls on all of them alike.
         const int limits[2] = {0, 1280};
         qint64 referenceMs = -1;
+        double referenceCpu = -1;
         double engineSeconds[2] = {-1, -1};
+        double engineCpu[2] = {-1, -1};
         int frames = 0;
+        auto keepLeast = [](double *best, double value) { *best = *best < 0 ? value : std::min(*best, value); };
         for (int round = 0; round < 3; ++round) {
             qint64 ms = 0;
-            if (!runTool({"-threads", "0", "-i", path, "-f", "null", "-"}, &ms)) {
+            double cpu = 0;
+            if (!runTool({"-threads", "0", "-i", path, "-f", "null", "-"}, &ms, &cpu)) {
                 out() << "  ffmpeg reference run failed" << Qt::endl;
                 return 1;
             }
             referenceMs = referenceMs < 0 ? ms : std::min(referenceMs, ms);
+            keepLeast(&referenceCpu, cpu);
             for (int i = 0; i < 2; ++i) {
                 double runSeconds = 0;
-                if (!engineDecodeRate(path, limits[i], &frames, &runSeconds))
+                if (!engineDecodeRate(path, limits[i], &frames, &runSeconds, &cpu))
                     return 1;
-                engineSeconds[i] = engineSeconds[i] < 0 ? runSeconds : std::min(engineSeconds[i], runSeconds);
+                keepLeast(&engineSeconds[i], runSeconds);
+                keepLeast(&engineCpu[i], cpu);
             }
         }
         const double referenceFps = frames / (referenceMs / 1000.0);
+        out() << QStringLiteral("  ffmpeg -threads 0 -f null: %1 frames in %2 s = %3 fps, %4 ms CPU per frame")
+                     .arg(frames)
+                     .arg(referenceMs / 1000.0, 0, 'f', 2)
+                     .arg(referenceFps, 0, 'f', 1)
+                     .arg(referenceCpu * 1000 / frames, 0, 'f', 2)
+              << Qt::endl;
         for (int i = 0; i < 2; ++i) {
             const double engineFps = frames / engineSeconds[i];
-            out() << QStringLiteral("  decode %1: engine %2 frames in %3 s = %4 fps; ffmpeg -f null %5 s = %6 fps; "
-                                    "ratio %7")
-                         .arg(limits[i] ? QStringLiteral("to RGB32 fitted in 1280 px") : QStringLiteral("to RGB32 full size"))
-                         .arg(frames)
+            out() << QStringLiteral("  engine, RGB32 %1: %2 s = %3 fps (ratio %4), %5 ms CPU per frame (ratio %6)")
+                         .arg(limits[i] ? QStringLiteral("fitted in 1280 px") : QStringLiteral("full size"))
                          .arg(engineSeconds[i], 0, 'f', 2)
                          .arg(engineFps, 0, 'f', 1)
-                         .arg(referenceMs / 1000.0, 0, 'f', 2)
-                         .arg(referenceFps, 0, 'f', 1)
                          .arg(engineFps / referenceFps, 0, 'f', 2)
+                         .arg(engineCpu[i] * 1000 / frames, 0, 'f', 2)
+                         .arg(referenceCpu / engineCpu[i], 0, 'f', 2)
                   << Qt::endl;
         }
     }
