@@ -290,11 +290,3 @@ void ImagePreviewLabel::detailJobFinished(quint64 generation, const QRect &regio
         m_detailTimer->start(kDetailRetryMs);
     update();
 }
-
-ImagePreviewLabel::RegionDecoder ImagePreviewLabel::defaultRegionDecoder()
-{
-    // Bound to the media decoders once they are in: until then no detail is decoded.
-    return [](const QString &, const std::shared_ptr<ImagePixelCache> &, const QRect &, int, const CancelFlag &) {
-        return LoadedImage();
-    };
-}
