@@ -45,9 +45,11 @@ QRect globalRect(const QWidget *widget)
 
 } // namespace
 
+// The page's window counts as active also while one of the page's own floating parts holds the activation,
+// which platforms without a window manager (offscreen) hand to every window that is shown.
 bool VideoPlayerWidget::windowActive() const
 {
-    return window()->isActiveWindow();
+    return window()->isActiveWindow() || isOwnFloatingWindow(QApplication::activeWindow());
 }
 
 bool VideoPlayerWidget::windowMinimized() const
@@ -285,8 +287,7 @@ void VideoPlayerWidget::handleWindowEvent(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::WindowDeactivate:
-        // Platforms without a window manager (offscreen) activate every window that is shown, the floating
-        // parts too, although they never take focus: the page's window stays the active one then.
+        // A floating part took the activation although it never takes focus: hand it back to the window.
         if (isOwnFloatingWindow(QApplication::activeWindow())) {
             window()->activateWindow();
             return;
