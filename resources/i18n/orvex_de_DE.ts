@@ -82,4 +82,53 @@
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>VideoPlayerWidget</name>
+    <message>
+        <source>Playback speed</source>
+        <translation>Wiedergabegeschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>Previous · Left</source>
+        <translation>Zurück · Pfeil links</translation>
+    </message>
+    <message>
+        <source>Next · Right</source>
+        <translation>Weiter · Pfeil rechts</translation>
+    </message>
+    <message>
+        <source>Seek · Shift + Left / Right: 5 seconds</source>
+        <translation>Springen · Umschalt + Pfeil links / rechts: 5 Sekunden</translation>
+    </message>
+    <message>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
+</source>
+        <translation>Dieses Video kann nicht abgespielt werden. Die Datei ist möglicherweise beschädigt oder ihr Codec wird nicht unterstützt.
+</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pause · Leertaste</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Abspielen / erneut abspielen · Leertaste</translation>
+    </message>
+    <message>
+        <source>Mute / unmute · M</source>
+        <translation>Stumm / Ton an · M</translation>
+    </message>
+    <message>
+        <source>Exit fullscreen · Esc</source>
+        <translation>Vollbild beenden · Esc</translation>
+    </message>
+    <message>
+        <source>Fullscreen · F11 / double-click</source>
+        <translation>Vollbild · F11 / Doppelklick</translation>
+    </message>
+</context>
 </TS>

@@ -82,4 +82,53 @@
         <translation>Aceptar</translation>
     </message>
 </context>
+<context>
+    <name>VideoPlayerWidget</name>
+    <message>
+        <source>Playback speed</source>
+        <translation>Velocidad de reproducción</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volumen</translation>
+    </message>
+    <message>
+        <source>Previous · Left</source>
+        <translation>Anterior · Flecha izquierda</translation>
+    </message>
+    <message>
+        <source>Next · Right</source>
+        <translation>Siguiente · Flecha derecha</translation>
+    </message>
+    <message>
+        <source>Seek · Shift + Left / Right: 5 seconds</source>
+        <translation>Buscar · Mayús + Flecha izquierda / derecha: 5 segundos</translation>
+    </message>
+    <message>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
+</source>
+        <translation>No se puede reproducir este vídeo. Es posible que el archivo esté dañado o que su códec no sea compatible.
+</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pausa · Espacio</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Reproducir / repetir · Espacio</translation>
+    </message>
+    <message>
+        <source>Mute / unmute · M</source>
+        <translation>Silenciar / activar sonido · M</translation>
+    </message>
+    <message>
+        <source>Exit fullscreen · Esc</source>
+        <translation>Salir de pantalla completa · Esc</translation>
+    </message>
+    <message>
+        <source>Fullscreen · F11 / double-click</source>
+        <translation>Pantalla completa · F11 / doble clic</translation>
+    </message>
+</context>
 </TS>

@@ -82,4 +82,53 @@
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>VideoPlayerWidget</name>
+    <message>
+        <source>Playback speed</source>
+        <translation>Vitesse de lecture</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Previous · Left</source>
+        <translation>Précédent · Flèche gauche</translation>
+    </message>
+    <message>
+        <source>Next · Right</source>
+        <translation>Suivant · Flèche droite</translation>
+    </message>
+    <message>
+        <source>Seek · Shift + Left / Right: 5 seconds</source>
+        <translation>Se déplacer · Maj + Flèche gauche / droite : 5 secondes</translation>
+    </message>
+    <message>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
+</source>
+        <translation>Impossible de lire cette vidéo. Le fichier est peut-être endommagé ou son codec n’est pas pris en charge.
+</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pause · Espace</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Lire / relire · Espace</translation>
+    </message>
+    <message>
+        <source>Mute / unmute · M</source>
+        <translation>Couper / rétablir le son · M</translation>
+    </message>
+    <message>
+        <source>Exit fullscreen · Esc</source>
+        <translation>Quitter le plein écran · Échap</translation>
+    </message>
+    <message>
+        <source>Fullscreen · F11 / double-click</source>
+        <translation>Plein écran · F11 / double-clic</translation>
+    </message>
+</context>
 </TS>

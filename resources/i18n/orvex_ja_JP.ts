@@ -82,4 +82,53 @@
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>VideoPlayerWidget</name>
+    <message>
+        <source>Playback speed</source>
+        <translation>再生速度</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>Previous · Left</source>
+        <translation>前へ · 左矢印</translation>
+    </message>
+    <message>
+        <source>Next · Right</source>
+        <translation>次へ · 右矢印</translation>
+    </message>
+    <message>
+        <source>Seek · Shift + Left / Right: 5 seconds</source>
+        <translation>シーク · Shift + 左 / 右矢印：5 秒</translation>
+    </message>
+    <message>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
+</source>
+        <translation>このビデオを再生できません。ファイルが破損しているか、コーデックがサポートされていません。
+</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>一時停止 · スペース</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>再生 / もう一度再生 · スペース</translation>
+    </message>
+    <message>
+        <source>Mute / unmute · M</source>
+        <translation>ミュート / ミュート解除 · M</translation>
+    </message>
+    <message>
+        <source>Exit fullscreen · Esc</source>
+        <translation>全画面表示を終了 · Esc</translation>
+    </message>
+    <message>
+        <source>Fullscreen · F11 / double-click</source>
+        <translation>全画面表示 · F11 / ダブルクリック</translation>
+    </message>
+</context>
 </TS>

@@ -82,4 +82,53 @@
         <translation>확인</translation>
     </message>
 </context>
+<context>
+    <name>VideoPlayerWidget</name>
+    <message>
+        <source>Playback speed</source>
+        <translation>재생 속도</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>볼륨</translation>
+    </message>
+    <message>
+        <source>Previous · Left</source>
+        <translation>이전 · 왼쪽 화살표</translation>
+    </message>
+    <message>
+        <source>Next · Right</source>
+        <translation>다음 · 오른쪽 화살표</translation>
+    </message>
+    <message>
+        <source>Seek · Shift + Left / Right: 5 seconds</source>
+        <translation>탐색 · Shift + 왼쪽 / 오른쪽 화살표: 5초</translation>
+    </message>
+    <message>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
+</source>
+        <translation>이 동영상을 재생할 수 없습니다. 파일이 손상되었거나 코덱이 지원되지 않습니다.
+</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>일시 정지 · Space</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>재생 / 다시 재생 · Space</translation>
+    </message>
+    <message>
+        <source>Mute / unmute · M</source>
+        <translation>음소거 / 음소거 해제 · M</translation>
+    </message>
+    <message>
+        <source>Exit fullscreen · Esc</source>
+        <translation>전체 화면 종료 · Esc</translation>
+    </message>
+    <message>
+        <source>Fullscreen · F11 / double-click</source>
+        <translation>전체 화면 · F11 / 두 번 클릭</translation>
+    </message>
+</context>
 </TS>

@@ -82,4 +82,53 @@
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>VideoPlayerWidget</name>
+    <message>
+        <source>Playback speed</source>
+        <translation>Velocidade de reprodução</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Previous · Left</source>
+        <translation>Anterior · Seta para a esquerda</translation>
+    </message>
+    <message>
+        <source>Next · Right</source>
+        <translation>Seguinte · Seta para a direita</translation>
+    </message>
+    <message>
+        <source>Seek · Shift + Left / Right: 5 seconds</source>
+        <translation>Procurar · Shift + Seta para a esquerda / direita: 5 segundos</translation>
+    </message>
+    <message>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
+</source>
+        <translation>Não é possível reproduzir este vídeo. O ficheiro pode estar danificado ou o seu codec não é suportado.
+</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pausa · Espaço</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Reproduzir / repetir · Espaço</translation>
+    </message>
+    <message>
+        <source>Mute / unmute · M</source>
+        <translation>Silenciar / ativar som · M</translation>
+    </message>
+    <message>
+        <source>Exit fullscreen · Esc</source>
+        <translation>Sair do ecrã inteiro · Esc</translation>
+    </message>
+    <message>
+        <source>Fullscreen · F11 / double-click</source>
+        <translation>Ecrã inteiro · F11 / duplo clique</translation>
+    </message>
+</context>
 </TS>

@@ -82,4 +82,53 @@
         <translation>好</translation>
     </message>
 </context>
+<context>
+    <name>VideoPlayerWidget</name>
+    <message>
+        <source>Playback speed</source>
+        <translation>播放速度</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>Previous · Left</source>
+        <translation>上一个 · 左方向键</translation>
+    </message>
+    <message>
+        <source>Next · Right</source>
+        <translation>下一个 · 右方向键</translation>
+    </message>
+    <message>
+        <source>Seek · Shift + Left / Right: 5 seconds</source>
+        <translation>跳转 · Shift + 左 / 右方向键：5 秒</translation>
+    </message>
+    <message>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
+</source>
+        <translation>无法播放此视频。文件可能已损坏，或其编码格式不受支持。
+</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>暂停 · 空格</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>播放 / 重播 · 空格</translation>
+    </message>
+    <message>
+        <source>Mute / unmute · M</source>
+        <translation>静音 / 取消静音 · M</translation>
+    </message>
+    <message>
+        <source>Exit fullscreen · Esc</source>
+        <translation>退出全屏 · Esc</translation>
+    </message>
+    <message>
+        <source>Fullscreen · F11 / double-click</source>
+        <translation>全屏 · F11 / 双击</translation>
+    </message>
+</context>
 </TS>

@@ -82,4 +82,53 @@
         <translation>好</translation>
     </message>
 </context>
+<context>
+    <name>VideoPlayerWidget</name>
+    <message>
+        <source>Playback speed</source>
+        <translation>播放速度</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>Previous · Left</source>
+        <translation>上一個 · 左方向鍵</translation>
+    </message>
+    <message>
+        <source>Next · Right</source>
+        <translation>下一個 · 右方向鍵</translation>
+    </message>
+    <message>
+        <source>Seek · Shift + Left / Right: 5 seconds</source>
+        <translation>跳轉 · Shift + 左 / 右方向鍵：5 秒</translation>
+    </message>
+    <message>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
+</source>
+        <translation>無法播放此影片。檔案可能已損毀，或其編碼格式不受支援。
+</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>暫停 · 空白鍵</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>播放 / 重播 · 空白鍵</translation>
+    </message>
+    <message>
+        <source>Mute / unmute · M</source>
+        <translation>靜音 / 取消靜音 · M</translation>
+    </message>
+    <message>
+        <source>Exit fullscreen · Esc</source>
+        <translation>結束全螢幕 · Esc</translation>
+    </message>
+    <message>
+        <source>Fullscreen · F11 / double-click</source>
+        <translation>全螢幕 · F11 / 按兩下</translation>
+    </message>
+</context>
 </TS>
