@@ -18,7 +18,7 @@ for f in media ocr app viewer editor associations telemetry updatehelper updates
   [ -d "$f" ] && folders+=("$f")
 done
 
-options=(-silent -locations none -no-obsolete -extensions cpp,h,mm)
+options=(-silent -locations none -no-obsolete -extensions cpp,h,mm -I "$root")
 if [ "${1:-}" = --extract ]; then
   out=${2:?an output file is needed}
   rm -f "$out"
