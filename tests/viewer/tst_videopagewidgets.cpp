@@ -1,7 +1,7 @@
 #include "viewer/videopagewidgets.h"
 
 #include "app/viewertheme.h"
-#include "app/widgettesthelpers.h"
+#include "../app/widgettesthelpers.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 
 #include "app/svgtoolbutton.h"
 #include "app/viewertheme.h"
-#include "app/widgettesthelpers.h"
+#include "../app/widgettesthelpers.h"
 #include "media/ffmpegplayer.h"
 #include "support/videofixtures.h"
 #include "viewer/imageslideoverlay.h"
