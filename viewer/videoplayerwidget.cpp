@@ -309,6 +309,10 @@ VideoPlayerWidget::VideoPlayerWidget(QWidget *parent)
 VideoPlayerWidget::~VideoPlayerWidget()
 {
     m_player->stop();
+    // The children outlive this part of the page: the player signals again from its own destructor, and a
+    // menu that is open says it hides. Neither may reach the page's handlers any more.
+    disconnect(m_player, nullptr, this, nullptr);
+    disconnect(m_rateMenu, nullptr, this, nullptr);
 }
 
 bool VideoPlayerWidget::supportsFile(const QString &path)
