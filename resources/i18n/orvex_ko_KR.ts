@@ -2,6 +2,93 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ko_KR">
 <context>
+    <name>ImageViewerToolBar</name>
+    <message>
+        <source>Open folder</source>
+        <translation>폴더 열기</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>파일 또는 폴더 열기</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>이전 이미지</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>다음 이미지</translation>
+    </message>
+    <message>
+        <source>Show/hide thumbnails</source>
+        <translation>썸네일 표시/숨기기</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>축소</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>확대</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>실제 크기</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>왼쪽으로 회전</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>오른쪽으로 회전</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>텍스트 추출</translation>
+    </message>
+    <message>
+        <source>Copy recognized text</source>
+        <translation>인식된 텍스트 복사</translation>
+    </message>
+    <message>
+        <source>Edit image</source>
+        <translation>이미지 편집</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>이미지 번역</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>다른 이름으로 이미지 저장</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>설정</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>더 많은 도구</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>파일 삭제</translation>
+    </message>
+    <message>
+        <source>Switch to 1:1</source>
+        <translation>1:1로 전환</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>창에 맞추기</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>다른 이름으로 동영상 저장</translation>
+    </message>
+</context>
+<context>
     <name>MacWindowChrome</name>
     <message>
         <source>Open</source>
