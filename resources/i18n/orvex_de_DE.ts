@@ -136,6 +136,53 @@
     </message>
 </context>
 <context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>Kein Bild geöffnet</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>Texterkennung fertig: %1 Zeilen</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Vorheriges Bild</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Nächstes Bild</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pause · Leertaste</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Abspielen / erneut abspielen · Leertaste</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>Vorheriges Einzelbild</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>Nächstes Einzelbild</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>Zum Verschieben ziehen · Doppelklick setzt zurück</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>Ziehen, um ein Einzelbild zu wählen</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>Einzelbild %1</translation>
+    </message>
+</context>
+<context>
     <name>MacWindowChrome</name>
     <message>
         <source>Open</source>

@@ -136,6 +136,53 @@
     </message>
 </context>
 <context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>No hay ninguna imagen abierta</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>Reconocimiento terminado: %1 líneas</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Imagen anterior</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Imagen siguiente</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pausa · Espacio</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Reproducir / repetir · Espacio</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>Fotograma anterior</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>Fotograma siguiente</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>Arrastra para mover · doble clic para restablecer</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>Arrastra para elegir un fotograma</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>Fotograma %1</translation>
+    </message>
+</context>
+<context>
     <name>MacWindowChrome</name>
     <message>
         <source>Open</source>

@@ -136,6 +136,53 @@
     </message>
 </context>
 <context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>Aucune image ouverte</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>Reconnaissance terminée : %1 lignes</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Image précédente</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Image suivante</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pause · Espace</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Lire / relire · Espace</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>Image précédente de l’animation</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>Image suivante de l’animation</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>Faites glisser pour déplacer · double-cliquez pour réinitialiser</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>Faites glisser pour choisir une image</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>Image %1</translation>
+    </message>
+</context>
+<context>
     <name>MacWindowChrome</name>
     <message>
         <source>Open</source>

@@ -136,6 +136,53 @@
     </message>
 </context>
 <context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>画像が開かれていません</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>文字認識完了：%1 行</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>前の画像</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>次の画像</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>一時停止 · スペース</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>再生 / もう一度再生 · スペース</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>前のフレーム</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>次のフレーム</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>ドラッグで移動 · ダブルクリックで元の位置へ</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>ドラッグしてフレームを選択</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>フレーム %1</translation>
+    </message>
+</context>
+<context>
     <name>MacWindowChrome</name>
     <message>
         <source>Open</source>

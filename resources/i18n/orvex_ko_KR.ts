@@ -136,6 +136,53 @@
     </message>
 </context>
 <context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>열린 이미지 없음</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>텍스트 인식 완료: %1줄</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>이전 이미지</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>다음 이미지</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>일시 정지 · Space</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>재생 / 다시 재생 · Space</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>이전 프레임</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>다음 프레임</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>드래그하여 이동 · 두 번 클릭하여 원위치</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>드래그하여 프레임 선택</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>프레임 %1</translation>
+    </message>
+</context>
+<context>
     <name>MacWindowChrome</name>
     <message>
         <source>Open</source>

@@ -136,6 +136,53 @@
     </message>
 </context>
 <context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>Nenhuma imagem aberta</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>Reconhecimento concluído: %1 linhas</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Imagem anterior</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Imagem seguinte</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pausa · Espaço</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Reproduzir / repetir · Espaço</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>Fotograma anterior</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>Fotograma seguinte</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>Arraste para mover · duplo clique para repor</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>Arraste para escolher um fotograma</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>Fotograma %1</translation>
+    </message>
+</context>
+<context>
     <name>MacWindowChrome</name>
     <message>
         <source>Open</source>

@@ -136,6 +136,53 @@
     </message>
 </context>
 <context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>未打开图片</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>文字识别完成：%1 行</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>上一张</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>下一张</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>暂停 · 空格</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>播放 / 重播 · 空格</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>上一帧</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>下一帧</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>拖动以移动 · 双击复位</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>拖动以选择帧</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>第 %1 帧</translation>
+    </message>
+</context>
+<context>
     <name>MacWindowChrome</name>
     <message>
         <source>Open</source>

@@ -136,6 +136,53 @@
     </message>
 </context>
 <context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>未開啟圖片</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>文字辨識完成：%1 行</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>上一張</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>下一張</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>暫停 · 空白鍵</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>播放 / 重播 · 空白鍵</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>上一幀</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>下一幀</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>拖曳以移動 · 按兩下重設</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>拖曳以選擇幀</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>第 %1 幀</translation>
+    </message>
+</context>
+<context>
     <name>MacWindowChrome</name>
     <message>
         <source>Open</source>
