@@ -18,7 +18,6 @@ for f in media ocr app viewer editor associations telemetry updatehelper updates
   [ -d "$f" ] && folders+=("$f")
 done
 
-# -I: our includes are written from the repository root; without it lupdate cannot see the classes.
 options=(-silent -locations none -no-obsolete -extensions cpp,h,mm -I "$root")
 if [ "${1:-}" = --extract ]; then
   out=${2:?an output file is needed}

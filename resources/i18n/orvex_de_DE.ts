@@ -49,6 +49,105 @@
     </message>
 </context>
 <context>
+    <name>ImagePreviewLabel</name>
+    <message>
+        <source>Loading image</source>
+        <translation>Bild wird geladen</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>Im Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>Copy selected text</source>
+        <translation>Ausgewählten Text kopieren</translation>
+    </message>
+    <message>
+        <source>Copy all text</source>
+        <translation>Gesamten Text kopieren</translation>
+    </message>
+    <message>
+        <source>Save image as…</source>
+        <translation>Bild speichern unter…</translation>
+    </message>
+    <message>
+        <source>Open in Preview</source>
+        <translation>In Vorschau öffnen</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>Enthaltenden Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Copy image</source>
+        <translation>Bild kopieren</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>An Fenster anpassen</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Originalgröße</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>Nach links drehen</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>Nach rechts drehen</translation>
+    </message>
+    <message>
+        <source>Open an image or folder, or drop an image here to view</source>
+        <translation>Öffnen Sie ein Bild oder einen Ordner, oder ziehen Sie ein Bild hierher, um es anzuzeigen</translation>
+    </message>
+    <message>
+        <source>Play animation</source>
+        <translation>Animation abspielen</translation>
+    </message>
+    <message>
+        <source>Pause animation</source>
+        <translation>Animation anhalten</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>Export current frame</source>
+        <translation>Aktuelles Einzelbild exportieren</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>Originalvideo exportieren</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>Bildinformationen</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>Text extrahieren</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>Übersetzen</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+</context>
+<context>
     <name>ImageViewerToolBar</name>
     <message>
         <source>Open folder</source>

@@ -49,6 +49,105 @@
     </message>
 </context>
 <context>
+    <name>ImagePreviewLabel</name>
+    <message>
+        <source>Loading image</source>
+        <translation>Cargando imagen</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>Mostrar en la carpeta</translation>
+    </message>
+    <message>
+        <source>Copy selected text</source>
+        <translation>Copiar texto seleccionado</translation>
+    </message>
+    <message>
+        <source>Copy all text</source>
+        <translation>Copiar todo el texto</translation>
+    </message>
+    <message>
+        <source>Save image as…</source>
+        <translation>Guardar imagen como…</translation>
+    </message>
+    <message>
+        <source>Open in Preview</source>
+        <translation>Abrir en Vista Previa</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>Abrir carpeta contenedora</translation>
+    </message>
+    <message>
+        <source>Copy image</source>
+        <translation>Copiar imagen</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>Ajustar a la ventana</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Tamaño real</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>Girar a la izquierda</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>Girar a la derecha</translation>
+    </message>
+    <message>
+        <source>Open an image or folder, or drop an image here to view</source>
+        <translation>Abre una imagen o una carpeta, o suelta una imagen aquí para verla</translation>
+    </message>
+    <message>
+        <source>Play animation</source>
+        <translation>Reproducir animación</translation>
+    </message>
+    <message>
+        <source>Pause animation</source>
+        <translation>Pausar animación</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>Export current frame</source>
+        <translation>Exportar fotograma actual</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>Exportar vídeo original</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>Información de la imagen</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>Extraer texto</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>Traducir</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Cambiar nombre</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+</context>
+<context>
     <name>ImageViewerToolBar</name>
     <message>
         <source>Open folder</source>

@@ -49,6 +49,105 @@
     </message>
 </context>
 <context>
+    <name>ImagePreviewLabel</name>
+    <message>
+        <source>Loading image</source>
+        <translation>Chargement de l’image</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>Afficher dans le dossier</translation>
+    </message>
+    <message>
+        <source>Copy selected text</source>
+        <translation>Copier le texte sélectionné</translation>
+    </message>
+    <message>
+        <source>Copy all text</source>
+        <translation>Copier tout le texte</translation>
+    </message>
+    <message>
+        <source>Save image as…</source>
+        <translation>Enregistrer l’image sous…</translation>
+    </message>
+    <message>
+        <source>Open in Preview</source>
+        <translation>Ouvrir dans Aperçu</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>Ouvrir le dossier contenant</translation>
+    </message>
+    <message>
+        <source>Copy image</source>
+        <translation>Copier l’image</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>Ajuster à la fenêtre</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Taille réelle</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>Faire pivoter à gauche</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>Faire pivoter à droite</translation>
+    </message>
+    <message>
+        <source>Open an image or folder, or drop an image here to view</source>
+        <translation>Ouvrez une image ou un dossier, ou déposez une image ici pour l’afficher</translation>
+    </message>
+    <message>
+        <source>Play animation</source>
+        <translation>Lire l’animation</translation>
+    </message>
+    <message>
+        <source>Pause animation</source>
+        <translation>Mettre l’animation en pause</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Enregistrer sous</translation>
+    </message>
+    <message>
+        <source>Export current frame</source>
+        <translation>Exporter l’image actuelle</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>Exporter la vidéo d’origine</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>Informations sur l’image</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>Extraire le texte</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>Traduire</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+</context>
+<context>
     <name>ImageViewerToolBar</name>
     <message>
         <source>Open folder</source>

@@ -49,6 +49,105 @@
     </message>
 </context>
 <context>
+    <name>ImagePreviewLabel</name>
+    <message>
+        <source>Loading image</source>
+        <translation>正在加载图片</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>在文件夹中显示</translation>
+    </message>
+    <message>
+        <source>Copy selected text</source>
+        <translation>复制所选文字</translation>
+    </message>
+    <message>
+        <source>Copy all text</source>
+        <translation>复制全部文字</translation>
+    </message>
+    <message>
+        <source>Save image as…</source>
+        <translation>图片另存为…</translation>
+    </message>
+    <message>
+        <source>Open in Preview</source>
+        <translation>用“预览”打开</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>打开所在文件夹</translation>
+    </message>
+    <message>
+        <source>Copy image</source>
+        <translation>复制图片</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>适应窗口</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>实际大小</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>向左旋转</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>向右旋转</translation>
+    </message>
+    <message>
+        <source>Open an image or folder, or drop an image here to view</source>
+        <translation>打开图片或文件夹，或将图片拖到此处查看</translation>
+    </message>
+    <message>
+        <source>Play animation</source>
+        <translation>播放动画</translation>
+    </message>
+    <message>
+        <source>Pause animation</source>
+        <translation>暂停动画</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>Export current frame</source>
+        <translation>导出当前帧</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>导出原始视频</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>图片信息</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>提取文字</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>翻译</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
     <name>ImageViewerToolBar</name>
     <message>
         <source>Open folder</source>

@@ -49,6 +49,105 @@
     </message>
 </context>
 <context>
+    <name>ImagePreviewLabel</name>
+    <message>
+        <source>Loading image</source>
+        <translation>正在載入圖片</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>在檔案夾中顯示</translation>
+    </message>
+    <message>
+        <source>Copy selected text</source>
+        <translation>複製所選文字</translation>
+    </message>
+    <message>
+        <source>Copy all text</source>
+        <translation>複製全部文字</translation>
+    </message>
+    <message>
+        <source>Save image as…</source>
+        <translation>將圖片另存為…</translation>
+    </message>
+    <message>
+        <source>Open in Preview</source>
+        <translation>以「預覽程式」開啟</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>開啟所在檔案夾</translation>
+    </message>
+    <message>
+        <source>Copy image</source>
+        <translation>複製圖片</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>符合視窗大小</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>實際大小</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>向左旋轉</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>向右旋轉</translation>
+    </message>
+    <message>
+        <source>Open an image or folder, or drop an image here to view</source>
+        <translation>開啟圖片或檔案夾，或將圖片拖放到此處檢視</translation>
+    </message>
+    <message>
+        <source>Play animation</source>
+        <translation>播放動畫</translation>
+    </message>
+    <message>
+        <source>Pause animation</source>
+        <translation>暫停動畫</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>複製</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>另存新檔</translation>
+    </message>
+    <message>
+        <source>Export current frame</source>
+        <translation>匯出目前影格</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>匯出原始影片</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>圖片資訊</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>擷取文字</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>翻譯</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重新命名</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>刪除</translation>
+    </message>
+</context>
+<context>
     <name>ImageViewerToolBar</name>
     <message>
         <source>Open folder</source>
