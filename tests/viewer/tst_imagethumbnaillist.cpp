@@ -105,6 +105,19 @@ struct FakeDecoders
     }
 };
 
+// A strip of the given height whose decoders are the fakes.
+struct Rig
+{
+    FakeDecoders fake;
+    ImageThumbnailList strip;
+
+    explicit Rig(int height = 300)
+    {
+        fake.install(strip);
+        strip.resize(216, height);
+    }
+};
+
 QStringList fileList(int count, const QString &pattern = QStringLiteral("/fake/img%1.jpg"))
 {
     QStringList files;
@@ -265,10 +278,9 @@ void TestImageThumbnailList::construction()
 
 void TestImageThumbnailList::appendsInBatches()
 {
-    FakeDecoders fake;
-    ImageThumbnailList strip;
-    fake.install(strip);
-    strip.resize(216, 300);
+    Rig rig;
+    FakeDecoders &fake = rig.fake;
+    ImageThumbnailList &strip = rig.strip;
     QVector<int> counts;
     connect(appendTimer(strip), &QTimer::timeout, &strip, [&] { counts << listOf(strip)->count(); });
 
@@ -302,10 +314,9 @@ void TestImageThumbnailList::appendsInBatches()
 
 void TestImageThumbnailList::decodesAroundVisibleRows()
 {
-    FakeDecoders fake;
-    ImageThumbnailList strip;
-    fake.install(strip);
-    strip.resize(216, 310);
+    Rig rig(310);
+    FakeDecoders &fake = rig.fake;
+    ImageThumbnailList &strip = rig.strip;
     const QStringList files = fileList(1000);
     strip.setFiles(files);
     QVERIFY(QTest::qWaitForWindowExposed(&strip));
@@ -350,11 +361,10 @@ void TestImageThumbnailList::decodesAroundVisibleRows()
 
 void TestImageThumbnailList::oneImageJobAtATime()
 {
-    FakeDecoders fake;
+    Rig rig;
+    FakeDecoders &fake = rig.fake;
+    ImageThumbnailList &strip = rig.strip;
     fake.gated = true;
-    ImageThumbnailList strip;
-    fake.install(strip);
-    strip.resize(216, 300);
     strip.setFiles(fileList(40));
     QTRY_COMPARE(fake.imageCalls.size(), 1);
     QTest::qWait(100);
@@ -376,10 +386,9 @@ void TestImageThumbnailList::oneImageJobAtATime()
 
 void TestImageThumbnailList::oneVideoRequestAtATime()
 {
-    FakeDecoders fake;
-    ImageThumbnailList strip;
-    fake.install(strip);
-    strip.resize(216, 300);
+    Rig rig;
+    FakeDecoders &fake = rig.fake;
+    ImageThumbnailList &strip = rig.strip;
     // Videos and photos mixed: a video request and an image job run side by side.
     QStringList files = fileList(12, QStringLiteral("/fake/clip%1.mp4"));
     files.insert(1, QStringLiteral("/fake/photo0001.jpg"));
@@ -414,11 +423,10 @@ void TestImageThumbnailList::oneVideoRequestAtATime()
 
 void TestImageThumbnailList::replacedListDropsStaleImageJob()
 {
-    FakeDecoders fake;
+    Rig rig;
+    FakeDecoders &fake = rig.fake;
+    ImageThumbnailList &strip = rig.strip;
     fake.gated = true;
-    ImageThumbnailList strip;
-    fake.install(strip);
-    strip.resize(216, 300);
     strip.setFiles(fileList(10, QStringLiteral("/old/a%1.jpg")));
     QTRY_COMPARE(fake.imageCalls.size(), 1);
     const CancelFlag oldToken = fake.imageCalls.at(0).cancel;
@@ -442,10 +450,9 @@ void TestImageThumbnailList::replacedListDropsStaleImageJob()
 
 void TestImageThumbnailList::replacedListDropsStaleVideoFrame()
 {
-    FakeDecoders fake;
-    ImageThumbnailList strip;
-    fake.install(strip);
-    strip.resize(216, 300);
+    Rig rig;
+    FakeDecoders &fake = rig.fake;
+    ImageThumbnailList &strip = rig.strip;
     strip.setFiles(fileList(3, QStringLiteral("/old/v%1.mov")));
     QTRY_COMPARE(fake.videoRequests.size(), 1);
 
@@ -466,10 +473,9 @@ void TestImageThumbnailList::replacedListDropsStaleVideoFrame()
 
 void TestImageThumbnailList::invalidateRedecodesOneTile()
 {
-    FakeDecoders fake;
-    ImageThumbnailList strip;
-    fake.install(strip);
-    strip.resize(216, 300);
+    Rig rig;
+    FakeDecoders &fake = rig.fake;
+    ImageThumbnailList &strip = rig.strip;
     QStringList files = fileList(20);
     files[5] = QStringLiteral("/fake/live0005.jpg");
     strip.setFiles(files);
@@ -493,10 +499,8 @@ void TestImageThumbnailList::invalidateRedecodesOneTile()
 
 void TestImageThumbnailList::currentFileBeforeItsItemExists()
 {
-    FakeDecoders fake;
-    ImageThumbnailList strip;
-    fake.install(strip);
-    strip.resize(216, 300);
+    Rig rig;
+    ImageThumbnailList &strip = rig.strip;
     QSignalSpy activated(&strip, &ImageThumbnailList::fileActivated);
     const QStringList files = fileList(1000);
     strip.setFiles(files);
@@ -524,10 +528,8 @@ void TestImageThumbnailList::currentFileBeforeItsItemExists()
 
 void TestImageThumbnailList::clickActivatesOnce()
 {
-    FakeDecoders fake;
-    ImageThumbnailList strip;
-    fake.install(strip);
-    strip.resize(216, 300);
+    Rig rig;
+    ImageThumbnailList &strip = rig.strip;
     const QStringList files = fileList(30);
     strip.setFiles(files);
     QVERIFY(QTest::qWaitForWindowExposed(&strip));
@@ -547,10 +549,9 @@ void TestImageThumbnailList::clickActivatesOnce()
 
 void TestImageThumbnailList::collapseSignalsOnlyOnChange()
 {
-    FakeDecoders fake;
-    ImageThumbnailList strip;
-    fake.install(strip);
-    strip.resize(216, 300);
+    Rig rig;
+    FakeDecoders &fake = rig.fake;
+    ImageThumbnailList &strip = rig.strip;
     QSignalSpy collapsed(&strip, &ImageThumbnailList::collapsedChanged);
 
     strip.setCollapsed(true);
@@ -581,11 +582,10 @@ void TestImageThumbnailList::collapseSignalsOnlyOnChange()
 
 void TestImageThumbnailList::evictedTilesComeBackWhenScrolledTo()
 {
-    FakeDecoders fake;
-    ImageThumbnailList strip;
-    fake.install(strip);
+    Rig rig;
+    FakeDecoders &fake = rig.fake;
+    ImageThumbnailList &strip = rig.strip;
     strip.setCacheBudgetForTest(1 << 30, 30);
-    strip.resize(216, 300);
     const QStringList files = fileList(600);
     strip.setFiles(files);
     QVERIFY(QTest::qWaitForWindowExposed(&strip));
@@ -730,10 +730,9 @@ void TestImageThumbnailList::loadsRealFiles()
 void TestImageThumbnailList::screens()
 {
     // Photos, a LIVE photo, a broken file and videos (one with a frame, one without), current item set.
-    FakeDecoders fake;
-    ImageThumbnailList strip;
-    fake.install(strip);
-    strip.resize(216, 260);
+    Rig rig(260);
+    FakeDecoders &fake = rig.fake;
+    ImageThumbnailList &strip = rig.strip;
     const QStringList files = {"/s/img0001.jpg", "/s/live0002.heic", "/s/img0003.png", "/s/clip0004.mp4",
                                "/s/broken0005.jpg", "/s/img0006.jpg", "/s/clip0007.mov", "/s/img0008.jpg",
                                "/s/live0009.jpg", "/s/img0010.webp", "/s/img0011.jpg", "/s/img0012.jpg"};

@@ -3,6 +3,7 @@
 #include "app/svgtoolbutton.h"
 #include "app/viewertheme.h"
 #include "app/widgettesthelpers.h"
+#include "canvastesthelpers.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imageslideoverlay.h"
 #include "viewer/mediaseekslider.h"
@@ -45,22 +46,11 @@ private:
 
 namespace {
 
-QImage picture(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QLinearGradient gradient(0, 0, width, height);
-    gradient.setColorAt(0, QColor(40, 90, 160));
-    gradient.setColorAt(1, QColor(230, 170, 90));
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), gradient);
-    return image;
-}
-
 // A shown, active page of the given size with an image and a folder to step through.
 bool showPage(ImageViewerWidget &page, const QSize &size)
 {
     page.resize(size);
-    page.setImage(picture(400, 300));
+    page.setImage(canvas_test::photo(400, 300));
     page.setCanSwitchImage(true);
     page.show();
     page.activateWindow();
@@ -233,7 +223,7 @@ void TestImageViewerWidget::pageButtonsNeedSwitchImageAndActiveWindow()
     page.setImage(QImage());
     movePointer(page, QPoint(10, 300));
     QCOMPARE(shownButtons(page), QString());
-    page.setImage(picture(50, 50));
+    page.setImage(canvas_test::photo(50, 50));
 
     // Another window is active.
     QWidget other;
@@ -503,7 +493,7 @@ void TestImageViewerWidget::accessibleDescriptions()
     ImageViewerWidget page;
     page.setImage(QImage());
     QCOMPARE(page.accessibleDescription(), QStringLiteral("No image opened"));
-    page.setImage(picture(640, 480));
+    page.setImage(canvas_test::photo(640, 480));
     QCOMPARE(page.accessibleDescription(), QStringLiteral("640 x 480"));
     QVERIFY(page.preview()->hasImage());
     page.setOcrLines({});
@@ -530,7 +520,7 @@ void TestImageViewerWidget::screens()
 {
     ImageViewerWidget page;
     QVERIFY(showPage(page, QSize(900, 560)));
-    page.setImage(picture(800, 500));
+    page.setImage(canvas_test::photo(800, 500));
     page.setAnimationState(true, true, 3, 12);
     movePointer(page, QPoint(880, 280));
     QCOMPARE(shownButtons(page), QStringLiteral("next"));
