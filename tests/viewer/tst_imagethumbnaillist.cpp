@@ -3,7 +3,9 @@
 #include "app/viewertheme.h"
 #include "app/widgettesthelpers.h"
 #include "support/jpegsegments.h"
+#include "support/motionfixtures.h"
 #include "support/tiffwriter.h"
+#include "support/videofixtures.h"
 
 #include <QListWidget>
 #include <QMutex>
@@ -238,6 +240,7 @@ private slots:
     void decodeSizes_data();
     void decodeSizes();
     void loadsRealFiles();
+    void realFolderEndToEnd();
     void screens();
 
 private:
@@ -725,6 +728,73 @@ void TestImageThumbnailList::loadsRealFiles()
     CancelFlag cancelled = makeCancelFlag();
     cancel(cancelled);
     QVERIFY(loadThumbnailImage(alpha, 1.0, cancelled).image.isNull());
+}
+
+void TestImageThumbnailList::realFolderEndToEnd()
+{
+    // The real decoders and first-frame request: photos, a photo with an embedded motion video, a damaged
+    // file and a video.
+    if (!video_fixtures::ffmpegAvailable())
+        QSKIP("ffmpeg is not installed");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const auto path = [&](const char *name) { return folder.filePath(QLatin1String(name)); };
+
+    QImage sunset(640, 400, QImage::Format_RGB32);
+    {
+        QLinearGradient gradient(0, 0, 0, 400);
+        gradient.setColorAt(0, QColor(250, 150, 60));
+        gradient.setColorAt(1, QColor(120, 40, 110));
+        QPainter painter(&sunset);
+        painter.fillRect(sunset.rect(), gradient);
+    }
+    QVERIFY(sunset.save(path("a_sunset.jpg")));
+    QImage badge(200, 200, QImage::Format_ARGB32);
+    badge.fill(Qt::transparent);
+    {
+        QPainter painter(&badge);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(40, 120, 220));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRect(30, 30, 140, 140));
+    }
+    QVERIFY(badge.save(path("b_badge.png")));
+    QString error;
+    const QByteArray movie = motionfixtures::movie(motionfixtures::MovieSpec(), &error);
+    QVERIFY2(!movie.isEmpty(), qPrintable(error));
+    motionfixtures::PhotoSpec photo;
+    photo.size = QSize(320, 240);
+    QVERIFY(motionfixtures::writeFile(path("c_motion.jpg"),
+                                      motionfixtures::sefMotionPhoto(motionfixtures::jpeg(photo), movie)));
+    QVERIFY(motionfixtures::writeFile(path("d_damaged.jpg"), motionfixtures::jpeg(photo).left(60)));
+    video_fixtures::VideoSpec clip;
+    clip.numberedFrames = false;
+    clip.audio = false;
+    clip.seconds = 1.0;
+    QVERIFY2(video_fixtures::makeVideo(path("e_clip.mp4"), clip, &error), qPrintable(error));
+    const QStringList files = {path("a_sunset.jpg"), path("b_badge.png"), path("c_motion.jpg"),
+                               path("d_damaged.jpg"), path("e_clip.mp4")};
+
+    ImageThumbnailList strip;
+    strip.resize(216, 200);
+    strip.setFiles(files);
+    strip.setCurrentFile(files.at(0));
+    QVERIFY(QTest::qWaitForWindowExposed(&strip));
+    const double ratio = strip.devicePixelRatioF();
+    const QImage placeholder = thumbnailTilePixmap(QImage(), true, ratio).toImage();
+    QTRY_VERIFY_WITH_TIMEOUT(strip.cacheForTest().count() == files.size(), 15000);
+    QVERIFY(settled(strip));
+
+    QVERIFY(!isLive(strip, 0));
+    QVERIFY(isLive(strip, 2));
+    QVERIFY(!isLive(strip, 3));
+    QVERIFY(near(tileCentre(tileOf(strip, 0)), QColor(250, 150, 60), 40));
+    // The transparent PNG shows the checker in its corner.
+    const QColor corner = tileOf(strip, 1).toImage().pixelColor(int(2 * ratio), int(2 * ratio));
+    QVERIFY2(near(corner, QColor("#dcdcdc"), 2) || near(corner, QColor("#f4f4f4"), 2), describe(corner, QColor("#dcdcdc")));
+    QVERIFY(near(tileCentre(tileOf(strip, 3)), QColor("#2b2d30"), 2));
+    QVERIFY2(tileOf(strip, 4).toImage() != placeholder, "the video tile shows its first frame");
+    QVERIFY(saveScreen(strip.grab(), QStringLiteral("thumbnail_strip_real_files")));
 }
 
 void TestImageThumbnailList::screens()
