@@ -8,16 +8,16 @@
 #include "support/videofixtures.h"
 
 #include <QListWidget>
-#include <QMutex>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 
 using namespace widget_test;
@@ -26,8 +26,9 @@ namespace {
 
 // Stand-ins for the decoders, so the tests see and steer every job.
 //  - Image jobs: the path picks the picture (a colour from the file's number), "broken" gives a null
-//    image, "live" a motion photo. A closed gate holds each job until the test releases it.
+//    image, "live" a motion photo. While held, each job waits until the test lets one (or all) through.
 //  - Video requests are only recorded; the test answers them.
+// The hand-overs use the standard primitives so that the thread sanitizer follows them.
 struct FakeDecoders
 {
     struct ImageCall
@@ -44,38 +45,74 @@ struct FakeDecoders
         CancelFlag flag;
     };
 
-    QMutex mutex;
+    std::mutex mutex;
+    std::condition_variable released;
     QVector<ImageCall> imageCalls;
+    bool held = false;
+    int permits = 0;
+    QSet<QString> notLiveAnyMore;
     std::atomic_int running{0};
     std::atomic_int maxRunning{0};
-    std::atomic_bool gated{false};
-    QSemaphore gate;
-    QSet<QString> notLiveAnyMore;
-    QVector<VideoRequest> videoRequests;
+    QVector<VideoRequest> videoRequests;   // GUI thread only
 
     ThumbnailImage loadImage(const QString &path, double ratio, const CancelFlag &cancel)
     {
-        {
-            QMutexLocker lock(&mutex);
-            imageCalls.append({path, ratio, cancel});
-        }
         const int now = ++running;
         int seen = maxRunning.load();
         while (now > seen && !maxRunning.compare_exchange_weak(seen, now)) {
         }
-        if (gated)
-            gate.acquire();
+        bool live = false;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            imageCalls.append({path, ratio, cancel});
+            released.wait(lock, [this] { return !held || permits > 0; });
+            if (held)
+                --permits;
+            live = path.contains(QLatin1String("live")) && !notLiveAnyMore.contains(path);
+        }
         --running;
         if (path.contains(QLatin1String("broken")))
             return {};
         QImage image(80, 60, QImage::Format_RGB32);
         image.fill(colourOf(path));
-        bool live = false;
-        {
-            QMutexLocker lock(&mutex);
-            live = path.contains(QLatin1String("live")) && !notLiveAnyMore.contains(path);
-        }
         return {image, live};
+    }
+
+    void hold()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        held = true;
+    }
+    void letOneThrough()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++permits;
+        }
+        released.notify_all();
+    }
+    void open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            held = false;
+        }
+        released.notify_all();
+    }
+    void forgetLive(const QString &path)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        notLiveAnyMore.insert(path);
+    }
+    int callCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return imageCalls.size();
+    }
+    ImageCall call(int index)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return imageCalls.at(index);
     }
 
     static QColor colourOf(const QString &path)
@@ -86,7 +123,7 @@ struct FakeDecoders
 
     QStringList imagePaths()
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         QStringList paths;
         for (const ImageCall &call : qAsConst(imageCalls))
             paths << call.path;
@@ -306,7 +343,7 @@ void TestImageThumbnailList::appendsInBatches()
     QVERIFY(item->text().isEmpty());
     QVERIFY(item->icon().isNull());
     // Only a small part of the folder was decoded.
-    QVERIFY2(fake.imageCalls.size() < 100, qPrintable(QString::number(fake.imageCalls.size())));
+    QVERIFY2(fake.callCount() < 100, qPrintable(QString::number(fake.callCount())));
 
     // An empty list hides the strip again.
     strip.setFiles({});
@@ -330,10 +367,10 @@ void TestImageThumbnailList::decodesAroundVisibleRows()
     QCOMPARE(screen.firstVisible, 0);
     QCOMPARE(strip.loadWindowLastForTest(), screen.lastVisible + 2 * screen.span);
     QCOMPARE(rowsWithTiles(strip), range(0, strip.loadWindowLastForTest()));
-    QCOMPARE(fake.imageCalls.size(), strip.loadWindowLastForTest() + 1);
+    QCOMPARE(fake.callCount(), strip.loadWindowLastForTest() + 1);
     // Visible rows come first, in order.
     for (int row = 0; row <= screen.lastVisible; ++row)
-        QCOMPARE(fake.imageCalls.at(row).path, files.at(row));
+        QCOMPARE(fake.call(row).path, files.at(row));
 
     // Scrolled down into the middle: decoding reaches twice as far down as up.
     QScrollBar *bar = listOf(strip)->verticalScrollBar();
@@ -356,9 +393,9 @@ void TestImageThumbnailList::decodesAroundVisibleRows()
     for (int row = strip.loadWindowFirstForTest(); row <= strip.loadWindowLastForTest(); ++row)
         QVERIFY2(!tileOf(strip, row).isNull(), qPrintable(QString::number(row)));
     // Nothing far from the screen was touched.
-    for (const FakeDecoders::ImageCall &call : qAsConst(fake.imageCalls)) {
-        const int row = files.indexOf(call.path);
-        QVERIFY2(row <= 80 || row >= strip.loadWindowFirstForTest() - 40, qPrintable(call.path));
+    for (const QString &path : fake.imagePaths()) {
+        const int row = files.indexOf(path);
+        QVERIFY2(row <= 80 || row >= strip.loadWindowFirstForTest() - 40, qPrintable(path));
     }
 }
 
@@ -367,24 +404,24 @@ void TestImageThumbnailList::oneImageJobAtATime()
     Rig rig;
     FakeDecoders &fake = rig.fake;
     ImageThumbnailList &strip = rig.strip;
-    fake.gated = true;
+    fake.hold();
     strip.setFiles(fileList(40));
-    QTRY_COMPARE(fake.imageCalls.size(), 1);
+    QTRY_COMPARE(fake.callCount(), 1);
     QTest::qWait(100);
-    QCOMPARE(fake.imageCalls.size(), 1);
+    QCOMPARE(fake.callCount(), 1);
     QVERIFY(tileOf(strip, 0).isNull());
 
-    fake.gate.release();
-    QTRY_COMPARE(fake.imageCalls.size(), 2);
+    fake.letOneThrough();
+    QTRY_COMPARE(fake.callCount(), 2);
     QTRY_VERIFY(!tileOf(strip, 0).isNull());
     QTest::qWait(50);
-    QCOMPARE(fake.imageCalls.size(), 2);
+    QCOMPARE(fake.callCount(), 2);
 
-    fake.gate.release(1000);
+    fake.open();
     QVERIFY(settled(strip));
     QCOMPARE(fake.maxRunning.load(), 1);
     QCOMPARE(rowsWithTiles(strip), range(0, 39));
-    QCOMPARE(fake.imageCalls.at(0).ratio, strip.devicePixelRatioF());
+    QCOMPARE(fake.call(0).ratio, strip.devicePixelRatioF());
 }
 
 void TestImageThumbnailList::oneVideoRequestAtATime()
@@ -429,22 +466,21 @@ void TestImageThumbnailList::replacedListDropsStaleImageJob()
     Rig rig;
     FakeDecoders &fake = rig.fake;
     ImageThumbnailList &strip = rig.strip;
-    fake.gated = true;
+    fake.hold();
     strip.setFiles(fileList(10, QStringLiteral("/old/a%1.jpg")));
-    QTRY_COMPARE(fake.imageCalls.size(), 1);
-    const CancelFlag oldToken = fake.imageCalls.at(0).cancel;
+    QTRY_COMPARE(fake.callCount(), 1);
+    const CancelFlag oldToken = fake.call(0).cancel;
 
     const QStringList fresh = fileList(10, QStringLiteral("/new/b%1.jpg"));
     strip.setFiles(fresh);
     QVERIFY2(isCancelled(oldToken), "the old list's jobs are told to stop");
     QTest::qWait(100);
-    QCOMPARE(fake.imageCalls.size(), 1);   // the new list waits for the running job
+    QCOMPARE(fake.callCount(), 1);   // the new list waits for the running job
 
-    fake.gated = false;
-    fake.gate.release(1000);
+    fake.open();
     QVERIFY(settled(strip));
-    QCOMPARE(fake.imageCalls.at(1).path, fresh.at(0));
-    QVERIFY(!isCancelled(fake.imageCalls.at(1).cancel));
+    QCOMPARE(fake.call(1).path, fresh.at(0));
+    QVERIFY(!isCancelled(fake.call(1).cancel));
     QCOMPARE(fake.imagePaths().mid(1), fresh);
     // Row 0 shows the new file's picture, not the old job's.
     QVERIFY(near(tileCentre(tileOf(strip, 0)), FakeDecoders::colourOf(fresh.at(0)), 2));
@@ -484,11 +520,11 @@ void TestImageThumbnailList::invalidateRedecodesOneTile()
     strip.setFiles(files);
     QVERIFY(settled(strip));
     QVERIFY(isLive(strip, 5));
-    QCOMPARE(fake.imageCalls.size(), 20);
+    QCOMPARE(fake.callCount(), 20);
     const qint64 bytes = strip.cacheForTest().bytes();
 
     // The paired video is gone: the badge goes at once and the new result has none.
-    fake.notLiveAnyMore.insert(files.at(5));
+    fake.forgetLive(files.at(5));
     strip.invalidateFiles({files.at(5), QStringLiteral("/fake/not-in-list.jpg")});
     QVERIFY(!isLive(strip, 5));
     QVERIFY(tileOf(strip, 5).isNull());
@@ -569,7 +605,7 @@ void TestImageThumbnailList::collapseSignalsOnlyOnChange()
     QVERIFY(strip.hasFiles());
     QVERIFY(strip.isHidden());
     QTest::qWait(150);
-    QCOMPARE(fake.imageCalls.size(), 0);
+    QCOMPARE(fake.callCount(), 0);
     QCOMPARE(listOf(strip)->count(), 30);
 
     strip.setCollapsed(false);
@@ -578,7 +614,7 @@ void TestImageThumbnailList::collapseSignalsOnlyOnChange()
     QCOMPARE(strip.width(), 216);
     QVERIFY(strip.isVisible());
     QVERIFY(settled(strip));
-    QCOMPARE(fake.imageCalls.size(), 30);
+    QCOMPARE(fake.callCount(), 30);
     strip.setCollapsed(false);
     QCOMPARE(collapsed.count(), 2);
 }
