@@ -180,8 +180,11 @@ bool write(const QString &path, const Spec &spec, QString *error)
         head += chunk("tRNS", spec.transparency);
     if (file.write(head) != head.size())
         return false;
-    if (spec.truncateImageDataAfter == 0)
-        return true;
+    if (spec.truncateImageDataAfter == 0) {
+        // Only the header: an empty IDAT tells readers where the image data would begin.
+        const QByteArray idat = chunk("IDAT", QByteArray());
+        return file.write(idat) == idat.size();
+    }
 
     const int bytesPerRow = rowBytes(spec);
     QByteArray row(bytesPerRow, '\0');

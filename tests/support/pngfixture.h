@@ -26,7 +26,7 @@ struct Spec {
     // Fills `row` (already sized to rowBytes) with the samples of row y exactly as the PNG stores them:
     // big-endian 16-bit samples, sub-byte samples packed from the most significant bit.
     std::function<void(int y, QByteArray &row)> rows;
-    qint64 truncateImageDataAfter = -1; // stop after this many compressed bytes (0: header only); no IEND follows
+    qint64 truncateImageDataAfter = -1; // stop after this many compressed bytes (0: header and an empty IDAT); no IEND follows
     QByteArray chunksAfterImageData;    // complete chunks placed between the last IDAT and IEND
     int compressionLevel = 1;
 };
