@@ -2,7 +2,10 @@
 #include "media/imagepixelcache.h"
 
 #include "support/heiffixture.h"
+#include "support/jpegsegments.h"
 #include "support/pngfixture.h"
+#include "support/tiffwriter.h"
+#include "support/zipwriter.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,6 +15,8 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtConcurrent>
+#include <QThread>
 #include <QtEndian>
 #include <QtTest>
 
@@ -19,22 +24,11 @@ namespace {
 
 enum Route { FullRead, ScaledRead, Streamed, TooLarge };
 
-// A JPEG APP1 segment holding only an EXIF orientation tag, put right after SOI.
 QByteArray withExifOrientation(const QByteArray &jpeg, int orientation)
 {
-    QByteArray tiff("MM\0\x2a\0\0\0\x08", 8);
-    tiff += QByteArray("\0\x01", 2);                         // one IFD entry
-    tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8);        // Orientation, SHORT, count 1
-    tiff += char(0);
-    tiff += char(orientation);
-    tiff += QByteArray(2, '\0');
-    tiff += QByteArray(4, '\0');                              // no next IFD
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    QByteArray segment("\xff\xe1", 2);
-    segment += char((payload.size() + 2) >> 8);
-    segment += char((payload.size() + 2) & 0xff);
-    segment += payload;
-    return jpeg.left(2) + segment + jpeg.mid(2);
+    TiffIfd ifd0;
+    ifd0.shortValue(0x0112, quint16(orientation));
+    return jpegsegments::withSegments(jpeg, jpegsegments::exifApp1(tiffwriter::exifBlock(ifd0, tiffwriter::BigEndian)));
 }
 
 // A smooth picture with distinct corners, so orientation and crops can be told apart.
@@ -472,6 +466,68 @@ private slots:
         QCOMPARE(result.sourceSize, QSize(700, 300));
         QCOMPARE(result.image.pixel(10, 20), png_fixture::patternPixel(610, 220, true));
         QVERIFY(!result.pixelCache);
+    }
+
+    void livpDecodesItsCover()
+    {
+        const QString png = saveImage(QStringLiteral("cover.png"), testPicture(64, 48));
+        QString error;
+        QVERIFY2(heif_fixture::encodeFile(png, path(QStringLiteral("cover.heic")), {}, &error), qPrintable(error));
+        QFile heic(path(QStringLiteral("cover.heic")));
+        QVERIFY(heic.open(QIODevice::ReadOnly));
+        zipwriter::Archive archive;
+        archive.entries << zipwriter::storedEntry("IMG_0001.HEIC", heic.readAll())
+                        << zipwriter::deflatedEntry("IMG_0001.MOV", QByteArray(5000, 'm'));
+        const QString file = path(QStringLiteral("live.LIVP"));
+        QVERIFY(zipwriter::writeFile(file, archive));
+        const LoadedImage result = loadViewerImage(file, 4096, 96 << 20, true, CancelFlag());
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.image.size(), QSize(64, 48));
+
+        // A damaged cover keeps the HEIF decoder's failure kind.
+        archive.entries[0] = zipwriter::storedEntry("IMG_0001.HEIC", QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24));
+        QVERIFY(zipwriter::writeFile(file, archive));
+        const LoadedImage broken = loadViewerImage(file, 4096, 96 << 20, true, CancelFlag());
+        QVERIFY(broken.image.isNull());
+        QCOMPARE(broken.failureKind, int(LoadedImage::Damaged));
+
+        // Not a LIVP archive: the reader's text.
+        const LoadedImage notZip = loadViewerImage(saveBytes(QStringLiteral("junk.livp"), QByteArray(100, 'j')), 4096, 1 << 20,
+                                                   true, CancelFlag());
+        QVERIFY(notZip.image.isNull());
+        QVERIFY(!notZip.error.isEmpty());
+    }
+
+    void livpChangedWhileDecodingGivesNothing()
+    {
+        zipwriter::Archive archive;
+        archive.entries << zipwriter::storedEntry("IMG_0002.JPG", jpegBytes(testPicture(6000, 4000)))
+                        << zipwriter::storedEntry("IMG_0002.MOV", QByteArray(5000, 'm'));
+        const QString file = path(QStringLiteral("changing.livp"));
+        QVERIFY(zipwriter::writeFile(file, archive));
+        QFuture<LoadedImage> future = QtConcurrent::run([file] { return loadViewerImage(file, 4096, 96 << 20, true, CancelFlag()); });
+        // Once the cover has been extracted the archive was read; touch it while the cover decodes.
+        QElapsedTimer timer;
+        timer.start();
+        bool extracted = false;
+        while (!extracted && timer.elapsed() < 10000 && future.isRunning()) {
+            for (const QString &folder : QDir(m_temp.path()).entryList({QStringLiteral("orvex-livp-*")}, QDir::Dirs))
+                extracted = extracted || QFileInfo::exists(QDir(m_temp.path()).filePath(folder + "/cover.jpg"));
+            QThread::usleep(100);
+        }
+        QVERIFY2(extracted, "the cover was never extracted");
+        QFile touch(file);
+        QVERIFY(touch.open(QIODevice::ReadWrite));
+        QVERIFY(touch.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        touch.close();
+        const LoadedImage result = future.result();
+        QVERIFY(result.image.isNull());
+        QVERIFY(result.error.isEmpty());
+        QCOMPARE(result.sourceSize, QSize(-1, -1));
+
+        // Unchanged, the same archive decodes.
+        const LoadedImage again = loadViewerImage(file, 4096, 96 << 20, true, CancelFlag());
+        QCOMPARE(again.image.size(), QSize(6000, 4000));
     }
 
     void cancelledAtEntry()
