@@ -5,12 +5,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QThread>
 #include <QtEndian>
 
 #include <libheif/heif.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -18,6 +23,7 @@ namespace {
 
 constexpr qint64 kFullDecodeSampleLimit = qint64(1) << 30;
 constexpr size_t kIccProfileLimit = 4 * 1024 * 1024;
+constexpr int kMaxTileThreads = 8;
 
 bool heifLibraryReady()
 {
@@ -148,6 +154,135 @@ double contentPeakNits(const heif_image_handle *handle)
     return 1000.0;
 }
 
+using OptionsPtr = std::unique_ptr<heif_decoding_options, OptionsDeleter>;
+
+OptionsPtr makeDecodingOptions(bool wide, heif_color_profile_nclx *nclx, const CancelFlag &cancel)
+{
+    OptionsPtr options(heif_decoding_options_alloc());
+    if (!options)
+        return options;
+    options->convert_hdr_to_8bit = wide ? 0 : 1;
+    keepOutputNclx(options.get(), nclx);
+    if (options->version >= 3)
+        options->strict_decoding = 1;
+    if (options->version >= 6) {
+        options->cancel_decoding = cancelDecoding;
+        options->progress_user_data = cancel.get();
+    }
+    return options;
+}
+
+struct TileOutcome {
+    QImage image; // converted and scaled to its place in the preview
+    QPoint position;
+    bool failed = false;
+    QString error;
+    int failureKind = LoadedImage::Unspecified;
+};
+
+// Everything the tile decoders share. Tiles are decoded on a few threads, each with its own libheif context
+// (contexts are not shared between threads), and drawn in row-major order on the calling thread; at most
+// `window` tiles wait decoded, so memory stays near a few tiles plus the preview.
+struct TileJob {
+    QByteArray fileName;
+    heif_image_tiling tiling{};
+    QSize imageSize;
+    QSize target;
+    qint64 shiftX = 0;
+    qint64 shiftY = 0;
+    heif_chroma chroma = heif_chroma_interleaved_RGBA;
+    bool hasAlpha = false;
+    bool wide = false;
+    const HeifDisplayColor *color = nullptr;
+    heif_color_profile_nclx *nclx = nullptr;
+    CancelFlag cancel;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int total = 0;
+    int next = 0;
+    int drawn = 0;
+    int window = 1;
+    bool stop = false;
+    std::map<int, TileOutcome> ready;
+};
+
+TileOutcome decodeTile(TileJob &job, heif_image_handle *handle, const heif_decoding_options *options, int index)
+{
+    TileOutcome outcome;
+    const uint32_t column = uint32_t(index) % job.tiling.num_columns;
+    const uint32_t row = uint32_t(index) / job.tiling.num_columns;
+    heif_image *rawTile = nullptr;
+    const heif_error error = heif_image_handle_decode_image_tile(handle, &rawTile, heif_colorspace_RGB, job.chroma, options,
+                                                                 column, row);
+    ImagePtr tile(rawTile);
+    if (error.code != heif_error_Ok || !tile) {
+        outcome.failed = true;
+        outcome.error = heifErrorText(error.message, QStringLiteral("HEIC/HEIF tile decoding failed"));
+        outcome.failureKind = failureKindForCode(error.code);
+        return outcome;
+    }
+    const QImage converted = heifImageToQImage(tile.get(), job.hasAlpha, job.wide, *job.color, job.cancel);
+    tile.reset();
+    if (converted.isNull()) {
+        outcome.failed = true;
+        outcome.error = QStringLiteral("Cannot convert HEIC/HEIF tile colors");
+        return outcome;
+    }
+    const double sx = double(job.target.width()) / job.imageSize.width();
+    const double sy = double(job.target.height()) / job.imageSize.height();
+    const qint64 x = qint64(column) * job.tiling.tile_width + job.shiftX;
+    const qint64 y = qint64(row) * job.tiling.tile_height + job.shiftY;
+    const int left = decode_geometry::roundHalfAway(sx * x);
+    const int top = decode_geometry::roundHalfAway(sy * y);
+    const int right = decode_geometry::roundHalfAway(sx * (x + converted.width()));
+    const int bottom = decode_geometry::roundHalfAway(sy * (y + converted.height()));
+    outcome.position = QPoint(left, top);
+    if (right > left && bottom > top)
+        outcome.image = converted.scaled(right - left, bottom - top, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return outcome;
+}
+
+void tileWorker(TileJob &job)
+{
+    std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+    heif_error opened{heif_error_Memory_allocation_error, heif_suberror_Unspecified, nullptr};
+    heif_image_handle *rawHandle = nullptr;
+    if (context) {
+        opened = heif_context_read_from_file(context.get(), job.fileName.constData(), nullptr);
+        if (opened.code == heif_error_Ok)
+            opened = heif_context_get_primary_image_handle(context.get(), &rawHandle);
+    }
+    std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
+    const OptionsPtr options = makeDecodingOptions(job.wide, job.nclx, job.cancel);
+
+    for (;;) {
+        int index = 0;
+        {
+            std::unique_lock<std::mutex> lock(job.mutex);
+            job.changed.wait(lock, [&job] { return job.stop || job.next >= job.total || job.next < job.drawn + job.window; });
+            if (job.stop || job.next >= job.total)
+                return;
+            index = job.next++;
+        }
+        TileOutcome outcome;
+        if (isCancelled(job.cancel)) {
+            outcome.failed = true;
+        } else if (opened.code != heif_error_Ok || !handle || !options) {
+            outcome.failed = true;
+            outcome.error = heifErrorText(opened.message, QStringLiteral("HEIC/HEIF tile decoding failed"));
+            outcome.failureKind = failureKindForCode(opened.code);
+        } else {
+            outcome = decodeTile(job, handle.get(), options.get(), index);
+        }
+        {
+            std::lock_guard<std::mutex> lock(job.mutex);
+            job.ready.emplace(index, std::move(outcome));
+        }
+        job.changed.notify_all();
+    }
+}
+
 } // namespace
 
 QString heifErrorText(const char *message, const QString &fallback)
@@ -178,11 +313,15 @@ QImage heifImageToQImage(const heif_image *image, bool hasAlpha, bool wide, cons
     }
     if (!plane || width < 1 || height < 1 || qint64(stride) < qint64(width) * 4)
         return QImage();
-    QImage rgba(width, height, premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888);
+    // Qt's own conversion (vectorised) copies the rows out of libheif's buffer into the 32-bit layout the display
+    // conversion works in.
+    const QImage view(plane, width, height, stride,
+                      !hasAlpha ? QImage::Format_RGBX8888
+                                : (premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888));
+    QImage rgba = view.convertToFormat(!hasAlpha ? QImage::Format_RGB32
+                                                 : (premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32));
     if (rgba.isNull())
         return QImage();
-    for (int y = 0; y < height; ++y)
-        memcpy(rgba.scanLine(y), plane + qint64(y) * stride, size_t(width) * 4);
     return color.sdrImage(std::move(rgba), cancel);
 }
 
@@ -252,18 +391,10 @@ LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudg
     }
     const heif_chroma chroma = wide ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RGBA;
 
-    std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
+    const OptionsPtr options = makeDecodingOptions(wide, nclx.get(), cancel);
     if (!options) {
         result.error = QStringLiteral("Cannot allocate HEIC decoding options");
         return result;
-    }
-    options->convert_hdr_to_8bit = wide ? 0 : 1;
-    keepOutputNclx(options.get(), nclx.get());
-    if (options->version >= 3)
-        options->strict_decoding = 1;
-    if (options->version >= 6) {
-        options->cancel_decoding = cancelDecoding;
-        options->progress_user_data = cancel.get();
     }
 
     const qint64 bytes = qint64(width) * height * 4;
@@ -319,56 +450,74 @@ LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudg
         return result;
     }
 
-    // Tile path: each tile is decoded, converted and drawn at the target scale, so memory stays near one tile
-    // plus the preview.
+    // Tile path: the tiles are decoded, converted and scaled on a few threads and drawn into the preview in
+    // row-major order, so the whole image is never held.
     QImage display(target, QImage::Format_ARGB32_Premultiplied);
     if (display.isNull()) {
         result.error = QStringLiteral("Cannot allocate HEIC/HEIF display image");
         return result;
     }
     display.fill(Qt::transparent);
-    const qint64 shiftX = tiling.left_offset ? qint64(width) - qint64(tiling.tile_width) * tiling.num_columns : 0;
-    const qint64 shiftY = tiling.top_offset ? qint64(height) - qint64(tiling.tile_height) * tiling.num_rows : 0;
-    const double sx = double(target.width()) / width;
-    const double sy = double(target.height()) / height;
+
+    TileJob job;
+    job.fileName = fileName;
+    job.tiling = tiling;
+    job.imageSize = QSize(width, height);
+    job.target = target;
+    job.shiftX = tiling.left_offset ? qint64(width) - qint64(tiling.tile_width) * tiling.num_columns : 0;
+    job.shiftY = tiling.top_offset ? qint64(height) - qint64(tiling.tile_height) * tiling.num_rows : 0;
+    job.chroma = chroma;
+    job.hasAlpha = hasAlpha;
+    job.wide = wide;
+    job.color = &color;
+    job.nclx = nclx.get();
+    job.cancel = cancel;
+    job.total = int(qMin<qint64>(qint64(tiling.num_columns) * tiling.num_rows, 0x7fffffff));
+    const int threads = qBound(1, QThread::idealThreadCount(), kMaxTileThreads);
+    job.window = 2 * threads;
+    std::vector<std::thread> workers;
+    for (int i = 0; i < qMin(threads, job.total); ++i)
+        workers.emplace_back(tileWorker, std::ref(job));
 
     QPainter painter(&display);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (uint32_t row = 0; row < tiling.num_rows; ++row) {
-        for (uint32_t column = 0; column < tiling.num_columns; ++column) {
-            if (isCancelled(cancel))
-                return LoadedImage();
-            heif_image *rawTile = nullptr;
-            error = heif_image_handle_decode_image_tile(handle.get(), &rawTile, heif_colorspace_RGB, chroma,
-                                                        options.get(), column, row);
-            ImagePtr tile(rawTile);
-            if (error.code != heif_error_Ok || !tile) {
-                painter.end();
-                if (isCancelled(cancel))
-                    return LoadedImage();
-                setFailure(result, error, QStringLiteral("HEIC/HEIF tile decoding failed"));
-                return result;
-            }
-            const QImage converted = heifImageToQImage(tile.get(), hasAlpha, wide, color, cancel);
-            tile.reset();
-            if (converted.isNull()) {
-                painter.end();
-                if (isCancelled(cancel))
-                    return LoadedImage();
-                result.image = QImage();
-                result.error = QStringLiteral("Cannot convert HEIC/HEIF tile colors");
-                return result;
-            }
-            const qint64 x = qint64(column) * tiling.tile_width + shiftX;
-            const qint64 y = qint64(row) * tiling.tile_height + shiftY;
-            const int left = decode_geometry::roundHalfAway(sx * x);
-            const int top = decode_geometry::roundHalfAway(sy * y);
-            const int right = decode_geometry::roundHalfAway(sx * (x + converted.width()));
-            const int bottom = decode_geometry::roundHalfAway(sy * (y + converted.height()));
-            if (right > left && bottom > top)
-                painter.drawImage(QPoint(left, top), converted.scaled(right - left, bottom - top, Qt::IgnoreAspectRatio,
-                                                                      Qt::SmoothTransformation));
+    TileOutcome failure;
+    for (int index = 0; index < job.total && !failure.failed; ++index) {
+        TileOutcome outcome;
+        {
+            std::unique_lock<std::mutex> lock(job.mutex);
+            job.changed.wait(lock, [&job, index] { return job.ready.count(index) > 0; });
+            auto found = job.ready.find(index);
+            outcome = std::move(found->second);
+            job.ready.erase(found);
         }
+        if (outcome.failed || isCancelled(cancel)) {
+            failure = std::move(outcome);
+            failure.failed = true;
+            break;
+        }
+        if (!outcome.image.isNull())
+            painter.drawImage(outcome.position, outcome.image);
+        {
+            std::lock_guard<std::mutex> lock(job.mutex);
+            job.drawn = index + 1;
+        }
+        job.changed.notify_all();
+    }
+    {
+        std::lock_guard<std::mutex> lock(job.mutex);
+        job.stop = true;
+    }
+    job.changed.notify_all();
+    for (std::thread &worker : workers)
+        worker.join();
+    if (failure.failed) {
+        painter.end();
+        if (isCancelled(cancel))
+            return LoadedImage();
+        result.image = QImage();
+        result.error = failure.error;
+        result.failureKind = failure.failureKind;
+        return result;
     }
     painter.end();
     result.downscaled = true;

@@ -169,11 +169,13 @@ QImage HeifDisplayColor::sdrImage(QImage image, const CancelFlag &cancel) const
         // gives every pixel's result.
         const QColorTransform transform = source.transformationToColorSpace(srgb);
         std::array<uchar, 256> out{};
+        bool identity = true;
         for (int v = 0; v < 256; ++v) {
             const QRgba64 mapped = transform.map(QRgba64::fromRgba64(linear[size_t(v)], linear[size_t(v)], linear[size_t(v)], 65535));
             out[size_t(v)] = uchar(to8(mapped.red()));
+            identity = identity && out[size_t(v)] == v;
         }
-        for (int y = 0; y < image.height(); ++y) {
+        for (int y = 0; !identity && y < image.height(); ++y) {
             if (isCancelled(cancel))
                 return QImage();
             QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));

@@ -24,7 +24,7 @@ public:
 
     bool isHdr() const { return transfer == 16 || transfer == 18; }
 
-    // An 8-bit image (RGBA8888, premultiplied or not) brought to sRGB; null for a null input, a set token
+    // An 8-bit image (any 32-bit RGB(A) layout, premultiplied or not) brought to sRGB; null for a null input, a set token
     // or an HDR transfer.
     QImage sdrImage(QImage image, const CancelFlag &cancel) const;
     // Interleaved little-endian 16-bit RGBA planes (8 bytes a pixel) of `bits` significant bits. The result

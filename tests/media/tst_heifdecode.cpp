@@ -607,6 +607,20 @@ private slots:
                 QVERIFY2(near(tiled.image.pixel(x, y), reference.pixel(x, y), 12),
                          qPrintable(QStringLiteral("%1,%2: %3 vs %4").arg(x).arg(y).arg(describe(tiled.image.pixel(x, y)),
                                                                                        describe(reference.pixel(x, y)))));
+
+        // Cut off the data of the last tiles: the tile that cannot be read fails the whole preview.
+        QFile whole(file);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        const QString cut = path(QStringLiteral("small-grid-cut.heic"));
+        QFile out(cut);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes.left(bytes.size() * 3 / 4));
+        out.close();
+        const LoadedImage broken = loadHeifImage(cut, 4096, 400 * 400 * 4, CancelFlag());
+        QVERIFY(broken.image.isNull());
+        QVERIFY2(broken.error.startsWith(QLatin1String("HEIC/HEIF: ")), qPrintable(broken.error));
+        QCOMPARE(broken.sourceSize, QSize(1000, 700));
     }
 
     void fullDecodeKeepsScalingSource()
