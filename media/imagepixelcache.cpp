@@ -3,7 +3,6 @@
 #include "media/decodegeometry.h"
 
 #include <QFile>
-#include <QMutexLocker>
 
 #include <cstring>
 
@@ -56,7 +55,7 @@ LoadedImage readCachedImageRegion(const std::shared_ptr<ImagePixelCache> &cache,
             const qint64 key = (band << 32) | (qint64(firstColumn) << 16) | qint64(lastColumn);
             bool found = false;
             {
-                QMutexLocker lock(&cache->mutex);
+                std::lock_guard<std::mutex> lock(cache->mutex);
                 if (const QByteArray *cached = cache->bands.object(key)) {
                     span = *cached;
                     found = true;
@@ -68,7 +67,7 @@ LoadedImage readCachedImageRegion(const std::shared_ptr<ImagePixelCache> &cache,
                     result.image = QImage();
                     return result;
                 }
-                QMutexLocker lock(&cache->mutex);
+                std::lock_guard<std::mutex> lock(cache->mutex);
                 cache->bands.insert(key, new QByteArray(span), span.size());
             }
             spanBand = band;

@@ -6,12 +6,12 @@
 #include <QByteArray>
 #include <QCache>
 #include <QColorSpace>
-#include <QMutex>
 #include <QRect>
 #include <QSize>
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
 // Layout of the temporary tile file of a streamed PNG. No header: bands of 64 source rows follow each other
 // from the top; a band holds ceil(width / 512) tiles side by side; a tile is 512 x 64 straight-alpha RGBA
@@ -59,7 +59,7 @@ public:
     QSize size = QSize(-1, -1);
     QColorSpace colorSpace;
     int rowsWritten = 0;
-    QMutex mutex;
+    std::mutex mutex; // a standard mutex, so thread checkers see the locking
     QCache<qint64, QByteArray> bands{67108864};
 };
 

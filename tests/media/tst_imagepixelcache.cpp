@@ -169,7 +169,7 @@ private slots:
         const auto cache = makeCache(file, QSize(1100, 300), 300);
         QVERIFY(readCachedImageRegion(cache, QRect(520, 70, 100, 30), 4096, CancelFlag()).error.isEmpty());
         {
-            QMutexLocker lock(&cache->mutex);
+            std::lock_guard<std::mutex> lock(cache->mutex);
             QCOMPARE(cache->bands.count(), 1); // band 1, tile column 1
         }
         // Wipe the file: a neighbouring area in the same bands and tile columns still comes from memory,
