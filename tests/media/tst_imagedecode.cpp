@@ -415,6 +415,14 @@ private slots:
         const QImage reference = full.image.copy(big).scaled(500, 500, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QVERIFY2(meanDifference(scaled.image, reference) <= 2, qPrintable(QString::number(meanDifference(scaled.image, reference))));
 
+        // The 8-aligned rectangle of a region at the corner reaches past the image (2000 x 1504).
+        const QRect corner(1500, 1000, 500, 500);
+        const LoadedImage cornerScaled = loadViewerImageRegion(file, corner, 100, CancelFlag());
+        QCOMPARE(cornerScaled.image.size(), QSize(100, 100));
+        const QImage cornerReference = full.image.copy(corner).scaled(100, 100, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QVERIFY2(meanDifference(cornerScaled.image, cornerReference) <= 2,
+                 qPrintable(QString::number(meanDifference(cornerScaled.image, cornerReference))));
+
         // Clipped to the image.
         const LoadedImage edge = loadViewerImageRegion(file, QRect(1900, 1400, 500, 500), 4096, CancelFlag());
         QCOMPARE(edge.image.size(), QSize(100, 100));
