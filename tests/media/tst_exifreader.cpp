@@ -1,5 +1,6 @@
 #include "media/exifreader.h"
 
+#include "support/boxwriter.h"
 #include "support/jpegsegments.h"
 #include "support/tiffwriter.h"
 
@@ -9,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
+
 #include <QtTest>
 
 namespace {
@@ -85,16 +87,11 @@ QByteArray sized(quint64 value, int size)
     return out;
 }
 
-QByteArray box(const QByteArray &type, const QByteArray &payload, bool largeSize = false)
-{
-    if (largeSize)
-        return sized(1, 4) + type + sized(quint64(payload.size()) + 16, 8) + payload;
-    return sized(quint64(payload.size()) + 8, 4) + type + payload;
-}
+using boxwriter::box;
 
 QByteArray fullBox(const QByteArray &type, int version, const QByteArray &payload)
 {
-    return box(type, sized(quint64(version), 1) + sized(0, 3) + payload);
+    return boxwriter::fullBox(type, quint8(version), 0, payload);
 }
 
 // An HEIF-like file: ftyp, optional free boxes, meta (hdlr, pitm, iinf, iloc, optional free) and an mdat
@@ -205,7 +202,7 @@ QByteArray buildHeif(const HeifFixture &f, const QByteArray &tiff)
     const qint64 mdatPayloadStart = head.size() + meta.size() + largeExtra + 8;
     meta = buildMeta(f, mdatPayloadStart, exif.size(), padding);
     if (f.largeSizeMeta)
-        meta = box("meta", meta.mid(8), true);
+        meta = boxwriter::largeBox("meta", meta.mid(8));
     return head + meta + box("mdat", QByteArray(16, 'c') + exif);
 }
 
