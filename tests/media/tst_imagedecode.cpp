@@ -203,11 +203,8 @@ private slots:
 
     void pngReaderFailureFallsBackToStreaming()
     {
-        png_fixture::Spec spec;
-        spec.width = 200;
-        spec.height = 100;
+        png_fixture::Spec spec = png_fixture::patternSpec(200, 100);
         spec.compressionLevel = 0;
-        spec.rows = png_fixture::patternRows(200, true);
         spec.truncateImageDataAfter = 50 * (200 * 4 + 1);
         QVERIFY(png_fixture::write(path(QStringLiteral("cut.png")), spec));
         const LoadedImage result = loadViewerImage(path(QStringLiteral("cut.png")), 4096, 96 << 20, false, CancelFlag());
@@ -217,11 +214,8 @@ private slots:
         QCOMPARE(qAlpha(result.image.pixel(3, 90)), 0);
 
         // An interlaced PNG is fine for Qt's reader within budget, refused by the streaming decoder beyond it.
-        png_fixture::Spec interlaced;
-        interlaced.width = 40;
-        interlaced.height = 30;
+        png_fixture::Spec interlaced = png_fixture::patternSpec(40, 30);
         interlaced.interlaced = true;
-        interlaced.rows = png_fixture::patternRows(40, true);
         QVERIFY(png_fixture::write(path(QStringLiteral("adam7.png")), interlaced));
         const LoadedImage read = loadViewerImage(path(QStringLiteral("adam7.png")), 4096, 1 << 20, true, CancelFlag());
         QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
@@ -463,10 +457,7 @@ private slots:
 
     void pngRegionIsStreamed()
     {
-        png_fixture::Spec spec;
-        spec.width = 700;
-        spec.height = 300;
-        spec.rows = png_fixture::patternRows(700, true);
+        png_fixture::Spec spec = png_fixture::patternSpec(700, 300);
         QVERIFY(png_fixture::write(path(QStringLiteral("region.png")), spec));
         const LoadedImage result = loadViewerImageRegion(path(QStringLiteral("region.png")), QRect(600, 200, 100, 50), 4096, CancelFlag());
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));

@@ -267,10 +267,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(int, columns);
-        Spec spec;
-        spec.width = width;
-        spec.height = height;
-        spec.rows = png_fixture::patternRows(width, true);
+        png_fixture::Spec spec = png_fixture::patternSpec(width, height);
         const QString file = write(QStringLiteral("tiles-%1.png").arg(width), spec);
         LoadedImage result = stream(file, 256, QRect(), true);
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
@@ -310,10 +307,7 @@ private slots:
 
     void previewIsSampledNearest()
     {
-        Spec spec;
-        spec.width = 1000;
-        spec.height = 500;
-        spec.rows = png_fixture::patternRows(1000, true);
+        png_fixture::Spec spec = png_fixture::patternSpec(1000, 500);
         const QString file = write(QStringLiteral("nearest.png"), spec);
         const LoadedImage result = stream(file, 100, QRect(), false);
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
@@ -327,10 +321,7 @@ private slots:
 
     void regionIsCutExactly()
     {
-        Spec spec;
-        spec.width = 300;
-        spec.height = 200;
-        spec.rows = png_fixture::patternRows(300, true);
+        png_fixture::Spec spec = png_fixture::patternSpec(300, 200);
         const QString file = write(QStringLiteral("region.png"), spec);
         const LoadedImage result = stream(file, 4096, QRect(20, 30, 50, 40), true);
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
@@ -352,11 +343,8 @@ private slots:
     {
         // Stored (uncompressed) image data cut after 150 rows, then a chunk libpng would reject: a region that
         // ends at row 99 never reaches either.
-        Spec spec;
-        spec.width = 200;
-        spec.height = 50000;
+        png_fixture::Spec spec = png_fixture::patternSpec(200, 50000, false);
         spec.compressionLevel = 0;
-        spec.rows = png_fixture::patternRows(200, false);
         spec.truncateImageDataAfter = qint64(150) * (200 * 3 + 1);
         const QString file = write(QStringLiteral("region-early.png"), spec);
         const LoadedImage region = stream(file, 4096, QRect(0, 0, 200, 100), false);
@@ -372,11 +360,8 @@ private slots:
 
     void truncatedDataKeepsDecodedRows()
     {
-        Spec spec;
-        spec.width = 300;
-        spec.height = 400;
+        png_fixture::Spec spec = png_fixture::patternSpec(300, 400);
         spec.compressionLevel = 0;
-        spec.rows = png_fixture::patternRows(300, true);
         spec.truncateImageDataAfter = qint64(150) * (300 * 4 + 1) + 600; // in the middle of row 150
         const QString file = write(QStringLiteral("truncated.png"), spec);
         const LoadedImage result = stream(file, 4096, QRect(), true);
@@ -412,10 +397,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, error);
-        Spec spec;
-        spec.width = 100;
-        spec.height = 100;
-        spec.rows = png_fixture::patternRows(100, true);
+        png_fixture::Spec spec = png_fixture::patternSpec(100, 100);
         QRect rect;
         if (kind == QLatin1String("interlaced")) {
             spec.interlaced = true;
@@ -442,11 +424,7 @@ private slots:
 
     void iccProfileIsApplied()
     {
-        Spec spec;
-        spec.width = 40;
-        spec.height = 30;
-        spec.rows = png_fixture::patternRows(40, false);
-        spec.colorType = png_fixture::Rgb;
+        png_fixture::Spec spec = png_fixture::patternSpec(40, 30, false);
         spec.iccProfile = QColorSpace(QColorSpace::DisplayP3).iccProfile();
         const QString file = write(QStringLiteral("p3.png"), spec);
         const LoadedImage result = stream(file, 4096, QRect(), true);
@@ -477,10 +455,7 @@ private slots:
 
     void damagedDataReportsLibpngMessage()
     {
-        Spec spec;
-        spec.width = 64;
-        spec.height = 64;
-        spec.rows = png_fixture::patternRows(64, true);
+        png_fixture::Spec spec = png_fixture::patternSpec(64, 64);
         const QString file = write(QStringLiteral("crc.png"), spec);
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadWrite));
@@ -498,10 +473,7 @@ private slots:
 
     void cancelledBeforeStart()
     {
-        Spec spec;
-        spec.width = 64;
-        spec.height = 64;
-        spec.rows = png_fixture::patternRows(64, true);
+        png_fixture::Spec spec = png_fixture::patternSpec(64, 64);
         const QString file = write(QStringLiteral("cancel.png"), spec);
         const CancelFlag flag = makeCancelFlag();
         cancel(flag);
@@ -514,10 +486,7 @@ private slots:
 
     void cancelledWhileWritingTiles()
     {
-        Spec spec;
-        spec.width = 6000;
-        spec.height = 6000;
-        spec.rows = png_fixture::patternRows(6000, true);
+        png_fixture::Spec spec = png_fixture::patternSpec(6000, 6000);
         const QString file = write(QStringLiteral("cancel-big.png"), spec);
         const CancelFlag flag = makeCancelFlag();
         QFuture<LoadedImage> future = QtConcurrent::run([file, flag] { return stream(file, 4096, QRect(), true, flag); });
@@ -557,10 +526,7 @@ private slots:
     {
         QFETCH(qint64, available);
         QFETCH(bool, cached);
-        Spec spec;
-        spec.width = 1000;
-        spec.height = 100;
-        spec.rows = png_fixture::patternRows(1000, true);
+        png_fixture::Spec spec = png_fixture::patternSpec(1000, 100);
         const QString file = write(QStringLiteral("space.png"), spec);
         QString probedFolder;
         setPixelCacheSpaceProbe([&probedFolder, available](const QString &folder) {
@@ -597,10 +563,7 @@ private slots:
 
     void failedTileWriteDropsTheCache()
     {
-        Spec spec;
-        spec.width = 2000;
-        spec.height = 700;
-        spec.rows = png_fixture::patternRows(2000, true);
+        png_fixture::Spec spec = png_fixture::patternSpec(2000, 700);
         const QString file = write(QStringLiteral("short-write.png"), spec);
 
         // Let the process write files of at most 1 MiB: the tile file (4 MiB a band) hits the limit.

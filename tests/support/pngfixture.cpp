@@ -143,6 +143,16 @@ std::function<void(int, QByteArray &)> patternRows(int width, bool withAlpha)
     };
 }
 
+Spec patternSpec(int width, int height, bool withAlpha)
+{
+    Spec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.colorType = withAlpha ? Rgba : Rgb;
+    spec.rows = patternRows(width, withAlpha);
+    return spec;
+}
+
 bool write(const QString &path, const Spec &spec, QString *error)
 {
     QFile file(path);

@@ -41,5 +41,7 @@ bool write(const QString &path, const Spec &spec, QString *error = nullptr);
 QRgb patternPixel(int x, int y, bool withAlpha = false);
 // Rows of patternPixel for an 8-bit RGBA (or RGB when !withAlpha) spec.
 std::function<void(int, QByteArray &)> patternRows(int width, bool withAlpha);
+// An 8-bit RGBA (or RGB) spec of patternPixel rows.
+Spec patternSpec(int width, int height, bool withAlpha = true);
 
 } // namespace png_fixture
