@@ -77,12 +77,12 @@ bool makeJpeg(const QString &file)
 
 bool makePng(const QString &file)
 {
-    png_fixture::Spec spec;
-    spec.width = 20000;
-    spec.height = 20000;
-    spec.colorType = png_fixture::Rgb;
-    spec.compressionLevel = 6;
-    spec.rows = [](int y, QByteArray &row) {
+    png_fixture::Picture picture;
+    picture.width = 20000;
+    picture.height = 20000;
+    picture.colorType = png_fixture::Rgb;
+    picture.compressionLevel = 6;
+    picture.rows = [](int y, QByteArray &row) {
         uchar *p = reinterpret_cast<uchar *>(row.data());
         for (int x = 0; x < 20000; ++x) {
             const QRgb c = photoPixel(x, y);
@@ -91,7 +91,7 @@ bool makePng(const QString &file)
             *p++ = uchar(qBlue(c));
         }
     };
-    return png_fixture::write(file, spec);
+    return png_fixture::write(file, picture);
 }
 
 bool makeHeic(const QString &file, const QString &work)

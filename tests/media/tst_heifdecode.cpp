@@ -76,12 +76,12 @@ private:
     // The same with 16-bit samples whose top `bits` bits carry the given codes.
     QString blocks16(const QString &name, const QVector<Rgb16> &codes, int bits)
     {
-        png_fixture::Spec spec;
-        spec.width = 16 * codes.size();
-        spec.height = 16;
-        spec.bitDepth = 16;
-        spec.colorType = png_fixture::Rgb;
-        spec.rows = [codes, bits](int, QByteArray &row) {
+        png_fixture::Picture picture;
+        picture.width = 16 * codes.size();
+        picture.height = 16;
+        picture.bitDepth = 16;
+        picture.colorType = png_fixture::Rgb;
+        picture.rows = [codes, bits](int, QByteArray &row) {
             uchar *p = reinterpret_cast<uchar *>(row.data());
             for (const Rgb16 &c : codes)
                 for (int x = 0; x < 16; ++x)
@@ -91,7 +91,7 @@ private:
                     }
         };
         const QString file = path(name);
-        return png_fixture::write(file, spec) ? file : QString();
+        return png_fixture::write(file, picture) ? file : QString();
     }
 
     QString encoded(const QString &input, const QString &name, const QStringList &options)
@@ -481,13 +481,13 @@ private slots:
     {
         QFETCH(int, level);
         QFETCH(int, expected);
-        heif_fixture::RgbImage spec;
-        spec.size = QSize(16, 16);
-        spec.maxContentLightLevel = level;
-        spec.pixel = [](int, int) { return std::array<quint16, 4>{700, 700, 700, 1023}; };
+        heif_fixture::RgbImage picture;
+        picture.size = QSize(16, 16);
+        picture.maxContentLightLevel = level;
+        picture.pixel = [](int, int) { return std::array<quint16, 4>{700, 700, 700, 1023}; };
         const QString file = path(QStringLiteral("cll-%1.heic").arg(level));
         QString error;
-        QVERIFY2(heif_fixture::encodeRgb(file, spec, &error), qPrintable(error));
+        QVERIFY2(heif_fixture::encodeRgb(file, picture, &error), qPrintable(error));
         const LoadedImage result = loadHeifImage(file, 4096, 96ll << 20, CancelFlag());
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
         QVERIFY2(near(result.image.pixel(8, 8), qRgb(expected, expected, expected), 1), qPrintable(describe(result.image.pixel(8, 8))));
@@ -495,12 +495,12 @@ private slots:
 
     void refusesHdrWithOtherPrimaries()
     {
-        heif_fixture::RgbImage spec;
-        spec.primaries = 5;
-        spec.pixel = [](int, int) { return std::array<quint16, 4>{500, 500, 500, 1023}; };
+        heif_fixture::RgbImage picture;
+        picture.primaries = 5;
+        picture.pixel = [](int, int) { return std::array<quint16, 4>{500, 500, 500, 1023}; };
         const QString file = path(QStringLiteral("pq-primaries-5.heic"));
         QString error;
-        QVERIFY2(heif_fixture::encodeRgb(file, spec, &error), qPrintable(error));
+        QVERIFY2(heif_fixture::encodeRgb(file, picture, &error), qPrintable(error));
         const LoadedImage result = loadHeifImage(file, 4096, 96ll << 20, CancelFlag());
         QVERIFY(result.image.isNull());
         QCOMPARE(result.error, QStringLiteral("Unsupported HEIC HDR color primaries"));
@@ -510,19 +510,19 @@ private slots:
 
     void embeddedIccProfileIsUsed()
     {
-        png_fixture::Spec spec;
-        spec.width = 16;
-        spec.height = 16;
-        spec.colorType = png_fixture::Rgb;
-        spec.iccProfile = QColorSpace(QColorSpace::DisplayP3).iccProfile();
-        spec.rows = [](int, QByteArray &row) {
+        png_fixture::Picture picture;
+        picture.width = 16;
+        picture.height = 16;
+        picture.colorType = png_fixture::Rgb;
+        picture.iccProfile = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+        picture.rows = [](int, QByteArray &row) {
             for (int x = 0; x < 16; ++x) {
                 row[x * 3] = char(200);
                 row[x * 3 + 1] = char(100);
                 row[x * 3 + 2] = char(50);
             }
         };
-        QVERIFY(png_fixture::write(path(QStringLiteral("p3-icc.png")), spec));
+        QVERIFY(png_fixture::write(path(QStringLiteral("p3-icc.png")), picture));
         const QString file = encoded(path(QStringLiteral("p3-icc.png")), QStringLiteral("p3-icc.heic"), {QStringLiteral("-L")});
         QVERIFY(!file.isEmpty());
         const LoadedImage result = loadHeifImage(file, 4096, 96ll << 20, CancelFlag());

@@ -203,10 +203,10 @@ private slots:
 
     void pngReaderFailureFallsBackToStreaming()
     {
-        png_fixture::Spec spec = png_fixture::patternSpec(200, 100);
-        spec.compressionLevel = 0;
-        spec.truncateImageDataAfter = 50 * (200 * 4 + 1);
-        QVERIFY(png_fixture::write(path(QStringLiteral("cut.png")), spec));
+        png_fixture::Picture picture = png_fixture::patternPicture(200, 100);
+        picture.compressionLevel = 0;
+        picture.truncateImageDataAfter = 50 * (200 * 4 + 1);
+        QVERIFY(png_fixture::write(path(QStringLiteral("cut.png")), picture));
         const LoadedImage result = loadViewerImage(path(QStringLiteral("cut.png")), 4096, 96 << 20, false, CancelFlag());
         QVERIFY(result.partial);
         QCOMPARE(result.error, QStringLiteral("Incomplete PNG data"));
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(qAlpha(result.image.pixel(3, 90)), 0);
 
         // An interlaced PNG is fine for Qt's reader within budget, refused by the streaming decoder beyond it.
-        png_fixture::Spec interlaced = png_fixture::patternSpec(40, 30);
+        png_fixture::Picture interlaced = png_fixture::patternPicture(40, 30);
         interlaced.interlaced = true;
         QVERIFY(png_fixture::write(path(QStringLiteral("adam7.png")), interlaced));
         const LoadedImage read = loadViewerImage(path(QStringLiteral("adam7.png")), 4096, 1 << 20, true, CancelFlag());
@@ -457,8 +457,8 @@ private slots:
 
     void pngRegionIsStreamed()
     {
-        png_fixture::Spec spec = png_fixture::patternSpec(700, 300);
-        QVERIFY(png_fixture::write(path(QStringLiteral("region.png")), spec));
+        png_fixture::Picture picture = png_fixture::patternPicture(700, 300);
+        QVERIFY(png_fixture::write(path(QStringLiteral("region.png")), picture));
         const LoadedImage result = loadViewerImageRegion(path(QStringLiteral("region.png")), QRect(600, 200, 100, 50), 4096, CancelFlag());
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
         QCOMPARE(result.image.size(), QSize(100, 50));
@@ -548,12 +548,12 @@ private slots:
     void hugePngStreamsIntoTileFile()
     {
         const int side = 20000;
-        png_fixture::Spec spec;
-        spec.width = side;
-        spec.height = side;
-        spec.colorType = png_fixture::Rgb;
+        png_fixture::Picture picture;
+        picture.width = side;
+        picture.height = side;
+        picture.colorType = png_fixture::Rgb;
         auto colour = [](int x, int y) { return qRgb((x / 97) & 255, (y / 89) & 255, ((x / 97) ^ (y / 89)) & 255); };
-        spec.rows = [colour, side](int y, QByteArray &row) {
+        picture.rows = [colour, side](int y, QByteArray &row) {
             uchar *p = reinterpret_cast<uchar *>(row.data());
             for (int x = 0; x < side; ++x) {
                 const QRgb c = colour(x, y);
@@ -565,7 +565,7 @@ private slots:
         const QString file = path(QStringLiteral("huge.png"));
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(png_fixture::write(file, spec));
+        QVERIFY(png_fixture::write(file, picture));
         qInfo("wrote %d x %d PNG (%lld MB) in %lld ms", side, side, QFileInfo(file).size() >> 20, timer.restart());
 
         LoadedImage result = loadViewerImage(file, 4096, 96ll << 20, true, CancelFlag());

@@ -15,7 +15,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-using png_fixture::Spec;
+using png_fixture::Picture;
 
 namespace {
 
@@ -23,7 +23,7 @@ using PixelFunction = std::function<QRgb(int x, int y)>;
 
 // A picture and what the decoder must make of each pixel (straight RGBA, 8 bits).
 struct Variant {
-    Spec spec;
+    Picture picture;
     PixelFunction expected;
 };
 
@@ -43,19 +43,19 @@ void putBits(QByteArray &row, int index, int bits, int value)
 Variant variant(const QString &kind, int width, int height)
 {
     Variant v;
-    v.spec.width = width;
-    v.spec.height = height;
+    v.picture.width = width;
+    v.picture.height = height;
     if (kind == QLatin1String("rgba8")) {
-        v.spec.rows = png_fixture::patternRows(width, true);
+        v.picture.rows = png_fixture::patternRows(width, true);
         v.expected = [](int x, int y) { return png_fixture::patternPixel(x, y, true); };
     } else if (kind == QLatin1String("rgb8")) {
-        v.spec.colorType = png_fixture::Rgb;
-        v.spec.rows = png_fixture::patternRows(width, false);
+        v.picture.colorType = png_fixture::Rgb;
+        v.picture.rows = png_fixture::patternRows(width, false);
         v.expected = [](int x, int y) { return png_fixture::patternPixel(x, y, false); };
     } else if (kind == QLatin1String("rgba16")) {
-        v.spec.bitDepth = 16;
+        v.picture.bitDepth = 16;
         auto sample = [](int x, int y, int c) { return quint16((x * 977 + y * 131 + c * 20011) * (c + 1)); };
-        v.spec.rows = [width, sample](int y, QByteArray &row) {
+        v.picture.rows = [width, sample](int y, QByteArray &row) {
             for (int x = 0; x < width; ++x)
                 for (int c = 0; c < 4; ++c)
                     put16(row, x * 4 + c, sample(x, y, c));
@@ -64,9 +64,9 @@ Variant variant(const QString &kind, int width, int height)
             return qRgba(sample(x, y, 0) >> 8, sample(x, y, 1) >> 8, sample(x, y, 2) >> 8, sample(x, y, 3) >> 8);
         };
     } else if (kind == QLatin1String("grey16")) {
-        v.spec.bitDepth = 16;
-        v.spec.colorType = png_fixture::Grey;
-        v.spec.rows = [width](int y, QByteArray &row) {
+        v.picture.bitDepth = 16;
+        v.picture.colorType = png_fixture::Grey;
+        v.picture.rows = [width](int y, QByteArray &row) {
             for (int x = 0; x < width; ++x)
                 put16(row, x, quint16(x * 1000 + y * 3));
         };
@@ -75,30 +75,30 @@ Variant variant(const QString &kind, int width, int height)
             return qRgb(g, g, g);
         };
     } else if (kind == QLatin1String("palette8+tRNS")) {
-        v.spec.colorType = png_fixture::Palette;
+        v.picture.colorType = png_fixture::Palette;
         for (int i = 0; i < 256; ++i)
-            v.spec.palette << qRgba(i, 255 - i, (i * 7) & 255, (i * 13) & 255);
-        v.spec.rows = [width](int y, QByteArray &row) {
+            v.picture.palette << qRgba(i, 255 - i, (i * 7) & 255, (i * 13) & 255);
+        v.picture.rows = [width](int y, QByteArray &row) {
             for (int x = 0; x < width; ++x)
                 row[x] = char((x + y * 3) & 255);
         };
-        const QVector<QRgb> palette = v.spec.palette;
+        const QVector<QRgb> palette = v.picture.palette;
         v.expected = [palette](int x, int y) { return palette[(x + y * 3) & 255]; };
     } else if (kind == QLatin1String("palette4")) {
-        v.spec.colorType = png_fixture::Palette;
-        v.spec.bitDepth = 4;
+        v.picture.colorType = png_fixture::Palette;
+        v.picture.bitDepth = 4;
         for (int i = 0; i < 16; ++i)
-            v.spec.palette << qRgb(i * 16, 100, 255 - i * 16);
-        v.spec.rows = [width](int y, QByteArray &row) {
+            v.picture.palette << qRgb(i * 16, 100, 255 - i * 16);
+        v.picture.rows = [width](int y, QByteArray &row) {
             for (int x = 0; x < width; ++x)
                 putBits(row, x, 4, (x * 3 + y) % 16);
         };
-        const QVector<QRgb> palette = v.spec.palette;
+        const QVector<QRgb> palette = v.picture.palette;
         v.expected = [palette](int x, int y) { return palette[(x * 3 + y) % 16]; };
     } else if (kind == QLatin1String("grey2")) {
-        v.spec.colorType = png_fixture::Grey;
-        v.spec.bitDepth = 2;
-        v.spec.rows = [width](int y, QByteArray &row) {
+        v.picture.colorType = png_fixture::Grey;
+        v.picture.bitDepth = 2;
+        v.picture.rows = [width](int y, QByteArray &row) {
             for (int x = 0; x < width; ++x)
                 putBits(row, x, 2, (x + y) % 4);
         };
@@ -107,16 +107,16 @@ Variant variant(const QString &kind, int width, int height)
             return qRgb(g, g, g);
         };
     } else if (kind == QLatin1String("grey1")) {
-        v.spec.colorType = png_fixture::Grey;
-        v.spec.bitDepth = 1;
-        v.spec.rows = [width](int y, QByteArray &row) {
+        v.picture.colorType = png_fixture::Grey;
+        v.picture.bitDepth = 1;
+        v.picture.rows = [width](int y, QByteArray &row) {
             for (int x = 0; x < width; ++x)
                 putBits(row, x, 1, (x ^ y) & 1);
         };
         v.expected = [](int x, int y) { return (x ^ y) & 1 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); };
     } else if (kind == QLatin1String("grey+alpha")) {
-        v.spec.colorType = png_fixture::GreyAlpha;
-        v.spec.rows = [width](int y, QByteArray &row) {
+        v.picture.colorType = png_fixture::GreyAlpha;
+        v.picture.rows = [width](int y, QByteArray &row) {
             for (int x = 0; x < width; ++x) {
                 row[2 * x] = char(x * 5 + y);
                 row[2 * x + 1] = char(x * 3 + y * 7);
@@ -127,9 +127,9 @@ Variant variant(const QString &kind, int width, int height)
             return qRgba(g, g, g, (x * 3 + y * 7) & 255);
         };
     } else if (kind == QLatin1String("grey8+tRNS")) {
-        v.spec.colorType = png_fixture::Grey;
-        v.spec.transparency = QByteArray("\0\x4d", 2); // grey 77 is transparent
-        v.spec.rows = [width](int y, QByteArray &row) {
+        v.picture.colorType = png_fixture::Grey;
+        v.picture.transparency = QByteArray("\0\x4d", 2); // grey 77 is transparent
+        v.picture.rows = [width](int y, QByteArray &row) {
             for (int x = 0; x < width; ++x)
                 row[x] = char((x + y) & 255);
         };
@@ -138,9 +138,9 @@ Variant variant(const QString &kind, int width, int height)
             return qRgba(g, g, g, g == 77 ? 0 : 255);
         };
     } else if (kind == QLatin1String("rgb8+tRNS")) {
-        v.spec.colorType = png_fixture::Rgb;
-        v.spec.transparency = QByteArray("\0\x0a\0\x14\0\x1e", 6); // (10, 20, 30) is transparent
-        v.spec.rows = [width](int y, QByteArray &row) {
+        v.picture.colorType = png_fixture::Rgb;
+        v.picture.transparency = QByteArray("\0\x0a\0\x14\0\x1e", 6); // (10, 20, 30) is transparent
+        v.picture.rows = [width](int y, QByteArray &row) {
             for (int x = 0; x < width; ++x) {
                 const bool key = (x + y) % 5 == 0;
                 row[3 * x] = char(key ? 10 : x);
@@ -187,11 +187,11 @@ private:
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    QString write(const QString &name, const Spec &spec)
+    QString write(const QString &name, const Picture &picture)
     {
         const QString file = path(name);
         QString error;
-        if (!png_fixture::write(file, spec, &error)) {
+        if (!png_fixture::write(file, picture, &error)) {
             qWarning().noquote() << error;
             return QString();
         }
@@ -229,7 +229,7 @@ private slots:
     {
         QFETCH(QString, kind);
         const Variant v = variant(kind, 37, 23);
-        const QString file = write(kind + ".png", v.spec);
+        const QString file = write(kind + ".png", v.picture);
         QVERIFY(!file.isEmpty());
         const LoadedImage result = stream(file, 4096, QRect(), true);
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
@@ -267,8 +267,8 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(int, columns);
-        png_fixture::Spec spec = png_fixture::patternSpec(width, height);
-        const QString file = write(QStringLiteral("tiles-%1.png").arg(width), spec);
+        png_fixture::Picture picture = png_fixture::patternPicture(width, height);
+        const QString file = write(QStringLiteral("tiles-%1.png").arg(width), picture);
         LoadedImage result = stream(file, 256, QRect(), true);
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
         QVERIFY(result.pixelCache);
@@ -307,8 +307,8 @@ private slots:
 
     void previewIsSampledNearest()
     {
-        png_fixture::Spec spec = png_fixture::patternSpec(1000, 500);
-        const QString file = write(QStringLiteral("nearest.png"), spec);
+        png_fixture::Picture picture = png_fixture::patternPicture(1000, 500);
+        const QString file = write(QStringLiteral("nearest.png"), picture);
         const LoadedImage result = stream(file, 100, QRect(), false);
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
         QCOMPARE(result.image.size(), QSize(100, 50));
@@ -321,8 +321,8 @@ private slots:
 
     void regionIsCutExactly()
     {
-        png_fixture::Spec spec = png_fixture::patternSpec(300, 200);
-        const QString file = write(QStringLiteral("region.png"), spec);
+        png_fixture::Picture picture = png_fixture::patternPicture(300, 200);
+        const QString file = write(QStringLiteral("region.png"), picture);
         const LoadedImage result = stream(file, 4096, QRect(20, 30, 50, 40), true);
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
         QCOMPARE(result.sourceSize, QSize(300, 200));
@@ -343,10 +343,10 @@ private slots:
     {
         // Stored (uncompressed) image data cut after 150 rows, then a chunk libpng would reject: a region that
         // ends at row 99 never reaches either.
-        png_fixture::Spec spec = png_fixture::patternSpec(200, 50000, false);
-        spec.compressionLevel = 0;
-        spec.truncateImageDataAfter = qint64(150) * (200 * 3 + 1);
-        const QString file = write(QStringLiteral("region-early.png"), spec);
+        png_fixture::Picture picture = png_fixture::patternPicture(200, 50000, false);
+        picture.compressionLevel = 0;
+        picture.truncateImageDataAfter = qint64(150) * (200 * 3 + 1);
+        const QString file = write(QStringLiteral("region-early.png"), picture);
         const LoadedImage region = stream(file, 4096, QRect(0, 0, 200, 100), false);
         QVERIFY2(region.error.isEmpty(), qPrintable(region.error));
         QVERIFY(!region.partial);
@@ -360,10 +360,10 @@ private slots:
 
     void truncatedDataKeepsDecodedRows()
     {
-        png_fixture::Spec spec = png_fixture::patternSpec(300, 400);
-        spec.compressionLevel = 0;
-        spec.truncateImageDataAfter = qint64(150) * (300 * 4 + 1) + 600; // in the middle of row 150
-        const QString file = write(QStringLiteral("truncated.png"), spec);
+        png_fixture::Picture picture = png_fixture::patternPicture(300, 400);
+        picture.compressionLevel = 0;
+        picture.truncateImageDataAfter = qint64(150) * (300 * 4 + 1) + 600; // in the middle of row 150
+        const QString file = write(QStringLiteral("truncated.png"), picture);
         const LoadedImage result = stream(file, 4096, QRect(), true);
         QCOMPARE(result.error, QStringLiteral("Incomplete PNG data"));
         QVERIFY(result.partial);
@@ -397,22 +397,22 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, error);
-        png_fixture::Spec spec = png_fixture::patternSpec(100, 100);
+        png_fixture::Picture picture = png_fixture::patternPicture(100, 100);
         QRect rect;
         if (kind == QLatin1String("interlaced")) {
-            spec.interlaced = true;
+            picture.interlaced = true;
         } else if (kind == QLatin1String("huge")) {
-            spec.width = 100000;
-            spec.height = 30000;
-            spec.truncateImageDataAfter = 0;
+            picture.width = 100000;
+            picture.height = 30000;
+            picture.truncateImageDataAfter = 0;
         } else if (kind == QLatin1String("wide")) {
-            spec.width = 300000;
-            spec.height = 1;
-            spec.truncateImageDataAfter = 0;
+            picture.width = 300000;
+            picture.height = 1;
+            picture.truncateImageDataAfter = 0;
         } else if (kind == QLatin1String("region")) {
             rect = QRect(500, 500, 10, 10);
         }
-        const QString file = kind == QLatin1String("missing") ? path(QStringLiteral("missing.png")) : write(kind + ".png", spec);
+        const QString file = kind == QLatin1String("missing") ? path(QStringLiteral("missing.png")) : write(kind + ".png", picture);
         const LoadedImage result = stream(file, 4096, rect, true);
         QCOMPARE(result.error, error);
         QVERIFY(result.image.isNull());
@@ -424,9 +424,9 @@ private slots:
 
     void iccProfileIsApplied()
     {
-        png_fixture::Spec spec = png_fixture::patternSpec(40, 30, false);
-        spec.iccProfile = QColorSpace(QColorSpace::DisplayP3).iccProfile();
-        const QString file = write(QStringLiteral("p3.png"), spec);
+        png_fixture::Picture picture = png_fixture::patternPicture(40, 30, false);
+        picture.iccProfile = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+        const QString file = write(QStringLiteral("p3.png"), picture);
         const LoadedImage result = stream(file, 4096, QRect(), true);
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
         QCOMPARE(result.pixelCache->colorSpace, QColorSpace(QColorSpace::DisplayP3));
@@ -443,8 +443,8 @@ private slots:
         QCOMPARE(cached.image, reference);
 
         // A damaged chunk after the image data: the complete preview, flagged partial, converted only once.
-        spec.chunksAfterImageData = png_fixture::chunk("IHDR", QByteArray(13, '\1'));
-        const QString late = write(QStringLiteral("p3-late-error.png"), spec);
+        picture.chunksAfterImageData = png_fixture::chunk("IHDR", QByteArray(13, '\1'));
+        const QString late = write(QStringLiteral("p3-late-error.png"), picture);
         const LoadedImage lateResult = stream(late, 4096, QRect(), true);
         QVERIFY(lateResult.partial);
         QCOMPARE(lateResult.error, QStringLiteral("IHDR: out of place"));
@@ -455,8 +455,8 @@ private slots:
 
     void damagedDataReportsLibpngMessage()
     {
-        png_fixture::Spec spec = png_fixture::patternSpec(64, 64);
-        const QString file = write(QStringLiteral("crc.png"), spec);
+        png_fixture::Picture picture = png_fixture::patternPicture(64, 64);
+        const QString file = write(QStringLiteral("crc.png"), picture);
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QByteArray bytes = f.readAll();
@@ -473,8 +473,8 @@ private slots:
 
     void cancelledBeforeStart()
     {
-        png_fixture::Spec spec = png_fixture::patternSpec(64, 64);
-        const QString file = write(QStringLiteral("cancel.png"), spec);
+        png_fixture::Picture picture = png_fixture::patternPicture(64, 64);
+        const QString file = write(QStringLiteral("cancel.png"), picture);
         const CancelFlag flag = makeCancelFlag();
         cancel(flag);
         const LoadedImage result = stream(file, 4096, QRect(), true, flag);
@@ -486,8 +486,8 @@ private slots:
 
     void cancelledWhileWritingTiles()
     {
-        png_fixture::Spec spec = png_fixture::patternSpec(6000, 6000);
-        const QString file = write(QStringLiteral("cancel-big.png"), spec);
+        png_fixture::Picture picture = png_fixture::patternPicture(6000, 6000);
+        const QString file = write(QStringLiteral("cancel-big.png"), picture);
         const CancelFlag flag = makeCancelFlag();
         QFuture<LoadedImage> future = QtConcurrent::run([file, flag] { return stream(file, 4096, QRect(), true, flag); });
         // Wait until the tile file has data, then cancel.
@@ -526,8 +526,8 @@ private slots:
     {
         QFETCH(qint64, available);
         QFETCH(bool, cached);
-        png_fixture::Spec spec = png_fixture::patternSpec(1000, 100);
-        const QString file = write(QStringLiteral("space.png"), spec);
+        png_fixture::Picture picture = png_fixture::patternPicture(1000, 100);
+        const QString file = write(QStringLiteral("space.png"), picture);
         QString probedFolder;
         setPixelCacheSpaceProbe([&probedFolder, available](const QString &folder) {
             probedFolder = folder;
@@ -551,11 +551,11 @@ private slots:
     {
         QFETCH(QSize, size);
         QFETCH(bool, cached);
-        Spec spec;
-        spec.width = size.width();
-        spec.height = size.height();
-        spec.colorType = png_fixture::Grey;
-        const QString file = write(QStringLiteral("limits.png"), spec);
+        Picture picture;
+        picture.width = size.width();
+        picture.height = size.height();
+        picture.colorType = png_fixture::Grey;
+        const QString file = write(QStringLiteral("limits.png"), picture);
         const LoadedImage result = stream(file, 64, QRect(), true);
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
         QCOMPARE(bool(result.pixelCache), cached);
@@ -563,8 +563,8 @@ private slots:
 
     void failedTileWriteDropsTheCache()
     {
-        png_fixture::Spec spec = png_fixture::patternSpec(2000, 700);
-        const QString file = write(QStringLiteral("short-write.png"), spec);
+        png_fixture::Picture picture = png_fixture::patternPicture(2000, 700);
+        const QString file = write(QStringLiteral("short-write.png"), picture);
 
         // Let the process write files of at most 1 MiB: the tile file (4 MiB a band) hits the limit.
         rlimit saved{};

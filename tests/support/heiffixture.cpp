@@ -92,7 +92,7 @@ bool encodeGrid(const QString &workFolder, const QSize &imageSize, const QSize &
     return ok;
 }
 
-bool encodeRgb(const QString &output, const RgbImage &spec, QString *error)
+bool encodeRgb(const QString &output, const RgbImage &picture, QString *error)
 {
     heif_init(nullptr);
     std::unique_ptr<heif_context, void (*)(heif_context *)> context(heif_context_alloc(), heif_context_free);
@@ -105,23 +105,23 @@ bool encodeRgb(const QString &output, const RgbImage &spec, QString *error)
     std::unique_ptr<heif_encoder, void (*)(heif_encoder *)> encoder(rawEncoder, heif_encoder_release);
 
     heif_image *rawImage = nullptr;
-    const bool wide = spec.bits > 8;
-    const heif_chroma chroma = wide ? (spec.alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
-                                    : (spec.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
-    if (failed(heif_image_create(spec.size.width(), spec.size.height(), heif_colorspace_RGB, chroma, &rawImage), "image",
+    const bool wide = picture.bits > 8;
+    const heif_chroma chroma = wide ? (picture.alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+                                    : (picture.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+    if (failed(heif_image_create(picture.size.width(), picture.size.height(), heif_colorspace_RGB, chroma, &rawImage), "image",
                error))
         return false;
     std::unique_ptr<heif_image, void (*)(const heif_image *)> image(rawImage, heif_image_release);
-    if (failed(heif_image_add_plane(image.get(), heif_channel_interleaved, spec.size.width(), spec.size.height(), spec.bits),
+    if (failed(heif_image_add_plane(image.get(), heif_channel_interleaved, picture.size.width(), picture.size.height(), picture.bits),
                "plane", error))
         return false;
     int stride = 0;
     uint8_t *plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
-    const int channels = spec.alpha ? 4 : 3;
-    for (int y = 0; y < spec.size.height(); ++y) {
+    const int channels = picture.alpha ? 4 : 3;
+    for (int y = 0; y < picture.size.height(); ++y) {
         uint8_t *p = plane + y * stride;
-        for (int x = 0; x < spec.size.width(); ++x) {
-            const std::array<quint16, 4> v = spec.pixel ? spec.pixel(x, y) : std::array<quint16, 4>{0, 0, 0, 0};
+        for (int x = 0; x < picture.size.width(); ++x) {
+            const std::array<quint16, 4> v = picture.pixel ? picture.pixel(x, y) : std::array<quint16, 4>{0, 0, 0, 0};
             for (int c = 0; c < channels; ++c) {
                 *p++ = uint8_t(v[size_t(c)] & 0xff);
                 if (wide)
@@ -131,17 +131,17 @@ bool encodeRgb(const QString &output, const RgbImage &spec, QString *error)
     }
 
     heif_color_profile_nclx *nclx = heif_nclx_color_profile_alloc();
-    heif_nclx_color_profile_set_color_primaries(nclx, uint16_t(spec.primaries));
-    heif_nclx_color_profile_set_transfer_characteristics(nclx, uint16_t(spec.transfer));
-    heif_nclx_color_profile_set_matrix_coefficients(nclx, spec.lossless ? 0 : 9);
+    heif_nclx_color_profile_set_color_primaries(nclx, uint16_t(picture.primaries));
+    heif_nclx_color_profile_set_transfer_characteristics(nclx, uint16_t(picture.transfer));
+    heif_nclx_color_profile_set_matrix_coefficients(nclx, picture.lossless ? 0 : 9);
     nclx->full_range_flag = 1;
     heif_image_set_nclx_color_profile(image.get(), nclx);
-    if (spec.maxContentLightLevel > 0) {
-        heif_content_light_level level{uint16_t(spec.maxContentLightLevel), uint16_t(spec.maxContentLightLevel / 2)};
+    if (picture.maxContentLightLevel > 0) {
+        heif_content_light_level level{uint16_t(picture.maxContentLightLevel), uint16_t(picture.maxContentLightLevel / 2)};
         heif_image_set_content_light_level(image.get(), &level);
     }
 
-    if (spec.lossless) {
+    if (picture.lossless) {
         heif_encoder_set_lossless(encoder.get(), 1);
         heif_encoder_set_parameter(encoder.get(), "chroma", "444");
     } else {

@@ -110,9 +110,9 @@ int channels(int colorType)
     }
 }
 
-int rowBytes(const Spec &spec)
+int rowBytes(const Picture &picture)
 {
-    return int((qint64(spec.width) * channels(spec.colorType) * spec.bitDepth + 7) / 8);
+    return int((qint64(picture.width) * channels(picture.colorType) * picture.bitDepth + 7) / 8);
 }
 
 QByteArray chunk(const QByteArray &type, const QByteArray &data)
@@ -143,17 +143,17 @@ std::function<void(int, QByteArray &)> patternRows(int width, bool withAlpha)
     };
 }
 
-Spec patternSpec(int width, int height, bool withAlpha)
+Picture patternPicture(int width, int height, bool withAlpha)
 {
-    Spec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colorType = withAlpha ? Rgba : Rgb;
-    spec.rows = patternRows(width, withAlpha);
-    return spec;
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.colorType = withAlpha ? Rgba : Rgb;
+    picture.rows = patternRows(width, withAlpha);
+    return picture;
 }
 
-bool write(const QString &path, const Spec &spec, QString *error)
+bool write(const QString &path, const Picture &picture, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -162,20 +162,20 @@ bool write(const QString &path, const Spec &spec, QString *error)
         return false;
     }
     QByteArray head("\x89PNG\r\n\x1a\n", 8);
-    QByteArray ihdr = be32(quint32(spec.width)) + be32(quint32(spec.height));
-    ihdr.append(char(spec.bitDepth));
-    ihdr.append(char(spec.colorType));
+    QByteArray ihdr = be32(quint32(picture.width)) + be32(quint32(picture.height));
+    ihdr.append(char(picture.bitDepth));
+    ihdr.append(char(picture.colorType));
     ihdr.append('\0');
     ihdr.append('\0');
-    ihdr.append(char(spec.interlaced ? 1 : 0));
+    ihdr.append(char(picture.interlaced ? 1 : 0));
     head += chunk("IHDR", ihdr);
-    if (!spec.iccProfile.isEmpty())
-        head += chunk("iCCP", QByteArray("test profile", 12) + QByteArray(2, '\0') + deflated(spec.iccProfile));
-    if (!spec.palette.isEmpty()) {
+    if (!picture.iccProfile.isEmpty())
+        head += chunk("iCCP", QByteArray("test profile", 12) + QByteArray(2, '\0') + deflated(picture.iccProfile));
+    if (!picture.palette.isEmpty()) {
         QByteArray plte;
         QByteArray alphas;
         bool translucent = false;
-        for (QRgb c : spec.palette) {
+        for (QRgb c : picture.palette) {
             plte.append(char(qRed(c)));
             plte.append(char(qGreen(c)));
             plte.append(char(qBlue(c)));
@@ -183,43 +183,43 @@ bool write(const QString &path, const Spec &spec, QString *error)
             translucent = translucent || qAlpha(c) < 255;
         }
         head += chunk("PLTE", plte);
-        if (translucent && spec.transparency.isEmpty())
+        if (translucent && picture.transparency.isEmpty())
             head += chunk("tRNS", alphas);
     }
-    if (!spec.transparency.isEmpty())
-        head += chunk("tRNS", spec.transparency);
+    if (!picture.transparency.isEmpty())
+        head += chunk("tRNS", picture.transparency);
     if (file.write(head) != head.size())
         return false;
-    if (spec.truncateImageDataAfter == 0) {
+    if (picture.truncateImageDataAfter == 0) {
         // Only the header: an empty IDAT tells readers where the image data would begin.
         const QByteArray idat = chunk("IDAT", QByteArray());
         return file.write(idat) == idat.size();
     }
 
-    const int bytesPerRow = rowBytes(spec);
+    const int bytesPerRow = rowBytes(picture);
     QByteArray row(bytesPerRow, '\0');
     QByteArray line(bytesPerRow + 1, '\0'); // filter byte 0 (none), then the samples
-    IdatWriter idat(file, spec.compressionLevel, spec.truncateImageDataAfter);
+    IdatWriter idat(file, picture.compressionLevel, picture.truncateImageDataAfter);
     auto fillRow = [&](int y) {
         row.fill('\0');
-        if (spec.rows)
-            spec.rows(y, row);
+        if (picture.rows)
+            picture.rows(y, row);
     };
 
-    if (!spec.interlaced) {
-        for (int y = 0; y < spec.height && !idat.truncated(); ++y) {
+    if (!picture.interlaced) {
+        for (int y = 0; y < picture.height && !idat.truncated(); ++y) {
             fillRow(y);
             std::memcpy(line.data() + 1, row.constData(), size_t(bytesPerRow));
             if (!idat.add(line.constData(), line.size(), false))
                 return false;
         }
     } else {
-        const int pixelBytes = channels(spec.colorType) * spec.bitDepth / 8;
+        const int pixelBytes = channels(picture.colorType) * picture.bitDepth / 8;
         const Pass passes[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                 {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
         for (const Pass &pass : passes) {
-            const int w = (spec.width - pass.x0 + pass.dx - 1) / pass.dx;
-            const int h = (spec.height - pass.y0 + pass.dy - 1) / pass.dy;
+            const int w = (picture.width - pass.x0 + pass.dx - 1) / pass.dx;
+            const int h = (picture.height - pass.y0 + pass.dy - 1) / pass.dy;
             if (w <= 0 || h <= 0)
                 continue;
             QByteArray sub(w * pixelBytes + 1, '\0');
@@ -237,7 +237,7 @@ bool write(const QString &path, const Spec &spec, QString *error)
         return false;
     if (idat.truncated())
         return true;
-    QByteArray tail = spec.chunksAfterImageData + chunk("IEND", QByteArray());
+    QByteArray tail = picture.chunksAfterImageData + chunk("IEND", QByteArray());
     return file.write(tail) == tail.size();
 }
 

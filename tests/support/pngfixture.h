@@ -14,7 +14,7 @@ namespace png_fixture {
 
 enum ColorType { Grey = 0, Rgb = 2, Palette = 3, GreyAlpha = 4, Rgba = 6 };
 
-struct Spec {
+struct Picture {
     int width = 1;
     int height = 1;
     int bitDepth = 8;
@@ -32,16 +32,16 @@ struct Spec {
 };
 
 int channels(int colorType);
-int rowBytes(const Spec &spec);
+int rowBytes(const Picture &picture);
 // One complete chunk: length, type, data and CRC.
 QByteArray chunk(const QByteArray &type, const QByteArray &data);
-bool write(const QString &path, const Spec &spec, QString *error = nullptr);
+bool write(const QString &path, const Picture &picture, QString *error = nullptr);
 
 // A deterministic test picture: every pixel differs from its neighbours, alpha varies when `withAlpha`.
 QRgb patternPixel(int x, int y, bool withAlpha = false);
-// Rows of patternPixel for an 8-bit RGBA (or RGB when !withAlpha) spec.
+// Rows of patternPixel for an 8-bit RGBA (or RGB when !withAlpha) picture.
 std::function<void(int, QByteArray &)> patternRows(int width, bool withAlpha);
-// An 8-bit RGBA (or RGB) spec of patternPixel rows.
-Spec patternSpec(int width, int height, bool withAlpha = true);
+// An 8-bit RGBA (or RGB) picture of patternPixel rows.
+Picture patternPicture(int width, int height, bool withAlpha = true);
 
 } // namespace png_fixture
