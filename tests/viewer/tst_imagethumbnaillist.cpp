@@ -808,11 +808,23 @@ void TestImageThumbnailList::realFolderEndToEnd()
     clip.audio = false;
     clip.seconds = 1.0;
     QVERIFY2(video_fixtures::makeVideo(path("e_clip.mp4"), clip, &error), qPrintable(error));
-    const QStringList files = {path("a_sunset.jpg"), path("b_badge.png"), path("c_motion.jpg"),
-                               path("d_damaged.jpg"), path("e_clip.mp4")};
+    // Through the program's own decoders: an SVG, a LIVP archive (a live photo) and, when heif-enc is
+    // there, a HEIC photo.
+    QVERIFY(motionfixtures::writeFile(path("f_shape.svg"),
+                                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120\" height=\"80\">"
+                                      "<rect width=\"120\" height=\"80\" fill=\"#3c8c50\"/></svg>"));
+    motionfixtures::LivpSpec livp;
+    livp.photo = motionfixtures::jpeg(photo);
+    livp.movie = movie;
+    QVERIFY(motionfixtures::writeFile(path("g_archive.livp"), motionfixtures::livp(livp)));
+    QStringList files = {path("a_sunset.jpg"), path("b_badge.png"), path("c_motion.jpg"),
+                         path("d_damaged.jpg"), path("e_clip.mp4"), path("f_shape.svg"), path("g_archive.livp")};
+    const QByteArray heic = motionfixtures::heic(photo, &error);
+    if (!heic.isEmpty() && motionfixtures::writeFile(path("h_photo.heic"), heic))
+        files << path("h_photo.heic");
 
     ImageThumbnailList strip;
-    strip.resize(216, 200);
+    strip.resize(216, 260);
     strip.setFiles(files);
     strip.setCurrentFile(files.at(0));
     QVERIFY(QTest::qWaitForWindowExposed(&strip));
@@ -830,6 +842,11 @@ void TestImageThumbnailList::realFolderEndToEnd()
     QVERIFY2(near(corner, QColor("#dcdcdc"), 2) || near(corner, QColor("#f4f4f4"), 2), describe(corner, QColor("#dcdcdc")));
     QVERIFY(near(tileCentre(tileOf(strip, 3)), QColor("#2b2d30"), 2));
     QVERIFY2(tileOf(strip, 4).toImage() != placeholder, "the video tile shows its first frame");
+    QVERIFY(near(tileCentre(tileOf(strip, 5)), QColor("#3c8c50"), 3));
+    QVERIFY(isLive(strip, 6));
+    QVERIFY(!near(tileCentre(tileOf(strip, 6)), QColor("#2b2d30"), 2));
+    if (files.size() > 7)
+        QVERIFY(!near(tileCentre(tileOf(strip, 7)), QColor("#2b2d30"), 2));
     QVERIFY(saveScreen(strip.grab(), QStringLiteral("thumbnail_strip_real_files")));
 }
 
