@@ -2,6 +2,7 @@
 
 #include "app/viewertheme.h"
 #include "app/widgettesthelpers.h"
+#include "canvastesthelpers.h"
 #include "support/jpegsegments.h"
 #include "support/motionfixtures.h"
 #include "support/tiffwriter.h"
@@ -776,15 +777,7 @@ void TestImageThumbnailList::realFolderEndToEnd()
     QVERIFY(folder.isValid());
     const auto path = [&](const char *name) { return folder.filePath(QLatin1String(name)); };
 
-    QImage sunset(640, 400, QImage::Format_RGB32);
-    {
-        QLinearGradient gradient(0, 0, 0, 400);
-        gradient.setColorAt(0, QColor(250, 150, 60));
-        gradient.setColorAt(1, QColor(120, 40, 110));
-        QPainter painter(&sunset);
-        painter.fillRect(sunset.rect(), gradient);
-    }
-    QVERIFY(sunset.save(path("a_sunset.jpg")));
+    QVERIFY(canvas_test::solid(640, 400, QColor(250, 150, 60)).save(path("a_sunset.jpg")));
     QImage badge(200, 200, QImage::Format_ARGB32);
     badge.fill(Qt::transparent);
     {
@@ -836,7 +829,7 @@ void TestImageThumbnailList::realFolderEndToEnd()
     QVERIFY(!isLive(strip, 0));
     QVERIFY(isLive(strip, 2));
     QVERIFY(!isLive(strip, 3));
-    QVERIFY(near(tileCentre(tileOf(strip, 0)), QColor(250, 150, 60), 40));
+    QVERIFY(near(tileCentre(tileOf(strip, 0)), QColor(250, 150, 60), 4));
     // The transparent PNG shows the checker in its corner.
     const QColor corner = tileOf(strip, 1).toImage().pixelColor(int(2 * ratio), int(2 * ratio));
     QVERIFY2(near(corner, QColor("#dcdcdc"), 2) || near(corner, QColor("#f4f4f4"), 2), describe(corner, QColor("#dcdcdc")));
@@ -863,15 +856,7 @@ void TestImageThumbnailList::screens()
     strip.setCurrentFile(files.at(2));
     QVERIFY(QTest::qWaitForWindowExposed(&strip));
     QTRY_COMPARE(fake.videoRequests.size(), 1);
-    QImage frame(216, 122, QImage::Format_RGB32);
-    {
-        QLinearGradient gradient(0, 0, 216, 122);
-        gradient.setColorAt(0, QColor(30, 60, 120));
-        gradient.setColorAt(1, QColor(220, 140, 60));
-        QPainter painter(&frame);
-        painter.fillRect(frame.rect(), gradient);
-    }
-    fake.videoRequests.at(0).callback(frame);
+    fake.videoRequests.at(0).callback(canvas_test::photo(216, 122));
     QTRY_COMPARE(fake.videoRequests.size(), 2);
     fake.videoRequests.at(1).callback(QImage());
     QVERIFY(settled(strip));
