@@ -148,6 +148,140 @@
     </message>
 </context>
 <context>
+    <name>ImageViewerToolBar</name>
+    <message>
+        <source>Open folder</source>
+        <translation>Ouvrir un dossier</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Ouvrir un fichier ou un dossier</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Image précédente</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Image suivante</translation>
+    </message>
+    <message>
+        <source>Show/hide thumbnails</source>
+        <translation>Afficher/masquer les miniatures</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Zoom arrière</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Zoom avant</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Taille réelle</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>Faire pivoter à gauche</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>Faire pivoter à droite</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>Extraire le texte</translation>
+    </message>
+    <message>
+        <source>Copy recognized text</source>
+        <translation>Copier le texte reconnu</translation>
+    </message>
+    <message>
+        <source>Edit image</source>
+        <translation>Modifier l’image</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>Traduire l’image</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>Enregistrer l’image sous</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>Plus d’outils</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Supprimer le fichier</translation>
+    </message>
+    <message>
+        <source>Switch to 1:1</source>
+        <translation>Passer en 1:1</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>Ajuster à la fenêtre</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>Enregistrer la vidéo sous</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>Aucune image ouverte</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>Reconnaissance terminée : %1 lignes</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Image précédente</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Image suivante</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pause · Espace</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Lire / relire · Espace</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>Image précédente de l’animation</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>Image suivante de l’animation</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>Faites glisser pour déplacer · double-cliquez pour réinitialiser</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>Faites glisser pour choisir une image</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>Image %1</translation>
+    </message>
+</context>
+<context>
     <name>MacWindowChrome</name>
     <message>
         <source>Open</source>
