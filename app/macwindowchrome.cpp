@@ -2,9 +2,11 @@
 //
 // On macOS the native frame is kept and made transparent so the system's window buttons sit in the program's
 // own title bar. That layer is AppKit code; this build targets Linux, where the window manager draws its own
-// frame and buttons, so the window functions below stop at their platform check. The services that do not
-// need a native window work here for real: the system appearance comes from the freedesktop desktop portal,
-// the open dialog is Qt's own file dialog, and the after-launch hook waits for the event loop.
+// frame and buttons, so the window functions below stop at their platform check. The floating video controls
+// are kept above the video window with the window manager's transient-for relation in place of AppKit's child
+// windows. The services that do not need a native window work here for real: the system appearance comes from
+// the freedesktop desktop portal, the open dialog is Qt's own file dialog, and the after-launch hook waits for
+// the event loop.
 
 #include "app/macwindowchrome.h"
 
@@ -20,6 +22,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <optional>
 
@@ -91,6 +94,25 @@ public:
         QFileDialog::accept();
     }
 };
+
+// The window with this identifier among the windows that already have a native window.
+QWindow *createdWindow(WId id)
+{
+    if (!id)
+        return nullptr;
+    const QWindowList windows = QGuiApplication::allWindows();
+    for (QWindow *window : windows) {
+        if (window->handle() && window->winId() == id)
+            return window;
+    }
+    return nullptr;
+}
+
+bool platformStacksWindows()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
 
 QString translated(const char *text)
 {
@@ -200,8 +222,16 @@ void afterApplicationLaunch(QObject *context, std::function<void()> callback)
 
 void macAttachVideoControls(WId videoWindow, WId controlsWindow)
 {
-    Q_UNUSED(videoWindow);
-    Q_UNUSED(controlsWindow);
-    if (!onCocoa())
+    if (onCocoa())
+        return;   // AppKit's child windows; that layer is not part of this build
+    // Elsewhere the window manager keeps a window above the one it is transient for; the raise puts it back on
+    // top among that window's other transients. Platforms without stacking (offscreen, minimal) skip it.
+    QWindow *video = createdWindow(videoWindow);
+    QWindow *controls = createdWindow(controlsWindow);
+    if (!video || !controls || video == controls)
         return;
+    if (controls->transientParent() != video)
+        controls->setTransientParent(video);
+    if (controls->isVisible() && platformStacksWindows())
+        controls->raise();
 }

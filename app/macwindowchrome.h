@@ -10,8 +10,8 @@
 class QObject;
 
 // The native window layer under the program's own title bars. Windows are passed as Qt window identifiers.
-// configure, refreshTitlebarAppearance, beginDrag, setAlwaysOnTop and macAttachVideoControls act only on the
-// "cocoa" platform and do nothing elsewhere; systemPrefersDark, openFileOrFolderDialog and
+// configure, refreshTitlebarAppearance, beginDrag and setAlwaysOnTop act only on the "cocoa" platform and do
+// nothing elsewhere; macAttachVideoControls, systemPrefersDark, openFileOrFolderDialog and
 // afterApplicationLaunch work on every platform. GUI thread only.
 namespace mac_window_chrome {
 
@@ -39,5 +39,6 @@ void afterApplicationLaunch(QObject *context, std::function<void()> callback);
 
 } // namespace mac_window_chrome
 
-// Keeps the floating video controls window attached above the video window.
+// Keeps the floating video controls window attached above the video window: a child window on macOS, a window
+// transient for the video window (and raised) elsewhere. Identifiers of windows not yet created are ignored.
 void macAttachVideoControls(WId videoWindow, WId controlsWindow);

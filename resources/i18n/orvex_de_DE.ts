@@ -148,6 +148,140 @@
     </message>
 </context>
 <context>
+    <name>ImageViewerToolBar</name>
+    <message>
+        <source>Open folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Datei oder Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Vorheriges Bild</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Nächstes Bild</translation>
+    </message>
+    <message>
+        <source>Show/hide thumbnails</source>
+        <translation>Miniaturen ein-/ausblenden</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Originalgröße</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>Nach links drehen</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>Nach rechts drehen</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>Text erkennen</translation>
+    </message>
+    <message>
+        <source>Copy recognized text</source>
+        <translation>Erkannten Text kopieren</translation>
+    </message>
+    <message>
+        <source>Edit image</source>
+        <translation>Bild bearbeiten</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>Bild übersetzen</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>Bild speichern unter</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>Weitere Werkzeuge</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Datei löschen</translation>
+    </message>
+    <message>
+        <source>Switch to 1:1</source>
+        <translation>Auf 1:1 umschalten</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>An Fenster anpassen</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>Video speichern unter</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>Kein Bild geöffnet</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>Texterkennung fertig: %1 Zeilen</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Vorheriges Bild</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Nächstes Bild</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pause · Leertaste</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Abspielen / erneut abspielen · Leertaste</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>Vorheriges Einzelbild</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>Nächstes Einzelbild</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>Zum Verschieben ziehen · Doppelklick setzt zurück</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>Ziehen, um ein Einzelbild zu wählen</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>Einzelbild %1</translation>
+    </message>
+</context>
+<context>
     <name>MacWindowChrome</name>
     <message>
         <source>Open</source>
@@ -221,6 +355,55 @@
     <message>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>Der Schlüssel konnte nicht im Schlüsselbund des Systems gespeichert werden. Er bleibt nur erhalten, bis Orvex beendet wird.</translation>
+    </message>
+</context>
+<context>
+    <name>VideoPlayerWidget</name>
+    <message>
+        <source>Playback speed</source>
+        <translation>Wiedergabegeschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>Previous · Left</source>
+        <translation>Zurück · Pfeil links</translation>
+    </message>
+    <message>
+        <source>Next · Right</source>
+        <translation>Weiter · Pfeil rechts</translation>
+    </message>
+    <message>
+        <source>Seek · Shift + Left / Right: 5 seconds</source>
+        <translation>Springen · Umschalt + Pfeil links / rechts: 5 Sekunden</translation>
+    </message>
+    <message>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
+</source>
+        <translation>Dieses Video kann nicht abgespielt werden. Die Datei ist möglicherweise beschädigt oder ihr Codec wird nicht unterstützt.
+</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pause · Leertaste</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Abspielen / erneut abspielen · Leertaste</translation>
+    </message>
+    <message>
+        <source>Mute / unmute · M</source>
+        <translation>Stumm / Ton an · M</translation>
+    </message>
+    <message>
+        <source>Exit fullscreen · Esc</source>
+        <translation>Vollbild beenden · Esc</translation>
+    </message>
+    <message>
+        <source>Fullscreen · F11 / double-click</source>
+        <translation>Vollbild · F11 / Doppelklick</translation>
     </message>
 </context>
 <context>

@@ -148,6 +148,140 @@
     </message>
 </context>
 <context>
+    <name>ImageViewerToolBar</name>
+    <message>
+        <source>Open folder</source>
+        <translation>Abrir carpeta</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Abrir archivo o carpeta</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Imagen anterior</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Imagen siguiente</translation>
+    </message>
+    <message>
+        <source>Show/hide thumbnails</source>
+        <translation>Mostrar/ocultar miniaturas</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Alejar</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Acercar</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Tamaño real</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>Girar a la izquierda</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>Girar a la derecha</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>Extraer texto</translation>
+    </message>
+    <message>
+        <source>Copy recognized text</source>
+        <translation>Copiar texto reconocido</translation>
+    </message>
+    <message>
+        <source>Edit image</source>
+        <translation>Editar imagen</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>Traducir imagen</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>Guardar imagen como</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>Más herramientas</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Eliminar archivo</translation>
+    </message>
+    <message>
+        <source>Switch to 1:1</source>
+        <translation>Cambiar a 1:1</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>Ajustar a la ventana</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>Guardar vídeo como</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>No hay ninguna imagen abierta</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>Reconocimiento terminado: %1 líneas</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Imagen anterior</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Imagen siguiente</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pausa · Espacio</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Reproducir / repetir · Espacio</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>Fotograma anterior</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>Fotograma siguiente</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>Arrastra para mover · doble clic para restablecer</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>Arrastra para elegir un fotograma</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>Fotograma %1</translation>
+    </message>
+</context>
+<context>
     <name>MacWindowChrome</name>
     <message>
         <source>Open</source>
@@ -221,6 +355,55 @@
     <message>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>No se ha podido guardar la clave en el llavero del sistema. Solo se conservará hasta que se cierre Orvex.</translation>
+    </message>
+</context>
+<context>
+    <name>VideoPlayerWidget</name>
+    <message>
+        <source>Playback speed</source>
+        <translation>Velocidad de reproducción</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volumen</translation>
+    </message>
+    <message>
+        <source>Previous · Left</source>
+        <translation>Anterior · Flecha izquierda</translation>
+    </message>
+    <message>
+        <source>Next · Right</source>
+        <translation>Siguiente · Flecha derecha</translation>
+    </message>
+    <message>
+        <source>Seek · Shift + Left / Right: 5 seconds</source>
+        <translation>Buscar · Mayús + Flecha izquierda / derecha: 5 segundos</translation>
+    </message>
+    <message>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
+</source>
+        <translation>No se puede reproducir este vídeo. Es posible que el archivo esté dañado o que su códec no sea compatible.
+</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pausa · Espacio</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Reproducir / repetir · Espacio</translation>
+    </message>
+    <message>
+        <source>Mute / unmute · M</source>
+        <translation>Silenciar / activar sonido · M</translation>
+    </message>
+    <message>
+        <source>Exit fullscreen · Esc</source>
+        <translation>Salir de pantalla completa · Esc</translation>
+    </message>
+    <message>
+        <source>Fullscreen · F11 / double-click</source>
+        <translation>Pantalla completa · F11 / doble clic</translation>
     </message>
 </context>
 <context>

@@ -148,6 +148,140 @@
     </message>
 </context>
 <context>
+    <name>ImageViewerToolBar</name>
+    <message>
+        <source>Open folder</source>
+        <translation>Ouvrir un dossier</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Ouvrir un fichier ou un dossier</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Image précédente</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Image suivante</translation>
+    </message>
+    <message>
+        <source>Show/hide thumbnails</source>
+        <translation>Afficher/masquer les miniatures</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Zoom arrière</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Zoom avant</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Taille réelle</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>Faire pivoter à gauche</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>Faire pivoter à droite</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>Extraire le texte</translation>
+    </message>
+    <message>
+        <source>Copy recognized text</source>
+        <translation>Copier le texte reconnu</translation>
+    </message>
+    <message>
+        <source>Edit image</source>
+        <translation>Modifier l’image</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>Traduire l’image</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>Enregistrer l’image sous</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>Plus d’outils</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Supprimer le fichier</translation>
+    </message>
+    <message>
+        <source>Switch to 1:1</source>
+        <translation>Passer en 1:1</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>Ajuster à la fenêtre</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>Enregistrer la vidéo sous</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>Aucune image ouverte</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>Reconnaissance terminée : %1 lignes</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Image précédente</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Image suivante</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pause · Espace</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Lire / relire · Espace</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>Image précédente de l’animation</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>Image suivante de l’animation</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>Faites glisser pour déplacer · double-cliquez pour réinitialiser</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>Faites glisser pour choisir une image</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>Image %1</translation>
+    </message>
+</context>
+<context>
     <name>MacWindowChrome</name>
     <message>
         <source>Open</source>
@@ -221,6 +355,55 @@
     <message>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>La clé n’a pas pu être enregistrée dans le trousseau du système. Elle n’est conservée que jusqu’à la fermeture d’Orvex.</translation>
+    </message>
+</context>
+<context>
+    <name>VideoPlayerWidget</name>
+    <message>
+        <source>Playback speed</source>
+        <translation>Vitesse de lecture</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Previous · Left</source>
+        <translation>Précédent · Flèche gauche</translation>
+    </message>
+    <message>
+        <source>Next · Right</source>
+        <translation>Suivant · Flèche droite</translation>
+    </message>
+    <message>
+        <source>Seek · Shift + Left / Right: 5 seconds</source>
+        <translation>Se déplacer · Maj + Flèche gauche / droite : 5 secondes</translation>
+    </message>
+    <message>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
+</source>
+        <translation>Impossible de lire cette vidéo. Le fichier est peut-être endommagé ou son codec n’est pas pris en charge.
+</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pause · Espace</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Lire / relire · Espace</translation>
+    </message>
+    <message>
+        <source>Mute / unmute · M</source>
+        <translation>Couper / rétablir le son · M</translation>
+    </message>
+    <message>
+        <source>Exit fullscreen · Esc</source>
+        <translation>Quitter le plein écran · Échap</translation>
+    </message>
+    <message>
+        <source>Fullscreen · F11 / double-click</source>
+        <translation>Plein écran · F11 / double-clic</translation>
     </message>
 </context>
 <context>

@@ -148,6 +148,140 @@
     </message>
 </context>
 <context>
+    <name>ImageViewerToolBar</name>
+    <message>
+        <source>Open folder</source>
+        <translation>フォルダを開く</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>ファイルまたはフォルダを開く</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>前の画像</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>次の画像</translation>
+    </message>
+    <message>
+        <source>Show/hide thumbnails</source>
+        <translation>サムネイルの表示/非表示</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>拡大</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>実際のサイズ</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>左に回転</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>右に回転</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>テキストを抽出</translation>
+    </message>
+    <message>
+        <source>Copy recognized text</source>
+        <translation>認識したテキストをコピー</translation>
+    </message>
+    <message>
+        <source>Edit image</source>
+        <translation>画像を編集</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>画像を翻訳</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>画像を別名で保存</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>その他のツール</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>ファイルを削除</translation>
+    </message>
+    <message>
+        <source>Switch to 1:1</source>
+        <translation>1:1 表示に切り替え</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>ウインドウに合わせる</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>ビデオを別名で保存</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>画像が開かれていません</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>文字認識完了：%1 行</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>前の画像</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>次の画像</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>一時停止 · スペース</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>再生 / もう一度再生 · スペース</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>前のフレーム</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>次のフレーム</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>ドラッグで移動 · ダブルクリックで元の位置へ</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>ドラッグしてフレームを選択</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>フレーム %1</translation>
+    </message>
+</context>
+<context>
     <name>MacWindowChrome</name>
     <message>
         <source>Open</source>
@@ -221,6 +355,55 @@
     <message>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>キーをシステムのキーリングに保存できませんでした。Orvex を終了するまでのみ保持されます。</translation>
+    </message>
+</context>
+<context>
+    <name>VideoPlayerWidget</name>
+    <message>
+        <source>Playback speed</source>
+        <translation>再生速度</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>Previous · Left</source>
+        <translation>前へ · 左矢印</translation>
+    </message>
+    <message>
+        <source>Next · Right</source>
+        <translation>次へ · 右矢印</translation>
+    </message>
+    <message>
+        <source>Seek · Shift + Left / Right: 5 seconds</source>
+        <translation>シーク · Shift + 左 / 右矢印：5 秒</translation>
+    </message>
+    <message>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
+</source>
+        <translation>このビデオを再生できません。ファイルが破損しているか、コーデックがサポートされていません。
+</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>一時停止 · スペース</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>再生 / もう一度再生 · スペース</translation>
+    </message>
+    <message>
+        <source>Mute / unmute · M</source>
+        <translation>ミュート / ミュート解除 · M</translation>
+    </message>
+    <message>
+        <source>Exit fullscreen · Esc</source>
+        <translation>全画面表示を終了 · Esc</translation>
+    </message>
+    <message>
+        <source>Fullscreen · F11 / double-click</source>
+        <translation>全画面表示 · F11 / ダブルクリック</translation>
     </message>
 </context>
 <context>

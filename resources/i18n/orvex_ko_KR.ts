@@ -148,6 +148,140 @@
     </message>
 </context>
 <context>
+    <name>ImageViewerToolBar</name>
+    <message>
+        <source>Open folder</source>
+        <translation>폴더 열기</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>파일 또는 폴더 열기</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>이전 이미지</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>다음 이미지</translation>
+    </message>
+    <message>
+        <source>Show/hide thumbnails</source>
+        <translation>썸네일 표시/숨기기</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>축소</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>확대</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>실제 크기</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>왼쪽으로 회전</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>오른쪽으로 회전</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>텍스트 추출</translation>
+    </message>
+    <message>
+        <source>Copy recognized text</source>
+        <translation>인식된 텍스트 복사</translation>
+    </message>
+    <message>
+        <source>Edit image</source>
+        <translation>이미지 편집</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>이미지 번역</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>다른 이름으로 이미지 저장</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>설정</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>더 많은 도구</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>파일 삭제</translation>
+    </message>
+    <message>
+        <source>Switch to 1:1</source>
+        <translation>1:1로 전환</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>창에 맞추기</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>다른 이름으로 동영상 저장</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>열린 이미지 없음</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>텍스트 인식 완료: %1줄</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>이전 이미지</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>다음 이미지</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>일시 정지 · Space</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>재생 / 다시 재생 · Space</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>이전 프레임</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>다음 프레임</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>드래그하여 이동 · 두 번 클릭하여 원위치</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>드래그하여 프레임 선택</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>프레임 %1</translation>
+    </message>
+</context>
+<context>
     <name>MacWindowChrome</name>
     <message>
         <source>Open</source>
@@ -221,6 +355,55 @@
     <message>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>키를 시스템 키링에 저장할 수 없습니다. Orvex를 종료할 때까지만 유지됩니다.</translation>
+    </message>
+</context>
+<context>
+    <name>VideoPlayerWidget</name>
+    <message>
+        <source>Playback speed</source>
+        <translation>재생 속도</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>볼륨</translation>
+    </message>
+    <message>
+        <source>Previous · Left</source>
+        <translation>이전 · 왼쪽 화살표</translation>
+    </message>
+    <message>
+        <source>Next · Right</source>
+        <translation>다음 · 오른쪽 화살표</translation>
+    </message>
+    <message>
+        <source>Seek · Shift + Left / Right: 5 seconds</source>
+        <translation>탐색 · Shift + 왼쪽 / 오른쪽 화살표: 5초</translation>
+    </message>
+    <message>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
+</source>
+        <translation>이 동영상을 재생할 수 없습니다. 파일이 손상되었거나 코덱이 지원되지 않습니다.
+</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>일시 정지 · Space</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>재생 / 다시 재생 · Space</translation>
+    </message>
+    <message>
+        <source>Mute / unmute · M</source>
+        <translation>음소거 / 음소거 해제 · M</translation>
+    </message>
+    <message>
+        <source>Exit fullscreen · Esc</source>
+        <translation>전체 화면 종료 · Esc</translation>
+    </message>
+    <message>
+        <source>Fullscreen · F11 / double-click</source>
+        <translation>전체 화면 · F11 / 두 번 클릭</translation>
     </message>
 </context>
 <context>

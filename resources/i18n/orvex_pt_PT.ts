@@ -148,6 +148,140 @@
     </message>
 </context>
 <context>
+    <name>ImageViewerToolBar</name>
+    <message>
+        <source>Open folder</source>
+        <translation>Abrir pasta</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Abrir ficheiro ou pasta</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Imagem anterior</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Imagem seguinte</translation>
+    </message>
+    <message>
+        <source>Show/hide thumbnails</source>
+        <translation>Mostrar/ocultar miniaturas</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Reduzir</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Ampliar</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Tamanho real</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>Rodar para a esquerda</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>Rodar para a direita</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>Extrair texto</translation>
+    </message>
+    <message>
+        <source>Copy recognized text</source>
+        <translation>Copiar texto reconhecido</translation>
+    </message>
+    <message>
+        <source>Edit image</source>
+        <translation>Editar imagem</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>Traduzir imagem</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>Guardar imagem como</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Definições</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>Mais ferramentas</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Eliminar ficheiro</translation>
+    </message>
+    <message>
+        <source>Switch to 1:1</source>
+        <translation>Mudar para 1:1</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>Ajustar à janela</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>Guardar vídeo como</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>Nenhuma imagem aberta</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>Reconhecimento concluído: %1 linhas</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Imagem anterior</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Imagem seguinte</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pausa · Espaço</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Reproduzir / repetir · Espaço</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>Fotograma anterior</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>Fotograma seguinte</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>Arraste para mover · duplo clique para repor</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>Arraste para escolher um fotograma</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>Fotograma %1</translation>
+    </message>
+</context>
+<context>
     <name>MacWindowChrome</name>
     <message>
         <source>Open</source>
@@ -221,6 +355,55 @@
     <message>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>Não foi possível guardar a chave no porta-chaves do sistema. Só será mantida até o Orvex ser fechado.</translation>
+    </message>
+</context>
+<context>
+    <name>VideoPlayerWidget</name>
+    <message>
+        <source>Playback speed</source>
+        <translation>Velocidade de reprodução</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Previous · Left</source>
+        <translation>Anterior · Seta para a esquerda</translation>
+    </message>
+    <message>
+        <source>Next · Right</source>
+        <translation>Seguinte · Seta para a direita</translation>
+    </message>
+    <message>
+        <source>Seek · Shift + Left / Right: 5 seconds</source>
+        <translation>Procurar · Shift + Seta para a esquerda / direita: 5 segundos</translation>
+    </message>
+    <message>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
+</source>
+        <translation>Não é possível reproduzir este vídeo. O ficheiro pode estar danificado ou o seu codec não é suportado.
+</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pausa · Espaço</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Reproduzir / repetir · Espaço</translation>
+    </message>
+    <message>
+        <source>Mute / unmute · M</source>
+        <translation>Silenciar / ativar som · M</translation>
+    </message>
+    <message>
+        <source>Exit fullscreen · Esc</source>
+        <translation>Sair do ecrã inteiro · Esc</translation>
+    </message>
+    <message>
+        <source>Fullscreen · F11 / double-click</source>
+        <translation>Ecrã inteiro · F11 / duplo clique</translation>
     </message>
 </context>
 <context>

@@ -148,6 +148,140 @@
     </message>
 </context>
 <context>
+    <name>ImageViewerToolBar</name>
+    <message>
+        <source>Open folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>打开文件或文件夹</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>上一张</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>下一张</translation>
+    </message>
+    <message>
+        <source>Show/hide thumbnails</source>
+        <translation>显示/隐藏缩略图</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>实际大小</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>向左旋转</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>向右旋转</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>提取文字</translation>
+    </message>
+    <message>
+        <source>Copy recognized text</source>
+        <translation>复制识别的文字</translation>
+    </message>
+    <message>
+        <source>Edit image</source>
+        <translation>编辑图片</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>翻译图片</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>图片另存为</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>更多工具</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>删除文件</translation>
+    </message>
+    <message>
+        <source>Switch to 1:1</source>
+        <translation>切换到 1:1</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>适应窗口</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>视频另存为</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>未打开图片</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>文字识别完成：%1 行</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>上一张</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>下一张</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>暂停 · 空格</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>播放 / 重播 · 空格</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>上一帧</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>下一帧</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>拖动以移动 · 双击复位</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>拖动以选择帧</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>第 %1 帧</translation>
+    </message>
+</context>
+<context>
     <name>MacWindowChrome</name>
     <message>
         <source>Open</source>
@@ -221,6 +355,55 @@
     <message>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>无法将密钥保存到系统钥匙串，它只会保留到 Orvex 退出为止。</translation>
+    </message>
+</context>
+<context>
+    <name>VideoPlayerWidget</name>
+    <message>
+        <source>Playback speed</source>
+        <translation>播放速度</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>Previous · Left</source>
+        <translation>上一个 · 左方向键</translation>
+    </message>
+    <message>
+        <source>Next · Right</source>
+        <translation>下一个 · 右方向键</translation>
+    </message>
+    <message>
+        <source>Seek · Shift + Left / Right: 5 seconds</source>
+        <translation>跳转 · Shift + 左 / 右方向键：5 秒</translation>
+    </message>
+    <message>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
+</source>
+        <translation>无法播放此视频。文件可能已损坏，或其编码格式不受支持。
+</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>暂停 · 空格</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>播放 / 重播 · 空格</translation>
+    </message>
+    <message>
+        <source>Mute / unmute · M</source>
+        <translation>静音 / 取消静音 · M</translation>
+    </message>
+    <message>
+        <source>Exit fullscreen · Esc</source>
+        <translation>退出全屏 · Esc</translation>
+    </message>
+    <message>
+        <source>Fullscreen · F11 / double-click</source>
+        <translation>全屏 · F11 / 双击</translation>
     </message>
 </context>
 <context>

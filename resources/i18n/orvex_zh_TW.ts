@@ -148,6 +148,140 @@
     </message>
 </context>
 <context>
+    <name>ImageViewerToolBar</name>
+    <message>
+        <source>Open folder</source>
+        <translation>開啟資料夾</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>開啟檔案或資料夾</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>上一張</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>下一張</translation>
+    </message>
+    <message>
+        <source>Show/hide thumbnails</source>
+        <translation>顯示/隱藏縮圖</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>實際大小</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>向左旋轉</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>向右旋轉</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>擷取文字</translation>
+    </message>
+    <message>
+        <source>Copy recognized text</source>
+        <translation>複製辨識的文字</translation>
+    </message>
+    <message>
+        <source>Edit image</source>
+        <translation>編輯圖片</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>翻譯圖片</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>圖片另存新檔</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>更多工具</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>刪除檔案</translation>
+    </message>
+    <message>
+        <source>Switch to 1:1</source>
+        <translation>切換到 1:1</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>符合視窗</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>影片另存新檔</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>未開啟圖片</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>文字辨識完成：%1 行</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>上一張</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>下一張</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>暫停 · 空白鍵</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>播放 / 重播 · 空白鍵</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>上一幀</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>下一幀</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>拖曳以移動 · 按兩下重設</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>拖曳以選擇幀</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>第 %1 幀</translation>
+    </message>
+</context>
+<context>
     <name>MacWindowChrome</name>
     <message>
         <source>Open</source>
@@ -221,6 +355,55 @@
     <message>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>無法將金鑰儲存到系統鑰匙圈，它只會保留到 Orvex 結束為止。</translation>
+    </message>
+</context>
+<context>
+    <name>VideoPlayerWidget</name>
+    <message>
+        <source>Playback speed</source>
+        <translation>播放速度</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>Previous · Left</source>
+        <translation>上一個 · 左方向鍵</translation>
+    </message>
+    <message>
+        <source>Next · Right</source>
+        <translation>下一個 · 右方向鍵</translation>
+    </message>
+    <message>
+        <source>Seek · Shift + Left / Right: 5 seconds</source>
+        <translation>跳轉 · Shift + 左 / 右方向鍵：5 秒</translation>
+    </message>
+    <message>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
+</source>
+        <translation>無法播放此影片。檔案可能已損毀，或其編碼格式不受支援。
+</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>暫停 · 空白鍵</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>播放 / 重播 · 空白鍵</translation>
+    </message>
+    <message>
+        <source>Mute / unmute · M</source>
+        <translation>靜音 / 取消靜音 · M</translation>
+    </message>
+    <message>
+        <source>Exit fullscreen · Esc</source>
+        <translation>結束全螢幕 · Esc</translation>
+    </message>
+    <message>
+        <source>Fullscreen · F11 / double-click</source>
+        <translation>全螢幕 · F11 / 按兩下</translation>
     </message>
 </context>
 <context>

@@ -67,6 +67,7 @@ private slots:
     void cleanupTestCase();
     void cleanup();
     void windowFunctionsDoNothingOffCocoa();
+    void videoControlsStayAboveTheVideoWindow();
     void afterLaunchRunsFromTheEventLoop();
     void afterLaunchNeverRunsForADeadContext();
     void systemPrefersDark_data();
@@ -155,14 +156,42 @@ void TestMacWindowChrome::windowFunctionsDoNothingOffCocoa()
     mac_window_chrome::refreshTitlebarAppearance(window.winId());
     mac_window_chrome::beginDrag(window.winId());
     mac_window_chrome::setAlwaysOnTop(window.winId(), true);
-    macAttachVideoControls(window.winId(), controls.winId());
     mac_window_chrome::configure(0, QRect());
-    macAttachVideoControls(0, 0);
     QCoreApplication::processEvents();
 
     QCOMPARE(window.windowFlags(), flags);
     QCOMPARE(window.geometry(), geometry);
     QVERIFY(!controls.windowHandle()->transientParent());
+}
+
+// Off macOS the floating controls window becomes transient for the video window, which keeps it above.
+void TestMacWindowChrome::videoControlsStayAboveTheVideoWindow()
+{
+    QWidget window;
+    window.setGeometry(40, 40, 300, 200);
+    QWidget controls;
+    controls.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    QWidget other;
+    window.show();
+    controls.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect geometry = window.geometry();
+
+    macAttachVideoControls(0, 0);
+    macAttachVideoControls(window.winId(), window.winId());
+    macAttachVideoControls(window.winId(), 12345);
+    QVERIFY(!controls.windowHandle()->transientParent());
+
+    macAttachVideoControls(window.winId(), controls.winId());
+    QCOMPARE(controls.windowHandle()->transientParent(), window.windowHandle());
+    macAttachVideoControls(window.winId(), controls.winId());
+    QCOMPARE(controls.windowHandle()->transientParent(), window.windowHandle());
+    QCOMPARE(window.geometry(), geometry);
+
+    // Attached to another video window, it follows that one.
+    other.show();
+    macAttachVideoControls(other.winId(), controls.winId());
+    QCOMPARE(controls.windowHandle()->transientParent(), other.windowHandle());
 }
 
 void TestMacWindowChrome::afterLaunchRunsFromTheEventLoop()

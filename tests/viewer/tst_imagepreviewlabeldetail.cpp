@@ -6,6 +6,7 @@
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imagepreviewlabeldetail.h"
 
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -151,6 +152,7 @@ private slots:
     void newSourceWithTheSameRegionIsDecoded();
     void canvasDestroyedDuringAJob();
     void motionFrameHasNoDetail();
+    void defaultDecoderCutsTheFilesPixels();
 };
 
 void TestImagePreviewLabelDetail::downscaleTarget_data()
@@ -579,6 +581,34 @@ void TestImagePreviewLabelDetail::motionFrameHasNoDetail()
     canvas.zoom(4.0);
     QVERIFY(canvas.label.detailWanted().isNull());
     QVERIFY(!canvas.label.isDetailScheduled());
+}
+
+void TestImagePreviewLabelDetail::defaultDecoderCutsTheFilesPixels()
+{
+    // A real PNG on disk: the default decoder must return exactly the pixels of the asked region.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QImage source(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgb(x % 256, y % 256, (x * 7 + y * 3) % 256));
+    const QString path = dir.filePath(QStringLiteral("detail.png"));
+    QVERIFY(source.save(path));
+
+    const QRect region(100, 60, 200, 120);
+    const LoadedImage cut = ImagePreviewLabel::defaultRegionDecoder()(path, nullptr, region, 4096, makeCancelFlag());
+    QVERIFY2(cut.error.isEmpty(), qPrintable(cut.error));
+    QCOMPARE(cut.image.size(), region.size());
+    const QImage expected = source.copy(region).convertToFormat(QImage::Format_ARGB32);
+    const QImage actual = cut.image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            QCOMPARE(QColor(actual.pixel(x, y)).rgb(), QColor(expected.pixel(x, y)).rgb());
+
+    // A set token gives nothing.
+    const CancelFlag cancelled = makeCancelFlag();
+    cancel(cancelled);
+    QVERIFY(ImagePreviewLabel::defaultRegionDecoder()(path, nullptr, region, 4096, cancelled).image.isNull());
 }
 
 QTEST_MAIN(TestImagePreviewLabelDetail)
