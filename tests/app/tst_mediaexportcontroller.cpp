@@ -75,12 +75,6 @@ QImage sampleFrame()
     return image;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Holds the export pool's only thread until released, so that a test can act while a job waits.
 class PoolBlocker
 {
@@ -198,8 +192,8 @@ private slots:
     {
         QFETCH(QString, answer);
         QFETCH(QString, message);
-        const QByteArray sourceBytes = readAll(m_source);
-        const QByteArray secondBytes = readAll(m_second);
+        const QByteArray sourceBytes = motionfixtures::readFile(m_source);
+        const QByteArray secondBytes = motionfixtures::readFile(m_second);
         MediaExportController controller(m_window.data());
         QSignalSpy busy(&controller, &MediaExportController::busyChanged);
         QSignalSpy completed(&controller, &MediaExportController::completed);
@@ -216,8 +210,8 @@ private slots:
             QCOMPARE(completed.first().at(0).toString(), message);
             QCOMPARE(busy.size(), 2);
         }
-        QCOMPARE(readAll(m_source), sourceBytes);
-        QCOMPARE(readAll(m_second), secondBytes);
+        QCOMPARE(motionfixtures::readFile(m_source), sourceBytes);
+        QCOMPARE(motionfixtures::readFile(m_second), secondBytes);
     }
 
     void nothingToExport()

@@ -1,4 +1,5 @@
 #include "media/mediaexport.h"
+#include "support/motionfixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,12 +19,6 @@ QImage sampleFrame()
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, qRgba(x * 4, y * 6, 128, 200));
     return image;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -81,8 +76,8 @@ private slots:
             QVERIFY(older.open(QIODevice::WriteOnly));
             older.write("stale");
         }
-        const QByteArray sourceBytes = readAll(source);
-        const QByteArray secondBytes = readAll(second);
+        const QByteArray sourceBytes = motionfixtures::readFile(source);
+        const QByteArray secondBytes = motionfixtures::readFile(second);
         const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
         const QString output = folder.filePath(target);
 
@@ -98,8 +93,8 @@ private slots:
         else
             QCOMPARE(message, error);
         // The sources are never touched, and a failed export leaves no file of its own behind.
-        QCOMPARE(readAll(source), sourceBytes);
-        QCOMPARE(readAll(second), secondBytes);
+        QCOMPARE(motionfixtures::readFile(source), sourceBytes);
+        QCOMPARE(motionfixtures::readFile(second), secondBytes);
         QStringList after = folder.entryList(QDir::Files | QDir::Hidden);
         if (ok) {
             QImageReader reader(output);
