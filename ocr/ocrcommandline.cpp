@@ -28,12 +28,19 @@ bool isSameFile(const QString &imagePath, const QString &outputPath)
         && image.st_ino == output.st_ino;
 }
 
-// Writes the text through a save file, so a failed write never leaves a truncated file behind.
+// Writes the text through a save file, so a failed write never leaves a truncated file behind. A device or
+// a pipe cannot be replaced that way (and must not be: it would turn into a plain file), so it is written
+// directly.
 bool writeText(const QString &outputPath, const QString &text)
 {
     QByteArray data = text.toUtf8();
     if (!data.endsWith('\n'))
         data.append('\n');
+    const QFileInfo info(outputPath);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        QFile special(outputPath);
+        return special.open(QIODevice::WriteOnly) && special.write(data) == data.size() && special.flush();
+    }
     QSaveFile file(outputPath);
     if (!file.open(QIODevice::WriteOnly))
         return false;

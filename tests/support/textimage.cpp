@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cstdlib>
+
 namespace text_image {
 
 QString sansFont()
@@ -29,9 +31,19 @@ bool render(const QString &path, const QSize &size, const QVector<Line> &lines, 
         if (!QFileInfo::exists(line.font))
             return fail(QStringLiteral("font not installed: %1").arg(line.font));
         args << QStringLiteral("-font") << line.font << QStringLiteral("-pointsize")
-             << QString::number(line.pixelSize) << QStringLiteral("-fill") << line.colour
-             << QStringLiteral("-annotate")
-             << QStringLiteral("+%1+%2").arg(line.baseline.x()).arg(line.baseline.y()) << line.text;
+             << QString::number(line.pixelSize) << QStringLiteral("-fill") << line.colour;
+        // Without a gravity the offset is the baseline's left end; with one, the text box's offset.
+        if (line.centred)
+            args << QStringLiteral("-gravity") << QStringLiteral("Center");
+        args << QStringLiteral("-annotate")
+             << QStringLiteral("%1%2%3%4")
+                    .arg(line.baseline.x() < 0 ? "-" : "+")
+                    .arg(std::abs(line.baseline.x()))
+                    .arg(line.baseline.y() < 0 ? "-" : "+")
+                    .arg(std::abs(line.baseline.y()))
+             << line.text;
+        if (line.centred)
+            args << QStringLiteral("+gravity");
     }
     args << path;
     QProcess convert;

@@ -14,10 +14,11 @@ QString cjkFont();  // WenQuanYi Micro Hei (Chinese glyphs)
 
 struct Line {
     QString text;
-    QPoint baseline;   // left end of the baseline, in pixels
+    QPoint baseline;   // left end of the baseline, in pixels; with centred, the offset from the centre
     int pixelSize = 32;
     QString font = sansFont();
     QString colour = QStringLiteral("#111111");
+    bool centred = false; // the text's box centred in the image, moved by baseline
 };
 
 // Writes an image of the given size (background colour or any ImageMagick canvas such as
