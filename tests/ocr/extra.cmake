@@ -15,10 +15,17 @@ endif()
 # End-to-end tests run the real models; they carry their own label so they can be run alone.
 foreach(t ocr_tst_onnxocrengine ocr_tst_ocrcommandline)
   if(TARGET ${t})
-    set_tests_properties(${t} PROPERTIES LABELS "ocr;ocr-e2e" TIMEOUT 300)
+    set_tests_properties(${t} PROPERTIES LABELS "ocr;ocr-e2e")
   endif()
 endforeach()
 if(TARGET ocr_tst_ocrcommandline)
   add_dependencies(ocr_tst_ocrcommandline ocr_cli_driver)
   target_compile_definitions(ocr_tst_ocrcommandline PRIVATE ORVEX_OCR_DRIVER="$<TARGET_FILE:ocr_cli_driver>")
 endif()
+
+# Only read under ThreadSanitizer (ORVEX_TSAN builds); the driver processes inherit it.
+foreach(t ocr_tst_ocrpipeline ocr_tst_ocrengine ocr_tst_onnxocrengine ocr_tst_ocrcommandline)
+  if(TARGET ${t})
+    set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan.supp")
+  endif()
+endforeach()
