@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMetaType>
 #include <QRect>
 #include <QString>
 #include <QStringList>

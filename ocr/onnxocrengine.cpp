@@ -248,14 +248,19 @@ OcrResult OnnxOcrEngine::recognize(const QImage &image, const QStringList &langu
     Q_UNUSED(languages);
     if (image.isNull())
         return failedResult(displayName(), QStringLiteral("没有可识别的图片"));
-    QString message;
-    if (!ensureInitialized(&message))
-        return failedResult(displayName(), message);
-    // The detection path already ends in the whole-image path whenever detection gives nothing usable, so
-    // its failure is either that path's failure or a runtime error of the recogniser: both stand as they are.
-    if (m_runtime->hasDetector)
-        return recognizeWithDetection(image);
-    return recognizeWholeImage(image);
+    // Nothing may leave recognize as an exception: the callers read only the result.
+    try {
+        QString message;
+        if (!ensureInitialized(&message))
+            return failedResult(displayName(), message);
+        // The detection path already ends in the whole-image path whenever detection gives nothing usable,
+        // so its failure is either that path's failure or a runtime error of the recogniser: both stand.
+        if (m_runtime->hasDetector)
+            return recognizeWithDetection(image);
+        return recognizeWholeImage(image);
+    } catch (const std::exception &e) {
+        return failedResult(displayName(), runtimeErrorText(e.what()));
+    }
 }
 
 OcrResult OnnxOcrEngine::recognizeWholeImage(const QImage &image) const
