@@ -420,24 +420,21 @@ int main(int argc, char *argv[])
             truth.write(sample.truth.join('\n').toUtf8() + '\n');
     }
 
-    const auto row = [](const QString &image, const QString &tool, const Summary &s) {
-        return QStringLiteral("%1 %2 %3 s  (min %4 s)  %5 MiB  %6%%7")
-            .arg(image, -24)
+    const auto row = [](const QString &tool, const Summary &s) {
+        return QStringLiteral("  %1 %2 s (min %3 s)  %4 MiB  %5 %%6\n")
             .arg(tool, -10)
             .arg(s.medianSeconds, 6, 'f', 2)
             .arg(s.minSeconds, 5, 'f', 2)
-            .arg(double(s.peakKiB) / 1024.0, 6, 'f', 0)
-            .arg(100.0 * s.accuracy, 7, 'f', 2)
+            .arg(double(s.peakKiB) / 1024.0, 5, 'f', 0)
+            .arg(100.0 * s.accuracy, 6, 'f', 2)
             .arg(s.exitCode ? QStringLiteral("  (exit %1)").arg(s.exitCode) : QString());
     };
-    out() << QStringLiteral("%1 %2 %3 %4 %5\n")
-                 .arg("image", -24).arg("tool", -10).arg("wall time", -23).arg("peak RSS", -10).arg("accuracy");
+    out() << QStringLiteral("  %1 %2 %3  %4\n").arg("", -10).arg("wall time (median)", -23).arg("peak RSS", -9).arg("accuracy");
     bool accurate = true;
     for (const Row &r : qAsConst(rows)) {
-        out() << row(QStringLiteral("%1 (%2 lines)").arg(r.image).arg(r.lines), "Orvex", r.orvex) << "\n"
-              << row(QString(), "reference", r.reference) << "\n"
-              << QStringLiteral("%1 %2 %3x faster, %4x the memory\n\n")
-                     .arg(QString(), -24)
+        out() << r.image << ", " << r.lines << " lines\n"
+              << row("Orvex", r.orvex) << row("reference", r.reference)
+              << QStringLiteral("  %1 %2x faster, %3x the memory\n\n")
                      .arg("ratio", -10)
                      .arg(r.reference.medianSeconds / std::max(1e-9, r.orvex.medianSeconds), 0, 'f', 2)
                      .arg(double(r.orvex.peakKiB) / std::max(1L, r.reference.peakKiB), 0, 'f', 2);
