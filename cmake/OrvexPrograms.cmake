@@ -17,11 +17,17 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/updatehelper/main.cpp AND TARGET orvex_updatehelpe
   set_target_properties(OrvexUpdateHelper PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVEX_BUNDLE_CONTENTS}/Helpers)
 endif()
 
-# The models ship inside the application folder.
+# The models ship inside the application folder; copied again only when the source folder changes.
 if(ORVEX_MODELS_DIR AND EXISTS ${ORVEX_MODELS_DIR}/det_db/model.onnx)
-  add_custom_target(orvex_models ALL
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_BUNDLE_CONTENTS}/Resources/models
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${ORVEX_MODELS_DIR}/det_db ${ORVEX_BUNDLE_CONTENTS}/Resources/models/det_db
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${ORVEX_MODELS_DIR}/ctc_rec_zh ${ORVEX_BUNDLE_CONTENTS}/Resources/models/ctc_rec_zh
+  set(models_out ${ORVEX_BUNDLE_CONTENTS}/Resources/models)
+  set(models_stamp ${CMAKE_BINARY_DIR}/models.stamp)
+  add_custom_command(OUTPUT ${models_stamp}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${models_out}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${ORVEX_MODELS_DIR}/det_db ${models_out}/det_db
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${ORVEX_MODELS_DIR}/ctc_rec_zh ${models_out}/ctc_rec_zh
+    COMMAND ${CMAKE_COMMAND} -E touch ${models_stamp}
+    DEPENDS ${ORVEX_MODELS_DIR}/det_db/model.onnx ${ORVEX_MODELS_DIR}/ctc_rec_zh/model.onnx
+            ${ORVEX_MODELS_DIR}/ctc_rec_zh/charset.txt
     VERBATIM)
+  add_custom_target(orvex_models ALL DEPENDS ${models_stamp})
 endif()

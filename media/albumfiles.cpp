@@ -1,8 +1,12 @@
 #include "media/albumfiles.h"
 
+#include "media/motionphoto.h"
+
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -39,6 +43,49 @@ QString mediaFileVersion(const QString &path)
             + QString::number(sibling.size()) + QLatin1Char('|') + msText(sibling.lastModified());
     }
     return stamp;
+}
+
+QStringList withoutPairedVideos(const QStringList &paths, const CancelFlag &cancel)
+{
+    // Photo and video meet under the folder (case kept) and the lower-cased base name.
+    auto pairingKey = [](const QFileInfo &info) {
+        return info.absolutePath() + QLatin1Char('/') + info.completeBaseName().toLower();
+    };
+
+    QHash<QString, QStringList> candidates;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (!isPairableVideoSuffix(info.suffix()))
+            candidates[pairingKey(info)].append(path);
+    }
+
+    QSet<QString> pairedVideos;
+    for (const QString &video : paths) {
+        const QFileInfo info(video);
+        if (!isPairableVideoSuffix(info.suffix()))
+            continue;
+        const auto found = candidates.constFind(pairingKey(info));
+        if (found == candidates.constEnd())
+            continue;
+        for (const QString &photo : found.value()) {
+            if (isCancelled(cancel))
+                return paths;
+            const MotionPhotoInfo motion = probeMotionPhoto(photo, cancel);
+            if (!motion.pairedVideoPath.isEmpty() && QFileInfo(motion.pairedVideoPath) == info) {
+                pairedVideos.insert(video);
+                break;
+            }
+        }
+    }
+    if (pairedVideos.isEmpty() || isCancelled(cancel))
+        return paths;
+    QStringList kept;
+    kept.reserve(paths.size());
+    for (const QString &path : paths) {
+        if (!pairedVideos.contains(path))
+            kept.append(path);
+    }
+    return kept;
 }
 
 void sortMediaFiles(QStringList &paths, QCollator collator)

@@ -32,14 +32,16 @@ struct QuickTimeMovieInfo {
     bool hasChapters = false;
 };
 
-// Appends the boxes of buffer[start, end) in file order; true when they tile the range exactly.
+// Appends the boxes of buffer[start, end) in file order; true when they tile the range exactly. A list never
+// grows past 4096 entries: a range that needs more fails. Entries appended before a failure stay.
 bool listChildBoxes(const QByteArray &buffer, int start, int end, QVector<BoxEntry> &entries);
 
 // Whether [start, start + length) of the device is a complete, well-formed MP4/QuickTime stream.
 bool verifyVideoBoxRange(QIODevice *device, qint64 start, qint64 length, qint64 expectedDeviceSize,
                          bool requireLeadingFtyp, const CancelFlag &cancel);
 
-// Reads the first "moov" of [start, start + length); a negative length means up to the end of the device.
+// Reads the first "moov" (at most 16 MiB) of [start, start + length); a negative length means up to the end
+// of the device.
 QuickTimeMovieInfo readQuickTimeMovieInfo(QIODevice *device, const CancelFlag &cancel, qint64 start, qint64 length);
 
 // The "com.apple.quicktime.content.identifier" item of a "moov" payload; the first call passes depth 0.

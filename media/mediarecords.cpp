@@ -35,7 +35,8 @@ bool MotionPhotoInfo::verifyVideo(const QString &photoPath, const CancelFlag &ca
     if (k == Kind::None)
         return false;
     QFile file(videoContainerPath(photoPath));
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: the walk reads one small header per box, and buffering would read ahead past each of them.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     const qint64 expectedDeviceSize = k == Kind::Paired ? videoSize : photoSize;
     return verifyVideoBoxRange(&file, videoOffset, videoSize, expectedDeviceSize, k == Kind::Embedded, cancel);

@@ -1,0 +1,108 @@
+#include "app/framelessdialogtitlebar.h"
+
+#include "app/macwindowchrome.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+FramelessDialogTitleBar::FramelessDialogTitleBar(QDialog *dialog, const QString &title)
+    : QWidget(dialog)
+    , m_dialog(dialog)
+{
+    setObjectName(QStringLiteral("settingsTitleBar"));
+    if (m_dialog)
+        m_dialog->installEventFilter(this);
+    setFixedHeight(kHeight);
+
+    const QString plain = QStringLiteral("background: transparent; border: none;");
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("settingsTitleIcon"));
+    icon->setFixedSize(18, 18);
+    icon->setStyleSheet(plain);
+    icon->setPixmap(QIcon(QStringLiteral(":/branding/app.png")).pixmap(18, 18, QIcon::Normal, QIcon::Off));
+    icon->hide();
+
+    m_titleLabel = new QLabel(title, this);
+    m_titleLabel->setObjectName(QStringLiteral("settingsWindowTitle"));
+    m_titleLabel->setStyleSheet(plain);
+
+    auto *close = new QPushButton(QStringLiteral("×"), this);
+    close->setObjectName(QStringLiteral("settingsTitleCloseButton"));
+    close->setFixedSize(46, kHeight);
+    close->setCursor(Qt::PointingHandCursor);
+    close->hide();
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addSpacing(90);
+    layout->addStretch();
+    layout->addWidget(m_titleLabel);
+    layout->addStretch();
+    layout->addSpacing(90);
+
+    if (m_dialog)
+        connect(close, &QPushButton::clicked, m_dialog, &QDialog::reject);
+}
+
+FramelessDialogTitleBar::~FramelessDialogTitleBar() = default;
+
+void FramelessDialogTitleBar::configureChrome()
+{
+    mac_window_chrome::configure(m_dialog->winId(), QRect(0, 0, m_dialog->width(), height()));
+}
+
+bool FramelessDialogTitleBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_dialog && watched == m_dialog) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::WindowStateChange)
+            configureChrome();
+        if (type == QEvent::Show || type == QEvent::WindowStateChange) {
+            // The native frame settles only after the window system has handled the change: once more a turn
+            // of the event loop later, with the sizes of that moment.
+            QPointer<FramelessDialogTitleBar> bar(this);
+            QDialog *dialog = m_dialog;
+            QTimer::singleShot(0, dialog, [bar, dialog] {
+                if (!bar)
+                    return;
+                bar->configureChrome();
+                mac_window_chrome::refreshTitlebarAppearance(dialog->winId());
+            });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FramelessDialogTitleBar::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_dialog) {
+        m_dragOffset = event->globalPos() - m_dialog->frameGeometry().topLeft();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void FramelessDialogTitleBar::mouseMoveEvent(QMouseEvent *event)
+{
+    if ((event->buttons() & Qt::LeftButton) && !m_dragOffset.isNull() && m_dialog) {
+        m_dialog->move(event->globalPos() - m_dragOffset);
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void FramelessDialogTitleBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragOffset = QPoint();
+    QWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,207 @@
+// Every platform decision of the window chrome lives in this file.
+//
+// On macOS the native frame is kept and made transparent so the system's window buttons sit in the program's
+// own title bar. That layer is AppKit code; this build targets Linux, where the window manager draws its own
+// frame and buttons, so the window functions below stop at their platform check. The services that do not
+// need a native window work here for real: the system appearance comes from the freedesktop desktop portal,
+// the open dialog is Qt's own file dialog, and the after-launch hook waits for the event loop.
+
+#include "app/macwindowchrome.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPointer>
+#include <QTimer>
+
+#include <optional>
+
+namespace {
+
+bool onCocoa()
+{
+    return QGuiApplication::platformName() == QLatin1String("cocoa");
+}
+
+// A portal that is activatable but slow to start must not hold the GUI thread for long.
+constexpr int kPortalTimeoutMs = 1000;
+
+// The portal's "color-scheme": 0 no preference, 1 prefers dark, 2 prefers light. ReadOne is the current
+// method; older portals only have Read, which wraps the value in one more variant.
+std::optional<uint> portalColorScheme()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return std::nullopt;
+    for (const char *method : {"ReadOne", "Read"}) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.portal.Settings"), QString::fromLatin1(method));
+        call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
+        const QDBusMessage reply = bus.call(call, QDBus::Block, kPortalTimeoutMs);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            const QString error = reply.errorName();
+            if (error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+                || error == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+                || error == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
+                return std::nullopt;   // no portal: the older method will not answer either
+            continue;
+        }
+        QVariant value = reply.arguments().constFirst();
+        while (value.userType() == qMetaTypeId<QDBusVariant>())
+            value = value.value<QDBusVariant>().variant();
+        bool ok = false;
+        const uint scheme = value.toUInt(&ok);
+        if (ok)
+            return scheme;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool paletteIsDark()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    const QPalette palette = QGuiApplication::palette();
+    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+}
+
+// Qt's file dialog chooses either files or folders. Here the Open button also takes a selected folder,
+// while a double click still enters it, so one dialog serves both.
+class FileOrFolderDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (chosen.size() == 1 && QFileInfo(chosen.constFirst()).isDir()) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("MacWindowChrome", text);
+}
+
+} // namespace
+
+namespace mac_window_chrome {
+
+void configure(WId window, const QRect &titleBar)
+{
+    Q_UNUSED(window);
+    Q_UNUSED(titleBar);
+    if (!onCocoa())
+        return;
+}
+
+void refreshTitlebarAppearance(WId window)
+{
+    Q_UNUSED(window);
+    if (!onCocoa())
+        return;
+}
+
+void beginDrag(WId window)
+{
+    Q_UNUSED(window);
+    if (!onCocoa())
+        return;
+}
+
+void setAlwaysOnTop(WId window, bool onTop)
+{
+    Q_UNUSED(window);
+    Q_UNUSED(onTop);
+    if (!onCocoa())
+        return;
+}
+
+bool systemPrefersDark()
+{
+    if (const std::optional<uint> scheme = portalColorScheme()) {
+        if (*scheme == 1)
+            return true;
+        if (*scheme == 2)
+            return false;
+    }
+    return paletteIsDark();
+}
+
+QString openFileOrFolderDialog(const QString &title, const QString &startFolder, const QStringList &extensions,
+                               QString *lastFolder)
+{
+    FileOrFolderDialog dialog(QApplication::activeWindow());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    dialog.setLabelText(QFileDialog::Accept, translated(QT_TRANSLATE_NOOP("MacWindowChrome", "Open")));
+    dialog.setLabelText(QFileDialog::Reject, translated(QT_TRANSLATE_NOOP("MacWindowChrome", "Cancel")));
+    dialog.setLabelText(QFileDialog::LookIn, translated(QT_TRANSLATE_NOOP("MacWindowChrome", "Look in:")));
+    dialog.setLabelText(QFileDialog::FileName, translated(QT_TRANSLATE_NOOP("MacWindowChrome", "Name:")));
+    dialog.setLabelText(QFileDialog::FileType, translated(QT_TRANSLATE_NOOP("MacWindowChrome", "Show:")));
+
+    QStringList patterns;
+    for (const QString &extension : extensions) {
+        const QString suffix = extension.trimmed().toLower();
+        if (!suffix.isEmpty())
+            patterns.append(QStringLiteral("*.") + suffix);
+    }
+    if (!patterns.isEmpty()) {
+        dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(
+            translated(QT_TRANSLATE_NOOP("MacWindowChrome", "Supported files")), patterns.join(QLatin1Char(' '))));
+    }
+    if (!startFolder.isEmpty() && QFileInfo(startFolder).isDir())
+        dialog.setDirectory(startFolder);
+
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (lastFolder) {
+        const QString folder = dialog.directory().absolutePath();
+        if (!folder.isEmpty())
+            *lastFolder = folder;
+    }
+    if (!accepted)
+        return QString();
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.constFirst().isEmpty())
+        return QString();
+    // Links are followed to what they name, as the system's own panel resolves aliases.
+    const QFileInfo info(chosen.constFirst());
+    const QString resolved = info.canonicalFilePath();
+    return resolved.isEmpty() ? info.absoluteFilePath() : resolved;
+}
+
+void afterApplicationLaunch(QObject *context, std::function<void()> callback)
+{
+    if (!context || !callback || !QCoreApplication::instance())
+        return;
+    // The application has finished launching once its event loop runs; a 0 ms timer fires exactly then,
+    // whether the loop is already running or still about to start. The context guards the call.
+    QTimer::singleShot(0, context, std::move(callback));
+}
+
+} // namespace mac_window_chrome
+
+void macAttachVideoControls(WId videoWindow, WId controlsWindow)
+{
+    Q_UNUSED(videoWindow);
+    Q_UNUSED(controlsWindow);
+    if (!onCocoa())
+        return;
+}

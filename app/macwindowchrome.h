@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QWindow>
+
+#include <functional>
+
+class QObject;
+
+// The native window layer under the program's own title bars. Windows are passed as Qt window identifiers.
+// configure, refreshTitlebarAppearance, beginDrag, setAlwaysOnTop and macAttachVideoControls act only on the
+// "cocoa" platform and do nothing elsewhere; systemPrefersDark, openFileOrFolderDialog and
+// afterApplicationLaunch work on every platform. GUI thread only.
+namespace mac_window_chrome {
+
+// Prepares the window's native frame and tells it where the Qt title bar is (window coordinates).
+void configure(WId window, const QRect &titleBar);
+// Re-applies the theme's appearance and background to the native frame.
+void refreshTitlebarAppearance(WId window);
+// Starts a native window drag from the current left-button press.
+void beginDrag(WId window);
+void setAlwaysOnTop(WId window, bool onTop);
+
+// Whether the system asks for a dark appearance: the desktop portal's colour scheme where one answers, else
+// the application palette (light text on a dark window).
+bool systemPrefersDark();
+
+// A modal open dialog in which one file or one folder can be chosen. Extensions limit the files shown
+// (trimmed, lower-cased, empty entries dropped). lastFolder, when given, receives the folder the dialog
+// showed last, whichever way it was closed. Returns the chosen path, or an empty string when cancelled.
+QString openFileOrFolderDialog(const QString &title, const QString &startFolder, const QStringList &extensions,
+                               QString *lastFolder = nullptr);
+
+// Runs the callback from the event loop once the application has finished launching (at the next turn of
+// the event loop when it already runs), and never when the context object is destroyed first.
+void afterApplicationLaunch(QObject *context, std::function<void()> callback);
+
+} // namespace mac_window_chrome
+
+// Keeps the floating video controls window attached above the video window.
+void macAttachVideoControls(WId videoWindow, WId controlsWindow);

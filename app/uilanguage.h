@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QSettings;
+
+// The nine user-interface languages, the rules that map any locale tag onto one of them, and the one
+// installed translation catalogue. English is the source language and has no catalogue.
+// GUI thread only: the translator is installed into the application object.
+namespace ui_language {
+
+struct Language
+{
+    QString code;
+    QString nativeName;
+    QString englishName;
+};
+
+const QVector<Language> &supported();
+// A supported code for a locale tag ("en_GB" gives "en-US"), or an empty string.
+QString matched(QString tag);
+// The first tag that matches, else "en-US".
+QString systemLanguage(const QStringList &tags);
+// matched(code), else "zh-CN".
+QString normalized(const QString &code);
+// The matched value of "app/language" when it matches, else systemLanguage(systemTags).
+QString preferred(QSettings &settings, const QStringList &systemTags);
+// Installs the catalogue of normalized(code); "en-US" only removes the installed one.
+// False when the catalogue could not be loaded: the interface then shows the English texts.
+bool install(const QString &code);
+QString englishName(const QString &code);
+
+} // namespace ui_language

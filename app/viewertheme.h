@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QWidget;
+
+// The process-wide theme: a mode ("dark", "light" or "system"), the user's accent colour and one styling
+// convention. Every style sheet is written once for the dark theme; applyStyle keeps that sheet on the widget
+// and installs the form for the current theme, which in light mode is derived from the dark one.
+// GUI thread only: the caches are function-local statics without locks.
+namespace viewer_theme {
+
+// Theme mode, filled on first use from "app/themeMode" (default "dark").
+QString &modeStorage();
+QString normalizedMode(const QString &mode);
+bool isDark();
+
+// System appearance, filled on first use by detectSystemDark.
+bool &systemDarkStorage();
+bool detectSystemDark();
+// Detects the appearance again and caches it; true when the cached value changed.
+bool refreshSystemDark();
+
+void setMode(const QString &mode);
+void saveMode(const QString &mode);
+
+// Accent colour, filled on first use from "app/themeAccent" (default "#47b571").
+QColor &accentStorage();
+void saveAccent(const QColor &color);
+
+// The sheet for the current theme derived from a dark sheet.
+QString style(const QString &darkSheet);
+// Light replacement of a dark colour (case-insensitive lookup), or the colour itself.
+QString lightColor(const QString &color);
+// Keeps the dark sheet in the property "orvexDarkStyle" and installs style() of it.
+void applyStyle(QWidget *widget, const QString &darkSheet);
+// Re-derives every widget's sheet from its stored dark sheet and repaints every widget.
+void reapplyAll();
+
+// WCAG 2 contrast ratio, 1 to 21.
+double contrastRatio(const QColor &a, const QColor &b);
+// Text colour to put on the accent: "#151515", "white" or "#000000".
+QString foreground(const QColor &accent);
+// The shared scroll-bar sheet for the current theme.
+QString scrollbars();
+
+} // namespace viewer_theme

@@ -1,0 +1,301 @@
+// Wall time and peak memory of loadViewerImage with the shown-image settings (4,096 px box, 96 MiB budget,
+// pixel cache allowed), side by side with vipsthumbnail making the same 4,096 px box from the same file.
+//
+//   bench_decode [--work DIR] [--runs N] [case ...]   cases: jpeg48 png20k heicgrid heic12 (default: all)
+//
+// Fixtures are made on the first run and kept in the work folder (default: <temp>/orvex-bench-decode).
+// Each measurement is a fresh process, so peak memory (maximum resident set) belongs to that one decode.
+
+#include "media/imagedecode.h"
+#include "media/imagepixelcache.h"
+
+#include "support/heiffixture.h"
+#include "support/pngfixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QStringList>
+#include <QTextStream>
+#include <QThread>
+
+#include <libheif/heif_version.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+constexpr int kMaxDimension = 4096;
+constexpr qint64 kShownImageBudget = qint64(96) << 20;
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+// A photograph-like picture: smooth shading, edges and a little grain, continuous across tiles.
+QRgb photoPixel(int x, int y)
+{
+    const quint32 h = quint32(x) * 73856093u ^ quint32(y) * 19349663u;
+    const int grain = int((h >> 13) & 15) - 8;
+    const double fx = x * 0.0021, fy = y * 0.0017;
+    int r = int(128 + 90 * std::sin(fx * 3.1 + fy)) + grain;
+    int g = int(120 + 80 * std::cos(fy * 2.3 - fx * 0.7)) + grain;
+    int b = ((x / 640 + y / 480) & 1) ? 200 - (y & 63) : 60 + (x & 63);
+    return qRgb(qBound(0, r, 255), qBound(0, g, 255), qBound(0, b + grain, 255));
+}
+
+QImage photo(int left, int top, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = photoPixel(left + x, top + y);
+    }
+    return image;
+}
+
+bool makeJpeg(const QString &file)
+{
+    QImageWriter writer(file, "jpeg");
+    writer.setQuality(90);
+    return writer.write(photo(0, 0, 8000, 6000));
+}
+
+bool makePng(const QString &file)
+{
+    png_fixture::Picture picture;
+    picture.width = 20000;
+    picture.height = 20000;
+    picture.colorType = png_fixture::Rgb;
+    picture.compressionLevel = 6;
+    picture.rows = [](int y, QByteArray &row) {
+        uchar *p = reinterpret_cast<uchar *>(row.data());
+        for (int x = 0; x < 20000; ++x) {
+            const QRgb c = photoPixel(x, y);
+            *p++ = uchar(qRed(c));
+            *p++ = uchar(qGreen(c));
+            *p++ = uchar(qBlue(c));
+        }
+    };
+    return png_fixture::write(file, picture);
+}
+
+bool makeHeic(const QString &file, const QString &work)
+{
+    const QString png = QDir(work).filePath(QStringLiteral("heic12-source.png"));
+    if (!photo(0, 0, 4000, 3000).save(png))
+        return false;
+    QString error;
+    const bool ok = heif_fixture::encodeFile(png, file, {QStringLiteral("-q"), QStringLiteral("80")}, &error);
+    if (!ok)
+        out() << "heif-enc: " << error << Qt::endl;
+    QFile::remove(png);
+    return ok;
+}
+
+bool makeGrid(const QString &file, const QString &work)
+{
+    QDir tiles(QDir(work).filePath(QStringLiteral("grid-tiles")));
+    tiles.removeRecursively();
+    QDir().mkpath(tiles.path());
+    for (int row = 0; row * 512 < 9000; ++row)
+        for (int column = 0; column * 512 < 12000; ++column)
+            if (!photo(column * 512, row * 512, 512, 512)
+                     .save(tiles.filePath(QStringLiteral("tile-%1-%2.png").arg(row, 2, 10, QLatin1Char('0')).arg(column, 2, 10, QLatin1Char('0')))))
+                return false;
+    QString error;
+    const bool ok = heif_fixture::encodeFile(tiles.filePath(QStringLiteral("tile-00-00.png")), file,
+                                             {QStringLiteral("-q"), QStringLiteral("80"), QStringLiteral("-p"), QStringLiteral("preset=veryfast"),
+                                              QStringLiteral("-T"), QStringLiteral("--tiled-image-width"), QStringLiteral("12000"),
+                                              QStringLiteral("--tiled-image-height"), QStringLiteral("9000")},
+                                             &error);
+    if (!ok)
+        out() << "heif-enc: " << error << Qt::endl;
+    tiles.removeRecursively();
+    return ok;
+}
+
+struct Measured {
+    double wallMs = 0;
+    double peakMiB = 0;
+    int exitCode = -1;
+    QByteArray output;
+};
+
+// Runs a program and reports its wall time and the peak resident memory of that one child.
+Measured runMeasured(const QStringList &arguments)
+{
+    Measured m;
+    QVector<QByteArray> storage;
+    for (const QString &a : arguments)
+        storage << QFile::encodeName(a);
+    QVector<char *> argv;
+    for (QByteArray &a : storage)
+        argv << a.data();
+    argv << nullptr;
+
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return m;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        return m;
+    }
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        m.output.append(buffer, int(n));
+    close(pipeFds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    m.wallMs = timer.nsecsElapsed() / 1e6;
+    m.peakMiB = usage.ru_maxrss / 1024.0;
+    m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    return m;
+}
+
+double median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+int decodeOnce(const QString &file)
+{
+    QElapsedTimer timer;
+    timer.start();
+    LoadedImage result = loadViewerImage(file, kMaxDimension, kShownImageBudget, true, CancelFlag());
+    const qint64 ms = timer.elapsed();
+    const qint64 tileBytes = result.pixelCache ? QFileInfo(result.pixelCache->path).size() : 0;
+    out() << "decode_ms=" << ms << " image=" << result.image.width() << "x" << result.image.height()
+          << " source=" << result.sourceSize.width() << "x" << result.sourceSize.height()
+          << " scalingSource=" << result.scalingSource.width() << "x" << result.scalingSource.height()
+          << " downscaled=" << result.downscaled << " tileFileMiB=" << (tileBytes >> 20)
+          << " error=\"" << result.error << "\"" << Qt::endl;
+    return result.image.isNull() ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args.first() == QLatin1String("--decode"))
+        return decodeOnce(args.at(1));
+    const bool makeOnly = args.size() == 4 && args.first() == QLatin1String("--make");
+
+    QString work = makeOnly ? args.at(3) : QDir(QDir::tempPath()).filePath(QStringLiteral("orvex-bench-decode"));
+    int runs = 3;
+    QStringList cases;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--work") && i + 1 < args.size())
+            work = args[++i];
+        else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
+            runs = qMax(1, args[++i].toInt());
+        else
+            cases << args[i];
+    }
+    if (cases.isEmpty())
+        cases = QStringList{QStringLiteral("jpeg48"), QStringLiteral("png20k"), QStringLiteral("heicgrid"), QStringLiteral("heic12")};
+    QDir().mkpath(work);
+    const QString vips = QStringLiteral("/usr/bin/vipsthumbnail");
+    if (!QFileInfo(vips).isExecutable()) {
+        out() << "vipsthumbnail (libvips-tools) is missing" << Qt::endl;
+        return 2;
+    }
+
+    struct Case {
+        QString name, title, file;
+        std::function<bool(const QString &)> make;
+    };
+    const QVector<Case> all{
+        {QStringLiteral("jpeg48"), QStringLiteral("48 MP JPEG (8000x6000)"), QStringLiteral("photo-8000x6000.jpg"), makeJpeg},
+        {QStringLiteral("png20k"), QStringLiteral("20000x20000 PNG"), QStringLiteral("photo-20000x20000.png"), makePng},
+        {QStringLiteral("heicgrid"), QStringLiteral("12000x9000 grid HEIC (512 px tiles)"), QStringLiteral("grid-12000x9000.heic"),
+         [work](const QString &f) { return makeGrid(f, work); }},
+        {QStringLiteral("heic12"), QStringLiteral("12 MP HEIC (4000x3000)"), QStringLiteral("photo-4000x3000.heic"),
+         [work](const QString &f) { return makeHeic(f, work); }},
+    };
+
+    if (makeOnly) {
+        for (const Case &c : all)
+            if (c.name == args.at(1))
+                return c.make(args.at(2)) ? 0 : 1;
+        return 2;
+    }
+
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    out() << "bench_decode: loadViewerImage(4096 px, 96 MiB, pixel cache) vs vipsthumbnail -s 4096; median of " << runs
+          << " runs; " << QThread::idealThreadCount() << " CPUs, load " << load[0] << "; libheif " << LIBHEIF_VERSION << Qt::endl;
+    out() << "case                                 | orvex ms | orvex MiB | vips ms | vips MiB | time ratio | orvex result" << Qt::endl;
+
+    for (const Case &c : all) {
+        if (!cases.contains(c.name))
+            continue;
+        const QString file = QDir(work).filePath(c.file);
+        if (!QFileInfo::exists(file)) {
+            out() << "making " << file << " ..." << Qt::endl;
+            QElapsedTimer timer;
+            timer.start();
+            const QString partial = file + QStringLiteral(".part.") + QFileInfo(file).suffix();
+            // Made in a child process: the peak memory of later children must not inherit this one's.
+            const Measured made = runMeasured({QCoreApplication::applicationFilePath(), QStringLiteral("--make"), c.name, partial, work});
+            if (made.exitCode != 0 || !QFile::rename(partial, file)) {
+                out() << made.output;
+                out() << "could not make " << file << Qt::endl;
+                continue;
+            }
+            out() << "  made in " << timer.elapsed() / 1000 << " s, " << (QFileInfo(file).size() >> 20) << " MiB" << Qt::endl;
+        }
+        QVector<double> ourTime, ourMemory, vipsTime, vipsMemory;
+        QByteArray detail;
+        for (int run = 0; run < runs; ++run) {
+            const Measured ours = runMeasured({QCoreApplication::applicationFilePath(), QStringLiteral("--decode"), file});
+            if (ours.exitCode != 0)
+                out() << "  orvex failed: " << ours.output << Qt::endl;
+            ourTime << ours.wallMs;
+            ourMemory << ours.peakMiB;
+            detail = ours.output.trimmed();
+            const QString thumb = QDir(work).filePath(QStringLiteral("thumbnail.v"));
+            const Measured reference = runMeasured({vips, file, QStringLiteral("-s"), QStringLiteral("4096"), QStringLiteral("-o"), thumb});
+            if (reference.exitCode != 0)
+                out() << "  vipsthumbnail failed: " << reference.output << Qt::endl;
+            QFile::remove(thumb);
+            vipsTime << reference.wallMs;
+            vipsMemory << reference.peakMiB;
+        }
+        const double t = median(ourTime), m = median(ourMemory), vt = median(vipsTime), vm = median(vipsMemory);
+        out() << QString::asprintf("%-36s | %8.0f | %9.0f | %7.0f | %8.0f | %10.2f | ", qPrintable(c.title), t, m, vt, vm, t / vt)
+              << detail << Qt::endl;
+    }
+    out() << "time ratio = orvex / vipsthumbnail (below 1 is faster); times are whole processes, start-up included" << Qt::endl;
+    return 0;
+}

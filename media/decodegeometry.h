@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QSize>
+#include <QtGlobal>
+
+#include <cmath>
+
+// Small size rules shared by the still-image decoders.
+namespace decode_geometry {
+
+// `size` scaled to fit a limit x limit square with its aspect ratio kept (sides truncated to whole
+// pixels), each side at least 1. Sizes already inside the square are scaled up, as QSize::scaled does;
+// callers that only shrink check the longer side first.
+inline QSize fitSquare(const QSize &size, int limit)
+{
+    QSize fitted = size.scaled(limit, limit, Qt::KeepAspectRatio);
+    return QSize(qMax(1, fitted.width()), qMax(1, fitted.height()));
+}
+
+// Shrinks `size` to fit limit x limit when its longer side exceeds the limit; each side at least 1.
+inline QSize shrinkToFit(const QSize &size, int limit)
+{
+    if (qMax(size.width(), size.height()) <= limit)
+        return QSize(qMax(1, size.width()), qMax(1, size.height()));
+    return fitSquare(size, limit);
+}
+
+// The side of the largest square whose 4-byte pixels fit the byte budget, at least 1.
+inline int budgetSide(qint64 byteBudget)
+{
+    const qint64 pixels = qMax<qint64>(byteBudget, 4) / 4;
+    qint64 side = qint64(std::sqrt(double(pixels)));
+    while (side > 1 && side * side > pixels)
+        --side;
+    while ((side + 1) * (side + 1) <= pixels)
+        ++side;
+    return int(qBound<qint64>(1, side, 0x7fffffff));
+}
+
+inline int clampDimension(int maxDimension)
+{
+    return qBound(1, maxDimension, 4096);
+}
+
+// Nearest integer, halves away from zero.
+inline int roundHalfAway(double value)
+{
+    return int(std::round(value));
+}
+
+} // namespace decode_geometry

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class QFileSystemWatcher;
+class QThread;
+
+// Watches one folder and one file in it on a thread of its own, so that no watch is ever added or removed on
+// the GUI thread. Re-targeting is cheap and may happen at any rate: requests that arrive while one is still
+// queued are folded into it. Every change the watcher reports arrives as one changed() on the owner's thread.
+class DirectoryMonitor : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DirectoryMonitor(QObject *parent = nullptr);
+    ~DirectoryMonitor() override;
+
+    // Watch `folder` and `file` (either may be empty) instead of what was watched before. A folder that was
+    // not watched yet produces one changed() once the watch is in place.
+    void watch(const QString &folder, const QString &file);
+
+signals:
+    void changed();
+
+public:
+    struct State {
+        std::atomic_bool stopping{false};
+        std::atomic_bool pending{false};
+        QMutex mutex;
+        QString wantedFolder;
+        QString wantedFile;
+    };
+
+private:
+    std::shared_ptr<State> m_state;
+    QFileSystemWatcher *m_watcher = nullptr;
+    QPointer<QThread> m_thread;
+};

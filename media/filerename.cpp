@@ -1,0 +1,150 @@
+#include "media/filerename.h"
+
+#include "media/platformfiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <atomic>
+
+namespace file_rename {
+
+namespace {
+
+std::atomic<RenameFunction> renameOverride{nullptr};
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("FileRename", text);
+}
+
+bool renameWithoutReplacing(const QString &from, const QString &to)
+{
+    if (const RenameFunction function = renameOverride.load())
+        return function(from, to);
+    return platform_files::renameNoReplace(from, to);
+}
+
+// Something, even a dangling symbolic link, occupies the path.
+bool pathOccupied(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+bool isPairableVideo(const QString &suffix)
+{
+    const QString lower = suffix.toLower();
+    return lower == QLatin1String("mov") || lower == QLatin1String("mp4");
+}
+
+RenameResult failure(RenameResult result, const QString &error)
+{
+    result.ok = false;
+    result.error = error;
+    return result;
+}
+
+} // namespace
+
+void setRenameFunctionForTesting(RenameFunction function)
+{
+    renameOverride.store(function);
+}
+
+bool validateFileName(const QString &name, QString *error)
+{
+    auto reject = [error](const char *text) {
+        if (error)
+            *error = translated(text);
+        return false;
+    };
+    if (name.trimmed().isEmpty())
+        return reject(QT_TRANSLATE_NOOP("FileRename", "File name cannot be empty"));
+    if (name != name.trimmed())
+        return reject(QT_TRANSLATE_NOOP("FileRename", "File name cannot start or end with a space"));
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return reject(QT_TRANSLATE_NOOP("FileRename", "Invalid file name"));
+    static const QString forbidden = QStringLiteral("\"*/:<>?\\|");
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || forbidden.contains(c))
+            return reject(QT_TRANSLATE_NOOP("FileRename", "File name contains invalid characters"));
+    }
+    return true;
+}
+
+QString pairedVideoPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile() || isPairableVideo(info.suffix()))
+        return QString();
+    // The same six spellings the pairing and the listing look for: on a case-sensitive volume a video
+    // named "X.Mov" is a partner as much as "X.mov".
+    static const char *const suffixes[] = {"mov", "MOV", "Mov", "mp4", "MP4", "Mp4"};
+    const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.');
+    for (const char *suffix : suffixes) {
+        const QFileInfo sibling(base + QLatin1String(suffix));
+        if (sibling.exists() && sibling.isFile())
+            return sibling.absoluteFilePath();
+    }
+    return QString();
+}
+
+RenameResult renameFile(const QString &path, const QString &newName)
+{
+    RenameResult result;
+    const QFileInfo source(path);
+    if (!source.exists() || !source.isFile())
+        return failure(result, translated(QT_TRANSLATE_NOOP("FileRename", "Source file does not exist")));
+    QString validation;
+    if (!validateFileName(newName, &validation))
+        return failure(result, validation);
+    if (newName == source.fileName())
+        return failure(result, translated(QT_TRANSLATE_NOOP("FileRename", "The name is unchanged")));
+
+    const QString folder = source.absolutePath();
+    const QString oldPath = source.absoluteFilePath();
+    const QString target = folder + QLatin1Char('/') + newName;
+    if (pathOccupied(target)) {
+        const QString sourceCanonical = source.canonicalFilePath();
+        if (sourceCanonical.isEmpty() || QFileInfo(target).canonicalFilePath() != sourceCanonical)
+            return failure(result,
+                           translated(QT_TRANSLATE_NOOP("FileRename", "A file with that name already exists")));
+    }
+
+    result.pairedOldPath = pairedVideoPath(oldPath);
+    if (!result.pairedOldPath.isEmpty()) {
+        const QString pairedNew = folder + QLatin1Char('/') + QFileInfo(newName).completeBaseName()
+            + QLatin1Char('.') + QFileInfo(result.pairedOldPath).suffix();
+        if (pathOccupied(pairedNew) && pairedNew != result.pairedOldPath)
+            return failure(result,
+                           translated(QT_TRANSLATE_NOOP("FileRename", "The paired video name already exists")));
+        const QString absolute = QFileInfo(pairedNew).absoluteFilePath();
+        if (absolute != result.pairedOldPath)
+            result.pairedNewPath = absolute;
+    }
+
+    if (!renameWithoutReplacing(oldPath, target))
+        return failure(result, translated(QT_TRANSLATE_NOOP("FileRename", "Could not rename the file. Check "
+                                                                          "permissions and whether it is in use.")));
+    result.newPath = QFileInfo(target).absoluteFilePath();
+
+    if (!result.pairedNewPath.isEmpty() && !renameWithoutReplacing(result.pairedOldPath, result.pairedNewPath)) {
+        // Undo the first step so that photo and video keep matching names.
+        if (renameWithoutReplacing(result.newPath, oldPath)) {
+            result.newPath.clear();
+            return failure(result,
+                           translated(QT_TRANSLATE_NOOP("FileRename", "Could not rename the paired video. Check "
+                                                                      "permissions and whether it is in use.")));
+        }
+        // The roll-back failed too: say so, and report where the file really is now.
+        return failure(result, translated(QT_TRANSLATE_NOOP("FileRename", "Could not rename the paired video, and "
+                                                                          "the file could not get its former name "
+                                                                          "back. It keeps its new name.")));
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace file_rename

@@ -1,0 +1,527 @@
+#include "media/heifdecode.h"
+
+#include "media/decodegeometry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QThread>
+#include <QtEndian>
+
+#include <libheif/heif.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+constexpr qint64 kFullDecodeSampleLimit = qint64(1) << 30;
+constexpr size_t kIccProfileLimit = 4 * 1024 * 1024;
+constexpr int kMaxTileThreads = 8;
+
+bool heifLibraryReady()
+{
+    static const bool ready = [] {
+        const heif_error error = heif_init(nullptr);
+        return error.code == heif_error_Ok;
+    }();
+    return ready;
+}
+
+int failureKindForCode(int code)
+{
+    switch (code) {
+    case heif_error_Invalid_input:
+        return LoadedImage::Damaged;
+    case heif_error_Unsupported_filetype:
+    case heif_error_Unsupported_feature:
+        return LoadedImage::Unsupported;
+    case heif_error_Plugin_loading_error:
+        return LoadedImage::DecoderUnavailable;
+    default:
+        return LoadedImage::Unspecified;
+    }
+}
+
+void setFailure(LoadedImage &result, const heif_error &error, const QString &fallback)
+{
+    result.image = QImage();
+    result.error = heifErrorText(error.message, fallback);
+    result.failureKind = failureKindForCode(error.code);
+}
+
+int cancelDecoding(void *flag)
+{
+    return flag && static_cast<std::atomic_bool *>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+struct ContextDeleter {
+    void operator()(heif_context *p) const { heif_context_free(p); }
+};
+struct HandleDeleter {
+    void operator()(heif_image_handle *p) const { heif_image_handle_release(p); }
+};
+struct ImageDeleter {
+    void operator()(heif_image *p) const { heif_image_release(p); }
+};
+struct NclxDeleter {
+    void operator()(heif_color_profile_nclx *p) const { heif_nclx_color_profile_free(p); }
+};
+struct OptionsDeleter {
+    void operator()(heif_decoding_options *p) const { heif_decoding_options_free(p); }
+};
+using ImagePtr = std::unique_ptr<heif_image, ImageDeleter>;
+
+// libheif 1.20 and later let the caller name the NCLX profile of the decoded RGB image; keep the file's own
+// so that the samples arrive in the colour space the display conversion expects. Older option structures
+// have no such member, which the detection below tolerates.
+template <typename T, typename = void>
+struct HasOutputNclx : std::false_type {
+};
+template <typename T>
+struct HasOutputNclx<T, std::void_t<decltype(std::declval<T &>().output_image_nclx_profile)>> : std::true_type {
+};
+template <typename T>
+void keepOutputNclx(T *options, heif_color_profile_nclx *nclx)
+{
+    if constexpr (HasOutputNclx<T>::value) {
+        if (options->version >= 8)
+            options->output_image_nclx_profile = nclx;
+    } else {
+        Q_UNUSED(options)
+        Q_UNUSED(nclx)
+    }
+}
+
+QColorSpace embeddedIccSpace(const heif_image_handle *handle)
+{
+    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+    if (type != heif_color_profile_type_rICC && type != heif_color_profile_type_prof)
+        return QColorSpace();
+    const size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+    if (size < 1 || size > kIccProfileLimit)
+        return QColorSpace();
+    QByteArray profile(int(size), '\0');
+    if (heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok)
+        return QColorSpace();
+    const QColorSpace space = QColorSpace::fromIccProfile(profile);
+    return space.isValid() ? space : QColorSpace();
+}
+
+// libheif 1.19 aborts the process (a failed assertion) when a top-level box in front of "meta" runs past the
+// end of the file. Such a file is damaged; find that out before libheif reads it.
+bool boxesBeforeMetaFit(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // libheif reports the open failure itself
+    const qint64 fileSize = file.size();
+    qint64 position = 0;
+    for (int count = 0; count < 4096 && position + 8 <= fileSize; ++count) {
+        uchar header[16];
+        if (!file.seek(position) || file.read(reinterpret_cast<char *>(header), 8) != 8)
+            return false;
+        qint64 boxSize = qFromBigEndian<quint32>(header);
+        qint64 headerSize = 8;
+        if (boxSize == 1) {
+            if (file.read(reinterpret_cast<char *>(header + 8), 8) != 8)
+                return false;
+            boxSize = qint64(qFromBigEndian<quint64>(header + 8) & 0x7fffffffffffffffULL);
+            headerSize = 16;
+        } else if (boxSize == 0) {
+            return true; // the box runs to the end of the file
+        }
+        if (boxSize < headerSize || boxSize > fileSize - position)
+            return false;
+        if (std::memcmp(header + 4, "meta", 4) == 0)
+            return true;
+        position += boxSize;
+    }
+    return true;
+}
+
+double contentPeakNits(const heif_image_handle *handle)
+{
+    heif_content_light_level level{};
+    if (heif_image_handle_get_content_light_level(handle, &level) && level.max_content_light_level > 203)
+        return qMin(10000, int(level.max_content_light_level));
+    return 1000.0;
+}
+
+using OptionsPtr = std::unique_ptr<heif_decoding_options, OptionsDeleter>;
+
+OptionsPtr makeDecodingOptions(bool wide, heif_color_profile_nclx *nclx, const CancelFlag &cancel)
+{
+    OptionsPtr options(heif_decoding_options_alloc());
+    if (!options)
+        return options;
+    options->convert_hdr_to_8bit = wide ? 0 : 1;
+    keepOutputNclx(options.get(), nclx);
+    if (options->version >= 3)
+        options->strict_decoding = 1;
+    if (options->version >= 6) {
+        options->cancel_decoding = cancelDecoding;
+        options->progress_user_data = cancel.get();
+    }
+    return options;
+}
+
+struct TileOutcome {
+    QImage image; // converted and scaled to its place in the preview
+    QPoint position;
+    bool failed = false;
+    QString error;
+    int failureKind = LoadedImage::Unspecified;
+};
+
+// Everything the tile decoders share. Tiles are decoded on a few threads, each with its own libheif context
+// (contexts are not shared between threads), and drawn in row-major order on the calling thread; at most
+// `window` tiles wait decoded, so memory stays near a few tiles plus the preview.
+struct TileJob {
+    QByteArray fileName;
+    heif_image_tiling tiling{};
+    QSize imageSize;
+    QSize target;
+    qint64 shiftX = 0;
+    qint64 shiftY = 0;
+    heif_chroma chroma = heif_chroma_interleaved_RGBA;
+    bool hasAlpha = false;
+    bool wide = false;
+    const HeifDisplayColor *color = nullptr;
+    heif_color_profile_nclx *nclx = nullptr;
+    CancelFlag cancel;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int total = 0;
+    int next = 0;
+    int drawn = 0;
+    int window = 1;
+    bool stop = false;
+    std::map<int, TileOutcome> ready;
+};
+
+TileOutcome decodeTile(TileJob &job, heif_image_handle *handle, const heif_decoding_options *options, int index)
+{
+    TileOutcome outcome;
+    const uint32_t column = uint32_t(index) % job.tiling.num_columns;
+    const uint32_t row = uint32_t(index) / job.tiling.num_columns;
+    heif_image *rawTile = nullptr;
+    const heif_error error = heif_image_handle_decode_image_tile(handle, &rawTile, heif_colorspace_RGB, job.chroma, options,
+                                                                 column, row);
+    ImagePtr tile(rawTile);
+    if (error.code != heif_error_Ok || !tile) {
+        outcome.failed = true;
+        outcome.error = heifErrorText(error.message, QStringLiteral("HEIC/HEIF tile decoding failed"));
+        outcome.failureKind = failureKindForCode(error.code);
+        return outcome;
+    }
+    const QImage converted = heifImageToQImage(tile.get(), job.hasAlpha, job.wide, *job.color, job.cancel);
+    tile.reset();
+    if (converted.isNull()) {
+        outcome.failed = true;
+        outcome.error = QStringLiteral("Cannot convert HEIC/HEIF tile colors");
+        return outcome;
+    }
+    const double sx = double(job.target.width()) / job.imageSize.width();
+    const double sy = double(job.target.height()) / job.imageSize.height();
+    const qint64 x = qint64(column) * job.tiling.tile_width + job.shiftX;
+    const qint64 y = qint64(row) * job.tiling.tile_height + job.shiftY;
+    const int left = decode_geometry::roundHalfAway(sx * x);
+    const int top = decode_geometry::roundHalfAway(sy * y);
+    const int right = decode_geometry::roundHalfAway(sx * (x + converted.width()));
+    const int bottom = decode_geometry::roundHalfAway(sy * (y + converted.height()));
+    outcome.position = QPoint(left, top);
+    if (right > left && bottom > top)
+        outcome.image = converted.scaled(right - left, bottom - top, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return outcome;
+}
+
+void tileWorker(TileJob &job)
+{
+    std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+    heif_error opened{heif_error_Memory_allocation_error, heif_suberror_Unspecified, nullptr};
+    heif_image_handle *rawHandle = nullptr;
+    if (context) {
+        opened = heif_context_read_from_file(context.get(), job.fileName.constData(), nullptr);
+        if (opened.code == heif_error_Ok)
+            opened = heif_context_get_primary_image_handle(context.get(), &rawHandle);
+    }
+    std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
+    const OptionsPtr options = makeDecodingOptions(job.wide, job.nclx, job.cancel);
+
+    for (;;) {
+        int index = 0;
+        {
+            std::unique_lock<std::mutex> lock(job.mutex);
+            job.changed.wait(lock, [&job] { return job.stop || job.next >= job.total || job.next < job.drawn + job.window; });
+            if (job.stop || job.next >= job.total)
+                return;
+            index = job.next++;
+        }
+        TileOutcome outcome;
+        if (isCancelled(job.cancel)) {
+            outcome.failed = true;
+        } else if (opened.code != heif_error_Ok || !handle || !options) {
+            outcome.failed = true;
+            outcome.error = heifErrorText(opened.message, QStringLiteral("HEIC/HEIF tile decoding failed"));
+            outcome.failureKind = failureKindForCode(opened.code);
+        } else {
+            outcome = decodeTile(job, handle.get(), options.get(), index);
+        }
+        {
+            std::lock_guard<std::mutex> lock(job.mutex);
+            job.ready.emplace(index, std::move(outcome));
+        }
+        job.changed.notify_all();
+    }
+}
+
+} // namespace
+
+QString heifErrorText(const char *message, const QString &fallback)
+{
+    if (!message || !*message)
+        return fallback;
+    const QString text = QString::fromUtf8(message).trimmed();
+    if (text.isEmpty())
+        return fallback;
+    return QStringLiteral("HEIC/HEIF: %1").arg(text);
+}
+
+QImage heifImageToQImage(const heif_image *image, bool hasAlpha, bool wide, const HeifDisplayColor &color,
+                         const CancelFlag &cancel)
+{
+    if (!image)
+        return QImage();
+    const bool premultiplied = hasAlpha && heif_image_is_premultiplied_alpha(const_cast<heif_image *>(image));
+    int stride = 0;
+    const uint8_t *plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+    const int width = heif_image_get_width(image, heif_channel_interleaved);
+    const int height = heif_image_get_height(image, heif_channel_interleaved);
+    if (wide) {
+        const int bits = heif_image_get_bits_per_pixel_range(image, heif_channel_interleaved);
+        const QSize size(width, height);
+        return color.isHdr() ? color.hdrRgba16(plane, stride, size, bits, hasAlpha, premultiplied, cancel)
+                             : color.sdrRgba16(plane, stride, size, bits, hasAlpha, premultiplied, cancel);
+    }
+    if (!plane || width < 1 || height < 1 || qint64(stride) < qint64(width) * 4)
+        return QImage();
+    // Qt's own conversion (vectorised) copies the rows out of libheif's buffer into the 32-bit layout the display
+    // conversion works in.
+    const QImage view(plane, width, height, stride,
+                      !hasAlpha ? QImage::Format_RGBX8888
+                                : (premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888));
+    QImage rgba = view.convertToFormat(!hasAlpha ? QImage::Format_RGB32
+                                                 : (premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32));
+    if (rgba.isNull())
+        return QImage();
+    return color.sdrImage(std::move(rgba), cancel);
+}
+
+LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudget, const CancelFlag &cancel)
+{
+    LoadedImage result;
+    if (isCancelled(cancel))
+        return result;
+    if (!heifLibraryReady()) {
+        result.error = QStringLiteral("HEIC/HEIF decoder is not available");
+        result.failureKind = LoadedImage::DecoderUnavailable;
+        return result;
+    }
+
+    std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+    if (!context) {
+        result.error = QStringLiteral("Cannot create HEIC/HEIF decoder");
+        return result;
+    }
+    if (!boxesBeforeMetaFit(path)) {
+        result.error = heifErrorText("Invalid input: Unexpected end of file", QString());
+        result.failureKind = LoadedImage::Damaged;
+        return result;
+    }
+    const QByteArray fileName = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    heif_error error = heif_context_read_from_file(context.get(), fileName.constData(), nullptr);
+    if (error.code != heif_error_Ok) {
+        setFailure(result, error, QStringLiteral("Cannot open HEIC/HEIF image"));
+        return result;
+    }
+
+    heif_image_handle *rawHandle = nullptr;
+    error = heif_context_get_primary_image_handle(context.get(), &rawHandle);
+    std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
+    if (error.code != heif_error_Ok || !handle) {
+        setFailure(result, error, QStringLiteral("HEIC/HEIF has no primary image"));
+        return result;
+    }
+
+    const int width = heif_image_handle_get_width(handle.get());
+    const int height = heif_image_handle_get_height(handle.get());
+    result.sourceSize = QSize(width, height);
+    if (width < 1 || height < 1) {
+        result.error = QStringLiteral("HEIC/HEIF has invalid dimensions");
+        return result;
+    }
+
+    const bool hasAlpha = heif_image_handle_has_alpha_channel(handle.get());
+    heif_color_profile_nclx *rawNclx = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(handle.get(), &rawNclx).code != heif_error_Ok)
+        rawNclx = nullptr;
+    std::unique_ptr<heif_color_profile_nclx, NclxDeleter> nclx(rawNclx);
+    const int primaries = nclx ? int(nclx->color_primaries) : 1;
+    const int transfer = nclx ? int(nclx->transfer_characteristics) : 13;
+
+    const HeifDisplayColor color(primaries, transfer, embeddedIccSpace(handle.get()), contentPeakNits(handle.get()));
+
+    bool wide = false;
+    if (color.isHdr()) {
+        if (primaries != 1 && primaries != 9 && primaries != 12) {
+            result.error = QStringLiteral("Unsupported HEIC HDR color primaries");
+            return result;
+        }
+        wide = true;
+    } else {
+        wide = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8;
+    }
+    const heif_chroma chroma = wide ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RGBA;
+
+    const OptionsPtr options = makeDecodingOptions(wide, nclx.get(), cancel);
+    if (!options) {
+        result.error = QStringLiteral("Cannot allocate HEIC decoding options");
+        return result;
+    }
+
+    const qint64 bytes = qint64(width) * height * 4;
+    bool useTiles = false;
+    QSize target(width, height);
+    heif_image_tiling tiling{};
+    if (bytes > byteBudget) {
+        const int limit = qMin(decode_geometry::clampDimension(maxDimension), decode_geometry::budgetSide(byteBudget));
+        target = decode_geometry::fitSquare(QSize(width, height), limit);
+        if (heif_image_handle_get_image_tiling(handle.get(), 1, &tiling).code == heif_error_Ok
+            && qint64(tiling.num_columns) * tiling.num_rows >= 2 && tiling.tile_width > 0 && tiling.tile_height > 0)
+            useTiles = true;
+    }
+
+    if (!useTiles) {
+        if ((wide ? 8 : 4) * qint64(width) * height > kFullDecodeSampleLimit) {
+            result.error = QStringLiteral("This HEIC/HEIF image is too large for a full decode");
+            return result;
+        }
+        heif_image *rawImage = nullptr;
+        error = heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, chroma, options.get());
+        ImagePtr decoded(rawImage);
+        if (isCancelled(cancel))
+            return LoadedImage();
+        if (error.code != heif_error_Ok || !decoded) {
+            setFailure(result, error, QStringLiteral("HEIC/HEIF decoding failed"));
+            return result;
+        }
+        heif_error warning{};
+        if (heif_image_get_decoding_warnings(decoded.get(), 0, &warning, 1) > 0) {
+            result.partial = true;
+            result.error = heifErrorText(warning.message, QStringLiteral("HEIC/HEIF image is incomplete"));
+        }
+        QImage full = heifImageToQImage(decoded.get(), hasAlpha, wide, color, cancel);
+        decoded.reset();
+        if (full.isNull()) {
+            if (isCancelled(cancel))
+                return LoadedImage();
+            result.error = QStringLiteral("Cannot allocate HEIC/HEIF display image");
+            return result;
+        }
+        full = full.convertToFormat(hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        if (bytes > byteBudget) {
+            result.image = full.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            result.downscaled = true;
+        } else {
+            result.image = full;
+            if (maxDimension >= 1 && qMax(width, height) > maxDimension)
+                result.scalingSource = full.scaled(maxDimension, maxDimension, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+        if (isCancelled(cancel))
+            return LoadedImage();
+        return result;
+    }
+
+    // Tile path: the tiles are decoded, converted and scaled on a few threads and drawn into the preview in
+    // row-major order, so the whole image is never held.
+    QImage display(target, QImage::Format_ARGB32_Premultiplied);
+    if (display.isNull()) {
+        result.error = QStringLiteral("Cannot allocate HEIC/HEIF display image");
+        return result;
+    }
+    display.fill(Qt::transparent);
+
+    TileJob job;
+    job.fileName = fileName;
+    job.tiling = tiling;
+    job.imageSize = QSize(width, height);
+    job.target = target;
+    job.shiftX = tiling.left_offset ? qint64(width) - qint64(tiling.tile_width) * tiling.num_columns : 0;
+    job.shiftY = tiling.top_offset ? qint64(height) - qint64(tiling.tile_height) * tiling.num_rows : 0;
+    job.chroma = chroma;
+    job.hasAlpha = hasAlpha;
+    job.wide = wide;
+    job.color = &color;
+    job.nclx = nclx.get();
+    job.cancel = cancel;
+    job.total = int(qMin<qint64>(qint64(tiling.num_columns) * tiling.num_rows, 0x7fffffff));
+    const int threads = qBound(1, QThread::idealThreadCount(), kMaxTileThreads);
+    job.window = 2 * threads;
+    std::vector<std::thread> workers;
+    for (int i = 0; i < qMin(threads, job.total); ++i)
+        workers.emplace_back(tileWorker, std::ref(job));
+
+    QPainter painter(&display);
+    TileOutcome failure;
+    for (int index = 0; index < job.total && !failure.failed; ++index) {
+        TileOutcome outcome;
+        {
+            std::unique_lock<std::mutex> lock(job.mutex);
+            job.changed.wait(lock, [&job, index] { return job.ready.count(index) > 0; });
+            auto found = job.ready.find(index);
+            outcome = std::move(found->second);
+            job.ready.erase(found);
+        }
+        if (outcome.failed || isCancelled(cancel)) {
+            failure = std::move(outcome);
+            failure.failed = true;
+            break;
+        }
+        if (!outcome.image.isNull())
+            painter.drawImage(outcome.position, outcome.image);
+        {
+            std::lock_guard<std::mutex> lock(job.mutex);
+            job.drawn = index + 1;
+        }
+        job.changed.notify_all();
+    }
+    {
+        std::lock_guard<std::mutex> lock(job.mutex);
+        job.stop = true;
+    }
+    job.changed.notify_all();
+    for (std::thread &worker : workers)
+        worker.join();
+    if (failure.failed) {
+        painter.end();
+        if (isCancelled(cancel))
+            return LoadedImage();
+        result.image = QImage();
+        result.error = failure.error;
+        result.failureKind = failure.failureKind;
+        return result;
+    }
+    painter.end();
+    result.downscaled = true;
+    result.image = display.convertToFormat(hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    result.image.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    return result;
+}

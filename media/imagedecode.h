@@ -1,0 +1,22 @@
+#pragma once
+
+#include "media/cancelflag.h"
+#include "media/mediarecords.h"
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+// Decodes any supported still image into a LoadedImage. maxDimension is the largest side the caller wants to
+// paint; byteBudget the largest full-size decode (4 bytes a pixel) it accepts; allowPixelCache lets a very
+// large PNG keep its rows in a temporary tile file for later detail reads. A set token gives the empty record.
+LoadedImage loadViewerImage(const QString &path, int maxDimension, qint64 byteBudget, bool allowPixelCache,
+                            const CancelFlag &cancel);
+
+// Decodes exactly `sourceRect` (clipped to the image) of a PNG or an untransformed JPEG, scaled down to fit
+// maxDimension; `sourceSize` is the whole image's size.
+LoadedImage loadViewerImageRegion(const QString &path, const QRect &sourceRect, int maxDimension, const CancelFlag &cancel);
+
+// Suffixes decoded by the program's own decoders rather than Qt's image readers.
+QStringList nativeImageSuffixes();
+bool isNativeImageFile(const QString &path);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "media/cancelflag.h"
+#include "media/mediarecords.h"
+
+#include <QString>
+
+struct PhotoCaptureInfo;
+struct QuickTimeMovieInfo;
+
+// Which video file beside a photo is its motion video: one with the photo's content identifier, or, when
+// neither carries an identifier and same-name pairing is on, a same-name movie that looks like the photo's
+// live part. The answer is the empty record or a paired record.
+MotionPhotoInfo findPairedVideo(const QString &photoPath, const PhotoCaptureInfo &capture, const CancelFlag &cancel);
+
+// The process-wide same-name pairing switch (initially on). Off: only content identifiers pair.
+void setSameNamePairingEnabled(bool enabled);
+bool sameNamePairingEnabled();
+
+// Whether a movie without identifier passes for the live part of a photo without identifier: short, with
+// a video track, at most one audio track, no chapters, and matching shape and capture time.
+bool similarToPhoto(const PhotoCaptureInfo &photo, const QuickTimeMovieInfo &movie);

@@ -1,0 +1,352 @@
+#include "media/streamingpng.h"
+
+#include "media/decodegeometry.h"
+#include "media/imagepixelcache.h"
+
+#include <QColorSpace>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStorageInfo>
+#include <QTemporaryFile>
+
+#include <png.h>
+
+#include <cstring>
+#include <memory>
+
+using namespace pixel_tiles;
+
+namespace {
+
+constexpr quint32 kUserDimensionLimit = 0x40000;   // 262,144 px a side
+constexpr png_alloc_size_t kChunkMallocMax = 0x800000; // 8 MiB for ancillary chunks (iCCP, text...)
+constexpr qint64 kPreviewPixelLimit = 2000000000;
+constexpr int kCacheWidthLimit = 65536;
+constexpr qint64 kCachePixelLimit = qint64(1) << 29;
+constexpr qint64 kCacheSpareBytes = qint64(256) << 20;
+
+const char kCancelledText[] = "Image loading cancelled";
+
+QMutex &spaceProbeMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::function<qint64(const QString &)> &spaceProbe()
+{
+    static std::function<qint64(const QString &)> probe;
+    return probe;
+}
+
+// The whole state of one decode run. libpng reports errors by long-jumping back into
+// loadStreamingPngRegion, across the frames of the row loop; everything that must survive that jump, or be
+// released after it, lives here rather than in locals of those frames.
+struct PngStreamContext {
+    CancelFlag cancel;
+    QColorSpace colorSpace;
+    QFile input;
+    QTemporaryFile tileFile;
+    QStorageInfo storage;
+    LoadedImage result;
+    QByteArray rowBuffer;
+    int rowsRead = 0;
+    int previewRowsDone = 0;
+    QRect region;
+    QByteArray bandBuffer;
+    int bandRows = 0;
+
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    QString tempFolder;
+    bool wholeImage = false;
+    bool previewFinished = false;
+};
+
+void pngStreamError(png_structp png, png_const_charp message)
+{
+    auto *ctx = static_cast<PngStreamContext *>(png_get_error_ptr(png));
+    ctx->result.error = QString::fromLatin1(message);
+    png_longjmp(png, 1);
+}
+
+void pngStreamWarning(png_structp, png_const_charp)
+{
+}
+
+void pngStreamRead(png_structp png, png_bytep data, png_size_t length)
+{
+    auto *ctx = static_cast<PngStreamContext *>(png_get_io_ptr(png));
+    if (isCancelled(ctx->cancel))
+        png_error(png, kCancelledText);
+    if (ctx->input.read(reinterpret_cast<char *>(data), qint64(length)) != qint64(length))
+        png_error(png, "Incomplete PNG data");
+}
+
+qint64 availableTempBytes(PngStreamContext &ctx)
+{
+    {
+        QMutexLocker lock(&spaceProbeMutex());
+        if (spaceProbe())
+            return spaceProbe()(ctx.tempFolder);
+    }
+    ctx.storage.refresh();
+    return ctx.storage.bytesAvailable();
+}
+
+void readIccColorSpace(PngStreamContext &ctx)
+{
+    if (!png_get_valid(ctx.png, ctx.info, PNG_INFO_iCCP))
+        return;
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 length = 0;
+    if (png_get_iCCP(ctx.png, ctx.info, &name, &compression, &profile, &length) && profile && length > 0)
+        ctx.colorSpace = QColorSpace::fromIccProfile(QByteArray(reinterpret_cast<const char *>(profile), int(length)));
+}
+
+bool allocatePreview(PngStreamContext &ctx, const QSize &previewSize, int width)
+{
+    ctx.result.image = QImage(previewSize, QImage::Format_RGBA8888);
+    if (ctx.result.image.isNull())
+        return false;
+    ctx.result.image.fill(Qt::transparent);
+    ctx.result.downscaled = previewSize != ctx.result.sourceSize;
+    ctx.rowBuffer = QByteArray(width * kBytesPerPixel, '\0');
+    return true;
+}
+
+// Opens the tile file for a whole image when the limits and the free space allow; decoding goes on without
+// a cache when they do not.
+void openPixelCache(PngStreamContext &ctx, int width, int height)
+{
+    const QSize size(width, height);
+    if (width > kCacheWidthLimit || qint64(width) * height > kCachePixelLimit)
+        return;
+    // The tile file rounds every band up to whole tiles, so its real size, not width x height x 4, must fit
+    // with room to spare.
+    if (availableTempBytes(ctx) <= fileBytes(size) + kCacheSpareBytes)
+        return;
+    ctx.tileFile.setFileTemplate(ctx.tempFolder + QStringLiteral("/orvex-pixels-XXXXXX"));
+    if (!ctx.tileFile.open())
+        return;
+    auto cache = std::make_shared<ImagePixelCache>();
+    cache->path = ctx.tileFile.fileName();
+    cache->size = size;
+    cache->colorSpace = ctx.colorSpace;
+    cache->rowsWritten = 0;
+    ctx.result.pixelCache = std::move(cache);
+    ctx.tileFile.setAutoRemove(false);
+    ctx.bandBuffer = QByteArray(int(tileColumns(width) * kTileBytes), '\0');
+}
+
+void dropPixelCache(PngStreamContext &ctx)
+{
+    ctx.tileFile.close();
+    ctx.result.pixelCache.reset(); // its destructor removes the file
+    ctx.bandBuffer.clear();
+}
+
+void flushPixelBand(PngStreamContext &ctx)
+{
+    if (ctx.result.pixelCache && ctx.bandRows > 0) {
+        if (ctx.tileFile.write(ctx.bandBuffer) == ctx.bandBuffer.size())
+            ctx.bandBuffer.fill('\0');
+        else
+            dropPixelCache(ctx);
+    }
+    ctx.bandRows = 0;
+}
+
+void closeTileFile(PngStreamContext &ctx)
+{
+    if (!ctx.tileFile.isOpen())
+        return;
+    if (!ctx.tileFile.flush()) {
+        dropPixelCache(ctx);
+        return;
+    }
+    ctx.tileFile.close();
+}
+
+void finishPreview(PngStreamContext &ctx)
+{
+    if (ctx.previewFinished)
+        return;
+    ctx.previewFinished = true;
+    if (ctx.result.image.isNull())
+        return;
+    ctx.result.image.setColorSpace(ctx.colorSpace);
+    ctx.result.image = viewerSrgbImage(ctx.result.image);
+}
+
+void storeRowInBand(PngStreamContext &ctx, int width)
+{
+    const int columns = tileColumns(width);
+    const char *row = ctx.rowBuffer.constData();
+    char *band = ctx.bandBuffer.data();
+    for (int t = 0; t < columns; ++t) {
+        const int pixels = qMin(width - t * kTileWidth, kTileWidth);
+        std::memcpy(band + t * kTileBytes + ctx.bandRows * kTileRowBytes, row + qint64(t) * kTileRowBytes,
+                    size_t(pixels) * kBytesPerPixel);
+    }
+}
+
+void samplePreviewRows(PngStreamContext &ctx, int y)
+{
+    QImage &preview = ctx.result.image;
+    const int previewWidth = preview.width();
+    const int previewHeight = preview.height();
+    const QRect &region = ctx.region;
+    const char *row = ctx.rowBuffer.constData();
+    while (ctx.previewRowsDone < previewHeight) {
+        const qint64 sourceRow = region.top() + qint64(region.height()) * ctx.previewRowsDone / previewHeight;
+        if (sourceRow > y)
+            break;
+        uchar *out = preview.scanLine(ctx.previewRowsDone);
+        for (int c = 0; c < previewWidth; ++c) {
+            const qint64 x = region.left() + qint64(region.width()) * c / previewWidth;
+            std::memcpy(out + c * kBytesPerPixel, row + x * kBytesPerPixel, kBytesPerPixel);
+        }
+        ++ctx.previewRowsDone;
+    }
+}
+
+// Everything between the header and the end of the image data. May long-jump out of any libpng call, so it
+// holds no locals with destructors; helpers that build Qt objects return before libpng is called again.
+void decodeRows(PngStreamContext &ctx, int maxDimension, const QRect &sourceRect, bool allowPixelCache)
+{
+    png_structp png = ctx.png;
+    png_infop info = ctx.info;
+    png_read_info(png, info);
+
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const int bitDepth = png_get_bit_depth(png, info);
+    const int colorType = png_get_color_type(png, info);
+    ctx.result.sourceSize = QSize(int(width), int(height));
+    if (qint64(width) * qint64(height) > kPreviewPixelLimit)
+        png_error(png, "PNG dimensions exceed the preview limit");
+    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
+        png_error(png, "Large interlaced PNG previews are not supported");
+
+    readIccColorSpace(ctx);
+
+    if (bitDepth == 16)
+        png_set_strip_16(png);
+    if (colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_tRNS_to_alpha(png);
+    else if (!(colorType & PNG_COLOR_MASK_ALPHA))
+        png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != png_size_t(width) * kBytesPerPixel)
+        png_error(png, "Unexpected PNG pixel layout");
+
+    ctx.wholeImage = sourceRect.isNull();
+    const QRect bounds(0, 0, int(width), int(height));
+    ctx.region = ctx.wholeImage ? bounds : sourceRect.intersected(bounds);
+    if (ctx.region.isEmpty())
+        png_error(png, "Empty image region");
+
+    if (!allocatePreview(ctx, decode_geometry::shrinkToFit(ctx.region.size(), maxDimension), int(width)))
+        png_error(png, "Not enough memory for PNG region");
+
+    if (allowPixelCache && ctx.wholeImage)
+        openPixelCache(ctx, int(width), int(height));
+
+    const int lastRow = ctx.region.bottom();
+    for (int y = 0; y <= lastRow; ++y) {
+        if (isCancelled(ctx.cancel))
+            png_error(png, kCancelledText);
+        png_read_row(png, reinterpret_cast<png_bytep>(ctx.rowBuffer.data()), nullptr);
+        ctx.rowsRead = y + 1;
+        if (ctx.result.pixelCache) {
+            storeRowInBand(ctx, int(width));
+            ctx.result.pixelCache->rowsWritten = y + 1;
+            if (++ctx.bandRows == kTileHeight)
+                flushPixelBand(ctx);
+        }
+        samplePreviewRows(ctx, y);
+    }
+
+    finishPreview(ctx);
+    if (ctx.wholeImage) {
+        flushPixelBand(ctx);
+        closeTileFile(ctx);
+        png_read_end(png, nullptr);
+    }
+}
+
+void recoverFromError(PngStreamContext &ctx)
+{
+    if (isCancelled(ctx.cancel)) {
+        ctx.tileFile.close();
+        ctx.result = LoadedImage(); // releases the pixel cache and with it the tile file
+        ctx.result.error = QString::fromLatin1(kCancelledText);
+        return;
+    }
+    // After the last row the preview is already in sRGB; a late error (chunks after the image data) must not
+    // convert it twice.
+    finishPreview(ctx);
+    ctx.result.partial = ctx.previewRowsDone > 0;
+    if (ctx.previewRowsDone == 0)
+        ctx.result.image = QImage();
+    flushPixelBand(ctx);
+    closeTileFile(ctx);
+}
+
+} // namespace
+
+void setPixelCacheSpaceProbe(std::function<qint64(const QString &)> probe)
+{
+    QMutexLocker lock(&spaceProbeMutex());
+    spaceProbe() = std::move(probe);
+}
+
+void loadStreamingPngRegion(LoadedImage &result, const QString &path, int maxDimension, const QRect &sourceRect,
+                            bool allowPixelCache, const CancelFlag &cancel)
+{
+    std::unique_ptr<PngStreamContext> ctx(new PngStreamContext);
+    ctx->cancel = cancel;
+    ctx->tempFolder = QDir::tempPath();
+    ctx->storage.setPath(ctx->tempFolder);
+
+    ctx->input.setFileName(path);
+    if (!ctx->input.open(QIODevice::ReadOnly)) {
+        result = LoadedImage();
+        result.error = ctx->input.errorString();
+        return;
+    }
+
+    ctx->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, ctx.get(), pngStreamError, pngStreamWarning);
+    if (!ctx->png) {
+        result = LoadedImage();
+        return;
+    }
+    ctx->info = png_create_info_struct(ctx->png);
+    if (!ctx->info) {
+        png_destroy_read_struct(&ctx->png, nullptr, nullptr);
+        result = LoadedImage();
+        return;
+    }
+
+    if (setjmp(png_jmpbuf(ctx->png))) {
+        recoverFromError(*ctx);
+    } else {
+        png_set_read_fn(ctx->png, ctx.get(), pngStreamRead);
+        png_set_user_limits(ctx->png, kUserDimensionLimit, kUserDimensionLimit);
+        png_set_chunk_malloc_max(ctx->png, kChunkMallocMax);
+        decodeRows(*ctx, maxDimension, sourceRect, allowPixelCache);
+    }
+    png_destroy_read_struct(&ctx->png, &ctx->info, nullptr);
+    result = std::move(ctx->result);
+}

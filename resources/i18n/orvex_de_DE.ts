@@ -1,0 +1,318 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>FileRename</name>
+    <message>
+        <source>File name cannot be empty</source>
+        <translation>Der Dateiname darf nicht leer sein</translation>
+    </message>
+    <message>
+        <source>File name cannot start or end with a space</source>
+        <translation>Der Dateiname darf nicht mit einem Leerzeichen beginnen oder enden</translation>
+    </message>
+    <message>
+        <source>Invalid file name</source>
+        <translation>Ungültiger Dateiname</translation>
+    </message>
+    <message>
+        <source>File name contains invalid characters</source>
+        <translation>Der Dateiname enthält ungültige Zeichen</translation>
+    </message>
+    <message>
+        <source>Source file does not exist</source>
+        <translation>Die Quelldatei existiert nicht</translation>
+    </message>
+    <message>
+        <source>The name is unchanged</source>
+        <translation>Der Name ist unverändert</translation>
+    </message>
+    <message>
+        <source>A file with that name already exists</source>
+        <translation>Eine Datei mit diesem Namen existiert bereits</translation>
+    </message>
+    <message>
+        <source>The paired video name already exists</source>
+        <translation>Der Name für das zugehörige Video existiert bereits</translation>
+    </message>
+    <message>
+        <source>Could not rename the file. Check permissions and whether it is in use.</source>
+        <translation>Die Datei konnte nicht umbenannt werden. Prüfen Sie die Berechtigungen und ob sie gerade verwendet wird.</translation>
+    </message>
+    <message>
+        <source>Could not rename the paired video. Check permissions and whether it is in use.</source>
+        <translation>Das zugehörige Video konnte nicht umbenannt werden. Prüfen Sie die Berechtigungen und ob es gerade verwendet wird.</translation>
+    </message>
+    <message>
+        <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
+        <translation>Das zugehörige Video konnte nicht umbenannt werden, und die Datei konnte ihren früheren Namen nicht zurückerhalten. Sie behält ihren neuen Namen.</translation>
+    </message>
+</context>
+<context>
+    <name>ImagePreviewLabel</name>
+    <message>
+        <source>Loading image</source>
+        <translation>Bild wird geladen</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>Im Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>Copy selected text</source>
+        <translation>Ausgewählten Text kopieren</translation>
+    </message>
+    <message>
+        <source>Copy all text</source>
+        <translation>Gesamten Text kopieren</translation>
+    </message>
+    <message>
+        <source>Save image as…</source>
+        <translation>Bild speichern unter…</translation>
+    </message>
+    <message>
+        <source>Open in Preview</source>
+        <translation>In Vorschau öffnen</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>Enthaltenden Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Copy image</source>
+        <translation>Bild kopieren</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>An Fenster anpassen</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Originalgröße</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>Nach links drehen</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>Nach rechts drehen</translation>
+    </message>
+    <message>
+        <source>Open an image or folder, or drop an image here to view</source>
+        <translation>Öffnen Sie ein Bild oder einen Ordner, oder ziehen Sie ein Bild hierher, um es anzuzeigen</translation>
+    </message>
+    <message>
+        <source>Play animation</source>
+        <translation>Animation abspielen</translation>
+    </message>
+    <message>
+        <source>Pause animation</source>
+        <translation>Animation anhalten</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>Export current frame</source>
+        <translation>Aktuelles Einzelbild exportieren</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>Originalvideo exportieren</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>Bildinformationen</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>Text extrahieren</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>Übersetzen</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerToolBar</name>
+    <message>
+        <source>Open folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Datei oder Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Vorheriges Bild</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Nächstes Bild</translation>
+    </message>
+    <message>
+        <source>Show/hide thumbnails</source>
+        <translation>Miniaturen ein-/ausblenden</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Originalgröße</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>Nach links drehen</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>Nach rechts drehen</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>Text erkennen</translation>
+    </message>
+    <message>
+        <source>Copy recognized text</source>
+        <translation>Erkannten Text kopieren</translation>
+    </message>
+    <message>
+        <source>Edit image</source>
+        <translation>Bild bearbeiten</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>Bild übersetzen</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>Bild speichern unter</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>Weitere Werkzeuge</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Datei löschen</translation>
+    </message>
+    <message>
+        <source>Switch to 1:1</source>
+        <translation>Auf 1:1 umschalten</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>An Fenster anpassen</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>Video speichern unter</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>Kein Bild geöffnet</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>Texterkennung fertig: %1 Zeilen</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Vorheriges Bild</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Nächstes Bild</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pause · Leertaste</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Abspielen / erneut abspielen · Leertaste</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>Vorheriges Einzelbild</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>Nächstes Einzelbild</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>Zum Verschieben ziehen · Doppelklick setzt zurück</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>Ziehen, um ein Einzelbild zu wählen</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>Einzelbild %1</translation>
+    </message>
+</context>
+<context>
+    <name>MacWindowChrome</name>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Look in:</source>
+        <translation>Suchen in:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Show:</source>
+        <translation>Anzeigen:</translation>
+    </message>
+    <message>
+        <source>Supported files</source>
+        <translation>Unterstützte Dateien</translation>
+    </message>
+</context>
+<context>
+    <name>MessageDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,318 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es_ES">
+<context>
+    <name>FileRename</name>
+    <message>
+        <source>File name cannot be empty</source>
+        <translation>El nombre de archivo no puede estar vacío</translation>
+    </message>
+    <message>
+        <source>File name cannot start or end with a space</source>
+        <translation>El nombre de archivo no puede empezar ni terminar con un espacio</translation>
+    </message>
+    <message>
+        <source>Invalid file name</source>
+        <translation>Nombre de archivo no válido</translation>
+    </message>
+    <message>
+        <source>File name contains invalid characters</source>
+        <translation>El nombre de archivo contiene caracteres no válidos</translation>
+    </message>
+    <message>
+        <source>Source file does not exist</source>
+        <translation>El archivo de origen no existe</translation>
+    </message>
+    <message>
+        <source>The name is unchanged</source>
+        <translation>El nombre no ha cambiado</translation>
+    </message>
+    <message>
+        <source>A file with that name already exists</source>
+        <translation>Ya existe un archivo con ese nombre</translation>
+    </message>
+    <message>
+        <source>The paired video name already exists</source>
+        <translation>El nombre del vídeo asociado ya existe</translation>
+    </message>
+    <message>
+        <source>Could not rename the file. Check permissions and whether it is in use.</source>
+        <translation>No se pudo cambiar el nombre del archivo. Compruebe los permisos y si está en uso.</translation>
+    </message>
+    <message>
+        <source>Could not rename the paired video. Check permissions and whether it is in use.</source>
+        <translation>No se pudo cambiar el nombre del vídeo asociado. Compruebe los permisos y si está en uso.</translation>
+    </message>
+    <message>
+        <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
+        <translation>No se pudo cambiar el nombre del vídeo asociado y el archivo no pudo recuperar su nombre anterior. Conserva su nuevo nombre.</translation>
+    </message>
+</context>
+<context>
+    <name>ImagePreviewLabel</name>
+    <message>
+        <source>Loading image</source>
+        <translation>Cargando imagen</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>Mostrar en la carpeta</translation>
+    </message>
+    <message>
+        <source>Copy selected text</source>
+        <translation>Copiar texto seleccionado</translation>
+    </message>
+    <message>
+        <source>Copy all text</source>
+        <translation>Copiar todo el texto</translation>
+    </message>
+    <message>
+        <source>Save image as…</source>
+        <translation>Guardar imagen como…</translation>
+    </message>
+    <message>
+        <source>Open in Preview</source>
+        <translation>Abrir en Vista Previa</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>Abrir carpeta contenedora</translation>
+    </message>
+    <message>
+        <source>Copy image</source>
+        <translation>Copiar imagen</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>Ajustar a la ventana</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Tamaño real</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>Girar a la izquierda</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>Girar a la derecha</translation>
+    </message>
+    <message>
+        <source>Open an image or folder, or drop an image here to view</source>
+        <translation>Abre una imagen o una carpeta, o suelta una imagen aquí para verla</translation>
+    </message>
+    <message>
+        <source>Play animation</source>
+        <translation>Reproducir animación</translation>
+    </message>
+    <message>
+        <source>Pause animation</source>
+        <translation>Pausar animación</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>Export current frame</source>
+        <translation>Exportar fotograma actual</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>Exportar vídeo original</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>Información de la imagen</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>Extraer texto</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>Traducir</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Cambiar nombre</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerToolBar</name>
+    <message>
+        <source>Open folder</source>
+        <translation>Abrir carpeta</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Abrir archivo o carpeta</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Imagen anterior</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Imagen siguiente</translation>
+    </message>
+    <message>
+        <source>Show/hide thumbnails</source>
+        <translation>Mostrar/ocultar miniaturas</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Alejar</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Acercar</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Tamaño real</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>Girar a la izquierda</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>Girar a la derecha</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>Extraer texto</translation>
+    </message>
+    <message>
+        <source>Copy recognized text</source>
+        <translation>Copiar texto reconocido</translation>
+    </message>
+    <message>
+        <source>Edit image</source>
+        <translation>Editar imagen</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>Traducir imagen</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>Guardar imagen como</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>Más herramientas</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Eliminar archivo</translation>
+    </message>
+    <message>
+        <source>Switch to 1:1</source>
+        <translation>Cambiar a 1:1</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>Ajustar a la ventana</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>Guardar vídeo como</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>No hay ninguna imagen abierta</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>Reconocimiento terminado: %1 líneas</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Imagen anterior</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Imagen siguiente</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pausa · Espacio</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Reproducir / repetir · Espacio</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>Fotograma anterior</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>Fotograma siguiente</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>Arrastra para mover · doble clic para restablecer</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>Arrastra para elegir un fotograma</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>Fotograma %1</translation>
+    </message>
+</context>
+<context>
+    <name>MacWindowChrome</name>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Look in:</source>
+        <translation>Buscar en:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nombre:</translation>
+    </message>
+    <message>
+        <source>Show:</source>
+        <translation>Mostrar:</translation>
+    </message>
+    <message>
+        <source>Supported files</source>
+        <translation>Archivos compatibles</translation>
+    </message>
+</context>
+<context>
+    <name>MessageDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+</TS>

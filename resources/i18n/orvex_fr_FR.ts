@@ -1,0 +1,318 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>FileRename</name>
+    <message>
+        <source>File name cannot be empty</source>
+        <translation>Le nom de fichier ne peut pas être vide</translation>
+    </message>
+    <message>
+        <source>File name cannot start or end with a space</source>
+        <translation>Le nom de fichier ne peut ni commencer ni finir par une espace</translation>
+    </message>
+    <message>
+        <source>Invalid file name</source>
+        <translation>Nom de fichier non valide</translation>
+    </message>
+    <message>
+        <source>File name contains invalid characters</source>
+        <translation>Le nom de fichier contient des caractères non valides</translation>
+    </message>
+    <message>
+        <source>Source file does not exist</source>
+        <translation>Le fichier source n’existe pas</translation>
+    </message>
+    <message>
+        <source>The name is unchanged</source>
+        <translation>Le nom n’a pas changé</translation>
+    </message>
+    <message>
+        <source>A file with that name already exists</source>
+        <translation>Un fichier portant ce nom existe déjà</translation>
+    </message>
+    <message>
+        <source>The paired video name already exists</source>
+        <translation>Le nom de la vidéo associée existe déjà</translation>
+    </message>
+    <message>
+        <source>Could not rename the file. Check permissions and whether it is in use.</source>
+        <translation>Impossible de renommer le fichier. Vérifiez les autorisations et s’il est en cours d’utilisation.</translation>
+    </message>
+    <message>
+        <source>Could not rename the paired video. Check permissions and whether it is in use.</source>
+        <translation>Impossible de renommer la vidéo associée. Vérifiez les autorisations et si elle est en cours d’utilisation.</translation>
+    </message>
+    <message>
+        <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
+        <translation>Impossible de renommer la vidéo associée, et le fichier n’a pas pu reprendre son ancien nom. Il garde son nouveau nom.</translation>
+    </message>
+</context>
+<context>
+    <name>ImagePreviewLabel</name>
+    <message>
+        <source>Loading image</source>
+        <translation>Chargement de l’image</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>Afficher dans le dossier</translation>
+    </message>
+    <message>
+        <source>Copy selected text</source>
+        <translation>Copier le texte sélectionné</translation>
+    </message>
+    <message>
+        <source>Copy all text</source>
+        <translation>Copier tout le texte</translation>
+    </message>
+    <message>
+        <source>Save image as…</source>
+        <translation>Enregistrer l’image sous…</translation>
+    </message>
+    <message>
+        <source>Open in Preview</source>
+        <translation>Ouvrir dans Aperçu</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>Ouvrir le dossier contenant</translation>
+    </message>
+    <message>
+        <source>Copy image</source>
+        <translation>Copier l’image</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>Ajuster à la fenêtre</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Taille réelle</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>Faire pivoter à gauche</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>Faire pivoter à droite</translation>
+    </message>
+    <message>
+        <source>Open an image or folder, or drop an image here to view</source>
+        <translation>Ouvrez une image ou un dossier, ou déposez une image ici pour l’afficher</translation>
+    </message>
+    <message>
+        <source>Play animation</source>
+        <translation>Lire l’animation</translation>
+    </message>
+    <message>
+        <source>Pause animation</source>
+        <translation>Mettre l’animation en pause</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Enregistrer sous</translation>
+    </message>
+    <message>
+        <source>Export current frame</source>
+        <translation>Exporter l’image actuelle</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>Exporter la vidéo d’origine</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>Informations sur l’image</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>Extraire le texte</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>Traduire</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerToolBar</name>
+    <message>
+        <source>Open folder</source>
+        <translation>Ouvrir un dossier</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Ouvrir un fichier ou un dossier</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Image précédente</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Image suivante</translation>
+    </message>
+    <message>
+        <source>Show/hide thumbnails</source>
+        <translation>Afficher/masquer les miniatures</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Zoom arrière</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Zoom avant</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Taille réelle</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>Faire pivoter à gauche</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>Faire pivoter à droite</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>Extraire le texte</translation>
+    </message>
+    <message>
+        <source>Copy recognized text</source>
+        <translation>Copier le texte reconnu</translation>
+    </message>
+    <message>
+        <source>Edit image</source>
+        <translation>Modifier l’image</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>Traduire l’image</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>Enregistrer l’image sous</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>Plus d’outils</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Supprimer le fichier</translation>
+    </message>
+    <message>
+        <source>Switch to 1:1</source>
+        <translation>Passer en 1:1</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>Ajuster à la fenêtre</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>Enregistrer la vidéo sous</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>Aucune image ouverte</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>Reconnaissance terminée : %1 lignes</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Image précédente</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Image suivante</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pause · Espace</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Lire / relire · Espace</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>Image précédente de l’animation</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>Image suivante de l’animation</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>Faites glisser pour déplacer · double-cliquez pour réinitialiser</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>Faites glisser pour choisir une image</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>Image %1</translation>
+    </message>
+</context>
+<context>
+    <name>MacWindowChrome</name>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Look in:</source>
+        <translation>Regarder dans :</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nom :</translation>
+    </message>
+    <message>
+        <source>Show:</source>
+        <translation>Afficher :</translation>
+    </message>
+    <message>
+        <source>Supported files</source>
+        <translation>Fichiers pris en charge</translation>
+    </message>
+</context>
+<context>
+    <name>MessageDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+</TS>

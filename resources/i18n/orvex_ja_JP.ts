@@ -1,0 +1,318 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context>
+    <name>FileRename</name>
+    <message>
+        <source>File name cannot be empty</source>
+        <translation>ファイル名を空にすることはできません</translation>
+    </message>
+    <message>
+        <source>File name cannot start or end with a space</source>
+        <translation>ファイル名の先頭または末尾に空白は使用できません</translation>
+    </message>
+    <message>
+        <source>Invalid file name</source>
+        <translation>無効なファイル名です</translation>
+    </message>
+    <message>
+        <source>File name contains invalid characters</source>
+        <translation>ファイル名に無効な文字が含まれています</translation>
+    </message>
+    <message>
+        <source>Source file does not exist</source>
+        <translation>元のファイルが存在しません</translation>
+    </message>
+    <message>
+        <source>The name is unchanged</source>
+        <translation>名前が変更されていません</translation>
+    </message>
+    <message>
+        <source>A file with that name already exists</source>
+        <translation>同じ名前のファイルが既に存在します</translation>
+    </message>
+    <message>
+        <source>The paired video name already exists</source>
+        <translation>ペアの動画の名前が既に存在します</translation>
+    </message>
+    <message>
+        <source>Could not rename the file. Check permissions and whether it is in use.</source>
+        <translation>ファイルの名前を変更できませんでした。アクセス権と、ファイルが使用中でないかを確認してください。</translation>
+    </message>
+    <message>
+        <source>Could not rename the paired video. Check permissions and whether it is in use.</source>
+        <translation>ペアの動画の名前を変更できませんでした。アクセス権と、ファイルが使用中でないかを確認してください。</translation>
+    </message>
+    <message>
+        <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
+        <translation>ペアの動画の名前を変更できず、ファイルを元の名前に戻すこともできませんでした。ファイルは新しい名前のままです。</translation>
+    </message>
+</context>
+<context>
+    <name>ImagePreviewLabel</name>
+    <message>
+        <source>Loading image</source>
+        <translation>画像を読み込み中</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>フォルダに表示</translation>
+    </message>
+    <message>
+        <source>Copy selected text</source>
+        <translation>選択したテキストをコピー</translation>
+    </message>
+    <message>
+        <source>Copy all text</source>
+        <translation>すべてのテキストをコピー</translation>
+    </message>
+    <message>
+        <source>Save image as…</source>
+        <translation>画像を別名で保存…</translation>
+    </message>
+    <message>
+        <source>Open in Preview</source>
+        <translation>プレビューで開く</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>含まれているフォルダを開く</translation>
+    </message>
+    <message>
+        <source>Copy image</source>
+        <translation>画像をコピー</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>ウインドウに合わせる</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>実際のサイズ</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>左に回転</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>右に回転</translation>
+    </message>
+    <message>
+        <source>Open an image or folder, or drop an image here to view</source>
+        <translation>画像またはフォルダを開くか、ここに画像をドロップして表示します</translation>
+    </message>
+    <message>
+        <source>Play animation</source>
+        <translation>アニメーションを再生</translation>
+    </message>
+    <message>
+        <source>Pause animation</source>
+        <translation>アニメーションを一時停止</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>コピー</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>別名で保存</translation>
+    </message>
+    <message>
+        <source>Export current frame</source>
+        <translation>現在のフレームを書き出す</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>元のビデオを書き出す</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>画像の情報</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>テキストを抽出</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>翻訳</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>名前を変更</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>削除</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerToolBar</name>
+    <message>
+        <source>Open folder</source>
+        <translation>フォルダを開く</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>ファイルまたはフォルダを開く</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>前の画像</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>次の画像</translation>
+    </message>
+    <message>
+        <source>Show/hide thumbnails</source>
+        <translation>サムネイルの表示/非表示</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>拡大</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>実際のサイズ</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>左に回転</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>右に回転</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>テキストを抽出</translation>
+    </message>
+    <message>
+        <source>Copy recognized text</source>
+        <translation>認識したテキストをコピー</translation>
+    </message>
+    <message>
+        <source>Edit image</source>
+        <translation>画像を編集</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>画像を翻訳</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>画像を別名で保存</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>その他のツール</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>ファイルを削除</translation>
+    </message>
+    <message>
+        <source>Switch to 1:1</source>
+        <translation>1:1 表示に切り替え</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>ウインドウに合わせる</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>ビデオを別名で保存</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>画像が開かれていません</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>文字認識完了：%1 行</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>前の画像</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>次の画像</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>一時停止 · スペース</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>再生 / もう一度再生 · スペース</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>前のフレーム</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>次のフレーム</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>ドラッグで移動 · ダブルクリックで元の位置へ</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>ドラッグしてフレームを選択</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>フレーム %1</translation>
+    </message>
+</context>
+<context>
+    <name>MacWindowChrome</name>
+    <message>
+        <source>Open</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Look in:</source>
+        <translation>場所：</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>名前：</translation>
+    </message>
+    <message>
+        <source>Show:</source>
+        <translation>表示：</translation>
+    </message>
+    <message>
+        <source>Supported files</source>
+        <translation>対応しているファイル</translation>
+    </message>
+</context>
+<context>
+    <name>MessageDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+</TS>

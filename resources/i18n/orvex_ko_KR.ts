@@ -1,0 +1,318 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ko_KR">
+<context>
+    <name>FileRename</name>
+    <message>
+        <source>File name cannot be empty</source>
+        <translation>파일 이름은 비워 둘 수 없습니다</translation>
+    </message>
+    <message>
+        <source>File name cannot start or end with a space</source>
+        <translation>파일 이름은 공백으로 시작하거나 끝날 수 없습니다</translation>
+    </message>
+    <message>
+        <source>Invalid file name</source>
+        <translation>잘못된 파일 이름입니다</translation>
+    </message>
+    <message>
+        <source>File name contains invalid characters</source>
+        <translation>파일 이름에 잘못된 문자가 있습니다</translation>
+    </message>
+    <message>
+        <source>Source file does not exist</source>
+        <translation>원본 파일이 없습니다</translation>
+    </message>
+    <message>
+        <source>The name is unchanged</source>
+        <translation>이름이 변경되지 않았습니다</translation>
+    </message>
+    <message>
+        <source>A file with that name already exists</source>
+        <translation>같은 이름의 파일이 이미 있습니다</translation>
+    </message>
+    <message>
+        <source>The paired video name already exists</source>
+        <translation>짝을 이루는 동영상 이름이 이미 있습니다</translation>
+    </message>
+    <message>
+        <source>Could not rename the file. Check permissions and whether it is in use.</source>
+        <translation>파일 이름을 바꿀 수 없습니다. 권한과 파일 사용 여부를 확인하세요.</translation>
+    </message>
+    <message>
+        <source>Could not rename the paired video. Check permissions and whether it is in use.</source>
+        <translation>짝을 이루는 동영상의 이름을 바꿀 수 없습니다. 권한과 파일 사용 여부를 확인하세요.</translation>
+    </message>
+    <message>
+        <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
+        <translation>짝을 이루는 동영상의 이름을 바꿀 수 없고 파일을 원래 이름으로 되돌리지도 못했습니다. 파일은 새 이름을 유지합니다.</translation>
+    </message>
+</context>
+<context>
+    <name>ImagePreviewLabel</name>
+    <message>
+        <source>Loading image</source>
+        <translation>이미지 불러오는 중</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>폴더에서 보기</translation>
+    </message>
+    <message>
+        <source>Copy selected text</source>
+        <translation>선택한 텍스트 복사</translation>
+    </message>
+    <message>
+        <source>Copy all text</source>
+        <translation>모든 텍스트 복사</translation>
+    </message>
+    <message>
+        <source>Save image as…</source>
+        <translation>다른 이름으로 이미지 저장…</translation>
+    </message>
+    <message>
+        <source>Open in Preview</source>
+        <translation>미리보기에서 열기</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>포함된 폴더 열기</translation>
+    </message>
+    <message>
+        <source>Copy image</source>
+        <translation>이미지 복사</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>창에 맞추기</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>실제 크기</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>왼쪽으로 회전</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>오른쪽으로 회전</translation>
+    </message>
+    <message>
+        <source>Open an image or folder, or drop an image here to view</source>
+        <translation>이미지나 폴더를 열거나 여기에 이미지를 끌어다 놓아 보기</translation>
+    </message>
+    <message>
+        <source>Play animation</source>
+        <translation>애니메이션 재생</translation>
+    </message>
+    <message>
+        <source>Pause animation</source>
+        <translation>애니메이션 일시 정지</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>복사</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>다른 이름으로 저장</translation>
+    </message>
+    <message>
+        <source>Export current frame</source>
+        <translation>현재 프레임 내보내기</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>원본 비디오 내보내기</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>이미지 정보</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>텍스트 추출</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>번역</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>이름 변경</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>삭제</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerToolBar</name>
+    <message>
+        <source>Open folder</source>
+        <translation>폴더 열기</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>파일 또는 폴더 열기</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>이전 이미지</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>다음 이미지</translation>
+    </message>
+    <message>
+        <source>Show/hide thumbnails</source>
+        <translation>썸네일 표시/숨기기</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>축소</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>확대</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>실제 크기</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>왼쪽으로 회전</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>오른쪽으로 회전</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>텍스트 추출</translation>
+    </message>
+    <message>
+        <source>Copy recognized text</source>
+        <translation>인식된 텍스트 복사</translation>
+    </message>
+    <message>
+        <source>Edit image</source>
+        <translation>이미지 편집</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>이미지 번역</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>다른 이름으로 이미지 저장</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>설정</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>더 많은 도구</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>파일 삭제</translation>
+    </message>
+    <message>
+        <source>Switch to 1:1</source>
+        <translation>1:1로 전환</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>창에 맞추기</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>다른 이름으로 동영상 저장</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>열린 이미지 없음</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>텍스트 인식 완료: %1줄</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>이전 이미지</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>다음 이미지</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>일시 정지 · Space</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>재생 / 다시 재생 · Space</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>이전 프레임</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>다음 프레임</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>드래그하여 이동 · 두 번 클릭하여 원위치</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>드래그하여 프레임 선택</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>프레임 %1</translation>
+    </message>
+</context>
+<context>
+    <name>MacWindowChrome</name>
+    <message>
+        <source>Open</source>
+        <translation>열기</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message>
+        <source>Look in:</source>
+        <translation>위치:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>이름:</translation>
+    </message>
+    <message>
+        <source>Show:</source>
+        <translation>표시:</translation>
+    </message>
+    <message>
+        <source>Supported files</source>
+        <translation>지원되는 파일</translation>
+    </message>
+</context>
+<context>
+    <name>MessageDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>확인</translation>
+    </message>
+</context>
+</TS>

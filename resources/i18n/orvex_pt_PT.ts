@@ -1,0 +1,318 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pt_PT">
+<context>
+    <name>FileRename</name>
+    <message>
+        <source>File name cannot be empty</source>
+        <translation>O nome do ficheiro não pode estar vazio</translation>
+    </message>
+    <message>
+        <source>File name cannot start or end with a space</source>
+        <translation>O nome do ficheiro não pode começar nem terminar com um espaço</translation>
+    </message>
+    <message>
+        <source>Invalid file name</source>
+        <translation>Nome de ficheiro inválido</translation>
+    </message>
+    <message>
+        <source>File name contains invalid characters</source>
+        <translation>O nome do ficheiro contém caracteres inválidos</translation>
+    </message>
+    <message>
+        <source>Source file does not exist</source>
+        <translation>O ficheiro de origem não existe</translation>
+    </message>
+    <message>
+        <source>The name is unchanged</source>
+        <translation>O nome não foi alterado</translation>
+    </message>
+    <message>
+        <source>A file with that name already exists</source>
+        <translation>Já existe um ficheiro com esse nome</translation>
+    </message>
+    <message>
+        <source>The paired video name already exists</source>
+        <translation>O nome do vídeo associado já existe</translation>
+    </message>
+    <message>
+        <source>Could not rename the file. Check permissions and whether it is in use.</source>
+        <translation>Não foi possível mudar o nome do ficheiro. Verifique as permissões e se está a ser utilizado.</translation>
+    </message>
+    <message>
+        <source>Could not rename the paired video. Check permissions and whether it is in use.</source>
+        <translation>Não foi possível mudar o nome do vídeo associado. Verifique as permissões e se está a ser utilizado.</translation>
+    </message>
+    <message>
+        <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
+        <translation>Não foi possível mudar o nome do vídeo associado e o ficheiro não conseguiu recuperar o nome anterior. Mantém o novo nome.</translation>
+    </message>
+</context>
+<context>
+    <name>ImagePreviewLabel</name>
+    <message>
+        <source>Loading image</source>
+        <translation>A carregar imagem</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>Mostrar na pasta</translation>
+    </message>
+    <message>
+        <source>Copy selected text</source>
+        <translation>Copiar texto selecionado</translation>
+    </message>
+    <message>
+        <source>Copy all text</source>
+        <translation>Copiar todo o texto</translation>
+    </message>
+    <message>
+        <source>Save image as…</source>
+        <translation>Guardar imagem como…</translation>
+    </message>
+    <message>
+        <source>Open in Preview</source>
+        <translation>Abrir na Pré-visualização</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>Abrir pasta que contém</translation>
+    </message>
+    <message>
+        <source>Copy image</source>
+        <translation>Copiar imagem</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>Ajustar à janela</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Tamanho real</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>Rodar para a esquerda</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>Rodar para a direita</translation>
+    </message>
+    <message>
+        <source>Open an image or folder, or drop an image here to view</source>
+        <translation>Abra uma imagem ou pasta, ou largue uma imagem aqui para a ver</translation>
+    </message>
+    <message>
+        <source>Play animation</source>
+        <translation>Reproduzir animação</translation>
+    </message>
+    <message>
+        <source>Pause animation</source>
+        <translation>Pausar animação</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>Export current frame</source>
+        <translation>Exportar fotograma atual</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>Exportar vídeo original</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>Informações da imagem</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>Extrair texto</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>Traduzir</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Mudar o nome</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerToolBar</name>
+    <message>
+        <source>Open folder</source>
+        <translation>Abrir pasta</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Abrir ficheiro ou pasta</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Imagem anterior</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Imagem seguinte</translation>
+    </message>
+    <message>
+        <source>Show/hide thumbnails</source>
+        <translation>Mostrar/ocultar miniaturas</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Reduzir</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Ampliar</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Tamanho real</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>Rodar para a esquerda</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>Rodar para a direita</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>Extrair texto</translation>
+    </message>
+    <message>
+        <source>Copy recognized text</source>
+        <translation>Copiar texto reconhecido</translation>
+    </message>
+    <message>
+        <source>Edit image</source>
+        <translation>Editar imagem</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>Traduzir imagem</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>Guardar imagem como</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Definições</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>Mais ferramentas</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Eliminar ficheiro</translation>
+    </message>
+    <message>
+        <source>Switch to 1:1</source>
+        <translation>Mudar para 1:1</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>Ajustar à janela</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>Guardar vídeo como</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>Nenhuma imagem aberta</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>Reconhecimento concluído: %1 linhas</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>Imagem anterior</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>Imagem seguinte</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>Pausa · Espaço</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>Reproduzir / repetir · Espaço</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>Fotograma anterior</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>Fotograma seguinte</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>Arraste para mover · duplo clique para repor</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>Arraste para escolher um fotograma</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>Fotograma %1</translation>
+    </message>
+</context>
+<context>
+    <name>MacWindowChrome</name>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Look in:</source>
+        <translation>Procurar em:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nome:</translation>
+    </message>
+    <message>
+        <source>Show:</source>
+        <translation>Mostrar:</translation>
+    </message>
+    <message>
+        <source>Supported files</source>
+        <translation>Ficheiros suportados</translation>
+    </message>
+</context>
+<context>
+    <name>MessageDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+</TS>

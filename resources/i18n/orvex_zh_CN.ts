@@ -1,0 +1,318 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>FileRename</name>
+    <message>
+        <source>File name cannot be empty</source>
+        <translation>文件名不能为空</translation>
+    </message>
+    <message>
+        <source>File name cannot start or end with a space</source>
+        <translation>文件名不能以空格开头或结尾</translation>
+    </message>
+    <message>
+        <source>Invalid file name</source>
+        <translation>无效的文件名</translation>
+    </message>
+    <message>
+        <source>File name contains invalid characters</source>
+        <translation>文件名包含无效字符</translation>
+    </message>
+    <message>
+        <source>Source file does not exist</source>
+        <translation>源文件不存在</translation>
+    </message>
+    <message>
+        <source>The name is unchanged</source>
+        <translation>名称未更改</translation>
+    </message>
+    <message>
+        <source>A file with that name already exists</source>
+        <translation>已存在同名文件</translation>
+    </message>
+    <message>
+        <source>The paired video name already exists</source>
+        <translation>配对视频的名称已存在</translation>
+    </message>
+    <message>
+        <source>Could not rename the file. Check permissions and whether it is in use.</source>
+        <translation>无法重命名文件。请检查权限以及文件是否正在使用。</translation>
+    </message>
+    <message>
+        <source>Could not rename the paired video. Check permissions and whether it is in use.</source>
+        <translation>无法重命名配对视频。请检查权限以及文件是否正在使用。</translation>
+    </message>
+    <message>
+        <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
+        <translation>无法重命名配对视频，且文件无法恢复原名称。文件保留新名称。</translation>
+    </message>
+</context>
+<context>
+    <name>ImagePreviewLabel</name>
+    <message>
+        <source>Loading image</source>
+        <translation>正在加载图片</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>在文件夹中显示</translation>
+    </message>
+    <message>
+        <source>Copy selected text</source>
+        <translation>复制所选文字</translation>
+    </message>
+    <message>
+        <source>Copy all text</source>
+        <translation>复制全部文字</translation>
+    </message>
+    <message>
+        <source>Save image as…</source>
+        <translation>图片另存为…</translation>
+    </message>
+    <message>
+        <source>Open in Preview</source>
+        <translation>用“预览”打开</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>打开所在文件夹</translation>
+    </message>
+    <message>
+        <source>Copy image</source>
+        <translation>复制图片</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>适应窗口</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>实际大小</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>向左旋转</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>向右旋转</translation>
+    </message>
+    <message>
+        <source>Open an image or folder, or drop an image here to view</source>
+        <translation>打开图片或文件夹，或将图片拖到此处查看</translation>
+    </message>
+    <message>
+        <source>Play animation</source>
+        <translation>播放动画</translation>
+    </message>
+    <message>
+        <source>Pause animation</source>
+        <translation>暂停动画</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>Export current frame</source>
+        <translation>导出当前帧</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>导出原始视频</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>图片信息</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>提取文字</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>翻译</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerToolBar</name>
+    <message>
+        <source>Open folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>打开文件或文件夹</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>上一张</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>下一张</translation>
+    </message>
+    <message>
+        <source>Show/hide thumbnails</source>
+        <translation>显示/隐藏缩略图</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>实际大小</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>向左旋转</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>向右旋转</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>提取文字</translation>
+    </message>
+    <message>
+        <source>Copy recognized text</source>
+        <translation>复制识别的文字</translation>
+    </message>
+    <message>
+        <source>Edit image</source>
+        <translation>编辑图片</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>翻译图片</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>图片另存为</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>更多工具</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>删除文件</translation>
+    </message>
+    <message>
+        <source>Switch to 1:1</source>
+        <translation>切换到 1:1</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>适应窗口</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>视频另存为</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>未打开图片</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>文字识别完成：%1 行</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>上一张</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>下一张</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>暂停 · 空格</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>播放 / 重播 · 空格</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>上一帧</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>下一帧</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>拖动以移动 · 双击复位</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>拖动以选择帧</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>第 %1 帧</translation>
+    </message>
+</context>
+<context>
+    <name>MacWindowChrome</name>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Look in:</source>
+        <translation>查找范围：</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>Show:</source>
+        <translation>显示：</translation>
+    </message>
+    <message>
+        <source>Supported files</source>
+        <translation>支持的文件</translation>
+    </message>
+</context>
+<context>
+    <name>MessageDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>好</translation>
+    </message>
+</context>
+</TS>

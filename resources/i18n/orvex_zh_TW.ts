@@ -1,0 +1,318 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW">
+<context>
+    <name>FileRename</name>
+    <message>
+        <source>File name cannot be empty</source>
+        <translation>檔案名稱不能為空</translation>
+    </message>
+    <message>
+        <source>File name cannot start or end with a space</source>
+        <translation>檔案名稱不能以空格開頭或結尾</translation>
+    </message>
+    <message>
+        <source>Invalid file name</source>
+        <translation>無效的檔案名稱</translation>
+    </message>
+    <message>
+        <source>File name contains invalid characters</source>
+        <translation>檔案名稱包含無效字元</translation>
+    </message>
+    <message>
+        <source>Source file does not exist</source>
+        <translation>來源檔案不存在</translation>
+    </message>
+    <message>
+        <source>The name is unchanged</source>
+        <translation>名稱未變更</translation>
+    </message>
+    <message>
+        <source>A file with that name already exists</source>
+        <translation>已存在同名檔案</translation>
+    </message>
+    <message>
+        <source>The paired video name already exists</source>
+        <translation>配對影片的名稱已存在</translation>
+    </message>
+    <message>
+        <source>Could not rename the file. Check permissions and whether it is in use.</source>
+        <translation>無法重新命名檔案。請檢查權限以及檔案是否正在使用。</translation>
+    </message>
+    <message>
+        <source>Could not rename the paired video. Check permissions and whether it is in use.</source>
+        <translation>無法重新命名配對影片。請檢查權限以及檔案是否正在使用。</translation>
+    </message>
+    <message>
+        <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
+        <translation>無法重新命名配對影片，且檔案無法恢復原名稱。檔案保留新名稱。</translation>
+    </message>
+</context>
+<context>
+    <name>ImagePreviewLabel</name>
+    <message>
+        <source>Loading image</source>
+        <translation>正在載入圖片</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>在檔案夾中顯示</translation>
+    </message>
+    <message>
+        <source>Copy selected text</source>
+        <translation>複製所選文字</translation>
+    </message>
+    <message>
+        <source>Copy all text</source>
+        <translation>複製全部文字</translation>
+    </message>
+    <message>
+        <source>Save image as…</source>
+        <translation>將圖片另存為…</translation>
+    </message>
+    <message>
+        <source>Open in Preview</source>
+        <translation>以「預覽程式」開啟</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>開啟所在檔案夾</translation>
+    </message>
+    <message>
+        <source>Copy image</source>
+        <translation>複製圖片</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>符合視窗大小</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>實際大小</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>向左旋轉</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>向右旋轉</translation>
+    </message>
+    <message>
+        <source>Open an image or folder, or drop an image here to view</source>
+        <translation>開啟圖片或檔案夾，或將圖片拖放到此處檢視</translation>
+    </message>
+    <message>
+        <source>Play animation</source>
+        <translation>播放動畫</translation>
+    </message>
+    <message>
+        <source>Pause animation</source>
+        <translation>暫停動畫</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>複製</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>另存新檔</translation>
+    </message>
+    <message>
+        <source>Export current frame</source>
+        <translation>匯出目前影格</translation>
+    </message>
+    <message>
+        <source>Export original video</source>
+        <translation>匯出原始影片</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>圖片資訊</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>擷取文字</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>翻譯</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重新命名</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>刪除</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerToolBar</name>
+    <message>
+        <source>Open folder</source>
+        <translation>開啟資料夾</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>開啟檔案或資料夾</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>上一張</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>下一張</translation>
+    </message>
+    <message>
+        <source>Show/hide thumbnails</source>
+        <translation>顯示/隱藏縮圖</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>實際大小</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>向左旋轉</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>向右旋轉</translation>
+    </message>
+    <message>
+        <source>Extract text</source>
+        <translation>擷取文字</translation>
+    </message>
+    <message>
+        <source>Copy recognized text</source>
+        <translation>複製辨識的文字</translation>
+    </message>
+    <message>
+        <source>Edit image</source>
+        <translation>編輯圖片</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>翻譯圖片</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>圖片另存新檔</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>更多工具</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>刪除檔案</translation>
+    </message>
+    <message>
+        <source>Switch to 1:1</source>
+        <translation>切換到 1:1</translation>
+    </message>
+    <message>
+        <source>Fit to window</source>
+        <translation>符合視窗</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>影片另存新檔</translation>
+    </message>
+</context>
+<context>
+    <name>ImageViewerWidget</name>
+    <message>
+        <source>No image opened</source>
+        <translation>未開啟圖片</translation>
+    </message>
+    <message>
+        <source>OCR done: %1 lines</source>
+        <translation>文字辨識完成：%1 行</translation>
+    </message>
+    <message>
+        <source>Previous image</source>
+        <translation>上一張</translation>
+    </message>
+    <message>
+        <source>Next image</source>
+        <translation>下一張</translation>
+    </message>
+    <message>
+        <source>Pause · Space</source>
+        <translation>暫停 · 空白鍵</translation>
+    </message>
+    <message>
+        <source>Play / replay · Space</source>
+        <translation>播放 / 重播 · 空白鍵</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>上一幀</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>下一幀</translation>
+    </message>
+    <message>
+        <source>Drag to move · double-click to reset</source>
+        <translation>拖曳以移動 · 按兩下重設</translation>
+    </message>
+    <message>
+        <source>Drag to choose a frame</source>
+        <translation>拖曳以選擇幀</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>第 %1 幀</translation>
+    </message>
+</context>
+<context>
+    <name>MacWindowChrome</name>
+    <message>
+        <source>Open</source>
+        <translation>開啟</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Look in:</source>
+        <translation>位置：</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>名稱：</translation>
+    </message>
+    <message>
+        <source>Show:</source>
+        <translation>顯示：</translation>
+    </message>
+    <message>
+        <source>Supported files</source>
+        <translation>支援的檔案</translation>
+    </message>
+</context>
+<context>
+    <name>MessageDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>好</translation>
+    </message>
+</context>
+</TS>

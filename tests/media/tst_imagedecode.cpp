@@ -1,0 +1,607 @@
+#include "media/imagedecode.h"
+#include "media/imagepixelcache.h"
+
+#include "support/heiffixture.h"
+#include "support/jpegsegments.h"
+#include "support/pngfixture.h"
+#include "support/tiffwriter.h"
+#include "support/zipwriter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageWriter>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtConcurrent>
+#include <QThread>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+enum Route { FullRead, ScaledRead, Streamed, TooLarge };
+
+QByteArray withExifOrientation(const QByteArray &jpeg, int orientation)
+{
+    TiffIfd ifd0;
+    ifd0.shortValue(0x0112, quint16(orientation));
+    return jpegsegments::withSegments(jpeg, jpegsegments::exifApp1(tiffwriter::exifBlock(ifd0, tiffwriter::BigEndian)));
+}
+
+// A smooth picture with distinct corners, so orientation and crops can be told apart.
+QImage testPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb(x * 255 / qMax(1, width - 1), y * 255 / qMax(1, height - 1), 128);
+    }
+    return image;
+}
+
+int meanDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 1000;
+    qint64 total = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            total += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+        }
+    return int(total / (qint64(a.width()) * a.height() * 3));
+}
+
+bool runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(300000) || process.exitCode() != 0) {
+        qWarning().noquote() << program << arguments << process.readAll();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestImageDecode : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QTemporaryDir m_temp;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QString saveImage(const QString &name, const QImage &image, const char *format = nullptr, int quality = 95)
+    {
+        const QString file = path(name);
+        QImageWriter writer(file, format);
+        writer.setQuality(quality);
+        return writer.write(image) ? file : QString();
+    }
+
+    QString saveBytes(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(path(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return QString();
+        return file.fileName();
+    }
+
+    QByteArray jpegBytes(const QImage &image)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 95);
+        return bytes;
+    }
+
+    QStringList tileFiles() const
+    {
+        return QDir(m_temp.path()).entryList({QStringLiteral("orvex-pixels-*"), QStringLiteral("orvex-livp-*")},
+                                            QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(m_temp.isValid());
+        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+    }
+
+    void cleanup() { QVERIFY2(tileFiles().isEmpty(), qPrintable(tileFiles().join(QLatin1Char(' ')))); }
+
+    void nativeSuffixes_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("native");
+        QTest::newRow("heic") << "/a/b.heic" << true;
+        QTest::newRow("upper case") << "/a/b.HEIC" << true;
+        QTest::newRow("heif") << "b.heif" << true;
+        QTest::newRow("hif") << "b.Hif" << true;
+        QTest::newRow("avif") << "b.avif" << true;
+        QTest::newRow("livp") << "b.LIVP" << true;
+        QTest::newRow("jpeg") << "b.jpg" << false;
+        QTest::newRow("no suffix") << "heic" << false;
+        QTest::newRow("double suffix") << "b.heic.png" << false;
+    }
+    void nativeSuffixes()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, native);
+        QCOMPARE(isNativeImageFile(file), native);
+        QCOMPARE(nativeImageSuffixes(), QStringList({"heic", "heif", "hif", "avif", "livp"}));
+    }
+
+    void budgetRouting_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<qint64>("budget");
+        QTest::addColumn<int>("maxDimension");
+        QTest::addColumn<bool>("allowCache");
+        QTest::addColumn<int>("route");
+        QTest::addColumn<QSize>("imageSize");
+        QTest::addColumn<QSize>("scalingSize");
+        // The picture is 300 x 200: 240,000 bytes decoded.
+        QTest::newRow("PNG in budget") << "png" << qint64(240000) << 4096 << true << int(FullRead) << QSize(300, 200) << QSize();
+        QTest::newRow("PNG in budget, larger than the box") << "png" << qint64(1 << 20) << 100 << true << int(FullRead)
+                                                            << QSize(300, 200) << QSize(100, 66);
+        QTest::newRow("PNG over budget streams with cache") << "png" << qint64(239999) << 100 << true << int(Streamed)
+                                                            << QSize(100, 66) << QSize();
+        QTest::newRow("PNG over budget streams without cache") << "png" << qint64(1000) << 100 << false << int(Streamed)
+                                                               << QSize(100, 66) << QSize();
+        QTest::newRow("JPEG over budget is read scaled") << "jpeg" << qint64(1000) << 100 << true << int(ScaledRead)
+                                                         << QSize(100, 66) << QSize();
+        QTest::newRow("JPEG over budget inside the box") << "jpeg" << qint64(1000) << 4096 << true << int(FullRead)
+                                                         << QSize(300, 200) << QSize();
+        QTest::newRow("maximum clamped to 4096") << "jpeg" << qint64(1000) << 100000 << true << int(FullRead)
+                                                 << QSize(300, 200) << QSize();
+        QTest::newRow("maximum clamped to 1") << "jpeg" << qint64(1000) << -5 << true << int(ScaledRead) << QSize(1, 1) << QSize();
+        QTest::newRow("BMP in budget") << "bmp" << qint64(240000) << 4096 << true << int(FullRead) << QSize(300, 200) << QSize();
+        QTest::newRow("BMP over budget is too large") << "bmp" << qint64(239999) << 4096 << true << int(TooLarge) << QSize() << QSize();
+    }
+    void budgetRouting()
+    {
+        QFETCH(QString, format);
+        QFETCH(qint64, budget);
+        QFETCH(int, maxDimension);
+        QFETCH(bool, allowCache);
+        QFETCH(int, route);
+        QFETCH(QSize, imageSize);
+        QFETCH(QSize, scalingSize);
+        const QString file = saveImage("route." + format, testPicture(300, 200), format.toLatin1().constData());
+        QVERIFY(!file.isEmpty());
+        const LoadedImage result = loadViewerImage(file, maxDimension, budget, allowCache, CancelFlag());
+        QCOMPARE(result.sourceSize, QSize(300, 200));
+        QVERIFY(result.motion == MotionPhotoInfo());
+        QVERIFY(!result.animated);
+        QCOMPARE(result.failureKind, 0);
+        if (route == TooLarge) {
+            QVERIFY(result.image.isNull());
+            QCOMPARE(result.error, QStringLiteral("This image is too large for a full decode"));
+            return;
+        }
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.image.size(), imageSize);
+        QCOMPARE(result.scalingSource.size(), scalingSize.isValid() ? scalingSize : QSize(0, 0));
+        QCOMPARE(result.downscaled, route == ScaledRead || route == Streamed);
+        QCOMPARE(bool(result.pixelCache), route == Streamed && allowCache);
+        QCOMPARE(result.image.colorSpace(), QColorSpace(QColorSpace::SRgb));
+        if (route == Streamed) // the preview samples the nearest source pixel
+            QCOMPARE(result.image.pixel(50, 33) | 0xff000000, testPicture(300, 200).pixel(150, 100));
+    }
+
+    void pngReaderFailureFallsBackToStreaming()
+    {
+        png_fixture::Picture picture = png_fixture::patternPicture(200, 100);
+        picture.compressionLevel = 0;
+        picture.truncateImageDataAfter = 50 * (200 * 4 + 1);
+        QVERIFY(png_fixture::write(path(QStringLiteral("cut.png")), picture));
+        const LoadedImage result = loadViewerImage(path(QStringLiteral("cut.png")), 4096, 96 << 20, false, CancelFlag());
+        QVERIFY(result.partial);
+        QCOMPARE(result.error, QStringLiteral("Incomplete PNG data"));
+        QCOMPARE(result.image.pixel(3, 10), png_fixture::patternPixel(3, 10, true));
+        QCOMPARE(qAlpha(result.image.pixel(3, 90)), 0);
+
+        // An interlaced PNG is fine for Qt's reader within budget, refused by the streaming decoder beyond it.
+        png_fixture::Picture interlaced = png_fixture::patternPicture(40, 30);
+        interlaced.interlaced = true;
+        QVERIFY(png_fixture::write(path(QStringLiteral("adam7.png")), interlaced));
+        const LoadedImage read = loadViewerImage(path(QStringLiteral("adam7.png")), 4096, 1 << 20, true, CancelFlag());
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        QCOMPARE(read.image.pixel(39, 29), png_fixture::patternPixel(39, 29, true));
+        const LoadedImage refused = loadViewerImage(path(QStringLiteral("adam7.png")), 4096, 100, true, CancelFlag());
+        QCOMPARE(refused.error, QStringLiteral("Large interlaced PNG previews are not supported"));
+    }
+
+    void keepsFullDecodeWithScalingSource()
+    {
+        const QString file = saveImage(QStringLiteral("6000x4000.jpg"), testPicture(6000, 4000), "jpeg", 80);
+        const LoadedImage result = loadViewerImage(file, 4096, 96ll << 20, true, CancelFlag());
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.image.size(), QSize(6000, 4000));
+        QCOMPARE(result.scalingSource.size(), QSize(4096, 2730));
+        QCOMPARE(result.sourceSize, QSize(6000, 4000));
+        QVERIFY(!result.downscaled);
+    }
+
+    void exifOrientation_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("scaled");
+        QTest::addColumn<QSize>("imageSize");
+        QTest::addColumn<QSize>("sourceSize");
+        QTest::addColumn<QRgb>("topLeft"); // colour expected at the displayed top-left corner
+        // The stored picture is 300 x 200, red growing to the right, green downwards.
+        QTest::newRow("normal") << 1 << false << QSize(300, 200) << QSize(300, 200) << qRgb(0, 0, 128);
+        QTest::newRow("upside down") << 3 << false << QSize(300, 200) << QSize(300, 200) << qRgb(255, 255, 128);
+        QTest::newRow("rotated 90") << 6 << false << QSize(200, 300) << QSize(200, 300) << qRgb(0, 255, 128);
+        QTest::newRow("rotated 270") << 8 << false << QSize(200, 300) << QSize(200, 300) << qRgb(255, 0, 128);
+        QTest::newRow("rotated 90, scaled") << 6 << true << QSize(100, 150) << QSize(200, 300) << qRgb(0, 255, 128);
+        QTest::newRow("rotated 270, scaled") << 8 << true << QSize(100, 150) << QSize(200, 300) << qRgb(255, 0, 128);
+        QTest::newRow("upside down, scaled") << 3 << true << QSize(150, 100) << QSize(300, 200) << qRgb(255, 255, 128);
+    }
+    void exifOrientation()
+    {
+        QFETCH(int, orientation);
+        QFETCH(bool, scaled);
+        QFETCH(QSize, imageSize);
+        QFETCH(QSize, sourceSize);
+        QFETCH(QRgb, topLeft);
+        const QString file = saveBytes(QStringLiteral("oriented-%1.jpg").arg(orientation),
+                                       withExifOrientation(jpegBytes(testPicture(300, 200)), orientation));
+        const LoadedImage result = loadViewerImage(file, scaled ? 150 : 4096, scaled ? 1000 : (96 << 20), false, CancelFlag());
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.image.size(), imageSize);
+        QCOMPARE(result.sourceSize, sourceSize);
+        QCOMPARE(result.downscaled, scaled);
+        const QRgb corner = result.image.pixel(1, 1);
+        QVERIFY2(qAbs(qRed(corner) - qRed(topLeft)) < 12 && qAbs(qGreen(corner) - qGreen(topLeft)) < 12,
+                 qPrintable(QStringLiteral("%1").arg(corner, 8, 16)));
+    }
+
+    void contentDecidesOverSuffix()
+    {
+        const QByteArray jpeg = jpegBytes(testPicture(30, 20));
+        for (const QString &name : {QStringLiteral("photo.heic"), QStringLiteral("photo.HEIC"), QStringLiteral("photo.avif")}) {
+            const LoadedImage result = loadViewerImage(saveBytes(name, jpeg), 4096, 1 << 20, false, CancelFlag());
+            QVERIFY2(result.error.isEmpty(), qPrintable(name + ": " + result.error));
+            QCOMPARE(result.image.size(), QSize(30, 20));
+            QCOMPARE(result.failureKind, 0);
+        }
+        // Shorter than 12 bytes: not HEIF, and not anything the reader knows either.
+        const LoadedImage tiny = loadViewerImage(saveBytes(QStringLiteral("tiny.heic"), QByteArray("\0\0\0\x18" "ftyp", 8)), 4096,
+                                                 1 << 20, false, CancelFlag());
+        QVERIFY(tiny.image.isNull());
+        QVERIFY(!tiny.error.isEmpty());
+        QVERIFY(!tiny.error.startsWith(QLatin1String("HEIC/HEIF")));
+    }
+
+    void heifFilesGoToLibheif()
+    {
+        QVERIFY(heif_fixture::haveHeifEnc());
+        const QString png = saveImage(QStringLiteral("for-heif.png"), testPicture(64, 48));
+        QString error;
+        for (const QString &suffix : {QStringLiteral("heic"), QStringLiteral("avif"), QStringLiteral("HIF")}) {
+            const QString file = path(QStringLiteral("picture.") + suffix);
+            QVERIFY2(heif_fixture::encodeFile(png, file + (suffix == QLatin1String("HIF") ? ".heic" : ""), {}, &error), qPrintable(error));
+            if (suffix == QLatin1String("HIF"))
+                QVERIFY(QFile::rename(file + ".heic", file));
+            const LoadedImage result = loadViewerImage(file, 4096, 96 << 20, true, CancelFlag());
+            QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+            QCOMPARE(result.image.size(), QSize(64, 48));
+            QVERIFY(!result.pixelCache);
+            QVERIFY(result.motion == MotionPhotoInfo());
+        }
+        // The HEIF decoder gets the caller's maximum dimension unclamped and its own failure kinds.
+        const LoadedImage broken = loadViewerImage(saveBytes(QStringLiteral("broken.heic"),
+                                                             QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24)),
+                                                   4096, 1 << 20, false, CancelFlag());
+        QVERIFY(broken.error.startsWith(QLatin1String("HEIC/HEIF: ")));
+        QCOMPARE(broken.failureKind, int(LoadedImage::Damaged));
+    }
+
+    void animationFlag()
+    {
+        QVERIFY(runTool(QStringLiteral("/usr/bin/convert"), {QStringLiteral("-size"), QStringLiteral("8x6"), QStringLiteral("xc:red"),
+                                                             path(QStringLiteral("still.gif"))}));
+        QVERIFY(runTool(QStringLiteral("/usr/bin/convert"),
+                        {QStringLiteral("-delay"), QStringLiteral("10"), QStringLiteral("-size"), QStringLiteral("8x6"),
+                         QStringLiteral("xc:red"), QStringLiteral("xc:blue"), path(QStringLiteral("moving.gif"))}));
+        const LoadedImage still = loadViewerImage(path(QStringLiteral("still.gif")), 4096, 1 << 20, false, CancelFlag());
+        QVERIFY2(still.error.isEmpty(), qPrintable(still.error));
+        QVERIFY(!still.animated);
+        const LoadedImage moving = loadViewerImage(path(QStringLiteral("moving.gif")), 4096, 1 << 20, false, CancelFlag());
+        QVERIFY2(moving.error.isEmpty(), qPrintable(moving.error));
+        QVERIFY(moving.animated);
+        QCOMPARE(moving.image.size(), QSize(8, 6));
+    }
+
+    void svg_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<qint64>("budget");
+        QTest::addColumn<int>("maxDimension");
+        QTest::addColumn<QSize>("sourceSize");
+        QTest::addColumn<QSize>("imageSize");
+        QTest::addColumn<bool>("downscaled");
+        QTest::addColumn<QString>("error");
+        const QByteArray square = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                                  "<rect width='100' height='100' fill='#ff0000'/></svg>";
+        QTest::newRow("plain") << square << qint64(1 << 20) << 4096 << QSize(100, 100) << QSize(100, 100) << false << QString();
+        QTest::newRow("box") << square << qint64(1 << 20) << 40 << QSize(100, 100) << QSize(40, 40) << true << QString();
+        QTest::newRow("budget of 100 bytes") << square << qint64(100) << 4096 << QSize(100, 100) << QSize(5, 5) << true << QString();
+        QTest::newRow("view box only") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10.5 20.4'>"
+                                                     "<rect width='10' height='20'/></svg>")
+                                       << qint64(1 << 20) << 4096 << QSize(11, 20) << QSize(11, 20) << false << QString();
+        QTest::newRow("wide") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='8000' height='10'/>") << qint64(1 << 30)
+                              << 4096 << QSize(8000, 10) << QSize(4096, 5) << true << QString();
+        QTest::newRow("no size") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='0' height='0'/>") << qint64(1 << 20)
+                                 << 4096 << QSize(0, 0) << QSize() << false << "SVG has no valid dimensions";
+        QTest::newRow("not SVG") << QByteArray("<html>no</html>") << qint64(1 << 20) << 4096 << QSize(-1, -1) << QSize() << false
+                                 << "Invalid SVG document";
+    }
+    void svg()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(qint64, budget);
+        QFETCH(int, maxDimension);
+        QFETCH(QSize, sourceSize);
+        QFETCH(QSize, imageSize);
+        QFETCH(bool, downscaled);
+        QFETCH(QString, error);
+        const QString file = saveBytes(QStringLiteral("drawing.SVG"), document);
+        const LoadedImage result = loadViewerImage(file, maxDimension, budget, true, CancelFlag());
+        QCOMPARE(result.svgData, document);
+        QCOMPARE(result.error, error);
+        QCOMPARE(result.sourceSize, sourceSize);
+        QCOMPARE(result.downscaled, downscaled);
+        if (!imageSize.isValid()) {
+            QVERIFY(result.image.isNull());
+            return;
+        }
+        QCOMPARE(result.image.size(), imageSize);
+        QCOMPARE(result.image.format(), QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!result.image.colorSpace().isValid());
+        if (QTest::currentDataTag() == QByteArray("plain"))
+            QCOMPARE(result.image.pixel(50, 50), qRgb(255, 0, 0));
+    }
+
+    void svgMissingFile()
+    {
+        const LoadedImage result = loadViewerImage(path(QStringLiteral("nothing.svg")), 4096, 1 << 20, true, CancelFlag());
+        QCOMPARE(result.error, QStringLiteral("No such file or directory"));
+        QVERIFY(result.svgData.isEmpty());
+    }
+
+    void regionEqualsCropOfFullDecode()
+    {
+        const QImage picture = testPicture(2000, 1500);
+        const QString file = saveImage(QStringLiteral("region.jpg"), picture, "jpeg", 90);
+        const LoadedImage full = loadViewerImage(file, 4096, 96 << 20, false, CancelFlag());
+        QVERIFY(!full.image.isNull());
+
+        const QRect rect(333, 222, 400, 300);
+        const LoadedImage region = loadViewerImageRegion(file, rect, 4096, CancelFlag());
+        QVERIFY2(region.error.isEmpty(), qPrintable(region.error));
+        QCOMPARE(region.sourceSize, QSize(2000, 1500));
+        QCOMPARE(region.image.size(), rect.size());
+        QVERIFY(!region.downscaled);
+        QVERIFY(!region.partial);
+        QVERIFY2(meanDifference(region.image, full.image.copy(rect)) <= 1,
+                 qPrintable(QString::number(meanDifference(region.image, full.image.copy(rect)))));
+
+        // 1000 x 1000 at (3, 5) with a box of 500: decoded from the 8-aligned (0, 0)-(1007, 1007), cut back.
+        const QRect big(3, 5, 1000, 1000);
+        const LoadedImage scaled = loadViewerImageRegion(file, big, 500, CancelFlag());
+        QVERIFY2(scaled.error.isEmpty(), qPrintable(scaled.error));
+        QCOMPARE(scaled.image.size(), QSize(500, 500));
+        const QImage reference = full.image.copy(big).scaled(500, 500, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QVERIFY2(meanDifference(scaled.image, reference) <= 2, qPrintable(QString::number(meanDifference(scaled.image, reference))));
+
+        // The 8-aligned rectangle of a region at the corner reaches past the image (2000 x 1504).
+        const QRect corner(1500, 1000, 500, 500);
+        const LoadedImage cornerScaled = loadViewerImageRegion(file, corner, 100, CancelFlag());
+        QCOMPARE(cornerScaled.image.size(), QSize(100, 100));
+        const QImage cornerReference = full.image.copy(corner).scaled(100, 100, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QVERIFY2(meanDifference(cornerScaled.image, cornerReference) <= 2,
+                 qPrintable(QString::number(meanDifference(cornerScaled.image, cornerReference))));
+
+        // Clipped to the image.
+        const LoadedImage edge = loadViewerImageRegion(file, QRect(1900, 1400, 500, 500), 4096, CancelFlag());
+        QCOMPARE(edge.image.size(), QSize(100, 100));
+        const LoadedImage outside = loadViewerImageRegion(file, QRect(5000, 5000, 10, 10), 4096, CancelFlag());
+        QVERIFY(outside.image.isNull());
+        QVERIFY(outside.error.isEmpty());
+        QCOMPARE(outside.sourceSize, QSize(2000, 1500));
+    }
+
+    void regionRefusals_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("rotated JPEG") << "rotated" << QRect(0, 0, 10, 10)
+                                      << "Source region loading is unavailable for this format/orientation";
+        QTest::newRow("BMP") << "bmp" << QRect(0, 0, 10, 10) << "Source region loading is unavailable for this format/orientation";
+        QTest::newRow("region wider than 32768") << "wide" << QRect(0, 0, 40000, 50) << "JPEG detail exceeds the bounded decoder region";
+    }
+    void regionRefusals()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QRect, rect);
+        QFETCH(QString, error);
+        QString file;
+        if (kind == QLatin1String("rotated"))
+            file = saveBytes(QStringLiteral("rot.jpg"), withExifOrientation(jpegBytes(testPicture(64, 48)), 6));
+        else if (kind == QLatin1String("bmp"))
+            file = saveImage(QStringLiteral("r.bmp"), testPicture(64, 48), "bmp");
+        else
+            file = saveImage(QStringLiteral("wide.jpg"), testPicture(40000, 50), "jpeg", 50);
+        QVERIFY(!file.isEmpty());
+        const LoadedImage result = loadViewerImageRegion(file, rect, 4096, CancelFlag());
+        QCOMPARE(result.error, error);
+        QVERIFY(result.image.isNull());
+        QCOMPARE(result.sourceSize, kind == QLatin1String("wide") ? QSize(40000, 50) : QSize(-1, -1));
+    }
+
+    void pngRegionIsStreamed()
+    {
+        png_fixture::Picture picture = png_fixture::patternPicture(700, 300);
+        QVERIFY(png_fixture::write(path(QStringLiteral("region.png")), picture));
+        const LoadedImage result = loadViewerImageRegion(path(QStringLiteral("region.png")), QRect(600, 200, 100, 50), 4096, CancelFlag());
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.image.size(), QSize(100, 50));
+        QCOMPARE(result.sourceSize, QSize(700, 300));
+        QCOMPARE(result.image.pixel(10, 20), png_fixture::patternPixel(610, 220, true));
+        QVERIFY(!result.pixelCache);
+    }
+
+    void livpDecodesItsCover()
+    {
+        const QString png = saveImage(QStringLiteral("cover.png"), testPicture(64, 48));
+        QString error;
+        QVERIFY2(heif_fixture::encodeFile(png, path(QStringLiteral("cover.heic")), {}, &error), qPrintable(error));
+        QFile heic(path(QStringLiteral("cover.heic")));
+        QVERIFY(heic.open(QIODevice::ReadOnly));
+        zipwriter::Archive archive;
+        archive.entries << zipwriter::storedEntry("IMG_0001.HEIC", heic.readAll())
+                        << zipwriter::deflatedEntry("IMG_0001.MOV", QByteArray(5000, 'm'));
+        const QString file = path(QStringLiteral("live.LIVP"));
+        QVERIFY(zipwriter::writeFile(file, archive));
+        const LoadedImage result = loadViewerImage(file, 4096, 96 << 20, true, CancelFlag());
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.image.size(), QSize(64, 48));
+
+        // A damaged cover keeps the HEIF decoder's failure kind.
+        archive.entries[0] = zipwriter::storedEntry("IMG_0001.HEIC", QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24));
+        QVERIFY(zipwriter::writeFile(file, archive));
+        const LoadedImage broken = loadViewerImage(file, 4096, 96 << 20, true, CancelFlag());
+        QVERIFY(broken.image.isNull());
+        QCOMPARE(broken.failureKind, int(LoadedImage::Damaged));
+
+        // Not a LIVP archive: the reader's text.
+        const LoadedImage notZip = loadViewerImage(saveBytes(QStringLiteral("junk.livp"), QByteArray(100, 'j')), 4096, 1 << 20,
+                                                   true, CancelFlag());
+        QVERIFY(notZip.image.isNull());
+        QVERIFY(!notZip.error.isEmpty());
+    }
+
+    void livpChangedWhileDecodingGivesNothing()
+    {
+        zipwriter::Archive archive;
+        archive.entries << zipwriter::storedEntry("IMG_0002.JPG", jpegBytes(testPicture(6000, 4000)))
+                        << zipwriter::storedEntry("IMG_0002.MOV", QByteArray(5000, 'm'));
+        const QString file = path(QStringLiteral("changing.livp"));
+        QVERIFY(zipwriter::writeFile(file, archive));
+        QFuture<LoadedImage> future = QtConcurrent::run([file] { return loadViewerImage(file, 4096, 96 << 20, true, CancelFlag()); });
+        // Once the cover has been extracted the archive was read; touch it while the cover decodes.
+        QElapsedTimer timer;
+        timer.start();
+        bool extracted = false;
+        while (!extracted && timer.elapsed() < 10000 && future.isRunning()) {
+            for (const QString &folder : QDir(m_temp.path()).entryList({QStringLiteral("orvex-livp-*")}, QDir::Dirs))
+                extracted = extracted || QFileInfo::exists(QDir(m_temp.path()).filePath(folder + "/cover.jpg"));
+            QThread::usleep(100);
+        }
+        QVERIFY2(extracted, "the cover was never extracted");
+        QFile touch(file);
+        QVERIFY(touch.open(QIODevice::ReadWrite));
+        QVERIFY(touch.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        touch.close();
+        const LoadedImage result = future.result();
+        QVERIFY(result.image.isNull());
+        QVERIFY(result.error.isEmpty());
+        QCOMPARE(result.sourceSize, QSize(-1, -1));
+
+        // Unchanged, the same archive decodes.
+        const LoadedImage again = loadViewerImage(file, 4096, 96 << 20, true, CancelFlag());
+        QCOMPARE(again.image.size(), QSize(6000, 4000));
+    }
+
+    void cancelledAtEntry()
+    {
+        const CancelFlag flag = makeCancelFlag();
+        cancel(flag);
+        for (const QString &name : {QStringLiteral("nowhere.png"), QStringLiteral("nowhere.heic"), QStringLiteral("nowhere.livp"),
+                                    QStringLiteral("nowhere.svg")}) {
+            const LoadedImage result = loadViewerImage(path(name), 4096, 1 << 20, true, flag);
+            QVERIFY(result.image.isNull());
+            QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+            QCOMPARE(result.sourceSize, QSize(-1, -1));
+            const LoadedImage region = loadViewerImageRegion(path(name), QRect(0, 0, 5, 5), 100, flag);
+            QVERIFY(region.error.isEmpty());
+        }
+    }
+
+    // Made at test time: 20000 x 20000 is 1.6 GB of pixels, streamed from the generator and the decoder.
+    void hugePngStreamsIntoTileFile()
+    {
+        const int side = 20000;
+        png_fixture::Picture picture;
+        picture.width = side;
+        picture.height = side;
+        picture.colorType = png_fixture::Rgb;
+        auto colour = [](int x, int y) { return qRgb((x / 97) & 255, (y / 89) & 255, ((x / 97) ^ (y / 89)) & 255); };
+        picture.rows = [colour, side](int y, QByteArray &row) {
+            uchar *p = reinterpret_cast<uchar *>(row.data());
+            for (int x = 0; x < side; ++x) {
+                const QRgb c = colour(x, y);
+                *p++ = uchar(qRed(c));
+                *p++ = uchar(qGreen(c));
+                *p++ = uchar(qBlue(c));
+            }
+        };
+        const QString file = path(QStringLiteral("huge.png"));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(png_fixture::write(file, picture));
+        qInfo("wrote %d x %d PNG (%lld MB) in %lld ms", side, side, QFileInfo(file).size() >> 20, timer.restart());
+
+        LoadedImage result = loadViewerImage(file, 4096, 96ll << 20, true, CancelFlag());
+        qInfo("streamed in %lld ms", timer.elapsed());
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.sourceSize, QSize(side, side));
+        QCOMPARE(result.image.size(), QSize(4096, 4096));
+        QVERIFY(result.downscaled);
+        QVERIFY(result.pixelCache);
+        QCOMPARE(result.pixelCache->rowsWritten, side);
+        QCOMPARE(QFileInfo(result.pixelCache->path).size(), pixel_tiles::fileBytes(QSize(side, side)));
+        QCOMPARE(result.image.pixel(4095, 4095) | 0xff000000,
+                 colour(int(qint64(side) * 4095 / 4096), int(qint64(side) * 4095 / 4096)));
+        const LoadedImage detail = readCachedImageRegion(result.pixelCache, QRect(19000, 19500, 1000, 500), 4096, CancelFlag());
+        QCOMPARE(detail.image.size(), QSize(1000, 500));
+        QCOMPARE(detail.image.pixel(999, 499) | 0xff000000, colour(19999, 19999));
+        const QString tiles = result.pixelCache->path;
+        result = LoadedImage();
+        QVERIFY(!QFile::exists(tiles));
+        QFile::remove(file);
+    }
+
+    void hugeJpegIsReadScaled()
+    {
+        const QString file = path(QStringLiteral("huge.jpg"));
+        QVERIFY(runTool(QStringLiteral("/usr/bin/vips"), {QStringLiteral("black"), file, QStringLiteral("20000"), QStringLiteral("20000")}));
+        const LoadedImage result = loadViewerImage(file, 4096, 96ll << 20, true, CancelFlag());
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.image.size(), QSize(4096, 4096));
+        QCOMPARE(result.sourceSize, QSize(20000, 20000));
+        QVERIFY(result.downscaled);
+        QVERIFY(!result.pixelCache);
+        QVERIFY(result.scalingSource.isNull());
+        QFile::remove(file);
+    }
+};
+
+QTEST_MAIN(TestImageDecode)
+#include "tst_imagedecode.moc"

@@ -1,0 +1,341 @@
+#include "media/mediarecords.h"
+
+#include "support/boxwriter.h"
+#include "support/ffmpegfixture.h"
+
+#include <QColorSpace>
+#include <QColorTransform>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using namespace boxwriter;
+
+Q_DECLARE_METATYPE(MotionPhotoInfo)
+Q_DECLARE_METATYPE(MotionPhotoInfo::Kind)
+
+namespace {
+
+QByteArray photoBytes()
+{
+    return QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(500, '\x22') + QByteArray("\xff\xd9", 2);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+LivpArchive livpWithEntries(qint64 archiveSize)
+{
+    LivpArchive archive;
+    archive.size = archiveSize;
+    archive.photo.uncompressedSize = 100;
+    archive.photo.suffix = QStringLiteral("heic");
+    archive.movie.uncompressedSize = 200;
+    archive.movie.suffix = QStringLiteral("mov");
+    return archive;
+}
+
+} // namespace
+
+class TestMediaRecords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void emptyLoadedImage();
+    void motionVideoKind_data();
+    void motionVideoKind();
+    void recordsCompareEveryField_data();
+    void recordsCompareEveryField();
+    void verifyVideo_data();
+    void verifyVideo();
+    void verifyRealMotionPhoto();
+    void viewerSrgbImage_data();
+    void viewerSrgbImage();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+    QByteArray m_movie;
+    QByteArray m_bareMovie; // no leading "ftyp"
+};
+
+void TestMediaRecords::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_movie = minimalMovie();
+    m_bareMovie = box("free", "x") + box("mdat", QByteArray(64, 'm')) + moov(600, 1800, {MovieTrack()});
+    const QByteArray photo = photoBytes();
+    QVERIFY(writeFile(path("embedded.jpg"), photo + m_movie));
+    QVERIFY(writeFile(path("embedded-bare.jpg"), photo + m_bareMovie));
+    QVERIFY(writeFile(path("archive.livp"), QByteArray("PK\x03\x04", 4) + QByteArray(60, '\0') + m_bareMovie
+                                                + QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')));
+    QVERIFY(writeFile(path("paired.mov"), m_bareMovie));
+}
+
+void TestMediaRecords::emptyLoadedImage()
+{
+    const LoadedImage empty;
+    QVERIFY(empty.motion == MotionPhotoInfo());
+    QVERIFY(!empty.motion.hasMotionVideo());
+    QVERIFY(empty.svgData.isEmpty());
+    QVERIFY(!empty.pixelCache);
+    QVERIFY(empty.image.isNull());
+    QVERIFY(empty.scalingSource.isNull());
+    QCOMPARE(empty.sourceSize, QSize(-1, -1));
+    QVERIFY(!empty.downscaled);
+    QVERIFY(!empty.partial);
+    QVERIFY(!empty.animated);
+    QVERIFY(empty.error.isEmpty());
+    QCOMPARE(empty.failureKind, int(LoadedImage::Unspecified));
+
+    const MotionPhotoInfo motion;
+    QCOMPARE(motion.photoModifiedMs, qint64(-1));
+    QCOMPARE(motion.presentationTimestampUs, qint64(-1));
+    QCOMPARE(motion.pairedVideoModifiedMs, qint64(0));
+    QCOMPARE(motion.kind(), MotionPhotoInfo::Kind::None);
+}
+
+void TestMediaRecords::motionVideoKind_data()
+{
+    QTest::addColumn<MotionPhotoInfo>("record");
+    QTest::addColumn<bool>("hasMotion");
+    QTest::addColumn<MotionPhotoInfo::Kind>("kind");
+
+    using Kind = MotionPhotoInfo::Kind;
+    const auto make = [](qint64 offset, qint64 size, const QString &paired, bool livp) {
+        MotionPhotoInfo info;
+        info.videoOffset = offset;
+        info.videoSize = size;
+        info.pairedVideoPath = paired;
+        if (livp)
+            info.livp = livpWithEntries(10000);
+        return info;
+    };
+    const QString pairedPath = QStringLiteral("/photos/IMG_0001.MOV");
+
+    QTest::newRow("empty") << MotionPhotoInfo() << false << Kind::None;
+    QTest::newRow("size 0 with everything else set") << make(100, 0, pairedPath, true) << false << Kind::None;
+    QTest::newRow("negative size") << make(100, -5, pairedPath, false) << false << Kind::None;
+    QTest::newRow("size without any location") << make(0, 5000, QString(), false) << false << Kind::None;
+    QTest::newRow("embedded") << make(4096, 5000, QString(), false) << true << Kind::Embedded;
+    QTest::newRow("paired at offset 0") << make(0, 5000, pairedPath, false) << true << Kind::Paired;
+    QTest::newRow("LIVP") << make(64, 5000, QString(), true) << true << Kind::Livp;
+    QTest::newRow("LIVP wins over a paired path") << make(64, 5000, pairedPath, true) << true << Kind::Livp;
+    MotionPhotoInfo oneEntry = make(64, 5000, QString(), true);
+    oneEntry.livp.photo.uncompressedSize = 0;
+    QTest::newRow("LIVP with an empty photo entry is embedded") << oneEntry << true << Kind::Embedded;
+    oneEntry.videoOffset = 0;
+    QTest::newRow("LIVP with one entry and no offset") << oneEntry << false << Kind::None;
+    QTest::newRow("LIVP entries at offset 0") << make(0, 5000, QString(), true) << true << Kind::Livp;
+}
+
+void TestMediaRecords::motionVideoKind()
+{
+    QFETCH(MotionPhotoInfo, record);
+    QFETCH(bool, hasMotion);
+    QFETCH(MotionPhotoInfo::Kind, kind);
+    QCOMPARE(record.hasMotionVideo(), hasMotion);
+    QCOMPARE(record.kind(), kind);
+}
+
+void TestMediaRecords::recordsCompareEveryField_data()
+{
+    QTest::addColumn<MotionPhotoInfo>("changed");
+
+    const auto changedBy = [](const std::function<void(MotionPhotoInfo &)> &change) {
+        MotionPhotoInfo info;
+        change(info);
+        return info;
+    };
+    QTest::newRow("videoOffset") << changedBy([](MotionPhotoInfo &i) { i.videoOffset = 1; });
+    QTest::newRow("videoSize") << changedBy([](MotionPhotoInfo &i) { i.videoSize = 1; });
+    QTest::newRow("photoSize") << changedBy([](MotionPhotoInfo &i) { i.photoSize = 1; });
+    QTest::newRow("photoModifiedMs") << changedBy([](MotionPhotoInfo &i) { i.photoModifiedMs = 1; });
+    QTest::newRow("presentationTimestampUs") << changedBy([](MotionPhotoInfo &i) { i.presentationTimestampUs = 1; });
+    QTest::newRow("pairedVideoPath") << changedBy([](MotionPhotoInfo &i) { i.pairedVideoPath = QStringLiteral("a"); });
+    QTest::newRow("contentIdentifier") << changedBy([](MotionPhotoInfo &i) { i.contentIdentifier = QStringLiteral("a"); });
+    QTest::newRow("pairedVideoModifiedMs") << changedBy([](MotionPhotoInfo &i) { i.pairedVideoModifiedMs = 1; });
+    QTest::newRow("pairedByFileName") << changedBy([](MotionPhotoInfo &i) { i.pairedByFileName = true; });
+    QTest::newRow("livp size") << changedBy([](MotionPhotoInfo &i) { i.livp.size = 1; });
+    QTest::newRow("livp movie entry") << changedBy([](MotionPhotoInfo &i) { i.livp.movie.dataOffset = 1; });
+}
+
+void TestMediaRecords::recordsCompareEveryField()
+{
+    QFETCH(MotionPhotoInfo, changed);
+    const MotionPhotoInfo copy = changed;
+    QVERIFY(copy == changed);
+    QVERIFY(changed != MotionPhotoInfo());
+    QVERIFY(!(changed == MotionPhotoInfo()));
+}
+
+void TestMediaRecords::verifyVideo_data()
+{
+    QTest::addColumn<MotionPhotoInfo>("record");
+    QTest::addColumn<QString>("photoFile");
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<bool>("expected");
+
+    const qint64 photoSize = photoBytes().size();
+    const qint64 embeddedFileSize = photoSize + m_movie.size();
+    const qint64 bareFileSize = photoSize + m_bareMovie.size();
+    const qint64 archiveSize = QFileInfo(path("archive.livp")).size();
+
+    MotionPhotoInfo embedded;
+    embedded.videoOffset = photoSize;
+    embedded.videoSize = m_movie.size();
+    embedded.photoSize = embeddedFileSize;
+    QTest::newRow("embedded") << embedded << "embedded.jpg" << false << true;
+    QTest::newRow("embedded, cancelled") << embedded << "embedded.jpg" << true << false;
+    QTest::newRow("embedded in a missing file") << embedded << "missing.jpg" << false << false;
+    MotionPhotoInfo changed = embedded;
+    changed.photoSize = embeddedFileSize + 1;
+    QTest::newRow("embedded, photo size changed") << changed << "embedded.jpg" << false << false;
+    changed = embedded;
+    changed.videoSize -= 1;
+    QTest::newRow("embedded, range one byte short") << changed << "embedded.jpg" << false << false;
+    MotionPhotoInfo bare = embedded;
+    bare.videoSize = m_bareMovie.size();
+    bare.photoSize = bareFileSize;
+    QTest::newRow("embedded without ftyp") << bare << "embedded-bare.jpg" << false << false;
+    changed = embedded;
+    changed.videoSize = 0;
+    QTest::newRow("no motion video never verifies") << changed << "embedded.jpg" << false << false;
+
+    MotionPhotoInfo livp;
+    livp.videoOffset = 64;
+    livp.videoSize = m_bareMovie.size();
+    livp.photoSize = archiveSize;
+    livp.livp = livpWithEntries(archiveSize);
+    QTest::newRow("LIVP movie without ftyp") << livp << "archive.livp" << false << true;
+    changed = livp;
+    changed.photoSize = archiveSize - 1;
+    QTest::newRow("LIVP, archive size changed") << changed << "archive.livp" << false << false;
+    changed = livp;
+    changed.pairedVideoPath = path("embedded.jpg");
+    QTest::newRow("LIVP reads the archive, not a paired path") << changed << "archive.livp" << false << true;
+
+    MotionPhotoInfo paired;
+    paired.videoSize = m_bareMovie.size();
+    paired.pairedVideoPath = path("paired.mov");
+    paired.photoSize = 123; // the photo's own size plays no part for a paired video
+    QTest::newRow("paired video without ftyp") << paired << "embedded.jpg" << false << true;
+    changed = paired;
+    changed.videoSize += 1;
+    QTest::newRow("paired video size changed") << changed << "embedded.jpg" << false << false;
+    changed = paired;
+    changed.pairedVideoPath = path("missing.mov");
+    QTest::newRow("paired video missing") << changed << "embedded.jpg" << false << false;
+}
+
+void TestMediaRecords::verifyVideo()
+{
+    QFETCH(MotionPhotoInfo, record);
+    QFETCH(QString, photoFile);
+    QFETCH(bool, cancelled);
+    QFETCH(bool, expected);
+
+    const CancelFlag flag = makeCancelFlag();
+    if (cancelled)
+        cancel(flag);
+    QCOMPARE(record.verifyVideo(path(photoFile), flag), expected);
+}
+
+void TestMediaRecords::verifyRealMotionPhoto()
+{
+    if (ffmpegfixture::program().isEmpty())
+        QSKIP("ffmpeg is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString error;
+    QVERIFY2(ffmpegfixture::run({"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1", "still.jpg"}, dir.path(),
+                                &error),
+             qPrintable(error));
+    QVERIFY2(ffmpegfixture::run({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10", "-t", "1", "-c:v", "mpeg4",
+                                 "clip.mp4"},
+                                dir.path(), &error),
+             qPrintable(error));
+    QFile still(dir.filePath("still.jpg"));
+    QFile clip(dir.filePath("clip.mp4"));
+    QVERIFY(still.open(QIODevice::ReadOnly) && clip.open(QIODevice::ReadOnly));
+    const QByteArray stillBytes = still.readAll();
+    const QByteArray clipBytes = clip.readAll();
+    const QString photoPath = dir.filePath("motion.jpg");
+    QVERIFY(writeFile(photoPath, stillBytes + clipBytes));
+
+    MotionPhotoInfo embedded;
+    embedded.videoOffset = stillBytes.size();
+    embedded.videoSize = clipBytes.size();
+    embedded.photoSize = stillBytes.size() + clipBytes.size();
+    QCOMPARE(embedded.kind(), MotionPhotoInfo::Kind::Embedded);
+    QVERIFY(embedded.verifyVideo(photoPath));
+
+    MotionPhotoInfo paired;
+    paired.videoSize = clipBytes.size();
+    paired.pairedVideoPath = clip.fileName();
+    QVERIFY(paired.verifyVideo(dir.filePath("still.jpg")));
+
+    // A still that lost its last bytes no longer verifies.
+    QVERIFY(writeFile(photoPath, stillBytes + clipBytes.left(clipBytes.size() - 1)));
+    embedded.photoSize -= 1;
+    QVERIFY(!embedded.verifyVideo(photoPath));
+}
+
+void TestMediaRecords::viewerSrgbImage_data()
+{
+    QTest::addColumn<QImage>("input");
+    QTest::addColumn<bool>("converted"); // pixels go through a colour transform into sRGB
+
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(QColor(200, 100, 50));
+    QTest::newRow("null") << QImage() << false;
+    QTest::newRow("untagged") << image << false;
+    QImage tagged = image;
+    tagged.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    QTest::newRow("sRGB") << tagged << false;
+    tagged.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    QTest::newRow("Display P3") << tagged << true;
+    tagged.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    QTest::newRow("Adobe RGB") << tagged << true;
+    QImage withAlpha(3, 3, QImage::Format_ARGB32);
+    withAlpha.fill(QColor(30, 160, 220, 128));
+    withAlpha.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    QTest::newRow("Display P3 with alpha") << withAlpha << true;
+}
+
+void TestMediaRecords::viewerSrgbImage()
+{
+    QFETCH(QImage, input);
+    QFETCH(bool, converted);
+
+    const QImage output = ::viewerSrgbImage(input);
+    if (input.isNull()) {
+        QVERIFY(output.isNull());
+        return;
+    }
+    QCOMPARE(output.colorSpace(), QColorSpace(QColorSpace::SRgb));
+    QCOMPARE(output.size(), input.size());
+    QCOMPARE(output.format(), input.format());
+    const QColor before = input.pixelColor(0, 0);
+    const QColor after = output.pixelColor(0, 0);
+    if (!converted) {
+        QCOMPARE(after, before);
+        return;
+    }
+    const QColor expected = input.colorSpace().transformationToColorSpace(QColorSpace::SRgb).map(before);
+    QVERIFY2(after != before, "a wide-gamut picture must change when brought to sRGB");
+    QVERIFY2(qAbs(after.red() - expected.red()) <= 1 && qAbs(after.green() - expected.green()) <= 1
+                 && qAbs(after.blue() - expected.blue()) <= 1 && after.alpha() == before.alpha(),
+             qPrintable(QStringLiteral("got %1, expected %2").arg(after.name(QColor::HexArgb), expected.name(QColor::HexArgb))));
+}
+
+QTEST_GUILESS_MAIN(TestMediaRecords)
+#include "tst_mediarecords.moc"

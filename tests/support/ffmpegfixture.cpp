@@ -1,0 +1,71 @@
+#include "support/ffmpegfixture.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace ffmpegfixture {
+
+namespace {
+
+bool runTool(const QString &tool, const QStringList &arguments, const QString &workingDir, bool mergeErrors,
+             QString *output)
+{
+    const QString path = QStandardPaths::findExecutable(tool);
+    if (path.isEmpty()) {
+        if (output)
+            *output = tool + QStringLiteral(" is not installed");
+        return false;
+    }
+    QProcess process;
+    if (!workingDir.isEmpty())
+        process.setWorkingDirectory(workingDir);
+    process.setProcessChannelMode(mergeErrors ? QProcess::MergedChannels : QProcess::SeparateChannels);
+    process.start(path, arguments);
+    const bool finished = process.waitForStarted() && process.waitForFinished(60000);
+    if (!finished)
+        process.kill();
+    const bool ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (output) {
+        *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+        if (!ok)
+            *output += QStringLiteral(" (%1 %2)").arg(tool, arguments.join(QLatin1Char(' ')));
+    }
+    return ok;
+}
+
+} // namespace
+
+QString program()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+}
+
+bool run(const QStringList &arguments, const QString &workingDir, QString *error)
+{
+    const QStringList common{QStringLiteral("-y"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                             QStringLiteral("error")};
+    return runTool(QStringLiteral("ffmpeg"), common + arguments, workingDir, true, error);
+}
+
+bool probe(const QStringList &arguments, QString *output)
+{
+    return runTool(QStringLiteral("ffprobe"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + arguments,
+                   QString(), false, output);
+}
+
+int clockwiseDisplayRotation(const QString &path)
+{
+    QString output;
+    if (!probe({QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                QStringLiteral("stream_side_data=rotation"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path},
+               &output))
+        return -1;
+    if (output.isEmpty())
+        return 0;
+    bool ok = false;
+    // ffprobe reports the angle counter-clockwise.
+    const int counterClockwise = output.section(QLatin1Char('\n'), 0, 0).trimmed().remove(QLatin1Char(',')).toInt(&ok);
+    return ok ? ((-counterClockwise) % 360 + 360) % 360 : -1;
+}
+
+} // namespace ffmpegfixture

@@ -1,0 +1,440 @@
+// The image canvas's context menu: entries and enable rules as a state table, dispatch, the menu style and
+// the keyed texts.
+
+#include "canvastesthelpers.h"
+
+#include "app/viewertheme.h"
+#include "viewer/imagepreviewlabel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace canvas_test;
+
+namespace {
+
+// The menu as text: "-" for a separator, "Text" for an enabled entry, "(Text)" for a disabled one.
+QStringList describeMenu(QMenu *menu)
+{
+    QStringList entries;
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (action->isSeparator())
+            entries << QStringLiteral("-");
+        else
+            entries << (action->isEnabled() ? action->text() : QStringLiteral("(%1)").arg(action->text()));
+    }
+    return entries;
+}
+
+QAction *findAction(QMenu *menu, const QString &text)
+{
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions)
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+struct State {
+    bool image = true;
+    bool animated = false;
+    bool paused = false;
+    bool motionFrame = false;
+    bool motionVideo = false;
+    bool textFeatures = true;
+};
+
+void apply(ImagePreviewLabel &label, const State &state)
+{
+    if (state.image)
+        label.setImage(solid(200, 100, Qt::red));
+    label.setAnimationMenuState(state.animated, state.paused);
+    if (state.motionFrame)
+        label.setMotionFrame(solid(20, 10, Qt::blue));
+    label.setHasMotionVideo(state.motionVideo);
+    label.setTextFeaturesEnabled(state.textFeatures);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(State)
+
+class TestImagePreviewLabelMenu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void entries_data();
+    void entries();
+    void dispatch_data();
+    void dispatch();
+    void copyPrefersTheSelectedText();
+    void contextMenuEventRunsTheMenu();
+    void dismissedMenuDoesNothing();
+    void menuMetrics();
+    void icons();
+    void uiTexts_data();
+    void uiTexts();
+    void grabs();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void TestImagePreviewLabelMenu::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    isolateSettings(m_settings.path());
+    viewer_theme::setMode(QStringLiteral("dark"));
+    viewer_theme::accentStorage() = QColor(QStringLiteral("#47b571"));
+}
+
+void TestImagePreviewLabelMenu::entries_data()
+{
+    QTest::addColumn<State>("state");
+    QTest::addColumn<QStringList>("menu");
+
+    const QStringList tail = {"-", "Extract text", "Translate", "-", "Open in Preview", "Open containing folder", "-",
+                              "Rename", "Delete"};
+    State still;
+    QTest::newRow("still photo") << still
+                                 << (QStringList{"Copy", "Save as", "Image information"} + tail);
+
+    State motion;
+    motion.motionVideo = true;
+    QTest::newRow("motion photo, video not playing")
+        << motion << (QStringList{"Copy", "Save as", "(Export current frame)", "Export original video", "Image information"} + tail);
+
+    State playing = motion;
+    playing.motionFrame = true;
+    QTest::newRow("motion photo playing")
+        << playing << (QStringList{"Copy", "Save as", "Export current frame", "Export original video", "Image information"} + tail);
+
+    State gif;
+    gif.animated = true;
+    QTest::newRow("animation playing")
+        << gif << (QStringList{"Pause animation", "-", "Copy", "Save as", "Export current frame", "Image information"} + tail);
+
+    State pausedGif = gif;
+    pausedGif.paused = true;
+    QTest::newRow("animation paused")
+        << pausedGif << (QStringList{"Play animation", "-", "Copy", "Save as", "Export current frame", "Image information"} + tail);
+
+    State noText;
+    noText.textFeatures = false;
+    QTest::newRow("text features off")
+        << noText << QStringList{"Copy", "Save as", "Image information", "-", "(Extract text)", "(Translate)", "-",
+                                 "Open in Preview", "Open containing folder", "-", "Rename", "Delete"};
+
+    State empty;
+    empty.image = false;
+    QTest::newRow("no image") << empty
+                              << QStringList{"(Copy)", "(Save as)", "(Image information)", "-", "(Extract text)",
+                                             "(Translate)", "-", "(Open in Preview)", "(Open containing folder)", "-",
+                                             "(Rename)", "(Delete)"};
+
+    State emptyAnimated = empty;
+    emptyAnimated.animated = true;
+    emptyAnimated.motionVideo = true;
+    QTest::newRow("no image, animation and export entries stay enabled")
+        << emptyAnimated << QStringList{"Pause animation", "-", "(Copy)", "(Save as)", "Export current frame",
+                                        "Export original video", "(Image information)", "-", "(Extract text)",
+                                        "(Translate)", "-", "(Open in Preview)", "(Open containing folder)", "-",
+                                        "(Rename)", "(Delete)"};
+}
+
+void TestImagePreviewLabelMenu::entries()
+{
+    QFETCH(State, state);
+    QFETCH(QStringList, menu);
+    ImagePreviewLabel label;
+    apply(label, state);
+    std::unique_ptr<QMenu> built(label.createContextMenu());
+    QCOMPARE(describeMenu(built.get()), menu);
+    QCOMPARE(built->objectName(), QStringLiteral("viewerContextMenu"));
+    QCOMPARE(built->parentWidget(), &label);
+    QVERIFY(built->testAttribute(Qt::WA_TranslucentBackground));
+    QVERIFY(built->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(built->font().pixelSize(), 13);
+    QCOMPARE(built->font().weight(), int(QFont::Normal));
+    QCOMPARE(built->style()->parent(), built.get());
+}
+
+void TestImagePreviewLabelMenu::dispatch_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QByteArray>("signal");
+
+    QTest::newRow("animation") << "Pause animation" << QByteArray(SIGNAL(toggleAnimationRequested()));
+    QTest::newRow("save") << "Save as" << QByteArray(SIGNAL(saveImageRequested()));
+    QTest::newRow("frame") << "Export current frame" << QByteArray(SIGNAL(exportFrameRequested()));
+    QTest::newRow("video") << "Export original video" << QByteArray(SIGNAL(exportMotionVideoRequested()));
+    QTest::newRow("info") << "Image information" << QByteArray(SIGNAL(imageInfoRequested()));
+    QTest::newRow("extract") << "Extract text" << QByteArray(SIGNAL(extractTextRequested()));
+    QTest::newRow("translate") << "Translate" << QByteArray(SIGNAL(translateRequested()));
+    QTest::newRow("preview") << "Open in Preview" << QByteArray(SIGNAL(openExternallyRequested()));
+    QTest::newRow("reveal") << "Open containing folder" << QByteArray(SIGNAL(revealFileRequested()));
+    QTest::newRow("rename") << "Rename" << QByteArray(SIGNAL(renameFileRequested()));
+    QTest::newRow("delete") << "Delete" << QByteArray(SIGNAL(deleteFileRequested()));
+}
+
+// Runs the menu through contextMenuEvent and picks one entry with the keyboard.
+static void chooseFromMenu(ImagePreviewLabel &label, const QString &entry)
+{
+    bool found = false;
+    QTimer::singleShot(0, &label, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        if (QAction *action = findAction(menu, entry)) {
+            found = true;
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), label.mapToGlobal(QPoint(20, 20)));
+    QCoreApplication::sendEvent(&label, &event);
+    QVERIFY2(found, qPrintable(entry));
+}
+
+void TestImagePreviewLabelMenu::dispatch()
+{
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, signal);
+    ImagePreviewLabel label;
+    label.resize(400, 300);
+    label.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&label));
+    State state;
+    state.animated = true;
+    state.motionVideo = true;
+    apply(label, state);
+
+    QSignalSpy chosen(&label, signal.constData());
+    QList<std::shared_ptr<QSignalSpy>> others;
+    const QByteArray all[] = {SIGNAL(toggleAnimationRequested()), SIGNAL(saveImageRequested()),
+                              SIGNAL(exportFrameRequested()), SIGNAL(exportMotionVideoRequested()),
+                              SIGNAL(imageInfoRequested()), SIGNAL(extractTextRequested()),
+                              SIGNAL(translateRequested()), SIGNAL(openExternallyRequested()),
+                              SIGNAL(revealFileRequested()), SIGNAL(renameFileRequested()),
+                              SIGNAL(deleteFileRequested())};
+    for (const QByteArray &other : all)
+        if (other != signal)
+            others << std::make_shared<QSignalSpy>(&label, other.constData());
+
+    chooseFromMenu(label, entry);
+    QCOMPARE(chosen.count(), 1);
+    for (const auto &spy : qAsConst(others))
+        QCOMPARE(spy->count(), 0);
+    QVERIFY(!QApplication::activePopupWidget());
+}
+
+void TestImagePreviewLabelMenu::copyPrefersTheSelectedText()
+{
+    ImagePreviewLabel label;
+    label.setMinimumSize(0, 0);
+    label.resize(400, 300);
+    label.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&label));
+    label.setImage(solid(400, 300, Qt::white));
+    label.setOcrLines({OcrLine{QRect(10, 10, 300, 30), QStringLiteral("hello"), 0.f}});
+    QClipboard *clipboard = QGuiApplication::clipboard();
+
+    clipboard->clear();
+    chooseFromMenu(label, QStringLiteral("Copy"));
+    QCOMPARE(clipboard->image().size(), QSize(400, 300)); // no selection: the image
+
+    clipboard->clear();
+    label.selectAllText();
+    chooseFromMenu(label, QStringLiteral("Copy"));
+    QCOMPARE(clipboard->text(), QStringLiteral("hello"));
+    QVERIFY(clipboard->image().isNull());
+}
+
+void TestImagePreviewLabelMenu::contextMenuEventRunsTheMenu()
+{
+    ImagePreviewLabel label;
+    label.resize(400, 300);
+    label.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&label));
+    label.setImage(solid(400, 300, Qt::white));
+    QPointer<QMenu> seen;
+    QPoint shownAt;
+    QTimer::singleShot(0, &label, [&] {
+        seen = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (seen) {
+            shownAt = seen->pos();
+            seen->close();
+        }
+    });
+    const QPoint global = label.mapToGlobal(QPoint(50, 60));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(50, 60), global);
+    QCoreApplication::sendEvent(&label, &event);
+    QVERIFY(event.isAccepted());
+    QCOMPARE(shownAt, global);
+    // The menu is destroyed once it has been handled.
+    QVERIFY(!seen);
+}
+
+void TestImagePreviewLabelMenu::dismissedMenuDoesNothing()
+{
+    ImagePreviewLabel label;
+    label.resize(400, 300);
+    label.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&label));
+    label.setImage(solid(400, 300, Qt::white));
+    QSignalSpy rename(&label, &ImagePreviewLabel::renameFileRequested);
+    QTimer::singleShot(0, &label, [] {
+        if (QWidget *menu = QApplication::activePopupWidget())
+            QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QCoreApplication::sendEvent(&label, &event);
+    QCOMPARE(rename.count(), 0);
+    QCOMPARE(label.image().size(), QSize(400, 300));
+}
+
+void TestImagePreviewLabelMenu::menuMetrics()
+{
+    ImagePreviewLabel label;
+    label.setImage(solid(200, 100, Qt::red));
+    std::unique_ptr<QMenu> menu(label.createContextMenu());
+    menu->ensurePolished();
+    menu->adjustSize();
+    QStyle *style = menu->style();
+    QCOMPARE(style->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu.get()), 0);
+    QCOMPARE(style->pixelMetric(QStyle::PM_MenuHMargin, nullptr, menu.get()), 5);
+    QCOMPARE(style->pixelMetric(QStyle::PM_MenuVMargin, nullptr, menu.get()), 5);
+
+    // A short text asks for 162 x 34, a separator for a row of 11.
+    QStyleOptionMenuItem item;
+    item.initFrom(menu.get());
+    item.font = menu->font();
+    item.fontMetrics = QFontMetrics(menu->font());
+    item.text = QStringLiteral("Copy");
+    item.menuItemType = QStyleOptionMenuItem::Normal;
+    QCOMPARE(style->sizeFromContents(QStyle::CT_MenuItem, &item, QSize(), menu.get()), QSize(162, 34));
+    item.menuItemType = QStyleOptionMenuItem::Separator;
+    QCOMPARE(style->sizeFromContents(QStyle::CT_MenuItem, &item, QSize(), menu.get()).height(), 11);
+    item.menuItemType = QStyleOptionMenuItem::Normal;
+    item.text = QStringLiteral("A considerably longer entry text for the menu width");
+    QCOMPARE(style->sizeFromContents(QStyle::CT_MenuItem, &item, QSize(), menu.get()).width(),
+             item.fontMetrics.horizontalAdvance(item.text) + 50);
+
+    // The menu lays its rows out with those heights, all as wide as the widest entry, inside 5 pixel margins.
+    const QList<QAction *> actions = menu->actions();
+    int widest = 162;
+    for (QAction *action : actions) {
+        if (!action->isSeparator())
+            widest = qMax(widest, QFontMetrics(menu->font()).horizontalAdvance(action->text()) + 50);
+    }
+    for (QAction *action : actions) {
+        QCOMPARE(menu->actionGeometry(action).height(), action->isSeparator() ? 11 : 34);
+        QCOMPARE(menu->actionGeometry(action).width(), widest);
+    }
+    QCOMPARE(menu->actionGeometry(actions.first()).topLeft(), QPoint(5, 5));
+    QCOMPARE(menu->width(), widest + 10);
+}
+
+void TestImagePreviewLabelMenu::icons()
+{
+    ImagePreviewLabel label;
+    label.setImage(solid(200, 100, Qt::red));
+    std::unique_ptr<QMenu> menu(label.createContextMenu());
+    QAction *extract = findAction(menu.get(), QStringLiteral("Extract text"));
+    QAction *translate = findAction(menu.get(), QStringLiteral("Translate"));
+    QVERIFY(extract && translate);
+    for (QAction *action : {extract, translate}) {
+        const QIcon icon = action->icon();
+        QVERIFY(!icon.isNull());
+        const QImage normal = icon.pixmap(QSize(18, 18), QIcon::Normal).toImage();
+        const QImage selected = icon.pixmap(QSize(18, 18), QIcon::Selected).toImage();
+        QCOMPARE(normal.size(), QSize(18, 18));
+        // The normal ink is the theme's light grey; the selected ink is the text colour on the accent.
+        QColor strongest(Qt::transparent);
+        for (int y = 0; y < 18; ++y)
+            for (int x = 0; x < 18; ++x)
+                if (normal.pixelColor(x, y).alpha() > strongest.alpha())
+                    strongest = normal.pixelColor(x, y);
+        QVERIFY(strongest.alpha() > 128);
+        QVERIFY2(near(strongest, QColor("#dedede"), 6), describe(strongest, QColor("#dedede")).constData());
+        QVERIFY(normal != selected);
+    }
+    // Other entries have no icon.
+    QVERIFY(findAction(menu.get(), QStringLiteral("Rename"))->icon().isNull());
+}
+
+void TestImagePreviewLabelMenu::uiTexts_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("copySelection") << "copySelection" << "Copy selected text";
+    QTest::newRow("copyAllText") << "copyAllText" << "Copy all text";
+    QTest::newRow("saveImage") << "saveImage" << QString::fromUtf8("Save image as…");
+    QTest::newRow("openInPreview") << "openInPreview" << "Open in Preview";
+    QTest::newRow("openContainingFolder") << "openContainingFolder" << "Open containing folder";
+    QTest::newRow("copyImage") << "copyImage" << "Copy image";
+    QTest::newRow("fit") << "fit" << "Fit to window";
+    QTest::newRow("actualSize") << "actualSize" << "Actual size";
+    QTest::newRow("rotateLeft") << "rotateLeft" << "Rotate left";
+    QTest::newRow("rotateRight") << "rotateRight" << "Rotate right";
+    QTest::newRow("emptyHint") << "emptyHint" << "Open an image or folder, or drop an image here to view";
+    QTest::newRow("unknown key returns itself") << "noSuchKey" << "noSuchKey";
+}
+
+void TestImagePreviewLabelMenu::uiTexts()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    ImagePreviewLabel label;
+    QCOMPARE(label.uiText(key), text);
+}
+
+void TestImagePreviewLabelMenu::grabs()
+{
+    const char *modes[] = {"dark", "light"};
+    for (const char *mode : modes) {
+        viewer_theme::setMode(QString::fromLatin1(mode));
+        ImagePreviewLabel label;
+        State state;
+        state.animated = true;
+        apply(label, state);
+        std::unique_ptr<QMenu> menu(label.createContextMenu());
+        menu->popup(QPoint(100, 100));
+        QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+        // Hover the third entry so the accent highlight shows.
+        menu->setActiveAction(menu->actions().at(3));
+        QImage shot = menu->grab().toImage();
+        // The grab of a translucent menu has no backdrop: lay it on a neutral one to look at.
+        QImage framed(shot.size() + QSize(24, 24), QImage::Format_RGB32);
+        framed.fill(QColor(mode[0] == 'd' ? 70 : 200, mode[0] == 'd' ? 70 : 200, mode[0] == 'd' ? 70 : 200));
+        QPainter painter(&framed);
+        painter.drawImage(12, 12, shot);
+        painter.end();
+        QVERIFY(saveScreen(framed, QStringLiteral("canvas-context-menu-%1").arg(QLatin1String(mode))));
+        // Rounded corners are transparent, the panel is filled.
+        QCOMPARE(shot.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(shot.pixelColor(shot.width() / 2, 2), QColor(mode[0] == 'd' ? "#242424" : "#f5f5f5"));
+        menu->close();
+    }
+    viewer_theme::setMode(QStringLiteral("dark"));
+}
+
+QTEST_MAIN(TestImagePreviewLabelMenu)
+#include "tst_imagepreviewlabelmenu.moc"
