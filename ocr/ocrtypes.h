@@ -1,15 +1,48 @@
 #pragma once
 
+#include <QImage>
 #include <QMetaType>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
 
 // One recognised text line: its box in pixels of the recognised image, the text, and the recogniser's
-// confidence.
+// confidence on a 0..1 scale where the engine computes one (the ONNX engine computes none and stores 0).
 struct OcrLine {
     QRect box;
     QString text;
     float confidence = 0.0f;
 };
 
+// The result of one recognition. Three shapes: success with lines and text; success without lines and
+// with empty text (nothing readable); failure with an error text and no lines. `text` is the line texts
+// joined by "\n" in line order; `engine` is the display name of the engine, set on failures too.
+struct OcrResult {
+    bool success = false;
+    QString engine;
+    QString text;
+    QString error;
+    QVector<OcrLine> lines;
+};
+
+// The abstract OCR engine. Engines are created only through createByName; the caller owns the engine.
+// An engine serves one recognize at a time, from any one thread.
+class OcrEngine
+{
+public:
+    virtual ~OcrEngine() = default;
+    virtual QString displayName() const = 0;
+    virtual OcrResult recognize(const QImage &image, const QStringList &languages) = 0;
+
+    // "auto", "onnx", "onnx-zh", "onnx-en" ("system" is accepted by createByName but not listed).
+    static QStringList availableEngineNames();
+    static std::unique_ptr<OcrEngine> createDefault();
+    // Exact, case-sensitive name match; an empty pointer for a name it does not accept.
+    static std::unique_ptr<OcrEngine> createByName(const QString &name);
+};
+
 Q_DECLARE_METATYPE(OcrLine)
+Q_DECLARE_METATYPE(OcrResult)

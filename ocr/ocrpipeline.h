@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QPair>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <cstdint>
+#include <vector>
+
+// The pure steps of the ONNX engine's pipeline: tensor preparation, turning the detector's probability map
+// into boxes, reading order, how the lines are shared among tasks, and CTC decoding. No ONNX Runtime here,
+// so every rule can be checked on its own.
+namespace ocr_pipeline {
+
+// ---- Detection -------------------------------------------------------------------------------------
+
+// The detector never sees more than this many pixels on the long side.
+constexpr int kDetectorMaxSide = 960;
+
+// Input size of the detector for an image: at most 960 on the long side, each side rounded to the nearest
+// pixel and then up to a multiple of 32 (at least 32).
+QSize detectorInputSize(const QSize &imageSize);
+
+// The detector's input tensor [1, 3, H, W] for the image stretched to inputSize (nearest-pixel scaling):
+// planes blue, green, red, each (c / 255 - mean) / std with the ImageNet means and deviations.
+std::vector<float> detectorInputTensor(const QImage &image, const QSize &inputSize);
+
+// A probability-map pixel belongs to text from this value on, and a region is kept as a box when its
+// mean probability reaches kBoxMeanThreshold and it has at least kMinRegionPixels pixels.
+constexpr float kTextThreshold = 0.3f;
+constexpr float kBoxMeanThreshold = 0.55f;
+constexpr int kMinRegionPixels = 4;
+constexpr int kBoxPadding = 4;
+
+// Grows 4-connected regions over a row-major mapWidth x mapHeight probability map and returns the kept
+// regions as boxes in pixels of an image of imageSize, each grown by kBoxPadding, in discovery order.
+// Boxes may reach past the image; recognitionJobs clips them.
+QVector<QRect> boxesFromProbabilityMap(const float *map, int mapWidth, int mapHeight, const QSize &imageSize);
+
+// True when box a reads before box b: top to bottom, and left to right for boxes whose centres are on one
+// line (within half the smaller height, at least 12 px). "On one line" is not transitive, so this is not a
+// strict weak order and must not be handed to std::sort.
+bool readingOrderLess(const QRect &a, const QRect &b);
+
+// Puts boxes in reading order by stable insertion with readingOrderLess: each box, in discovery order, moves
+// in front of the boxes it reads before, starting from the end. Terminates and keeps every box whatever the
+// comparison answers; boxes that compare equal keep their discovery order.
+void sortInReadingOrder(QVector<QRect> &boxes);
+
+// One line to recognise: its position in reading order and its box clipped to the image.
+struct RecognitionJob {
+    int index = 0;
+    QRect box;
+};
+
+// Clips the boxes (already in reading order) to the image and keeps those at least 4 x 4 px; positions of
+// dropped boxes are not reused.
+QVector<RecognitionJob> recognitionJobs(const QVector<QRect> &boxesInReadingOrder, const QSize &imageSize);
+
+// Number of recognition tasks for a number of jobs. threadsSetting is the raw QUORVELIND_REC_THREADS value
+// (null when unset); hardwareThreads the machine's thread count.
+int recognitionTaskCount(int jobCount, const QByteArray &threadsSetting, int hardwareThreads);
+
+// The [first, last) job ranges of the tasks: ceil(jobs / tasks) jobs each, empty slices left out.
+QVector<QPair<int, int>> taskSlices(int jobCount, int taskCount);
+
+// Margin around a job box for its recognition crop: 4 px for boxes up to 14 px high, a third of the height up
+// to 50 px, 16 px above.
+int recognitionMargin(int boxHeight);
+
+// The recognition crop of jobs[job]: its box grown by its margin and clipped to the image, the margin
+// stopping short of the other job boxes on each side (the box itself is always whole).
+QRect recognitionCropRect(const QVector<RecognitionJob> &jobs, int job, const QSize &imageSize);
+
+// ---- Line recognition ------------------------------------------------------------------------------
+
+// The part of an image that holds its non-white content (grey value 244 or darker) plus 6 px, clipped;
+// the whole image when nothing is darker; a null rectangle for a null image.
+QRect contentRect(const QImage &image);
+
+struct RecognizerWidths {
+    int tensorWidth = 0;  // width of the input tensor
+    int contentWidth = 0; // width the line image is scaled to; columns beyond it stay zero
+};
+
+// Width rules of the recogniser: the line keeps its aspect ratio at the model height; a fixed model width
+// (fixedWidth > 0) squeezes longer lines and pads shorter ones.
+RecognizerWidths recognizerWidths(const QSize &sourceSize, int height, int fixedWidth);
+
+// The recogniser's input tensor [1, channels, height, tensorWidth] (channels 1 or 3): the source scaled
+// smoothly to contentWidth x height, each value (c / 255 - 0.5) * 2, planes blue, green, red for 3 channels.
+std::vector<float> recognizerInputTensor(const QImage &source, int channels, int height,
+                                         const RecognizerWidths &widths);
+
+// How the recogniser's output [d0, d1, d2] holds T steps of K class scores.
+enum class CtcLayout {
+    StepsClasses,      // [1, T, K]
+    StepsBatchClasses, // [T, 1, K]
+    ClassesSteps,      // [1, K, T]
+};
+
+struct CtcShape {
+    CtcLayout layout = CtcLayout::StepsClasses;
+    std::int64_t steps = 0;
+    std::int64_t classes = 0;
+};
+
+// Picks the layout of a 3-dimensional output for a charset of charsetSize symbols (classes = blank + symbols);
+// false with the user's message when no layout fits or the class count differs.
+bool ctcOutputShape(const std::vector<std::int64_t> &dims, int charsetSize, CtcShape *shape, QString *error);
+
+// Greedy CTC decoding: the best class per step (the lowest index wins a tie), blanks (class 0) dropped,
+// repeats merged unless a blank separates them; class k >= 1 is charset entry k - 1.
+QString ctcGreedyDecode(const float *scores, const CtcShape &shape, const QStringList &charset);
+
+// The recogniser's symbols from the bytes of charset.txt: UTF-8, one symbol per non-empty line, "\n" or
+// "\r\n" line ends, nothing trimmed (a line holding one blank is the blank symbol).
+QStringList parseCharset(const QByteArray &data);
+
+} // namespace ocr_pipeline

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ocr/ocrtypes.h"
+
+#include <memory>
+
+// The offline OCR engine: a DB text detector and a CTC line recogniser run by ONNX Runtime on the CPU.
+// Constructing it reads no file; the character set and both model sessions are loaded at the first
+// recognize. Every error ONNX Runtime raises ends up as the error text of the returned result.
+class OnnxOcrEngine : public OcrEngine
+{
+public:
+    // modelDirectory: the recogniser folder ("model.onnx", "charset.txt"); empty to look it up among the
+    // candidates (QUORVELIND_MODEL_DIR, then the application's "ctc_rec" folders). variantLabel shows in
+    // the display name ("中文/English", "English", or empty).
+    OnnxOcrEngine(QString modelDirectory, QString variantLabel);
+    ~OnnxOcrEngine() override;
+
+    QString displayName() const override;
+    // languages is not used: the model fixes the languages.
+    OcrResult recognize(const QImage &image, const QStringList &languages) override;
+
+    // True once the charset and the recogniser session are loaded (the detector is optional); on false,
+    // *error holds the user's message. A failed set-up is retried in full at the next call.
+    bool ensureInitialized(QString *error);
+    bool hasDetector() const;
+
+    QStringList candidateRecModelDirectories() const;
+    QString resolveRecModelDirectory() const;
+    QString recModelFilePath() const;
+    QString charsetFilePath() const;
+    QString detModelFilePath() const;
+
+    // The detection path: boxes from the detector, read in parallel, in reading order. Falls back to the
+    // whole image when the detector gives nothing usable.
+    OcrResult recognizeWithDetection(const QImage &image);
+    // Reads the image as one line of text; with trimToContent the near-white border is cut off first.
+    // Only reads the engine's state, so several calls may run at once. Runtime errors are thrown.
+    OcrResult recognizeSingleRegion(const QImage &image, bool trimToContent) const;
+
+private:
+    struct SessionState;
+    struct Runtime;
+
+    bool initializeSession(SessionState *state, const QString &modelPath, QString *error);
+    OcrResult recognizeWholeImage(const QImage &image) const;
+
+    QString m_modelDirectory;
+    QString m_variantLabel;
+    std::unique_ptr<Runtime> m_runtime;
+};

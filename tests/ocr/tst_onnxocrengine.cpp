@@ -1,0 +1,368 @@
+#include "ocr/ocrmodelpaths.h"
+#include "ocr/onnxocrengine.h"
+
+#include "support/textimage.h"
+
+#include <QtTest>
+
+using text_image::Line;
+
+Q_DECLARE_METATYPE(QVector<Line>)
+
+namespace {
+
+const QString kModels = QStringLiteral(ORVEX_MODELS_DIR);
+
+QString withoutSpaces(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QImage whiteImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+} // namespace
+
+// The ONNX engine: model lookup, set-up and its failures, the runtime-error path, and recognition with the
+// shipped detector and Chinese/English recogniser on images rendered for each case.
+class TestOnnxOcrEngine : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<OnnxOcrEngine> m_engine; // real models, with the detector
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QImage render(const QString &name, const QSize &size, const QVector<Line> &lines)
+    {
+        QString error;
+        const QString file = path(name + ".png");
+        if (!text_image::render(file, size, lines, &error))
+            qWarning("%s", qPrintable(error));
+        return QImage(file);
+    }
+
+    // A recogniser folder made of the shipped files, one of them optionally swapped.
+    QString recogniserFolder(const QString &name, const QString &modelSource)
+    {
+        const QString folder = path(name);
+        QDir().mkpath(folder);
+        QFile::link(modelSource, folder + "/model.onnx");
+        QFile::copy(kModels + "/ctc_rec_zh/charset.txt", folder + "/charset.txt");
+        return folder;
+    }
+
+    static void checkShape(const OcrResult &result, const QImage &image)
+    {
+        QVERIFY2(result.success, qPrintable(result.error));
+        QVERIFY(result.error.isEmpty());
+        QStringList texts;
+        for (const OcrLine &line : result.lines) {
+            QCOMPARE(line.confidence, 0.0f);
+            QVERIFY(!line.text.isEmpty());
+            QVERIFY2(image.rect().contains(line.box), qPrintable(line.text));
+            texts << line.text;
+        }
+        QCOMPARE(result.text, texts.join('\n'));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY2(QFileInfo::exists(kModels + "/ctc_rec_zh/model.onnx"), "the OCR models are not provisioned");
+        QVERIFY(QFileInfo::exists(kModels + "/det_db/model.onnx"));
+        qputenv("QUORVELIND_DET_MODEL_DIR", QFile::encodeName(kModels + "/det_db"));
+        m_engine = std::make_unique<OnnxOcrEngine>(kModels + "/ctc_rec_zh", QStringLiteral("中文/English"));
+        QString error;
+        QVERIFY2(m_engine->ensureInitialized(&error), qPrintable(error));
+        QVERIFY(m_engine->hasDetector());
+    }
+    void init()
+    {
+        qunsetenv("QUORVELIND_MODEL_DIR");
+        qunsetenv("QUORVELIND_DET_MODEL_DIR");
+        qunsetenv("QUORVELIND_REC_THREADS");
+        ocr_models::setApplicationDirectoryForTesting(QString());
+    }
+    void cleanupTestCase()
+    {
+        ocr_models::setApplicationDirectoryForTesting(QString());
+    }
+
+    void displayName_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no label") << QString() << "ONNX Runtime";
+        QTest::newRow("English") << "English" << "ONNX Runtime (English)";
+        QTest::newRow("Chinese and English") << QStringLiteral("中文/English") << QStringLiteral("ONNX Runtime (中文/English)");
+    }
+    void displayName()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, name);
+        QCOMPARE(OnnxOcrEngine(QString(), label).displayName(), name);
+    }
+
+    void candidateFolders()
+    {
+        const QString app = path("app/Contents/MacOS");
+        ocr_models::setApplicationDirectoryForTesting(app);
+        const QString resources = path("app/Contents/Resources/models/ctc_rec");
+        const QString beside = app + "/models/ctc_rec";
+
+        // A given folder is the only candidate: neither the variable nor the application's folders count.
+        qputenv("QUORVELIND_MODEL_DIR", "/somewhere/else");
+        QCOMPARE(OnnxOcrEngine(path("given/"), QString()).candidateRecModelDirectories(), QStringList{path("given")});
+
+        // The variable, trimmed and cleaned, comes first.
+        qputenv("QUORVELIND_MODEL_DIR", QFile::encodeName("  " + path("x/../env") + "/ "));
+        QCOMPARE(OnnxOcrEngine(QString(), QString()).candidateRecModelDirectories(),
+                 (QStringList{path("env"), resources, beside}));
+
+        // Naming the application's own folder in other letter case adds no second candidate.
+        qputenv("QUORVELIND_MODEL_DIR", QFile::encodeName(resources.toUpper()));
+        QCOMPARE(OnnxOcrEngine(QString(), QString()).candidateRecModelDirectories(),
+                 (QStringList{resources.toUpper(), beside}));
+
+        qunsetenv("QUORVELIND_MODEL_DIR");
+        QCOMPARE(OnnxOcrEngine(QString(), QString()).candidateRecModelDirectories(), (QStringList{resources, beside}));
+    }
+
+    void resolvingTakesTheFirstFolderWithEitherFile()
+    {
+        const QString app = path("resolve/Contents/MacOS");
+        ocr_models::setApplicationDirectoryForTesting(app);
+        const QString env = path("resolve/env");
+        const QString beside = app + "/models/ctc_rec";
+        qputenv("QUORVELIND_MODEL_DIR", QFile::encodeName(env));
+        OnnxOcrEngine engine{QString(), QString()};
+        QCOMPARE(engine.resolveRecModelDirectory(), env); // none holds anything: the first
+        QVERIFY(writeFile(beside + "/charset.txt", "a\n"));
+        QCOMPARE(engine.resolveRecModelDirectory(), beside);
+        QCOMPARE(engine.recModelFilePath(), beside + "/model.onnx");
+        QCOMPARE(engine.charsetFilePath(), beside + "/charset.txt");
+        QVERIFY(writeFile(env + "/model.onnx", "x"));
+        QCOMPARE(engine.resolveRecModelDirectory(), env);
+        // The folder chosen for its charset alone fails on the missing model.
+        QDir(env).removeRecursively();
+        const OcrResult result = engine.recognize(whiteImage(10, 10), {});
+        QCOMPARE(result.error, QStringLiteral("未找到 ONNX 模型：%1").arg(beside + "/model.onnx"));
+    }
+
+    void detectorLookup()
+    {
+        const QString app = path("det/Contents/MacOS");
+        ocr_models::setApplicationDirectoryForTesting(app);
+        OnnxOcrEngine engine{QString(), QString()};
+        QCOMPARE(engine.detModelFilePath(), app + "/models/det_db/model.onnx"); // nothing: names no file
+        QVERIFY(writeFile(app + "/models/det_db/model.onnx", "x"));
+        QCOMPARE(engine.detModelFilePath(), app + "/models/det_db/model.onnx");
+        QVERIFY(writeFile(path("det/Contents/Resources/models/det_db/model.onnx"), "x"));
+        QCOMPARE(engine.detModelFilePath(), app + "/../Resources/models/det_db/model.onnx");
+        // The variable wins, untrimmed, whether or not its folder holds a model.
+        qputenv("QUORVELIND_DET_MODEL_DIR", QFile::encodeName(path("nodet")));
+        QCOMPARE(engine.detModelFilePath(), path("nodet") + "/model.onnx");
+    }
+
+    void setUpFailures_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("charset"); // null: no charset.txt
+        QTest::addColumn<QByteArray>("model");   // null: no model.onnx
+        QTest::addColumn<QString>("error");      // %1: the folder
+        QTest::newRow("empty folder") << "f1" << QByteArray() << QByteArray() << QStringLiteral("未找到 charset：%1/charset.txt");
+        QTest::newRow("charset without model") << "f2" << QByteArray("a\nb\n") << QByteArray()
+                                               << QStringLiteral("未找到 ONNX 模型：%1/model.onnx");
+        QTest::newRow("empty charset") << "f3" << QByteArray("") << QByteArray("x")
+                                       << QStringLiteral("charset.txt 为空，无法进行 CTC 解码");
+        QTest::newRow("charset of empty lines") << "f4" << QByteArray("\n\r\n\n") << QByteArray("x")
+                                                << QStringLiteral("charset.txt 为空，无法进行 CTC 解码");
+        QTest::newRow("model the runtime refuses") << "f5" << QByteArray("a\n") << QByteArray("not a model")
+                                                   << QStringLiteral("初始化 ONNX Runtime 失败：");
+    }
+    void setUpFailures()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, charset);
+        QFETCH(QByteArray, model);
+        QFETCH(QString, error);
+        const QString dir = path(folder);
+        QDir().mkpath(dir);
+        if (!charset.isNull())
+            QVERIFY(writeFile(dir + "/charset.txt", charset));
+        if (!model.isNull())
+            QVERIFY(writeFile(dir + "/model.onnx", model));
+        OnnxOcrEngine engine(dir, QStringLiteral("English"));
+        const OcrResult result = engine.recognize(whiteImage(40, 20), {"en-US"});
+        QVERIFY(!result.success);
+        QCOMPARE(result.engine, QStringLiteral("ONNX Runtime (English)"));
+        QVERIFY(result.lines.isEmpty());
+        QVERIFY(result.text.isEmpty());
+        const QString expected = error.contains("%1") ? error.arg(dir) : error;
+        QVERIFY2(result.error.startsWith(expected), qPrintable(result.error));
+        QVERIFY(!result.error.contains('\n'));
+    }
+
+    void nullImageIsRefusedBeforeSetUp()
+    {
+        OnnxOcrEngine engine(path("never-made"), QString());
+        const OcrResult result = engine.recognize(QImage(), {});
+        QVERIFY(!result.success);
+        QCOMPARE(result.error, QStringLiteral("没有可识别的图片"));
+        QCOMPARE(result.engine, QStringLiteral("ONNX Runtime"));
+    }
+
+    void failedSetUpIsRetriedOnceTheFilesAreThere()
+    {
+        const QString dir = path("late");
+        QDir().mkpath(dir);
+        qputenv("QUORVELIND_DET_MODEL_DIR", QFile::encodeName(path("no-detector")));
+        OnnxOcrEngine engine(dir, QString());
+        const QImage image = render("late", QSize(640, 100), {{"HELLO ORVEX 12345", {20, 65}, 40}});
+        QCOMPARE(engine.recognize(image, {}).error, QStringLiteral("未找到 charset：%1/charset.txt").arg(dir));
+        QVERIFY(QFile::copy(kModels + "/ctc_rec_zh/charset.txt", dir + "/charset.txt"));
+        QCOMPARE(engine.recognize(image, {}).error, QStringLiteral("未找到 ONNX 模型：%1/model.onnx").arg(dir));
+        QVERIFY(QFile::link(kModels + "/ctc_rec_zh/model.onnx", dir + "/model.onnx"));
+        const OcrResult result = engine.recognize(image, {});
+        QVERIFY2(result.success, qPrintable(result.error));
+        QCOMPARE(result.text, QStringLiteral("HELLO ORVEX 12345"));
+    }
+
+    void withoutDetectorTheWholeImageIsOneLine()
+    {
+        qputenv("QUORVELIND_DET_MODEL_DIR", QFile::encodeName(path("no-detector")));
+        OnnxOcrEngine engine(kModels + "/ctc_rec_zh", QString());
+        const QImage image = render("whole", QSize(700, 160), {{"Offline text 2024", {200, 100}, 36}});
+        const OcrResult result = engine.recognize(image, {});
+        QVERIFY(!engine.hasDetector());
+        checkShape(result, image);
+        QCOMPARE(result.lines.size(), 1);
+        QCOMPARE(result.lines.first().box, image.rect()); // the whole image, not the trimmed part
+        QCOMPARE(result.text, QStringLiteral("Offline text 2024"));
+        // A blank image trims to nothing, is read whole and holds no text.
+        const OcrResult blank = engine.recognize(whiteImage(300, 80), {});
+        QVERIFY2(blank.success, qPrintable(blank.error));
+        QVERIFY(blank.lines.isEmpty());
+        QVERIFY(blank.text.isEmpty());
+    }
+
+    void runtimeErrorsBecomeTheResultError_data()
+    {
+        QTest::addColumn<bool>("detector");
+        QTest::newRow("whole-image path") << false;
+        QTest::newRow("detection path, in the line tasks") << true;
+    }
+    void runtimeErrorsBecomeTheResultError()
+    {
+        // The detector network as a "recogniser": it loads, but running it on a 48 px high line fails
+        // inside the runtime.
+        QFETCH(bool, detector);
+        const QString folder = recogniserFolder(detector ? "broken-det" : "broken", kModels + "/det_db/model.onnx");
+        qputenv("QUORVELIND_DET_MODEL_DIR", QFile::encodeName(detector ? kModels + "/det_db" : path("no-detector")));
+        OnnxOcrEngine engine(folder, QString());
+        const QImage image = render("broken", QSize(640, 240), {{"first line", {20, 60}, 36}, {"second line", {20, 160}, 36}});
+        const OcrResult result = engine.recognize(image, {});
+        QCOMPARE(engine.hasDetector(), detector);
+        QVERIFY(!result.success);
+        QVERIFY2(result.error.startsWith(QStringLiteral("ONNX OCR 推理失败：")), qPrintable(result.error));
+        QVERIFY(result.lines.isEmpty());
+        QCOMPARE(result.engine, QStringLiteral("ONNX Runtime"));
+    }
+
+    void recognition_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QVector<Line>>("lines");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("exact"); // else compared without white space
+        const QString cjk = text_image::cjkFont();
+        // The bundle self-test's fixture: 54 px, centred in 900 x 220.
+        QTest::newRow("self-test string") << QSize(900, 220)
+                                          << QVector<Line>{{"HELLO ORVEX 12345", {0, 0}, 54, text_image::sansFont(), "black", true}}
+                                          << QStringList{"HELLO ORVEX 12345"} << true;
+        QTest::newRow("English lines")
+            << QSize(900, 200)
+            << QVector<Line>{{"The quick brown fox jumps over the lazy dog", {30, 70}, 30},
+                             {"Pack my box with five dozen liquor jugs", {30, 150}, 30}}
+            << QStringList{"The quick brown fox jumps over the lazy dog", "Pack my box with five dozen liquor jugs"}
+            << true;
+        QTest::newRow("Chinese lines")
+            << QSize(800, 220)
+            << QVector<Line>{{QStringLiteral("光学字符识别测试"), {40, 80}, 40, cjk},
+                             {QStringLiteral("离线识别中文与英文"), {40, 170}, 40, cjk}}
+            << QStringList{QStringLiteral("光学字符识别测试"), QStringLiteral("离线识别中文与英文")} << true;
+        QTest::newRow("mixed Chinese and English")
+            << QSize(900, 120) << QVector<Line>{{QStringLiteral("版本 0.1.24 已发布，支持 HEIC 图片"), {30, 75}, 36, cjk}}
+            << QStringList{QStringLiteral("版本0.1.24已发布，支持HEIC图片")} << false;
+        QTest::newRow("several lines in reading order")
+            << QSize(900, 420)
+            << QVector<Line>{{"Thank you", {40, 380}, 28},
+                             {"Version", {560, 180}, 28},
+                             {"Release Notes", {320, 70}, 44},
+                             {"Name", {40, 180}, 28},
+                             {"0.1.24", {560, 270}, 28},
+                             {"Orvex", {40, 272}, 28}}
+            << QStringList{"Release Notes", "Name", "Version", "Orvex", "0.1.24", "Thank you"} << true;
+        QVector<Line> dense;
+        QStringList denseText;
+        for (int i = 0; i < 8; ++i) {
+            const QString text = QStringLiteral("Line %1: settings saved to the folder of version 2.%1").arg(i + 1);
+            dense.append({text, {12, 20 + 21 * i}, 16});
+            denseText << text;
+        }
+        QTest::newRow("small dense lines") << QSize(560, 190) << dense << denseText << true;
+        QTest::newRow("no text") << QSize(500, 300) << QVector<Line>{} << QStringList{} << true;
+    }
+    void recognition()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QVector<Line>, lines);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, exact);
+        const QImage image = render(QTest::currentDataTag(), size, lines);
+        QVERIFY(!image.isNull());
+        const OcrResult result = m_engine->recognize(image, {"zh-Hans", "en-US"});
+        checkShape(result, image);
+        QCOMPARE(result.engine, QStringLiteral("ONNX Runtime (中文/English)"));
+        QStringList texts;
+        for (const OcrLine &line : result.lines)
+            texts << (exact ? line.text : withoutSpaces(line.text));
+        QCOMPARE(texts, expected);
+    }
+
+    void taskCountDoesNotChangeTheResult()
+    {
+        QVector<Line> lines;
+        for (int i = 0; i < 6; ++i)
+            lines.append({QStringLiteral("Row %1 of the table").arg(i), {20, 40 + 40 * i}, 24});
+        const QImage image = render("threads", QSize(420, 280), lines);
+        qputenv("QUORVELIND_REC_THREADS", "1");
+        const OcrResult one = m_engine->recognize(image, {});
+        qputenv("QUORVELIND_REC_THREADS", "16");
+        const OcrResult many = m_engine->recognize(image, {});
+        QVERIFY2(one.success, qPrintable(one.error));
+        QCOMPARE(one.lines.size(), 6);
+        QCOMPARE(many.text, one.text);
+        for (int i = 0; i < one.lines.size(); ++i)
+            QCOMPARE(many.lines.at(i).box, one.lines.at(i).box);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOnnxOcrEngine)
+#include "tst_onnxocrengine.moc"

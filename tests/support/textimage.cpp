@@ -1,0 +1,56 @@
+#include "textimage.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cstdlib>
+
+namespace text_image {
+
+QString sansFont()
+{
+    return QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+}
+
+QString cjkFont()
+{
+    return QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+}
+
+bool render(const QString &path, const QSize &size, const QVector<Line> &lines, QString *error,
+            const QString &background)
+{
+    const auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    QStringList args{QStringLiteral("-size"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                     background};
+    for (const Line &line : lines) {
+        if (!QFileInfo::exists(line.font))
+            return fail(QStringLiteral("font not installed: %1").arg(line.font));
+        args << QStringLiteral("-font") << line.font << QStringLiteral("-pointsize")
+             << QString::number(line.pixelSize) << QStringLiteral("-fill") << line.colour;
+        // Without a gravity the offset is the baseline's left end; with one, the text box's offset.
+        if (line.centred)
+            args << QStringLiteral("-gravity") << QStringLiteral("Center");
+        args << QStringLiteral("-annotate")
+             << QStringLiteral("%1%2%3%4")
+                    .arg(line.baseline.x() < 0 ? "-" : "+")
+                    .arg(std::abs(line.baseline.x()))
+                    .arg(line.baseline.y() < 0 ? "-" : "+")
+                    .arg(std::abs(line.baseline.y()))
+             << line.text;
+        if (line.centred)
+            args << QStringLiteral("+gravity");
+    }
+    args << path;
+    QProcess convert;
+    convert.start(QStringLiteral("/usr/bin/convert"), args);
+    if (!convert.waitForFinished(60000) || convert.exitStatus() != QProcess::NormalExit || convert.exitCode() != 0)
+        return fail(QStringLiteral("convert failed: %1").arg(QString::fromLocal8Bit(convert.readAllStandardError())));
+    return QFileInfo::exists(path) ? true : fail(QStringLiteral("convert wrote nothing"));
+}
+
+} // namespace text_image
