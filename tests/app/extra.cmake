@@ -11,10 +11,10 @@ if(TARGET app_tst_secretstorekeyring)
   set_property(TEST app_tst_secretstorekeyring APPEND PROPERTY LABELS keyring)
 endif()
 
-# Qt 5 is not built with ThreadSanitizer; its pool hand-overs (export jobs, file dialogs, the program's own
-# recognition run) go through futexes the sanitizer cannot see. Only read by ORVEX_TSAN builds.
-foreach(t app_tst_mediaexportcontroller app_tst_programentry app_tst_startuptrace)
+# Only read by ORVEX_TSAN builds: see tsan.supp for why.
+foreach(t app_tst_mediaexportcontroller app_tst_programentry app_tst_startuptrace app_tst_secretstore
+        app_tst_secretstorekeyring)
   if(TARGET ${t})
-    set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/ocr/tsan.supp")
+    set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan.supp")
   endif()
 endforeach()
