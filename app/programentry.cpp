@@ -2,6 +2,7 @@
 
 #include "app/secretstore.h"
 #include "app/startuptrace.h"
+#include "ocr/ocrcommandline.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -133,13 +134,10 @@ void migrateLegacySettings(QSettings &current, QSettings &legacy, SecretStore &s
 }
 
 CommandLine::CommandLine()
-    : m_ocr(QStringLiteral("ocr"), QStringLiteral("Run OCR in CLI mode for the given image."), QStringLiteral("image"))
-    , m_engine(QStringLiteral("engine"), QStringLiteral("OCR engine for CLI mode: auto, onnx, onnx-zh, onnx-en, system."),
-               QStringLiteral("engine"), QStringLiteral("auto"))
-    , m_languages(QStringLiteral("lang"), QStringLiteral("Comma-separated languages for system OCR."),
-                  QStringLiteral("languages"), QStringLiteral("zh-Hans,en-US"))
-    , m_output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-               QStringLiteral("Write OCR text to a UTF-8 .txt file."), QStringLiteral("file"))
+    : m_ocr(ocrCommandLineOptions().at(0))
+    , m_engine(ocrCommandLineOptions().at(1))
+    , m_languages(ocrCommandLineOptions().at(2))
+    , m_output(ocrCommandLineOptions().at(3))
     , m_selfTest(QStringLiteral("bundle-self-test"),
                  QStringLiteral("Verify packaged OCR buttons, recognition and local mock translation using isolated "
                                 "settings."))
@@ -170,10 +168,10 @@ RunMode CommandLine::mode() const
 
 namespace {
 
-int runRecognition(const CommandLine &)
+int runRecognition(const CommandLine &commandLine)
 {
-    std::fputs("Orvex: text recognition (--ocr) is not part of this build.\n", stderr);
-    return 2;
+    return runOcrCommandLine(commandLine.imagePath(), commandLine.engine(), commandLine.languages(),
+                             commandLine.outputPath());
 }
 
 int runSelfTest()

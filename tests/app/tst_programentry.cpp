@@ -95,7 +95,7 @@ private slots:
                                       << QStringLiteral("Orvex: the viewer window is not part of this build");
         QTest::newRow("recognition wins over the self-test")
             << QStringList{QStringLiteral("--bundle-self-test"), QStringLiteral("--ocr"), QStringLiteral("missing.png")}
-            << 2 << QString() << QStringLiteral("Orvex: text recognition (--ocr) is not part of this build.");
+            << 2 << QString() << QStringLiteral("image not found: missing.png");
     }
 
     void commandLine()
