@@ -134,10 +134,16 @@ void migrateLegacySettings(QSettings &current, QSettings &legacy, SecretStore &s
 }
 
 CommandLine::CommandLine()
-    : m_ocr(ocrCommandLineOptions().at(0))
-    , m_engine(ocrCommandLineOptions().at(1))
-    , m_languages(ocrCommandLineOptions().at(2))
-    , m_output(ocrCommandLineOptions().at(3))
+    : CommandLine(ocrCommandLineOptions())
+{
+}
+
+// The recognition options come in their registered order: "ocr", "engine", "lang", then "o"/"output".
+CommandLine::CommandLine(const QList<QCommandLineOption> &recognition)
+    : m_ocr(recognition.at(0))
+    , m_engine(recognition.at(1))
+    , m_languages(recognition.at(2))
+    , m_output(recognition.at(3))
     , m_selfTest(QStringLiteral("bundle-self-test"),
                  QStringLiteral("Verify packaged OCR buttons, recognition and local mock translation using isolated "
                                 "settings."))

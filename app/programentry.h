@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -71,6 +72,8 @@ public:
     QStringList paths() const { return m_parser.positionalArguments(); }
 
 private:
+    explicit CommandLine(const QList<QCommandLineOption> &recognition);
+
     QCommandLineParser m_parser;
     QCommandLineOption m_ocr;
     QCommandLineOption m_engine;

@@ -1,10 +1,13 @@
 #include "app/programentry.h"
 #include "app/secretstore.h"
 #include "support/orvexprocess.h"
+#include "support/textimage.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -93,9 +96,18 @@ private slots:
                                    << QString() << QStringLiteral("Orvex: the viewer window is not part of this build");
         QTest::newRow("no arguments") << QStringList() << 1 << QString()
                                       << QStringLiteral("Orvex: the viewer window is not part of this build");
+        // Recognition: "<image>" is a small PNG, "<text>" a picture of a text line, "<notimage>" a text file.
         QTest::newRow("recognition wins over the self-test")
             << QStringList{QStringLiteral("--bundle-self-test"), QStringLiteral("--ocr"), QStringLiteral("missing.png")}
             << 2 << QString() << QStringLiteral("image not found: missing.png");
+        QTest::newRow("recognition of a file that is no image")
+            << QStringList{QStringLiteral("--ocr"), QStringLiteral("<notimage>")} << 2 << QString()
+            << QStringLiteral("failed to load image: ");
+        QTest::newRow("recognition with an unknown engine")
+            << QStringList{QStringLiteral("--ocr"), QStringLiteral("<image>"), QStringLiteral("--engine"), QStringLiteral("nope")}
+            << 2 << QString() << QStringLiteral("unknown engine: nope");
+        QTest::newRow("recognition") << QStringList{QStringLiteral("--ocr"), QStringLiteral("<text>")} << 0
+                                     << QStringLiteral("*") << QString();
     }
 
     void commandLine()
@@ -107,10 +119,37 @@ private slots:
 
         QTemporaryDir dir;
         const QString settings = dir.filePath(QStringLiteral("settings"));
-        const orvexprocess::Result result = orvexprocess::run(arguments, orvexprocess::sandbox(dir.path(), settings));
+        for (QString &argument : arguments) {
+            if (argument == QLatin1String("<image>")) {
+                argument = dir.filePath(QStringLiteral("blank.png"));
+                QVERIFY(QImage(32, 32, QImage::Format_RGB32).save(argument));
+            } else if (argument == QLatin1String("<notimage>")) {
+                argument = dir.filePath(QStringLiteral("notes.png"));
+                QFile notes(argument);
+                QVERIFY(notes.open(QIODevice::WriteOnly));
+                notes.write("plain words, no pixels");
+            } else if (argument == QLatin1String("<text>")) {
+                if (!QFileInfo::exists(QStringLiteral(ORVEX_BUNDLE_DIR "/Contents/Resources/models/det_db/model.onnx")))
+                    QSKIP("the application folder holds no recognition models");
+                argument = dir.filePath(QStringLiteral("line.png"));
+                QString error;
+                QVERIFY2(text_image::render(argument, QSize(360, 80), {{QStringLiteral("Orvex 2024"), QPoint(20, 52), 36}},
+                                            &error),
+                         qPrintable(error));
+            }
+        }
+        const orvexprocess::Result result =
+            orvexprocess::run(arguments, orvexprocess::sandbox(dir.path(), settings), 120000);
         QVERIFY(result.started);
         QCOMPARE(result.exitCode, exitCode);
-        QCOMPARE(result.standardOutput.simplified(), standardOutput);
+        if (standardOutput == QLatin1String("*")) {
+            // The recognised text and one line feed.
+            QVERIFY2(result.standardOutput.endsWith(QLatin1Char('\n')) && !result.standardOutput.trimmed().isEmpty(),
+                     qPrintable(result.standardOutput + result.standardError));
+            QVERIFY2(result.standardOutput.contains(QStringLiteral("2024")), qPrintable(result.standardOutput));
+        } else {
+            QCOMPARE(result.standardOutput.simplified(), standardOutput);
+        }
         // Qt may warn about the runtime folder before the program speaks; the program's own text comes last.
         QStringList errorLines = result.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         errorLines.erase(std::remove_if(errorLines.begin(), errorLines.end(),
