@@ -18,17 +18,6 @@ using namespace motionfixtures;
 
 namespace {
 
-const QByteArray idX = "1F0B5A4C-2D3E-4F50-8A9B-0C1D2E3F4A5B";
-const QByteArray idY = "9E8D7C6B-5A49-4837-A625-1403F2E1D0C9";
-
-#define MAKE_MOVIE(var, spec)                                                                                      \
-    QByteArray var;                                                                                                \
-    do {                                                                                                           \
-        QString error_;                                                                                            \
-        var = movie(spec, &error_);                                                                                \
-        QVERIFY2(!var.isEmpty(), qPrintable(error_));                                                              \
-    } while (false)
-
 MovieSpec spec(const QByteArray &format, const QByteArray &identifier = {}, int durationMs = 3000)
 {
     MovieSpec movieSpec;

@@ -20,9 +20,6 @@ using namespace motionfixtures;
 
 namespace {
 
-const QByteArray idX = "1F0B5A4C-2D3E-4F50-8A9B-0C1D2E3F4A5B";
-const QByteArray idY = "9E8D7C6B-5A49-4837-A625-1403F2E1D0C9";
-
 QDateTime utc(const QString &text)
 {
     QDateTime time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));

@@ -11,6 +11,10 @@
 // heif-enc and LIVP archives.
 namespace motionfixtures {
 
+// Two distinct content identifiers for photo/movie pairs.
+inline const QByteArray idX = "1F0B5A4C-2D3E-4F50-8A9B-0C1D2E3F4A5B";
+inline const QByteArray idY = "9E8D7C6B-5A49-4837-A625-1403F2E1D0C9";
+
 // A movie made by ffmpeg (an MPEG-4 Part 2 test pattern). Identical specs are made once per process.
 struct MovieSpec {
     int durationMs = 3000;
@@ -84,3 +88,12 @@ QByteArray readFile(const QString &path);
 bool setModified(const QString &path, const QDateTime &time);
 
 } // namespace motionfixtures
+
+// Makes a movie into `var` inside a test function, failing the test with ffmpeg's message when it cannot.
+#define MAKE_MOVIE(var, spec)                                                                                      \
+    QByteArray var;                                                                                                \
+    do {                                                                                                           \
+        QString error_;                                                                                            \
+        var = motionfixtures::movie(spec, &error_);                                                                \
+        QVERIFY2(!var.isEmpty(), qPrintable(error_));                                                              \
+    } while (false)
