@@ -38,9 +38,9 @@ struct PhotoSpec {
     int orientation = 0;            // 0: no orientation tag
     QSize exifPixelSize;            // PixelXDimension / PixelYDimension; invalid: none
 };
-// "Exif" 00 00 and a big-endian TIFF structure holding the spec's facts.
+// "Exif" 00 00 and a big-endian TIFF structure holding the PhotoSpec's facts.
 QByteArray exifBlock(const PhotoSpec &spec);
-// A decodable JPEG of the spec's size with its Exif block (when it holds anything) and then `extraSegments`
+// A decodable JPEG of the PhotoSpec's size with its Exif block (when it holds anything) and then `extraSegments`
 // right after the SOI marker.
 QByteArray jpeg(const PhotoSpec &spec = PhotoSpec(), const QByteArray &extraSegments = {});
 // An APP1 segment with a Motion Photo XMP packet declaring a "video/mp4" item of `length` bytes, with an
@@ -65,7 +65,7 @@ QByteArray sefMotionPhoto(const QByteArray &jpeg, const QByteArray &video, qint6
 QByteArray liveTrailer(const QByteArray &text);
 QByteArray liveTrailerFor(qint64 videoLength);
 
-// A HEIC image of `size` made by heif-enc from a JPEG with the spec's Exif block. Empty, with the reason in
+// A HEIC image of `size` made by heif-enc from a JPEG with the PhotoSpec's Exif block. Empty, with the reason in
 // *error, when heif-enc is missing or fails.
 QByteArray heic(const PhotoSpec &spec, QString *error = nullptr);
 // Another ISO base media image: an AVIF made by heif-enc.
