@@ -84,7 +84,6 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("missing file") << "missing.png";
         QTest::newRow("unsupported suffix") << "notes.txt";
-        QTest::newRow("folder named like an image") << "folder.png";
         QTest::newRow("missing folder") << "gone/";
     }
 
@@ -102,6 +101,8 @@ private slots:
 
         QVERIFY(!window.openPath(path(name)));
         QVERIFY(!window.openImageFile(path(name), false));
+        // A folder opens as a folder, never as an image, whatever its name.
+        QVERIFY(!window.openImageFile(path("folder.png"), true));
         QCOMPARE(window.currentFilePathForTest(), absolute(path("shown.png")));
         QVERIFY(!window.currentImage().isNull());
         QCOMPARE(window.openGeneration(), generation);
