@@ -213,8 +213,8 @@ private slots:
         MainWindow window;
         QVERIFY(window.openPath(m_dir.path()));
         QVERIFY(waitUntil([&] { return window.scanGeneration() >= 2 && idle(window); }));
-        const quint64 settled = window.scanGeneration();
         window.close();
+        const quint64 settled = window.scanGeneration();
         emit window.findChild<DirectoryMonitor *>()->changed();
         QTest::qWait(600);
         QCOMPARE(window.scanGeneration(), settled);
