@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cerrno>
 
 using namespace navigation_test;
@@ -193,18 +194,31 @@ private slots:
         MainWindow window;
         QVERIFY(window.openPath(m_dir.path()));
         QVERIFY(waitUntil([&] { return window.scanGeneration() >= 2 && idle(window); }));
-        const quint64 settled = window.scanGeneration();
         auto *monitor = window.findChild<DirectoryMonitor *>();
         QVERIFY(monitor);
 
-        for (int i = 0; i < 10; ++i) {
-            emit monitor->changed();
-            QTest::qWait(100);
+        // A machine too busy to keep the 100 ms rhythm splits the burst; such a round is played again.
+        for (int round = 0; round < 5; ++round) {
+            const quint64 settled = window.scanGeneration();
+            QElapsedTimer clock;
+            qint64 longestGap = 0;
+            for (int i = 0; i < 10; ++i) {
+                if (i > 0)
+                    longestGap = std::max(longestGap, clock.restart());
+                else
+                    clock.start();
+                emit monitor->changed();
+                QTest::qWait(100);
+            }
+            QVERIFY(waitUntil([&] { return window.scanGeneration() > settled && idle(window); }));
+            // Long enough for a second quiet period to have ended.
+            QTest::qWait(600);
+            if (longestGap >= 200)
+                continue;
+            QCOMPARE(window.scanGeneration(), settled + 1);
+            return;
         }
-        QVERIFY(waitUntil([&] { return window.scanGeneration() > settled && idle(window); }));
-        // Long enough for a second debounce period to have ended.
-        QTest::qWait(600);
-        QCOMPARE(window.scanGeneration(), settled + 1);
+        QSKIP("The machine never kept a 100 ms rhythm of change reports");
     }
 
     void reportsAreIgnoredAfterClose()
