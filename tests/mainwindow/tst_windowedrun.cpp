@@ -1,3 +1,5 @@
+#include "app/startuptrace.h"
+#include "app/viewerapplication.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/viewerwindows.h"
 #include "mainwindow/windowedrun.h"
@@ -6,6 +8,7 @@
 #include "viewerwindowstesthelpers.h"
 
 #include <QFile>
+#include <QFileOpenEvent>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -242,9 +245,47 @@ private slots:
         }
     }
 
+    // Open-file requests that arrived before the windowed run are replayed, in order, once its handler is
+    // installed (before the window is shown); each goes through the registry, and one that opens nothing
+    // leaves no window behind.
+    void openRequestsBeforeTheRunAreReplayed()
+    {
+        QTemporaryDir dir;
+        const QString notes = writeNotes(dir);
+        const QString missing = dir.filePath(QStringLiteral("missing.png"));
+        QCoreApplication::postEvent(qApp, new QFileOpenEvent(missing));
+        QCoreApplication::postEvent(qApp, new QFileOpenEvent(QUrl::fromLocalFile(notes)));
+        QCoreApplication::sendPostedEvents(qApp, QEvent::FileOpen);
+
+        startup_trace::State &trace = startup_trace::state();
+        trace.tracePath = dir.filePath(QStringLiteral("trace.jsonl"));
+        trace.clock.start();
+        qputenv("ORVEX_TEST_QUIT_AFTER_MS", "100");
+        const int exitCode = windowed_run::run(*static_cast<ViewerApplication *>(qApp), {});
+        qunsetenv("ORVEX_TEST_QUIT_AFTER_MS");
+        trace.tracePath.clear();
+
+        QCOMPARE(exitCode, 0);
+        const QList<TraceLine> lines = readTrace(dir.filePath(QStringLiteral("trace.jsonl")));
+        QCOMPARE(launchStages(lines),
+                 (QStringList{QStringLiteral("window_constructed"), QStringLiteral("file_open_received"),
+                              QStringLiteral("file_open_received"), QStringLiteral("window_shown"),
+                              QStringLiteral("native_launch_finished")}));
+        QCOMPARE(lines.at(1).path, missing);
+        QCOMPARE(lines.at(2).path, notes);
+        QCOMPARE(mainWindowCount(), 0);
+        QVERIFY(static_cast<ViewerApplication *>(qApp)->pendingPaths().isEmpty());
+    }
+
 private:
     QTemporaryDir m_settings;
 };
 
-QTEST_MAIN(WindowedRunTest)
+// The windowed run needs the program's own application object.
+int main(int argc, char **argv)
+{
+    ViewerApplication application(argc, argv);
+    WindowedRunTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_windowedrun.moc"
