@@ -25,7 +25,7 @@ bool closeEveryWindow(const ViewerWindows &registry);
 // must outlive the hooks' use (both live until after the event loop).
 void installUpdateHooks(updates::UpdateService &service, ViewerWindows &registry);
 
-// Test runs only: ORVEX_TEST_QUIT_AFTER_MS (a positive number of milliseconds) posts one quit request that
+// For tests: ORVEX_TEST_QUIT_AFTER_MS (a positive number of milliseconds) posts one quit request that
 // long after the event loop starts, so a test can end a windowed run the way a user's quit would (through
 // the quit handler). Returns the delay, or 0 when the variable is unset or not a positive number.
 int testQuitDelay();
