@@ -3,7 +3,9 @@
 // Shared by the editor tests: a view into the editor's state, pictures, and pointer, wheel and key input
 // given in source pixels of the current crop.
 
+#include "app/viewertheme.h"
 #include "app/widgettesthelpers.h"
+#include "viewer/canvastesthelpers.h"
 #include "editor/imageeditorwidget.h"
 
 #include <QCoreApplication>
@@ -167,25 +169,8 @@ inline QImage finePattern(int width, int height)
     return image;
 }
 
-// A picture that is easy to judge in a grab: sky, sun and a hill.
-inline QImage landscape(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient sky(0, 0, 0, height);
-    sky.setColorAt(0, QColor(70, 130, 200));
-    sky.setColorAt(0.6, QColor(200, 220, 240));
-    sky.setColorAt(0.61, QColor(90, 150, 80));
-    sky.setColorAt(1, QColor(40, 90, 40));
-    painter.fillRect(image.rect(), sky);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(250, 200, 70));
-    painter.drawEllipse(QPointF(width * 0.75, height * 0.25), height * 0.12, height * 0.12);
-    painter.setBrush(QColor(60, 110, 60));
-    painter.drawEllipse(QPointF(width * 0.2, height * 0.75), width * 0.35, height * 0.2);
-    return image;
-}
+// A picture that is easy to judge in a grab.
+using canvas_test::photo;
 
 // The editor as a shown page of the given size.
 inline void showPage(ImageEditorWidget &editor, const QSize &size)
@@ -193,6 +178,21 @@ inline void showPage(ImageEditorWidget &editor, const QSize &size)
     editor.resize(size);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
+}
+
+// The editor shown as a page of the given size, editing picture.
+inline void start(ImageEditorWidget &editor, const QSize &page, const QImage &picture,
+                  const QString &path = QStringLiteral("/tmp/a.png"))
+{
+    showPage(editor, page);
+    editor.begin(picture, path);
+}
+
+// Every test starts in the dark theme with the default accent.
+inline void resetTheme()
+{
+    viewer_theme::modeStorage() = QStringLiteral("dark");
+    viewer_theme::accentStorage() = QColor(QStringLiteral("#47b571"));
 }
 
 inline void sendMouse(QWidget *widget, QEvent::Type type, const QPointF &page, Qt::MouseButton button,

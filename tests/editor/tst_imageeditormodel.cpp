@@ -104,8 +104,7 @@ void TestImageEditorModel::elementEquality()
 void TestImageEditorModel::fiftyFirstChangeDropsTheOldest()
 {
     Editor editor;
-    showPage(editor, QSize(400, 300));
-    editor.begin(solid(100, 80, Qt::white), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(400, 300), solid(100, 80, Qt::white));
     ImageEditorTestAccess access(editor);
     // Fifty-one changes, each adding a rectangle through the pointer.
     for (int i = 0; i < 51; ++i)
@@ -147,8 +146,7 @@ void TestImageEditorModel::historyOverBudgetKeepsNewestState()
 
     // Through the editor: a state with a 2.1 M point stroke, then one more change.
     Editor editor;
-    showPage(editor, QSize(300, 200));
-    editor.begin(solid(100, 80, Qt::white), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(300, 200), solid(100, 80, Qt::white));
     ImageEditorTestAccess access(editor);
     access.setElements({huge});
     access.remember();
@@ -172,8 +170,7 @@ void TestImageEditorModel::historySizeEstimate()
 void TestImageEditorModel::redoStackIsTrimmedAndKeptByRedo()
 {
     Editor editor;
-    showPage(editor, QSize(400, 300));
-    editor.begin(solid(100, 80, Qt::white), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(400, 300), solid(100, 80, Qt::white));
     ImageEditorTestAccess access(editor);
     for (int i = 0; i < 3; ++i)
         addRectangle(editor, i);
@@ -199,8 +196,7 @@ void TestImageEditorModel::redoStackIsTrimmedAndKeptByRedo()
 void TestImageEditorModel::undoWhileDrawingDropsOnlyTheShape()
 {
     Editor editor;
-    showPage(editor, QSize(400, 300));
-    editor.begin(solid(100, 80, Qt::white), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(400, 300), solid(100, 80, Qt::white));
     ImageEditorTestAccess access(editor);
     drag(editor, {QPointF(1, 1), QPointF(20, 30)});
     QCOMPARE(access.undoStack().size(), 1);
@@ -220,8 +216,7 @@ void TestImageEditorModel::undoWhileDrawingDropsOnlyTheShape()
 void TestImageEditorModel::undoAndRedoRestoreStates()
 {
     Editor editor;
-    showPage(editor, QSize(400, 300));
-    editor.begin(solid(100, 80, Qt::white), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(400, 300), solid(100, 80, Qt::white));
     ImageEditorTestAccess access(editor);
     drag(editor, {QPointF(1, 1), QPointF(20, 30)});
     const QVector<Element> one = access.elements();
@@ -243,8 +238,7 @@ void TestImageEditorModel::needsSaveFollowsTheBaseline()
 {
     QTemporaryDir dir;
     Editor editor;
-    showPage(editor, QSize(400, 300));
-    editor.begin(solid(100, 80, Qt::white), dir.filePath(QStringLiteral("a.png")));
+    start(editor, QSize(400, 300), solid(100, 80, Qt::white), dir.filePath(QStringLiteral("a.png")));
     ImageEditorTestAccess access(editor);
     QVERIFY(!editor.needsSave());
     QVERIFY(!editor.modified());
@@ -278,8 +272,7 @@ void TestImageEditorModel::needsSaveFollowsTheBaseline()
 void TestImageEditorModel::needsSaveCountsPendingTyping()
 {
     Editor editor;
-    showPage(editor, QSize(400, 300));
-    editor.begin(solid(100, 80, Qt::white), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(400, 300), solid(100, 80, Qt::white));
     ImageEditorTestAccess access(editor);
     access.setTool(Editor::Text);
     click(editor, QPointF(10, 10));
@@ -329,8 +322,7 @@ void TestImageEditorModel::beginConvertsFormats()
 void TestImageEditorModel::settingsSurviveBegin()
 {
     Editor editor;
-    showPage(editor, QSize(400, 300));
-    editor.begin(solid(100, 80, Qt::white), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(400, 300), solid(100, 80, Qt::white));
     ImageEditorTestAccess access(editor);
     access.setTool(Editor::Pen);
     access.changeColor(QColor(QStringLiteral("#a0cf3b")));
@@ -353,8 +345,7 @@ void TestImageEditorModel::settingsSurviveBegin()
 void TestImageEditorModel::releaseImageEmptiesEverything()
 {
     Editor editor;
-    showPage(editor, QSize(400, 300));
-    editor.begin(solid(100, 80, Qt::white), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(400, 300), solid(100, 80, Qt::white));
     ImageEditorTestAccess access(editor);
     drag(editor, {QPointF(10, 10), QPointF(40, 40)});
     wheel(&editor, QPointF(200, 150), QPoint(0, 120));

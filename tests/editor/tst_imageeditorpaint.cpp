@@ -87,8 +87,7 @@ void TestImageEditorPaint::initTestCase()
 
 void TestImageEditorPaint::init()
 {
-    viewer_theme::modeStorage() = QStringLiteral("dark");
-    viewer_theme::accentStorage() = QColor(QStringLiteral("#47b571"));
+    resetTheme();
 }
 
 void TestImageEditorPaint::checkerboardCells_data()
@@ -340,8 +339,7 @@ void TestImageEditorPaint::elementBounds()
 void TestImageEditorPaint::editedTextIsLeftOut()
 {
     Editor editor;
-    showPage(editor, QSize(300, 300));
-    editor.begin(solid(100, 100, Qt::white), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(300, 300), solid(100, 100, Qt::white));
     ImageEditorTestAccess access(editor);
     const Element text = textElement(QPointF(10, 10), QStringLiteral("W"), 40);
     access.setElements({text});
@@ -383,8 +381,7 @@ void TestImageEditorPaint::emptyTextBounds()
 void TestImageEditorPaint::displayCopyRebuiltOnlyWhenNeeded()
 {
     Editor editor;
-    showPage(editor, QSize(400, 300));
-    editor.begin(landscape(2000, 1500), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(400, 300), photo(2000, 1500));
     ImageEditorTestAccess access(editor);
     grabImage(editor);
     const qint64 first = access.displayCache().cacheKey();
@@ -419,8 +416,7 @@ void TestImageEditorPaint::displayCopyRebuiltOnlyWhenNeeded()
 void TestImageEditorPaint::selectionFrame()
 {
     Editor editor;
-    showPage(editor, QSize(400, 300));
-    editor.begin(solid(100, 80, QColor(40, 40, 40)), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(400, 300), solid(100, 80, QColor(40, 40, 40)));
     ImageEditorTestAccess access(editor);
     access.setElements({element(Editor::Rectangle, QPointF(20, 20), QPointF(60, 50), Qt::red, 2)}, 0);
     const QImage grab = grabImage(editor);
@@ -448,7 +444,7 @@ void TestImageEditorPaint::partialRepaintsMatchFullPaint()
     editor->resize(500, 400);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    editor->begin(landscape(600, 400), QStringLiteral("/tmp/a.png"));
+    editor->begin(photo(600, 400), QStringLiteral("/tmp/a.png"));
     ImageEditorTestAccess access(*editor);
     access.setElements({mosaic(QRectF(200, 120, 160, 140), 4),
                         element(Editor::Rectangle, QPointF(60, 60), QPointF(160, 140), QColor("#46a6f3"), 4)});
@@ -529,8 +525,7 @@ void TestImageEditorPaint::screens()
             if (QLatin1String(mode) == QLatin1String("light") && QLatin1String(shot.name) != QLatin1String("selection"))
                 continue;
             Editor editor;
-            showPage(editor, QSize(720, 480));
-            editor.begin(landscape(600, 400), QStringLiteral("/tmp/a.png"));
+            start(editor, QSize(720, 480), photo(600, 400));
             ImageEditorTestAccess access(editor);
             access.setElements(shot.elements, shot.selected);
             saveScreen(editor.grab(), QStringLiteral("editor_element_%1_%2").arg(QLatin1String(shot.name), QLatin1String(mode)));

@@ -19,9 +19,15 @@ namespace {
 // A 200 x 100 picture at display scale 1 on a 232 x 300 page (picture at 16, 116).
 void setUpPage(Editor &editor)
 {
-    showPage(editor, QSize(232, 300));
-    editor.begin(solid(200, 100, QColor(40, 40, 40)), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(232, 300), solid(200, 100, QColor(40, 40, 40)));
     QCOMPARE(ImageEditorTestAccess(editor).scale(), 1.0);
+}
+
+// A click with the Text tool: an empty box opens there.
+void openNewText(Editor &editor, const QPointF &source)
+{
+    ImageEditorTestAccess(editor).setTool(Editor::Text);
+    click(editor, source);
 }
 
 QFont boxFont(Editor &editor, int pixelSize)
@@ -70,8 +76,7 @@ void TestImageEditorText::initTestCase()
 
 void TestImageEditorText::init()
 {
-    viewer_theme::modeStorage() = QStringLiteral("dark");
-    viewer_theme::accentStorage() = QColor(QStringLiteral("#47b571"));
+    resetTheme();
 }
 
 void TestImageEditorText::typingMakesOneElement()
@@ -79,8 +84,7 @@ void TestImageEditorText::typingMakesOneElement()
     Editor editor;
     setUpPage(editor);
     ImageEditorTestAccess access(editor);
-    access.setTool(Editor::Text);
-    click(editor, QPointF(20, 30));
+    openNewText(editor, QPointF(20, 30));
     QVERIFY(!access.textInput()->isHidden());
     QVERIFY(access.textInput()->hasFocus() || !QApplication::focusWidget());
     QCOMPARE(access.editingIndex(), -1);
@@ -104,8 +108,7 @@ void TestImageEditorText::emptyTextAddsNothing()
     Editor editor;
     setUpPage(editor);
     ImageEditorTestAccess access(editor);
-    access.setTool(Editor::Text);
-    click(editor, QPointF(20, 30));
+    openNewText(editor, QPointF(20, 30));
     QVERIFY(!access.textInput()->isHidden());
     // A click elsewhere commits the empty box and opens a new one there.
     click(editor, QPointF(120, 60));
@@ -179,8 +182,7 @@ void TestImageEditorText::largeWhileTyping()
     Editor editor;
     setUpPage(editor);
     ImageEditorTestAccess access(editor);
-    access.setTool(Editor::Text);
-    click(editor, QPointF(20, 30));
+    openNewText(editor, QPointF(20, 30));
     QTest::keyClicks(access.textInput(), QStringLiteral("Big"));
     QCOMPARE(access.textInput()->font().pixelSize(), 42);
     access.sizeButtons().at(2)->click();
@@ -205,8 +207,7 @@ void TestImageEditorText::colourWhileTyping()
     Editor editor;
     setUpPage(editor);
     ImageEditorTestAccess access(editor);
-    access.setTool(Editor::Text);
-    click(editor, QPointF(20, 30));
+    openNewText(editor, QPointF(20, 30));
     access.colorButtons().at(0)->click();
     QCOMPARE(access.textInput()->palette().color(QPalette::Active, QPalette::Text), QColor(QStringLiteral("#46a6f3")));
     QCOMPARE(access.textInput()->palette().color(QPalette::Inactive, QPalette::Text), QColor(QStringLiteral("#46a6f3")));
@@ -221,8 +222,7 @@ void TestImageEditorText::enterKeys()
     Editor editor;
     setUpPage(editor);
     ImageEditorTestAccess access(editor);
-    access.setTool(Editor::Text);
-    click(editor, QPointF(20, 20));
+    openNewText(editor, QPointF(20, 20));
     QTest::keyClicks(access.textInput(), QStringLiteral("one"));
     const int oneLine = access.textInput()->height();
     const double spacing = QFontMetricsF(boxFont(editor, 42)).lineSpacing();
@@ -324,8 +324,7 @@ void TestImageEditorText::boxFollowsZoomAndPan()
     Editor editor;
     setUpPage(editor);
     ImageEditorTestAccess access(editor);
-    access.setTool(Editor::Text);
-    click(editor, QPointF(40, 30));
+    openNewText(editor, QPointF(40, 30));
     wheel(&editor, QPointF(100, 150), QPoint(0, 120));
     QCOMPARE(access.textInput()->pos(), access.pagePoint(QPointF(40, 30)).toPoint());
     QCOMPARE(access.textInput()->font().pixelSize(), int(std::lround(1.2 * 42)));
@@ -342,14 +341,12 @@ void TestImageEditorText::toolChangeUndoAndCopyCommit()
     Editor editor;
     setUpPage(editor);
     ImageEditorTestAccess access(editor);
-    access.setTool(Editor::Text);
-    click(editor, QPointF(20, 20));
+    openNewText(editor, QPointF(20, 20));
     QTest::keyClicks(access.textInput(), QStringLiteral("a"));
     access.toolButtons().at(Editor::Arrow)->click();
     QCOMPARE(access.elements().size(), 1);
 
-    access.setTool(Editor::Text);
-    click(editor, QPointF(120, 20));
+    openNewText(editor, QPointF(120, 20));
     QTest::keyClicks(access.textInput(), QStringLiteral("b"));
     // Undo commits the typing first, then takes that step back.
     editor.undo();
@@ -415,8 +412,7 @@ void TestImageEditorText::arrowKeysWithBoxOpen()
 void TestImageEditorText::screens()
 {
     Editor editor;
-    showPage(editor, QSize(720, 480));
-    editor.begin(landscape(600, 400), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(720, 480), photo(600, 400));
     ImageEditorTestAccess access(editor);
     access.setTool(Editor::Text);
     access.changeColor(QColor(QStringLiteral("#ffffff")));

@@ -17,11 +17,27 @@ namespace {
 // A 200 x 100 picture on a page where it fits at scale 1; the zoom then gives the display scale.
 void setUpPage(Editor &editor, double zoom)
 {
-    showPage(editor, QSize(232, 300));
-    editor.begin(solid(200, 100, QColor(40, 40, 40)), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(232, 300), solid(200, 100, QColor(40, 40, 40)));
     ImageEditorTestAccess access(editor);
     access.zoom() = zoom;
     QCOMPARE(access.scale(), zoom);
+}
+
+// Hit tests use source pixels with display-pixel tolerances: at zoom 4 a mixed-up scale shows.
+void addZoomRows()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("zoom 1") << 1.0;
+    QTest::newRow("zoom 4") << 4.0;
+}
+
+// The rectangle most tests work on, unselected.
+ImageEditorWidget::Element placeBox(ImageEditorTestAccess &access, double width = 2)
+{
+    const ImageEditorWidget::Element box = element(Editor::Rectangle, QPointF(50, 30), QPointF(150, 70), Qt::red, width);
+    access.setElements({box});
+    access.selectElement(-1);
+    return box;
 }
 
 bool samePoint(const QPointF &a, const QPointF &b)
@@ -81,8 +97,7 @@ void TestImageEditorTools::initTestCase()
 
 void TestImageEditorTools::init()
 {
-    viewer_theme::modeStorage() = QStringLiteral("dark");
-    viewer_theme::accentStorage() = QColor(QStringLiteral("#47b571"));
+    resetTheme();
 }
 
 void TestImageEditorTools::drags_data()
@@ -160,9 +175,7 @@ void TestImageEditorTools::drags()
 
 void TestImageEditorTools::outlineHitsAndSelection_data()
 {
-    QTest::addColumn<double>("zoom");
-    QTest::newRow("zoom 1") << 1.0;
-    QTest::newRow("zoom 4") << 4.0;
+    addZoomRows();
 }
 
 void TestImageEditorTools::outlineHitsAndSelection()
@@ -246,9 +259,7 @@ void TestImageEditorTools::topmostWins()
 
 void TestImageEditorTools::handleHits_data()
 {
-    QTest::addColumn<double>("zoom");
-    QTest::newRow("zoom 1") << 1.0;
-    QTest::newRow("zoom 4") << 4.0;
+    addZoomRows();
 }
 
 void TestImageEditorTools::handleHits()
@@ -257,9 +268,7 @@ void TestImageEditorTools::handleHits()
     Editor editor;
     setUpPage(editor, zoom);
     ImageEditorTestAccess access(editor);
-    const Element box = element(Editor::Rectangle, QPointF(50, 30), QPointF(150, 70), Qt::red, 2);
-    access.setElements({box});
-    access.selectElement(-1);
+    const Element box = placeBox(access);
     QCOMPARE(access.hitHandle(QPointF(49, 29)), -1);
     access.selectElement(0);
     const QRectF bounds = access.elementBounds(box);
@@ -307,9 +316,7 @@ void TestImageEditorTools::hoverCursors()
 
 void TestImageEditorTools::clickSelectsWithoutStep_data()
 {
-    QTest::addColumn<double>("zoom");
-    QTest::newRow("zoom 1") << 1.0;
-    QTest::newRow("zoom 4") << 4.0;
+    addZoomRows();
 }
 
 void TestImageEditorTools::clickSelectsWithoutStep()
@@ -318,9 +325,7 @@ void TestImageEditorTools::clickSelectsWithoutStep()
     Editor editor;
     setUpPage(editor, zoom);
     ImageEditorTestAccess access(editor);
-    const Element box = element(Editor::Rectangle, QPointF(50, 30), QPointF(150, 70), Qt::red, 2);
-    access.setElements({box});
-    access.selectElement(-1);
+    const Element box = placeBox(access);
     click(editor, QPointF(50, 50));
     QCOMPARE(access.selected(), 0);
     QVERIFY(access.undoStack().isEmpty());
@@ -358,9 +363,7 @@ void TestImageEditorTools::moveClampedToTheCrop()
     Editor editor;
     setUpPage(editor, 1);
     ImageEditorTestAccess access(editor);
-    const Element box = element(Editor::Rectangle, QPointF(50, 30), QPointF(150, 70), Qt::red, 2);
-    access.setElements({box});
-    access.selectElement(-1);
+    const Element box = placeBox(access);
     // Far to the right and down: the bounds (49..151, 29..71) stop at 200 x 100.
     drag(editor, {QPointF(50, 50), QPointF(200, 100)});
     const QRectF moved = access.elementBounds(access.elements().first());
@@ -431,8 +434,7 @@ void TestImageEditorTools::textResizeKeepsFontInRange()
     QFETCH(double, factor);
     QFETCH(int, expected);
     Editor editor;
-    showPage(editor, QSize(600, 500));
-    editor.begin(solid(picture.width(), picture.height(), Qt::white), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(600, 500), solid(picture.width(), picture.height(), Qt::white));
     ImageEditorTestAccess access(editor);
     const Element text = textElement(QPointF(100, 100), QStringLiteral("Size"), font);
     access.setElements({text}, 0);
@@ -541,9 +543,7 @@ void TestImageEditorTools::sameColourStillAddsStep()
 
 void TestImageEditorTools::keyMapMovesAndDeletes_data()
 {
-    QTest::addColumn<double>("zoom");
-    QTest::newRow("zoom 1") << 1.0;
-    QTest::newRow("zoom 4") << 4.0;
+    addZoomRows();
 }
 
 void TestImageEditorTools::keyMapMovesAndDeletes()
@@ -552,9 +552,7 @@ void TestImageEditorTools::keyMapMovesAndDeletes()
     Editor editor;
     setUpPage(editor, zoom);
     ImageEditorTestAccess access(editor);
-    const Element box = element(Editor::Rectangle, QPointF(50, 30), QPointF(150, 70), Qt::red, 2);
-    access.setElements({box});
-    access.selectElement(-1);
+    const Element box = placeBox(access);
     editor.moveSelected(QPointF(1, 0));
     editor.deleteSelected();
     QVERIFY(access.undoStack().isEmpty());
@@ -631,9 +629,7 @@ void TestImageEditorTools::escapeDuringDragRestores()
     Editor editor;
     setUpPage(editor, 1);
     ImageEditorTestAccess access(editor);
-    const Element box = element(Editor::Rectangle, QPointF(50, 30), QPointF(150, 70), Qt::red, 2);
-    access.setElements({box});
-    access.selectElement(-1);
+    const Element box = placeBox(access);
     drag(editor, {QPointF(10, 10), QPointF(30, 30)});
     QCOMPARE(access.undoStack().size(), 1);
     sendMouse(&editor, QEvent::MouseButtonPress, access.pagePoint(QPointF(50, 50)), Qt::LeftButton, Qt::LeftButton);
@@ -691,8 +687,7 @@ void TestImageEditorTools::pressOutsidePictureClearsSelection()
 void TestImageEditorTools::screens()
 {
     Editor editor;
-    showPage(editor, QSize(720, 480));
-    editor.begin(landscape(600, 400), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(720, 480), photo(600, 400));
     ImageEditorTestAccess access(editor);
     const Element box = element(Editor::Rectangle, QPointF(100, 80), QPointF(300, 220), QColor("#ea5d5a"), 5);
     access.setElements({box, element(Editor::Arrow, QPointF(350, 320), QPointF(520, 140), QColor("#46a6f3"), 5)}, 0);

@@ -88,8 +88,7 @@ void TestImageEditorView::initTestCase()
 
 void TestImageEditorView::init()
 {
-    viewer_theme::modeStorage() = QStringLiteral("dark");
-    viewer_theme::accentStorage() = QColor(QStringLiteral("#47b571"));
+    resetTheme();
 }
 
 void TestImageEditorView::imageRectAndPoint_data()
@@ -165,8 +164,7 @@ void TestImageEditorView::imagePointClamps()
 void TestImageEditorView::wheelZoomsAboutTheCursor()
 {
     Editor editor;
-    showPage(editor, QSize(800, 600));
-    editor.begin(solid(400, 300, Qt::white), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(800, 600), solid(400, 300, Qt::white));
     ImageEditorTestAccess access(editor);
     const QPointF cursor(300, 250);
     const QPointF under = access.imagePoint(cursor);
@@ -183,8 +181,7 @@ void TestImageEditorView::wheelZoomsAboutTheCursor()
 void TestImageEditorView::wheelClampsZoom()
 {
     Editor editor;
-    showPage(editor, QSize(800, 600));
-    editor.begin(solid(400, 300, Qt::white), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(800, 600), solid(400, 300, Qt::white));
     ImageEditorTestAccess access(editor);
     for (int i = 0; i < 30; ++i)
         wheel(&editor, QPointF(400, 300), QPoint(0, 120));
@@ -200,8 +197,7 @@ void TestImageEditorView::wheelClampsZoom()
 void TestImageEditorView::pixelDeltaWheel()
 {
     Editor editor;
-    showPage(editor, QSize(800, 600));
-    editor.begin(solid(400, 300, Qt::white), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(800, 600), solid(400, 300, Qt::white));
     ImageEditorTestAccess access(editor);
     wheel(&editor, QPointF(400, 300), QPoint(), QPoint(0, 60));
     QVERIFY(std::abs(access.zoom() - 1.2) < 1e-9);
@@ -212,8 +208,7 @@ void TestImageEditorView::pixelDeltaWheel()
 void TestImageEditorView::wheelIgnoredWhileDrawing()
 {
     Editor editor;
-    showPage(editor, QSize(800, 600));
-    editor.begin(solid(400, 300, Qt::white), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(800, 600), solid(400, 300, Qt::white));
     ImageEditorTestAccess access(editor);
     sendMouse(&editor, QEvent::MouseButtonPress, access.pagePoint(QPointF(10, 10)), Qt::LeftButton, Qt::LeftButton);
     wheel(&editor, QPointF(400, 300), QPoint(0, 120));
@@ -223,8 +218,7 @@ void TestImageEditorView::wheelIgnoredWhileDrawing()
 void TestImageEditorView::spacePanning()
 {
     Editor editor;
-    showPage(editor, QSize(800, 600));
-    editor.begin(solid(400, 300, Qt::white), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(800, 600), solid(400, 300, Qt::white));
     ImageEditorTestAccess access(editor);
     key(&editor, Qt::Key_Space);
     QVERIFY(access.spaceHeld());
@@ -249,8 +243,7 @@ void TestImageEditorView::spacePanning()
 void TestImageEditorView::middleButtonPanning()
 {
     Editor editor;
-    showPage(editor, QSize(800, 600));
-    editor.begin(solid(400, 300, Qt::white), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(800, 600), solid(400, 300, Qt::white));
     ImageEditorTestAccess access(editor);
     const QRectF before = access.imageRect();
     sendMouse(&editor, QEvent::MouseButtonPress, QPointF(300, 300), Qt::MiddleButton, Qt::MiddleButton);
@@ -271,8 +264,7 @@ void TestImageEditorView::middleButtonPanning()
 void TestImageEditorView::focusLossEndsPan()
 {
     Editor editor;
-    showPage(editor, QSize(800, 600));
-    editor.begin(solid(400, 300, Qt::white), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(800, 600), solid(400, 300, Qt::white));
     ImageEditorTestAccess access(editor);
     key(&editor, Qt::Key_Space);
     sendMouse(&editor, QEvent::MouseButtonPress, QPointF(300, 300), Qt::LeftButton, Qt::LeftButton);
@@ -290,8 +282,7 @@ void TestImageEditorView::focusLossEndsPan()
 void TestImageEditorView::fitButtonResetsView()
 {
     Editor editor;
-    showPage(editor, QSize(800, 600));
-    editor.begin(solid(400, 300, Qt::white), QStringLiteral("/tmp/a.png"));
+    start(editor, QSize(800, 600), solid(400, 300, Qt::white));
     ImageEditorTestAccess access(editor);
     wheel(&editor, QPointF(100, 100), QPoint(0, 240));
     access.pan() += QPointF(30, 30);
@@ -506,7 +497,7 @@ void TestImageEditorView::screens()
         window.resize(900, 560);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        editor->begin(landscape(600, 400), QStringLiteral("/tmp/a.png"));
+        editor->begin(photo(600, 400), QStringLiteral("/tmp/a.png"));
         ImageEditorTestAccess access(*editor);
         access.setElements({element(Editor::Rectangle, QPointF(60, 60), QPointF(220, 160), QColor("#ea5d5a"), 4),
                             element(Editor::Arrow, QPointF(300, 300), QPointF(450, 120), QColor("#46a6f3"), 4)});
