@@ -49,7 +49,9 @@ if(TARGET Orvex AND TARGET orvex-seal)
   if(TARGET orvex_models)
     list(APPEND seal_depends ${models_stamp})
   endif()
+  # Info.plist is copied again first: the program's own copy step runs only when the program is relinked.
   add_custom_command(OUTPUT ${seal_file}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_BINARY_DIR}/Info.plist ${ORVEX_BUNDLE_CONTENTS}/Info.plist
     COMMAND orvex-seal ${ORVEX_BUNDLE_DIR}
     DEPENDS ${seal_depends}
     COMMENT "Sealing Orvex.app"
