@@ -4,6 +4,8 @@
 #   audit of a 200,000-entry archive                                              vs  unzip -Z1
 # Targets: verification within 1.2 times sha256sum, audit within 1.5 times unzip -Z1, peak memory under
 # 64 MiB for each. Every figure is the best of three runs on a warm page cache.
+# libarchive converts every entry's DOS time with mktime, and glibc re-reads /etc/localtime on each call while
+# TZ is unset; the audit is therefore also measured with TZ=:/etc/localtime (same zone, read once).
 #   bench/update-archive/run.sh [WORK_FOLDER]      (default: <build>/bench-update-archive; needs ~2.1 GB)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -63,9 +65,12 @@ read -r verify_time verify_kib <<<"$(best_ours verify "$big" manifest.json manif
 cat "$many" > /dev/null
 list_time=$(best_external unzip -Z1 "$many")
 read -r audit_time audit_kib <<<"$(best_ours audit "$many")"
+read -r audit_tz_time audit_tz_kib <<<"$(TZ=:/etc/localtime best_ours audit "$many")"
 
-awk -v st="$sha_time" -v vt="$verify_time" -v vk="$verify_kib" -v lt="$list_time" -v at="$audit_time" -v ak="$audit_kib" 'BEGIN {
+awk -v st="$sha_time" -v vt="$verify_time" -v vk="$verify_kib" -v lt="$list_time" -v at="$audit_time" -v ak="$audit_kib" \
+    -v zt="$audit_tz_time" -v zk="$audit_tz_kib" 'BEGIN {
   printf "%-42s %9s %9s %7s %10s\n", "case", "ours (s)", "peer (s)", "ratio", "peak MiB"
   printf "%-42s %9.3f %9.3f %7.2f %10.1f   (target <= 1.20, < 64 MiB)\n", "verify 2 GiB archive vs sha256sum", vt, st, vt / st, vk / 1024
   printf "%-42s %9.3f %9.3f %7.2f %10.1f   (target <= 1.50, < 64 MiB)\n", "audit 200,000 entries vs unzip -Z1", at, lt, at / lt, ak / 1024
+  printf "%-42s %9.3f %9.3f %7.2f %10.1f   (target <= 1.50, < 64 MiB)\n", "  the same with TZ=:/etc/localtime", zt, lt, zt / lt, zk / 1024
 }'
