@@ -192,6 +192,19 @@ public:
     bool isVideoMode() const;
     QString currentFilePathForTest() const { return m_currentPath; }
     bool openAdjacentImageForTest(int step);
+    // What the opening, listing and stepping left behind, for tests.
+    int imageDecodeStartCount() const { return m_imageDecodeStarts; }
+    quint64 scanGeneration() const { return m_scanGeneration; }
+    QHash<QString, QString> mediaVersions() const { return m_mediaVersions; }
+    const std::optional<LoadedImage> &imageLoadFailure() const { return m_imageLoadFailure; }
+    // Replaces the statistics count of a media switch (StartupTelemetry::noteNavigation); tests count here.
+    void setNavigationCounterForTest(std::function<void(StartupTelemetry::NavigationKind)> counter)
+    {
+        m_navigationCounter = std::move(counter);
+    }
+    // Replaces the folder access probe (0 or the errno of opening the folder for listing), process-wide;
+    // an empty function restores the real probe. Lets tests play a folder the system refuses to list.
+    static void setDirectoryAccessProbeForTest(std::function<int(const QString &folder)> probe);
 
     // Keys.
     bool handleViewerShortcut(QKeyEvent *event);
@@ -284,12 +297,18 @@ private:
     // Navigation (mainwindownavigation.cpp).
     bool boundaryHintBlocks(int step, const QStringList &files, int index);
     void countMediaSwitch(const QString &path, StartupTelemetry::NavigationKind kind);
+    bool openFolder(const QString &folder, const QString &fileToSelect);
+    void openChosenPath(const QString &path, bool folder);
 
     // Folder listing (mainwindowfolder.cpp).
     void startDirectoryScan();
     void onDirectoryRefreshTimeout();
     void updateDirectoryAccessText();
     void watchCurrentFile();
+    void ensureDirectoryWatching();
+    void onDirectoryChanged();
+    void applyDirectoryScan(QStringList files, const QHash<QString, QString> &versions, bool accessDenied,
+                            const QString &selection, bool openFirst);
 
     // Keys (mainwindowkeys.cpp).
     void setupViewerShortcuts();
@@ -373,6 +392,7 @@ private:
     QString m_currentDirectory;
     QStringList m_imageFiles;
     QString m_lastCountedPath;
+    std::function<void(StartupTelemetry::NavigationKind)> m_navigationCounter;
     QWidget *m_accessBanner = nullptr;
     QLabel *m_accessLabel = nullptr;
     QPushButton *m_accessButton = nullptr;
@@ -416,7 +436,7 @@ private:
     QPushButton *m_saveTranslationButton = nullptr;
 
     // Caches.
-    QCache<QString, ImagePreviewCache::Entry> m_previewCache;
+    QCache<QString, ImagePreviewCache::Entry> m_previewCache{ImagePreviewCache::maxCostKiB};
     QHash<QString, QString> m_mediaVersions;
     QSet<QString> m_prefetchAttempted;
 
@@ -433,6 +453,7 @@ private:
     // Decode, prefetch and swipe jobs.
     CancelFlag m_decodeCancel;
     bool m_imageDecodeRunning = false;
+    int m_imageDecodeStarts = 0;
     quint64 m_openGeneration = 0;
     CancelFlag m_prefetchCancel;
     bool m_prefetchRunning = false;

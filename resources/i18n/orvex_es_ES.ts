@@ -311,6 +311,34 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>This file is open, but macOS has not allowed browsing its folder.</source>
+        <translation>Este archivo está abierto, pero macOS no ha permitido explorar su carpeta.</translation>
+    </message>
+    <message>
+        <source>Select folder…</source>
+        <translation>Seleccionar carpeta…</translation>
+    </message>
+    <message>
+        <source>Already the first image</source>
+        <translation>Ya es la primera imagen</translation>
+    </message>
+    <message>
+        <source>Already the last image</source>
+        <translation>Ya es la última imagen</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>Abrir esta carpeta</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>El archivo de origen está incompleto. Se muestran los píxeles disponibles; los datos que faltan requieren el archivo original.</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>Archivo de origen incompleto. «Guardar como» conserva sus bytes originales.</translation>
+    </message>
+    <message>
         <source>Check for updates…</source>
         <translation>Buscar actualizaciones…</translation>
     </message>
@@ -405,10 +433,6 @@
     <message>
         <source>Feedback</source>
         <translation>Comentarios</translation>
-    </message>
-    <message>
-        <source>Open this folder</source>
-        <translation>Abrir esta carpeta</translation>
     </message>
     <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>

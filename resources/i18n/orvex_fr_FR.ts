@@ -311,6 +311,34 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>This file is open, but macOS has not allowed browsing its folder.</source>
+        <translation>Ce fichier est ouvert, mais macOS n’a pas autorisé la navigation dans son dossier.</translation>
+    </message>
+    <message>
+        <source>Select folder…</source>
+        <translation>Choisir un dossier…</translation>
+    </message>
+    <message>
+        <source>Already the first image</source>
+        <translation>Déjà la première image</translation>
+    </message>
+    <message>
+        <source>Already the last image</source>
+        <translation>Déjà la dernière image</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>Ouvrir ce dossier</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>Le fichier source est incomplet. Les pixels disponibles sont affichés ; les données manquantes nécessitent le fichier d’origine.</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>Fichier source incomplet. « Enregistrer sous » conserve ses octets d’origine.</translation>
+    </message>
+    <message>
         <source>Check for updates…</source>
         <translation>Rechercher des mises à jour…</translation>
     </message>
@@ -405,10 +433,6 @@
     <message>
         <source>Feedback</source>
         <translation>Commentaires</translation>
-    </message>
-    <message>
-        <source>Open this folder</source>
-        <translation>Ouvrir ce dossier</translation>
     </message>
     <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
