@@ -1,17 +1,16 @@
 #include "media/heifdecode.h"
 
+#include "media/containerboxes.h"
 #include "media/decodegeometry.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QThread>
-#include <QtEndian>
 
 #include <libheif/heif.h>
 
 #include <condition_variable>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -121,29 +120,9 @@ bool boxesBeforeMetaFit(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return true; // libheif reports the open failure itself
-    const qint64 fileSize = file.size();
-    qint64 position = 0;
-    for (int count = 0; count < 4096 && position + 8 <= fileSize; ++count) {
-        uchar header[16];
-        if (!file.seek(position) || file.read(reinterpret_cast<char *>(header), 8) != 8)
-            return false;
-        qint64 boxSize = qFromBigEndian<quint32>(header);
-        qint64 headerSize = 8;
-        if (boxSize == 1) {
-            if (file.read(reinterpret_cast<char *>(header + 8), 8) != 8)
-                return false;
-            boxSize = qint64(qFromBigEndian<quint64>(header + 8) & 0x7fffffffffffffffULL);
-            headerSize = 16;
-        } else if (boxSize == 0) {
-            return true; // the box runs to the end of the file
-        }
-        if (boxSize < headerSize || boxSize > fileSize - position)
-            return false;
-        if (std::memcmp(header + 4, "meta", 4) == 0)
-            return true;
-        position += boxSize;
-    }
-    return true;
+    const BoxWalk walk = walkDeviceBoxes(&file, 0, file.size(), CancelFlag(),
+                                         [](int, const DeviceBox &box) { return box.type != "meta"; });
+    return walk != BoxWalk::Malformed;
 }
 
 double contentPeakNits(const heif_image_handle *handle)
