@@ -6,15 +6,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRunnable>
 #include <QThread>
+#include <QThreadPool>
 
 #include <libheif/heif.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -23,6 +25,7 @@ namespace {
 constexpr qint64 kFullDecodeSampleLimit = qint64(1) << 30;
 constexpr size_t kIccProfileLimit = 4 * 1024 * 1024;
 constexpr int kMaxTileThreads = 8;
+constexpr std::chrono::milliseconds kCancelPollInterval(20);
 
 bool heifLibraryReady()
 {
@@ -159,9 +162,10 @@ struct TileOutcome {
     int failureKind = LoadedImage::Unspecified;
 };
 
-// Everything the tile decoders share. Tiles are decoded on a few threads, each with its own libheif context
-// (contexts are not shared between threads), and drawn in row-major order on the calling thread; at most
-// `window` tiles wait decoded, so memory stays near a few tiles plus the preview.
+// Everything the tile decoders share. Tiles are decoded by a few workers on the shared tile pool, each with
+// its own libheif context (contexts are not shared between threads), and drawn in row-major order on the
+// calling thread; at most `window` tiles wait decoded, so memory stays near a few tiles plus the preview. The
+// job is shared with its workers: one that starts after the decode has ended finds `stop` and leaves at once.
 struct TileJob {
     QByteArray fileName;
     heif_image_tiling tiling{};
@@ -182,6 +186,7 @@ struct TileJob {
     int next = 0;
     int drawn = 0;
     int window = 1;
+    int running = 0; // workers inside their loop; the decode waits for none to be left
     bool stop = false;
     std::map<int, TileOutcome> ready;
 };
@@ -222,7 +227,7 @@ TileOutcome decodeTile(TileJob &job, heif_image_handle *handle, const heif_decod
     return outcome;
 }
 
-void tileWorker(TileJob &job)
+void decodeTiles(TileJob &job)
 {
     std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
     heif_error opened{heif_error_Memory_allocation_error, heif_suberror_Unspecified, nullptr};
@@ -262,7 +267,34 @@ void tileWorker(TileJob &job)
     }
 }
 
+void tileWorker(TileJob &job)
+{
+    {
+        std::lock_guard<std::mutex> lock(job.mutex);
+        if (job.stop)
+            return;
+        ++job.running;
+    }
+    decodeTiles(job);
+    {
+        std::lock_guard<std::mutex> lock(job.mutex);
+        --job.running;
+    }
+    job.changed.notify_all();
+}
+
 } // namespace
+
+QThreadPool *heifTilePool()
+{
+    static QThreadPool *const pool = [] {
+        auto *created = new QThreadPool;
+        created->setObjectName(QStringLiteral("heifTilePool"));
+        created->setMaxThreadCount(qBound(1, QThread::idealThreadCount(), kMaxTileThreads));
+        return created;
+    }();
+    return pool;
+}
 
 QString heifErrorText(const char *message, const QString &fallback)
 {
@@ -438,7 +470,8 @@ LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudg
     }
     display.fill(Qt::transparent);
 
-    TileJob job;
+    const auto sharedJob = std::make_shared<TileJob>();
+    TileJob &job = *sharedJob;
     job.fileName = fileName;
     job.tiling = tiling;
     job.imageSize = QSize(width, height);
@@ -452,22 +485,26 @@ LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudg
     job.nclx = nclx.get();
     job.cancel = cancel;
     job.total = int(qMin<qint64>(qint64(tiling.num_columns) * tiling.num_rows, 0x7fffffff));
-    const int threads = qBound(1, QThread::idealThreadCount(), kMaxTileThreads);
-    job.window = 2 * threads;
-    std::vector<std::thread> workers;
-    for (int i = 0; i < qMin(threads, job.total); ++i)
-        workers.emplace_back(tileWorker, std::ref(job));
+    QThreadPool *pool = heifTilePool();
+    const int workers = qMin(pool->maxThreadCount(), job.total);
+    job.window = 2 * workers;
+    for (int i = 0; i < workers; ++i)
+        pool->start(QRunnable::create([sharedJob] { tileWorker(*sharedJob); }));
 
     QPainter painter(&display);
     TileOutcome failure;
     for (int index = 0; index < job.total && !failure.failed; ++index) {
         TileOutcome outcome;
         {
+            // The workers may still wait for a free thread of the pool; a cancelled decode does not wait for them.
             std::unique_lock<std::mutex> lock(job.mutex);
-            job.changed.wait(lock, [&job, index] { return job.ready.count(index) > 0; });
+            while (job.ready.count(index) == 0 && !isCancelled(cancel))
+                job.changed.wait_for(lock, kCancelPollInterval);
             auto found = job.ready.find(index);
-            outcome = std::move(found->second);
-            job.ready.erase(found);
+            if (found != job.ready.end()) {
+                outcome = std::move(found->second);
+                job.ready.erase(found);
+            }
         }
         if (outcome.failed || isCancelled(cancel)) {
             failure = std::move(outcome);
@@ -487,8 +524,11 @@ LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudg
         job.stop = true;
     }
     job.changed.notify_all();
-    for (std::thread &worker : workers)
-        worker.join();
+    {
+        // The workers use the colour conversion and the profile of this frame until they leave.
+        std::unique_lock<std::mutex> lock(job.mutex);
+        job.changed.wait(lock, [&job] { return job.running == 0; });
+    }
     if (failure.failed) {
         painter.end();
         if (isCancelled(cancel))
