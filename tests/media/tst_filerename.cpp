@@ -60,6 +60,12 @@ bool caseInsensitiveRename(const QString &from, const QString &to)
     return true;
 }
 
+// A second name for the same file.
+bool hardLink(const QString &existing, const QString &name)
+{
+    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(name).constData()) == 0;
+}
+
 // Runs a system tool quietly; false when it is missing or fails.
 bool runTool(const QString &name, const QStringList &arguments)
 {
@@ -308,9 +314,7 @@ private slots:
     {
         QTemporaryDir dir;
         touch(dir.filePath("a.jpg"), "photo");
-        QVERIFY(::link(QFile::encodeName(dir.filePath("a.jpg")).constData(),
-                       QFile::encodeName(dir.filePath("A.jpg")).constData())
-                == 0);
+        QVERIFY(hardLink(dir.filePath("a.jpg"), dir.filePath("A.jpg")));
         file_rename::setRenameFunctionForTesting(caseInsensitiveRename);
         const auto result = file_rename::renameFile(dir.filePath("a.jpg"), "A.jpg");
         QVERIFY2(result.ok, qPrintable(result.error));
@@ -356,9 +360,7 @@ private slots:
     {
         QTemporaryDir dir;
         touch(dir.filePath("a.jpg"), "photo");
-        QVERIFY(::link(QFile::encodeName(dir.filePath("a.jpg")).constData(),
-                       QFile::encodeName(dir.filePath("b.jpg")).constData())
-                == 0);
+        QVERIFY(hardLink(dir.filePath("a.jpg"), dir.filePath("b.jpg")));
         const auto result = file_rename::renameFile(dir.filePath("a.jpg"), "b.jpg");
         QVERIFY(!result.ok);
         QCOMPARE(result.error, QStringLiteral("A file with that name already exists"));
