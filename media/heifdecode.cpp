@@ -287,6 +287,7 @@ void tileWorker(TileJob &job)
 
 QThreadPool *heifTilePool()
 {
+    // Never destroyed: a decode on some worker thread may still be using it while the process exits.
     static QThreadPool *const pool = [] {
         auto *created = new QThreadPool;
         created->setObjectName(QStringLiteral("heifTilePool"));
