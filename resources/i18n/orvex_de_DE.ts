@@ -309,6 +309,37 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>This file is open, but macOS has not allowed browsing its folder.</source>
+        <translation>Diese Datei ist geöffnet, aber macOS erlaubt nicht, ihren Ordner zu durchsuchen.</translation>
+    </message>
+    <message>
+        <source>Select folder…</source>
+        <translation>Ordner auswählen…</translation>
+    </message>
+    <message>
+        <source>Already the first image</source>
+        <translation>Bereits das erste Bild</translation>
+    </message>
+    <message>
+        <source>Already the last image</source>
+        <translation>Bereits das letzte Bild</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>Diesen Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>Die Quelldatei ist unvollständig. Die verfügbaren Pixel werden angezeigt; für die fehlenden Daten wird die Originaldatei benötigt.</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>Unvollständige Quelldatei. „Sichern unter“ bewahrt ihre ursprünglichen Bytes.</translation>
+    </message>
+</context>
+<context>
     <name>MediaExportController</name>
     <message>
         <source>Export current frame</source>

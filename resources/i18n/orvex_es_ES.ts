@@ -309,6 +309,37 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>This file is open, but macOS has not allowed browsing its folder.</source>
+        <translation>Este archivo está abierto, pero macOS no ha permitido explorar su carpeta.</translation>
+    </message>
+    <message>
+        <source>Select folder…</source>
+        <translation>Seleccionar carpeta…</translation>
+    </message>
+    <message>
+        <source>Already the first image</source>
+        <translation>Ya es la primera imagen</translation>
+    </message>
+    <message>
+        <source>Already the last image</source>
+        <translation>Ya es la última imagen</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>Abrir esta carpeta</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>El archivo de origen está incompleto. Se muestran los píxeles disponibles; los datos que faltan requieren el archivo original.</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>Archivo de origen incompleto. «Guardar como» conserva sus bytes originales.</translation>
+    </message>
+</context>
+<context>
     <name>MediaExportController</name>
     <message>
         <source>Export current frame</source>

@@ -309,6 +309,37 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>This file is open, but macOS has not allowed browsing its folder.</source>
+        <translation>Ce fichier est ouvert, mais macOS n’a pas autorisé la navigation dans son dossier.</translation>
+    </message>
+    <message>
+        <source>Select folder…</source>
+        <translation>Choisir un dossier…</translation>
+    </message>
+    <message>
+        <source>Already the first image</source>
+        <translation>Déjà la première image</translation>
+    </message>
+    <message>
+        <source>Already the last image</source>
+        <translation>Déjà la dernière image</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>Ouvrir ce dossier</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>Le fichier source est incomplet. Les pixels disponibles sont affichés ; les données manquantes nécessitent le fichier d’origine.</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>Fichier source incomplet. « Enregistrer sous » conserve ses octets d’origine.</translation>
+    </message>
+</context>
+<context>
     <name>MediaExportController</name>
     <message>
         <source>Export current frame</source>

@@ -309,6 +309,37 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>This file is open, but macOS has not allowed browsing its folder.</source>
+        <translation>このファイルは開かれていますが、macOS がフォルダの閲覧を許可していません。</translation>
+    </message>
+    <message>
+        <source>Select folder…</source>
+        <translation>フォルダを選択…</translation>
+    </message>
+    <message>
+        <source>Already the first image</source>
+        <translation>最初の画像です</translation>
+    </message>
+    <message>
+        <source>Already the last image</source>
+        <translation>最後の画像です</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>このフォルダを開く</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>元のファイルが不完全です。利用できるピクセルを表示しています。欠けているデータには元のファイルが必要です。</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>元のファイルが不完全です。「別名で保存」は元のバイトをそのまま保持します。</translation>
+    </message>
+</context>
+<context>
     <name>MediaExportController</name>
     <message>
         <source>Export current frame</source>

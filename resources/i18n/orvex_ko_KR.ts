@@ -309,6 +309,37 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>This file is open, but macOS has not allowed browsing its folder.</source>
+        <translation>이 파일은 열렸지만 macOS가 해당 폴더의 탐색을 허용하지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Select folder…</source>
+        <translation>폴더 선택…</translation>
+    </message>
+    <message>
+        <source>Already the first image</source>
+        <translation>첫 번째 이미지입니다</translation>
+    </message>
+    <message>
+        <source>Already the last image</source>
+        <translation>마지막 이미지입니다</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>이 폴더 열기</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>원본 파일이 불완전합니다. 사용 가능한 픽셀을 표시합니다. 누락된 데이터에는 원본 파일이 필요합니다.</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>원본 파일이 불완전합니다. 다른 이름으로 저장하면 원래 바이트가 그대로 보존됩니다.</translation>
+    </message>
+</context>
+<context>
     <name>MediaExportController</name>
     <message>
         <source>Export current frame</source>

@@ -309,6 +309,37 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>This file is open, but macOS has not allowed browsing its folder.</source>
+        <translation>Este ficheiro está aberto, mas o macOS não permitiu navegar na sua pasta.</translation>
+    </message>
+    <message>
+        <source>Select folder…</source>
+        <translation>Selecionar pasta…</translation>
+    </message>
+    <message>
+        <source>Already the first image</source>
+        <translation>Já é a primeira imagem</translation>
+    </message>
+    <message>
+        <source>Already the last image</source>
+        <translation>Já é a última imagem</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>Abrir esta pasta</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>O ficheiro de origem está incompleto. São mostrados os píxeis disponíveis; os dados em falta exigem o ficheiro original.</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>Ficheiro de origem incompleto. «Guardar como» preserva os seus bytes originais.</translation>
+    </message>
+</context>
+<context>
     <name>MediaExportController</name>
     <message>
         <source>Export current frame</source>

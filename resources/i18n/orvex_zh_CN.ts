@@ -309,6 +309,37 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>This file is open, but macOS has not allowed browsing its folder.</source>
+        <translation>此文件已打开，但 macOS 未允许浏览其所在文件夹。</translation>
+    </message>
+    <message>
+        <source>Select folder…</source>
+        <translation>选择文件夹…</translation>
+    </message>
+    <message>
+        <source>Already the first image</source>
+        <translation>已经是第一张</translation>
+    </message>
+    <message>
+        <source>Already the last image</source>
+        <translation>已经是最后一张</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>打开此文件夹</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>源文件不完整。已显示可用像素；缺失的数据需要原始文件。</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>源文件不完整。“另存为”会保留其原始字节。</translation>
+    </message>
+</context>
+<context>
     <name>MediaExportController</name>
     <message>
         <source>Export current frame</source>

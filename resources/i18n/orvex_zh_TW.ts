@@ -309,6 +309,37 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>This file is open, but macOS has not allowed browsing its folder.</source>
+        <translation>此檔案已開啟，但 macOS 未允許瀏覽其所在資料夾。</translation>
+    </message>
+    <message>
+        <source>Select folder…</source>
+        <translation>選擇資料夾…</translation>
+    </message>
+    <message>
+        <source>Already the first image</source>
+        <translation>已經是第一張</translation>
+    </message>
+    <message>
+        <source>Already the last image</source>
+        <translation>已經是最後一張</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>開啟此資料夾</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>來源檔案不完整。已顯示可用像素；缺少的資料需要原始檔案。</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>來源檔案不完整。「另存新檔」會保留其原始位元組。</translation>
+    </message>
+</context>
+<context>
     <name>MediaExportController</name>
     <message>
         <source>Export current frame</source>

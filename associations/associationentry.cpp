@@ -1,0 +1,9 @@
+#include "associations/associationentry.h"
+
+void macRegisterApplicationBundle()
+{
+}
+
+void scheduleFirstRunAssociationPrompt(QWidget *)
+{
+}
