@@ -73,7 +73,11 @@ struct ImageDeleter {
     void operator()(heif_image *p) const { heif_image_release(p); }
 };
 struct NclxDeleter {
-    void operator()(heif_color_profile_nclx *p) const { heif_nclx_color_profile_free(p); }
+    void operator()(heif_color_profile_nclx *p) const
+    {
+        if (p)
+            heif_nclx_color_profile_free(p);
+    }
 };
 struct OptionsDeleter {
     void operator()(heif_decoding_options *p) const { heif_decoding_options_free(p); }
@@ -165,7 +169,8 @@ struct TileOutcome {
 // Everything the tile decoders share. Tiles are decoded by a few workers on the shared tile pool, each with
 // its own libheif context (contexts are not shared between threads), and drawn in row-major order on the
 // calling thread; at most `window` tiles wait decoded, so memory stays near a few tiles plus the preview. The
-// job is shared with its workers: one that starts after the decode has ended finds `stop` and leaves at once.
+// workers own a share of the job and of what they read through it, so that a decode that ends early (cancelled,
+// or a tile failed) returns at once: a worker finishes the tile in hand, finds `stop` and leaves.
 struct TileJob {
     QByteArray fileName;
     heif_image_tiling tiling{};
@@ -176,8 +181,8 @@ struct TileJob {
     heif_chroma chroma = heif_chroma_interleaved_RGBA;
     bool hasAlpha = false;
     bool wide = false;
-    const HeifDisplayColor *color = nullptr;
-    heif_color_profile_nclx *nclx = nullptr;
+    std::shared_ptr<const HeifDisplayColor> color;
+    std::shared_ptr<heif_color_profile_nclx> nclx;
     CancelFlag cancel;
 
     std::mutex mutex;
@@ -186,7 +191,6 @@ struct TileJob {
     int next = 0;
     int drawn = 0;
     int window = 1;
-    int running = 0; // workers inside their loop; the decode waits for none to be left
     bool stop = false;
     std::map<int, TileOutcome> ready;
 };
@@ -238,7 +242,7 @@ void decodeTiles(TileJob &job)
             opened = heif_context_get_primary_image_handle(context.get(), &rawHandle);
     }
     std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
-    const OptionsPtr options = makeDecodingOptions(job.wide, job.nclx, job.cancel);
+    const OptionsPtr options = makeDecodingOptions(job.wide, job.nclx.get(), job.cancel);
 
     for (;;) {
         int index = 0;
@@ -270,31 +274,28 @@ void decodeTiles(TileJob &job)
 void tileWorker(TileJob &job)
 {
     {
+        // A worker that got a thread only after the decode ended has nothing to do.
         std::lock_guard<std::mutex> lock(job.mutex);
         if (job.stop)
             return;
-        ++job.running;
     }
     decodeTiles(job);
-    {
-        std::lock_guard<std::mutex> lock(job.mutex);
-        --job.running;
-    }
-    job.changed.notify_all();
 }
 
 } // namespace
 
 QThreadPool *heifTilePool()
 {
-    // Never destroyed: a decode on some worker thread may still be using it while the process exits.
-    static QThreadPool *const pool = [] {
-        auto *created = new QThreadPool;
-        created->setObjectName(QStringLiteral("heifTilePool"));
-        created->setMaxThreadCount(qBound(1, QThread::idealThreadCount(), kMaxTileThreads));
-        return created;
+    // Destroyed at exit, after the application has waited for its own pools and so for every decode: the
+    // destructor then waits for workers still finishing the tile in hand, before libheif goes away.
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setObjectName(QStringLiteral("heifTilePool"));
+        pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount(), kMaxTileThreads));
+        return true;
     }();
-    return pool;
+    Q_UNUSED(configured)
+    return &pool;
 }
 
 QString heifErrorText(const char *message, const QString &fallback)
@@ -385,11 +386,13 @@ LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudg
     heif_color_profile_nclx *rawNclx = nullptr;
     if (heif_image_handle_get_nclx_color_profile(handle.get(), &rawNclx).code != heif_error_Ok)
         rawNclx = nullptr;
-    std::unique_ptr<heif_color_profile_nclx, NclxDeleter> nclx(rawNclx);
+    const std::shared_ptr<heif_color_profile_nclx> nclx(rawNclx, NclxDeleter());
     const int primaries = nclx ? int(nclx->color_primaries) : 1;
     const int transfer = nclx ? int(nclx->transfer_characteristics) : 13;
 
-    const HeifDisplayColor color(primaries, transfer, embeddedIccSpace(handle.get()), contentPeakNits(handle.get()));
+    const auto sharedColor = std::make_shared<const HeifDisplayColor>(primaries, transfer, embeddedIccSpace(handle.get()),
+                                                                      contentPeakNits(handle.get()));
+    const HeifDisplayColor &color = *sharedColor;
 
     bool wide = false;
     if (color.isHdr()) {
@@ -482,8 +485,8 @@ LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudg
     job.chroma = chroma;
     job.hasAlpha = hasAlpha;
     job.wide = wide;
-    job.color = &color;
-    job.nclx = nclx.get();
+    job.color = sharedColor;
+    job.nclx = nclx;
     job.cancel = cancel;
     job.total = int(qMin<qint64>(qint64(tiling.num_columns) * tiling.num_rows, 0x7fffffff));
     QThreadPool *pool = heifTilePool();
@@ -525,11 +528,6 @@ LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudg
         job.stop = true;
     }
     job.changed.notify_all();
-    {
-        // The workers use the colour conversion and the profile of this frame until they leave.
-        std::unique_lock<std::mutex> lock(job.mutex);
-        job.changed.wait(lock, [&job] { return job.running == 0; });
-    }
     if (failure.failed) {
         painter.end();
         if (isCancelled(cancel))

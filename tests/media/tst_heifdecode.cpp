@@ -683,8 +683,10 @@ private slots:
         const int together = extraThreadsWhileDecoding(file, 4);
         qInfo("threads beside the callers: %d for one grid, %d for four at once", alone, together);
         QVERIFY(alone >= 0);
-        // Private threads per decode would make it about four times as many; sampling leaves some slack.
-        QVERIFY2(together <= alone * 3 / 2 + 2, qPrintable(QStringLiteral("%1 vs %2").arg(together).arg(alone)));
+        // The pool's threads and at most about one more per worker's libheif decoder; threads of each decode's
+        // own would make it about four times as many as for one.
+        QVERIFY2(together <= 2 * tiles->maxThreadCount() + 4,
+                 qPrintable(QStringLiteral("%1 for four, %2 for one").arg(together).arg(alone)));
     }
 
     void fullDecodeKeepsScalingSource()
