@@ -777,6 +777,13 @@
     </message>
 </context>
 <context>
+    <name>MotionVideoExtraction</name>
+    <message>
+        <source>Live Photo pairing has changed</source>
+        <translation>Live Photo 페어링이 변경되었습니다</translation>
+    </message>
+</context>
+<context>
     <name>SecretStore</name>
     <message>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>

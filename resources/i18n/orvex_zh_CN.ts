@@ -777,6 +777,13 @@
     </message>
 </context>
 <context>
+    <name>MotionVideoExtraction</name>
+    <message>
+        <source>Live Photo pairing has changed</source>
+        <translation>实况照片配对已改变</translation>
+    </message>
+</context>
+<context>
     <name>SecretStore</name>
     <message>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
