@@ -37,12 +37,6 @@ QString &architectureOverride()
 
 qint64 nowMs() { return clockOverride() ? clockOverride()() : QDateTime::currentMSecsSinceEpoch(); }
 
-bool isVersion(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\d{1,6}(?:\\.\\d{1,6}){1,3}$"));
-    return pattern.match(text).hasMatch();
-}
-
 QString installationId()
 {
     QSettings settings;
@@ -152,6 +146,12 @@ QString associationOutcome(int successCount, int failureCount, const QJsonObject
     return QStringLiteral("failed");
 }
 
+bool isTelemetryVersion(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d{1,6}(?:\\.\\d{1,6}){1,3}$"));
+    return pattern.match(text).hasMatch();
+}
+
 bool isSupportedTelemetryLocale(const QString &locale)
 {
     static const QStringList locales{"zh-CN", "zh-TW", "en-US", "ja-JP", "ko-KR", "de-DE", "fr-FR", "es-ES", "pt-PT"};
@@ -176,7 +176,7 @@ QJsonObject StartupTelemetry::baseEvent(const QString &name)
     const QString arch = architecture();
     const QString os = osVersion();
     const QString appVersion = QCoreApplication::applicationVersion();
-    if (!isVersion(appVersion) || !isVersion(os)
+    if (!isTelemetryVersion(appVersion) || !isTelemetryVersion(os)
         || !QStringList({"x64", "x86", "arm64"}).contains(arch))
         return QJsonObject();
     QSettings settings;

@@ -24,6 +24,8 @@ const QStringList &knownFailureStages();
 void countFailureStage(QJsonObject &stages, const QString &stage);
 QString associationOutcome(int successCount, int failureCount, const QJsonObject &stages, bool fatal);
 bool isSupportedTelemetryLocale(const QString &locale);
+// Two to four dot-separated groups of 1 to 6 digits, the form of application and system versions.
+bool isTelemetryVersion(const QString &text);
 // A new random version-4 UUID, lower case, without braces.
 QString newUuidV4();
 

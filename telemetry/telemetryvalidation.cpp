@@ -20,12 +20,6 @@ const QStringList &commonKeys()
     return keys;
 }
 
-bool isVersion(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\d{1,6}(?:\\.\\d{1,6}){1,3}$"));
-    return pattern.match(text).hasMatch();
-}
-
 QString text(const QJsonObject &object, const char *key) { return object.value(QLatin1String(key)).toString(); }
 
 bool isIntegral(const QJsonValue &value)
@@ -203,7 +197,8 @@ bool isValidFeedbackEvent(const QJsonObject &event)
         return false;
     const QJsonValue appVersion = p.value(QStringLiteral("app_version"));
     const QJsonValue os = p.value(QStringLiteral("os_version"));
-    if (!appVersion.isString() || !isVersion(appVersion.toString()) || !os.isString() || !isVersion(os.toString())
+    if (!appVersion.isString() || !isTelemetryVersion(appVersion.toString()) || !os.isString()
+        || !isTelemetryVersion(os.toString())
         || !p.value(QStringLiteral("build")).isDouble() || p.value(QStringLiteral("build")).toInt() < 1)
         return false;
     return p.value(QStringLiteral("$process_person_profile")) == QJsonValue(false)
