@@ -1,8 +1,6 @@
 #include "associations/associationentry.h"
 
-void macRegisterApplicationBundle()
-{
-}
+// The bundle's registration lives with the rest of the desktop layer (launchservices.cpp).
 
 void scheduleFirstRunAssociationPrompt(QWidget *)
 {

@@ -1,6 +1,12 @@
 #include "telemetry/startuptelemetry.h"
 
+#include "telemetry/telemetryconfig.h"
+
+#include <QCoreApplication>
+#include <QFile>
 #include <QSettings>
+
+#include <optional>
 
 namespace {
 
@@ -21,6 +27,18 @@ QString navigationKey(StartupTelemetry::NavigationKind kind)
     default:
         return QStringLiteral("telemetry/navLive");
     }
+}
+
+QString &executableFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+std::optional<TelemetryConfig> &configOverride()
+{
+    static std::optional<TelemetryConfig> config;
+    return config;
 }
 
 } // namespace
@@ -54,4 +72,32 @@ void StartupTelemetry::noteNavigation(NavigationKind kind)
 
 void StartupTelemetry::schedule()
 {
+}
+
+void StartupTelemetry::setExecutableFolderForTesting(const QString &folder) { executableFolderOverride() = folder; }
+
+void StartupTelemetry::setConfigForTesting(const TelemetryConfig *config)
+{
+    if (config)
+        configOverride() = *config;
+    else
+        configOverride().reset();
+}
+
+bool StartupTelemetry::parseConfiguration(const QByteArray &bytes, QUrl &endpoint, QByteArray &projectKey)
+{
+    return telemetry_config::parse(bytes, configOverride() ? *configOverride() : TelemetryConfig::built(), endpoint,
+                                   projectKey);
+}
+
+bool StartupTelemetry::loadConfiguration()
+{
+    if (!m_endpoint.isEmpty())
+        return true;
+    const QString folder =
+        executableFolderOverride().isEmpty() ? QCoreApplication::applicationDirPath() : executableFolderOverride();
+    QFile file(telemetry_config::filePath(folder));
+    if (file.size() > 4096 || !file.open(QIODevice::ReadOnly))
+        return false;
+    return parseConfiguration(file.read(4097), m_endpoint, m_projectKey);
 }

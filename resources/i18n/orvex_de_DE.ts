@@ -2,6 +2,109 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AssociationActions</name>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG-Bild</translation>
+    </message>
+    <message>
+        <source>JPEG image</source>
+        <translation>JPEG-Bild</translation>
+    </message>
+    <message>
+        <source>Bitmap image</source>
+        <translation>Bitmap-Bild</translation>
+    </message>
+    <message>
+        <source>GIF image</source>
+        <translation>GIF-Bild</translation>
+    </message>
+    <message>
+        <source>WebP image</source>
+        <translation>WebP-Bild</translation>
+    </message>
+    <message>
+        <source>TIFF image</source>
+        <translation>TIFF-Bild</translation>
+    </message>
+    <message>
+        <source>SVG vector image</source>
+        <translation>SVG-Vektorgrafik</translation>
+    </message>
+    <message>
+        <source>iPhone Live Photo</source>
+        <translation>iPhone-Live-Foto</translation>
+    </message>
+    <message>
+        <source>HEIC photo</source>
+        <translation>HEIC-Foto</translation>
+    </message>
+    <message>
+        <source>HEIF photo</source>
+        <translation>HEIF-Foto</translation>
+    </message>
+    <message>
+        <source>HIF photo</source>
+        <translation>HIF-Foto</translation>
+    </message>
+    <message>
+        <source>AVIF image</source>
+        <translation>AVIF-Bild</translation>
+    </message>
+    <message>
+        <source>MP4 video</source>
+        <translation>MP4-Video</translation>
+    </message>
+    <message>
+        <source>M4V video</source>
+        <translation>M4V-Video</translation>
+    </message>
+    <message>
+        <source>MOV video</source>
+        <translation>MOV-Video</translation>
+    </message>
+    <message>
+        <source>MKV video</source>
+        <translation>MKV-Video</translation>
+    </message>
+    <message>
+        <source>WebM video</source>
+        <translation>WebM-Video</translation>
+    </message>
+    <message>
+        <source>AVI video</source>
+        <translation>AVI-Video</translation>
+    </message>
+    <message>
+        <source>WMV video</source>
+        <translation>WMV-Video</translation>
+    </message>
+    <message>
+        <source>Not applied</source>
+        <translation>Nicht übernommen</translation>
+    </message>
+    <message>
+        <source>Use system settings</source>
+        <translation>Systemeinstellungen verwenden</translation>
+    </message>
+    <message>
+        <source>Setting failed</source>
+        <translation>Festlegen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>Starten Sie die gepackte Orvex.app aus „Programme“, um Dateizuordnungen festzulegen.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change; this format is still opened by %1. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS hat die Änderung nicht übernommen; dieses Format wird weiterhin mit %1 geöffnet. Sie können es im Finder unter Informationen → Öffnen mit → Alle ändern anpassen.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS hat die Änderung nicht übernommen. Sie können es im Finder unter Informationen → Öffnen mit → Alle ändern anpassen.</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>

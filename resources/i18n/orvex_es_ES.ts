@@ -2,6 +2,109 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_ES">
 <context>
+    <name>AssociationActions</name>
+    <message>
+        <source>PNG image</source>
+        <translation>Imagen PNG</translation>
+    </message>
+    <message>
+        <source>JPEG image</source>
+        <translation>Imagen JPEG</translation>
+    </message>
+    <message>
+        <source>Bitmap image</source>
+        <translation>Imagen de mapa de bits</translation>
+    </message>
+    <message>
+        <source>GIF image</source>
+        <translation>Imagen GIF</translation>
+    </message>
+    <message>
+        <source>WebP image</source>
+        <translation>Imagen WebP</translation>
+    </message>
+    <message>
+        <source>TIFF image</source>
+        <translation>Imagen TIFF</translation>
+    </message>
+    <message>
+        <source>SVG vector image</source>
+        <translation>Imagen vectorial SVG</translation>
+    </message>
+    <message>
+        <source>iPhone Live Photo</source>
+        <translation>Live Photo de iPhone</translation>
+    </message>
+    <message>
+        <source>HEIC photo</source>
+        <translation>Foto HEIC</translation>
+    </message>
+    <message>
+        <source>HEIF photo</source>
+        <translation>Foto HEIF</translation>
+    </message>
+    <message>
+        <source>HIF photo</source>
+        <translation>Foto HIF</translation>
+    </message>
+    <message>
+        <source>AVIF image</source>
+        <translation>Imagen AVIF</translation>
+    </message>
+    <message>
+        <source>MP4 video</source>
+        <translation>Vídeo MP4</translation>
+    </message>
+    <message>
+        <source>M4V video</source>
+        <translation>Vídeo M4V</translation>
+    </message>
+    <message>
+        <source>MOV video</source>
+        <translation>Vídeo MOV</translation>
+    </message>
+    <message>
+        <source>MKV video</source>
+        <translation>Vídeo MKV</translation>
+    </message>
+    <message>
+        <source>WebM video</source>
+        <translation>Vídeo WebM</translation>
+    </message>
+    <message>
+        <source>AVI video</source>
+        <translation>Vídeo AVI</translation>
+    </message>
+    <message>
+        <source>WMV video</source>
+        <translation>Vídeo WMV</translation>
+    </message>
+    <message>
+        <source>Not applied</source>
+        <translation>No aplicado</translation>
+    </message>
+    <message>
+        <source>Use system settings</source>
+        <translation>Use los ajustes del sistema</translation>
+    </message>
+    <message>
+        <source>Setting failed</source>
+        <translation>Error al configurar</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>Ejecute la Orvex.app empaquetada desde Aplicaciones para configurar las asociaciones de archivos.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change; this format is still opened by %1. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS no aplicó el cambio; este formato se sigue abriendo con %1. Puede cambiarlo en Finder → Obtener información → Abrir con → Cambiar todo.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS no aplicó el cambio. Puede cambiarlo en Finder → Obtener información → Abrir con → Cambiar todo.</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>

@@ -2,6 +2,109 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>AssociationActions</name>
+    <message>
+        <source>PNG image</source>
+        <translation>Image PNG</translation>
+    </message>
+    <message>
+        <source>JPEG image</source>
+        <translation>Image JPEG</translation>
+    </message>
+    <message>
+        <source>Bitmap image</source>
+        <translation>Image bitmap</translation>
+    </message>
+    <message>
+        <source>GIF image</source>
+        <translation>Image GIF</translation>
+    </message>
+    <message>
+        <source>WebP image</source>
+        <translation>Image WebP</translation>
+    </message>
+    <message>
+        <source>TIFF image</source>
+        <translation>Image TIFF</translation>
+    </message>
+    <message>
+        <source>SVG vector image</source>
+        <translation>Image vectorielle SVG</translation>
+    </message>
+    <message>
+        <source>iPhone Live Photo</source>
+        <translation>Live Photo d’iPhone</translation>
+    </message>
+    <message>
+        <source>HEIC photo</source>
+        <translation>Photo HEIC</translation>
+    </message>
+    <message>
+        <source>HEIF photo</source>
+        <translation>Photo HEIF</translation>
+    </message>
+    <message>
+        <source>HIF photo</source>
+        <translation>Photo HIF</translation>
+    </message>
+    <message>
+        <source>AVIF image</source>
+        <translation>Image AVIF</translation>
+    </message>
+    <message>
+        <source>MP4 video</source>
+        <translation>Vidéo MP4</translation>
+    </message>
+    <message>
+        <source>M4V video</source>
+        <translation>Vidéo M4V</translation>
+    </message>
+    <message>
+        <source>MOV video</source>
+        <translation>Vidéo MOV</translation>
+    </message>
+    <message>
+        <source>MKV video</source>
+        <translation>Vidéo MKV</translation>
+    </message>
+    <message>
+        <source>WebM video</source>
+        <translation>Vidéo WebM</translation>
+    </message>
+    <message>
+        <source>AVI video</source>
+        <translation>Vidéo AVI</translation>
+    </message>
+    <message>
+        <source>WMV video</source>
+        <translation>Vidéo WMV</translation>
+    </message>
+    <message>
+        <source>Not applied</source>
+        <translation>Non appliqué</translation>
+    </message>
+    <message>
+        <source>Use system settings</source>
+        <translation>Utilisez les réglages du système</translation>
+    </message>
+    <message>
+        <source>Setting failed</source>
+        <translation>Échec du réglage</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>Lancez l’application Orvex.app empaquetée depuis Applications pour configurer les associations de fichiers.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change; this format is still opened by %1. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS n’a pas appliqué la modification ; ce format s’ouvre toujours avec %1. Vous pouvez le changer dans le Finder → Lire les informations → Ouvrir avec → Tout modifier.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS n’a pas appliqué la modification. Vous pouvez le changer dans le Finder → Lire les informations → Ouvrir avec → Tout modifier.</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>

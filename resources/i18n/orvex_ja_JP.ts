@@ -2,6 +2,109 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>AssociationActions</name>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG 画像</translation>
+    </message>
+    <message>
+        <source>JPEG image</source>
+        <translation>JPEG 画像</translation>
+    </message>
+    <message>
+        <source>Bitmap image</source>
+        <translation>ビットマップ画像</translation>
+    </message>
+    <message>
+        <source>GIF image</source>
+        <translation>GIF 画像</translation>
+    </message>
+    <message>
+        <source>WebP image</source>
+        <translation>WebP 画像</translation>
+    </message>
+    <message>
+        <source>TIFF image</source>
+        <translation>TIFF 画像</translation>
+    </message>
+    <message>
+        <source>SVG vector image</source>
+        <translation>SVG ベクター画像</translation>
+    </message>
+    <message>
+        <source>iPhone Live Photo</source>
+        <translation>iPhone Live Photo</translation>
+    </message>
+    <message>
+        <source>HEIC photo</source>
+        <translation>HEIC 写真</translation>
+    </message>
+    <message>
+        <source>HEIF photo</source>
+        <translation>HEIF 写真</translation>
+    </message>
+    <message>
+        <source>HIF photo</source>
+        <translation>HIF 写真</translation>
+    </message>
+    <message>
+        <source>AVIF image</source>
+        <translation>AVIF 画像</translation>
+    </message>
+    <message>
+        <source>MP4 video</source>
+        <translation>MP4 ビデオ</translation>
+    </message>
+    <message>
+        <source>M4V video</source>
+        <translation>M4V ビデオ</translation>
+    </message>
+    <message>
+        <source>MOV video</source>
+        <translation>MOV ビデオ</translation>
+    </message>
+    <message>
+        <source>MKV video</source>
+        <translation>MKV ビデオ</translation>
+    </message>
+    <message>
+        <source>WebM video</source>
+        <translation>WebM ビデオ</translation>
+    </message>
+    <message>
+        <source>AVI video</source>
+        <translation>AVI ビデオ</translation>
+    </message>
+    <message>
+        <source>WMV video</source>
+        <translation>WMV ビデオ</translation>
+    </message>
+    <message>
+        <source>Not applied</source>
+        <translation>適用されていません</translation>
+    </message>
+    <message>
+        <source>Use system settings</source>
+        <translation>システム設定を使用してください</translation>
+    </message>
+    <message>
+        <source>Setting failed</source>
+        <translation>設定に失敗しました</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>ファイルの関連付けを設定するには、「アプリケーション」からパッケージ版の Orvex.app を起動してください。</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change; this format is still opened by %1. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS は変更を適用しませんでした。この形式は引き続き %1 で開かれます。Finder →「情報を見る」→「このアプリケーションで開く」→「すべてを変更」で変更できます。</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS は変更を適用しませんでした。Finder →「情報を見る」→「このアプリケーションで開く」→「すべてを変更」で変更できます。</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>

@@ -2,6 +2,109 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ko_KR">
 <context>
+    <name>AssociationActions</name>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG 이미지</translation>
+    </message>
+    <message>
+        <source>JPEG image</source>
+        <translation>JPEG 이미지</translation>
+    </message>
+    <message>
+        <source>Bitmap image</source>
+        <translation>비트맵 이미지</translation>
+    </message>
+    <message>
+        <source>GIF image</source>
+        <translation>GIF 이미지</translation>
+    </message>
+    <message>
+        <source>WebP image</source>
+        <translation>WebP 이미지</translation>
+    </message>
+    <message>
+        <source>TIFF image</source>
+        <translation>TIFF 이미지</translation>
+    </message>
+    <message>
+        <source>SVG vector image</source>
+        <translation>SVG 벡터 이미지</translation>
+    </message>
+    <message>
+        <source>iPhone Live Photo</source>
+        <translation>iPhone 라이브 포토</translation>
+    </message>
+    <message>
+        <source>HEIC photo</source>
+        <translation>HEIC 사진</translation>
+    </message>
+    <message>
+        <source>HEIF photo</source>
+        <translation>HEIF 사진</translation>
+    </message>
+    <message>
+        <source>HIF photo</source>
+        <translation>HIF 사진</translation>
+    </message>
+    <message>
+        <source>AVIF image</source>
+        <translation>AVIF 이미지</translation>
+    </message>
+    <message>
+        <source>MP4 video</source>
+        <translation>MP4 동영상</translation>
+    </message>
+    <message>
+        <source>M4V video</source>
+        <translation>M4V 동영상</translation>
+    </message>
+    <message>
+        <source>MOV video</source>
+        <translation>MOV 동영상</translation>
+    </message>
+    <message>
+        <source>MKV video</source>
+        <translation>MKV 동영상</translation>
+    </message>
+    <message>
+        <source>WebM video</source>
+        <translation>WebM 동영상</translation>
+    </message>
+    <message>
+        <source>AVI video</source>
+        <translation>AVI 동영상</translation>
+    </message>
+    <message>
+        <source>WMV video</source>
+        <translation>WMV 동영상</translation>
+    </message>
+    <message>
+        <source>Not applied</source>
+        <translation>적용되지 않음</translation>
+    </message>
+    <message>
+        <source>Use system settings</source>
+        <translation>시스템 설정을 사용하세요</translation>
+    </message>
+    <message>
+        <source>Setting failed</source>
+        <translation>설정 실패</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>파일 연결을 설정하려면 응용 프로그램에서 패키지된 Orvex.app을 실행하세요.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change; this format is still opened by %1. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS가 변경 사항을 적용하지 않았습니다. 이 형식은 여전히 %1(으)로 열립니다. Finder → 정보 가져오기 → 다음으로 열기 → 모두 변경에서 바꿀 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS가 변경 사항을 적용하지 않았습니다. Finder → 정보 가져오기 → 다음으로 열기 → 모두 변경에서 바꿀 수 있습니다.</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>

@@ -2,6 +2,109 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_PT">
 <context>
+    <name>AssociationActions</name>
+    <message>
+        <source>PNG image</source>
+        <translation>Imagem PNG</translation>
+    </message>
+    <message>
+        <source>JPEG image</source>
+        <translation>Imagem JPEG</translation>
+    </message>
+    <message>
+        <source>Bitmap image</source>
+        <translation>Imagem bitmap</translation>
+    </message>
+    <message>
+        <source>GIF image</source>
+        <translation>Imagem GIF</translation>
+    </message>
+    <message>
+        <source>WebP image</source>
+        <translation>Imagem WebP</translation>
+    </message>
+    <message>
+        <source>TIFF image</source>
+        <translation>Imagem TIFF</translation>
+    </message>
+    <message>
+        <source>SVG vector image</source>
+        <translation>Imagem vetorial SVG</translation>
+    </message>
+    <message>
+        <source>iPhone Live Photo</source>
+        <translation>Live Photo do iPhone</translation>
+    </message>
+    <message>
+        <source>HEIC photo</source>
+        <translation>Fotografia HEIC</translation>
+    </message>
+    <message>
+        <source>HEIF photo</source>
+        <translation>Fotografia HEIF</translation>
+    </message>
+    <message>
+        <source>HIF photo</source>
+        <translation>Fotografia HIF</translation>
+    </message>
+    <message>
+        <source>AVIF image</source>
+        <translation>Imagem AVIF</translation>
+    </message>
+    <message>
+        <source>MP4 video</source>
+        <translation>Vídeo MP4</translation>
+    </message>
+    <message>
+        <source>M4V video</source>
+        <translation>Vídeo M4V</translation>
+    </message>
+    <message>
+        <source>MOV video</source>
+        <translation>Vídeo MOV</translation>
+    </message>
+    <message>
+        <source>MKV video</source>
+        <translation>Vídeo MKV</translation>
+    </message>
+    <message>
+        <source>WebM video</source>
+        <translation>Vídeo WebM</translation>
+    </message>
+    <message>
+        <source>AVI video</source>
+        <translation>Vídeo AVI</translation>
+    </message>
+    <message>
+        <source>WMV video</source>
+        <translation>Vídeo WMV</translation>
+    </message>
+    <message>
+        <source>Not applied</source>
+        <translation>Não aplicado</translation>
+    </message>
+    <message>
+        <source>Use system settings</source>
+        <translation>Utilize as definições do sistema</translation>
+    </message>
+    <message>
+        <source>Setting failed</source>
+        <translation>Falha ao definir</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>Execute a Orvex.app empacotada a partir de Aplicações para configurar as associações de ficheiros.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change; this format is still opened by %1. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>O macOS não aplicou a alteração; este formato continua a abrir com %1. Pode alterá-lo no Finder → Obter informações → Abrir com → Alterar tudo.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>O macOS não aplicou a alteração. Pode alterá-lo no Finder → Obter informações → Abrir com → Alterar tudo.</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>

@@ -2,6 +2,109 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AssociationActions</name>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG 图像</translation>
+    </message>
+    <message>
+        <source>JPEG image</source>
+        <translation>JPEG 图像</translation>
+    </message>
+    <message>
+        <source>Bitmap image</source>
+        <translation>位图图像</translation>
+    </message>
+    <message>
+        <source>GIF image</source>
+        <translation>GIF 图像</translation>
+    </message>
+    <message>
+        <source>WebP image</source>
+        <translation>WebP 图像</translation>
+    </message>
+    <message>
+        <source>TIFF image</source>
+        <translation>TIFF 图像</translation>
+    </message>
+    <message>
+        <source>SVG vector image</source>
+        <translation>SVG 矢量图像</translation>
+    </message>
+    <message>
+        <source>iPhone Live Photo</source>
+        <translation>iPhone 实况照片</translation>
+    </message>
+    <message>
+        <source>HEIC photo</source>
+        <translation>HEIC 照片</translation>
+    </message>
+    <message>
+        <source>HEIF photo</source>
+        <translation>HEIF 照片</translation>
+    </message>
+    <message>
+        <source>HIF photo</source>
+        <translation>HIF 照片</translation>
+    </message>
+    <message>
+        <source>AVIF image</source>
+        <translation>AVIF 图像</translation>
+    </message>
+    <message>
+        <source>MP4 video</source>
+        <translation>MP4 视频</translation>
+    </message>
+    <message>
+        <source>M4V video</source>
+        <translation>M4V 视频</translation>
+    </message>
+    <message>
+        <source>MOV video</source>
+        <translation>MOV 视频</translation>
+    </message>
+    <message>
+        <source>MKV video</source>
+        <translation>MKV 视频</translation>
+    </message>
+    <message>
+        <source>WebM video</source>
+        <translation>WebM 视频</translation>
+    </message>
+    <message>
+        <source>AVI video</source>
+        <translation>AVI 视频</translation>
+    </message>
+    <message>
+        <source>WMV video</source>
+        <translation>WMV 视频</translation>
+    </message>
+    <message>
+        <source>Not applied</source>
+        <translation>未生效</translation>
+    </message>
+    <message>
+        <source>Use system settings</source>
+        <translation>请使用系统设置</translation>
+    </message>
+    <message>
+        <source>Setting failed</source>
+        <translation>设置失败</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>请从“应用程序”中运行打包的 Orvex.app 来设置文件关联。</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change; this format is still opened by %1. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS 未应用此更改；此格式仍由 %1 打开。你可以在“访达”→“显示简介”→“打开方式”→“全部更改”中修改。</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS 未应用此更改。你可以在“访达”→“显示简介”→“打开方式”→“全部更改”中修改。</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>

@@ -2,6 +2,109 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW">
 <context>
+    <name>AssociationActions</name>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG 影像</translation>
+    </message>
+    <message>
+        <source>JPEG image</source>
+        <translation>JPEG 影像</translation>
+    </message>
+    <message>
+        <source>Bitmap image</source>
+        <translation>點陣圖影像</translation>
+    </message>
+    <message>
+        <source>GIF image</source>
+        <translation>GIF 影像</translation>
+    </message>
+    <message>
+        <source>WebP image</source>
+        <translation>WebP 影像</translation>
+    </message>
+    <message>
+        <source>TIFF image</source>
+        <translation>TIFF 影像</translation>
+    </message>
+    <message>
+        <source>SVG vector image</source>
+        <translation>SVG 向量影像</translation>
+    </message>
+    <message>
+        <source>iPhone Live Photo</source>
+        <translation>iPhone 原況照片</translation>
+    </message>
+    <message>
+        <source>HEIC photo</source>
+        <translation>HEIC 照片</translation>
+    </message>
+    <message>
+        <source>HEIF photo</source>
+        <translation>HEIF 照片</translation>
+    </message>
+    <message>
+        <source>HIF photo</source>
+        <translation>HIF 照片</translation>
+    </message>
+    <message>
+        <source>AVIF image</source>
+        <translation>AVIF 影像</translation>
+    </message>
+    <message>
+        <source>MP4 video</source>
+        <translation>MP4 影片</translation>
+    </message>
+    <message>
+        <source>M4V video</source>
+        <translation>M4V 影片</translation>
+    </message>
+    <message>
+        <source>MOV video</source>
+        <translation>MOV 影片</translation>
+    </message>
+    <message>
+        <source>MKV video</source>
+        <translation>MKV 影片</translation>
+    </message>
+    <message>
+        <source>WebM video</source>
+        <translation>WebM 影片</translation>
+    </message>
+    <message>
+        <source>AVI video</source>
+        <translation>AVI 影片</translation>
+    </message>
+    <message>
+        <source>WMV video</source>
+        <translation>WMV 影片</translation>
+    </message>
+    <message>
+        <source>Not applied</source>
+        <translation>未生效</translation>
+    </message>
+    <message>
+        <source>Use system settings</source>
+        <translation>請使用系統設定</translation>
+    </message>
+    <message>
+        <source>Setting failed</source>
+        <translation>設定失敗</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>請從「應用程式」中執行封裝的 Orvex.app 來設定檔案關聯。</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change; this format is still opened by %1. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS 未套用此變更；此格式仍由 %1 開啟。你可以在「Finder」→「取得資訊」→「打開檔案的應用程式」→「全部更改」中修改。</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS 未套用此變更。你可以在「Finder」→「取得資訊」→「打開檔案的應用程式」→「全部更改」中修改。</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
