@@ -147,11 +147,8 @@ void TestFfmpegPlayer::initTestCase()
              qPrintable(error));
     QVERIFY2(video_fixtures::makeTwoFramesInAMinute(fixture("two-frames-in-60s.mp4"), &error), qPrintable(error));
 
-    // Damaged data: main.mp4's frames with the index first (as served for streaming), so that a cut-off
-    // copy still opens.
-    VideoSpec indexFirst;
-    indexFirst.extraOutputArguments = QStringList{"-movflags", "+faststart"};
-    QVERIFY2(video_fixtures::makeVideo(fixture("index-first.mp4"), indexFirst, &error), qPrintable(error));
+    // Damaged data, in main.mp4's frames with the index first so that a cut-off copy still opens.
+    QVERIFY2(video_fixtures::makeIndexFirstVideo(fixture("index-first.mp4"), &error), qPrintable(error));
     const QList<qint64> packets = video_fixtures::videoPacketOffsets(fixture("index-first.mp4"));
     QCOMPARE(packets.size(), 50);
     QVERIFY2(video_fixtures::makeDamagedCopy(fixture("index-first.mp4"), fixture("60-damaged-bytes.mp4"),

@@ -29,6 +29,14 @@ QString number(double value)
     return QString::number(value, 'f', 3);
 }
 
+// A lavfi source of flat grey frames whose level encodes the frame number (read back by frameNumberOf).
+QString numberedSource(const QString &size, double fps, double seconds)
+{
+    return QStringLiteral("color=c=black:s=%1:r=%2:d=%3,geq=lum='16+%4*N':cb=128:cr=128")
+        .arg(size, number(fps), number(seconds))
+        .arg(kLumaStep);
+}
+
 } // namespace
 
 bool ffmpegAvailable()
@@ -60,8 +68,7 @@ bool makeVideo(const QString &path, const VideoSpec &spec, QString *error)
 {
     const QString size = QStringLiteral("%1x%2").arg(spec.size.width()).arg(spec.size.height());
     QString source = spec.numberedFrames
-                         ? QStringLiteral("color=c=black:s=%1:r=%2:d=%3,geq=lum='16+%4*N':cb=128:cr=128")
-                               .arg(size).arg(spec.fps).arg(number(spec.seconds)).arg(kLumaStep)
+                         ? numberedSource(size, spec.fps, spec.seconds)
                          : QStringLiteral("testsrc2=s=%1:r=%2:d=%3").arg(size).arg(spec.fps).arg(number(spec.seconds));
     if (!spec.sampleAspect.isEmpty())
         source += QStringLiteral(",setsar=") + spec.sampleAspect;
@@ -146,6 +153,13 @@ bool makeTruncatedCopy(const QString &source, const QString &target, double frac
     return true;
 }
 
+bool makeIndexFirstVideo(const QString &path, QString *error)
+{
+    VideoSpec spec;
+    spec.extraOutputArguments = QStringList{QStringLiteral("-movflags"), QStringLiteral("+faststart")};
+    return makeVideo(path, spec, error);
+}
+
 bool makeCoverArtSound(const QString &path, double seconds, QString *error)
 {
     return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
@@ -161,8 +175,7 @@ bool makeCoverArtSound(const QString &path, double seconds, QString *error)
 bool makeShortVideoLongSound(const QString &path, double videoSeconds, double soundSeconds, QString *error)
 {
     return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                      QStringLiteral("color=c=black:s=160x90:r=25:d=%1,geq=lum='16+%2*N':cb=128:cr=128")
-                          .arg(number(videoSeconds)).arg(kLumaStep),
+                      numberedSource(QStringLiteral("160x90"), 25, videoSeconds),
                       QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                       QStringLiteral("sine=frequency=440:duration=%1").arg(number(soundSeconds)),
                       QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
@@ -174,9 +187,8 @@ bool makeShortVideoLongSound(const QString &path, double videoSeconds, double so
 bool makeTwoFramesInAMinute(const QString &path, QString *error)
 {
     // One frame a second, numbered, of which only the first and the last are kept with their timestamps.
-    const QString source = QStringLiteral("color=c=black:s=160x90:r=1:d=60,geq=lum='16+%1*N':cb=128:cr=128,"
-                                          "select='eq(n\\,0)+eq(n\\,59)'")
-                               .arg(kLumaStep);
+    const QString source = numberedSource(QStringLiteral("160x90"), 1, 60)
+                           + QStringLiteral(",select='eq(n\\,0)+eq(n\\,59)'");
     return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source,
                       QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                       QStringLiteral("sine=frequency=440:duration=60"), QStringLiteral("-fps_mode"),

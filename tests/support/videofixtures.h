@@ -42,6 +42,9 @@ bool makeUndecodableAudioCopy(const QString &source, const QString &target, QStr
 // Copies the first part of source (fraction of its size) to target.
 bool makeTruncatedCopy(const QString &source, const QString &target, double fraction, QString *error = nullptr);
 
+// main.mp4 of the common fixtures (160x90 numbered frames, 25 fps, 2 s, H.264 + AAC) with its index at the
+// front, as files served for streaming have it: a copy cut short still opens and plays what it holds.
+bool makeIndexFirstVideo(const QString &path, QString *error = nullptr);
 // Sound of the given length with a still cover picture (160x90 PNG) as its second stream, the way music
 // files carry their artwork: a video stream of one picture beside minutes of sound.
 bool makeCoverArtSound(const QString &path, double seconds, QString *error = nullptr);
