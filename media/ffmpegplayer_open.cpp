@@ -8,6 +8,7 @@
 #include <QTransform>
 #include <QtGlobal>
 
+#include <atomic>
 #include <cmath>
 
 extern "C" {
@@ -90,6 +91,9 @@ void attachHardwareDevice(MediaDecoder &decoder, const AVCodec *codec)
             return;
         decoder.hardwareDevice = device;
         decoder.hardwarePixelFormat = config->pix_fmt;
+        // The decode thread keeps one decoded frame beyond the decoder's own (the picture at a seek target
+        // that falls into a still), so a fixed pool of hardware surfaces needs one more.
+        decoder.videoCodec->extra_hw_frames = 1;
         decoder.videoCodec->hw_device_ctx = av_buffer_ref(device);
         if (decoder.videoCodec->hw_device_ctx) {
             decoder.videoCodec->opaque = &decoder;
@@ -339,8 +343,12 @@ QImage &FrameImagePool::acquire(const QSize &size)
     if (!m_images.empty() && m_images.front().size() != size)
         m_images.clear(); // the stream or the bounding box changed size
     for (QImage &image : m_images) {
-        if (image.isDetached())
+        if (image.isDetached()) {
+            // The last other copy may have been let go on the GUI thread just now: order its reads of the
+            // pixels before the writes that follow.
+            std::atomic_thread_fence(std::memory_order_acquire);
             return image;
+        }
     }
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull() || m_images.size() >= kMaxImages) {
