@@ -650,6 +650,46 @@
         <source>Elapsed: %1 s</source>
         <translation>Vergangen: %1 s</translation>
     </message>
+    <message>
+        <source>The file no longer exists. It may have been moved or deleted.</source>
+        <translation>Die Datei existiert nicht mehr. Sie wurde möglicherweise verschoben oder gelöscht.</translation>
+    </message>
+    <message>
+        <source>The file is empty (0 bytes).</source>
+        <translation>Die Datei ist leer (0 Byte).</translation>
+    </message>
+    <message>
+        <source>The file cannot be read. Check its permissions or whether another app is using it.</source>
+        <translation>Die Datei kann nicht gelesen werden. Prüfen Sie die Berechtigungen oder ob eine andere App sie verwendet.</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>keine Endung</translation>
+    </message>
+    <message>
+        <source>The extension is %1, but the content is actually %2.</source>
+        <translation>Die Endung ist %1, der Inhalt ist aber tatsächlich %2.</translation>
+    </message>
+    <message>
+        <source>The image is too large to decode.</source>
+        <translation>Das Bild ist zu groß zum Dekodieren.</translation>
+    </message>
+    <message>
+        <source>The file may be damaged or incomplete.</source>
+        <translation>Die Datei ist möglicherweise beschädigt oder unvollständig.</translation>
+    </message>
+    <message>
+        <source>This image uses a format or feature that is not supported.</source>
+        <translation>Dieses Bild verwendet ein Format oder eine Funktion, die nicht unterstützt wird.</translation>
+    </message>
+    <message>
+        <source>The decoder for this image format is unavailable.</source>
+        <translation>Der Decoder für dieses Bildformat ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
+        <translation>Der Inhalt ist kein erkanntes Bild. Die Datei ist möglicherweise kein Bild oder beschädigt.</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -650,6 +650,46 @@
         <source>Elapsed: %1 s</source>
         <translation>Decorrido: %1 s</translation>
     </message>
+    <message>
+        <source>The file no longer exists. It may have been moved or deleted.</source>
+        <translation>O ficheiro já não existe. Pode ter sido movido ou eliminado.</translation>
+    </message>
+    <message>
+        <source>The file is empty (0 bytes).</source>
+        <translation>O ficheiro está vazio (0 bytes).</translation>
+    </message>
+    <message>
+        <source>The file cannot be read. Check its permissions or whether another app is using it.</source>
+        <translation>Não é possível ler o ficheiro. Verifique as permissões ou se outra app o está a utilizar.</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>sem extensão</translation>
+    </message>
+    <message>
+        <source>The extension is %1, but the content is actually %2.</source>
+        <translation>A extensão é %1, mas o conteúdo é na verdade %2.</translation>
+    </message>
+    <message>
+        <source>The image is too large to decode.</source>
+        <translation>A imagem é demasiado grande para ser descodificada.</translation>
+    </message>
+    <message>
+        <source>The file may be damaged or incomplete.</source>
+        <translation>O ficheiro pode estar danificado ou incompleto.</translation>
+    </message>
+    <message>
+        <source>This image uses a format or feature that is not supported.</source>
+        <translation>Esta imagem utiliza um formato ou uma funcionalidade não suportados.</translation>
+    </message>
+    <message>
+        <source>The decoder for this image format is unavailable.</source>
+        <translation>O descodificador deste formato de imagem não está disponível.</translation>
+    </message>
+    <message>
+        <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
+        <translation>O conteúdo não é uma imagem reconhecida. O ficheiro pode não ser uma imagem ou estar danificado.</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
