@@ -15,6 +15,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #ifdef ORVEX_BENCH_X11
