@@ -15,25 +15,15 @@ QByteArray ftyp(const QByteArray &brand)
     return QByteArray("\0\0\0\x18", 4) + "ftyp" + brand + QByteArray(12, '\0');
 }
 
-QByteArray jpegBytes()
+// A small picture encoded in the format.
+QByteArray encoded(const char *format)
 {
     QImage image(32, 24, QImage::Format_RGB32);
     image.fill(Qt::darkYellow);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
-}
-
-QByteArray pngBytes()
-{
-    QImage image(32, 24, QImage::Format_RGB32);
-    image.fill(Qt::darkBlue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes;
 }
 
@@ -121,8 +111,8 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("reason");
-        const QByteArray jpeg = jpegBytes();
-        const QByteArray png = pngBytes();
+        const QByteArray jpeg = encoded("JPEG");
+        const QByteArray png = encoded("PNG");
         const QByteArray zip = QByteArray("PK\3\4", 4) + QByteArray(60, '\0');
         const QByteArray heic = ftyp("mif1") + QByteArray(64, '\0');
         QTest::newRow("missing") << "" << QByteArray() << false << "" << 0 << kExists;
@@ -174,7 +164,7 @@ private slots:
     // The card of a JPEG under a .png name; a language switch writes it again in the new language.
     void cardFollowsTheLanguage()
     {
-        QVERIFY(writeBytes(path("photo.png"), jpegBytes().left(300)));
+        QVERIFY(writeBytes(path("photo.png"), encoded("JPEG").left(300)));
         MainWindow window;
         window.setLanguage(QStringLiteral("en-US"));
         window.applyLanguage();

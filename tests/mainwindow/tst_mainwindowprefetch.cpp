@@ -1,60 +1,9 @@
-#include "mainwindow/navigationtesthelpers.h"
+#include "mainwindow/neighbourtesthelpers.h"
 
 #include "support/videofixtures.h"
 
-#include <QSemaphore>
-#include <QThreadPool>
-#include <QtConcurrent>
-
 using namespace navigation_test;
-
-namespace {
-
-// Occupies the one thread of a pool until released, so that jobs started meanwhile wait in its queue.
-class PoolBlocker
-{
-public:
-    explicit PoolBlocker(QThreadPool *pool)
-    {
-        QSemaphore *gate = &m_gate;
-        QSemaphore *started = &m_started;
-        m_future = QtConcurrent::run(pool, [gate, started] {
-            started->release();
-            gate->acquire();
-        });
-        m_started.acquire();
-    }
-    ~PoolBlocker() { release(); }
-    void release()
-    {
-        if (m_released)
-            return;
-        m_released = true;
-        m_gate.release();
-        m_future.waitForFinished();
-    }
-
-private:
-    QSemaphore m_gate;
-    QSemaphore m_started;
-    QFuture<void> m_future;
-    bool m_released = false;
-};
-
-// Waits until the window shows an image and its fetch-ahead chain has run out (the chain pauses 60 ms
-// between links).
-bool settle(MainWindow &window)
-{
-    for (int quiet = 0; quiet < 3;) {
-        if (!waitUntil([&] { return idle(window) && !window.isPrefetchRunning(); }))
-            return false;
-        QTest::qWait(100);
-        quiet = idle(window) && !window.isPrefetchRunning() ? quiet + 1 : 0;
-    }
-    return true;
-}
-
-} // namespace
+using namespace neighbour_test;
 
 class TestMainWindowPrefetch : public QObject
 {

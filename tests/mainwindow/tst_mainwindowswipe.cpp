@@ -1,4 +1,4 @@
-#include "mainwindow/navigationtesthelpers.h"
+#include "mainwindow/neighbourtesthelpers.h"
 
 #include "mainwindow/slideneighborframe.h"
 #include "media/ffmpegplayer.h"
@@ -6,45 +6,13 @@
 #include "viewer/imageslideoverlay.h"
 
 #include <QProcess>
-#include <QSemaphore>
 #include <QStackedWidget>
-#include <QThreadPool>
-#include <QtConcurrent>
+#include <QWheelEvent>
 
 using namespace navigation_test;
+using namespace neighbour_test;
 
 namespace {
-
-// Occupies the neighbour pool's one thread until released, so that a neighbour job waits in its queue.
-class NeighbourPoolBlocker
-{
-public:
-    NeighbourPoolBlocker()
-    {
-        QSemaphore *gate = &m_gate;
-        QSemaphore *started = &m_started;
-        m_future = QtConcurrent::run(MainWindow::adjacentImagePool(), [gate, started] {
-            started->release();
-            gate->acquire();
-        });
-        m_started.acquire();
-    }
-    ~NeighbourPoolBlocker() { release(); }
-    void release()
-    {
-        if (m_released)
-            return;
-        m_released = true;
-        m_gate.release();
-        m_future.waitForFinished();
-    }
-
-private:
-    QSemaphore m_gate;
-    QSemaphore m_started;
-    QFuture<void> m_future;
-    bool m_released = false;
-};
 
 // What one request to the overlay's neighbour provider got back.
 struct Reply {
@@ -52,21 +20,6 @@ struct Reply {
     QImage frame;
     ImageSlideOverlay::CommitAction commit;
 };
-
-// Waits until no job of the window runs, three checks in a row 100 ms apart (the fetch-ahead chain pauses
-// 60 ms between its links).
-bool quiet(MainWindow &window)
-{
-    for (int calm = 0; calm < 3;) {
-        if (!waitUntil([&] {
-                return idle(window) && !window.isPrefetchRunning() && !window.isSlideNeighborRunning();
-            }))
-            return false;
-        QTest::qWait(100);
-        calm = idle(window) && !window.isPrefetchRunning() && !window.isSlideNeighborRunning() ? calm + 1 : 0;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -99,7 +52,7 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(window.openPath(path(name)));
         QVERIFY(waitUntil([&] { return !window.currentImage().isNull(); }));
-        QVERIFY(quiet(window));
+        QVERIFY(settle(window));
     }
 
 private slots:
@@ -207,14 +160,14 @@ private slots:
         QVERIFY(touchLater(path("c.png")));
         Reply first, second, third;
         {
-            NeighbourPoolBlocker blocker;
+            PoolBlocker blocker(MainWindow::adjacentImagePool());
             request(window, 1, &first);
             QVERIFY(window.isSlideNeighborRunning());
             request(window, 1, &second);
             request(window, 1, &third);
         }
         QVERIFY(waitUntil([&] { return third.calls == 1; }));
-        QVERIFY(quiet(window));
+        QVERIFY(settle(window));
         QCOMPARE(first.calls, 0);
         QCOMPARE(second.calls, 0);
         QCOMPARE(third.calls, 1);
@@ -288,6 +241,39 @@ private slots:
         reply.commit();
         QCOMPARE(window.currentFilePathForTest(), path("b.mp4"));
         QVERIFY(window.isVideoMode());
+    }
+
+    // A trackpad swipe held half-way: the shown image slides aside and the cached neighbour slides in.
+    void swipeHalfWay()
+    {
+        QVERIFY(writeImage(path("a.png"), QColor(200, 40, 40), QSize(400, 300)));
+        QVERIFY(writeImage(path("b.png"), QColor(40, 40, 200), QSize(400, 300)));
+        MainWindow window;
+        show(window, "a.png");
+        QVERIFY(window.previewCache().contains(path("b.png")));
+        ImageSlideOverlay *slide = overlay(window);
+        const int half = window.mediaStack()->width() / 2;
+        QWheelEvent begin(QPointF(10, 10), QPointF(10, 10), QPoint(-half, 0), QPoint(), Qt::NoButton, Qt::NoModifier,
+                          Qt::ScrollBegin, false);
+        QVERIFY(slide->wheel(&begin, true));
+        QVERIFY(slide->isTracking());
+        QCOMPARE(slide->direction(), 1);
+        QVERIFY(!slide->neighborFrame().isNull());
+        QTest::qWait(50);
+        const QImage screen = window.grab().toImage();
+        QVERIFY(widget_test::saveScreen(QPixmap::fromImage(screen), "swipe-half-way"));
+        const QImage stack = window.mediaStack()->grab().toImage();
+        bool red = false, blue = false;
+        for (int x = 0; x < stack.width(); ++x) {
+            const QColor colour = widget_test::pixel(stack, QPoint(x, stack.height() / 2));
+            red = red || widget_test::near(colour, QColor(200, 40, 40), 8);
+            blue = blue || widget_test::near(colour, QColor(40, 40, 200), 8);
+        }
+        QVERIFY(red);
+        QVERIFY(blue);
+        QWheelEvent end(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(), Qt::NoButton, Qt::NoModifier,
+                        Qt::ScrollEnd, false);
+        slide->wheel(&end, true);
     }
 
     void videoFrameFitsWithItsAspect()
