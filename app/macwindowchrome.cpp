@@ -2,11 +2,11 @@
 //
 // On macOS the native frame is kept and made transparent so the system's window buttons sit in the program's
 // own title bar. That layer is AppKit code; this build targets Linux, where the window manager draws its own
-// frame and buttons, so the window functions below stop at their platform check (keeping a window on top
-// uses the window manager's hint instead). The floating video controls
-// are kept above the video window with the window manager's transient-for relation in place of AppKit's child
-// windows. The services that do not need a native window work here for real: the system appearance comes from
-// the freedesktop desktop portal, the open dialog is Qt's own file dialog, and the after-launch hook waits for
+// frame and buttons, so the window functions below stop at their platform check, except keeping a window on
+// top, which the window manager's stays-on-top hint does. The floating video controls are kept above the
+// video window with the window manager's transient-for relation in place of AppKit's child windows. The
+// services that do not need a native window work here for real: the system appearance comes from the
+// freedesktop desktop portal, the open dialog is Qt's own file dialog, and the after-launch hook waits for
 // the event loop.
 
 #include "app/macwindowchrome.h"

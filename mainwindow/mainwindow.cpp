@@ -86,7 +86,6 @@ MainWindow::MainWindow(QWidget *parent)
         m_language = ui_language::preferred(settings, QLocale::system().uiLanguages());
         setSameNamePairingEnabled(settings.value(QStringLiteral("viewer/pairSameNameMedia"), true).toBool());
     }
-    m_previewCache.setMaxCost(98304);
 
     setAcceptDrops(true);
     setWindowTitle(QStringLiteral("Orvex"));
@@ -97,15 +96,7 @@ MainWindow::MainWindow(QWidget *parent)
     buildUi();
     fitWindowToScreen();
 
-    m_directoryMonitor = new DirectoryMonitor(this);
-    m_directoryRefreshTimer = new QTimer(this);
-    m_directoryRefreshTimer->setSingleShot(true);
-    m_directoryRefreshTimer->setInterval(250);
-    connect(m_directoryMonitor, &DirectoryMonitor::changed, this, [this] {
-        if (!m_closed)
-            m_directoryRefreshTimer->start();
-    });
-    connect(m_directoryRefreshTimer, &QTimer::timeout, this, &MainWindow::onDirectoryRefreshTimeout);
+    ensureDirectoryWatching();
 
     // Asking for the window id creates the native window, which may change the size the toolkit chose.
     mac_window_chrome::configure(winId(), m_titleBar->geometry());

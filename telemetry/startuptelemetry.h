@@ -17,6 +17,6 @@ public:
     static bool developerDisabled();
     // Counts one switch of the shown medium, except in test runs and while statistics are off.
     static void noteNavigation(NavigationKind kind);
-    // Creates the client once per run; nothing is recorded or sent yet.
+    // Creates the client once per run; nothing is recorded or sent yet, so it does nothing so far.
     static void schedule();
 };

@@ -4,8 +4,20 @@
 // export entry. Everything else is driven through the window's public surface.
 
 #include "mainwindow/mainwindow.h"
+#include "support/videofixtures.h"
 
 #include <QStringList>
+
+// A short video without sound for the window's video page.
+inline bool makeSilentClip(const QString &path, const QSize &size, int fps, double seconds, QString *error)
+{
+    video_fixtures::VideoSpec spec;
+    spec.size = size;
+    spec.fps = fps;
+    spec.seconds = seconds;
+    spec.audio = false;
+    return video_fixtures::makeVideo(path, spec, error);
+}
 
 class MainWindowTestAccess
 {

@@ -69,11 +69,8 @@ void MainWindowKeysTest::initTestCase()
     widget_test::isolateSettings(m_settings.path());
     if (video_fixtures::ffmpegAvailable()) {
         m_clip = m_media.filePath(QStringLiteral("clip.mp4"));
-        video_fixtures::VideoSpec spec;
-        spec.seconds = 3.0;
-        spec.audio = false;
         QString error;
-        QVERIFY2(video_fixtures::makeVideo(m_clip, spec, &error), qPrintable(error));
+        QVERIFY2(makeSilentClip(m_clip, QSize(160, 90), 25, 3.0, &error), qPrintable(error));
     }
 }
 

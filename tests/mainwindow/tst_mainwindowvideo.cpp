@@ -47,19 +47,10 @@ void MainWindowVideoTest::initTestCase()
         QSKIP("ffmpeg is not installed");
     QString error;
     m_clip = m_media.filePath(QStringLiteral("clip.mp4"));
-    video_fixtures::VideoSpec spec;
-    spec.size = QSize(320, 180);
-    spec.seconds = 2.0;
-    spec.audio = false;
-    QVERIFY2(video_fixtures::makeVideo(m_clip, spec, &error), qPrintable(error));
+    QVERIFY2(makeSilentClip(m_clip, QSize(320, 180), 25, 2.0, &error), qPrintable(error));
     // Long enough to hold a position restored after an update restart.
     m_longClip = m_media.filePath(QStringLiteral("long.mp4"));
-    video_fixtures::VideoSpec longSpec;
-    longSpec.size = QSize(64, 36);
-    longSpec.fps = 5;
-    longSpec.seconds = 15.0;
-    longSpec.audio = false;
-    QVERIFY2(video_fixtures::makeVideo(m_longClip, longSpec, &error), qPrintable(error));
+    QVERIFY2(makeSilentClip(m_longClip, QSize(64, 36), 5, 15.0, &error), qPrintable(error));
 }
 
 void MainWindowVideoTest::openingAVideoEntersVideoMode()
