@@ -13,7 +13,9 @@ for tool in qimgv eog xdotool xvfb-run dbus-run-session; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq qimgv eog xdotool xvfb dbus-x11 >/dev/null
+  # Without recommends: eog's would bring the desktop portal, whose D-Bus service changes what other programs
+  # on the machine see of the session.
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends qimgv eog xdotool xvfb dbus-x11 >/dev/null
 fi
 unset QT_QPA_PLATFORM
 exec dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" "$build/bench/viewer/bench_viewer" "$@"
