@@ -22,10 +22,27 @@ struct Entry {
     LoadedImage image;
 };
 
+// How a record enters the cache.
+enum class Insert {
+    // Shown or decoded for a swipe: evicts least recently used entries as needed.
+    Shown,
+    // Fetched ahead away from the user's direction: only into free room.
+    Prefetched,
+    // Fetched ahead in the user's direction: evicts least recently used entries, but never the kept path's.
+    PrefetchedAhead,
+};
+
+// The cost of a record's image in KiB, rounded up.
+qint64 costKiB(const QImage &image);
+
+// What the cache keeps of a decoded record of the path: for PNG and JPEG files with a preview image, that
+// preview stands in for the image (the canvas decodes detail from the file).
+LoadedImage recordToRemember(const QString &path, const LoadedImage &record);
+
 } // namespace ImagePreviewCache
 
-// The cached record of the path when its stored version equals the given one; a stale entry is removed.
-// A miss gives an empty record (null image).
+// The cached record of the path when its stored version equals the given one and its paired motion video is
+// unchanged; a stale entry is removed. A hit moves the entry to the front. A miss gives an empty record.
 LoadedImage lookupImagePreview(QCache<QString, ImagePreviewCache::Entry> &cache, const QString &path,
                                const QString &version);
 
@@ -34,3 +51,9 @@ LoadedImage lookupImagePreview(QCache<QString, ImagePreviewCache::Entry> &cache,
 // room unless its path is cached already; any other insert evicts the least recently used entries.
 bool storeImagePreview(QCache<QString, ImagePreviewCache::Entry> &cache, const QString &path,
                        const QString &version, LoadedImage record, bool prefetched);
+
+// The same with the insert's kind; `keep` is the path that a PrefetchedAhead insert must not evict (the
+// shown image). A PrefetchedAhead record that fits only by evicting `keep` is refused.
+bool storeImagePreview(QCache<QString, ImagePreviewCache::Entry> &cache, const QString &path,
+                       const QString &version, LoadedImage record, ImagePreviewCache::Insert kind,
+                       const QString &keep = QString());

@@ -118,7 +118,8 @@ struct CloseChecks {
 //   mainwindowlifecycle.cpp    start-up loading, show/resize/close, toast, fit/actual toggle
 //   mainwindowwiring.cpp       the signal connections of the window's widgets and their small handlers
 //   mainwindowopen.cpp         opening and showing an image, the decode pool
-//   mainwindowpreviewcache.cpp preview cache, neighbour prefetch, swipe neighbours
+//   mainwindowpreviewcache.cpp preview cache, neighbour prefetch
+//   mainwindowswipe.cpp        swipe neighbours
 //   mainwindownavigation.cpp   opening paths, stepping, boundary hint, statistics count, open panel
 //   mainwindowfolder.cpp       folder listing and watching, access banner
 //   mainwindowkeys.cpp         key map, shortcut table, application-wide key routing
@@ -231,6 +232,21 @@ public:
 
     // Preview cache (shared with the settings dialog, which empties it).
     void clearPreviewCache() { m_previewCache.clear(); }
+    // The cache, the fetch-ahead chain and the swipe job as they stand, for tests.
+    const QCache<QString, ImagePreviewCache::Entry> &previewCache() const { return m_previewCache; }
+    bool isPrefetchRunning() const { return m_prefetchRunning; }
+    bool isSlideNeighborRunning() const { return m_slideNeighborRunning; }
+    int navigationDirection() const { return m_navigationDirection; }
+    // Told the path of every neighbour handed to a prefetch.
+    void setPrefetchObserverForTest(std::function<void(const QString &)> observer)
+    {
+        m_prefetchObserver = std::move(observer);
+    }
+    // The load-failure card's detail sentence for a path and its failed decode.
+    QString imageLoadFailureReason(const QString &path, const LoadedImage &failure) const;
+    // Replaces the diagnosis's test whether a file opens for reading, process-wide; an empty function restores
+    // the real test. Lets tests play an unreadable file where permissions do not bind (root).
+    static void setFileReadableProbeForTest(std::function<bool(const QString &path)> probe);
 
     // Read-only views for tests and the self-test.
     ImageViewerWidget *imageViewer() const { return m_imageViewer; }
@@ -288,7 +304,7 @@ private:
     void startImageDecode();
     void applyLoadedImage(const LoadedImage &record);
 
-    // Preview cache, prefetch, swipe neighbours (mainwindowpreviewcache.cpp).
+    // Preview cache and prefetch (mainwindowpreviewcache.cpp); swipe neighbours (mainwindowswipe.cpp).
     bool rememberImagePreview(const QString &path, const LoadedImage &record, bool prefetched);
     void prefetchAdjacentImages();
     void doPrefetch();
@@ -460,8 +476,9 @@ private:
     QTimer *m_prefetchTimer = nullptr;
     int m_navigationDirection = 1;
     CancelFlag m_slideNeighborCancel;
+    std::function<void(const QString &)> m_prefetchObserver;
     bool m_slideNeighborRunning = false;
-    quint64 m_pendingSlideNeighborRequest = 0;
+    std::function<void()> m_pendingSlideNeighborRequest;
     QString m_slideCommitPath;
 
     // Lifecycle.

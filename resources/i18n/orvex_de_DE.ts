@@ -513,18 +513,6 @@
         <translation>Bereits das letzte Bild</translation>
     </message>
     <message>
-        <source>Open this folder</source>
-        <translation>Diesen Ordner öffnen</translation>
-    </message>
-    <message>
-        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
-        <translation>Die Quelldatei ist unvollständig. Die verfügbaren Pixel werden angezeigt; für die fehlenden Daten wird die Originaldatei benötigt.</translation>
-    </message>
-    <message>
-        <source>Incomplete source file. Save As preserves its original bytes.</source>
-        <translation>Unvollständige Quelldatei. „Sichern unter“ bewahrt ihre ursprünglichen Bytes.</translation>
-    </message>
-    <message>
         <source>Check for updates…</source>
         <translation>Nach Updates suchen…</translation>
     </message>
@@ -619,6 +607,18 @@
     <message>
         <source>Feedback</source>
         <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>Diesen Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>Die Quelldatei ist unvollständig. Die verfügbaren Pixel werden angezeigt; für die fehlenden Daten wird die Originaldatei benötigt.</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>Unvollständige Quelldatei. „Sichern unter“ bewahrt ihre ursprünglichen Bytes.</translation>
     </message>
     <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
@@ -835,6 +835,46 @@
     <message>
         <source>Elapsed: %1 s</source>
         <translation>Vergangen: %1 s</translation>
+    </message>
+    <message>
+        <source>The file no longer exists. It may have been moved or deleted.</source>
+        <translation>Die Datei existiert nicht mehr. Sie wurde möglicherweise verschoben oder gelöscht.</translation>
+    </message>
+    <message>
+        <source>The file is empty (0 bytes).</source>
+        <translation>Die Datei ist leer (0 Byte).</translation>
+    </message>
+    <message>
+        <source>The file cannot be read. Check its permissions or whether another app is using it.</source>
+        <translation>Die Datei kann nicht gelesen werden. Prüfen Sie die Berechtigungen oder ob eine andere App sie verwendet.</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>keine Endung</translation>
+    </message>
+    <message>
+        <source>The extension is %1, but the content is actually %2.</source>
+        <translation>Die Endung ist %1, der Inhalt ist aber tatsächlich %2.</translation>
+    </message>
+    <message>
+        <source>The image is too large to decode.</source>
+        <translation>Das Bild ist zu groß zum Dekodieren.</translation>
+    </message>
+    <message>
+        <source>The file may be damaged or incomplete.</source>
+        <translation>Die Datei ist möglicherweise beschädigt oder unvollständig.</translation>
+    </message>
+    <message>
+        <source>This image uses a format or feature that is not supported.</source>
+        <translation>Dieses Bild verwendet ein Format oder eine Funktion, die nicht unterstützt wird.</translation>
+    </message>
+    <message>
+        <source>The decoder for this image format is unavailable.</source>
+        <translation>Der Decoder für dieses Bildformat ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
+        <translation>Der Inhalt ist kein erkanntes Bild. Die Datei ist möglicherweise kein Bild oder beschädigt.</translation>
     </message>
 </context>
 <context>

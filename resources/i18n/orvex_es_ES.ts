@@ -513,18 +513,6 @@
         <translation>Ya es la última imagen</translation>
     </message>
     <message>
-        <source>Open this folder</source>
-        <translation>Abrir esta carpeta</translation>
-    </message>
-    <message>
-        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
-        <translation>El archivo de origen está incompleto. Se muestran los píxeles disponibles; los datos que faltan requieren el archivo original.</translation>
-    </message>
-    <message>
-        <source>Incomplete source file. Save As preserves its original bytes.</source>
-        <translation>Archivo de origen incompleto. «Guardar como» conserva sus bytes originales.</translation>
-    </message>
-    <message>
         <source>Check for updates…</source>
         <translation>Buscar actualizaciones…</translation>
     </message>
@@ -619,6 +607,18 @@
     <message>
         <source>Feedback</source>
         <translation>Comentarios</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>Abrir esta carpeta</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>El archivo de origen está incompleto. Se muestran los píxeles disponibles; los datos que faltan requieren el archivo original.</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>Archivo de origen incompleto. «Guardar como» conserva sus bytes originales.</translation>
     </message>
     <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
@@ -835,6 +835,46 @@
     <message>
         <source>Elapsed: %1 s</source>
         <translation>Transcurrido: %1 s</translation>
+    </message>
+    <message>
+        <source>The file no longer exists. It may have been moved or deleted.</source>
+        <translation>El archivo ya no existe. Es posible que se haya movido o eliminado.</translation>
+    </message>
+    <message>
+        <source>The file is empty (0 bytes).</source>
+        <translation>El archivo está vacío (0 bytes).</translation>
+    </message>
+    <message>
+        <source>The file cannot be read. Check its permissions or whether another app is using it.</source>
+        <translation>No se puede leer el archivo. Comprueba sus permisos o si otra app lo está usando.</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>sin extensión</translation>
+    </message>
+    <message>
+        <source>The extension is %1, but the content is actually %2.</source>
+        <translation>La extensión es %1, pero el contenido es en realidad %2.</translation>
+    </message>
+    <message>
+        <source>The image is too large to decode.</source>
+        <translation>La imagen es demasiado grande para decodificarla.</translation>
+    </message>
+    <message>
+        <source>The file may be damaged or incomplete.</source>
+        <translation>Es posible que el archivo esté dañado o incompleto.</translation>
+    </message>
+    <message>
+        <source>This image uses a format or feature that is not supported.</source>
+        <translation>Esta imagen usa un formato o una función no compatibles.</translation>
+    </message>
+    <message>
+        <source>The decoder for this image format is unavailable.</source>
+        <translation>El decodificador de este formato de imagen no está disponible.</translation>
+    </message>
+    <message>
+        <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
+        <translation>El contenido no es una imagen reconocida. Puede que el archivo no sea una imagen o que esté dañado.</translation>
     </message>
 </context>
 <context>

@@ -513,18 +513,6 @@
         <translation>Déjà la dernière image</translation>
     </message>
     <message>
-        <source>Open this folder</source>
-        <translation>Ouvrir ce dossier</translation>
-    </message>
-    <message>
-        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
-        <translation>Le fichier source est incomplet. Les pixels disponibles sont affichés ; les données manquantes nécessitent le fichier d’origine.</translation>
-    </message>
-    <message>
-        <source>Incomplete source file. Save As preserves its original bytes.</source>
-        <translation>Fichier source incomplet. « Enregistrer sous » conserve ses octets d’origine.</translation>
-    </message>
-    <message>
         <source>Check for updates…</source>
         <translation>Rechercher des mises à jour…</translation>
     </message>
@@ -619,6 +607,18 @@
     <message>
         <source>Feedback</source>
         <translation>Commentaires</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>Ouvrir ce dossier</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>Le fichier source est incomplet. Les pixels disponibles sont affichés ; les données manquantes nécessitent le fichier d’origine.</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>Fichier source incomplet. « Enregistrer sous » conserve ses octets d’origine.</translation>
     </message>
     <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
@@ -835,6 +835,46 @@
     <message>
         <source>Elapsed: %1 s</source>
         <translation>Écoulé : %1 s</translation>
+    </message>
+    <message>
+        <source>The file no longer exists. It may have been moved or deleted.</source>
+        <translation>Le fichier n’existe plus. Il a peut-être été déplacé ou supprimé.</translation>
+    </message>
+    <message>
+        <source>The file is empty (0 bytes).</source>
+        <translation>Le fichier est vide (0 octet).</translation>
+    </message>
+    <message>
+        <source>The file cannot be read. Check its permissions or whether another app is using it.</source>
+        <translation>Impossible de lire le fichier. Vérifiez ses autorisations ou si une autre app l’utilise.</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>aucune extension</translation>
+    </message>
+    <message>
+        <source>The extension is %1, but the content is actually %2.</source>
+        <translation>L’extension est %1, mais le contenu est en réalité du %2.</translation>
+    </message>
+    <message>
+        <source>The image is too large to decode.</source>
+        <translation>L’image est trop grande pour être décodée.</translation>
+    </message>
+    <message>
+        <source>The file may be damaged or incomplete.</source>
+        <translation>Le fichier est peut-être endommagé ou incomplet.</translation>
+    </message>
+    <message>
+        <source>This image uses a format or feature that is not supported.</source>
+        <translation>Cette image utilise un format ou une fonction non pris en charge.</translation>
+    </message>
+    <message>
+        <source>The decoder for this image format is unavailable.</source>
+        <translation>Le décodeur de ce format d’image n’est pas disponible.</translation>
+    </message>
+    <message>
+        <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
+        <translation>Le contenu n’est pas une image reconnue. Le fichier n’est peut-être pas une image, ou il est endommagé.</translation>
     </message>
 </context>
 <context>

@@ -513,18 +513,6 @@
         <translation>最後の画像です</translation>
     </message>
     <message>
-        <source>Open this folder</source>
-        <translation>このフォルダを開く</translation>
-    </message>
-    <message>
-        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
-        <translation>元のファイルが不完全です。利用できるピクセルを表示しています。欠けているデータには元のファイルが必要です。</translation>
-    </message>
-    <message>
-        <source>Incomplete source file. Save As preserves its original bytes.</source>
-        <translation>元のファイルが不完全です。「別名で保存」は元のバイトをそのまま保持します。</translation>
-    </message>
-    <message>
         <source>Check for updates…</source>
         <translation>アップデートを確認…</translation>
     </message>
@@ -619,6 +607,18 @@
     <message>
         <source>Feedback</source>
         <translation>フィードバック</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>このフォルダを開く</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>元のファイルが不完全です。利用できるピクセルを表示しています。欠けているデータには元のファイルが必要です。</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>元のファイルが不完全です。「別名で保存」は元のバイトをそのまま保持します。</translation>
     </message>
     <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
@@ -835,6 +835,46 @@
     <message>
         <source>Elapsed: %1 s</source>
         <translation>経過: %1 秒</translation>
+    </message>
+    <message>
+        <source>The file no longer exists. It may have been moved or deleted.</source>
+        <translation>ファイルが存在しません。移動または削除された可能性があります。</translation>
+    </message>
+    <message>
+        <source>The file is empty (0 bytes).</source>
+        <translation>ファイルが空です（0 バイト）。</translation>
+    </message>
+    <message>
+        <source>The file cannot be read. Check its permissions or whether another app is using it.</source>
+        <translation>ファイルを読み取れません。アクセス権や、他のアプリが使用中でないかを確認してください。</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>拡張子なし</translation>
+    </message>
+    <message>
+        <source>The extension is %1, but the content is actually %2.</source>
+        <translation>拡張子は %1 ですが、内容は実際には %2 です。</translation>
+    </message>
+    <message>
+        <source>The image is too large to decode.</source>
+        <translation>画像が大きすぎてデコードできません。</translation>
+    </message>
+    <message>
+        <source>The file may be damaged or incomplete.</source>
+        <translation>ファイルが破損しているか、不完全な可能性があります。</translation>
+    </message>
+    <message>
+        <source>This image uses a format or feature that is not supported.</source>
+        <translation>この画像はサポートされていない形式または機能を使用しています。</translation>
+    </message>
+    <message>
+        <source>The decoder for this image format is unavailable.</source>
+        <translation>この画像形式のデコーダを利用できません。</translation>
+    </message>
+    <message>
+        <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
+        <translation>内容は認識できる画像ではありません。画像ではないか、破損している可能性があります。</translation>
     </message>
 </context>
 <context>

@@ -513,18 +513,6 @@
         <translation>마지막 이미지입니다</translation>
     </message>
     <message>
-        <source>Open this folder</source>
-        <translation>이 폴더 열기</translation>
-    </message>
-    <message>
-        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
-        <translation>원본 파일이 불완전합니다. 사용 가능한 픽셀을 표시합니다. 누락된 데이터에는 원본 파일이 필요합니다.</translation>
-    </message>
-    <message>
-        <source>Incomplete source file. Save As preserves its original bytes.</source>
-        <translation>원본 파일이 불완전합니다. 다른 이름으로 저장하면 원래 바이트가 그대로 보존됩니다.</translation>
-    </message>
-    <message>
         <source>Check for updates…</source>
         <translation>업데이트 확인…</translation>
     </message>
@@ -619,6 +607,18 @@
     <message>
         <source>Feedback</source>
         <translation>피드백</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>이 폴더 열기</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>원본 파일이 불완전합니다. 사용 가능한 픽셀을 표시합니다. 누락된 데이터에는 원본 파일이 필요합니다.</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>원본 파일이 불완전합니다. 다른 이름으로 저장하면 원래 바이트가 그대로 보존됩니다.</translation>
     </message>
     <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
@@ -835,6 +835,46 @@
     <message>
         <source>Elapsed: %1 s</source>
         <translation>경과: %1초</translation>
+    </message>
+    <message>
+        <source>The file no longer exists. It may have been moved or deleted.</source>
+        <translation>파일이 더 이상 존재하지 않습니다. 이동되었거나 삭제되었을 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>The file is empty (0 bytes).</source>
+        <translation>파일이 비어 있습니다(0바이트).</translation>
+    </message>
+    <message>
+        <source>The file cannot be read. Check its permissions or whether another app is using it.</source>
+        <translation>파일을 읽을 수 없습니다. 권한을 확인하거나 다른 앱이 사용 중인지 확인하세요.</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>확장자 없음</translation>
+    </message>
+    <message>
+        <source>The extension is %1, but the content is actually %2.</source>
+        <translation>확장자는 %1이지만 실제 내용은 %2입니다.</translation>
+    </message>
+    <message>
+        <source>The image is too large to decode.</source>
+        <translation>이미지가 너무 커서 디코딩할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>The file may be damaged or incomplete.</source>
+        <translation>파일이 손상되었거나 불완전할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>This image uses a format or feature that is not supported.</source>
+        <translation>이 이미지는 지원되지 않는 형식이나 기능을 사용합니다.</translation>
+    </message>
+    <message>
+        <source>The decoder for this image format is unavailable.</source>
+        <translation>이 이미지 형식의 디코더를 사용할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
+        <translation>내용이 인식 가능한 이미지가 아닙니다. 이미지 파일이 아니거나 손상되었을 수 있습니다.</translation>
     </message>
 </context>
 <context>

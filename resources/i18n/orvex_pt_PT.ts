@@ -513,18 +513,6 @@
         <translation>Já é a última imagem</translation>
     </message>
     <message>
-        <source>Open this folder</source>
-        <translation>Abrir esta pasta</translation>
-    </message>
-    <message>
-        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
-        <translation>O ficheiro de origem está incompleto. São mostrados os píxeis disponíveis; os dados em falta exigem o ficheiro original.</translation>
-    </message>
-    <message>
-        <source>Incomplete source file. Save As preserves its original bytes.</source>
-        <translation>Ficheiro de origem incompleto. «Guardar como» preserva os seus bytes originais.</translation>
-    </message>
-    <message>
         <source>Check for updates…</source>
         <translation>Procurar atualizações…</translation>
     </message>
@@ -619,6 +607,18 @@
     <message>
         <source>Feedback</source>
         <translation>Comentários</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>Abrir esta pasta</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>O ficheiro de origem está incompleto. São mostrados os píxeis disponíveis; os dados em falta exigem o ficheiro original.</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>Ficheiro de origem incompleto. «Guardar como» preserva os seus bytes originais.</translation>
     </message>
     <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
@@ -835,6 +835,46 @@
     <message>
         <source>Elapsed: %1 s</source>
         <translation>Decorrido: %1 s</translation>
+    </message>
+    <message>
+        <source>The file no longer exists. It may have been moved or deleted.</source>
+        <translation>O ficheiro já não existe. Pode ter sido movido ou eliminado.</translation>
+    </message>
+    <message>
+        <source>The file is empty (0 bytes).</source>
+        <translation>O ficheiro está vazio (0 bytes).</translation>
+    </message>
+    <message>
+        <source>The file cannot be read. Check its permissions or whether another app is using it.</source>
+        <translation>Não é possível ler o ficheiro. Verifique as permissões ou se outra app o está a utilizar.</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>sem extensão</translation>
+    </message>
+    <message>
+        <source>The extension is %1, but the content is actually %2.</source>
+        <translation>A extensão é %1, mas o conteúdo é na verdade %2.</translation>
+    </message>
+    <message>
+        <source>The image is too large to decode.</source>
+        <translation>A imagem é demasiado grande para ser descodificada.</translation>
+    </message>
+    <message>
+        <source>The file may be damaged or incomplete.</source>
+        <translation>O ficheiro pode estar danificado ou incompleto.</translation>
+    </message>
+    <message>
+        <source>This image uses a format or feature that is not supported.</source>
+        <translation>Esta imagem utiliza um formato ou uma funcionalidade não suportados.</translation>
+    </message>
+    <message>
+        <source>The decoder for this image format is unavailable.</source>
+        <translation>O descodificador deste formato de imagem não está disponível.</translation>
+    </message>
+    <message>
+        <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
+        <translation>O conteúdo não é uma imagem reconhecida. O ficheiro pode não ser uma imagem ou estar danificado.</translation>
     </message>
 </context>
 <context>

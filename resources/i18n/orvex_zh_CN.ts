@@ -513,18 +513,6 @@
         <translation>已经是最后一张</translation>
     </message>
     <message>
-        <source>Open this folder</source>
-        <translation>打开此文件夹</translation>
-    </message>
-    <message>
-        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
-        <translation>源文件不完整。已显示可用像素；缺失的数据需要原始文件。</translation>
-    </message>
-    <message>
-        <source>Incomplete source file. Save As preserves its original bytes.</source>
-        <translation>源文件不完整。“另存为”会保留其原始字节。</translation>
-    </message>
-    <message>
         <source>Check for updates…</source>
         <translation>检查更新…</translation>
     </message>
@@ -619,6 +607,18 @@
     <message>
         <source>Feedback</source>
         <translation>反馈</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>打开此文件夹</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>源文件不完整。已显示可用像素；缺失的数据需要原始文件。</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>源文件不完整。“另存为”会保留其原始字节。</translation>
     </message>
     <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
@@ -835,6 +835,46 @@
     <message>
         <source>Elapsed: %1 s</source>
         <translation>已用时：%1 秒</translation>
+    </message>
+    <message>
+        <source>The file no longer exists. It may have been moved or deleted.</source>
+        <translation>文件已不存在，可能已被移动或删除。</translation>
+    </message>
+    <message>
+        <source>The file is empty (0 bytes).</source>
+        <translation>文件为空（0 字节）。</translation>
+    </message>
+    <message>
+        <source>The file cannot be read. Check its permissions or whether another app is using it.</source>
+        <translation>无法读取文件。请检查其权限，或是否有其他应用正在使用它。</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>无扩展名</translation>
+    </message>
+    <message>
+        <source>The extension is %1, but the content is actually %2.</source>
+        <translation>扩展名为 %1，但内容实际上是 %2。</translation>
+    </message>
+    <message>
+        <source>The image is too large to decode.</source>
+        <translation>图像太大，无法解码。</translation>
+    </message>
+    <message>
+        <source>The file may be damaged or incomplete.</source>
+        <translation>文件可能已损坏或不完整。</translation>
+    </message>
+    <message>
+        <source>This image uses a format or feature that is not supported.</source>
+        <translation>此图像使用了不受支持的格式或功能。</translation>
+    </message>
+    <message>
+        <source>The decoder for this image format is unavailable.</source>
+        <translation>此图像格式的解码器不可用。</translation>
+    </message>
+    <message>
+        <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
+        <translation>内容不是可识别的图像。该文件可能不是图像，或已损坏。</translation>
     </message>
 </context>
 <context>

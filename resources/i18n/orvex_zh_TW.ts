@@ -513,18 +513,6 @@
         <translation>已經是最後一張</translation>
     </message>
     <message>
-        <source>Open this folder</source>
-        <translation>開啟此資料夾</translation>
-    </message>
-    <message>
-        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
-        <translation>來源檔案不完整。已顯示可用像素；缺少的資料需要原始檔案。</translation>
-    </message>
-    <message>
-        <source>Incomplete source file. Save As preserves its original bytes.</source>
-        <translation>來源檔案不完整。「另存新檔」會保留其原始位元組。</translation>
-    </message>
-    <message>
         <source>Check for updates…</source>
         <translation>檢查更新…</translation>
     </message>
@@ -619,6 +607,18 @@
     <message>
         <source>Feedback</source>
         <translation>意見回饋</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>開啟此資料夾</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>來源檔案不完整。已顯示可用像素；缺少的資料需要原始檔案。</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>來源檔案不完整。「另存新檔」會保留其原始位元組。</translation>
     </message>
     <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
@@ -835,6 +835,46 @@
     <message>
         <source>Elapsed: %1 s</source>
         <translation>已用時：%1 秒</translation>
+    </message>
+    <message>
+        <source>The file no longer exists. It may have been moved or deleted.</source>
+        <translation>檔案已不存在，可能已被移動或刪除。</translation>
+    </message>
+    <message>
+        <source>The file is empty (0 bytes).</source>
+        <translation>檔案為空（0 位元組）。</translation>
+    </message>
+    <message>
+        <source>The file cannot be read. Check its permissions or whether another app is using it.</source>
+        <translation>無法讀取檔案。請檢查其權限，或是否有其他 App 正在使用它。</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>無副檔名</translation>
+    </message>
+    <message>
+        <source>The extension is %1, but the content is actually %2.</source>
+        <translation>副檔名為 %1，但內容實際上是 %2。</translation>
+    </message>
+    <message>
+        <source>The image is too large to decode.</source>
+        <translation>影像太大，無法解碼。</translation>
+    </message>
+    <message>
+        <source>The file may be damaged or incomplete.</source>
+        <translation>檔案可能已損毀或不完整。</translation>
+    </message>
+    <message>
+        <source>This image uses a format or feature that is not supported.</source>
+        <translation>此影像使用了不支援的格式或功能。</translation>
+    </message>
+    <message>
+        <source>The decoder for this image format is unavailable.</source>
+        <translation>此影像格式的解碼器無法使用。</translation>
+    </message>
+    <message>
+        <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
+        <translation>內容不是可辨識的影像。該檔案可能不是影像，或已損毀。</translation>
     </message>
 </context>
 <context>
