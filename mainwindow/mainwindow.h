@@ -11,7 +11,9 @@
 #include <QHash>
 #include <QImage>
 #include <QJsonObject>
+#include <QKeySequence>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -47,6 +49,66 @@ class SvgToolButton;
 class UpdateTitleButton;
 class VideoPlayerWidget;
 class ViewerWelcomePage;
+class QKeyEvent;
+
+// Where a key press leads in the viewer window's key map, once the gates have let it through.
+enum class ViewerKeyAction {
+    None,
+    // Video page.
+    VideoSeekBack,
+    VideoSeekForward,
+    VideoTogglePlayback,
+    VideoFit,
+    VideoActualSize,
+    VideoToggleMuted,
+    VideoEscape,
+    VideoFullScreen,
+    // Any medium.
+    Open,
+    SelectAll,
+    Next,
+    Previous,
+    ClearSelection,
+    First,
+    Last,
+    ZoomIn,
+    ZoomOut,
+    Fit,
+    ActualSize,
+    RotateLeft,
+    RotateRight,
+    ToggleThumbnails,
+    FullScreen,
+};
+
+// What the key map needs to know about the window to map a key.
+struct ViewerKeyContext {
+    bool videoPage = false;   // the video page is the media stack's current page
+};
+
+// The inputs of the edit button's state and what it becomes.
+struct EditingInputs {
+    bool loadPending = false;
+    QSize sourceSize = QSize(-1, -1);
+    bool hasImage = false;
+    bool partialOrAnimated = false;
+    bool motionPhoto = false;
+    bool svg = false;
+    bool downscaled = false;
+};
+struct EditingState {
+    bool enabled = false;
+    QString hint;
+};
+
+// The checks of a window close, in the order they are asked. prepareForClose is asked only of the last
+// window and only when an update service exists; abortPreparedInstall follows a kept edit when one exists.
+struct CloseChecks {
+    bool lastWindow = false;
+    std::function<bool()> prepareForClose;
+    std::function<bool()> confirmDiscardEdits;
+    std::function<void()> abortPreparedInstall;
+};
 
 // The viewer window: one per open window. `main` owns the primary one, the window registry the others.
 //
@@ -77,6 +139,12 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // The window's place on a screen: the available area less 48 px on each axis (never below the minimum
+    // size) bounds the frame; the window never grows and its frame is centred on the area. Returns the frame
+    // position and the client size.
+    static QRect fittedWindowGeometry(const QRect &available, const QSize &current, const QSize &minimum,
+                                      const QSize &frameExtras);
+
     // Registry link: set by the window registry; opens a path through the registry with this window as base.
     // Empty: the window opens paths itself.
     std::function<bool(const QString &)> m_openPathCallback;
@@ -99,11 +167,16 @@ public:
     void applyThemeMode();
     void syncSystemThemeMode();
     void updateThumbnailChrome();
+    // The edit button's state by the first matching row of the editing rules; the pixel budget is 256 MiB.
+    static EditingState editingState(const EditingInputs &inputs);
+    static bool withinEditingBudget(const QSize &size);
 
     // Lifecycle.
     void setStartupLoading(bool on);
     void showToast(const QString &text);
     void toggleViewMode();
+    // Whether a close may go on; asks the checks in their order and stops at the first refusal.
+    static bool closeAllowed(const CloseChecks &checks);
 
     // Opening and stepping.
     bool openPath(const QString &path);
@@ -135,6 +208,8 @@ public:
 
     // Keys.
     bool handleViewerShortcut(QKeyEvent *event);
+    // The key map after its gates: what a key with these modifiers means in this context.
+    static ViewerKeyAction viewerKeyAction(const ViewerKeyContext &context, int key, Qt::KeyboardModifiers modifiers);
 
     // Update service seams (the window's side of an update restart).
     void refreshUpdateTitleButton();
@@ -193,6 +268,7 @@ private:
     void buildTitleBar(class QVBoxLayout *root);
     void buildAssistantPanel();
     void fitWindowToScreen();
+    void onUpdateServiceProgress(qint64 received, qint64 total);
 
     // Wiring (mainwindowwiring.cpp).
     void connectWidgets();
@@ -204,6 +280,9 @@ private:
     void toggleThumbnailStrip();
     void toggleExtractText();
     void onThumbnailStripCollapsedChanged(bool collapsed);
+
+    // Theme (mainwindowtexts.cpp).
+    void applyAccent();
 
     // Showing an image (mainwindowopen.cpp).
     void startImageDecode();
@@ -234,8 +313,13 @@ private:
     // Keys (mainwindowkeys.cpp).
     void setupViewerShortcuts();
     void toggleFullScreen();
+    bool keyMapGatesOpen() const;
+    ViewerKeyContext viewerKeyContext() const;
+    void performViewerKeyAction(ViewerKeyAction action);
+    void runShortcut(const QKeySequence &sequence, const std::function<void()> &action);
 
     // Video (mainwindowvideo.cpp).
+    friend class MainWindowTestAccess;   // tests reach the video path and the key state through it
     void ensureVideoPlayer();
     bool openVideoFile(const QString &path, bool refreshListing);
     void exportCurrentFrame();
@@ -253,6 +337,7 @@ private:
     void updateImageLoadFailureText();
 
     // Motion photos (mainwindowmotion.cpp).
+    static QToolButton *createLiveButton(QWidget *parent);
     void playMotionPhoto();
     void returnToMotionPhoto();
     void resetMotionPhoto();

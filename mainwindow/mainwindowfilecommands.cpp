@@ -1,9 +1,33 @@
 #include "mainwindow/mainwindow.h"
+
+#include "app/svgtoolbutton.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+QString firstLocalPath(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return QString();
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            return url.toLocalFile();
+    }
+    return QString();
+}
+
+} // namespace
 
 void MainWindow::configureMoreMenu()
 {
+    // The more menu's commands are not part of this build; a button without a menu would do nothing.
+    if (m_moreButton)
+        m_moreButton->hide();
 }
 
 void MainWindow::saveCurrentImageAs()
@@ -36,10 +60,19 @@ void MainWindow::showImageInformation()
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    QWidget::dragEnterEvent(event);
+    if (!firstLocalPath(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        QWidget::dragEnterEvent(event);
 }
 
 void MainWindow::dropEvent(QDropEvent *event)
 {
-    QWidget::dropEvent(event);
+    const QString path = firstLocalPath(event->mimeData());
+    if (path.isEmpty()) {
+        QWidget::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    requestOpenPath(path);
 }

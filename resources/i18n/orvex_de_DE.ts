@@ -49,6 +49,89 @@
     </message>
 </context>
 <context>
+    <name>ImageEditorWidget</name>
+    <message>
+        <source>Save edited image as</source>
+        <translation>Bearbeitetes Bild speichern unter</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>Speichern fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rechteck</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>Pfeil</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>Stift</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>Mosaik</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Zuschneiden</translation>
+    </message>
+    <message>
+        <source>Undo · Cmd/Ctrl+Z</source>
+        <translation>Rückgängig · Cmd/Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Copy edited image</source>
+        <translation>Bearbeitetes Bild kopieren</translation>
+    </message>
+    <message>
+        <source>Fit to window · Scroll to zoom, Space or middle button to pan</source>
+        <translation>An Fenster anpassen · Scrollen zum Zoomen, Leertaste oder mittlere Maustaste zum Verschieben</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>Klein</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>Groß</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Frei</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
+    </message>
+</context>
+<context>
     <name>ImagePreviewLabel</name>
     <message>
         <source>Loading image</source>
@@ -337,6 +420,318 @@
     <message>
         <source>Incomplete source file. Save As preserves its original bytes.</source>
         <translation>Unvollständige Quelldatei. „Sichern unter“ bewahrt ihre ursprünglichen Bytes.</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>Nach Updates suchen…</translation>
+    </message>
+    <message>
+        <source>Keep window on top</source>
+        <translation>Fenster im Vordergrund halten</translation>
+    </message>
+    <message>
+        <source>View original</source>
+        <translation>Original anzeigen</translation>
+    </message>
+    <message>
+        <source>View translation</source>
+        <translation>Übersetzung anzeigen</translation>
+    </message>
+    <message>
+        <source>Save translated image…</source>
+        <translation>Übersetztes Bild speichern…</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>Bild übersetzen</translation>
+    </message>
+    <message>
+        <source>Copy all</source>
+        <translation>Alles kopieren</translation>
+    </message>
+    <message>
+        <source>No text yet</source>
+        <translation>Noch kein Text</translation>
+    </message>
+    <message>
+        <source>%1 characters</source>
+        <translation>%1 Zeichen</translation>
+    </message>
+    <message>
+        <source>Settings are not available in this build.</source>
+        <translation>Die Einstellungen sind in diesem Build nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Recognize</source>
+        <translation>Erkennen</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>Übersetzen</translation>
+    </message>
+    <message>
+        <source>Local OCR text will appear here.</source>
+        <translation>Der lokal erkannte Text erscheint hier.</translation>
+    </message>
+    <message>
+        <source>Translate to generate an image with translated text in place.</source>
+        <translation>Übersetzen erzeugt ein Bild mit dem übersetzten Text an Ort und Stelle.</translation>
+    </message>
+    <message>
+        <source>Local extraction is offline. AI actions send the image and recognized text.</source>
+        <translation>Die lokale Erkennung arbeitet offline. KI-Aktionen senden das Bild und den erkannten Text.</translation>
+    </message>
+    <message>
+        <source>AI Polish</source>
+        <translation>KI-Überarbeitung</translation>
+    </message>
+    <message>
+        <source>AI Recognize</source>
+        <translation>KI-Erkennung</translation>
+    </message>
+    <message>
+        <source>Translate again</source>
+        <translation>Erneut übersetzen</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Open image / video</source>
+        <translation>Bild / Video öffnen</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Datei oder Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>Enthaltenden Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
+        <translation>Kein lesbarer Text gefunden. Bei kleinem oder unscharfem Text hilft eine Nahaufnahme oder die KI-Erkennung.</translation>
+    </message>
+    <message>
+        <source>No images</source>
+        <translation>Keine Bilder</translation>
+    </message>
+    <message>
+        <source>This folder has no supported images or videos.</source>
+        <translation>Dieser Ordner enthält keine unterstützten Bilder oder Videos.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>%1 kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>OCR recognizing...</source>
+        <translation>Texterkennung läuft...</translation>
+    </message>
+    <message>
+        <source>OCR recognizing</source>
+        <translation>Texterkennung läuft</translation>
+    </message>
+    <message>
+        <source>Cached OCR failed</source>
+        <translation>Gespeicherte Texterkennung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>OCR failed</source>
+        <translation>Texterkennung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Quorvelind engine is not bundled in this build.</source>
+        <translation>Die Quorvelind-Engine ist in diesem Build nicht enthalten.</translation>
+    </message>
+    <message>
+        <source>Could not create OCR engine: %1</source>
+        <translation>Texterkennung konnte nicht gestartet werden: %1</translation>
+    </message>
+    <message>
+        <source>Recognition failed</source>
+        <translation>Erkennung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Cached OCR</source>
+        <translation>Gespeicherte Texterkennung</translation>
+    </message>
+    <message>
+        <source>Recognition done</source>
+        <translation>Erkennung abgeschlossen</translation>
+    </message>
+    <message>
+        <source>%1: %2 lines</source>
+        <translation>%1: %2 Zeilen</translation>
+    </message>
+    <message>
+        <source>Result copied to clipboard</source>
+        <translation>Ergebnis in die Zwischenablage kopiert</translation>
+    </message>
+    <message>
+        <source>Text copied</source>
+        <translation>Text kopiert</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Language changes apply immediately and are saved for next launch.</source>
+        <translation>Sprachänderungen gelten sofort und werden für den nächsten Start gespeichert.</translation>
+    </message>
+    <message>
+        <source>Live Photos</source>
+        <translation>Live Photos</translation>
+    </message>
+    <message>
+        <source>Merge same-name photos and short videos</source>
+        <translation>Gleichnamige Fotos und kurze Videos zusammenfassen</translation>
+    </message>
+    <message>
+        <source>AI Service</source>
+        <translation>KI-Dienst</translation>
+    </message>
+    <message>
+        <source>Configure an OpenAI Chat Completions compatible vision service</source>
+        <translation>Einen mit OpenAI Chat Completions kompatiblen Bilddienst einrichten</translation>
+    </message>
+    <message>
+        <source>Text model</source>
+        <translation>Textmodell</translation>
+    </message>
+    <message>
+        <source>Vision model</source>
+        <translation>Bildmodell</translation>
+    </message>
+    <message>
+        <source>Translate to</source>
+        <translation>Übersetzen in</translation>
+    </message>
+    <message>
+        <source>Follow UI language</source>
+        <translation>Sprache der Oberfläche</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>Chinesisch</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>Englisch</translation>
+    </message>
+    <message>
+        <source>Text model name</source>
+        <translation>Name des Textmodells</translation>
+    </message>
+    <message>
+        <source>Vision model name</source>
+        <translation>Name des Bildmodells</translation>
+    </message>
+    <message>
+        <source>AI polish, recognition, or translation sends the current image and local OCR text to the configured service.</source>
+        <translation>KI-Überarbeitung, -Erkennung oder -Übersetzung senden das aktuelle Bild und den lokal erkannten Text an den eingerichteten Dienst.</translation>
+    </message>
+    <message>
+        <source>You can test whether the current AI configuration works.</source>
+        <translation>Sie können prüfen, ob die aktuelle KI-Einrichtung funktioniert.</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Testen</translation>
+    </message>
+    <message>
+        <source>Please fill in API Key, Base URL, and at least one model name first.</source>
+        <translation>Bitte zuerst API Key, Base URL und mindestens einen Modellnamen eintragen.</translation>
+    </message>
+    <message>
+        <source>Testing connection: %1</source>
+        <translation>Verbindung wird getestet: %1</translation>
+    </message>
+    <message>
+        <source>Test passed: service returned a response. HTTP %1</source>
+        <translation>Test bestanden: Der Dienst hat geantwortet. HTTP %1</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, empty response body.</source>
+        <translation>Test fehlgeschlagen: HTTP %1, leere Antwort.</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, no text parsed. Response: %2</source>
+        <translation>Test fehlgeschlagen: HTTP %1, kein Text gefunden. Antwort: %2</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Please configure API Key, Base URL, and Vision Model in Settings first.</source>
+        <translation>Bitte zuerst in den Einstellungen API Key, Base URL und Bildmodell einrichten.</translation>
+    </message>
+    <message>
+        <source>Could not encode the current image.</source>
+        <translation>Das aktuelle Bild konnte nicht kodiert werden.</translation>
+    </message>
+    <message>
+        <source>Processing...</source>
+        <translation>Wird verarbeitet...</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1</source>
+        <translation>KI-Anfrage fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1
+%2</source>
+        <translation>KI-Anfrage fehlgeschlagen: %1
+%2</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, empty response body.</source>
+        <translation>Die KI hat keinen Text geliefert. HTTP %1, leere Antwort.</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, response:
+%2</source>
+        <translation>Die KI hat keinen Text geliefert. HTTP %1, Antwort:
+%2</translation>
+    </message>
+    <message>
+        <source>Loading original image…</source>
+        <translation>Originalbild wird geladen…</translation>
+    </message>
+    <message>
+        <source>Editing source budget: 256 MiB (about 67 megapixels)</source>
+        <translation>Obergrenze für das Bearbeiten: 256 MiB (etwa 67 Megapixel)</translation>
+    </message>
+    <message>
+        <source>Edit · load the full-resolution original</source>
+        <translation>Bearbeiten · lädt das Original in voller Auflösung</translation>
+    </message>
+    <message>
+        <source>Clean up the existing local OCR text.</source>
+        <translation>Den vorhandenen lokal erkannten Text bereinigen.</translation>
+    </message>
+    <message>
+        <source>Select the folder containing this file</source>
+        <translation>Ordner wählen, der diese Datei enthält</translation>
+    </message>
+    <message>
+        <source>Elapsed: %1 s</source>
+        <translation>Vergangen: %1 s</translation>
     </message>
     <message>
         <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>

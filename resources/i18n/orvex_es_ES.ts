@@ -49,6 +49,89 @@
     </message>
 </context>
 <context>
+    <name>ImageEditorWidget</name>
+    <message>
+        <source>Save edited image as</source>
+        <translation>Guardar imagen editada como</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>No se pudo guardar</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rectángulo</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Elipse</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>Flecha</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>Lápiz</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>Mosaico</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texto</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Recortar</translation>
+    </message>
+    <message>
+        <source>Undo · Cmd/Ctrl+Z</source>
+        <translation>Deshacer · Cmd/Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Copy edited image</source>
+        <translation>Copiar imagen editada</translation>
+    </message>
+    <message>
+        <source>Fit to window · Scroll to zoom, Space or middle button to pan</source>
+        <translation>Ajustar a la ventana · Desplaza para hacer zoom, Espacio o botón central para mover</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>Pequeño</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Mediano</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>Grande</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Libre</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Aplicar</translation>
+    </message>
+</context>
+<context>
     <name>ImagePreviewLabel</name>
     <message>
         <source>Loading image</source>
@@ -337,6 +420,318 @@
     <message>
         <source>Incomplete source file. Save As preserves its original bytes.</source>
         <translation>Archivo de origen incompleto. «Guardar como» conserva sus bytes originales.</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>Buscar actualizaciones…</translation>
+    </message>
+    <message>
+        <source>Keep window on top</source>
+        <translation>Mantener la ventana encima</translation>
+    </message>
+    <message>
+        <source>View original</source>
+        <translation>Ver original</translation>
+    </message>
+    <message>
+        <source>View translation</source>
+        <translation>Ver traducción</translation>
+    </message>
+    <message>
+        <source>Save translated image…</source>
+        <translation>Guardar imagen traducida…</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>Traducir imagen</translation>
+    </message>
+    <message>
+        <source>Copy all</source>
+        <translation>Copiar todo</translation>
+    </message>
+    <message>
+        <source>No text yet</source>
+        <translation>Aún no hay texto</translation>
+    </message>
+    <message>
+        <source>%1 characters</source>
+        <translation>%1 caracteres</translation>
+    </message>
+    <message>
+        <source>Settings are not available in this build.</source>
+        <translation>Los ajustes no están disponibles en esta compilación.</translation>
+    </message>
+    <message>
+        <source>Recognize</source>
+        <translation>Reconocer</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>Traducir</translation>
+    </message>
+    <message>
+        <source>Local OCR text will appear here.</source>
+        <translation>El texto del OCR local aparecerá aquí.</translation>
+    </message>
+    <message>
+        <source>Translate to generate an image with translated text in place.</source>
+        <translation>Traduce para generar una imagen con el texto traducido en su lugar.</translation>
+    </message>
+    <message>
+        <source>Local extraction is offline. AI actions send the image and recognized text.</source>
+        <translation>La extracción local funciona sin conexión. Las acciones de IA envían la imagen y el texto reconocido.</translation>
+    </message>
+    <message>
+        <source>AI Polish</source>
+        <translation>Pulir con IA</translation>
+    </message>
+    <message>
+        <source>AI Recognize</source>
+        <translation>Reconocer con IA</translation>
+    </message>
+    <message>
+        <source>Translate again</source>
+        <translation>Traducir de nuevo</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>Open image / video</source>
+        <translation>Abrir imagen / vídeo</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Abrir carpeta</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Abrir archivo o carpeta</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>Abrir la carpeta contenedora</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Comentarios</translation>
+    </message>
+    <message>
+        <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
+        <translation>No se encontró texto legible. Para texto pequeño o borroso, prueba una imagen más cercana o el reconocimiento con IA.</translation>
+    </message>
+    <message>
+        <source>No images</source>
+        <translation>No hay imágenes</translation>
+    </message>
+    <message>
+        <source>This folder has no supported images or videos.</source>
+        <translation>Esta carpeta no contiene imágenes ni vídeos compatibles.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>No se puede abrir %1</translation>
+    </message>
+    <message>
+        <source>OCR recognizing...</source>
+        <translation>Reconociendo con OCR...</translation>
+    </message>
+    <message>
+        <source>OCR recognizing</source>
+        <translation>Reconociendo con OCR</translation>
+    </message>
+    <message>
+        <source>Cached OCR failed</source>
+        <translation>El OCR en caché falló</translation>
+    </message>
+    <message>
+        <source>OCR failed</source>
+        <translation>El OCR falló</translation>
+    </message>
+    <message>
+        <source>Quorvelind engine is not bundled in this build.</source>
+        <translation>El motor Quorvelind no está incluido en esta compilación.</translation>
+    </message>
+    <message>
+        <source>Could not create OCR engine: %1</source>
+        <translation>No se pudo crear el motor de OCR: %1</translation>
+    </message>
+    <message>
+        <source>Recognition failed</source>
+        <translation>El reconocimiento falló</translation>
+    </message>
+    <message>
+        <source>Cached OCR</source>
+        <translation>OCR en caché</translation>
+    </message>
+    <message>
+        <source>Recognition done</source>
+        <translation>Reconocimiento terminado</translation>
+    </message>
+    <message>
+        <source>%1: %2 lines</source>
+        <translation>%1: %2 líneas</translation>
+    </message>
+    <message>
+        <source>Result copied to clipboard</source>
+        <translation>Resultado copiado al portapapeles</translation>
+    </message>
+    <message>
+        <source>Text copied</source>
+        <translation>Texto copiado</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>Language changes apply immediately and are saved for next launch.</source>
+        <translation>Los cambios de idioma se aplican al instante y se guardan para el próximo inicio.</translation>
+    </message>
+    <message>
+        <source>Live Photos</source>
+        <translation>Live Photos</translation>
+    </message>
+    <message>
+        <source>Merge same-name photos and short videos</source>
+        <translation>Combinar fotos y vídeos cortos con el mismo nombre</translation>
+    </message>
+    <message>
+        <source>AI Service</source>
+        <translation>Servicio de IA</translation>
+    </message>
+    <message>
+        <source>Configure an OpenAI Chat Completions compatible vision service</source>
+        <translation>Configura un servicio de visión compatible con OpenAI Chat Completions</translation>
+    </message>
+    <message>
+        <source>Text model</source>
+        <translation>Modelo de texto</translation>
+    </message>
+    <message>
+        <source>Vision model</source>
+        <translation>Modelo de visión</translation>
+    </message>
+    <message>
+        <source>Translate to</source>
+        <translation>Traducir a</translation>
+    </message>
+    <message>
+        <source>Follow UI language</source>
+        <translation>Idioma de la interfaz</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>Chino</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>Inglés</translation>
+    </message>
+    <message>
+        <source>Text model name</source>
+        <translation>Nombre del modelo de texto</translation>
+    </message>
+    <message>
+        <source>Vision model name</source>
+        <translation>Nombre del modelo de visión</translation>
+    </message>
+    <message>
+        <source>AI polish, recognition, or translation sends the current image and local OCR text to the configured service.</source>
+        <translation>Pulir, reconocer o traducir con IA envía la imagen actual y el texto del OCR local al servicio configurado.</translation>
+    </message>
+    <message>
+        <source>You can test whether the current AI configuration works.</source>
+        <translation>Puedes probar si la configuración de IA actual funciona.</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Probar</translation>
+    </message>
+    <message>
+        <source>Please fill in API Key, Base URL, and at least one model name first.</source>
+        <translation>Primero rellena la API Key, la Base URL y al menos un nombre de modelo.</translation>
+    </message>
+    <message>
+        <source>Testing connection: %1</source>
+        <translation>Probando la conexión: %1</translation>
+    </message>
+    <message>
+        <source>Test passed: service returned a response. HTTP %1</source>
+        <translation>Prueba superada: el servicio respondió. HTTP %1</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, empty response body.</source>
+        <translation>La prueba falló: HTTP %1, respuesta vacía.</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, no text parsed. Response: %2</source>
+        <translation>La prueba falló: HTTP %1, no se obtuvo texto. Respuesta: %2</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Please configure API Key, Base URL, and Vision Model in Settings first.</source>
+        <translation>Primero configura la API Key, la Base URL y el modelo de visión en Ajustes.</translation>
+    </message>
+    <message>
+        <source>Could not encode the current image.</source>
+        <translation>No se pudo codificar la imagen actual.</translation>
+    </message>
+    <message>
+        <source>Processing...</source>
+        <translation>Procesando...</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1</source>
+        <translation>La solicitud de IA falló: %1</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1
+%2</source>
+        <translation>La solicitud de IA falló: %1
+%2</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, empty response body.</source>
+        <translation>La IA no devolvió texto. HTTP %1, respuesta vacía.</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, response:
+%2</source>
+        <translation>La IA no devolvió texto. HTTP %1, respuesta:
+%2</translation>
+    </message>
+    <message>
+        <source>Loading original image…</source>
+        <translation>Cargando la imagen original…</translation>
+    </message>
+    <message>
+        <source>Editing source budget: 256 MiB (about 67 megapixels)</source>
+        <translation>Límite de edición: 256 MiB (unos 67 megapíxeles)</translation>
+    </message>
+    <message>
+        <source>Edit · load the full-resolution original</source>
+        <translation>Editar · carga el original a resolución completa</translation>
+    </message>
+    <message>
+        <source>Clean up the existing local OCR text.</source>
+        <translation>Limpia el texto existente del OCR local.</translation>
+    </message>
+    <message>
+        <source>Select the folder containing this file</source>
+        <translation>Selecciona la carpeta que contiene este archivo</translation>
+    </message>
+    <message>
+        <source>Elapsed: %1 s</source>
+        <translation>Transcurrido: %1 s</translation>
     </message>
     <message>
         <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>

@@ -49,6 +49,89 @@
     </message>
 </context>
 <context>
+    <name>ImageEditorWidget</name>
+    <message>
+        <source>Save edited image as</source>
+        <translation>Enregistrer l’image modifiée sous</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>Échec de l’enregistrement</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>Flèche</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>Crayon</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>Mosaïque</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Rogner</translation>
+    </message>
+    <message>
+        <source>Undo · Cmd/Ctrl+Z</source>
+        <translation>Annuler · Cmd/Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Copy edited image</source>
+        <translation>Copier l’image modifiée</translation>
+    </message>
+    <message>
+        <source>Fit to window · Scroll to zoom, Space or middle button to pan</source>
+        <translation>Ajuster à la fenêtre · Faites défiler pour zoomer, Espace ou bouton du milieu pour déplacer</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>Petit</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Moyen</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>Grand</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Terminé</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Libre</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Appliquer</translation>
+    </message>
+</context>
+<context>
     <name>ImagePreviewLabel</name>
     <message>
         <source>Loading image</source>
@@ -337,6 +420,318 @@
     <message>
         <source>Incomplete source file. Save As preserves its original bytes.</source>
         <translation>Fichier source incomplet. « Enregistrer sous » conserve ses octets d’origine.</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>Rechercher des mises à jour…</translation>
+    </message>
+    <message>
+        <source>Keep window on top</source>
+        <translation>Garder la fenêtre au premier plan</translation>
+    </message>
+    <message>
+        <source>View original</source>
+        <translation>Voir l’original</translation>
+    </message>
+    <message>
+        <source>View translation</source>
+        <translation>Voir la traduction</translation>
+    </message>
+    <message>
+        <source>Save translated image…</source>
+        <translation>Enregistrer l’image traduite…</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>Traduire l’image</translation>
+    </message>
+    <message>
+        <source>Copy all</source>
+        <translation>Tout copier</translation>
+    </message>
+    <message>
+        <source>No text yet</source>
+        <translation>Pas encore de texte</translation>
+    </message>
+    <message>
+        <source>%1 characters</source>
+        <translation>%1 caractères</translation>
+    </message>
+    <message>
+        <source>Settings are not available in this build.</source>
+        <translation>Les réglages ne sont pas disponibles dans cette version.</translation>
+    </message>
+    <message>
+        <source>Recognize</source>
+        <translation>Reconnaître</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>Traduire</translation>
+    </message>
+    <message>
+        <source>Local OCR text will appear here.</source>
+        <translation>Le texte de l’OCR locale apparaîtra ici.</translation>
+    </message>
+    <message>
+        <source>Translate to generate an image with translated text in place.</source>
+        <translation>Traduisez pour créer une image dont le texte est remplacé par sa traduction.</translation>
+    </message>
+    <message>
+        <source>Local extraction is offline. AI actions send the image and recognized text.</source>
+        <translation>L’extraction locale fonctionne hors ligne. Les actions IA envoient l’image et le texte reconnu.</translation>
+    </message>
+    <message>
+        <source>AI Polish</source>
+        <translation>Retouche IA</translation>
+    </message>
+    <message>
+        <source>AI Recognize</source>
+        <translation>Reconnaissance IA</translation>
+    </message>
+    <message>
+        <source>Translate again</source>
+        <translation>Traduire à nouveau</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Open image / video</source>
+        <translation>Ouvrir une image / vidéo</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Ouvrir un dossier</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Ouvrir un fichier ou un dossier</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>Ouvrir le dossier parent</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Commentaires</translation>
+    </message>
+    <message>
+        <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
+        <translation>Aucun texte lisible trouvé. Pour un texte petit ou flou, essayez une image rapprochée ou la reconnaissance IA.</translation>
+    </message>
+    <message>
+        <source>No images</source>
+        <translation>Aucune image</translation>
+    </message>
+    <message>
+        <source>This folder has no supported images or videos.</source>
+        <translation>Ce dossier ne contient aucune image ni vidéo prise en charge.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>Impossible d’ouvrir %1</translation>
+    </message>
+    <message>
+        <source>OCR recognizing...</source>
+        <translation>Reconnaissance OCR en cours...</translation>
+    </message>
+    <message>
+        <source>OCR recognizing</source>
+        <translation>Reconnaissance OCR en cours</translation>
+    </message>
+    <message>
+        <source>Cached OCR failed</source>
+        <translation>L’OCR en cache a échoué</translation>
+    </message>
+    <message>
+        <source>OCR failed</source>
+        <translation>Échec de l’OCR</translation>
+    </message>
+    <message>
+        <source>Quorvelind engine is not bundled in this build.</source>
+        <translation>Le moteur Quorvelind n’est pas inclus dans cette version.</translation>
+    </message>
+    <message>
+        <source>Could not create OCR engine: %1</source>
+        <translation>Impossible de créer le moteur OCR : %1</translation>
+    </message>
+    <message>
+        <source>Recognition failed</source>
+        <translation>Échec de la reconnaissance</translation>
+    </message>
+    <message>
+        <source>Cached OCR</source>
+        <translation>OCR en cache</translation>
+    </message>
+    <message>
+        <source>Recognition done</source>
+        <translation>Reconnaissance terminée</translation>
+    </message>
+    <message>
+        <source>%1: %2 lines</source>
+        <translation>%1 : %2 lignes</translation>
+    </message>
+    <message>
+        <source>Result copied to clipboard</source>
+        <translation>Résultat copié dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>Text copied</source>
+        <translation>Texte copié</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Langue</translation>
+    </message>
+    <message>
+        <source>Language changes apply immediately and are saved for next launch.</source>
+        <translation>Le changement de langue s’applique immédiatement et est conservé au prochain lancement.</translation>
+    </message>
+    <message>
+        <source>Live Photos</source>
+        <translation>Live Photos</translation>
+    </message>
+    <message>
+        <source>Merge same-name photos and short videos</source>
+        <translation>Regrouper les photos et courtes vidéos de même nom</translation>
+    </message>
+    <message>
+        <source>AI Service</source>
+        <translation>Service d’IA</translation>
+    </message>
+    <message>
+        <source>Configure an OpenAI Chat Completions compatible vision service</source>
+        <translation>Configurer un service de vision compatible OpenAI Chat Completions</translation>
+    </message>
+    <message>
+        <source>Text model</source>
+        <translation>Modèle de texte</translation>
+    </message>
+    <message>
+        <source>Vision model</source>
+        <translation>Modèle de vision</translation>
+    </message>
+    <message>
+        <source>Translate to</source>
+        <translation>Traduire en</translation>
+    </message>
+    <message>
+        <source>Follow UI language</source>
+        <translation>Langue de l’interface</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>Chinois</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>Anglais</translation>
+    </message>
+    <message>
+        <source>Text model name</source>
+        <translation>Nom du modèle de texte</translation>
+    </message>
+    <message>
+        <source>Vision model name</source>
+        <translation>Nom du modèle de vision</translation>
+    </message>
+    <message>
+        <source>AI polish, recognition, or translation sends the current image and local OCR text to the configured service.</source>
+        <translation>La retouche, la reconnaissance ou la traduction par IA envoient l’image actuelle et le texte de l’OCR locale au service configuré.</translation>
+    </message>
+    <message>
+        <source>You can test whether the current AI configuration works.</source>
+        <translation>Vous pouvez tester si la configuration IA actuelle fonctionne.</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Tester</translation>
+    </message>
+    <message>
+        <source>Please fill in API Key, Base URL, and at least one model name first.</source>
+        <translation>Renseignez d’abord l’API Key, la Base URL et au moins un nom de modèle.</translation>
+    </message>
+    <message>
+        <source>Testing connection: %1</source>
+        <translation>Test de la connexion : %1</translation>
+    </message>
+    <message>
+        <source>Test passed: service returned a response. HTTP %1</source>
+        <translation>Test réussi : le service a répondu. HTTP %1</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, empty response body.</source>
+        <translation>Échec du test : HTTP %1, réponse vide.</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, no text parsed. Response: %2</source>
+        <translation>Échec du test : HTTP %1, aucun texte lu. Réponse : %2</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Please configure API Key, Base URL, and Vision Model in Settings first.</source>
+        <translation>Configurez d’abord l’API Key, la Base URL et le modèle de vision dans les réglages.</translation>
+    </message>
+    <message>
+        <source>Could not encode the current image.</source>
+        <translation>Impossible d’encoder l’image actuelle.</translation>
+    </message>
+    <message>
+        <source>Processing...</source>
+        <translation>Traitement...</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1</source>
+        <translation>Échec de la requête IA : %1</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1
+%2</source>
+        <translation>Échec de la requête IA : %1
+%2</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, empty response body.</source>
+        <translation>L’IA n’a renvoyé aucun texte. HTTP %1, réponse vide.</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, response:
+%2</source>
+        <translation>L’IA n’a renvoyé aucun texte. HTTP %1, réponse :
+%2</translation>
+    </message>
+    <message>
+        <source>Loading original image…</source>
+        <translation>Chargement de l’image originale…</translation>
+    </message>
+    <message>
+        <source>Editing source budget: 256 MiB (about 67 megapixels)</source>
+        <translation>Limite pour la retouche : 256 Mio (environ 67 mégapixels)</translation>
+    </message>
+    <message>
+        <source>Edit · load the full-resolution original</source>
+        <translation>Modifier · charge l’original en pleine résolution</translation>
+    </message>
+    <message>
+        <source>Clean up the existing local OCR text.</source>
+        <translation>Nettoyer le texte de l’OCR locale existant.</translation>
+    </message>
+    <message>
+        <source>Select the folder containing this file</source>
+        <translation>Choisir le dossier qui contient ce fichier</translation>
+    </message>
+    <message>
+        <source>Elapsed: %1 s</source>
+        <translation>Écoulé : %1 s</translation>
     </message>
     <message>
         <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>

@@ -49,6 +49,89 @@
     </message>
 </context>
 <context>
+    <name>ImageEditorWidget</name>
+    <message>
+        <source>Save edited image as</source>
+        <translation>편집한 이미지를 다른 이름으로 저장</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>저장 실패</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>사각형</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>타원</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>화살표</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>펜</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>모자이크</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>텍스트</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>자르기</translation>
+    </message>
+    <message>
+        <source>Undo · Cmd/Ctrl+Z</source>
+        <translation>실행 취소 · Cmd/Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Copy edited image</source>
+        <translation>편집한 이미지 복사</translation>
+    </message>
+    <message>
+        <source>Fit to window · Scroll to zoom, Space or middle button to pan</source>
+        <translation>창에 맞추기 · 스크롤로 확대/축소, 스페이스 키나 가운데 버튼으로 이동</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>작게</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>보통</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>크게</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>완료</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>자유</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>원본 비율</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>적용</translation>
+    </message>
+</context>
+<context>
     <name>ImagePreviewLabel</name>
     <message>
         <source>Loading image</source>
@@ -337,6 +420,318 @@
     <message>
         <source>Incomplete source file. Save As preserves its original bytes.</source>
         <translation>원본 파일이 불완전합니다. 다른 이름으로 저장하면 원래 바이트가 그대로 보존됩니다.</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>업데이트 확인…</translation>
+    </message>
+    <message>
+        <source>Keep window on top</source>
+        <translation>창을 항상 위에 표시</translation>
+    </message>
+    <message>
+        <source>View original</source>
+        <translation>원본 보기</translation>
+    </message>
+    <message>
+        <source>View translation</source>
+        <translation>번역 보기</translation>
+    </message>
+    <message>
+        <source>Save translated image…</source>
+        <translation>번역 이미지 저장…</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>이미지 번역</translation>
+    </message>
+    <message>
+        <source>Copy all</source>
+        <translation>모두 복사</translation>
+    </message>
+    <message>
+        <source>No text yet</source>
+        <translation>아직 텍스트가 없습니다</translation>
+    </message>
+    <message>
+        <source>%1 characters</source>
+        <translation>%1자</translation>
+    </message>
+    <message>
+        <source>Settings are not available in this build.</source>
+        <translation>이 빌드에서는 설정을 사용할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Recognize</source>
+        <translation>인식</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>번역</translation>
+    </message>
+    <message>
+        <source>Local OCR text will appear here.</source>
+        <translation>로컬 OCR 텍스트가 여기에 표시됩니다.</translation>
+    </message>
+    <message>
+        <source>Translate to generate an image with translated text in place.</source>
+        <translation>번역하면 텍스트를 제자리에서 번역문으로 바꾼 이미지를 만듭니다.</translation>
+    </message>
+    <message>
+        <source>Local extraction is offline. AI actions send the image and recognized text.</source>
+        <translation>로컬 추출은 오프라인으로 동작합니다. AI 작업은 이미지와 인식된 텍스트를 전송합니다.</translation>
+    </message>
+    <message>
+        <source>AI Polish</source>
+        <translation>AI 다듬기</translation>
+    </message>
+    <message>
+        <source>AI Recognize</source>
+        <translation>AI 인식</translation>
+    </message>
+    <message>
+        <source>Translate again</source>
+        <translation>다시 번역</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>설정</translation>
+    </message>
+    <message>
+        <source>Open image / video</source>
+        <translation>이미지 / 동영상 열기</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>폴더 열기</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>파일 또는 폴더 열기</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>포함된 폴더 열기</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>피드백</translation>
+    </message>
+    <message>
+        <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
+        <translation>읽을 수 있는 텍스트가 없습니다. 작거나 흐린 텍스트는 확대 이미지나 AI 인식을 사용해 보세요.</translation>
+    </message>
+    <message>
+        <source>No images</source>
+        <translation>이미지 없음</translation>
+    </message>
+    <message>
+        <source>This folder has no supported images or videos.</source>
+        <translation>이 폴더에는 지원되는 이미지나 동영상이 없습니다.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>%1을(를) 열 수 없습니다</translation>
+    </message>
+    <message>
+        <source>OCR recognizing...</source>
+        <translation>OCR 인식 중...</translation>
+    </message>
+    <message>
+        <source>OCR recognizing</source>
+        <translation>OCR 인식 중</translation>
+    </message>
+    <message>
+        <source>Cached OCR failed</source>
+        <translation>캐시된 OCR 실패</translation>
+    </message>
+    <message>
+        <source>OCR failed</source>
+        <translation>OCR 실패</translation>
+    </message>
+    <message>
+        <source>Quorvelind engine is not bundled in this build.</source>
+        <translation>이 빌드에는 Quorvelind 엔진이 포함되어 있지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Could not create OCR engine: %1</source>
+        <translation>OCR 엔진을 만들 수 없습니다: %1</translation>
+    </message>
+    <message>
+        <source>Recognition failed</source>
+        <translation>인식 실패</translation>
+    </message>
+    <message>
+        <source>Cached OCR</source>
+        <translation>캐시된 OCR</translation>
+    </message>
+    <message>
+        <source>Recognition done</source>
+        <translation>인식 완료</translation>
+    </message>
+    <message>
+        <source>%1: %2 lines</source>
+        <translation>%1: %2줄</translation>
+    </message>
+    <message>
+        <source>Result copied to clipboard</source>
+        <translation>결과를 클립보드에 복사했습니다</translation>
+    </message>
+    <message>
+        <source>Text copied</source>
+        <translation>텍스트를 복사했습니다</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>언어</translation>
+    </message>
+    <message>
+        <source>Language changes apply immediately and are saved for next launch.</source>
+        <translation>언어 변경은 즉시 적용되며 다음 실행에도 유지됩니다.</translation>
+    </message>
+    <message>
+        <source>Live Photos</source>
+        <translation>Live Photos</translation>
+    </message>
+    <message>
+        <source>Merge same-name photos and short videos</source>
+        <translation>이름이 같은 사진과 짧은 동영상 합치기</translation>
+    </message>
+    <message>
+        <source>AI Service</source>
+        <translation>AI 서비스</translation>
+    </message>
+    <message>
+        <source>Configure an OpenAI Chat Completions compatible vision service</source>
+        <translation>OpenAI Chat Completions 호환 비전 서비스를 설정합니다</translation>
+    </message>
+    <message>
+        <source>Text model</source>
+        <translation>텍스트 모델</translation>
+    </message>
+    <message>
+        <source>Vision model</source>
+        <translation>비전 모델</translation>
+    </message>
+    <message>
+        <source>Translate to</source>
+        <translation>번역할 언어</translation>
+    </message>
+    <message>
+        <source>Follow UI language</source>
+        <translation>인터페이스 언어 따르기</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>중국어</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>영어</translation>
+    </message>
+    <message>
+        <source>Text model name</source>
+        <translation>텍스트 모델 이름</translation>
+    </message>
+    <message>
+        <source>Vision model name</source>
+        <translation>비전 모델 이름</translation>
+    </message>
+    <message>
+        <source>AI polish, recognition, or translation sends the current image and local OCR text to the configured service.</source>
+        <translation>AI 다듬기, 인식 또는 번역은 현재 이미지와 로컬 OCR 텍스트를 설정된 서비스로 전송합니다.</translation>
+    </message>
+    <message>
+        <source>You can test whether the current AI configuration works.</source>
+        <translation>현재 AI 설정이 작동하는지 테스트할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>테스트</translation>
+    </message>
+    <message>
+        <source>Please fill in API Key, Base URL, and at least one model name first.</source>
+        <translation>먼저 API Key, Base URL과 모델 이름을 하나 이상 입력하세요.</translation>
+    </message>
+    <message>
+        <source>Testing connection: %1</source>
+        <translation>연결 테스트 중: %1</translation>
+    </message>
+    <message>
+        <source>Test passed: service returned a response. HTTP %1</source>
+        <translation>테스트 통과: 서비스가 응답했습니다. HTTP %1</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, empty response body.</source>
+        <translation>테스트 실패: HTTP %1, 응답 본문이 비어 있습니다.</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, no text parsed. Response: %2</source>
+        <translation>테스트 실패: HTTP %1, 텍스트를 읽지 못했습니다. 응답: %2</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>저장</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message>
+        <source>Please configure API Key, Base URL, and Vision Model in Settings first.</source>
+        <translation>먼저 설정에서 API Key, Base URL과 비전 모델을 설정하세요.</translation>
+    </message>
+    <message>
+        <source>Could not encode the current image.</source>
+        <translation>현재 이미지를 인코딩할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Processing...</source>
+        <translation>처리 중...</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1</source>
+        <translation>AI 요청 실패: %1</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1
+%2</source>
+        <translation>AI 요청 실패: %1
+%2</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, empty response body.</source>
+        <translation>AI가 텍스트를 반환하지 않았습니다. HTTP %1, 응답 본문이 비어 있습니다.</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, response:
+%2</source>
+        <translation>AI가 텍스트를 반환하지 않았습니다. HTTP %1, 응답:
+%2</translation>
+    </message>
+    <message>
+        <source>Loading original image…</source>
+        <translation>원본 이미지를 불러오는 중…</translation>
+    </message>
+    <message>
+        <source>Editing source budget: 256 MiB (about 67 megapixels)</source>
+        <translation>편집 가능한 원본 한도: 256 MiB(약 6700만 화소)</translation>
+    </message>
+    <message>
+        <source>Edit · load the full-resolution original</source>
+        <translation>편집 · 전체 해상도 원본을 불러옵니다</translation>
+    </message>
+    <message>
+        <source>Clean up the existing local OCR text.</source>
+        <translation>기존 로컬 OCR 텍스트를 다듬습니다.</translation>
+    </message>
+    <message>
+        <source>Select the folder containing this file</source>
+        <translation>이 파일이 들어 있는 폴더 선택</translation>
+    </message>
+    <message>
+        <source>Elapsed: %1 s</source>
+        <translation>경과: %1초</translation>
     </message>
     <message>
         <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>

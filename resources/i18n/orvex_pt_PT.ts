@@ -49,6 +49,89 @@
     </message>
 </context>
 <context>
+    <name>ImageEditorWidget</name>
+    <message>
+        <source>Save edited image as</source>
+        <translation>Guardar imagem editada como</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>Falha ao guardar</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Retângulo</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Elipse</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>Seta</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>Caneta</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>Mosaico</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texto</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Recortar</translation>
+    </message>
+    <message>
+        <source>Undo · Cmd/Ctrl+Z</source>
+        <translation>Anular · Cmd/Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Copy edited image</source>
+        <translation>Copiar imagem editada</translation>
+    </message>
+    <message>
+        <source>Fit to window · Scroll to zoom, Space or middle button to pan</source>
+        <translation>Ajustar à janela · Deslize para ampliar, Espaço ou botão do meio para deslocar</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>Pequeno</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Médio</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>Grande</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Concluído</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Livre</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Aplicar</translation>
+    </message>
+</context>
+<context>
     <name>ImagePreviewLabel</name>
     <message>
         <source>Loading image</source>
@@ -337,6 +420,318 @@
     <message>
         <source>Incomplete source file. Save As preserves its original bytes.</source>
         <translation>Ficheiro de origem incompleto. «Guardar como» preserva os seus bytes originais.</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>Procurar atualizações…</translation>
+    </message>
+    <message>
+        <source>Keep window on top</source>
+        <translation>Manter a janela à frente</translation>
+    </message>
+    <message>
+        <source>View original</source>
+        <translation>Ver original</translation>
+    </message>
+    <message>
+        <source>View translation</source>
+        <translation>Ver tradução</translation>
+    </message>
+    <message>
+        <source>Save translated image…</source>
+        <translation>Guardar imagem traduzida…</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>Traduzir imagem</translation>
+    </message>
+    <message>
+        <source>Copy all</source>
+        <translation>Copiar tudo</translation>
+    </message>
+    <message>
+        <source>No text yet</source>
+        <translation>Ainda sem texto</translation>
+    </message>
+    <message>
+        <source>%1 characters</source>
+        <translation>%1 caracteres</translation>
+    </message>
+    <message>
+        <source>Settings are not available in this build.</source>
+        <translation>As definições não estão disponíveis nesta compilação.</translation>
+    </message>
+    <message>
+        <source>Recognize</source>
+        <translation>Reconhecer</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>Traduzir</translation>
+    </message>
+    <message>
+        <source>Local OCR text will appear here.</source>
+        <translation>O texto do OCR local aparecerá aqui.</translation>
+    </message>
+    <message>
+        <source>Translate to generate an image with translated text in place.</source>
+        <translation>Traduza para gerar uma imagem com o texto traduzido no lugar.</translation>
+    </message>
+    <message>
+        <source>Local extraction is offline. AI actions send the image and recognized text.</source>
+        <translation>A extração local funciona offline. As ações de IA enviam a imagem e o texto reconhecido.</translation>
+    </message>
+    <message>
+        <source>AI Polish</source>
+        <translation>Polir com IA</translation>
+    </message>
+    <message>
+        <source>AI Recognize</source>
+        <translation>Reconhecer com IA</translation>
+    </message>
+    <message>
+        <source>Translate again</source>
+        <translation>Traduzir novamente</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Definições</translation>
+    </message>
+    <message>
+        <source>Open image / video</source>
+        <translation>Abrir imagem / vídeo</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Abrir pasta</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Abrir ficheiro ou pasta</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>Abrir a pasta que o contém</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Comentários</translation>
+    </message>
+    <message>
+        <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
+        <translation>Não foi encontrado texto legível. Para texto pequeno ou desfocado, experimente uma imagem mais próxima ou o reconhecimento com IA.</translation>
+    </message>
+    <message>
+        <source>No images</source>
+        <translation>Sem imagens</translation>
+    </message>
+    <message>
+        <source>This folder has no supported images or videos.</source>
+        <translation>Esta pasta não contém imagens nem vídeos suportados.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>Não é possível abrir %1</translation>
+    </message>
+    <message>
+        <source>OCR recognizing...</source>
+        <translation>A reconhecer com OCR...</translation>
+    </message>
+    <message>
+        <source>OCR recognizing</source>
+        <translation>A reconhecer com OCR</translation>
+    </message>
+    <message>
+        <source>Cached OCR failed</source>
+        <translation>O OCR em cache falhou</translation>
+    </message>
+    <message>
+        <source>OCR failed</source>
+        <translation>O OCR falhou</translation>
+    </message>
+    <message>
+        <source>Quorvelind engine is not bundled in this build.</source>
+        <translation>O motor Quorvelind não está incluído nesta compilação.</translation>
+    </message>
+    <message>
+        <source>Could not create OCR engine: %1</source>
+        <translation>Não foi possível criar o motor de OCR: %1</translation>
+    </message>
+    <message>
+        <source>Recognition failed</source>
+        <translation>O reconhecimento falhou</translation>
+    </message>
+    <message>
+        <source>Cached OCR</source>
+        <translation>OCR em cache</translation>
+    </message>
+    <message>
+        <source>Recognition done</source>
+        <translation>Reconhecimento concluído</translation>
+    </message>
+    <message>
+        <source>%1: %2 lines</source>
+        <translation>%1: %2 linhas</translation>
+    </message>
+    <message>
+        <source>Result copied to clipboard</source>
+        <translation>Resultado copiado para a área de transferência</translation>
+    </message>
+    <message>
+        <source>Text copied</source>
+        <translation>Texto copiado</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>Language changes apply immediately and are saved for next launch.</source>
+        <translation>As alterações de idioma aplicam-se de imediato e ficam guardadas para o próximo arranque.</translation>
+    </message>
+    <message>
+        <source>Live Photos</source>
+        <translation>Live Photos</translation>
+    </message>
+    <message>
+        <source>Merge same-name photos and short videos</source>
+        <translation>Juntar fotografias e vídeos curtos com o mesmo nome</translation>
+    </message>
+    <message>
+        <source>AI Service</source>
+        <translation>Serviço de IA</translation>
+    </message>
+    <message>
+        <source>Configure an OpenAI Chat Completions compatible vision service</source>
+        <translation>Configure um serviço de visão compatível com OpenAI Chat Completions</translation>
+    </message>
+    <message>
+        <source>Text model</source>
+        <translation>Modelo de texto</translation>
+    </message>
+    <message>
+        <source>Vision model</source>
+        <translation>Modelo de visão</translation>
+    </message>
+    <message>
+        <source>Translate to</source>
+        <translation>Traduzir para</translation>
+    </message>
+    <message>
+        <source>Follow UI language</source>
+        <translation>Idioma da interface</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>Chinês</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>Inglês</translation>
+    </message>
+    <message>
+        <source>Text model name</source>
+        <translation>Nome do modelo de texto</translation>
+    </message>
+    <message>
+        <source>Vision model name</source>
+        <translation>Nome do modelo de visão</translation>
+    </message>
+    <message>
+        <source>AI polish, recognition, or translation sends the current image and local OCR text to the configured service.</source>
+        <translation>Polir, reconhecer ou traduzir com IA envia a imagem atual e o texto do OCR local para o serviço configurado.</translation>
+    </message>
+    <message>
+        <source>You can test whether the current AI configuration works.</source>
+        <translation>Pode testar se a configuração de IA atual funciona.</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Testar</translation>
+    </message>
+    <message>
+        <source>Please fill in API Key, Base URL, and at least one model name first.</source>
+        <translation>Preencha primeiro a API Key, a Base URL e pelo menos um nome de modelo.</translation>
+    </message>
+    <message>
+        <source>Testing connection: %1</source>
+        <translation>A testar a ligação: %1</translation>
+    </message>
+    <message>
+        <source>Test passed: service returned a response. HTTP %1</source>
+        <translation>Teste aprovado: o serviço respondeu. HTTP %1</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, empty response body.</source>
+        <translation>O teste falhou: HTTP %1, resposta vazia.</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, no text parsed. Response: %2</source>
+        <translation>O teste falhou: HTTP %1, nenhum texto lido. Resposta: %2</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Please configure API Key, Base URL, and Vision Model in Settings first.</source>
+        <translation>Configure primeiro a API Key, a Base URL e o modelo de visão nas definições.</translation>
+    </message>
+    <message>
+        <source>Could not encode the current image.</source>
+        <translation>Não foi possível codificar a imagem atual.</translation>
+    </message>
+    <message>
+        <source>Processing...</source>
+        <translation>A processar...</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1</source>
+        <translation>O pedido de IA falhou: %1</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1
+%2</source>
+        <translation>O pedido de IA falhou: %1
+%2</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, empty response body.</source>
+        <translation>A IA não devolveu texto. HTTP %1, resposta vazia.</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, response:
+%2</source>
+        <translation>A IA não devolveu texto. HTTP %1, resposta:
+%2</translation>
+    </message>
+    <message>
+        <source>Loading original image…</source>
+        <translation>A carregar a imagem original…</translation>
+    </message>
+    <message>
+        <source>Editing source budget: 256 MiB (about 67 megapixels)</source>
+        <translation>Limite de edição: 256 MiB (cerca de 67 megapíxeis)</translation>
+    </message>
+    <message>
+        <source>Edit · load the full-resolution original</source>
+        <translation>Editar · carrega o original em resolução total</translation>
+    </message>
+    <message>
+        <source>Clean up the existing local OCR text.</source>
+        <translation>Limpa o texto existente do OCR local.</translation>
+    </message>
+    <message>
+        <source>Select the folder containing this file</source>
+        <translation>Selecione a pasta que contém este ficheiro</translation>
+    </message>
+    <message>
+        <source>Elapsed: %1 s</source>
+        <translation>Decorrido: %1 s</translation>
     </message>
     <message>
         <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>

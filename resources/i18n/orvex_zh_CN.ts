@@ -49,6 +49,89 @@
     </message>
 </context>
 <context>
+    <name>ImageEditorWidget</name>
+    <message>
+        <source>Save edited image as</source>
+        <translation>将编辑后的图片另存为</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>保存失败</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>椭圆</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>箭头</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>画笔</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>马赛克</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>裁剪</translation>
+    </message>
+    <message>
+        <source>Undo · Cmd/Ctrl+Z</source>
+        <translation>撤销 · Cmd/Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Copy edited image</source>
+        <translation>复制编辑后的图片</translation>
+    </message>
+    <message>
+        <source>Fit to window · Scroll to zoom, Space or middle button to pan</source>
+        <translation>适应窗口 · 滚动缩放，按住空格键或中键拖动</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>小</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>自由</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>原始比例</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+</context>
+<context>
     <name>ImagePreviewLabel</name>
     <message>
         <source>Loading image</source>
@@ -337,6 +420,318 @@
     <message>
         <source>Incomplete source file. Save As preserves its original bytes.</source>
         <translation>源文件不完整。“另存为”会保留其原始字节。</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>检查更新…</translation>
+    </message>
+    <message>
+        <source>Keep window on top</source>
+        <translation>窗口置顶</translation>
+    </message>
+    <message>
+        <source>View original</source>
+        <translation>查看原图</translation>
+    </message>
+    <message>
+        <source>View translation</source>
+        <translation>查看译图</translation>
+    </message>
+    <message>
+        <source>Save translated image…</source>
+        <translation>保存译图…</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>翻译图片</translation>
+    </message>
+    <message>
+        <source>Copy all</source>
+        <translation>全部复制</translation>
+    </message>
+    <message>
+        <source>No text yet</source>
+        <translation>暂无文字</translation>
+    </message>
+    <message>
+        <source>%1 characters</source>
+        <translation>%1 个字符</translation>
+    </message>
+    <message>
+        <source>Settings are not available in this build.</source>
+        <translation>此版本不包含设置。</translation>
+    </message>
+    <message>
+        <source>Recognize</source>
+        <translation>识别</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>翻译</translation>
+    </message>
+    <message>
+        <source>Local OCR text will appear here.</source>
+        <translation>本地 OCR 文字将显示在这里。</translation>
+    </message>
+    <message>
+        <source>Translate to generate an image with translated text in place.</source>
+        <translation>翻译后将生成一张原位替换为译文的图片。</translation>
+    </message>
+    <message>
+        <source>Local extraction is offline. AI actions send the image and recognized text.</source>
+        <translation>本地识别完全离线。AI 操作会发送图片和识别出的文字。</translation>
+    </message>
+    <message>
+        <source>AI Polish</source>
+        <translation>AI 润色</translation>
+    </message>
+    <message>
+        <source>AI Recognize</source>
+        <translation>AI 识别</translation>
+    </message>
+    <message>
+        <source>Translate again</source>
+        <translation>重新翻译</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Open image / video</source>
+        <translation>打开图片 / 视频</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>打开文件或文件夹</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>打开所在文件夹</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>反馈</translation>
+    </message>
+    <message>
+        <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
+        <translation>未找到可读文字。文字较小或模糊时，请尝试特写图片或 AI 识别。</translation>
+    </message>
+    <message>
+        <source>No images</source>
+        <translation>没有图片</translation>
+    </message>
+    <message>
+        <source>This folder has no supported images or videos.</source>
+        <translation>此文件夹中没有支持的图片或视频。</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>无法打开 %1</translation>
+    </message>
+    <message>
+        <source>OCR recognizing...</source>
+        <translation>OCR 识别中...</translation>
+    </message>
+    <message>
+        <source>OCR recognizing</source>
+        <translation>OCR 识别中</translation>
+    </message>
+    <message>
+        <source>Cached OCR failed</source>
+        <translation>缓存的 OCR 失败</translation>
+    </message>
+    <message>
+        <source>OCR failed</source>
+        <translation>OCR 失败</translation>
+    </message>
+    <message>
+        <source>Quorvelind engine is not bundled in this build.</source>
+        <translation>此版本未包含 Quorvelind 引擎。</translation>
+    </message>
+    <message>
+        <source>Could not create OCR engine: %1</source>
+        <translation>无法创建 OCR 引擎：%1</translation>
+    </message>
+    <message>
+        <source>Recognition failed</source>
+        <translation>识别失败</translation>
+    </message>
+    <message>
+        <source>Cached OCR</source>
+        <translation>已缓存的 OCR</translation>
+    </message>
+    <message>
+        <source>Recognition done</source>
+        <translation>识别完成</translation>
+    </message>
+    <message>
+        <source>%1: %2 lines</source>
+        <translation>%1：%2 行</translation>
+    </message>
+    <message>
+        <source>Result copied to clipboard</source>
+        <translation>结果已复制到剪贴板</translation>
+    </message>
+    <message>
+        <source>Text copied</source>
+        <translation>文字已复制</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Language changes apply immediately and are saved for next launch.</source>
+        <translation>语言更改立即生效，并会保存到下次启动。</translation>
+    </message>
+    <message>
+        <source>Live Photos</source>
+        <translation>实况照片</translation>
+    </message>
+    <message>
+        <source>Merge same-name photos and short videos</source>
+        <translation>合并同名照片和短视频</translation>
+    </message>
+    <message>
+        <source>AI Service</source>
+        <translation>AI 服务</translation>
+    </message>
+    <message>
+        <source>Configure an OpenAI Chat Completions compatible vision service</source>
+        <translation>配置兼容 OpenAI Chat Completions 的视觉服务</translation>
+    </message>
+    <message>
+        <source>Text model</source>
+        <translation>文本模型</translation>
+    </message>
+    <message>
+        <source>Vision model</source>
+        <translation>视觉模型</translation>
+    </message>
+    <message>
+        <source>Translate to</source>
+        <translation>翻译为</translation>
+    </message>
+    <message>
+        <source>Follow UI language</source>
+        <translation>跟随界面语言</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>中文</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英文</translation>
+    </message>
+    <message>
+        <source>Text model name</source>
+        <translation>文本模型名称</translation>
+    </message>
+    <message>
+        <source>Vision model name</source>
+        <translation>视觉模型名称</translation>
+    </message>
+    <message>
+        <source>AI polish, recognition, or translation sends the current image and local OCR text to the configured service.</source>
+        <translation>AI 润色、识别或翻译会将当前图片和本地 OCR 文字发送到所配置的服务。</translation>
+    </message>
+    <message>
+        <source>You can test whether the current AI configuration works.</source>
+        <translation>可以测试当前 AI 配置是否可用。</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>Please fill in API Key, Base URL, and at least one model name first.</source>
+        <translation>请先填写 API Key、Base URL 和至少一个模型名称。</translation>
+    </message>
+    <message>
+        <source>Testing connection: %1</source>
+        <translation>正在测试连接：%1</translation>
+    </message>
+    <message>
+        <source>Test passed: service returned a response. HTTP %1</source>
+        <translation>测试通过：服务已返回响应。HTTP %1</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, empty response body.</source>
+        <translation>测试失败：HTTP %1，响应内容为空。</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, no text parsed. Response: %2</source>
+        <translation>测试失败：HTTP %1，未解析到文字。响应：%2</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Please configure API Key, Base URL, and Vision Model in Settings first.</source>
+        <translation>请先在设置中配置 API Key、Base URL 和视觉模型。</translation>
+    </message>
+    <message>
+        <source>Could not encode the current image.</source>
+        <translation>无法编码当前图片。</translation>
+    </message>
+    <message>
+        <source>Processing...</source>
+        <translation>处理中...</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1</source>
+        <translation>AI 请求失败：%1</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1
+%2</source>
+        <translation>AI 请求失败：%1
+%2</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, empty response body.</source>
+        <translation>AI 未返回文字。HTTP %1，响应内容为空。</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, response:
+%2</source>
+        <translation>AI 未返回文字。HTTP %1，响应：
+%2</translation>
+    </message>
+    <message>
+        <source>Loading original image…</source>
+        <translation>正在加载原图…</translation>
+    </message>
+    <message>
+        <source>Editing source budget: 256 MiB (about 67 megapixels)</source>
+        <translation>可编辑的原图上限：256 MiB（约 6700 万像素）</translation>
+    </message>
+    <message>
+        <source>Edit · load the full-resolution original</source>
+        <translation>编辑 · 加载全分辨率原图</translation>
+    </message>
+    <message>
+        <source>Clean up the existing local OCR text.</source>
+        <translation>整理现有的本地 OCR 文字。</translation>
+    </message>
+    <message>
+        <source>Select the folder containing this file</source>
+        <translation>选择包含此文件的文件夹</translation>
+    </message>
+    <message>
+        <source>Elapsed: %1 s</source>
+        <translation>已用时：%1 秒</translation>
     </message>
     <message>
         <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>

@@ -49,6 +49,89 @@
     </message>
 </context>
 <context>
+    <name>ImageEditorWidget</name>
+    <message>
+        <source>Save edited image as</source>
+        <translation>將編輯後的圖片另存為</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>儲存失敗</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>橢圓</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>箭頭</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>畫筆</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>馬賽克</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>裁切</translation>
+    </message>
+    <message>
+        <source>Undo · Cmd/Ctrl+Z</source>
+        <translation>復原 · Cmd/Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Copy edited image</source>
+        <translation>複製編輯後的圖片</translation>
+    </message>
+    <message>
+        <source>Fit to window · Scroll to zoom, Space or middle button to pan</source>
+        <translation>符合視窗 · 捲動以縮放，按住空白鍵或中鍵拖曳</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>小</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>自由</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>原始比例</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>套用</translation>
+    </message>
+</context>
+<context>
     <name>ImagePreviewLabel</name>
     <message>
         <source>Loading image</source>
@@ -337,6 +420,318 @@
     <message>
         <source>Incomplete source file. Save As preserves its original bytes.</source>
         <translation>來源檔案不完整。「另存新檔」會保留其原始位元組。</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>檢查更新…</translation>
+    </message>
+    <message>
+        <source>Keep window on top</source>
+        <translation>視窗置頂</translation>
+    </message>
+    <message>
+        <source>View original</source>
+        <translation>檢視原圖</translation>
+    </message>
+    <message>
+        <source>View translation</source>
+        <translation>檢視譯圖</translation>
+    </message>
+    <message>
+        <source>Save translated image…</source>
+        <translation>儲存譯圖…</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>翻譯圖片</translation>
+    </message>
+    <message>
+        <source>Copy all</source>
+        <translation>全部複製</translation>
+    </message>
+    <message>
+        <source>No text yet</source>
+        <translation>尚無文字</translation>
+    </message>
+    <message>
+        <source>%1 characters</source>
+        <translation>%1 個字元</translation>
+    </message>
+    <message>
+        <source>Settings are not available in this build.</source>
+        <translation>此版本不包含設定。</translation>
+    </message>
+    <message>
+        <source>Recognize</source>
+        <translation>辨識</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>翻譯</translation>
+    </message>
+    <message>
+        <source>Local OCR text will appear here.</source>
+        <translation>本機 OCR 文字將顯示在這裡。</translation>
+    </message>
+    <message>
+        <source>Translate to generate an image with translated text in place.</source>
+        <translation>翻譯後將產生一張原位替換為譯文的圖片。</translation>
+    </message>
+    <message>
+        <source>Local extraction is offline. AI actions send the image and recognized text.</source>
+        <translation>本機辨識完全離線。AI 操作會傳送圖片和辨識出的文字。</translation>
+    </message>
+    <message>
+        <source>AI Polish</source>
+        <translation>AI 潤飾</translation>
+    </message>
+    <message>
+        <source>AI Recognize</source>
+        <translation>AI 辨識</translation>
+    </message>
+    <message>
+        <source>Translate again</source>
+        <translation>重新翻譯</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>Open image / video</source>
+        <translation>開啟圖片 / 影片</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>開啟資料夾</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>開啟檔案或資料夾</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>開啟所在資料夾</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>意見回饋</translation>
+    </message>
+    <message>
+        <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
+        <translation>未找到可讀文字。文字較小或模糊時，請嘗試特寫圖片或 AI 辨識。</translation>
+    </message>
+    <message>
+        <source>No images</source>
+        <translation>沒有圖片</translation>
+    </message>
+    <message>
+        <source>This folder has no supported images or videos.</source>
+        <translation>此資料夾中沒有支援的圖片或影片。</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>無法開啟 %1</translation>
+    </message>
+    <message>
+        <source>OCR recognizing...</source>
+        <translation>OCR 辨識中...</translation>
+    </message>
+    <message>
+        <source>OCR recognizing</source>
+        <translation>OCR 辨識中</translation>
+    </message>
+    <message>
+        <source>Cached OCR failed</source>
+        <translation>快取的 OCR 失敗</translation>
+    </message>
+    <message>
+        <source>OCR failed</source>
+        <translation>OCR 失敗</translation>
+    </message>
+    <message>
+        <source>Quorvelind engine is not bundled in this build.</source>
+        <translation>此版本未包含 Quorvelind 引擎。</translation>
+    </message>
+    <message>
+        <source>Could not create OCR engine: %1</source>
+        <translation>無法建立 OCR 引擎：%1</translation>
+    </message>
+    <message>
+        <source>Recognition failed</source>
+        <translation>辨識失敗</translation>
+    </message>
+    <message>
+        <source>Cached OCR</source>
+        <translation>已快取的 OCR</translation>
+    </message>
+    <message>
+        <source>Recognition done</source>
+        <translation>辨識完成</translation>
+    </message>
+    <message>
+        <source>%1: %2 lines</source>
+        <translation>%1：%2 行</translation>
+    </message>
+    <message>
+        <source>Result copied to clipboard</source>
+        <translation>結果已複製到剪貼簿</translation>
+    </message>
+    <message>
+        <source>Text copied</source>
+        <translation>文字已複製</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>語言</translation>
+    </message>
+    <message>
+        <source>Language changes apply immediately and are saved for next launch.</source>
+        <translation>語言變更立即生效，並會保留到下次啟動。</translation>
+    </message>
+    <message>
+        <source>Live Photos</source>
+        <translation>原況照片</translation>
+    </message>
+    <message>
+        <source>Merge same-name photos and short videos</source>
+        <translation>合併同名照片和短片</translation>
+    </message>
+    <message>
+        <source>AI Service</source>
+        <translation>AI 服務</translation>
+    </message>
+    <message>
+        <source>Configure an OpenAI Chat Completions compatible vision service</source>
+        <translation>設定相容 OpenAI Chat Completions 的視覺服務</translation>
+    </message>
+    <message>
+        <source>Text model</source>
+        <translation>文字模型</translation>
+    </message>
+    <message>
+        <source>Vision model</source>
+        <translation>視覺模型</translation>
+    </message>
+    <message>
+        <source>Translate to</source>
+        <translation>翻譯為</translation>
+    </message>
+    <message>
+        <source>Follow UI language</source>
+        <translation>跟隨介面語言</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>中文</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英文</translation>
+    </message>
+    <message>
+        <source>Text model name</source>
+        <translation>文字模型名稱</translation>
+    </message>
+    <message>
+        <source>Vision model name</source>
+        <translation>視覺模型名稱</translation>
+    </message>
+    <message>
+        <source>AI polish, recognition, or translation sends the current image and local OCR text to the configured service.</source>
+        <translation>AI 潤飾、辨識或翻譯會將目前圖片和本機 OCR 文字傳送到所設定的服務。</translation>
+    </message>
+    <message>
+        <source>You can test whether the current AI configuration works.</source>
+        <translation>可以測試目前 AI 設定是否可用。</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>測試</translation>
+    </message>
+    <message>
+        <source>Please fill in API Key, Base URL, and at least one model name first.</source>
+        <translation>請先填寫 API Key、Base URL 和至少一個模型名稱。</translation>
+    </message>
+    <message>
+        <source>Testing connection: %1</source>
+        <translation>正在測試連線：%1</translation>
+    </message>
+    <message>
+        <source>Test passed: service returned a response. HTTP %1</source>
+        <translation>測試通過：服務已回傳回應。HTTP %1</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, empty response body.</source>
+        <translation>測試失敗：HTTP %1，回應內容為空。</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, no text parsed. Response: %2</source>
+        <translation>測試失敗：HTTP %1，未解析到文字。回應：%2</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Please configure API Key, Base URL, and Vision Model in Settings first.</source>
+        <translation>請先在設定中設定 API Key、Base URL 和視覺模型。</translation>
+    </message>
+    <message>
+        <source>Could not encode the current image.</source>
+        <translation>無法編碼目前圖片。</translation>
+    </message>
+    <message>
+        <source>Processing...</source>
+        <translation>處理中...</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1</source>
+        <translation>AI 請求失敗：%1</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1
+%2</source>
+        <translation>AI 請求失敗：%1
+%2</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, empty response body.</source>
+        <translation>AI 未回傳文字。HTTP %1，回應內容為空。</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, response:
+%2</source>
+        <translation>AI 未回傳文字。HTTP %1，回應：
+%2</translation>
+    </message>
+    <message>
+        <source>Loading original image…</source>
+        <translation>正在載入原圖…</translation>
+    </message>
+    <message>
+        <source>Editing source budget: 256 MiB (about 67 megapixels)</source>
+        <translation>可編輯的原圖上限：256 MiB（約 6700 萬像素）</translation>
+    </message>
+    <message>
+        <source>Edit · load the full-resolution original</source>
+        <translation>編輯 · 載入全解析度原圖</translation>
+    </message>
+    <message>
+        <source>Clean up the existing local OCR text.</source>
+        <translation>整理現有的本機 OCR 文字。</translation>
+    </message>
+    <message>
+        <source>Select the folder containing this file</source>
+        <translation>選擇包含此檔案的資料夾</translation>
+    </message>
+    <message>
+        <source>Elapsed: %1 s</source>
+        <translation>已用時：%1 秒</translation>
     </message>
     <message>
         <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>
