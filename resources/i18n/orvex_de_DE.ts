@@ -876,6 +876,46 @@
         <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
         <translation>Der Inhalt ist kein erkanntes Bild. Die Datei ist möglicherweise kein Bild oder beschädigt.</translation>
     </message>
+    <message>
+        <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>
+        <translation>Test fehlgeschlagen: HTTPS benötigt OpenSSL neben der Programmdatei (libssl/libcrypto). Ursprünglicher Fehler: %1</translation>
+    </message>
+    <message>
+        <source>Test failed: could not connect to %1. Check the Base URL host and port, and make sure the local API service is running. Raw error: %2</source>
+        <translation>Test fehlgeschlagen: Verbindung zu %1 nicht möglich. Prüfen Sie Host und Port der Base URL und ob der lokale API-Dienst läuft. Ursprünglicher Fehler: %2</translation>
+    </message>
+    <message>
+        <source> Current port is 1445; if you are using the local reverse-proxy service shown in the screenshot, change it to 1455.</source>
+        <translation> Der aktuelle Port ist 1445; wenn Sie den lokalen Reverse-Proxy-Dienst aus dem Bildschirmfoto verwenden, ändern Sie ihn auf 1455.</translation>
+    </message>
+    <message>
+        <source>Test failed: service host %1 was not found. Check the Base URL. Raw error: %2</source>
+        <translation>Test fehlgeschlagen: Der Diensthost %1 wurde nicht gefunden. Prüfen Sie die Base URL. Ursprünglicher Fehler: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: request to %1 timed out or was canceled. Make sure the local API service is available. Raw error: %2</source>
+        <translation>Test fehlgeschlagen: Die Anfrage an %1 hat das Zeitlimit überschritten oder wurde abgebrochen. Prüfen Sie, ob der lokale API-Dienst erreichbar ist. Ursprünglicher Fehler: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: TLS handshake with %1 failed. Check the certificate chain and that OpenSSL 1.1 is bundled. Raw error: %2</source>
+        <translation>Test fehlgeschlagen: TLS-Handshake mit %1 fehlgeschlagen. Prüfen Sie die Zertifikatskette und ob OpenSSL 1.1 mitgeliefert wird. Ursprünglicher Fehler: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; request URL: %2</source>
+        <translation>Test fehlgeschlagen: %1; Anfrage-URL: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; %2; request URL: %3</source>
+        <translation>Test fehlgeschlagen: %1; %2; Anfrage-URL: %3</translation>
+    </message>
+    <message>
+        <source>Not sent: the API key would travel unencrypted to %1. Use an https:// Base URL.</source>
+        <translation>Nicht gesendet: Der API-Schlüssel würde unverschlüsselt an %1 gehen. Verwenden Sie eine https://-Base-URL.</translation>
+    </message>
+    <message>
+        <source>AI reply larger than 16 MiB</source>
+        <translation>KI-Antwort größer als 16 MiB</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -876,6 +876,46 @@
         <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
         <translation>El contenido no es una imagen reconocida. Puede que el archivo no sea una imagen o que esté dañado.</translation>
     </message>
+    <message>
+        <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>
+        <translation>Prueba fallida: HTTPS necesita OpenSSL junto al ejecutable (libssl/libcrypto). Error original: %1</translation>
+    </message>
+    <message>
+        <source>Test failed: could not connect to %1. Check the Base URL host and port, and make sure the local API service is running. Raw error: %2</source>
+        <translation>Prueba fallida: no se pudo conectar con %1. Comprueba el host y el puerto de la Base URL y que el servicio de API local esté en marcha. Error original: %2</translation>
+    </message>
+    <message>
+        <source> Current port is 1445; if you are using the local reverse-proxy service shown in the screenshot, change it to 1455.</source>
+        <translation> El puerto actual es 1445; si usas el servicio de proxy inverso local que aparece en la captura, cámbialo a 1455.</translation>
+    </message>
+    <message>
+        <source>Test failed: service host %1 was not found. Check the Base URL. Raw error: %2</source>
+        <translation>Prueba fallida: no se encontró el host del servicio %1. Comprueba la Base URL. Error original: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: request to %1 timed out or was canceled. Make sure the local API service is available. Raw error: %2</source>
+        <translation>Prueba fallida: la solicitud a %1 agotó el tiempo o se canceló. Comprueba que el servicio de API local esté disponible. Error original: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: TLS handshake with %1 failed. Check the certificate chain and that OpenSSL 1.1 is bundled. Raw error: %2</source>
+        <translation>Prueba fallida: falló el protocolo de enlace TLS con %1. Comprueba la cadena de certificados y que OpenSSL 1.1 esté incluido. Error original: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; request URL: %2</source>
+        <translation>Prueba fallida: %1; URL de la solicitud: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; %2; request URL: %3</source>
+        <translation>Prueba fallida: %1; %2; URL de la solicitud: %3</translation>
+    </message>
+    <message>
+        <source>Not sent: the API key would travel unencrypted to %1. Use an https:// Base URL.</source>
+        <translation>No enviado: la clave de API viajaría sin cifrar a %1. Usa una Base URL https://.</translation>
+    </message>
+    <message>
+        <source>AI reply larger than 16 MiB</source>
+        <translation>Respuesta de la IA mayor de 16 MiB</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -876,6 +876,46 @@
         <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
         <translation>Le contenu n’est pas une image reconnue. Le fichier n’est peut-être pas une image, ou il est endommagé.</translation>
     </message>
+    <message>
+        <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>
+        <translation>Échec du test : HTTPS nécessite OpenSSL à côté de l’exécutable (libssl/libcrypto). Erreur brute : %1</translation>
+    </message>
+    <message>
+        <source>Test failed: could not connect to %1. Check the Base URL host and port, and make sure the local API service is running. Raw error: %2</source>
+        <translation>Échec du test : connexion impossible à %1. Vérifiez l’hôte et le port de la Base URL, et que le service API local est en marche. Erreur brute : %2</translation>
+    </message>
+    <message>
+        <source> Current port is 1445; if you are using the local reverse-proxy service shown in the screenshot, change it to 1455.</source>
+        <translation> Le port actuel est 1445 ; si vous utilisez le service de proxy inverse local montré dans la capture d’écran, remplacez-le par 1455.</translation>
+    </message>
+    <message>
+        <source>Test failed: service host %1 was not found. Check the Base URL. Raw error: %2</source>
+        <translation>Échec du test : l’hôte de service %1 est introuvable. Vérifiez la Base URL. Erreur brute : %2</translation>
+    </message>
+    <message>
+        <source>Test failed: request to %1 timed out or was canceled. Make sure the local API service is available. Raw error: %2</source>
+        <translation>Échec du test : la requête vers %1 a expiré ou a été annulée. Vérifiez que le service API local est disponible. Erreur brute : %2</translation>
+    </message>
+    <message>
+        <source>Test failed: TLS handshake with %1 failed. Check the certificate chain and that OpenSSL 1.1 is bundled. Raw error: %2</source>
+        <translation>Échec du test : la négociation TLS avec %1 a échoué. Vérifiez la chaîne de certificats et la présence d’OpenSSL 1.1. Erreur brute : %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; request URL: %2</source>
+        <translation>Échec du test : %1 ; URL de la requête : %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; %2; request URL: %3</source>
+        <translation>Échec du test : %1 ; %2 ; URL de la requête : %3</translation>
+    </message>
+    <message>
+        <source>Not sent: the API key would travel unencrypted to %1. Use an https:// Base URL.</source>
+        <translation>Non envoyé : la clé d’API circulerait en clair vers %1. Utilisez une Base URL en https://.</translation>
+    </message>
+    <message>
+        <source>AI reply larger than 16 MiB</source>
+        <translation>Réponse de l’IA supérieure à 16 Mio</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

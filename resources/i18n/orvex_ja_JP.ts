@@ -876,6 +876,46 @@
         <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
         <translation>内容は認識できる画像ではありません。画像ではないか、破損している可能性があります。</translation>
     </message>
+    <message>
+        <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>
+        <translation>テスト失敗：HTTPS には実行ファイルの隣に OpenSSL（libssl/libcrypto）が必要です。元のエラー：%1</translation>
+    </message>
+    <message>
+        <source>Test failed: could not connect to %1. Check the Base URL host and port, and make sure the local API service is running. Raw error: %2</source>
+        <translation>テスト失敗：%1 に接続できませんでした。Base URL のホストとポートを確認し、ローカル API サービスが動作していることを確認してください。元のエラー：%2</translation>
+    </message>
+    <message>
+        <source> Current port is 1445; if you are using the local reverse-proxy service shown in the screenshot, change it to 1455.</source>
+        <translation> 現在のポートは 1445 です。スクリーンショットのローカル リバースプロキシ サービスを使っている場合は 1455 に変更してください。</translation>
+    </message>
+    <message>
+        <source>Test failed: service host %1 was not found. Check the Base URL. Raw error: %2</source>
+        <translation>テスト失敗：サービスホスト %1 が見つかりません。Base URL を確認してください。元のエラー：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: request to %1 timed out or was canceled. Make sure the local API service is available. Raw error: %2</source>
+        <translation>テスト失敗：%1 へのリクエストがタイムアウトしたか、キャンセルされました。ローカル API サービスが利用できることを確認してください。元のエラー：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: TLS handshake with %1 failed. Check the certificate chain and that OpenSSL 1.1 is bundled. Raw error: %2</source>
+        <translation>テスト失敗：%1 との TLS ハンドシェイクに失敗しました。証明書チェーンと OpenSSL 1.1 の同梱を確認してください。元のエラー：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; request URL: %2</source>
+        <translation>テスト失敗：%1。リクエスト URL：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; %2; request URL: %3</source>
+        <translation>テスト失敗：%1。%2。リクエスト URL：%3</translation>
+    </message>
+    <message>
+        <source>Not sent: the API key would travel unencrypted to %1. Use an https:// Base URL.</source>
+        <translation>送信していません：API キーが暗号化されずに %1 へ送られます。https:// の Base URL を使ってください。</translation>
+    </message>
+    <message>
+        <source>AI reply larger than 16 MiB</source>
+        <translation>AI の応答が 16 MiB を超えています</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -876,6 +876,46 @@
         <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
         <translation>내용이 인식 가능한 이미지가 아닙니다. 이미지 파일이 아니거나 손상되었을 수 있습니다.</translation>
     </message>
+    <message>
+        <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>
+        <translation>테스트 실패: HTTPS를 사용하려면 실행 파일 옆에 OpenSSL(libssl/libcrypto)이 필요합니다. 원본 오류: %1</translation>
+    </message>
+    <message>
+        <source>Test failed: could not connect to %1. Check the Base URL host and port, and make sure the local API service is running. Raw error: %2</source>
+        <translation>테스트 실패: %1에 연결할 수 없습니다. Base URL의 호스트와 포트를 확인하고 로컬 API 서비스가 실행 중인지 확인하세요. 원본 오류: %2</translation>
+    </message>
+    <message>
+        <source> Current port is 1445; if you are using the local reverse-proxy service shown in the screenshot, change it to 1455.</source>
+        <translation> 현재 포트는 1445입니다. 스크린샷의 로컬 리버스 프록시 서비스를 사용 중이라면 1455로 바꾸세요.</translation>
+    </message>
+    <message>
+        <source>Test failed: service host %1 was not found. Check the Base URL. Raw error: %2</source>
+        <translation>테스트 실패: 서비스 호스트 %1을(를) 찾을 수 없습니다. Base URL을 확인하세요. 원본 오류: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: request to %1 timed out or was canceled. Make sure the local API service is available. Raw error: %2</source>
+        <translation>테스트 실패: %1에 대한 요청이 시간 초과되었거나 취소되었습니다. 로컬 API 서비스를 사용할 수 있는지 확인하세요. 원본 오류: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: TLS handshake with %1 failed. Check the certificate chain and that OpenSSL 1.1 is bundled. Raw error: %2</source>
+        <translation>테스트 실패: %1과(와)의 TLS 핸드셰이크에 실패했습니다. 인증서 체인과 OpenSSL 1.1 포함 여부를 확인하세요. 원본 오류: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; request URL: %2</source>
+        <translation>테스트 실패: %1; 요청 URL: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; %2; request URL: %3</source>
+        <translation>테스트 실패: %1; %2; 요청 URL: %3</translation>
+    </message>
+    <message>
+        <source>Not sent: the API key would travel unencrypted to %1. Use an https:// Base URL.</source>
+        <translation>보내지 않음: API 키가 암호화되지 않은 채 %1(으)로 전송됩니다. https:// Base URL을 사용하세요.</translation>
+    </message>
+    <message>
+        <source>AI reply larger than 16 MiB</source>
+        <translation>AI 응답이 16 MiB보다 큽니다</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -876,6 +876,46 @@
         <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
         <translation>O conteúdo não é uma imagem reconhecida. O ficheiro pode não ser uma imagem ou estar danificado.</translation>
     </message>
+    <message>
+        <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>
+        <translation>Teste falhado: o HTTPS requer o OpenSSL junto ao executável (libssl/libcrypto). Erro original: %1</translation>
+    </message>
+    <message>
+        <source>Test failed: could not connect to %1. Check the Base URL host and port, and make sure the local API service is running. Raw error: %2</source>
+        <translation>Teste falhado: não foi possível ligar a %1. Verifique o anfitrião e a porta do Base URL e se o serviço de API local está em execução. Erro original: %2</translation>
+    </message>
+    <message>
+        <source> Current port is 1445; if you are using the local reverse-proxy service shown in the screenshot, change it to 1455.</source>
+        <translation> A porta atual é 1445; se estiver a usar o serviço de proxy inverso local mostrado na captura de ecrã, altere-a para 1455.</translation>
+    </message>
+    <message>
+        <source>Test failed: service host %1 was not found. Check the Base URL. Raw error: %2</source>
+        <translation>Teste falhado: o anfitrião do serviço %1 não foi encontrado. Verifique o Base URL. Erro original: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: request to %1 timed out or was canceled. Make sure the local API service is available. Raw error: %2</source>
+        <translation>Teste falhado: o pedido a %1 excedeu o tempo limite ou foi cancelado. Verifique se o serviço de API local está disponível. Erro original: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: TLS handshake with %1 failed. Check the certificate chain and that OpenSSL 1.1 is bundled. Raw error: %2</source>
+        <translation>Teste falhado: o handshake TLS com %1 falhou. Verifique a cadeia de certificados e se o OpenSSL 1.1 está incluído. Erro original: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; request URL: %2</source>
+        <translation>Teste falhado: %1; URL do pedido: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; %2; request URL: %3</source>
+        <translation>Teste falhado: %1; %2; URL do pedido: %3</translation>
+    </message>
+    <message>
+        <source>Not sent: the API key would travel unencrypted to %1. Use an https:// Base URL.</source>
+        <translation>Não enviado: a chave de API seguiria sem encriptação para %1. Use um Base URL https://.</translation>
+    </message>
+    <message>
+        <source>AI reply larger than 16 MiB</source>
+        <translation>Resposta da IA superior a 16 MiB</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

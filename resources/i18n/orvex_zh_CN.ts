@@ -876,6 +876,46 @@
         <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
         <translation>内容不是可识别的图像。该文件可能不是图像，或已损坏。</translation>
     </message>
+    <message>
+        <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>
+        <translation>测试失败：HTTPS 需要可执行文件旁的 OpenSSL（libssl/libcrypto）。原始错误：%1</translation>
+    </message>
+    <message>
+        <source>Test failed: could not connect to %1. Check the Base URL host and port, and make sure the local API service is running. Raw error: %2</source>
+        <translation>测试失败：无法连接到 %1。请检查 Base URL 的主机和端口，并确认本地 API 服务正在运行。原始错误：%2</translation>
+    </message>
+    <message>
+        <source> Current port is 1445; if you are using the local reverse-proxy service shown in the screenshot, change it to 1455.</source>
+        <translation> 当前端口为 1445；如果你使用的是截图中的本地反向代理服务，请改为 1455。</translation>
+    </message>
+    <message>
+        <source>Test failed: service host %1 was not found. Check the Base URL. Raw error: %2</source>
+        <translation>测试失败：找不到服务主机 %1。请检查 Base URL。原始错误：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: request to %1 timed out or was canceled. Make sure the local API service is available. Raw error: %2</source>
+        <translation>测试失败：对 %1 的请求超时或已取消。请确认本地 API 服务可用。原始错误：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: TLS handshake with %1 failed. Check the certificate chain and that OpenSSL 1.1 is bundled. Raw error: %2</source>
+        <translation>测试失败：与 %1 的 TLS 握手失败。请检查证书链，并确认已附带 OpenSSL 1.1。原始错误：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; request URL: %2</source>
+        <translation>测试失败：%1；请求地址：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; %2; request URL: %3</source>
+        <translation>测试失败：%1；%2；请求地址：%3</translation>
+    </message>
+    <message>
+        <source>Not sent: the API key would travel unencrypted to %1. Use an https:// Base URL.</source>
+        <translation>未发送：API 密钥将以未加密方式传送到 %1。请使用 https:// 的 Base URL。</translation>
+    </message>
+    <message>
+        <source>AI reply larger than 16 MiB</source>
+        <translation>AI 回复超过 16 MiB</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

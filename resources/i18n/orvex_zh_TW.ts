@@ -876,6 +876,46 @@
         <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
         <translation>內容不是可辨識的影像。該檔案可能不是影像，或已損毀。</translation>
     </message>
+    <message>
+        <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>
+        <translation>測試失敗：HTTPS 需要執行檔旁的 OpenSSL（libssl/libcrypto）。原始錯誤：%1</translation>
+    </message>
+    <message>
+        <source>Test failed: could not connect to %1. Check the Base URL host and port, and make sure the local API service is running. Raw error: %2</source>
+        <translation>測試失敗：無法連線到 %1。請檢查 Base URL 的主機與連接埠，並確認本機 API 服務正在執行。原始錯誤：%2</translation>
+    </message>
+    <message>
+        <source> Current port is 1445; if you are using the local reverse-proxy service shown in the screenshot, change it to 1455.</source>
+        <translation> 目前連接埠為 1445；如果你使用的是截圖中的本機反向代理服務，請改為 1455。</translation>
+    </message>
+    <message>
+        <source>Test failed: service host %1 was not found. Check the Base URL. Raw error: %2</source>
+        <translation>測試失敗：找不到服務主機 %1。請檢查 Base URL。原始錯誤：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: request to %1 timed out or was canceled. Make sure the local API service is available. Raw error: %2</source>
+        <translation>測試失敗：對 %1 的請求逾時或已取消。請確認本機 API 服務可用。原始錯誤：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: TLS handshake with %1 failed. Check the certificate chain and that OpenSSL 1.1 is bundled. Raw error: %2</source>
+        <translation>測試失敗：與 %1 的 TLS 交握失敗。請檢查憑證鏈，並確認已附帶 OpenSSL 1.1。原始錯誤：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; request URL: %2</source>
+        <translation>測試失敗：%1；請求網址：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; %2; request URL: %3</source>
+        <translation>測試失敗：%1；%2；請求網址：%3</translation>
+    </message>
+    <message>
+        <source>Not sent: the API key would travel unencrypted to %1. Use an https:// Base URL.</source>
+        <translation>未傳送：API 金鑰會以未加密方式傳送到 %1。請使用 https:// 的 Base URL。</translation>
+    </message>
+    <message>
+        <source>AI reply larger than 16 MiB</source>
+        <translation>AI 回覆超過 16 MiB</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
