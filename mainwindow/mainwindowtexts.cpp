@@ -200,8 +200,8 @@ void MainWindow::updateUiState(const QString &)
 
     if (!m_toolBar)
         return;
-    // The editor page, which hides the toolbar while it shows, is not part of this build (m_editor stays null).
-    m_toolBar->setVisible(showingSomething);
+    // The editor page hides the toolbar while it shows.
+    m_toolBar->setVisible(showingSomething && !isEditing());
     m_toolBar->setHasImage(hasImage);
     m_toolBar->setCanSwitchImage(canSwitch);
     m_toolBar->setOcrFeaturesEnabled(ocrAllowed);
