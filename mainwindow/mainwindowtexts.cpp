@@ -3,6 +3,7 @@
 #include "app/macwindowchrome.h"
 #include "app/uilanguage.h"
 #include "app/viewertheme.h"
+#include "editor/imageeditorwidget.h"
 #include "media/supportedmedia.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imagethumbnaillist.h"
@@ -238,6 +239,8 @@ void MainWindow::applyLanguage()
         m_videoPlayer->setLanguage(m_language);
     if (m_toolBar)
         m_toolBar->setLanguage(m_language);
+    if (m_editor)
+        m_editor->retranslateUi();
     if (m_imageViewer) {
         m_imageViewer->setLanguage(m_language);
         updateImageLoadFailureText();
@@ -265,6 +268,8 @@ void MainWindow::applyThemeMode()
 {
     if (m_welcomePage)
         m_welcomePage->applyTheme();
+    if (m_editor)
+        m_editor->applyTheme();
 
     const bool dark = viewer_theme::isDark();
     const QColor accent = viewer_theme::accentStorage();

@@ -1,10 +1,9 @@
 #include "mainwindow/mainwindow.h"
 
-#include "editor/imageeditorwidget.h"
-
 #include "app/macwindowchrome.h"
 #include "app/mediaexportcontroller.h"
 #include "app/svgtoolbutton.h"
+#include "editor/imageeditorwidget.h"
 #include "updates/updateservice.h"
 #include "updates/updatetitlebutton.h"
 #include "viewer/imagepreviewlabel.h"

@@ -5,12 +5,15 @@
 #include "mainwindow/editsavedialog.h"
 #include "viewer/imageviewertoolbar.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTimer>
 
 using navigation_test::waitUntil;
 using Shown = MainWindowTestAccess::ShownImage;
@@ -48,6 +51,30 @@ void closeNextModal()
     QTimer::singleShot(10, *poll);
 }
 
+// The question's buttons in order, Overwrite disabled with its tooltip, the file name elided with the path as tooltip.
+void checkQuestion(QDialog *dialog, const QString &path)
+{
+    QCOMPARE(dialog->objectName(), QStringLiteral("editSaveDialog"));
+    QCOMPARE(dialog->width(), 560);
+    QStringList order;
+    QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+    std::sort(buttons.begin(), buttons.end(), [](QPushButton *a, QPushButton *b) {
+        return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+    });
+    for (QPushButton *button : buttons)
+        order << button->objectName();
+    QCOMPARE(order, QStringList({QStringLiteral("editSaveDiscard"), QStringLiteral("editSaveContinue"),
+                                 QStringLiteral("editSaveOverwrite"), QStringLiteral("editSaveAs")}));
+    auto *overwrite = dialog->findChild<QPushButton *>(QStringLiteral("editSaveOverwrite"));
+    QVERIFY(!overwrite->isEnabled());
+    QCOMPARE(overwrite->toolTip(), QStringLiteral("This format or location cannot be overwritten. Use Save as."));
+    QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("editSaveAs"))->isDefault());
+    auto *name = dialog->findChild<QLabel *>(QStringLiteral("editSaveFileName"));
+    QVERIFY(name->text().contains(QChar(0x2026)));
+    QCOMPARE(name->toolTip(), path);
+    QVERIFY(widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_edit_save_question.png")));
+}
+
 } // namespace
 
 class TestMainWindowEditing : public QObject
@@ -75,6 +102,8 @@ private:
         showPhoto(window);
         MainWindowTestAccess::beginImageEditing(window);
         QVERIFY(window.editor()->isVisible());
+        QVERIFY(waitUntil([&] { return window.editor()->width() > 200; }));
+        QTest::qWait(20);
     }
 
     void makeChange(MainWindow &window)
@@ -138,13 +167,13 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("toast");
         const QString tooLarge = QStringLiteral("Editing supports up to 256 MiB of source pixels (about 67 megapixels)");
-        QTest::newRow("svg") << "svg" << QString();
-        QTest::newRow("partial") << "partial" << QString();
-        QTest::newRow("animated") << "animated" << QString();
-        QTest::newRow("load pending") << "pending" << QString();
-        QTest::newRow("window closed") << "closed" << QString();
-        QTest::newRow("10000 x 6800") << "large" << tooLarge;
-        QTest::newRow("zero area") << "zero" << tooLarge;
+        QTest::newRow("svg") << QStringLiteral("svg") << QString();
+        QTest::newRow("partial") << QStringLiteral("partial") << QString();
+        QTest::newRow("animated") << QStringLiteral("animated") << QString();
+        QTest::newRow("load pending") << QStringLiteral("pending") << QString();
+        QTest::newRow("window closed") << QStringLiteral("closed") << QString();
+        QTest::newRow("10000 x 6800") << QStringLiteral("large") << tooLarge;
+        QTest::newRow("zero area") << QStringLiteral("zero") << tooLarge;
     }
 
     void refusals()
@@ -223,9 +252,9 @@ private slots:
     void staleLoadGivesNoEditor_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::newRow("another medium opened") << "generation";
-        QTest::newRow("file changed") << "file";
-        QTest::newRow("window closed") << "closed";
+        QTest::newRow("another medium opened") << QStringLiteral("generation");
+        QTest::newRow("file changed") << QStringLiteral("file");
+        QTest::newRow("window closed") << QStringLiteral("closed");
     }
 
     void staleLoadGivesNoEditor()
@@ -391,29 +420,17 @@ private slots:
         QTimer::singleShot(50, [&] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
-            QCOMPARE(dialog->objectName(), QStringLiteral("editSaveDialog"));
-            QCOMPARE(dialog->width(), 560);
-            QStringList order;
-            QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
-            std::sort(buttons.begin(), buttons.end(),
-                      [](QPushButton *a, QPushButton *b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
-            for (QPushButton *button : buttons)
-                order << button->objectName();
-            QCOMPARE(order, QStringList({QStringLiteral("editSaveDiscard"), QStringLiteral("editSaveContinue"),
-                                         QStringLiteral("editSaveOverwrite"), QStringLiteral("editSaveAs")}));
-            auto *overwrite = dialog->findChild<QPushButton *>(QStringLiteral("editSaveOverwrite"));
-            QVERIFY(!overwrite->isEnabled());
-            QCOMPARE(overwrite->toolTip(), QStringLiteral("This format or location cannot be overwritten. Use Save as."));
-            QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("editSaveAs"))->isDefault());
-            auto *name = dialog->findChild<QLabel *>(QStringLiteral("editSaveFileName"));
-            QVERIFY(name->text().contains(QChar(0x2026)));
-            QCOMPARE(name->toolTip(), path);
-            QVERIFY(widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_edit_save_question.png")));
-            checked = true;
-            dialog->findChild<QPushButton *>(QStringLiteral("editSaveDiscard"))->click();
+            // The checks run first; the dialog closes whatever they find, so a failure cannot hang the test.
+            checkQuestion(dialog, path);
+            checked = !QTest::currentTestFailed();
+            if (auto *discard = dialog->findChild<QPushButton *>(QStringLiteral("editSaveDiscard")))
+                discard->click();
+            else
+                dialog->done(-1);
         });
-        QCOMPARE(edit_save_dialog::ask(nullptr, path, false), 4);
+        const int result = edit_save_dialog::ask(nullptr, path, false);
         QVERIFY(checked);
+        QCOMPARE(result, 4);
     }
 };
 
