@@ -1,5 +1,6 @@
 #include "mainwindow/mainwindow.h"
 
+#include "app/svgtoolbutton.h"
 #include "editor/imageeditorwidget.h"
 #include "mainwindow/editsavedialog.h"
 #include "media/albumfiles.h"

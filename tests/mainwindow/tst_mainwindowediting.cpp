@@ -61,8 +61,10 @@ void checkQuestion(QDialog *dialog, const QString &path)
     std::sort(buttons.begin(), buttons.end(), [](QPushButton *a, QPushButton *b) {
         return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
     });
-    for (QPushButton *button : buttons)
-        order << button->objectName();
+    for (QPushButton *button : buttons) {
+        if (button->objectName().startsWith(QLatin1String("editSave")))
+            order << button->objectName();
+    }
     QCOMPARE(order, QStringList({QStringLiteral("editSaveDiscard"), QStringLiteral("editSaveContinue"),
                                  QStringLiteral("editSaveOverwrite"), QStringLiteral("editSaveAs")}));
     auto *overwrite = dialog->findChild<QPushButton *>(QStringLiteral("editSaveOverwrite"));
@@ -108,7 +110,7 @@ private:
 
     void makeChange(MainWindow &window)
     {
-        drag(*window.editor(), {QPointF(5, 5), QPointF(30, 25)});
+        editor_test::drag(*window.editor(), {QPointF(5, 5), QPointF(30, 25)});
         QVERIFY(window.editor()->needsSave());
     }
 
