@@ -74,7 +74,7 @@ void checkQuestion(QDialog *dialog, const QString &path)
     auto *name = dialog->findChild<QLabel *>(QStringLiteral("editSaveFileName"));
     QVERIFY(name->text().contains(QChar(0x2026)));
     QCOMPARE(name->toolTip(), path);
-    QVERIFY(widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_edit_save_question.png")));
+    QVERIFY(widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_edit_save_question")));
 }
 
 } // namespace
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(leadingSpace(window), 88);
         QCOMPARE(flexibleStretch(window), 0);
         QCOMPARE(editor->image().size(), QSize(60, 40));
-        QVERIFY(widget_test::saveScreen(window.grab(), QStringLiteral("mainwindow_editor_entered.png")));
+        QVERIFY(widget_test::saveScreen(window.grab(), QStringLiteral("mainwindow_editor_entered")));
 
         emit editor->canceled();
         QVERIFY(!editor->isVisible());
