@@ -5,6 +5,7 @@
 #include "app/svgtoolbutton.h"
 #include "app/uilanguage.h"
 #include "app/viewertheme.h"
+#include "editor/imageeditorwidget.h"
 #include "media/directorymonitor.h"
 #include "media/ffmpegplayer.h"
 #include "media/samenamepairing.h"
@@ -194,7 +195,16 @@ void MainWindow::buildUi()
     content->addWidget(m_thumbnailDivider);
     content->addWidget(m_contentSplitter);
 
-    // The editor page joins the content row when the editor is part of the build (m_editor stays null).
+    // The editor page shares the content row; its tool strip waits hidden in the title bar after the toolbar.
+    m_editor = new ImageEditorWidget(this);
+    m_editor->setObjectName(QStringLiteral("imageEditor"));
+    m_editor->hide();
+    content->addWidget(m_editor, 1);
+    if (QWidget *strip = m_editor->toolbar()) {
+        if (auto *row = qobject_cast<QHBoxLayout *>(m_titleBar->layout()))
+            row->insertWidget(2, strip, 1);
+        strip->hide();
+    }
 
     m_mediaStack = new QStackedWidget;
     m_mediaStack->setObjectName(QStringLiteral("mediaStack"));
@@ -230,6 +240,8 @@ void MainWindow::buildUi()
     content->removeWidget(m_thumbnailList);
     content->removeWidget(m_thumbnailDivider);
     content->removeWidget(m_contentSplitter);
+    content->removeWidget(m_editor);
+    content->addWidget(m_editor, 1);
     content->addWidget(m_contentSplitter, 1);
     content->addWidget(m_thumbnailDivider);
     content->addWidget(m_thumbnailList);

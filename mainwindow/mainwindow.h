@@ -229,6 +229,8 @@ public:
 
     // Editing entry.
     bool confirmDiscardEdits();
+    ImageEditorWidget *editor() const { return m_editor; }
+    bool isEditingLoadPending() const { return m_editingLoadPending; }
 
     // Preview cache (shared with the settings dialog, which empties it).
     void clearPreviewCache() { m_previewCache.clear(); }
@@ -376,6 +378,15 @@ private:
     void endImageEditing();
     void cancelEditingLoad();
     void applySavedEditedImage(const QString &path);
+    void enterImageEditing(const QImage &image);
+    void startEditingLoad();
+    // The editor page's visibility is the editing state.
+    bool isEditing() const;
+    void setEditingTitleBar(bool editing);
+    // The key map's rules while the editor page shows; true when the key went to the editor.
+    bool handleEditorKey(QKeyEvent *event);
+    // The window's shortcuts step aside while editing, so that every key reaches the editor's rules.
+    void setViewerShortcutsEnabled(bool enabled);
 
     // Recognition, assistant and AI (mainwindowassistant.cpp).
     void recognizeCurrentImageSilently();

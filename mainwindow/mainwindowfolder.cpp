@@ -240,8 +240,8 @@ void MainWindow::applyDirectoryScan(QStringList files, const QHash<QString, QStr
         m_thumbnailList->setCurrentFile(m_currentPath);
     }
 
-    // No editor page is built yet, so no edit can be pending while the shown file changes on disk.
-    const bool editorIdle = m_editor == nullptr;
+    // An open editor keeps its document; the shown file is reloaded only while viewing.
+    const bool editorIdle = !isEditing();
     if (!openFirst && changed.contains(m_currentPath) && QFileInfo(m_currentPath).isFile() && !isVideoMode()
         && editorIdle) {
         openImageFile(m_currentPath, false);

@@ -147,6 +147,8 @@ bool MainWindow::handleViewerShortcut(QKeyEvent *event)
 {
     if (!event || !keyMapGatesOpen())
         return false;
+    if (isEditing())
+        return handleEditorKey(event);
     const ViewerKeyAction action = viewerKeyAction(viewerKeyContext(), event->key(), event->modifiers());
     if (action == ViewerKeyAction::None)
         return false;
@@ -268,7 +270,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::runShortcut(const QKeySequence &sequence, const std::function<void()> &action)
 {
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || isEditing())
         return;
     // While a video, an animation or a motion photo shows, a single key means what the key map says.
     if ((isVideoMode() || m_imageMovie || m_motionPhoto.hasMotionVideo()) && sequence.count() == 1) {

@@ -3,6 +3,7 @@
 #include "app/macwindowchrome.h"
 #include "app/uilanguage.h"
 #include "app/viewertheme.h"
+#include "editor/imageeditorwidget.h"
 #include "media/supportedmedia.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imagethumbnaillist.h"
@@ -200,8 +201,8 @@ void MainWindow::updateUiState(const QString &)
 
     if (!m_toolBar)
         return;
-    // The editor page, which hides the toolbar while it shows, is not part of this build (m_editor stays null).
-    m_toolBar->setVisible(showingSomething);
+    // The editor page hides the toolbar while it shows.
+    m_toolBar->setVisible(showingSomething && !isEditing());
     m_toolBar->setHasImage(hasImage);
     m_toolBar->setCanSwitchImage(canSwitch);
     m_toolBar->setOcrFeaturesEnabled(ocrAllowed);
@@ -238,6 +239,8 @@ void MainWindow::applyLanguage()
         m_videoPlayer->setLanguage(m_language);
     if (m_toolBar)
         m_toolBar->setLanguage(m_language);
+    if (m_editor)
+        m_editor->retranslateUi();
     if (m_imageViewer) {
         m_imageViewer->setLanguage(m_language);
         updateImageLoadFailureText();
@@ -265,6 +268,8 @@ void MainWindow::applyThemeMode()
 {
     if (m_welcomePage)
         m_welcomePage->applyTheme();
+    if (m_editor)
+        m_editor->applyTheme();
 
     const bool dark = viewer_theme::isDark();
     const QColor accent = viewer_theme::accentStorage();

@@ -3,6 +3,7 @@
 #include "app/macwindowchrome.h"
 #include "app/mediaexportcontroller.h"
 #include "app/svgtoolbutton.h"
+#include "editor/imageeditorwidget.h"
 #include "updates/updateservice.h"
 #include "updates/updatetitlebutton.h"
 #include "viewer/imagepreviewlabel.h"
@@ -41,7 +42,15 @@ void MainWindow::connectWidgets()
                 [this](bool on) { mac_window_chrome::setAlwaysOnTop(winId(), on); });
     }
     connect(m_accessButton, &QPushButton::clicked, this, &MainWindow::chooseReadableFolder);
-    // The editor's finish, cancel and saved signals join with the editor.
+    connect(m_editor, &ImageEditorWidget::finishRequested, this, [this] {
+        if (confirmDiscardEdits())
+            recognizeCurrentImageSilently();
+    });
+    connect(m_editor, &ImageEditorWidget::canceled, this, [this] {
+        endImageEditing();
+        recognizeCurrentImageSilently();
+    });
+    connect(m_editor, &ImageEditorWidget::saved, this, &MainWindow::applySavedEditedImage);
     connect(m_welcomePage, &ViewerWelcomePage::openRequested, this, &MainWindow::openWithDialog);
     connect(m_ocrTextView, &QPlainTextEdit::textChanged, this, &MainWindow::updateAssistantActions);
     connect(m_translationTextView, &QPlainTextEdit::textChanged, this, &MainWindow::updateAssistantActions);
@@ -51,7 +60,8 @@ void MainWindow::connectWidgets()
     connect(m_copyTextButton, &QPushButton::clicked, this, &MainWindow::copyVisibleAssistantPage);
     connect(m_aiProgressTimer, &QTimer::timeout, this, &MainWindow::tickAiProgress);
 
-    // Edit, save and delete from the toolbar join with the editor and the file commands.
+    connect(m_toolBar, &ImageViewerToolBar::editImageRequested, this, &MainWindow::beginImageEditing);
+    // Save and delete from the toolbar join with the file commands.
     connect(m_toolBar, &ImageViewerToolBar::openRequested, this, &MainWindow::openWithDialog);
     connect(m_toolBar, &ImageViewerToolBar::previousRequested, this, [this] { openAdjacentImage(-1); });
     connect(m_toolBar, &ImageViewerToolBar::nextRequested, this, [this] { openAdjacentImage(1); });

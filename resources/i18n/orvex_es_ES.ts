@@ -105,6 +105,37 @@
     </message>
 </context>
 <context>
+    <name>EditSaveDialog</name>
+    <message>
+        <source>Save your edits?</source>
+        <translation>¿Guardar los cambios?</translation>
+    </message>
+    <message>
+        <source>Overwrite the original image or save a separate copy.</source>
+        <translation>Sobrescribir la imagen original o guardar una copia aparte.</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>Descartar cambios</translation>
+    </message>
+    <message>
+        <source>Keep editing</source>
+        <translation>Seguir editando</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>Sobrescribir</translation>
+    </message>
+    <message>
+        <source>This format or location cannot be overwritten. Use Save as.</source>
+        <translation>Este formato o ubicación no se puede sobrescribir. Use Guardar como.</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Guardar como</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -915,6 +946,18 @@
     <message>
         <source>AI reply larger than 16 MiB</source>
         <translation>Respuesta de la IA mayor de 16 MiB</translation>
+    </message>
+    <message>
+        <source>Editing supports up to 256 MiB of source pixels (about 67 megapixels)</source>
+        <translation>La edición admite hasta 256 MiB de píxeles de origen (unos 67 megapíxeles)</translation>
+    </message>
+    <message>
+        <source>Loading original image for editing…</source>
+        <translation>Cargando la imagen original para editarla…</translation>
+    </message>
+    <message>
+        <source>Unable to load a complete original image for editing</source>
+        <translation>No se puede cargar una imagen original completa para editarla</translation>
     </message>
 </context>
 <context>

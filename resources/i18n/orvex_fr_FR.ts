@@ -105,6 +105,37 @@
     </message>
 </context>
 <context>
+    <name>EditSaveDialog</name>
+    <message>
+        <source>Save your edits?</source>
+        <translation>Enregistrer vos modifications ?</translation>
+    </message>
+    <message>
+        <source>Overwrite the original image or save a separate copy.</source>
+        <translation>Remplacer l’image d’origine ou enregistrer une copie distincte.</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>Ignorer les modifications</translation>
+    </message>
+    <message>
+        <source>Keep editing</source>
+        <translation>Continuer la modification</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>Remplacer</translation>
+    </message>
+    <message>
+        <source>This format or location cannot be overwritten. Use Save as.</source>
+        <translation>Ce format ou cet emplacement ne peut pas être remplacé. Utilisez Enregistrer sous.</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Enregistrer sous</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -915,6 +946,18 @@
     <message>
         <source>AI reply larger than 16 MiB</source>
         <translation>Réponse de l’IA supérieure à 16 Mio</translation>
+    </message>
+    <message>
+        <source>Editing supports up to 256 MiB of source pixels (about 67 megapixels)</source>
+        <translation>La modification prend en charge jusqu’à 256 Mio de pixels source (environ 67 mégapixels)</translation>
+    </message>
+    <message>
+        <source>Loading original image for editing…</source>
+        <translation>Chargement de l’image d’origine pour la modification…</translation>
+    </message>
+    <message>
+        <source>Unable to load a complete original image for editing</source>
+        <translation>Impossible de charger une image d’origine complète pour la modification</translation>
     </message>
 </context>
 <context>

@@ -105,6 +105,37 @@
     </message>
 </context>
 <context>
+    <name>EditSaveDialog</name>
+    <message>
+        <source>Save your edits?</source>
+        <translation>編集内容を保存しますか？</translation>
+    </message>
+    <message>
+        <source>Overwrite the original image or save a separate copy.</source>
+        <translation>元の画像を上書きするか、別のコピーとして保存します。</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>変更を破棄</translation>
+    </message>
+    <message>
+        <source>Keep editing</source>
+        <translation>編集を続ける</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>上書き</translation>
+    </message>
+    <message>
+        <source>This format or location cannot be overwritten. Use Save as.</source>
+        <translation>この形式または場所は上書きできません。「名前を付けて保存」を使ってください。</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>名前を付けて保存</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -915,6 +946,18 @@
     <message>
         <source>AI reply larger than 16 MiB</source>
         <translation>AI の応答が 16 MiB を超えています</translation>
+    </message>
+    <message>
+        <source>Editing supports up to 256 MiB of source pixels (about 67 megapixels)</source>
+        <translation>編集できるのは元画像のピクセルが 256 MiB（約 6700 万画素）までです</translation>
+    </message>
+    <message>
+        <source>Loading original image for editing…</source>
+        <translation>編集用に元の画像を読み込んでいます…</translation>
+    </message>
+    <message>
+        <source>Unable to load a complete original image for editing</source>
+        <translation>編集用に完全な元の画像を読み込めません</translation>
     </message>
 </context>
 <context>

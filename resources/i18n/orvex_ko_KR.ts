@@ -105,6 +105,37 @@
     </message>
 </context>
 <context>
+    <name>EditSaveDialog</name>
+    <message>
+        <source>Save your edits?</source>
+        <translation>편집한 내용을 저장할까요?</translation>
+    </message>
+    <message>
+        <source>Overwrite the original image or save a separate copy.</source>
+        <translation>원본 이미지를 덮어쓰거나 별도의 사본으로 저장하세요.</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>변경 사항 버리기</translation>
+    </message>
+    <message>
+        <source>Keep editing</source>
+        <translation>계속 편집</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>덮어쓰기</translation>
+    </message>
+    <message>
+        <source>This format or location cannot be overwritten. Use Save as.</source>
+        <translation>이 형식이나 위치는 덮어쓸 수 없습니다. 다른 이름으로 저장을 사용하세요.</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>다른 이름으로 저장</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -915,6 +946,18 @@
     <message>
         <source>AI reply larger than 16 MiB</source>
         <translation>AI 응답이 16 MiB보다 큽니다</translation>
+    </message>
+    <message>
+        <source>Editing supports up to 256 MiB of source pixels (about 67 megapixels)</source>
+        <translation>편집은 원본 픽셀 256 MiB(약 6700만 화소)까지 지원합니다</translation>
+    </message>
+    <message>
+        <source>Loading original image for editing…</source>
+        <translation>편집할 원본 이미지를 불러오는 중…</translation>
+    </message>
+    <message>
+        <source>Unable to load a complete original image for editing</source>
+        <translation>편집할 완전한 원본 이미지를 불러올 수 없습니다</translation>
     </message>
 </context>
 <context>

@@ -105,6 +105,37 @@
     </message>
 </context>
 <context>
+    <name>EditSaveDialog</name>
+    <message>
+        <source>Save your edits?</source>
+        <translation>儲存你的編輯嗎？</translation>
+    </message>
+    <message>
+        <source>Overwrite the original image or save a separate copy.</source>
+        <translation>覆寫原圖，或另存為一份副本。</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>捨棄變更</translation>
+    </message>
+    <message>
+        <source>Keep editing</source>
+        <translation>繼續編輯</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>覆寫</translation>
+    </message>
+    <message>
+        <source>This format or location cannot be overwritten. Use Save as.</source>
+        <translation>無法覆寫此格式或位置。請使用「另存新檔」。</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>另存新檔</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -915,6 +946,18 @@
     <message>
         <source>AI reply larger than 16 MiB</source>
         <translation>AI 回覆超過 16 MiB</translation>
+    </message>
+    <message>
+        <source>Editing supports up to 256 MiB of source pixels (about 67 megapixels)</source>
+        <translation>編輯最多支援 256 MiB 的來源像素（約 6700 萬像素）</translation>
+    </message>
+    <message>
+        <source>Loading original image for editing…</source>
+        <translation>正在載入原圖以供編輯…</translation>
+    </message>
+    <message>
+        <source>Unable to load a complete original image for editing</source>
+        <translation>無法載入完整的原圖以供編輯</translation>
     </message>
 </context>
 <context>

@@ -33,4 +33,27 @@ public:
     static void exportCurrentFrame(MainWindow &window) { window.exportCurrentFrame(); }
     static QTimer *directoryRefreshTimer(const MainWindow &window) { return window.m_directoryRefreshTimer; }
     static DirectoryMonitor *directoryMonitor(const MainWindow &window) { return window.m_directoryMonitor; }
+
+    // Editing entry: the shown image's flags, the open generation and the editing calls.
+    struct ShownImage {
+        QSize sourceSize;
+        bool downscaled = false;
+        bool partial = false;
+        bool animated = false;
+        bool svg = false;
+    };
+    static void setShownImage(MainWindow &window, const ShownImage &shown)
+    {
+        window.m_imageSourceSize = shown.sourceSize;
+        window.m_imageDownscaled = shown.downscaled;
+        window.m_imagePartial = shown.partial;
+        window.m_imageAnimated = shown.animated;
+        window.m_svgData = shown.svg ? QByteArray("<svg/>") : QByteArray();
+    }
+    static void setClosed(MainWindow &window, bool closed) { window.m_closed = closed; }
+    static void advanceOpenGeneration(MainWindow &window) { ++window.m_openGeneration; }
+    static void beginImageEditing(MainWindow &window) { window.beginImageEditing(); }
+    static void setEditingLoadPending(MainWindow &window, bool pending) { window.m_editingLoadPending = pending; }
+    static QString currentPath(const MainWindow &window) { return window.m_currentPath; }
+    static QWidget *titleBar(const MainWindow &window) { return window.m_titleBar; }
 };
