@@ -154,28 +154,37 @@ void acknowledgeLaunchOf(const QString &bundle, qint64 pid)
     if (!result)
         return;
     const QString state = result->value(QStringLiteral("state")).toString();
-    if (state != QLatin1String("awaitingHealth") && state != QLatin1String("awaitingLaunch"))
-        return;
     const QString build = runningBuild(bundle);
     if (result->value(QStringLiteral("target")).toString() != bundle || build.isEmpty()
-        || result->value(QStringLiteral("build")).toString() != build
         || !result->contains(QStringLiteral("id")))
+        return;
+    // An update program that died mid-install leaves a journal that would block every later install. With the
+    // new bundle in place and running, its completion settles it; with the target untouched, recovery does.
+    // Both take the lock beside the bundle, so they do nothing while the update program is still alive.
+    const bool newBundleRuns = result->value(QStringLiteral("build")).toString() == build
+        && (state == QLatin1String("awaitingHealth") || state == QLatin1String("awaitingLaunch")
+            || state == QLatin1String("installing"));
+    const bool oldBundleUntouched = result->value(QStringLiteral("oldBuild")).toString() == build
+        && (state == QLatin1String("prepared") || state == QLatin1String("backingUp"));
+    if (!newBundleRuns && !oldBundleUntouched)
         return;
     if (!macupdate::signedBundle(bundle, QString(), QString(), QString(), QString()))
         return;
-    // The record goes only into a transaction folder of our own updater root, never where a file points.
+    // Files go only into a transaction folder of our own updater root, never where a file points.
     const QString transaction = result->value(QStringLiteral("transaction")).toString();
     if (!safeTransactionFolder(transaction))
         return;
+    if (oldBundleUntouched) {
+        macupdate::startDetached(helperInBundle(bundle), {QStringLiteral("--recover"), transaction}, transaction);
+        return;
+    }
     const QJsonObject health{{QStringLiteral("id"), result->value(QStringLiteral("id"))},
                              {QStringLiteral("build"), build},
                              {QStringLiteral("pid"), pid}};
     if (!macupdate::writeJSON(QDir(transaction).filePath(QStringLiteral("health.json")), health))
         return;
-    if (state == QLatin1String("awaitingLaunch"))
-        macupdate::startDetached(helperInBundle(bundle),
-                                 {QStringLiteral("--complete-install"), transaction, QString::number(pid)},
-                                 transaction);
+    macupdate::startDetached(helperInBundle(bundle),
+                             {QStringLiteral("--complete-install"), transaction, QString::number(pid)}, transaction);
 }
 
 QString lastResultFor(const QString &bundle)

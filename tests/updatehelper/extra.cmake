@@ -22,9 +22,11 @@ target_compile_definitions(orvex_update_helper_test PRIVATE
   ORVEX_UPDATE_HELPER_TEST_BUILD=1 ORVEX_UPDATE_HELPER_TEST_KEY="${orvex_update_test_key}")
 set_target_properties(orvex_update_helper_test PROPERTIES
   OUTPUT_NAME OrvexUpdateHelper RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-update-helper)
-if(TARGET updatehelper_tst_updateprogram)
-  add_dependencies(updatehelper_tst_updateprogram orvex_update_helper_test updates_fixture_application)
-  target_compile_definitions(updatehelper_tst_updateprogram PRIVATE
-    ORVEX_TEST_UPDATE_HELPER="$<TARGET_FILE:orvex_update_helper_test>"
-    ORVEX_FIXTURE_APPLICATION="$<TARGET_FILE:updates_fixture_application>")
-endif()
+foreach(target updatehelper_tst_updateprogram updatehelper_tst_updaterecovery)
+  if(TARGET ${target})
+    add_dependencies(${target} orvex_update_helper_test updates_fixture_application)
+    target_compile_definitions(${target} PRIVATE
+      ORVEX_TEST_UPDATE_HELPER="$<TARGET_FILE:orvex_update_helper_test>"
+      ORVEX_FIXTURE_APPLICATION="$<TARGET_FILE:updates_fixture_application>")
+  endif()
+endforeach()

@@ -464,7 +464,13 @@ private slots:
         QTest::addColumn<bool>("recorded");
         QTest::addColumn<bool>("completes");
         QTest::newRow("awaitingLaunch") << "awaitingLaunch" << "this" << "186" << "inside" << true << true;
-        QTest::newRow("awaitingHealth") << "awaitingHealth" << "this" << "186" << "inside" << true << false;
+        QTest::newRow("awaitingHealth") << "awaitingHealth" << "this" << "186" << "inside" << true << true;
+        QTest::newRow("installing, new build runs") << "installing" << "this" << "186" << "inside" << true << true;
+        QTest::newRow("installing, other build") << "installing" << "this" << "187" << "inside" << false << false;
+        QTest::newRow("prepared, old build runs: recover") << "prepared" << "this" << "210" << "inside" << false << true;
+        QTest::newRow("backingUp, old build runs: recover") << "backingUp" << "this" << "210" << "inside" << false << true;
+        QTest::newRow("prepared, other old build") << "prepared" << "this" << "186" << "inside" << false << false;
+        QTest::newRow("recoveryRequired stays") << "recoveryRequired" << "this" << "186" << "inside" << false << false;
         QTest::newRow("completed does nothing") << "completed" << "this" << "186" << "inside" << false << false;
         QTest::newRow("foreign target") << "awaitingLaunch" << "/Applications/Other.app" << "186" << "inside" << false << false;
         QTest::newRow("another build") << "awaitingHealth" << "this" << "187" << "inside" << false << false;
@@ -488,9 +494,13 @@ private slots:
             QVERIFY(QFile::link(folder, link));
             folder = link;
         }
+        // Recovery rows carry the new build in "build" and the running one (186) in "oldBuild".
+        const bool recovers = state == QLatin1String("prepared") || state == QLatin1String("backingUp");
         writeResult({{QStringLiteral("state"), state},
                      {QStringLiteral("target"), target == QLatin1String("this") ? m_bundle : target},
                      {QStringLiteral("build"), build},
+                     {QStringLiteral("oldBuild"), recovers && build == QLatin1String("210") ? QStringLiteral("186")
+                                                                                             : QStringLiteral("100")},
                      {QStringLiteral("id"), QStringLiteral("t-1")},
                      {QStringLiteral("transaction"), folder}});
         installer::acknowledgeLaunchOf(m_bundle, 5151);
@@ -505,7 +515,9 @@ private slots:
         const QString started = folder + QStringLiteral("/arguments.json");
         if (completes) {
             QVERIFY(appears(started));
-            const QJsonArray expected{QStringLiteral("--complete-install"), folder, QStringLiteral("5151")};
+            const QJsonArray expected = recovers
+                ? QJsonArray{QStringLiteral("--recover"), folder}
+                : QJsonArray{QStringLiteral("--complete-install"), folder, QStringLiteral("5151")};
             QCOMPARE(macupdate::readJSON(started)->value(QStringLiteral("arguments")).toArray(), expected);
         } else {
             QThread::msleep(300);
