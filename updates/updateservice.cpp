@@ -36,13 +36,4 @@ void UpdateService::abortPreparedInstall()
 {
 }
 
-void MacUpdateInstaller::acknowledgeLaunch()
-{
-}
-
-QString MacUpdateInstaller::lastResult()
-{
-    return QString();
-}
-
 } // namespace updates

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "updates/macupdateinstaller.h"
+
 namespace updates {
 
 // The one update service of a windowed run. Feed checks, downloads and installs come later; for now the
@@ -34,16 +36,6 @@ public:
 signals:
     void changed();
     void progress(qint64 received, qint64 total);
-};
-
-// The application's side of an update hand-over.
-class MacUpdateInstaller
-{
-public:
-    // Tells a waiting update transaction that this start is healthy.
-    static void acknowledgeLaunch();
-    // The state of the update program's last result for this application, or a null string.
-    static QString lastResult();
 };
 
 } // namespace updates

@@ -1,9 +1,13 @@
 #include "updatefixtures.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <sys/stat.h>
@@ -187,6 +191,41 @@ QList<zipwriter::Entry> zipEntriesOf(const QString &folder, const QByteArray &pr
         entries << entry;
     }
     return entries;
+}
+
+bool publishRelease(const QString &bundle, const QString &folder, const QString &version, qint64 build,
+                    const QString &platformKey, const QString &keyFolder, qint64 *size)
+{
+    const QString archive = QDir(folder).filePath(QStringLiteral("download.part"));
+    zipwriter::Archive zip;
+    zip.entries = zipEntriesOf(bundle, QByteArrayLiteral("Orvex.app/"));
+    if (!QDir().mkpath(folder) || !zipwriter::writeFile(archive, zip))
+        return false;
+    const QByteArray bytes = readAll(archive);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QJsonObject asset{{QStringLiteral("url"), QStringLiteral("https://downloads.example.org/Orvex.zip")},
+                            {QStringLiteral("kind"), QStringLiteral("app-zip")},
+                            {QStringLiteral("sha256"),
+                             QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())},
+                            {QStringLiteral("minimumOS"), QStringLiteral("12")},
+                            {QStringLiteral("size"), double(bytes.size())},
+                            {QStringLiteral("version"), version},
+                            {QStringLiteral("build"), double(build)}};
+    const QJsonObject root{{QStringLiteral("schemaVersion"), 1},
+                           {QStringLiteral("product"), QStringLiteral("orvex")},
+                           {QStringLiteral("channel"), QStringLiteral("stable")},
+                           {QStringLiteral("version"), version},
+                           {QStringLiteral("build"), double(build)},
+                           {QStringLiteral("url"), QStringLiteral("https://example.org/releases/") + version},
+                           {QStringLiteral("publishedAt"), now.addSecs(-3600).toString(Qt::ISODate)},
+                           {QStringLiteral("expiresAt"), now.addDays(30).toString(Qt::ISODate)},
+                           {QStringLiteral("assets"), QJsonObject{{platformKey, asset}}}};
+    const QByteArray manifest = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    const QByteArray signature = sign(manifest, keyFolder);
+    if (size)
+        *size = bytes.size();
+    return !signature.isEmpty() && writeFile(QDir(folder).filePath(QStringLiteral("manifest.json")), manifest, kFile)
+        && writeFile(QDir(folder).filePath(QStringLiteral("manifest.json.sig")), signature, kFile);
 }
 
 } // namespace updatefixtures

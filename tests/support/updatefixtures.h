@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include "zipwriter.h"
@@ -40,5 +41,12 @@ quint32 unixAttributes(quint32 mode);
 // The entries of a folder as a zip archive whose names start with prefix ("Orvex.app/"): folders, files with
 // their permission bits and links with their targets, in a stable order.
 QList<zipwriter::Entry> zipEntriesOf(const QString &folder, const QByteArray &prefix);
+
+// Publishes a release made from a finished bundle folder into folder, as the download leaves it: the archive
+// "download.part" (entries under "Orvex.app/") and "manifest.json" with its signature "manifest.json.sig" made
+// with the key folder's private key, for version and build on the stable channel of platformKey, published an
+// hour ago and expiring in 30 days. The archive's size lands in *size when given.
+bool publishRelease(const QString &bundle, const QString &folder, const QString &version, qint64 build,
+                    const QString &platformKey, const QString &keyFolder, qint64 *size = nullptr);
 
 } // namespace updatefixtures
