@@ -59,7 +59,7 @@ void MainWindow::prefetchAdjacentImages()
 void MainWindow::doPrefetch()
 {
     // Only an idle window fetches ahead: the shown image's decode and the editing load come first.
-    if (m_closed || m_prefetchRunning || m_imageDecodeRunning || m_editingLoadPending || m_editor || isVideoMode())
+    if (m_closed || m_prefetchRunning || m_imageDecodeRunning || m_editingLoadPending || isEditing() || isVideoMode())
         return;
 
     const QStringList files = m_imageFiles;
