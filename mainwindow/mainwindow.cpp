@@ -121,6 +121,7 @@ MainWindow::~MainWindow()
 {
     ::cancel(m_translationCancel);
     m_closed = true;
+    m_ocrFuture.cancel();
     ::cancel(m_editingLoadCancel);
     m_editingLoadCancel.reset();
     m_editingLoadPending = false;
