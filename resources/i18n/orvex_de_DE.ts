@@ -733,6 +733,10 @@
         <source>Elapsed: %1 s</source>
         <translation>Vergangen: %1 s</translation>
     </message>
+    <message>
+        <source>Processing</source>
+        <translation>Wird verarbeitet</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -733,6 +733,10 @@
         <source>Elapsed: %1 s</source>
         <translation>Transcurrido: %1 s</translation>
     </message>
+    <message>
+        <source>Processing</source>
+        <translation>Procesando</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

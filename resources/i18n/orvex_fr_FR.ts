@@ -733,6 +733,10 @@
         <source>Elapsed: %1 s</source>
         <translation>Écoulé : %1 s</translation>
     </message>
+    <message>
+        <source>Processing</source>
+        <translation>Traitement en cours</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

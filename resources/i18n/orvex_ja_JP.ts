@@ -733,6 +733,10 @@
         <source>Elapsed: %1 s</source>
         <translation>経過: %1 秒</translation>
     </message>
+    <message>
+        <source>Processing</source>
+        <translation>処理中</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

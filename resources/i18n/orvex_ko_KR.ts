@@ -733,6 +733,10 @@
         <source>Elapsed: %1 s</source>
         <translation>경과: %1초</translation>
     </message>
+    <message>
+        <source>Processing</source>
+        <translation>처리 중</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -733,6 +733,10 @@
         <source>Elapsed: %1 s</source>
         <translation>Decorrido: %1 s</translation>
     </message>
+    <message>
+        <source>Processing</source>
+        <translation>A processar</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

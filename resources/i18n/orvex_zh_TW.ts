@@ -733,6 +733,10 @@
         <source>Elapsed: %1 s</source>
         <translation>已用時：%1 秒</translation>
     </message>
+    <message>
+        <source>Processing</source>
+        <translation>處理中</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
