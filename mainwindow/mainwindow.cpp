@@ -122,6 +122,7 @@ MainWindow::~MainWindow()
 {
     ::cancel(m_translationCancel);
     m_closed = true;
+    m_ocrFuture.cancel();
     ::cancel(m_editingLoadCancel);
     m_editingLoadCancel.reset();
     m_editingLoadPending = false;

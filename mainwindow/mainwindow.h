@@ -388,8 +388,23 @@ private:
     // The window's shortcuts step aside while editing, so that every key reaches the editor's rules.
     void setViewerShortcutsEnabled(bool enabled);
 
-    // Recognition, assistant and AI (mainwindowassistant.cpp).
+    // Recognition and its result cache (mainwindowrecognition.cpp).
     void recognizeCurrentImageSilently();
+    QString cacheKeyForCurrentImage() const;
+    QString currentEngineName() const;
+    void applyOcrResult(const OcrResult &result, bool fromCache);
+    void finishOcrTask(const QFuture<OcrResult> &future, quint64 generation, const QString &key);
+    // The key of one file state: path|size|mtime ms|engine|frame (frame < 0: no animation, empty field).
+    static QString ocrCacheKey(const QString &path, qint64 size, qint64 modifiedMs, const QString &engine,
+                               int frame);
+    // Stores a result; a cache of 128 or more entries is first emptied wholesale.
+    static void insertOcrCacheEntry(QHash<QString, OcrResult> &cache, const QString &key, const OcrResult &result);
+
+    // Assistant panel (mainwindowassistant.cpp).
+    // Width of a panel that opens: 2/5 of a splitter wider than 802 px, else 320, at most 480.
+    static int openingAssistantWidth(int splitterWidth);
+    // The status label: "Processing" while busy, else the count of code points, else "No text yet".
+    static QString assistantStatusText(const QString &text, bool busy);
     void clearOcrText();
     void syncAssistantText();
     void updateAssistantActions();

@@ -1,8 +1,12 @@
 #include "mainwindow/mainwindow.h"
 
+#include "app/viewertheme.h"
 #include "viewer/imagethumbnaillist.h"
 #include "viewer/imageviewertoolbar.h"
+#include "viewer/imageviewerwidget.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,8 +14,9 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
-// The assistant panel is built and can be switched, shown, hidden and cleared; recognition, translation and
-// the AI actions are not part of this build yet.
+// The assistant panel: opening, switching, the recognise page following the recognition result, its
+// buttons and labels, its style sheet, and the recognised text for copying. The AI actions and the translated
+// view are not part of this build yet.
 
 namespace {
 
@@ -19,11 +24,33 @@ constexpr int kWidePanelSplitter = 802;
 constexpr int kNarrowPanelWidth = 320;
 constexpr int kLargestOpeningWidth = 480;
 
-} // namespace
+// Authored for the dark theme with the accent in %1, the text on the accent in %2 and the hover accent in %3.
+const char kAssistantSheet[] =
+    "QToolButton#assistantTabButton { min-width: 64px; height: 32px; border: 0; border-radius: 6px; "
+    "background: #303030; color: #aaaaaa; font-size: 13px; font-weight: 500; }"
+    "QToolButton#assistantTabButton:hover { background: #393939; }"
+    "QToolButton#assistantTabButton:checked { background: %1; color: %2; }"
+    "QPlainTextEdit#assistantText { background: #242424; border: 0; border-radius: 0; padding: 0; color: #dedede; "
+    "font-size: 13px; font-weight: 400; selection-background-color: %1; selection-color: %2; }"
+    "QLabel#assistantHint { color: #939393; font-size: 11px; }"
+    "QPushButton#assistantCopyButton { background: %1; color: %2; border: 0; border-radius: 6px; min-height: 34px; "
+    "padding: 0 20px; font-size: 13px; }"
+    "QPushButton#assistantCopyButton:hover { background: %3; }"
+    "QPushButton#assistantCopyButton:disabled { background: #333333; color: #777777; }"
+    "QPushButton#assistantPrimaryButton, QPushButton#assistantSecondaryButton { background: #303030; "
+    "border: 1px solid #424242; border-radius: 6px; min-height: 34px; padding: 0 10px; font-size: 12px; "
+    "color: #cccccc; }"
+    "QPushButton#assistantPrimaryButton:hover, QPushButton#assistantSecondaryButton:hover { background: #3c3c3c; }"
+    "QPushButton#assistantPrimaryButton:disabled, QPushButton#assistantSecondaryButton:disabled { color: #777777; "
+    "border-color: #353535; }"
+    "QPushButton#assistantSettingsButton { background: transparent; border: 0; padding: 4px; color: #aaaaaa; "
+    "font-size: 12px; }"
+    "QPushButton#assistantSettingsButton:hover { color: #eeeeee; }"
+    "QToolButton#assistantCloseButton { background: transparent; border: 0; border-radius: 5px; color: #aaaaaa; "
+    "font-size: 20px; }"
+    "QToolButton#assistantCloseButton:hover { background: #393939; color: white; }";
 
-void MainWindow::recognizeCurrentImageSilently()
-{
-}
+} // namespace
 
 void MainWindow::clearOcrText()
 {
@@ -51,26 +78,48 @@ void MainWindow::syncAssistantText()
     updateAssistantActions();
 }
 
+int MainWindow::openingAssistantWidth(int splitterWidth)
+{
+    return qMin(splitterWidth > kWidePanelSplitter ? 2 * splitterWidth / 5 : kNarrowPanelWidth, kLargestOpeningWidth);
+}
+
+QString MainWindow::assistantStatusText(const QString &text, bool busy)
+{
+    if (busy)
+        return tr("Processing");
+    if (text.isEmpty())
+        return tr("No text yet");
+    // Code points, so that a character outside the basic plane counts once.
+    return tr("%1 characters").arg(text.toUcs4().size());
+}
+
 void MainWindow::updateAssistantActions()
 {
     if (!m_copyTextButton || !m_assistantStack)
         return;
     const bool translated = !m_translatedImage.isNull();
-    m_translationToggleButton->setText(m_translationShown ? tr("View original") : tr("View translation"));
-    m_saveTranslationButton->setText(tr("Save translated image…"));
-    m_translationToggleButton->setEnabled(translated);
-    m_saveTranslationButton->setEnabled(translated);
-    if (m_assistantStack->currentIndex() == 1)
+    if (m_translationToggleButton) {
+        m_translationToggleButton->setText(m_translationShown ? tr("View original") : tr("View translation"));
+        m_translationToggleButton->setEnabled(translated);
+    }
+    if (m_saveTranslationButton) {
+        m_saveTranslationButton->setText(tr("Save translated image…"));
+        m_saveTranslationButton->setEnabled(translated);
+    }
+    if (m_assistantStack->currentIndex() == 1 && m_aiRecognizeButton)
         m_aiRecognizeButton->setText(translated ? uiText(QStringLiteral("retranslate")) : tr("Translate image"));
+
     auto *current = qobject_cast<QPlainTextEdit *>(m_assistantStack->currentWidget());
     const QString text = current ? current->toPlainText() : QString();
+    const bool busy = current && current->property("aiBusy").toBool();
+    if (m_aiPolishButton && m_ocrTextView) {
+        m_aiPolishButton->setEnabled(!m_ocrTextView->toPlainText().trimmed().isEmpty()
+                                     && !m_ocrTextView->property("aiBusy").toBool());
+    }
     m_copyTextButton->setText(tr("Copy all"));
-    m_copyTextButton->setEnabled(!text.isEmpty());
-    m_assistantStatusLabel->setText(text.isEmpty() ? tr("No text yet")
-                                                   : tr("%1 characters").arg(text.toUcs4().size()));
-    // The AI actions need recognition and the AI service, which are not in this build.
-    m_aiPolishButton->setEnabled(false);
-    m_aiRecognizeButton->setEnabled(false);
+    m_copyTextButton->setEnabled(!text.isEmpty() && !busy);
+    if (m_assistantStatusLabel)
+        m_assistantStatusLabel->setText(assistantStatusText(text, busy));
 }
 
 void MainWindow::setAssistantTab(bool translate)
@@ -99,7 +148,7 @@ void MainWindow::showAssistantPanel(bool translate)
     m_assistantPanel->show();
     if (!wasVisible && m_contentSplitter) {
         const int width = m_contentSplitter->width();
-        const int panel = qMin(width > kWidePanelSplitter ? 2 * width / 5 : kNarrowPanelWidth, kLargestOpeningWidth);
+        const int panel = openingAssistantWidth(width);
         m_contentSplitter->setSizes({qMax(width - panel, 1), panel});
     }
     setAssistantTab(translate);
@@ -116,15 +165,40 @@ void MainWindow::closeAssistantPanel()
 
 void MainWindow::applyAssistantTheme()
 {
+    if (!m_assistantPanel)
+        return;
+    const QColor accent = viewer_theme::accentStorage();
+    const QString sheet = QString::fromLatin1(kAssistantSheet)
+                              .arg(accent.name(QColor::HexRgb), viewer_theme::foreground(accent),
+                                   accent.lighter(110).name(QColor::HexRgb))
+        + viewer_theme::scrollbars();
+    viewer_theme::applyStyle(m_assistantPanel, sheet);
+    if (m_toolBar)
+        m_toolBar->setTranslationActive(m_translationShown);
 }
 
 QString MainWindow::currentRecognizedText() const
 {
+    if (m_translationShown) {
+        QStringList texts;
+        texts.reserve(m_translatedLines.size());
+        for (const OcrLine &line : m_translatedLines)
+            texts.append(line.text);
+        return texts.join(QLatin1Char('\n'));
+    }
     return m_ocrText ? m_ocrText->toPlainText() : QString();
 }
 
 void MainWindow::copyRecognizedText()
 {
+    QString text = m_imageViewer ? m_imageViewer->selectedText() : QString();
+    if (text.isEmpty())
+        text = currentRecognizedText();
+    if (text.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    updateUiState(QString());
+    showToast(uiText(QStringLiteral("copiedToast")));
 }
 
 void MainWindow::toggleImageTranslation()

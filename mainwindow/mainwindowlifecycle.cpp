@@ -149,6 +149,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     ++m_openGeneration;
     ++m_scanGeneration;
     ++m_ocrGeneration;
+    // A queued recognition of this window must not hold up the exit, which waits for the recognition thread.
+    m_ocrFuture.cancel();
     resetImageTranslation();
     if (m_videoPlayer)
         m_videoPlayer->stop();

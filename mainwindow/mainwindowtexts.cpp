@@ -176,8 +176,7 @@ void MainWindow::updateUiState(const QString &)
     syncMotionPhotoUi();
     updateDirectoryAccessText();
 
-    // Text recognition is not part of this build yet.
-    const bool ocrAllowed = false;
+    const bool ocrAllowed = !m_motionPhotoActive && !m_motionPhotoPreparing;
     const bool hasImage = !m_currentImage.isNull();
     bool canSwitch = false;
     bool showingSomething = true;

@@ -959,6 +959,10 @@
         <source>Unable to load a complete original image for editing</source>
         <translation>Ein vollständiges Originalbild konnte nicht zum Bearbeiten geladen werden</translation>
     </message>
+    <message>
+        <source>Processing</source>
+        <translation>Wird verarbeitet</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -959,6 +959,10 @@
         <source>Unable to load a complete original image for editing</source>
         <translation>No se puede cargar una imagen original completa para editarla</translation>
     </message>
+    <message>
+        <source>Processing</source>
+        <translation>Procesando</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -959,6 +959,10 @@
         <source>Unable to load a complete original image for editing</source>
         <translation>Impossible de charger une image d’origine complète pour la modification</translation>
     </message>
+    <message>
+        <source>Processing</source>
+        <translation>Traitement en cours</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -959,6 +959,10 @@
         <source>Unable to load a complete original image for editing</source>
         <translation>編集用に完全な元の画像を読み込めません</translation>
     </message>
+    <message>
+        <source>Processing</source>
+        <translation>処理中</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

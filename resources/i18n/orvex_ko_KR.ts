@@ -959,6 +959,10 @@
         <source>Unable to load a complete original image for editing</source>
         <translation>편집할 완전한 원본 이미지를 불러올 수 없습니다</translation>
     </message>
+    <message>
+        <source>Processing</source>
+        <translation>처리 중</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -959,6 +959,10 @@
         <source>Unable to load a complete original image for editing</source>
         <translation>Não é possível carregar uma imagem original completa para edição</translation>
     </message>
+    <message>
+        <source>Processing</source>
+        <translation>A processar</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -959,6 +959,10 @@
         <source>Unable to load a complete original image for editing</source>
         <translation>无法加载完整的原图以供编辑</translation>
     </message>
+    <message>
+        <source>Processing</source>
+        <translation>处理中</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -959,6 +959,10 @@
         <source>Unable to load a complete original image for editing</source>
         <translation>無法載入完整的原圖以供編輯</translation>
     </message>
+    <message>
+        <source>Processing</source>
+        <translation>處理中</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

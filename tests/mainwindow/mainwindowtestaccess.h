@@ -6,6 +6,9 @@
 #include "mainwindow/mainwindow.h"
 #include "support/videofixtures.h"
 
+#include <QMovie>
+#include <QPlainTextEdit>
+#include <QSplitter>
 #include <QStringList>
 
 // A short video without sound for the window's video page.
@@ -56,4 +59,66 @@ public:
     static void setEditingLoadPending(MainWindow &window, bool pending) { window.m_editingLoadPending = pending; }
     static QString currentPath(const MainWindow &window) { return window.m_currentPath; }
     static QWidget *titleBar(const MainWindow &window) { return window.m_titleBar; }
+
+    // Recognition: the shown frame, the run state, the cache and the panel.
+    static void showStill(MainWindow &window, const QString &path, const QImage &image)
+    {
+        window.m_currentPath = path;
+        window.m_currentImage = image;
+    }
+    // What an open does to the recognition of the previous medium.
+    static void switchTo(MainWindow &window, const QString &path, const QImage &image)
+    {
+        ++window.m_ocrGeneration;
+        window.m_ocrFuture.cancel();
+        showStill(window, path, image);
+    }
+    // A frame change that does not cancel the running task (an animation step).
+    static void bumpOcrGeneration(MainWindow &window) { ++window.m_ocrGeneration; }
+    static void recognize(MainWindow &window) { window.recognizeCurrentImageSilently(); }
+    static void applyOcrResult(MainWindow &window, const OcrResult &result, bool fromCache)
+    {
+        window.applyOcrResult(result, fromCache);
+    }
+    static bool ocrRunning(const MainWindow &window) { return window.m_ocrRunning; }
+    static bool rerunRequested(const MainWindow &window) { return window.m_ocrRerunRequested; }
+    static QHash<QString, OcrResult> &ocrCache(MainWindow &window) { return window.m_ocrCache; }
+    static QString cacheKey(const MainWindow &window) { return window.cacheKeyForCurrentImage(); }
+    static QString ocrCacheKey(const QString &path, qint64 size, qint64 modifiedMs, const QString &engine, int frame)
+    {
+        return MainWindow::ocrCacheKey(path, size, modifiedMs, engine, frame);
+    }
+    static void insertOcrCacheEntry(QHash<QString, OcrResult> &cache, const QString &key, const OcrResult &result)
+    {
+        MainWindow::insertOcrCacheEntry(cache, key, result);
+    }
+    static QVector<OcrLine> ocrLines(const MainWindow &window) { return window.m_ocrLines; }
+    static QPlainTextEdit *ocrText(const MainWindow &window) { return window.m_ocrText; }
+    static QPlainTextEdit *ocrTextView(const MainWindow &window) { return window.m_ocrTextView; }
+    static QPlainTextEdit *translationTextView(const MainWindow &window) { return window.m_translationTextView; }
+    static void setMotionState(MainWindow &window, bool active, bool preparing)
+    {
+        window.m_motionPhotoActive = active;
+        window.m_motionPhotoPreparing = preparing;
+    }
+    static void setImageMovie(MainWindow &window, QMovie *movie) { window.m_imageMovie = movie; }
+    static void setTranslation(MainWindow &window, const QImage &image, const QVector<OcrLine> &lines, bool shown)
+    {
+        window.m_translatedImage = image;
+        window.m_translatedLines = lines;
+        window.m_translationShown = shown;
+    }
+    static int openingAssistantWidth(int splitterWidth) { return MainWindow::openingAssistantWidth(splitterWidth); }
+    static QString assistantStatusText(const QString &text, bool busy)
+    {
+        return MainWindow::assistantStatusText(text, busy);
+    }
+    static QSplitter *contentSplitter(const MainWindow &window) { return window.m_contentSplitter; }
+    static void showAssistantPanel(MainWindow &window, bool translate) { window.showAssistantPanel(translate); }
+    static void setAssistantTab(MainWindow &window, bool translate) { window.setAssistantTab(translate); }
+    static void closeAssistantPanel(MainWindow &window) { window.closeAssistantPanel(); }
+    static void updateAssistantActions(MainWindow &window) { window.updateAssistantActions(); }
+    static void applyAssistantTheme(MainWindow &window) { window.applyAssistantTheme(); }
+    static void copyRecognizedText(MainWindow &window) { window.copyRecognizedText(); }
+    static QString currentRecognizedText(const MainWindow &window) { return window.currentRecognizedText(); }
 };
