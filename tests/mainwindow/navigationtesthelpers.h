@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QtConcurrent>
 #include <QtTest>
 
 #include <functional>
@@ -76,6 +79,37 @@ inline void isolateHome(const QString &folder)
     qputenv("XDG_DATA_HOME", (folder + "/data").toUtf8());
     qputenv("XDG_CACHE_HOME", (folder + "/cache").toUtf8());
 }
+
+// Occupies the one thread of a pool until released, so that jobs started meanwhile wait in its queue.
+class PoolBlocker
+{
+public:
+    explicit PoolBlocker(QThreadPool *pool)
+    {
+        QSemaphore *gate = &m_gate;
+        QSemaphore *started = &m_started;
+        m_future = QtConcurrent::run(pool, [gate, started] {
+            started->release();
+            gate->acquire();
+        });
+        m_started.acquire();
+    }
+    ~PoolBlocker() { release(); }
+    void release()
+    {
+        if (m_released)
+            return;
+        m_released = true;
+        m_gate.release();
+        m_future.waitForFinished();
+    }
+
+private:
+    QSemaphore m_gate;
+    QSemaphore m_started;
+    QFuture<void> m_future;
+    bool m_released = false;
+};
 
 } // namespace navigation_test
 

@@ -4,42 +4,10 @@
 
 #include "mainwindow/navigationtesthelpers.h"
 
-#include <QSemaphore>
 #include <QThreadPool>
 #include <QtConcurrent>
 
 namespace neighbour_test {
-
-// Occupies the one thread of a pool until released, so that jobs started meanwhile wait in its queue.
-class PoolBlocker
-{
-public:
-    explicit PoolBlocker(QThreadPool *pool)
-    {
-        QSemaphore *gate = &m_gate;
-        QSemaphore *started = &m_started;
-        m_future = QtConcurrent::run(pool, [gate, started] {
-            started->release();
-            gate->acquire();
-        });
-        m_started.acquire();
-    }
-    ~PoolBlocker() { release(); }
-    void release()
-    {
-        if (m_released)
-            return;
-        m_released = true;
-        m_gate.release();
-        m_future.waitForFinished();
-    }
-
-private:
-    QSemaphore m_gate;
-    QSemaphore m_started;
-    QFuture<void> m_future;
-    bool m_released = false;
-};
 
 // Waits until no decode, listing, prefetch or swipe job of the window runs, three checks in a row 100 ms
 // apart (the fetch-ahead chain pauses 60 ms between its links).

@@ -11,40 +11,6 @@
 
 using namespace navigation_test;
 
-namespace {
-
-// Occupies the one decode thread until released, so that a decode started meanwhile waits in the queue.
-class DecodePoolBlocker
-{
-public:
-    DecodePoolBlocker()
-    {
-        QSemaphore *gate = &m_gate;
-        QSemaphore *started = &m_started;
-        m_future = QtConcurrent::run(MainWindow::imageDecodePool(), [gate, started] {
-            started->release();
-            gate->acquire();
-        });
-        m_started.acquire();
-    }
-    ~DecodePoolBlocker() { release(); }
-    void release()
-    {
-        if (m_released)
-            return;
-        m_released = true;
-        m_gate.release();
-        m_future.waitForFinished();
-    }
-
-private:
-    QSemaphore m_gate;
-    QSemaphore m_started;
-    QFuture<void> m_future;
-    bool m_released = false;
-};
-
-} // namespace
 
 class TestMainWindowOpen : public QObject
 {
@@ -194,7 +160,7 @@ private slots:
         QVERIFY(writeImage(path("b.png")));
         MainWindow window;
         {
-            DecodePoolBlocker blocker;
+            PoolBlocker blocker(MainWindow::imageDecodePool());
             QVERIFY(window.openImageFile(path("a.png"), false));
             QVERIFY(window.openPath(m_dir.path()));
             QVERIFY(window.isScanRunning());
