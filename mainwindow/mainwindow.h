@@ -45,6 +45,7 @@ class QTemporaryDir;
 class QThreadPool;
 class QTimer;
 class QToolButton;
+class QUrl;
 class SvgToolButton;
 class UpdateTitleButton;
 class VideoPlayerWidget;
@@ -221,6 +222,10 @@ public:
     bool prepareUpdateExit();
     void saveUpdateSession(qint64 build);
     void restoreUpdateSession();
+
+    // The text shown for a failed AI request; it reads nothing of the window (the settings dialog's connection
+    // test uses it too).
+    static QString aiConnectionErrorMessage(QNetworkReply *reply, const QUrl &url, const QByteArray &body);
 
     // Settings dialog entries.
     void showSettingsDialog(bool welcome, bool aboutPage);

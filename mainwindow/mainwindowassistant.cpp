@@ -1,4 +1,5 @@
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/aiservice.h"
 
 #include "app/viewertheme.h"
 #include "viewer/imagethumbnaillist.h"
@@ -219,4 +220,9 @@ void MainWindow::resetImageTranslation()
 
 void MainWindow::runAiTask(bool, bool)
 {
+}
+
+QString MainWindow::aiConnectionErrorMessage(QNetworkReply *reply, const QUrl &url, const QByteArray &body)
+{
+    return ::aiConnectionErrorMessage(reply, url, body);
 }
