@@ -309,6 +309,7 @@ private:
 
     // Showing an image (mainwindowopen.cpp).
     void startImageDecode();
+    void dropShownMediumState();
     void applyLoadedImage(const LoadedImage &record);
 
     // Preview cache and prefetch (mainwindowpreviewcache.cpp); swipe neighbours (mainwindowswipe.cpp).

@@ -56,16 +56,7 @@ bool MainWindow::openImageFile(const QString &path, bool refresh)
     if (!info.isFile())
         return false;
 
-    cancelEditingLoad();
-    if (m_imageViewer)
-        m_imageViewer->setAnimationState(false, false, 0, 0);
-    stopImageAnimation();
-    resetMotionPhoto();
-    m_svgData.clear();
-    m_imageSourceSize = QSize(-1, -1);
-    m_imageDownscaled = false;
-    m_imagePartial = false;
-    m_imageAnimated = false;
+    dropShownMediumState();
 
     // Looked up before the listing request below, which empties the cache when the folder changes.
     const QString version = album_files::mediaFileVersion(absolute);
@@ -218,4 +209,17 @@ QThreadPool *MainWindow::imageDecodePool()
     }();
     Q_UNUSED(limited);
     return &pool;
+}
+
+// What belonged to the previous medium: its editing load, animation, motion photo and image flags.
+void MainWindow::dropShownMediumState()
+{
+    cancelEditingLoad();
+    stopImageAnimation();   // also puts the animation panel off
+    resetMotionPhoto();
+    m_svgData.clear();
+    m_imageSourceSize = QSize(-1, -1);
+    m_imageDownscaled = false;
+    m_imagePartial = false;
+    m_imageAnimated = false;
 }

@@ -51,14 +51,7 @@ bool MainWindow::openVideoFile(const QString &path, bool refreshListing)
     if (!info.exists() || !info.isFile())
         return false;
 
-    cancelEditingLoad();
-    stopImageAnimation();
-    resetMotionPhoto();
-    m_svgData.clear();
-    m_imageSourceSize = QSize(-1, -1);
-    m_imageDownscaled = false;
-    m_imagePartial = false;
-    m_imageAnimated = false;
+    dropShownMediumState();
 
     const QString absolutePath = info.absoluteFilePath();
     if (refreshListing)
