@@ -4,6 +4,7 @@
 #include "media/imagedecode.h"
 #include "media/mediarecords.h"
 #include "media/motionphoto.h"
+#include "media/pngchunks.h"
 #include "viewer/imagethumbnaillist.h"
 #include "viewer/transparencybackground.h"
 
@@ -156,6 +157,10 @@ ThumbnailImage loadThumbnailImage(const QString &path, double devicePixelRatio, 
     } else {
         QImageReader reader(path);
         reader.setAutoTransform(true);
+        // Qt's PNG reader allocates whatever length a text or profile chunk declares; refuse such a file
+        // before the reader walks its chunks, as the viewer's own decoders do.
+        if (reader.format() == "png" && !pngChunkLengthError(path).isEmpty())
+            return {};
         const QSize size = reader.size();
         if (reader.format() == "png" && size.isValid()
             && qint64(size.width()) * size.height() > kStreamingPngPixels) {

@@ -5,6 +5,8 @@
 #include "canvastesthelpers.h"
 #include "support/jpegsegments.h"
 #include "support/motionfixtures.h"
+#include "support/pngfixture.h"
+#include "media/pngchunks.h"
 #include "support/tiffwriter.h"
 #include "support/videofixtures.h"
 
@@ -761,6 +763,14 @@ void TestImageThumbnailList::loadsRealFiles()
     QVERIFY(withAlpha.image.hasAlphaChannel());
     QVERIFY(loadThumbnailImage(damaged, 1.0, makeCancelFlag()).image.isNull());
     QVERIFY(loadThumbnailImage(m_dir.filePath(QStringLiteral("missing.png")), 1.0, {}).image.isNull());
+    // Qt's reader would show this one, after allocating the text chunk whole: a tile stays broken.
+    png_fixture::Picture bloated = png_fixture::patternPicture(16, 16);
+    bloated.chunksBeforeImageData = png_fixture::chunk("tEXt", QByteArray("Comment", 8)
+                                                                   + QByteArray(int(kMaxPngAncillaryChunkBytes), 'x'));
+    const QString bloatedPath = m_dir.filePath(QStringLiteral("oversized-text-chunk.png"));
+    QVERIFY(png_fixture::write(bloatedPath, bloated));
+    QVERIFY(QImage(bloatedPath).size() == QSize(16, 16));
+    QVERIFY(loadThumbnailImage(bloatedPath, 1.0, makeCancelFlag()).image.isNull());
 
     CancelFlag cancelled = makeCancelFlag();
     cancel(cancelled);
