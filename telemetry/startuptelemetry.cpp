@@ -1,9 +1,14 @@
 #include "telemetry/startuptelemetry.h"
 
 #include "telemetry/telemetryconfig.h"
+#include "telemetry/telemetryqueue.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QSettings>
 
 #include <optional>
@@ -41,11 +46,21 @@ std::optional<TelemetryConfig> &configOverride()
     return config;
 }
 
+// The client that records and sends queued events; a child of the application object once scheduled.
+QPointer<StartupTelemetry> scheduledClient;
+
+constexpr int StartupDelayMs = 5000;
+
 } // namespace
 
 StartupTelemetry::StartupTelemetry(QObject *parent)
-    : QObject(parent)
+    : QObject(parent),
+      m_manager(new QNetworkAccessManager(this))
 {
+    m_flushTimer.setSingleShot(true);
+    m_startupTimer.setSingleShot(true);
+    QObject::connect(&m_flushTimer, &QTimer::timeout, this, [this] { flush(); });
+    QObject::connect(&m_startupTimer, &QTimer::timeout, this, [this] { recordStartup(); });
 }
 
 bool StartupTelemetry::enabled()
@@ -72,6 +87,57 @@ void StartupTelemetry::noteNavigation(NavigationKind kind)
 
 void StartupTelemetry::schedule()
 {
+    if (scheduledClient || isTestRun())
+        return;
+    scheduledClient = new StartupTelemetry(QCoreApplication::instance());
+    // The switches are looked at when the start is recorded, not here.
+    scheduledClient->m_startupTimer.start(StartupDelayMs);
+}
+
+StartupTelemetry *StartupTelemetry::scheduledInstance() { return scheduledClient; }
+
+void StartupTelemetry::recordStartup()
+{
+    if (!enabled()) {
+        stop();
+        return;
+    }
+    if (m_startupRecorded || !loadConfiguration())
+        return; // without a configuration the navigation counters keep counting for a later start
+    if (enqueueEvent(QJsonDocument::fromJson(startupPayload()).object())) {
+        m_startupRecorded = true;
+        flush();
+    }
+}
+
+void StartupTelemetry::stop()
+{
+    m_flushTimer.stop();
+    m_startupTimer.stop();
+    if (m_batchReply)
+        m_batchReply->abort();
+    if (m_feedbackReply && developerDisabled())
+        m_feedbackReply->abort();
+    for (const telemetry_queue::Entry &entry : telemetry_queue::entries(directory()))
+        QFile::remove(entry.path);
+}
+
+bool StartupTelemetry::runPendingFlush()
+{
+    if (!m_flushTimer.isActive())
+        return false;
+    m_flushTimer.stop();
+    flush();
+    return true;
+}
+
+bool StartupTelemetry::runPendingStartup()
+{
+    if (!m_startupTimer.isActive())
+        return false;
+    m_startupTimer.stop();
+    recordStartup();
+    return true;
 }
 
 void StartupTelemetry::setExecutableFolderForTesting(const QString &folder) { executableFolderOverride() = folder; }

@@ -5,15 +5,17 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
 
+class QNetworkAccessManager;
+class QNetworkReply;
 struct TelemetryConfig;
 
 // The process-wide start-up statistics client: the switches, the navigation counter, the configuration
-// file, the event builders and the schema checks. The queue and its delivery are not built yet, so
-// scheduling does nothing so far.
+// file, the event builders and schema checks, the on-disk queue and its delivery, and feedback.
 class StartupTelemetry : public QObject
 {
 public:
@@ -27,8 +29,15 @@ public:
     static bool developerDisabled();
     // Counts one switch of the shown medium, except in test runs and while statistics are off.
     static void noteNavigation(NavigationKind kind);
-    // Creates the client once per run; nothing is recorded or sent yet, so it does nothing so far.
+    // Creates the scheduled client once per run (never in a test run) and records the start 5 s later.
     static void schedule();
+    // The client schedule() created; null before, and in test runs.
+    static StartupTelemetry *scheduledInstance();
+
+    // Queues this run's "app.started" event once and sends it; stops the client while statistics are off.
+    void recordStartup();
+    // Stops the timers and the batch request and empties the queue; used while statistics are off.
+    void stop();
 
     // True when the client has a usable endpoint, loading "telemetry.json" the first time it succeeds.
     bool loadConfiguration();
@@ -36,6 +45,17 @@ public:
     QByteArray projectKey() const { return m_projectKey; }
     // Checks a configuration file against this build's allowed hosts and key prefix.
     static bool parseConfiguration(const QByteArray &bytes, QUrl &endpoint, QByteArray &projectKey);
+
+    // The queue folder; empty when the system names no local data location.
+    QString directory() const;
+    // Writes a valid event into the queue (at most eight files right after); true when it was written.
+    bool enqueueEvent(const QJsonObject &event);
+    // Sends the oldest valid queued event when no batch request is in flight and retries remain.
+    void flush();
+    // Sends one feedback event directly; done (when set) gets the outcome exactly once, at once when
+    // nothing can be sent.
+    void sendFeedback(const QString &category, const QString &message, const QString &contact,
+                      std::function<void(bool)> done);
 
     // The event builders; each gives an empty object (or empty bytes) when an input or the environment
     // fails its check.
@@ -48,14 +68,37 @@ public:
     static QJsonObject feedbackEvent(const QString &category, const QString &message, const QString &contact);
 
     // Seams for tests: the folder the configuration is looked for from, the clock in milliseconds since the
-    // epoch, and the system's version and architecture names. Empty values restore the real ones.
+    // epoch (events, sessions and the queue's age limit), and the system's version and architecture names.
+    // Empty values restore the real ones.
     static void setExecutableFolderForTesting(const QString &folder);
     static void setClockForTesting(std::function<qint64()> clock);
     static void setSystemForTesting(const QString &productVersion, const QString &cpuArchitecture);
     // The allowed hosts and key prefix in place of this build's; null restores them.
     static void setConfigForTesting(const TelemetryConfig *config);
+    // How long a request may run before it is aborted; 0 restores the 10 s.
+    static void setReplyTimeoutForTesting(int ms);
+    // The delay the next flush or the start-up record is waiting for, -1 when none is pending; and running
+    // that pending step now, as if its delay had passed (false when none was pending). Tests never wait
+    // out the retry delays.
+    int pendingFlushDelay() const { return m_flushTimer.isActive() ? m_flushTimer.interval() : -1; }
+    bool runPendingFlush();
+    int pendingStartupDelay() const { return m_startupTimer.isActive() ? m_startupTimer.interval() : -1; }
+    bool runPendingStartup();
+    int sendAttempts() const { return m_sendAttempts; }
+    bool batchInFlight() const { return m_batchReply != nullptr; }
 
 private:
+    // Builds and posts the batch request for one event, with the reply limits set.
+    QNetworkReply *post(const QJsonObject &event);
+    void batchFinished(QNetworkReply *reply, const QString &path);
+
+    QNetworkAccessManager *m_manager = nullptr;
+    QNetworkReply *m_batchReply = nullptr;
+    QNetworkReply *m_feedbackReply = nullptr;
+    QTimer m_flushTimer;
+    QTimer m_startupTimer;
     QUrl m_endpoint;
     QByteArray m_projectKey;
+    bool m_startupRecorded = false;
+    int m_sendAttempts = 0;
 };

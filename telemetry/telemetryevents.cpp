@@ -35,8 +35,6 @@ QString &architectureOverride()
     return value;
 }
 
-qint64 nowMs() { return clockOverride() ? clockOverride()() : QDateTime::currentMSecsSinceEpoch(); }
-
 QString installationId()
 {
     QSettings settings;
@@ -119,6 +117,8 @@ bool isCanonicalUuidV4(const QString &text)
 
 QString newUuidV4() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower(); }
 
+qint64 telemetryNowMs() { return clockOverride() ? clockOverride()() : QDateTime::currentMSecsSinceEpoch(); }
+
 const QStringList &knownFailureStages()
 {
     static const QStringList stages{QStringLiteral("not-effective"), QStringLiteral("helper-missing"),
@@ -170,7 +170,7 @@ void StartupTelemetry::setSystemForTesting(const QString &productVersion, const 
 
 QJsonObject StartupTelemetry::baseEvent(const QString &name)
 {
-    const qint64 now = nowMs();
+    const qint64 now = telemetryNowMs();
     const QString session = TelemetrySession::idAt(TelemetrySession::current(), now);
     const QString installation = installationId();
     const QString arch = architecture();

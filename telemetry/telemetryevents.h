@@ -28,6 +28,8 @@ bool isSupportedTelemetryLocale(const QString &locale);
 bool isTelemetryVersion(const QString &text);
 // A new random version-4 UUID, lower case, without braces.
 QString newUuidV4();
+// The statistics clock in milliseconds since the epoch (the system's, unless a test set its own).
+qint64 telemetryNowMs();
 
 bool isValidQueuedEvent(const QJsonObject &event);
 bool isValidFeedbackEvent(const QJsonObject &event);

@@ -39,6 +39,7 @@ public:
         bool closeMidBody = false; // announce the full length, send half, close
         bool chunked = false;     // Transfer-Encoding: chunked
         bool gzip = false;        // Content-Encoding: gzip over the body (fillBytes: zero bytes)
+        QList<QPair<QByteArray, QByteArray>> headers; // further header lines, such as a redirect's Location
     };
 
     static Reply json(const QByteArray &body, int status = 200);

@@ -19,6 +19,8 @@ private slots:
         QVERIFY(m_dir.emplace().isValid());
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir->path());
+        // The developer switch's own store is a native one: keep it out of the real home as well.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir->path());
         QCoreApplication::setOrganizationName(QStringLiteral("Quorvelind"));
         QCoreApplication::setApplicationName(QStringLiteral("Quorvelind"));
         qunsetenv("ORVEX_AUTOMATED_TEST");

@@ -109,6 +109,7 @@ private slots:
         QTest::newRow("kind key missing") << "choice" << "properties.action" << removed << false;
         QTest::newRow("platform windows") << "choice" << "properties.platform" << json("\"windows\"") << true;
         QTest::newRow("platform macos") << "choice" << "properties.platform" << json("\"macos\"") << true;
+        QTest::newRow("platform linux") << "started" << "properties.platform" << json("\"linux\"") << true;
         QTest::newRow("platform other") << "choice" << "properties.platform" << json("\"ios\"") << false;
         QTest::newRow("arch other") << "choice" << "properties.arch" << json("\"riscv64\"") << false;
         QTest::newRow("empty locale") << "choice" << "properties.locale" << json("\"\"") << false;
