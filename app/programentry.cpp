@@ -54,6 +54,8 @@ bool selectSettingsStore()
         return false;
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    // Stores opened by organisation and name (the statistics switch) use the native format: keep them there too.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
     return true;
 }
 
