@@ -92,7 +92,8 @@ private slots:
     void seekOnAGifPromisingMoreFramesThanItHoldsEnds();
     void stillFramesAreRecognisedAndPlayingClearsTheLines_data();
     void stillFramesAreRecognisedAndPlayingClearsTheLines();
-    void truncatedWhilePlayingGivesTheToastAndKeepsTheFrame();
+    void truncatedGifGivesTheToastAndKeepsTheFrame_data();
+    void truncatedGifGivesTheToastAndKeepsTheFrame();
     void openingAnotherFileDeletesThePlayer();
     void spaceGoesThroughTheShortcutActivationRule();
 
@@ -395,16 +396,30 @@ void MainWindowAnimationTest::stillFramesAreRecognisedAndPlayingClearsTheLines()
     QCOMPARE(recognition_counter::calls(), 1);
 }
 
-void MainWindowAnimationTest::truncatedWhilePlayingGivesTheToastAndKeepsTheFrame()
+void MainWindowAnimationTest::truncatedGifGivesTheToastAndKeepsTheFrame_data()
 {
-    const QString path = gif(QStringLiteral("truncated.gif"), 3, 2);
+    QTest::addColumn<bool>("stepping");
+    QTest::newRow("while it plays") << false;
+    QTest::newRow("stepping past its last frame") << true;
+}
+
+void MainWindowAnimationTest::truncatedGifGivesTheToastAndKeepsTheFrame()
+{
+    QFETCH(bool, stepping);
+    const QString path = gif(QStringLiteral("truncated.gif"), 3, stepping ? 500 : 2);
     MainWindow *window = openAnimation(path);
     QVERIFY(window);
     QPointer<QMovie> movie = Access::imageMovie(*window);
-    QTRY_VERIFY(movie->currentFrameNumber() > 0);
+    if (stepping)
+        emit window->imageViewer()->seekAnimationFrameRequested(2);
+    else
+        QTRY_VERIFY(movie->currentFrameNumber() > 0);
+    const int shown = frameOf(window->canvas()->image());
 
-    // The player reads the file again when it loops; by then only a few bytes are left.
+    // The player reads the file again when it goes back to the first frame; by then only a few bytes are left.
     QVERIFY(writeBytes(path, QByteArray("GIF89a")));
+    if (stepping)
+        emit window->imageViewer()->nextAnimationFrameRequested();
     QTRY_VERIFY(window->toastLabel()->isVisible());
     const QString toast = window->toastLabel()->text();
     QVERIFY2(toast.startsWith(QStringLiteral("Cannot play animation: ")), qPrintable(toast));
@@ -413,6 +428,8 @@ void MainWindowAnimationTest::truncatedWhilePlayingGivesTheToastAndKeepsTheFrame
     auto *panel = window->imageViewer()->findChild<QWidget *>(QStringLiteral("imageAnimationControls"));
     QVERIFY(!panel->isVisible());
     QVERIFY(frameOf(window->canvas()->image()) >= 0);
+    if (stepping)
+        QCOMPARE(frameOf(window->canvas()->image()), shown);
     QCOMPARE(window->canvas()->image(), window->currentImage());
     QTRY_VERIFY(movie.isNull());
 }
