@@ -19,7 +19,8 @@ void MainWindow::startImageAnimation()
     movie->setCacheMode(QMovie::CacheNone);
     m_imageMovie = movie;
     connect(movie, &QMovie::frameChanged, this, &MainWindow::showImageAnimationFrame);
-    connect(movie, &QMovie::stateChanged, this, [this](QMovie::MovieState state) { onImageAnimationStateChanged(state); });
+    connect(movie, &QMovie::stateChanged, this,
+            [this](QMovie::MovieState state) { onImageAnimationStateChanged(state); });
     connect(movie, &QMovie::error, this, &MainWindow::onImageAnimationError);
     movie->start();
 }

@@ -138,7 +138,8 @@ void MainWindow::returnToMotionPhoto()
     if (m_mediaStack && m_imageViewer)
         m_mediaStack->setCurrentWidget(m_imageViewer);
 
-    if (album_files::mediaFileVersion(m_currentPath) == m_motionPhotoVersion && pairedMotionPhotoUnchanged(m_motionPhoto)) {
+    if (album_files::mediaFileVersion(m_currentPath) == m_motionPhotoVersion
+        && pairedMotionPhotoUnchanged(m_motionPhoto)) {
         syncMotionPhotoUi();
         if (label)
             label->setFocus();
@@ -214,7 +215,8 @@ void MainWindow::syncMotionPhotoUi()
     m_liveButton->setText(tr("Live"));
     m_liveButton->setAccessibleName(tr("Live photo"));
     m_liveButton->setChecked(on);
-    m_liveButton->setToolTip(on ? tr("Return to photo · Esc (Space to pause / resume)") : tr("Play live photo · Space"));
+    m_liveButton->setToolTip(on ? tr("Return to photo · Esc (Space to pause / resume)")
+                                : tr("Play live photo · Space"));
     m_liveButton->setPlaying(m_motionPhotoActive && m_videoPlayer && m_videoPlayer->isPlaying());
     m_liveButton->setBusy(m_motionPhotoPreparing
                           || (m_motionPhotoActive && (!label || label->motionFrame().isNull())));

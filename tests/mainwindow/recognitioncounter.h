@@ -35,7 +35,8 @@ public:
     {
         {
             QMutexLocker lock(&record().mutex);
-            record().centres.append(image.isNull() ? 0 : image.pixel(image.width() / 2, image.height() / 2) | 0xff000000u);
+            const QRgb centre = image.isNull() ? 0 : image.pixel(image.width() / 2, image.height() / 2);
+            record().centres.append(centre | 0xff000000u);
         }
         record().calls.fetchAndAddOrdered(1);
         OcrResult result;

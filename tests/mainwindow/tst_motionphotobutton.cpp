@@ -115,8 +115,8 @@ void MotionPhotoButtonTest::states()
     button.setPlaying(state == QLatin1String("playing"));
 
     const QImage image = bar.grab().toImage();
-    QVERIFY(widget_test::saveScreen(QPixmap::fromImage(image),
-                                    QStringLiteral("motionphotobutton_%1_%2").arg(state, QLatin1String(dark ? "dark" : "light"))));
+    const QString name = QStringLiteral("motionphotobutton_%1_%2").arg(state, QLatin1String(dark ? "dark" : "light"));
+    QVERIFY(widget_test::saveScreen(QPixmap::fromImage(image), name));
 
     // Checked states draw in the accent; the others in the theme's grey ink, and the pressed and hovered
     // backgrounds fill the inset rectangle.
