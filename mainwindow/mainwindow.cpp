@@ -6,6 +6,7 @@
 #include "app/uilanguage.h"
 #include "app/viewertheme.h"
 #include "editor/imageeditorwidget.h"
+#include "mainwindow/motionphotobutton.h"
 #include "media/directorymonitor.h"
 #include "media/ffmpegplayer.h"
 #include "media/samenamepairing.h"
@@ -292,7 +293,7 @@ void MainWindow::buildTitleBar(QVBoxLayout *root)
     row->addWidget(m_toolBar);
     row->addStretch();
 
-    m_liveButton = createLiveButton(m_titleBar);
+    m_liveButton = new MotionPhotoButton(m_titleBar);
     row->addWidget(m_liveButton);
     row->addSpacing(8);
 

@@ -32,6 +32,7 @@ class ImageViewerToolBar;
 class ImageViewerWidget;
 class ImagePreviewLabel;
 class MediaExportController;
+class MotionPhotoButton;
 class QFrame;
 class QLabel;
 class QMovie;
@@ -64,6 +65,10 @@ enum class ViewerKeyAction {
     VideoToggleMuted,
     VideoEscape,
     VideoFullScreen,
+    // Animated image and motion photo.
+    ToggleAnimation,
+    MotionSpace,
+    MotionReturn,
     // Any medium.
     Open,
     SelectAll,
@@ -85,6 +90,9 @@ enum class ViewerKeyAction {
 // What the key map needs to know about the window to map a key.
 struct ViewerKeyContext {
     bool videoPage = false;   // the video page is the media stack's current page
+    bool animation = false;   // an animated image has its player
+    bool motionPhoto = false; // the shown photo has a motion video
+    bool motionBusy = false;  // its motion video plays or is being prepared
 };
 
 // The inputs of the edit button's state and what it becomes.
@@ -352,6 +360,11 @@ private:
     // Animation (mainwindowanimation.cpp).
     void startImageAnimation();
     void stopImageAnimation();
+    void syncImageAnimation();
+    void showImageAnimationFrame();
+    void onImageAnimationStateChanged(int state);
+    void onImageAnimationError();
+    void dropAnimationFrameRecognition();
     void toggleImageAnimation();
     void previousImageAnimationFrame();
     void nextImageAnimationFrame();
@@ -361,13 +374,24 @@ private:
     void updateImageLoadFailureText();
 
     // Motion photos (mainwindowmotion.cpp).
-    static QToolButton *createLiveButton(QWidget *parent);
     void playMotionPhoto();
+    void startMotionPhotoPlayback(const std::shared_ptr<QTemporaryDir> &folder, const QString &path,
+                                  const QString &version, quint64 generation);
     void returnToMotionPhoto();
+    void endMotionPhotoPlayback(bool failed, const QString &message);
+    void showMotionPhotoFrame(const QImage &frame);
     void resetMotionPhoto();
     void syncMotionPhotoUi();
     void updateMotionPhotoFrameDimension();
     bool shownPhotoHasMotionVideo() const;
+    // The decoded motion-frame limit: -1 (the video page chooses) when not playing, 0 (full size) at a zoom
+    // of its own, else the longer side of the photo on the canvas in device pixels, so that a frame is never
+    // decoded smaller than it is painted.
+    static int motionPhotoFrameDimension(bool active, bool fitToWindow, const QRectF &displayRect,
+                                         qreal devicePixelRatio);
+    // Where the extraction folders are made; empty: the system's temporary folder. Tests point it at a folder
+    // that cannot take one.
+    static QString &motionPhotoTemporaryRoot();
 
     // File commands, drops and the more menu (mainwindowfilecommands.cpp).
     void configureMoreMenu();
@@ -456,7 +480,7 @@ private:
     QMovie *m_imageMovie = nullptr;
 
     // Motion photo and export.
-    QToolButton *m_liveButton = nullptr;
+    MotionPhotoButton *m_liveButton = nullptr;
     MediaExportController *m_mediaExport = nullptr;
     MotionPhotoInfo m_motionPhoto;
     QString m_motionPhotoVersion;
@@ -465,6 +489,7 @@ private:
     quint64 m_motionPhotoGeneration = 0;
     CancelFlag m_motionPhotoCancel;
     std::shared_ptr<QTemporaryDir> m_motionPhotoDir;
+    int m_motionPhotoExtractions = 0;   // extractions started, for tests
 
     // Recognition and translation.
     QHash<QString, OcrResult> m_ocrCache;

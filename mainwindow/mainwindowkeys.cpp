@@ -3,6 +3,7 @@
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imagethumbnaillist.h"
 #include "viewer/imageviewertoolbar.h"
+#include "viewer/imageviewerwidget.h"
 #include "viewer/videoplayerwidget.h"
 
 #include <QApplication>
@@ -44,6 +45,14 @@ ViewerKeyAction MainWindow::viewerKeyAction(const ViewerKeyContext &context, int
     const bool shiftOnly = exactly(modifiers, Qt::ShiftModifier);
     const bool ctrlOnly = exactly(modifiers, Qt::ControlModifier);
     const bool ctrlShift = exactly(modifiers, Qt::ControlModifier | Qt::ShiftModifier);
+
+    // A playing medium on the viewer page takes Space (and Escape while a motion video is up).
+    if (context.animation && none && key == Qt::Key_Space)
+        return ViewerKeyAction::ToggleAnimation;
+    if (context.motionPhoto && !context.videoPage && none && key == Qt::Key_Space)
+        return ViewerKeyAction::MotionSpace;
+    if (context.motionBusy && none && key == Qt::Key_Escape)
+        return ViewerKeyAction::MotionReturn;
 
     if (context.videoPage) {
         if (shiftOnly && key == Qt::Key_Left)
@@ -140,6 +149,9 @@ ViewerKeyContext MainWindow::viewerKeyContext() const
 {
     ViewerKeyContext context;
     context.videoPage = isVideoMode();
+    context.animation = m_imageMovie != nullptr;
+    context.motionPhoto = m_motionPhoto.hasMotionVideo();
+    context.motionBusy = m_motionPhotoActive || m_motionPhotoPreparing;
     return context;
 }
 
@@ -163,6 +175,19 @@ void MainWindow::performViewerKeyAction(ViewerKeyAction action)
     switch (action) {
     case ViewerKeyAction::None:
         return;
+    case ViewerKeyAction::ToggleAnimation:
+        toggleImageAnimation();
+        break;
+    case ViewerKeyAction::MotionSpace:
+        if (m_motionPhotoActive && m_videoPlayer)
+            m_videoPlayer->togglePlayback();
+        else
+            playMotionPhoto();
+        syncMotionPhotoUi();
+        break;
+    case ViewerKeyAction::MotionReturn:
+        returnToMotionPhoto();
+        break;
     case ViewerKeyAction::VideoSeekBack:
         m_videoPlayer->seekBy(-5000);
         break;
@@ -258,6 +283,10 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // The canvas's size and screen decide how large motion frames are decoded.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::ScreenChangeInternal) && m_imageViewer
+        && watched == m_imageViewer->preview())
+        updateMotionPhotoFrameDimension();
     // Keys typed anywhere in this window reach the key map first while the window is active.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);

@@ -130,15 +130,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     m_editingLoadPending = false;
     if (m_mediaExport)
         m_mediaExport->cancel();
-    if (m_imageViewer)
-        m_imageViewer->setAnimationState(false, false, 0, 0);
-    if (m_imageMovie) {
-        QMovie *movie = m_imageMovie;
-        m_imageMovie = nullptr;
-        disconnect(movie, nullptr, this, nullptr);
-        movie->stop();
-        movie->deleteLater();
-    }
+    stopImageAnimation();
     resetMotionPhoto();
     ::cancel(m_decodeCancel);
     ::cancel(m_prefetchCancel);

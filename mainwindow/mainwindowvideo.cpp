@@ -38,11 +38,20 @@ void MainWindow::ensureVideoPlayer()
         if (!m_motionPhotoActive && m_toolBar)
             m_toolBar->setFitToWindowMode(fit);
     });
-    // Frames, the end and errors of the player matter to motion-photo playback only.
-    if (FfmpegPlayer *player = m_videoPlayer->player())
+    // Frames, the end and errors of the player matter to motion-photo playback only; a plain video's page
+    // shows its own frames and errors.
+    FfmpegPlayer *player = m_videoPlayer->player();
+    if (player) {
+        connect(player, &FfmpegPlayer::frameReady, this, &MainWindow::showMotionPhotoFrame);
         connect(player, &FfmpegPlayer::stateChanged, this, &MainWindow::syncMotionPhotoUi);
+    }
     connect(m_videoPlayer, &VideoPlayerWidget::previousMediaRequested, this, [this] { openAdjacentImage(-1); });
     connect(m_videoPlayer, &VideoPlayerWidget::nextMediaRequested, this, [this] { openAdjacentImage(1); });
+    if (player) {
+        connect(player, &FfmpegPlayer::finished, this, [this] { endMotionPhotoPlayback(false, QString()); });
+        connect(player, &FfmpegPlayer::errorOccurred, this,
+                [this, player] { endMotionPhotoPlayback(true, player->errorString()); });
+    }
 }
 
 bool MainWindow::openVideoFile(const QString &path, bool refreshListing)
@@ -102,9 +111,8 @@ void MainWindow::exportCurrentFrame()
     ImagePreviewLabel *preview = canvas();
     if (isVideoMode()) {
         frame = m_videoPlayer->currentFrame();
-    } else if (m_imageMovie && preview) {
-        // Animated images show their frame as the canvas image; motion frames join with motion playback.
-        frame = preview->image();
+    } else if (preview && ((m_motionPhotoActive && !preview->motionFrame().isNull()) || m_imageMovie)) {
+        frame = preview->motionFrame().isNull() ? preview->image() : preview->motionFrame();
     }
     m_mediaExport->exportFrame(frame, m_currentPath, m_motionPhoto.pairedVideoPath);
 }

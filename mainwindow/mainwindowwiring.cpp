@@ -4,6 +4,7 @@
 #include "app/mediaexportcontroller.h"
 #include "app/svgtoolbutton.h"
 #include "editor/imageeditorwidget.h"
+#include "mainwindow/motionphotobutton.h"
 #include "updates/updateservice.h"
 #include "updates/updatetitlebutton.h"
 #include "viewer/imagepreviewlabel.h"
@@ -33,7 +34,13 @@ void MainWindow::connectWidgets()
     connect(m_mediaExport, &MediaExportController::completed, this, &MainWindow::showToast);
     if (auto *checkUpdates = findChild<QAction *>(QStringLiteral("macCheckUpdatesAction")))
         connect(checkUpdates, &QAction::triggered, this, &MainWindow::checkForUpdatesFromMenu);
-    // The Live button's spinner and clicks join with motion-photo playback.
+    connect(m_liveButton->spinTimer(), &QTimer::timeout, this, [this] { m_liveButton->advanceSpinner(); });
+    connect(m_liveButton, &QToolButton::clicked, this, [this] {
+        if (m_motionPhotoActive || m_motionPhotoPreparing)
+            returnToMotionPhoto();
+        else
+            playMotionPhoto();
+    });
     connect(m_updateButton, &QPushButton::clicked, this, &MainWindow::onUpdateTitleButtonClicked);
     if (UpdateTitleButton::DismissButton *dismiss = m_updateButton->dismissButton())
         connect(dismiss, &QToolButton::clicked, this, &MainWindow::hideUpdateTitleButton);
@@ -73,7 +80,15 @@ void MainWindow::connectWidgets()
     ImagePreviewLabel *preview = canvas();
     if (preview)
         connect(preview, &ImagePreviewLabel::translateRequested, this, &MainWindow::toggleImageTranslation);
-    // The animation requests of the canvas and the viewer join with animated images.
+    if (preview)
+        connect(preview, &ImagePreviewLabel::toggleAnimationRequested, this, &MainWindow::toggleImageAnimation);
+    connect(m_imageViewer, &ImageViewerWidget::toggleAnimationRequested, this, &MainWindow::toggleImageAnimation);
+    connect(m_imageViewer, &ImageViewerWidget::previousAnimationFrameRequested, this,
+            &MainWindow::previousImageAnimationFrame);
+    connect(m_imageViewer, &ImageViewerWidget::nextAnimationFrameRequested, this,
+            &MainWindow::nextImageAnimationFrame);
+    connect(m_imageViewer, &ImageViewerWidget::seekAnimationFrameRequested, this,
+            &MainWindow::seekImageAnimationFrame);
     if (preview) {
         connect(preview, &ImagePreviewLabel::extractTextRequested, m_toolBar,
                 &ImageViewerToolBar::extractTextRequested);
@@ -86,6 +101,7 @@ void MainWindow::connectWidgets()
     connect(m_toolBar, &ImageViewerToolBar::actualSizeRequested, this, &MainWindow::toggleViewMode);
     if (preview) {
         connect(preview, &ImagePreviewLabel::viewModeChanged, m_toolBar, &ImageViewerToolBar::setFitToWindowMode);
+        connect(preview, &ImagePreviewLabel::viewModeChanged, this, &MainWindow::updateMotionPhotoFrameDimension);
         connect(m_toolBar, &ImageViewerToolBar::fitRequested, preview, &ImagePreviewLabel::fitToWindow);
         connect(m_toolBar, &ImageViewerToolBar::rotateLeftRequested, preview, &ImagePreviewLabel::rotateLeft);
         connect(m_toolBar, &ImageViewerToolBar::rotateRightRequested, preview, &ImagePreviewLabel::rotateRight);

@@ -143,6 +143,8 @@ public:
 
     // Read-only state for the main window, the host page and tests.
     bool isFitToWindow() const { return m_fitToWindow; }
+    const QImage &motionFrame() const { return m_motionFrame; }
+    bool hasMotionVideo() const { return m_hasMotionVideo; }
     double customScale() const { return m_customScale; }
     int rotation() const { return m_rotation; }
     const QImage &image() const { return m_image; }

@@ -963,6 +963,46 @@
         <source>Processing</source>
         <translation>Wird verarbeitet</translation>
     </message>
+    <message>
+        <source>Cannot play animation: </source>
+        <translation>Animation kann nicht abgespielt werden: </translation>
+    </message>
+    <message>
+        <source>Cannot prepare motion-photo playback</source>
+        <translation>Wiedergabe des Bewegungsfotos kann nicht vorbereitet werden</translation>
+    </message>
+    <message>
+        <source>Cannot prepare motion photo: </source>
+        <translation>Bewegungsfoto kann nicht vorbereitet werden: </translation>
+    </message>
+    <message>
+        <source>Source file changed</source>
+        <translation>Quelldatei wurde geändert</translation>
+    </message>
+    <message>
+        <source>Cannot play this motion photo</source>
+        <translation>Dieses Bewegungsfoto kann nicht abgespielt werden</translation>
+    </message>
+    <message>
+        <source>Motion-photo playback failed: </source>
+        <translation>Wiedergabe des Bewegungsfotos fehlgeschlagen: </translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>Live photo</source>
+        <translation>Live Photo</translation>
+    </message>
+    <message>
+        <source>Return to photo · Esc (Space to pause / resume)</source>
+        <translation>Zurück zum Foto · Esc (Leertaste: Pause / Fortsetzen)</translation>
+    </message>
+    <message>
+        <source>Play live photo · Space</source>
+        <translation>Live Photo abspielen · Leertaste</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

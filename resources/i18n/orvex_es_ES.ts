@@ -963,6 +963,46 @@
         <source>Processing</source>
         <translation>Procesando</translation>
     </message>
+    <message>
+        <source>Cannot play animation: </source>
+        <translation>No se puede reproducir la animación: </translation>
+    </message>
+    <message>
+        <source>Cannot prepare motion-photo playback</source>
+        <translation>No se puede preparar la reproducción de la foto en movimiento</translation>
+    </message>
+    <message>
+        <source>Cannot prepare motion photo: </source>
+        <translation>No se puede preparar la foto en movimiento: </translation>
+    </message>
+    <message>
+        <source>Source file changed</source>
+        <translation>El archivo de origen ha cambiado</translation>
+    </message>
+    <message>
+        <source>Cannot play this motion photo</source>
+        <translation>No se puede reproducir esta foto en movimiento</translation>
+    </message>
+    <message>
+        <source>Motion-photo playback failed: </source>
+        <translation>Error al reproducir la foto en movimiento: </translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>Live photo</source>
+        <translation>Live Photo</translation>
+    </message>
+    <message>
+        <source>Return to photo · Esc (Space to pause / resume)</source>
+        <translation>Volver a la foto · Esc (Espacio para pausar / reanudar)</translation>
+    </message>
+    <message>
+        <source>Play live photo · Space</source>
+        <translation>Reproducir Live Photo · Espacio</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

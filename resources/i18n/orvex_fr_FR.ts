@@ -963,6 +963,46 @@
         <source>Processing</source>
         <translation>Traitement en cours</translation>
     </message>
+    <message>
+        <source>Cannot play animation: </source>
+        <translation>Impossible de lire l’animation : </translation>
+    </message>
+    <message>
+        <source>Cannot prepare motion-photo playback</source>
+        <translation>Impossible de préparer la lecture de la photo animée</translation>
+    </message>
+    <message>
+        <source>Cannot prepare motion photo: </source>
+        <translation>Impossible de préparer la photo animée : </translation>
+    </message>
+    <message>
+        <source>Source file changed</source>
+        <translation>Le fichier source a été modifié</translation>
+    </message>
+    <message>
+        <source>Cannot play this motion photo</source>
+        <translation>Impossible de lire cette photo animée</translation>
+    </message>
+    <message>
+        <source>Motion-photo playback failed: </source>
+        <translation>Échec de la lecture de la photo animée : </translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>Live photo</source>
+        <translation>Photo Live</translation>
+    </message>
+    <message>
+        <source>Return to photo · Esc (Space to pause / resume)</source>
+        <translation>Revenir à la photo · Échap (Espace pour mettre en pause / reprendre)</translation>
+    </message>
+    <message>
+        <source>Play live photo · Space</source>
+        <translation>Lire la photo Live · Espace</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

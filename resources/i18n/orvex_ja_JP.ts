@@ -963,6 +963,46 @@
         <source>Processing</source>
         <translation>処理中</translation>
     </message>
+    <message>
+        <source>Cannot play animation: </source>
+        <translation>アニメーションを再生できません：</translation>
+    </message>
+    <message>
+        <source>Cannot prepare motion-photo playback</source>
+        <translation>モーションフォトの再生を準備できません</translation>
+    </message>
+    <message>
+        <source>Cannot prepare motion photo: </source>
+        <translation>モーションフォトを準備できません：</translation>
+    </message>
+    <message>
+        <source>Source file changed</source>
+        <translation>元のファイルが変更されました</translation>
+    </message>
+    <message>
+        <source>Cannot play this motion photo</source>
+        <translation>このモーションフォトを再生できません</translation>
+    </message>
+    <message>
+        <source>Motion-photo playback failed: </source>
+        <translation>モーションフォトの再生に失敗しました：</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>ライブ</translation>
+    </message>
+    <message>
+        <source>Live photo</source>
+        <translation>Live Photo</translation>
+    </message>
+    <message>
+        <source>Return to photo · Esc (Space to pause / resume)</source>
+        <translation>写真に戻る · Esc（スペースで一時停止 / 再開）</translation>
+    </message>
+    <message>
+        <source>Play live photo · Space</source>
+        <translation>Live Photo を再生 · スペース</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -963,6 +963,46 @@
         <source>Processing</source>
         <translation>처리 중</translation>
     </message>
+    <message>
+        <source>Cannot play animation: </source>
+        <translation>애니메이션을 재생할 수 없습니다: </translation>
+    </message>
+    <message>
+        <source>Cannot prepare motion-photo playback</source>
+        <translation>모션 포토 재생을 준비할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>Cannot prepare motion photo: </source>
+        <translation>모션 포토를 준비할 수 없습니다: </translation>
+    </message>
+    <message>
+        <source>Source file changed</source>
+        <translation>원본 파일이 변경되었습니다</translation>
+    </message>
+    <message>
+        <source>Cannot play this motion photo</source>
+        <translation>이 모션 포토를 재생할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>Motion-photo playback failed: </source>
+        <translation>모션 포토 재생 실패: </translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>라이브</translation>
+    </message>
+    <message>
+        <source>Live photo</source>
+        <translation>Live Photo</translation>
+    </message>
+    <message>
+        <source>Return to photo · Esc (Space to pause / resume)</source>
+        <translation>사진으로 돌아가기 · Esc (스페이스로 일시 정지 / 재개)</translation>
+    </message>
+    <message>
+        <source>Play live photo · Space</source>
+        <translation>Live Photo 재생 · 스페이스</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -963,6 +963,46 @@
         <source>Processing</source>
         <translation>A processar</translation>
     </message>
+    <message>
+        <source>Cannot play animation: </source>
+        <translation>Não é possível reproduzir a animação: </translation>
+    </message>
+    <message>
+        <source>Cannot prepare motion-photo playback</source>
+        <translation>Não é possível preparar a reprodução da fotografia em movimento</translation>
+    </message>
+    <message>
+        <source>Cannot prepare motion photo: </source>
+        <translation>Não é possível preparar a fotografia em movimento: </translation>
+    </message>
+    <message>
+        <source>Source file changed</source>
+        <translation>O ficheiro de origem foi alterado</translation>
+    </message>
+    <message>
+        <source>Cannot play this motion photo</source>
+        <translation>Não é possível reproduzir esta fotografia em movimento</translation>
+    </message>
+    <message>
+        <source>Motion-photo playback failed: </source>
+        <translation>Falha na reprodução da fotografia em movimento: </translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>Live photo</source>
+        <translation>Fotografia Live</translation>
+    </message>
+    <message>
+        <source>Return to photo · Esc (Space to pause / resume)</source>
+        <translation>Voltar à fotografia · Esc (Espaço para pausar / retomar)</translation>
+    </message>
+    <message>
+        <source>Play live photo · Space</source>
+        <translation>Reproduzir fotografia Live · Espaço</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -963,6 +963,46 @@
         <source>Processing</source>
         <translation>处理中</translation>
     </message>
+    <message>
+        <source>Cannot play animation: </source>
+        <translation>无法播放动画：</translation>
+    </message>
+    <message>
+        <source>Cannot prepare motion-photo playback</source>
+        <translation>无法准备动态照片播放</translation>
+    </message>
+    <message>
+        <source>Cannot prepare motion photo: </source>
+        <translation>无法准备动态照片：</translation>
+    </message>
+    <message>
+        <source>Source file changed</source>
+        <translation>源文件已更改</translation>
+    </message>
+    <message>
+        <source>Cannot play this motion photo</source>
+        <translation>无法播放此动态照片</translation>
+    </message>
+    <message>
+        <source>Motion-photo playback failed: </source>
+        <translation>动态照片播放失败：</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>实况</translation>
+    </message>
+    <message>
+        <source>Live photo</source>
+        <translation>实况照片</translation>
+    </message>
+    <message>
+        <source>Return to photo · Esc (Space to pause / resume)</source>
+        <translation>返回照片 · Esc（空格键暂停 / 继续）</translation>
+    </message>
+    <message>
+        <source>Play live photo · Space</source>
+        <translation>播放实况照片 · 空格键</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

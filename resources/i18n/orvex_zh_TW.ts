@@ -963,6 +963,46 @@
         <source>Processing</source>
         <translation>處理中</translation>
     </message>
+    <message>
+        <source>Cannot play animation: </source>
+        <translation>無法播放動畫：</translation>
+    </message>
+    <message>
+        <source>Cannot prepare motion-photo playback</source>
+        <translation>無法準備動態相片播放</translation>
+    </message>
+    <message>
+        <source>Cannot prepare motion photo: </source>
+        <translation>無法準備動態相片：</translation>
+    </message>
+    <message>
+        <source>Source file changed</source>
+        <translation>來源檔案已變更</translation>
+    </message>
+    <message>
+        <source>Cannot play this motion photo</source>
+        <translation>無法播放此動態相片</translation>
+    </message>
+    <message>
+        <source>Motion-photo playback failed: </source>
+        <translation>動態相片播放失敗：</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>原況</translation>
+    </message>
+    <message>
+        <source>Live photo</source>
+        <translation>原況照片</translation>
+    </message>
+    <message>
+        <source>Return to photo · Esc (Space to pause / resume)</source>
+        <translation>返回相片 · Esc（空白鍵暫停 / 繼續）</translation>
+    </message>
+    <message>
+        <source>Play live photo · Space</source>
+        <translation>播放原況照片 · 空白鍵</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -4,12 +4,14 @@
 // export entry. Everything else is driven through the window's public surface.
 
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/motionphotobutton.h"
 #include "support/videofixtures.h"
 
 #include <QMovie>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // A short video without sound for the window's video page.
 inline bool makeSilentClip(const QString &path, const QSize &size, int fps, double seconds, QString *error)
@@ -121,4 +123,26 @@ public:
     static void applyAssistantTheme(MainWindow &window) { window.applyAssistantTheme(); }
     static void copyRecognizedText(MainWindow &window) { window.copyRecognizedText(); }
     static QString currentRecognizedText(const MainWindow &window) { return window.currentRecognizedText(); }
+
+    // Animated images and motion photos: the player, the motion state and the extraction folder.
+    static QMovie *imageMovie(const MainWindow &window) { return window.m_imageMovie; }
+    static void toggleImageAnimation(MainWindow &window) { window.toggleImageAnimation(); }
+    static MotionPhotoButton *liveButton(const MainWindow &window) { return window.m_liveButton; }
+    static const MotionPhotoInfo &motionPhoto(const MainWindow &window) { return window.m_motionPhoto; }
+    static bool motionActive(const MainWindow &window) { return window.m_motionPhotoActive; }
+    static bool motionPreparing(const MainWindow &window) { return window.m_motionPhotoPreparing; }
+    static int motionExtractions(const MainWindow &window) { return window.m_motionPhotoExtractions; }
+    static QString motionFolder(const MainWindow &window)
+    {
+        return window.m_motionPhotoDir ? window.m_motionPhotoDir->path() : QString();
+    }
+    static void playMotionPhoto(MainWindow &window) { window.playMotionPhoto(); }
+    static void returnToMotionPhoto(MainWindow &window) { window.returnToMotionPhoto(); }
+    static void syncMotionPhotoUi(MainWindow &window) { window.syncMotionPhotoUi(); }
+    static int motionPhotoFrameDimension(bool active, bool fit, const QRectF &display, qreal ratio)
+    {
+        return MainWindow::motionPhotoFrameDimension(active, fit, display, ratio);
+    }
+    static void setMotionTemporaryRoot(const QString &folder) { MainWindow::motionPhotoTemporaryRoot() = folder; }
+    static ViewerKeyContext viewerKeyContext(const MainWindow &window) { return window.viewerKeyContext(); }
 };
