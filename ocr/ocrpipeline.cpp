@@ -5,7 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include <QHash>
+#include <QMutex>
 namespace ocr_pipeline {
+double g_expScale = 1;
+QHash<QString, QRect> g_expCrops;
+static QString key(const QRect &r) { return QString("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
 
 namespace {
 
@@ -38,23 +43,17 @@ QSize detectorInputSize(const QSize &imageSize)
     return QSize(roundedSide(w, scale), roundedSide(h, scale));
 }
 
-std::vector<float> detectorInputTensor(const QImage &image, const QSize &inputSize)
-{
-    const int width = inputSize.width();
-    const int height = inputSize.height();
-    if (image.isNull() || width < 1 || height < 1)
-        return {};
-    // Nearest-pixel scaling picks source pixels and the conversion works per pixel, so scaling first gives
-    // the same values while converting far fewer pixels of a large photo.
-    QImage rgb = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                     .convertToFormat(QImage::Format_RGB888);
-    if (rgb.size() != inputSize)
-        return {};
+namespace {
 
+// The detector's tensor for an RGB888 image of the input's size.
+std::vector<float> detectorTensorOf(const QImage &rgb)
+{
     static const PlaneTable blue = normalisationTable(0.485f, 0.229f);
     static const PlaneTable green = normalisationTable(0.456f, 0.224f);
     static const PlaneTable red = normalisationTable(0.406f, 0.225f);
 
+    const int width = rgb.width();
+    const int height = rgb.height();
     const size_t plane = size_t(width) * size_t(height);
     std::vector<float> tensor(plane * 3);
     float *b = tensor.data();
@@ -71,6 +70,115 @@ std::vector<float> detectorInputTensor(const QImage &image, const QSize &inputSi
         }
     }
     return tensor;
+}
+
+// Offsets of pieces of `length` along a side of `total`, `overlap` apart at least: from 0 in steps of
+// length - overlap, the last one ending at the end.
+QVector<int> overlappingStarts(int total, int length, int overlap)
+{
+    QVector<int> starts;
+    const int step = std::max(1, length - overlap);
+    for (int start = 0;; start += step) {
+        if (start + length >= total) {
+            starts.append(std::max(0, total - length));
+            break;
+        }
+        starts.append(start);
+    }
+    return starts;
+}
+
+// The part [from, to) of piece i that counts, relative to its start: up to the middle of each overlap.
+QPair<int, int> keptSpan(const QVector<int> &starts, int i, int length, int total)
+{
+    const int start = starts.at(i);
+    const int from = i == 0 ? 0 : (starts.at(i - 1) + length + start) / 2;
+    const int to = i + 1 == starts.size() ? total : (start + length + starts.at(i + 1)) / 2;
+    return {from - start, to - start};
+}
+
+} // namespace
+
+std::vector<float> detectorInputTensor(const QImage &image, const QSize &inputSize)
+{
+    const int width = inputSize.width();
+    const int height = inputSize.height();
+    if (image.isNull() || width < 1 || height < 1)
+        return {};
+    // Nearest-pixel scaling picks source pixels and the conversion works per pixel, so scaling first gives
+    // the same values while converting far fewer pixels of a large photo.
+    static const Qt::TransformationMode mode = qEnvironmentVariableIsSet("ORVEX_EXP_FAST") ? Qt::FastTransformation : Qt::SmoothTransformation;
+    QImage rgb;
+    if (qEnvironmentVariableIsSet("ORVEX_EXP_BILINEAR")) {
+        const QImage src = image.convertToFormat(QImage::Format_RGB888);
+        rgb = QImage(width, height, QImage::Format_RGB888);
+        const double scaleX = double(src.width()) / width, scaleY = double(src.height()) / height;
+        const auto sample = [](double f, int size, int *i0, int *i1, double *w) {
+            int i = int(std::floor(f)); double frac = f - i;
+            if (i < 0) { i = 0; frac = 0; }
+            if (i >= size - 1) { i = size - 1; frac = 0; }
+            *i0 = i; *i1 = std::min(i + 1, size - 1); *w = frac;
+        };
+        for (int y = 0; y < height; ++y) {
+            int y0, y1; double wy; sample((y + 0.5) * scaleY - 0.5, src.height(), &y0, &y1, &wy);
+            const uchar *r0 = src.constScanLine(y0), *r1 = src.constScanLine(y1);
+            uchar *o = rgb.scanLine(y);
+            for (int x = 0; x < width; ++x) {
+                int x0, x1; double wx; sample((x + 0.5) * scaleX - 0.5, src.width(), &x0, &x1, &wx);
+                for (int c = 0; c < 3; ++c) {
+                    const double top = r0[3*x0+c] * (1 - wx) + r0[3*x1+c] * wx;
+                    const double bottom = r1[3*x0+c] * (1 - wx) + r1[3*x1+c] * wx;
+                    o[3*x+c] = uchar(std::clamp<long>(std::lround(top * (1 - wy) + bottom * wy), 0, 255));
+                }
+            }
+        }
+    } else
+    rgb = image.scaled(width, height, Qt::IgnoreAspectRatio, mode)
+                     .convertToFormat(QImage::Format_RGB888);
+    if (rgb.size() != inputSize)
+        return {};
+    return detectorTensorOf(rgb);
+}
+
+std::vector<float> detectorInputTensor(const QImage &scaled, const QRect &area)
+{
+    if (scaled.isNull() || area.isEmpty() || !scaled.rect().contains(area))
+        return {};
+    const QImage rgb = scaled.copy(area).convertToFormat(QImage::Format_RGB888);
+    if (rgb.size() != area.size())
+        return {};
+    return detectorTensorOf(rgb);
+}
+
+DetectorTiling detectorTiling(const QSize &imageSize)
+{
+    DetectorTiling tiling;
+    const int w = imageSize.width();
+    const int h = imageSize.height();
+    const int longSide = std::max(w, h);
+    const int shortSide = std::min(w, h);
+    if (shortSide < 1 || longSide <= kDetectorMaxSide || longSide <= qint64(kTiledAspect) * shortSide)
+        return tiling;
+    const int tile = kDetectorMaxSide;
+    const int maxLong = tile + (kMaxDetectorTiles - 1) * (tile - kDetectorTileOverlap);
+    const double scale = std::min({1.0, double(kDetectorMaxSide) / shortSide, double(maxLong) / longSide});
+    const int scaledLong = int(std::clamp(std::lround(longSide * scale), long(tile), long(maxLong)));
+    const int scaledShort = roundedSide(shortSide, scale);
+    const bool horizontal = w >= h;
+    tiling.orientation = horizontal ? Qt::Horizontal : Qt::Vertical;
+    tiling.scaledSize = horizontal ? QSize(scaledLong, scaledShort) : QSize(scaledShort, scaledLong);
+    const QVector<int> starts = overlappingStarts(scaledLong, tile, kDetectorTileOverlap);
+    for (int i = 0; i < starts.size(); ++i) {
+        const QPair<int, int> kept = keptSpan(starts, i, tile, scaledLong);
+        if (horizontal) {
+            tiling.tiles.append(QRect(starts.at(i), 0, tile, scaledShort));
+            tiling.keep.append(QRect(kept.first, 0, kept.second - kept.first, scaledShort));
+        } else {
+            tiling.tiles.append(QRect(0, starts.at(i), scaledShort, tile));
+            tiling.keep.append(QRect(0, kept.first, scaledShort, kept.second - kept.first));
+        }
+    }
+    return tiling;
 }
 
 QVector<QRect> boxesFromProbabilityMap(const float *map, int mapWidth, int mapHeight, const QSize &imageSize)
@@ -130,6 +238,14 @@ QVector<QRect> boxesFromProbabilityMap(const float *map, int mapWidth, int mapHe
             const int y1 = std::max(y0 + 1, int(std::ceil(sy * (maxY + 1))));
             boxes.append(QRect(x0 - kBoxPadding, y0 - kBoxPadding, x1 - x0 + 2 * kBoxPadding,
                                y1 - y0 + 2 * kBoxPadding));
+            {
+                const double ratio = qEnvironmentVariableIsSet("ORVEX_EXP_RATIO") ? qgetenv("ORVEX_EXP_RATIO").toDouble() : 1.5;
+                const double w = maxX - minX, h = maxY - minY;
+                const double d = (w + h) > 0 ? w * h * ratio / (2 * (w + h)) : 0;
+                const QRect crop(QPoint(int(std::nearbyint((minX - d) * sx)), int(std::nearbyint((minY - d) * sy))),
+                                 QPoint(int(std::nearbyint((maxX + d) * sx)) - 1, int(std::nearbyint((maxY + d) * sy)) - 1));
+                g_expCrops.insert(key(boxes.last().intersected(QRect(QPoint(0,0), imageSize))), crop);
+            }
         }
     }
     return boxes;
@@ -195,6 +311,12 @@ QVector<QPair<int, int>> taskSlices(int jobCount, int taskCount)
 
 int recognitionMargin(int boxHeight)
 {
+    static const QByteArray exp = qgetenv("ORVEX_EXP_MARGIN");
+    if (exp == "0") return 0;
+    if (exp == "2") return 2;
+    if (exp == "div6") return boxHeight / 6;
+    if (exp == "div4") return boxHeight / 4;
+    if (exp == "div8") return boxHeight / 8;
     if (boxHeight <= 14)
         return 4;
     if (boxHeight <= 50)
@@ -205,7 +327,49 @@ int recognitionMargin(int boxHeight)
 QRect recognitionCropRect(const QVector<RecognitionJob> &jobs, int job, const QSize &imageSize)
 {
     const QRect box = jobs.at(job).box;
-    const int m = recognitionMargin(box.height());
+    int m = recognitionMargin(box.height());
+    static const QByteArray exp = qgetenv("ORVEX_EXP_CROP");
+    if (exp.startsWith("frac")) {
+        const double f = exp.mid(4).toDouble();
+        m = std::max(0, int(std::lround(f * std::max(1, box.height() - 8))) - 4);
+    }
+    if (exp.startsWith("unclip")) {
+        const double w0 = std::max(1, box.width() - 8), h0 = std::max(1, box.height() - 8);
+        const double ratio = exp.size() > 6 ? exp.mid(6).toDouble() : 1.5;
+        const double d = w0 * h0 * ratio / (2 * (w0 + h0));
+        m = std::max(0, int(std::lround(d)) - 4);
+    }
+    if (exp.startsWith("exact")) {
+        const auto it = g_expCrops.constFind(key(box));
+        if (it != g_expCrops.constEnd()) {
+            const QRect crop = it.value().intersected(QRect(QPoint(0, 0), imageSize));
+            static const bool stop = qgetenv("ORVEX_EXP_STOP") == "1";
+            if (!stop) return crop;
+            QRect c = crop;
+            for (int i = 0; i < jobs.size(); ++i) {
+                const QRect other = jobs.at(i).box;
+                if (i == job || !other.intersects(c)) continue;
+                const QPoint centre = other.center();
+                if (centre.y() < box.top()) c.setTop(std::max(c.top(), std::min(box.top(), other.bottom() + 1)));
+                else if (centre.y() > box.bottom()) c.setBottom(std::min(c.bottom(), std::max(box.bottom(), other.top() - 1)));
+            }
+            return c;
+        }
+    }
+    if (exp.startsWith("ref")) {
+        const double sx = g_expScale;
+        const double cx0 = box.left() + 4 + sx / 2, cx1 = box.right() + 1 - 4 - sx / 2;
+        const double cy0 = box.top() + 4 + sx / 2, cy1 = box.bottom() + 1 - 4 - sx / 2;
+        const double wm = std::max(0.0, (cx1 - cx0) / sx), hm = std::max(0.0, (cy1 - cy0) / sx);
+        const double ratio = exp.size() > 3 ? exp.mid(3).toDouble() : 1.5;
+        const double d = wm + hm > 0 ? wm * hm * ratio / (2 * (wm + hm)) * sx : 0;
+        const QRect crop(QPoint(int(std::lround(cx0 - d)), int(std::lround(cy0 - d))), QPoint(int(std::lround(cx1 + d)) - 1, int(std::lround(cy1 + d)) - 1));
+        static const bool stop = qgetenv("ORVEX_EXP_STOP") == "1";
+        if (!stop) return crop.united(box).intersected(QRect(QPoint(0, 0), imageSize));
+        m = std::max(0, int(std::lround(d - 4 - sx/2)));
+    }
+    static const bool noStop = qgetenv("ORVEX_EXP_NOSTOP") == "1";
+    if (noStop) return box.adjusted(-m, -m, m, m).intersected(QRect(QPoint(0, 0), imageSize));
     const QRect grown = box.adjusted(-m, -m, m, m).intersected(QRect(QPoint(0, 0), imageSize));
     int left = grown.left(), top = grown.top(), right = grown.right(), bottom = grown.bottom();
     // The margin gives the recogniser some background around a tight box, but it must not take in parts of
@@ -273,6 +437,12 @@ RecognizerWidths recognizerWidths(const QSize &sourceSize, int height, int fixed
     const qint64 scaled = h > 0 ? (w * height + h - 1) / h : height;
     const int contentWidth = int(std::clamp<qint64>(scaled, 1, std::numeric_limits<int>::max()));
     RecognizerWidths widths;
+    static const int pad = qgetenv("ORVEX_EXP_PAD").toInt();
+    if (fixedWidth <= 0 && pad > 0) {
+        widths.tensorWidth = std::max(contentWidth, pad);
+        widths.contentWidth = contentWidth;
+        return widths;
+    }
     if (fixedWidth > 0) {
         widths.tensorWidth = fixedWidth;
         widths.contentWidth = std::max(1, std::min(contentWidth, fixedWidth));
@@ -283,6 +453,97 @@ RecognizerWidths recognizerWidths(const QSize &sourceSize, int height, int fixed
     return widths;
 }
 
+QVector<RecognizerChunk> recognizerChunks(const QSize &sourceSize, int height, int fixedWidth, int maxWidth)
+{
+    const RecognizerWidths whole = recognizerWidths(sourceSize, height, fixedWidth);
+    const int sourceWidth = std::max(0, sourceSize.width());
+    const int sourceHeight = sourceSize.height();
+    const QRect all(QPoint(0, 0), sourceSize);
+    if (fixedWidth > 0 || whole.tensorWidth <= maxWidth || sourceHeight < 1 || height < 1 || maxWidth < 1)
+        return {{all, whole, 0, sourceWidth}};
+    // The widest source part whose scaled width stays within maxWidth.
+    const int chunkWidth = int(std::clamp<qint64>(qint64(maxWidth) * sourceHeight / height, 1, sourceWidth));
+    const int overlap = int(std::min<qint64>(qint64(kRecognizerChunkOverlap) * sourceHeight, chunkWidth / 4));
+    const QVector<int> starts = overlappingStarts(sourceWidth, chunkWidth, overlap);
+    const RecognizerWidths widths = recognizerWidths(QSize(chunkWidth, sourceHeight), height, 0);
+    QVector<RecognizerChunk> chunks;
+    for (int i = 0; i < starts.size(); ++i) {
+        const QPair<int, int> kept = keptSpan(starts, i, chunkWidth, sourceWidth);
+        chunks.append({QRect(starts.at(i), 0, chunkWidth, sourceHeight), widths, kept.first, kept.second});
+    }
+    return chunks;
+}
+
+void placeChunkCuts(QVector<RecognizerChunk> *chunks, const QImage &source)
+{
+    if (!chunks || chunks->size() < 2 || source.isNull())
+        return;
+    const QImage grey = source.convertToFormat(QImage::Format_Grayscale8);
+    const auto contrast = [&grey](int x) {
+        int low = 255, high = 0;
+        for (int y = 0; y < grey.height(); ++y) {
+            const int v = grey.constScanLine(y)[x];
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        return high - low;
+    };
+    for (int i = 0; i + 1 < chunks->size(); ++i) {
+        RecognizerChunk &left = (*chunks)[i];
+        RecognizerChunk &right = (*chunks)[i + 1];
+        const int overlapFrom = right.source.left();
+        const int overlapTo = std::min(left.source.right() + 1, grey.width()); // exclusive
+        if (overlapTo - overlapFrom < 4)
+            continue;
+        const int quarter = (overlapTo - overlapFrom) / 4;
+        const int middle = (overlapFrom + overlapTo) / 2;
+        int best = middle;
+        int bestContrast = contrast(middle);
+        for (int x = overlapFrom + quarter; x < overlapTo - quarter; ++x) {
+            const int c = contrast(x);
+            if (c < bestContrast || (c == bestContrast && std::abs(x - middle) < std::abs(best - middle))) {
+                best = x;
+                bestContrast = c;
+            }
+        }
+        left.keepTo = best - left.source.left();
+        right.keepFrom = best - right.source.left();
+    }
+}
+
+bool canHoldTextLine(const QSize &contentSize)
+{
+    return contentSize.height() >= kMinLineHeight
+        && qint64(contentSize.width()) <= qint64(kMaxLineAspect) * contentSize.height();
+}
+
+QImage expBilinear(const QImage &image, int width, int height)
+{
+        const QImage src = image.convertToFormat(QImage::Format_RGB888);
+        QImage rgb(width, height, QImage::Format_RGB888);
+        const double scaleX = double(src.width()) / width, scaleY = double(src.height()) / height;
+        const auto sample = [](double f, int size, int *i0, int *i1, double *w) {
+            int i = int(std::floor(f)); double frac = f - i;
+            if (i < 0) { i = 0; frac = 0; }
+            if (i >= size - 1) { i = size - 1; frac = 0; }
+            *i0 = i; *i1 = std::min(i + 1, size - 1); *w = frac;
+        };
+        for (int y = 0; y < height; ++y) {
+            int y0, y1; double wy; sample((y + 0.5) * scaleY - 0.5, src.height(), &y0, &y1, &wy);
+            const uchar *r0 = src.constScanLine(y0), *r1 = src.constScanLine(y1);
+            uchar *o = rgb.scanLine(y);
+            for (int x = 0; x < width; ++x) {
+                int x0, x1; double wx; sample((x + 0.5) * scaleX - 0.5, src.width(), &x0, &x1, &wx);
+                for (int c = 0; c < 3; ++c) {
+                    const double top = r0[3*x0+c] * (1 - wx) + r0[3*x1+c] * wx;
+                    const double bottom = r1[3*x0+c] * (1 - wx) + r1[3*x1+c] * wx;
+                    o[3*x+c] = uchar(std::clamp<long>(std::lround(top * (1 - wy) + bottom * wy), 0, 255));
+                }
+            }
+        }
+        return rgb;
+}
+
 std::vector<float> recognizerInputTensor(const QImage &source, int channels, int height,
                                          const RecognizerWidths &widths)
 {
@@ -290,7 +551,7 @@ std::vector<float> recognizerInputTensor(const QImage &source, int channels, int
         || widths.contentWidth < 1 || widths.contentWidth > widths.tensorWidth)
         return {};
     const QImage::Format format = channels == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
-    const QImage scaled = source.convertToFormat(format)
+    const QImage scaled = qEnvironmentVariableIsSet("ORVEX_EXP_RECBIL") ? expBilinear(source, widths.contentWidth, height).convertToFormat(format) : source.convertToFormat(format)
                               .scaled(widths.contentWidth, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                               .convertToFormat(format);
     if (scaled.width() != widths.contentWidth || scaled.height() != height)
@@ -345,11 +606,11 @@ bool ctcOutputShape(const std::vector<std::int64_t> &dims, int charsetSize, CtcS
     return true;
 }
 
-QString ctcGreedyDecode(const float *scores, const CtcShape &shape, const QStringList &charset)
+QVector<CtcSymbol> ctcGreedySymbols(const float *scores, const CtcShape &shape)
 {
-    QString text;
+    QVector<CtcSymbol> symbols;
     if (!scores || shape.steps < 1 || shape.classes < 1)
-        return text;
+        return symbols;
     const std::int64_t steps = shape.steps;
     const std::int64_t classes = shape.classes;
     std::int64_t previous = -1;
@@ -370,11 +631,24 @@ QString ctcGreedyDecode(const float *scores, const CtcShape &shape, const QStrin
         }
         if (best == previous)
             continue;
-        if (best - 1 < charset.size())
-            text += charset.at(int(best - 1));
+        symbols.append({best, t});
         previous = best;
     }
+    return symbols;
+}
+
+QString ctcSymbolText(const QVector<CtcSymbol> &symbols, const QStringList &charset)
+{
+    QString text;
+    for (const CtcSymbol &symbol : symbols)
+        if (symbol.classIndex >= 1 && symbol.classIndex - 1 < charset.size())
+            text += charset.at(int(symbol.classIndex - 1));
     return text;
+}
+
+QString ctcGreedyDecode(const float *scores, const CtcShape &shape, const QStringList &charset)
+{
+    return ctcSymbolText(ctcGreedySymbols(scores, shape), charset);
 }
 
 QStringList parseCharset(const QByteArray &data)

@@ -1,4 +1,5 @@
 #include "ocr/ocrmodelpaths.h"
+#include "ocr/ocrpipeline.h"
 #include "ocr/onnxocrengine.h"
 
 #include "support/textimage.h"
@@ -32,6 +33,36 @@ QImage whiteImage(int width, int height)
     image.fill(Qt::white);
     return image;
 }
+
+// The engine with the recogniser's input widths recorded; the first failingRuns runs raise an error, as the
+// runtime does when a run fails.
+class WatchedEngine : public OnnxOcrEngine
+{
+public:
+    WatchedEngine(const QString &folder, int failingRuns = 0)
+        : OnnxOcrEngine(folder, QString()), m_failingRuns(failingRuns)
+    {
+    }
+    QVector<int> widths() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_widths;
+    }
+
+protected:
+    void aboutToRunRecognizer(int inputWidth) const override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_widths.append(inputWidth);
+        if (m_widths.size() <= m_failingRuns)
+            throw std::runtime_error("the recogniser run failed");
+    }
+
+private:
+    const int m_failingRuns;
+    mutable QMutex m_mutex;
+    mutable QVector<int> m_widths;
+};
 
 } // namespace
 
@@ -283,6 +314,73 @@ private slots:
         QVERIFY2(result.error.startsWith(QStringLiteral("ONNX OCR 推理失败：")), qPrintable(result.error));
         QVERIFY(result.lines.isEmpty());
         QCOMPARE(result.engine, QStringLiteral("ONNX Runtime"));
+    }
+
+    void thinImagesStayWithinTheRecognizersWidth_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QStringList>("drawing");
+        QTest::addColumn<bool>("read"); // the recogniser runs at all
+        QTest::newRow("grey strip 400x2") << QSize(400, 2) << "xc:#808080" << QStringList() << false;
+        QTest::newRow("grey strip 2000x2") << QSize(2000, 2) << "xc:#808080" << QStringList() << false;
+        QTest::newRow("grey column 2x2000") << QSize(2, 2000) << "xc:#808080" << QStringList() << true;
+        QTest::newRow("white 1920x1080 with one grey line")
+            << QSize(1920, 1080) << "xc:white" << QStringList{"-fill", "#999999", "-draw", "rectangle 0,540 1919,540"}
+            << true;
+    }
+    void thinImagesStayWithinTheRecognizersWidth()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, background);
+        QFETCH(QStringList, drawing);
+        QFETCH(bool, read);
+        const QString file = path(QString(QTest::currentDataTag()).replace(' ', '-') + ".png");
+        QString error;
+        QVERIFY2(text_image::render(file, size, {}, &error, background, drawing), qPrintable(error));
+        const QImage image(file);
+        QCOMPARE(image.size(), size);
+        qputenv("QUORVELIND_DET_MODEL_DIR", QFile::encodeName(kModels + "/det_db"));
+        WatchedEngine engine(kModels + "/ctc_rec_zh");
+        const OcrResult result = engine.recognize(image, {});
+        QVERIFY2(result.success, qPrintable(result.error));
+        const QVector<int> widths = engine.widths();
+        QCOMPARE(!widths.isEmpty(), read);
+        for (int width : widths)
+            QVERIFY2(width <= ocr_pipeline::kMaxRecognizerWidth, qPrintable(QString::number(width)));
+    }
+
+    void longLineIsReadInChunks()
+    {
+        // Without a detector the whole line is one recogniser input of about 4000 columns at full length.
+        qputenv("QUORVELIND_DET_MODEL_DIR", QFile::encodeName(path("no-detector")));
+        const QString text = QStringLiteral(
+            "The viewer opens every image of the folder and reads the text of the shown picture offline, "
+            "so that it can be selected, copied and translated 2024");
+        const QImage image = render("long-line", QSize(3400, 60), {{text, {20, 40}, 28}});
+        WatchedEngine engine(kModels + "/ctc_rec_zh");
+        const OcrResult result = engine.recognize(image, {});
+        QVERIFY2(result.success, qPrintable(result.error));
+        QCOMPARE(result.text, text);
+        const QVector<int> widths = engine.widths();
+        QVERIFY2(widths.size() >= 2, qPrintable(QString::number(widths.size())));
+        for (int width : widths)
+            QVERIFY(width <= ocr_pipeline::kMaxRecognizerWidth);
+    }
+
+    void failedLineRetriesTheWholeImage()
+    {
+        qputenv("QUORVELIND_DET_MODEL_DIR", QFile::encodeName(kModels + "/det_db"));
+        const QImage image = render("retry", QSize(900, 220),
+                                    {{"HELLO ORVEX 12345", {0, 0}, 54, text_image::sansFont(), "black", true}});
+        WatchedEngine engine(kModels + "/ctc_rec_zh", 1);
+        const OcrResult result = engine.recognize(image, {});
+        QVERIFY(engine.hasDetector());
+        QVERIFY2(result.success, qPrintable(result.error));
+        QCOMPARE(result.text, QStringLiteral("HELLO ORVEX 12345"));
+        QCOMPARE(result.lines.size(), 1);
+        QCOMPARE(result.lines.first().box, image.rect()); // read as the whole image
+        QCOMPARE(engine.widths().size(), 2);               // the detected line, then the whole image
     }
 
     void recognition_data()
