@@ -2,10 +2,11 @@
 //
 // On macOS the native frame is kept and made transparent so the system's window buttons sit in the program's
 // own title bar. That layer is AppKit code; this build targets Linux, where the window manager draws its own
-// frame and buttons, so the window functions below stop at their platform check. The floating video controls
-// are kept above the video window with the window manager's transient-for relation in place of AppKit's child
-// windows. The services that do not need a native window work here for real: the system appearance comes from
-// the freedesktop desktop portal, the open dialog is Qt's own file dialog, and the after-launch hook waits for
+// frame and buttons, so the window functions below stop at their platform check, except keeping a window on
+// top, which the window manager's stays-on-top hint does. The floating video controls are kept above the
+// video window with the window manager's transient-for relation in place of AppKit's child windows. The
+// services that do not need a native window work here for real: the system appearance comes from the
+// freedesktop desktop portal, the open dialog is Qt's own file dialog, and the after-launch hook waits for
 // the event loop.
 
 #include "app/macwindowchrome.h"
@@ -147,10 +148,22 @@ void beginDrag(WId window)
 
 void setAlwaysOnTop(WId window, bool onTop)
 {
-    Q_UNUSED(window);
-    Q_UNUSED(onTop);
-    if (!onCocoa())
+    if (onCocoa() || !window)
         return;
+    // Elsewhere the window manager keeps a window above others by its stays-on-top hint. Changing a widget's
+    // window flags hides it, so a shown window is shown again.
+    const QWidgetList topLevels = QApplication::topLevelWidgets();
+    for (QWidget *widget : topLevels) {
+        if (widget->internalWinId() != window)
+            continue;
+        if (widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+            return;
+        const bool visible = widget->isVisible();
+        widget->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        if (visible)
+            widget->show();
+        return;
+    }
 }
 
 bool systemPrefersDark()

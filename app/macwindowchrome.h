@@ -10,9 +10,9 @@
 class QObject;
 
 // The native window layer under the program's own title bars. Windows are passed as Qt window identifiers.
-// configure, refreshTitlebarAppearance, beginDrag and setAlwaysOnTop act only on the "cocoa" platform and do
-// nothing elsewhere; macAttachVideoControls, systemPrefersDark, openFileOrFolderDialog and
-// afterApplicationLaunch work on every platform. GUI thread only.
+// configure, refreshTitlebarAppearance and beginDrag act only on the "cocoa" platform and do nothing
+// elsewhere; setAlwaysOnTop uses the window manager's stays-on-top hint outside macOS; macAttachVideoControls,
+// systemPrefersDark, openFileOrFolderDialog and afterApplicationLaunch work on every platform. GUI thread only.
 namespace mac_window_chrome {
 
 // Prepares the window's native frame and tells it where the Qt title bar is (window coordinates).

@@ -1,12 +1,12 @@
 #include "app/programentry.h"
-
-#include <QApplication>
+#include "app/viewerapplication.h"
+#include "mainwindow/windowedrun.h"
 
 int main(int argc, char **argv)
 {
     program_entry::enterProcess();
     program_entry::setApplicationAttributes();
     program_entry::useOffscreenPlatformWithoutDisplay();
-    QApplication application(argc, argv);
-    return program_entry::run(application);
+    ViewerApplication application(argc, argv);
+    return program_entry::run(application, windowed_run::run);
 }

@@ -2,6 +2,7 @@
 
 #include "app/secretstore.h"
 #include "app/startuptrace.h"
+#include "app/viewerapplication.h"
 #include "ocr/ocrcommandline.h"
 
 #include <QApplication>
@@ -186,15 +187,9 @@ int runSelfTest()
     return 1;
 }
 
-int runWindowed(const CommandLine &)
-{
-    std::fputs("Orvex: the viewer window is not part of this build yet.\n", stderr);
-    return 1;
-}
-
 } // namespace
 
-int run(QApplication &application)
+int run(ViewerApplication &application, const WindowedRun &windowedRun)
 {
     startup_trace::mark(QStringLiteral("application_ready"));
     prepareApplication();
@@ -213,7 +208,7 @@ int run(QApplication &application)
     case RunMode::Windowed:
         break;
     }
-    return runWindowed(commandLine);
+    return windowedRun(application, commandLine.paths());
 }
 
 } // namespace program_entry

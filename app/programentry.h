@@ -6,9 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QApplication;
+class ViewerApplication;
 class QSettings;
 class SecretStore;
 
@@ -82,7 +84,11 @@ private:
     QCommandLineOption m_selfTest;
 };
 
+// The windowed run: given the application and the positional arguments, it runs the viewer windows and the
+// event loop and returns the exit code. It lives with the windows; main.cpp hands it in.
+using WindowedRun = std::function<int(ViewerApplication &application, const QStringList &paths)>;
+
 // Start-up from "application_ready" to the end of the chosen run mode; returns the exit code.
-int run(QApplication &application);
+int run(ViewerApplication &application, const WindowedRun &windowedRun);
 
 } // namespace program_entry

@@ -37,3 +37,27 @@ if(ORVEX_MODELS_DIR AND EXISTS ${ORVEX_MODELS_DIR}/det_db/model.onnx)
     VERBATIM)
   add_custom_target(orvex_models ALL DEPENDS ${models_stamp})
 endif()
+
+# The seal lists every entry of the finished application folder (see updatehelper/bundleseal.h), so it is
+# written last, after the programs, the models and Info.plist, and again whenever one of them changes.
+if(TARGET Orvex AND TARGET orvex-seal)
+  set(seal_file ${ORVEX_BUNDLE_CONTENTS}/_CodeSignature/seal.json)
+  set(seal_depends Orvex orvex-seal ${CMAKE_BINARY_DIR}/Info.plist)
+  if(TARGET OrvexUpdateHelper)
+    list(APPEND seal_depends OrvexUpdateHelper)
+  endif()
+  if(TARGET orvex_models)
+    list(APPEND seal_depends ${models_stamp})
+  endif()
+  # Info.plist is copied again first: the program's own copy step runs only when the program is relinked.
+  add_custom_command(OUTPUT ${seal_file}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_BINARY_DIR}/Info.plist ${ORVEX_BUNDLE_CONTENTS}/Info.plist
+    COMMAND orvex-seal ${ORVEX_BUNDLE_DIR}
+    DEPENDS ${seal_depends}
+    COMMENT "Sealing Orvex.app"
+    VERBATIM)
+  add_custom_target(orvex_bundle_seal ALL DEPENDS ${seal_file})
+  if(TARGET orvex_models)
+    add_dependencies(orvex_bundle_seal orvex_models)
+  endif()
+endif()

@@ -1,6 +1,7 @@
 #include "media/albumfiles.h"
 
 #include "media/motionphoto.h"
+#include "media/samenamepairing.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -25,22 +26,14 @@ QString mediaFileVersion(const QString &path)
 {
     const QFileInfo info(path);
     QString stamp = QString::number(info.size()) + QLatin1Char('|') + msText(info.lastModified());
-    static const QStringList photoSuffixes{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("heic"),
-                                           QStringLiteral("heif")};
-    if (!photoSuffixes.contains(info.suffix().toLower()))
+    if (!canHaveSameNameVideo(path))
         return stamp;
 
-    const QString folder = info.absolutePath();
-    stamp += QLatin1Char('|') + msText(QFileInfo(folder).lastModified());
-    static const QStringList siblingSuffixes{QStringLiteral("mov"), QStringLiteral("MOV"), QStringLiteral("Mov"),
-                                             QStringLiteral("mp4"), QStringLiteral("MP4"), QStringLiteral("Mp4")};
-    const QString base = folder + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.');
-    for (const QString &suffix : siblingSuffixes) {
-        const QFileInfo sibling(base + suffix);
-        if (!sibling.exists() || !sibling.isFile())
-            continue;
-        stamp += QLatin1Char('|') + info.completeBaseName() + QLatin1Char('.') + suffix + QLatin1Char('|')
-            + QString::number(sibling.size()) + QLatin1Char('|') + msText(sibling.lastModified());
+    stamp += QLatin1Char('|') + msText(QFileInfo(info.absolutePath()).lastModified());
+    for (const QString &video : sameNameVideoCandidates(path)) {
+        const QFileInfo sibling(video);
+        stamp += QLatin1Char('|') + sibling.fileName() + QLatin1Char('|') + QString::number(sibling.size())
+            + QLatin1Char('|') + msText(sibling.lastModified());
     }
     return stamp;
 }

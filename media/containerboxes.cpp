@@ -1,5 +1,7 @@
 #include "media/containerboxes.h"
 
+#include "media/byteorder.h"
+
 #include <QIODevice>
 #include <QUuid>
 
@@ -24,27 +26,6 @@ constexpr qint32 kFixedOne = 0x10000; // 1.0 in 16.16 fixed point
 
 const char kContentIdentifierKey[] = "com.apple.quicktime.content.identifier";
 
-quint32 u32At(const char *p)
-{
-    const auto *u = reinterpret_cast<const uchar *>(p);
-    return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
-}
-
-quint64 u64At(const char *p)
-{
-    return (quint64(u32At(p)) << 32) | u32At(p + 4);
-}
-
-quint32 u32At(const QByteArray &buffer, int offset)
-{
-    return u32At(buffer.constData() + offset);
-}
-
-quint64 u64At(const QByteArray &buffer, int offset)
-{
-    return u64At(buffer.constData() + offset);
-}
-
 // Lists the payload of one box found earlier; the list is cleared first.
 bool listPayload(const QByteArray &buffer, const BoxEntry &box, QVector<BoxEntry> &children)
 {
@@ -61,58 +42,12 @@ bool hasChildOfType(const QByteArray &buffer, const BoxEntry &box, const char *t
     return std::any_of(children.cbegin(), children.cend(), [type](const BoxEntry &child) { return child.type == type; });
 }
 
-struct DeviceBox {
-    qint64 start = 0;
-    quint64 size = 0;
-    int headerLength = 8;
-    QByteArray type;
-};
-
-enum class WalkResult { Failed, Stopped, Complete };
-
-// Walks the top-level boxes of [start, end) on the device, reading headers only. `visit` sees each box
-// with its index and returns false to end the walk early (Stopped). Complete means the boxes tile the
-// range exactly within the box bound; any malformed header, short read, failed seek or cancellation fails.
-template<typename Visit>
-WalkResult walkDeviceBoxes(QIODevice *device, qint64 start, qint64 end, const CancelFlag &cancel, Visit visit)
-{
-    qint64 pos = start;
-    for (int index = 0; pos < end; ++index) {
-        if (index >= kMaxBoxesPerWalk || isCancelled(cancel))
-            return WalkResult::Failed;
-        const qint64 remaining = end - pos;
-        if (remaining < 8 || !device->seek(pos))
-            return WalkResult::Failed;
-        char header[16];
-        if (device->read(header, 8) != 8)
-            return WalkResult::Failed;
-        DeviceBox box;
-        box.start = pos;
-        box.size = u32At(header);
-        box.type = QByteArray(header + 4, 4);
-        if (box.size == 1) {
-            if (device->read(header + 8, 8) != 8)
-                return WalkResult::Failed;
-            box.size = u64At(header + 8);
-            box.headerLength = 16;
-        } else if (box.size == 0) {
-            box.size = quint64(remaining);
-        }
-        if (box.size < quint64(box.headerLength) || box.size > quint64(remaining))
-            return WalkResult::Failed;
-        if (!visit(index, box))
-            return WalkResult::Stopped;
-        pos += qint64(box.size);
-    }
-    return WalkResult::Complete;
-}
-
 // Reads the QuickTime "keys" payload and answers the 1-based index of the content identifier key, or 0.
 quint32 contentIdentifierKeyIndex(const QByteArray &buffer, const BoxEntry &keys)
 {
     if (keys.payloadEnd - keys.payloadStart < 8)
         return 0;
-    const quint32 count = u32At(buffer, keys.payloadStart + 4);
+    const quint32 count = byte_order::be32(buffer, keys.payloadStart + 4);
     if (count < 1 || count > kMaxKeyCount)
         return 0;
     quint32 found = 0;
@@ -121,7 +56,7 @@ quint32 contentIdentifierKeyIndex(const QByteArray &buffer, const BoxEntry &keys
         const int remaining = keys.payloadEnd - pos;
         if (remaining < 8)
             break;
-        const quint32 keySize = u32At(buffer, pos);
+        const quint32 keySize = byte_order::be32(buffer, pos);
         if (keySize < 8 || keySize > quint32(remaining))
             break;
         const QByteArray keyNamespace = buffer.mid(pos + 4, 4);
@@ -142,12 +77,12 @@ bool identifierFromItems(const QByteArray &buffer, const BoxEntry &ilst, quint32
         return false;
     QVector<BoxEntry> values;
     for (const BoxEntry &item : qAsConst(items)) {
-        if (u32At(item.type.constData()) != keyIndex || !listPayload(buffer, item, values))
+        if (byte_order::be32(item.type.constData()) != keyIndex || !listPayload(buffer, item, values))
             continue;
         for (const BoxEntry &data : qAsConst(values)) {
             const int length = data.payloadEnd - data.payloadStart;
             if (data.type != "data" || length < 8 || length > 8 + kMaxIdentifierValueBytes
-                || u32At(buffer, data.payloadStart) != 1)
+                || byte_order::be32(buffer, data.payloadStart) != 1)
                 continue;
             *identifier = normalizedContentIdentifier(buffer.mid(data.payloadStart + 8, length - 8));
             return true;
@@ -199,13 +134,13 @@ void readMovieHeader(const QByteArray &buffer, const BoxEntry &mvhd, QuickTimeMo
     if (uchar(buffer.at(p)) == 1) {
         if (length < 32)
             return;
-        creation = u64At(buffer, p + 4);
-        timeScale = u32At(buffer, p + 20);
-        duration = u64At(buffer, p + 24);
+        creation = byte_order::be64(buffer, p + 4);
+        timeScale = byte_order::be32(buffer, p + 20);
+        duration = byte_order::be64(buffer, p + 24);
     } else {
-        creation = u32At(buffer, p + 4);
-        timeScale = u32At(buffer, p + 12);
-        duration = u32At(buffer, p + 16);
+        creation = byte_order::be32(buffer, p + 4);
+        timeScale = byte_order::be32(buffer, p + 12);
+        duration = byte_order::be32(buffer, p + 16);
     }
     if (timeScale != 0)
         info.durationMs = qint64(std::min(duration, kMaxDurationUnits) * 1000 / timeScale);
@@ -229,8 +164,8 @@ void readTrackHeader(const QByteArray &buffer, const BoxEntry &tkhd, TrackFacts 
     if (matrixOffset + 44 > length)
         return;
     const int matrix = tkhd.payloadStart + matrixOffset;
-    const auto a = qint32(u32At(buffer, matrix));
-    const auto b = qint32(u32At(buffer, matrix + 4));
+    const auto a = qint32(byte_order::be32(buffer, matrix));
+    const auto b = qint32(byte_order::be32(buffer, matrix + 4));
     if (a == 0 && b == kFixedOne)
         track.rotationDegrees = 90;
     else if (a == -kFixedOne && b == 0)
@@ -239,7 +174,7 @@ void readTrackHeader(const QByteArray &buffer, const BoxEntry &tkhd, TrackFacts 
         track.rotationDegrees = 270;
     else
         track.rotationDegrees = 0;
-    track.size = QSize(int(u32At(buffer, matrix + 36) >> 16), int(u32At(buffer, matrix + 40) >> 16));
+    track.size = QSize(int(byte_order::be32(buffer, matrix + 36) >> 16), int(byte_order::be32(buffer, matrix + 40) >> 16));
 }
 
 TrackFacts readTrack(const QByteArray &buffer, const QVector<BoxEntry> &children)
@@ -294,12 +229,12 @@ bool listChildBoxes(const QByteArray &buffer, int start, int end, QVector<BoxEnt
         const qint64 remaining = qint64(end) - start;
         if (remaining < 8 || entries.size() > kMaxBoxesPerWalk - 1)
             return false;
-        quint64 size = u32At(buffer, start);
+        quint64 size = byte_order::be32(buffer, start);
         int headerLength = 8;
         if (size == 1) {
             if (remaining < 16)
                 return false;
-            size = u64At(buffer, start + 8);
+            size = byte_order::be64(buffer, start + 8);
             headerLength = 16;
         } else if (size == 0) {
             size = quint64(remaining);
@@ -310,6 +245,42 @@ bool listChildBoxes(const QByteArray &buffer, int start, int end, QVector<BoxEnt
         start += int(size);
     }
     return true;
+}
+
+BoxWalk walkDeviceBoxes(QIODevice *device, qint64 start, qint64 end, const CancelFlag &cancel,
+                        const std::function<bool(int index, const DeviceBox &box)> &visit)
+{
+    qint64 pos = start;
+    for (int index = 0; pos < end; ++index) {
+        if (isCancelled(cancel))
+            return BoxWalk::Cancelled;
+        if (index >= kMaxBoxesPerWalk)
+            return BoxWalk::TooManyBoxes;
+        const qint64 remaining = end - pos;
+        if (remaining < 8)
+            return BoxWalk::ShortTail;
+        char header[16];
+        if (!device->seek(pos) || device->read(header, 8) != 8)
+            return BoxWalk::Malformed;
+        DeviceBox box;
+        box.start = pos;
+        box.size = byte_order::be32(header);
+        box.type = QByteArray(header + 4, 4);
+        if (box.size == 1) {
+            if (device->read(header + 8, 8) != 8)
+                return BoxWalk::Malformed;
+            box.size = byte_order::be64(header + 8);
+            box.headerLength = 16;
+        } else if (box.size == 0) {
+            box.size = quint64(remaining);
+        }
+        if (box.size < quint64(box.headerLength) || box.size > quint64(remaining))
+            return BoxWalk::Malformed;
+        if (!visit(index, box))
+            return BoxWalk::Stopped;
+        pos += qint64(box.size);
+    }
+    return BoxWalk::Complete;
 }
 
 bool verifyVideoBoxRange(QIODevice *device, qint64 start, qint64 length, qint64 expectedDeviceSize,
@@ -323,7 +294,7 @@ bool verifyVideoBoxRange(QIODevice *device, qint64 start, qint64 length, qint64 
 
     bool sawMdat = false;
     bool sawMoov = false;
-    const WalkResult result
+    const BoxWalk result
         = walkDeviceBoxes(device, start, start + length, cancel, [&](int index, const DeviceBox &box) {
               if (index == 0) {
                   // The file-type box names a major brand and a minor version; a shorter one is not a movie.
@@ -337,7 +308,7 @@ bool verifyVideoBoxRange(QIODevice *device, qint64 start, qint64 length, qint64 
               sawMoov = sawMoov || box.type == "moov";
               return true;
           });
-    return result == WalkResult::Complete && sawMdat && sawMoov;
+    return result == BoxWalk::Complete && sawMdat && sawMoov;
 }
 
 QuickTimeMovieInfo readQuickTimeMovieInfo(QIODevice *device, const CancelFlag &cancel, qint64 start, qint64 length)
@@ -350,13 +321,13 @@ QuickTimeMovieInfo readQuickTimeMovieInfo(QIODevice *device, const CancelFlag &c
     const qint64 end = length < 0 ? deviceSize : start + length;
 
     DeviceBox moov;
-    const WalkResult walk = walkDeviceBoxes(device, start, end, cancel, [&](int, const DeviceBox &box) {
+    const BoxWalk walk = walkDeviceBoxes(device, start, end, cancel, [&](int, const DeviceBox &box) {
         if (box.type != "moov")
             return true;
         moov = box;
         return false;
     });
-    if (walk != WalkResult::Stopped || moov.size > quint64(kMaxMoovSize))
+    if (walk != BoxWalk::Stopped || moov.size > quint64(kMaxMoovSize))
         return {};
 
     const qint64 payloadSize = qint64(moov.size) - moov.headerLength;

@@ -1,17 +1,17 @@
 #include "media/exifreader.h"
 
+#include "media/byteorder.h"
 #include "media/containerboxes.h"
+#include "media/jpegmarkers.h"
 
 #include <QFile>
 #include <QIODevice>
 #include <QVector>
-#include <QtEndian>
 
 #include <cmath>
 
 namespace {
 
-constexpr qint64 kJpegScanLimit = 2 * 1024 * 1024;
 constexpr int kMaxTopLevelBoxes = 64;
 constexpr qint64 kMaxMetaBoxSize = 4 * 1024 * 1024;
 constexpr int kMaxIlocItems = 4096;
@@ -38,94 +38,41 @@ QByteArray exifPrefix()
 
 QByteArray jpegExifSegment(QFile &file, const CancelFlag &cancel)
 {
-    const qint64 fileSize = file.size();
-    const qint64 limit = qMin(fileSize, kJpegScanLimit);
-    if (!file.seek(2))
-        return {};
-    for (;;) {
-        if (file.pos() >= limit || isCancelled(cancel))
-            return {};
-        char byte = 0;
-        if (!file.getChar(&byte) || uchar(byte) != 0xFF)
-            return {};
-        if (!file.getChar(&byte))
-            return {};
-        // Fill bytes; a run of FF that never ends would otherwise be read to the end of the file.
-        while (uchar(byte) == 0xFF) {
-            if (file.pos() >= limit || !file.getChar(&byte))
-                return {};
-        }
-        const uchar marker = uchar(byte);
-        if (marker == 0xD9 || marker == 0xDA)
-            return {};
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-            continue;
-        uchar lengthBytes[2];
-        if (file.read(reinterpret_cast<char *>(lengthBytes), 2) != 2)
-            return {};
-        const qint64 length = qFromBigEndian<quint16>(lengthBytes);
-        const qint64 payloadSize = length - 2;
-        if (length < 2 || fileSize - file.pos() < payloadSize)
-            return {};
-        if (marker == 0xE1) {
-            const QByteArray payload = file.read(payloadSize);
-            if (payload.size() != payloadSize)
-                return {};
-            if (hasExifPrefix(payload))
-                return payload;
-        } else if (!file.seek(file.pos() + payloadSize)) {
-            return {};
-        }
-    }
+    QByteArray exif;
+    jpeg_markers::walk(file, cancel, [&](const jpeg_markers::Segment &segment) {
+        if (segment.marker != 0xE1)
+            return jpeg_markers::Step::Next;
+        QByteArray payload;
+        if (!jpeg_markers::readPayload(file, segment, &payload))
+            return jpeg_markers::Step::Fail;
+        if (!hasExifPrefix(payload))
+            return jpeg_markers::Step::Next; // XMP or another APP1
+        exif = payload;
+        return jpeg_markers::Step::Stop;
+    });
+    return exif;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // ISO base media file
 
-quint32 be32(const QByteArray &buffer, qint64 at)
-{
-    return qFromBigEndian<quint32>(reinterpret_cast<const uchar *>(buffer.constData()) + at);
-}
-
-quint16 be16(const QByteArray &buffer, qint64 at)
-{
-    return qFromBigEndian<quint16>(reinterpret_cast<const uchar *>(buffer.constData()) + at);
-}
-
 // The payload of the first top-level "meta" box, or a null array.
 QByteArray readTopLevelMetaPayload(QIODevice *device, const CancelFlag &cancel)
 {
-    const qint64 deviceSize = device->size();
-    qint64 position = 0;
-    for (int index = 0; index < kMaxTopLevelBoxes && position < deviceSize; ++index) {
-        const qint64 remaining = deviceSize - position;
-        if (isCancelled(cancel) || remaining < 8 || !device->seek(position))
-            return {};
-        uchar header[16];
-        if (device->read(reinterpret_cast<char *>(header), 8) != 8)
-            return {};
-        quint64 size = qFromBigEndian<quint32>(header);
-        qint64 headerSize = 8;
-        if (size == 1) {
-            if (remaining < 16 || device->read(reinterpret_cast<char *>(header) + 8, 8) != 8)
-                return {};
-            size = qFromBigEndian<quint64>(header + 8);
-            headerSize = 16;
-        } else if (size == 0) {
-            size = quint64(remaining);
-        }
-        if (size < quint64(headerSize) || size > quint64(remaining))
-            return {};
-        if (memcmp(header + 4, "meta", 4) == 0) {
-            if (size > quint64(kMaxMetaBoxSize))
-                return {};
-            const qint64 payloadSize = qint64(size) - headerSize;
-            const QByteArray payload = device->read(payloadSize);
-            return payload.size() == payloadSize ? payload : QByteArray();
-        }
-        position += qint64(size);
-    }
-    return {};
+    DeviceBox meta;
+    const BoxWalk walk = walkDeviceBoxes(device, 0, device->size(), cancel, [&](int index, const DeviceBox &box) {
+        if (index >= kMaxTopLevelBoxes)
+            return false;
+        if (box.type == "meta")
+            meta = box;
+        return meta.type.isEmpty();
+    });
+    if (walk != BoxWalk::Stopped || meta.type.isEmpty() || meta.size > quint64(kMaxMetaBoxSize)
+        || !device->seek(meta.start + meta.headerLength))
+        return {};
+    const qint64 payloadSize = qint64(meta.size) - meta.headerLength;
+    const QByteArray payload = device->read(payloadSize);
+    return payload.size() == payloadSize ? payload : QByteArray();
 }
 
 // Reads a big-endian unsigned field of 0, 2, 4 or 8 bytes at *cursor inside [.., end) and advances.
@@ -135,12 +82,11 @@ bool readSizedField(const QByteArray &buffer, qint64 *cursor, qint64 end, int fi
         return false;
     if (*cursor + fieldSize > end)
         return false;
-    const auto *bytes = reinterpret_cast<const uchar *>(buffer.constData()) + *cursor;
     switch (fieldSize) {
     case 0: *value = 0; break;
-    case 2: *value = qFromBigEndian<quint16>(bytes); break;
-    case 4: *value = qFromBigEndian<quint32>(bytes); break;
-    default: *value = qFromBigEndian<quint64>(bytes); break;
+    case 2: *value = byte_order::be16(buffer, *cursor); break;
+    case 4: *value = byte_order::be32(buffer, *cursor); break;
+    default: *value = byte_order::be64(buffer, *cursor); break;
     }
     *cursor += fieldSize;
     return true;
@@ -179,7 +125,7 @@ bool findExifItemId(const QByteArray &meta, const QVector<BoxEntry> &children, E
                 search->failed = true;
                 continue;
             }
-            const quint32 id = idSize == 2 ? be16(meta, idOffset) : be32(meta, idOffset);
+            const quint32 id = idSize == 2 ? byte_order::be16(meta, idOffset) : byte_order::be32(meta, idOffset);
             const qint64 typeOffset = idOffset + idSize + 2;
             if (typeOffset + 4 <= infe.payloadEnd && meta.mid(int(typeOffset), 4) == "Exif")
                 search->itemId = id;
@@ -343,22 +289,20 @@ QString readText(const TiffView &tiff, int entry)
 
 bool readInteger(const TiffView &tiff, const TiffValue &value, qint64 *result)
 {
-    const uchar *bytes = reinterpret_cast<const uchar *>(tiff.data().constData()) + value.offset;
+    const char *bytes = tiff.data().constData() + value.offset;
     const bool big = tiff.byteOrder() == TiffView::ByteOrder::BigEndian;
     switch (value.type) {
     case 1: case 7:
-        *result = bytes[0];
+        *result = uchar(bytes[0]);
         return true;
     case 3:
-        *result = big ? qFromBigEndian<quint16>(bytes) : qFromLittleEndian<quint16>(bytes);
+        *result = byte_order::u16(bytes, big);
         return true;
-    case 4: {
-        const quint32 v = big ? qFromBigEndian<quint32>(bytes) : qFromLittleEndian<quint32>(bytes);
-        *result = qMin(v, kLongCeiling);
+    case 4:
+        *result = qMin(byte_order::u32(bytes, big), kLongCeiling);
         return true;
-    }
     case 9:
-        *result = big ? qFromBigEndian<qint32>(bytes) : qFromLittleEndian<qint32>(bytes);
+        *result = qint32(byte_order::u32(bytes, big));
         return true;
     default:
         return false;
@@ -379,7 +323,7 @@ double readNumber(const TiffView &tiff, int entry)
     const TiffValue value = entryValue(tiff, entry);
     if (!value.isValid())
         return 0;
-    const uchar *bytes = reinterpret_cast<const uchar *>(tiff.data().constData()) + value.offset;
+    const char *bytes = tiff.data().constData() + value.offset;
     const bool big = tiff.byteOrder() == TiffView::ByteOrder::BigEndian;
     switch (value.type) {
     case 3: case 4: case 9: {
@@ -388,13 +332,13 @@ double readNumber(const TiffView &tiff, int entry)
         return double(integer);
     }
     case 5: {
-        const quint32 numerator = big ? qFromBigEndian<quint32>(bytes) : qFromLittleEndian<quint32>(bytes);
-        const quint32 denominator = big ? qFromBigEndian<quint32>(bytes + 4) : qFromLittleEndian<quint32>(bytes + 4);
+        const quint32 numerator = byte_order::u32(bytes, big);
+        const quint32 denominator = byte_order::u32(bytes + 4, big);
         return denominator == 0 ? 0 : double(numerator) / double(denominator);
     }
     case 10: {
-        const qint32 numerator = big ? qFromBigEndian<qint32>(bytes) : qFromLittleEndian<qint32>(bytes);
-        const qint32 denominator = big ? qFromBigEndian<qint32>(bytes + 4) : qFromLittleEndian<qint32>(bytes + 4);
+        const auto numerator = qint32(byte_order::u32(bytes, big));
+        const auto denominator = qint32(byte_order::u32(bytes + 4, big));
         return denominator == 0 ? 0 : double(numerator) / double(denominator);
     }
     default:
@@ -462,8 +406,7 @@ bool TiffView::readU16(qint64 offset, quint16 *value) const
 {
     if (!contains(offset, 2))
         return false;
-    const auto *bytes = reinterpret_cast<const uchar *>(m_data.constData()) + offset;
-    *value = m_order == ByteOrder::BigEndian ? qFromBigEndian<quint16>(bytes) : qFromLittleEndian<quint16>(bytes);
+    *value = byte_order::u16(m_data.constData() + offset, m_order == ByteOrder::BigEndian);
     return true;
 }
 
@@ -471,8 +414,7 @@ bool TiffView::readU32(qint64 offset, quint32 *value) const
 {
     if (!contains(offset, 4))
         return false;
-    const auto *bytes = reinterpret_cast<const uchar *>(m_data.constData()) + offset;
-    *value = m_order == ByteOrder::BigEndian ? qFromBigEndian<quint32>(bytes) : qFromLittleEndian<quint32>(bytes);
+    *value = byte_order::u32(m_data.constData() + offset, m_order == ByteOrder::BigEndian);
     return true;
 }
 
@@ -536,7 +478,7 @@ QByteArray heifExifSegment(QIODevice *device, const CancelFlag &cancel)
     }
     if (search.failed || gathered.size() < 8)
         return {};
-    const quint32 tiffOffset = be32(gathered, 0);
+    const quint32 tiffOffset = byte_order::be32(gathered, 0);
     if (tiffOffset > quint32(gathered.size() - 4))
         return {};
     return exifPrefix() + gathered.mid(4 + int(tiffOffset));

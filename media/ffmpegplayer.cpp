@@ -53,6 +53,20 @@ void FfmpegPlayer::Impl::applyOutputVolume()
         audioOutput->setVolume(muted ? 0.0 : volumePercent / 100.0);
 }
 
+void FfmpegPlayer::Impl::logSkippedPackets()
+{
+    int skipped = 0;
+    QString firstText;
+    {
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        skipped = shared->skippedPackets;
+        firstText = shared->firstSkipText;
+    }
+    // A failure already has its line; damaged data that playback went past gets one line per file.
+    if (skipped > 0 && errorText.isEmpty())
+        appendVideoLog(firstText + QStringLiteral(" (damaged packets skipped: %1)").arg(skipped));
+}
+
 void FfmpegPlayer::Impl::dropAudioOutput()
 {
     if (audioOutput) {
@@ -108,6 +122,8 @@ void FfmpegPlayer::stop()
     }
     if (d->decodeThread.joinable())
         d->decodeThread.join();
+    if (d->shared)
+        d->logSkippedPackets();
     d->dropAudioOutput();
     d->audioAttempted = false; // the next open tries the output afresh
     d->shared.reset();
@@ -233,5 +249,6 @@ FfmpegPlayer::QueueState FfmpegPlayer::queueStateForTest() const
     state.audioChunks = int(d->shared->audioQueue.size());
     state.audioBytes = d->shared->queuedAudioBytes;
     state.inputEnded = d->shared->inputEnded;
+    state.skippedPackets = d->shared->skippedPackets;
     return state;
 }

@@ -53,6 +53,7 @@ public:
         int audioChunks = 0;
         qint64 audioBytes = 0;
         bool inputEnded = false;
+        int skippedPackets = 0; // rejected by a decoder and skipped since the file was opened
     };
     QueueState queueStateForTest() const;
 

@@ -23,6 +23,34 @@ bool videoQueueAdmits(size_t count, qint64 queuedBytes, qint64 frameBytes)
 
 namespace {
 
+// Consecutive errors from one decoder's output after which the thread goes back to reading packets.
+constexpr int kDecodeErrorsInARow = 32;
+
+// The newest video frame dropped because it starts before the seek target. When the sound runs far past
+// the target without a later frame (the video pauses there, or has ended), this is the picture at the
+// target and is shown after all.
+struct HeldFrame {
+    AVFrame *frame = av_frame_alloc();
+    qint64 ptsMs = 0;
+    qint64 endMs = 0;
+
+    ~HeldFrame() { av_frame_free(&frame); }
+    bool present() const { return frame && frame->buf[0]; }
+    void clear()
+    {
+        if (frame)
+            av_frame_unref(frame);
+    }
+    void hold(AVFrame *source, qint64 pts, qint64 end)
+    {
+        clear();
+        if (frame && av_frame_ref(frame, source) >= 0) {
+            ptsMs = pts;
+            endMs = end;
+        }
+    }
+};
+
 // The decode thread's own view of the current seek.
 struct DecodeState {
     qint64 seekTargetMs = 0;  // frames ending before this are dropped
@@ -31,6 +59,12 @@ struct DecodeState {
     qint64 nextVideoMs = 0;   // expected start of the next frame of each kind when one has no timestamp
     qint64 nextAudioMs = 0;
     bool inputDrained = false;
+    bool frameQueued = false;  // a video frame of the current seek is on its way to the screen
+    bool videoDecoded = false; // the video decoder has given out a frame since the file was opened
+    // The first video packet the decoder rejected, or the read error at a cut-off end: reported as the
+    // failure when the input ends before any frame could be decoded.
+    QString failureText;
+    HeldFrame held;
 };
 
 enum class FrameOutcome {
@@ -39,11 +73,48 @@ enum class FrameOutcome {
     Failed,     // an error was stored: end the thread
 };
 
-void setDecodeError(Shared &shared, const char *stage, int code)
+QString stageText(const char *stage, int code)
 {
-    const QString text = QString::fromLatin1(stage) + QStringLiteral(": ") + ffmpegErrorText(code);
+    return QString::fromLatin1(stage) + QStringLiteral(": ") + ffmpegErrorText(code);
+}
+
+void setDecodeError(Shared &shared, const QString &text)
+{
     std::lock_guard<std::mutex> lock(shared.mutex);
     shared.errorText = text;
+}
+
+void setDecodeError(Shared &shared, const char *stage, int code)
+{
+    setDecodeError(shared, stageText(stage, code));
+}
+
+// Counts a packet or frame that a decoder rejected (damaged data); playback goes on without it. False when
+// the cause is one that skipping cannot help (memory ran out), which ends the thread with the error.
+bool skipRejected(Shared &shared, DecodeState &state, bool video, const char *stage, int code)
+{
+    const QString text = stageText(stage, code);
+    if (code == AVERROR(ENOMEM)) {
+        setDecodeError(shared, text);
+        return false;
+    }
+    if (video && state.failureText.isEmpty())
+        state.failureText = text;
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    if (shared.skippedPackets++ == 0)
+        shared.firstSkipText = text;
+    return true;
+}
+
+// True when a failed read stopped at the end of the bytes that exist: a file cut short (an interrupted
+// download or copy) whose missing part the demuxer tried to reach.
+bool atTruncatedEnd(AVFormatContext *format)
+{
+    AVIOContext *io = format->pb;
+    if (!io)
+        return false;
+    const int64_t size = avio_size(io);
+    return avio_feof(io) || (size > 0 && avio_tell(io) >= size);
 }
 
 bool outdated(const Shared &shared, const DecodeState &state)
@@ -51,40 +122,85 @@ bool outdated(const Shared &shared, const DecodeState &state)
     return shared.stopping() || shared.seekSerial != state.serial;
 }
 
-FrameOutcome queueVideoFrame(MediaDecoder &decoder, Shared &shared, DecodeState &state, qint64 pts)
+// Queues a converted frame once the video queue has room for it.
+FrameOutcome pushVideoFrame(Shared &shared, DecodeState &state, const QImage &image, qint64 pts, qint64 end)
 {
-    AVStream *stream = decoder.format->streams[decoder.videoStream];
-    const AVRational frameRate = av_guess_frame_rate(decoder.format, stream, decoder.frame);
-    const qint64 durationMs = frameRate.num >= 1 && frameRate.den >= 1
-                                  ? qint64(qRound(1000.0 / (double(frameRate.num) / frameRate.den)))
-                                  : kDefaultFrameDurationMs;
-    state.nextVideoMs = pts + durationMs;
-    if (pts + 2 < state.seekTargetMs)
-        return FrameOutcome::Next;
-
-    const QImage image = convertVideoFrame(decoder, shared.frameLimit.load(std::memory_order_relaxed));
-    if (image.isNull()) {
-        setDecodeError(shared, "FFmpeg video conversion", AVERROR(ENOMEM));
-        return FrameOutcome::Failed;
-    }
     const qint64 bytes = image.sizeInBytes();
-
     std::unique_lock<std::mutex> lock(shared.mutex);
     shared.wake.wait(lock, [&] {
         return outdated(shared, state) || videoQueueAdmits(shared.videoQueue.size(), shared.queuedVideoBytes, bytes);
     });
     if (outdated(shared, state))
         return FrameOutcome::Interrupted;
-    shared.durationMs = std::max(shared.durationMs, state.nextVideoMs);
+    shared.durationMs = std::max(shared.durationMs, end);
     shared.queuedVideoBytes += bytes;
-    shared.videoQueue.push_back({image, std::max<qint64>(pts, 0), std::max<qint64>(state.nextVideoMs, 0)});
+    shared.videoQueue.push_back({image, std::max<qint64>(pts, 0), std::max<qint64>(end, 0)});
+    state.frameQueued = true;
+    lock.unlock();
+    state.held.clear();
     return FrameOutcome::Next;
+}
+
+// How long the current video frame stays on screen: the duration the container gives for it, else one
+// period of the stream's frame rate. In a variable-frame-rate stream the rate is only an average, so a
+// last frame timed by it could run far past the end (two frames a minute apart average one per 30 s).
+qint64 videoFrameDurationMs(MediaDecoder &decoder)
+{
+    AVStream *stream = decoder.format->streams[decoder.videoStream];
+#if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(58, 0, 0)
+    const int64_t own = decoder.frame->duration;
+#else
+    const int64_t own = decoder.frame->pkt_duration;
+#endif
+    if (own > 0) {
+        const qint64 ms = av_rescale_q(own, stream->time_base, AVRational{1, 1000});
+        if (ms > 0)
+            return ms;
+    }
+    const AVRational frameRate = av_guess_frame_rate(decoder.format, stream, decoder.frame);
+    return frameRate.num >= 1 && frameRate.den >= 1 ? qint64(qRound(1000.0 / (double(frameRate.num) / frameRate.den)))
+                                                    : kDefaultFrameDurationMs;
+}
+
+FrameOutcome queueVideoFrame(MediaDecoder &decoder, Shared &shared, DecodeState &state, qint64 pts)
+{
+    state.nextVideoMs = pts + videoFrameDurationMs(decoder);
+    if (pts + 2 < state.seekTargetMs) {
+        state.held.hold(decoder.frame, pts, state.nextVideoMs);
+        return FrameOutcome::Next;
+    }
+
+    const QImage image = convertVideoFrame(decoder, shared.frameLimit.load(std::memory_order_relaxed));
+    if (image.isNull()) {
+        setDecodeError(shared, "FFmpeg video conversion", AVERROR(ENOMEM));
+        return FrameOutcome::Failed;
+    }
+    return pushVideoFrame(shared, state, image, pts, state.nextVideoMs);
+}
+
+// Shows the held frame when the sound queued since the seek has run far ahead without a frame at or after
+// the target.
+FrameOutcome releaseHeldFrame(MediaDecoder &decoder, Shared &shared, DecodeState &state, qint64 incomingBytes)
+{
+    if (state.frameQueued || !state.held.present())
+        return FrameOutcome::Next;
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        if (shared.queuedAudioBytes + incomingBytes <= kAudioAheadBytes)
+            return FrameOutcome::Next;
+    }
+    const QImage image = convertVideoFrame(decoder, state.held.frame, shared.frameLimit.load(std::memory_order_relaxed));
+    if (image.isNull()) {
+        setDecodeError(shared, "FFmpeg video conversion", AVERROR(ENOMEM));
+        return FrameOutcome::Failed;
+    }
+    return pushVideoFrame(shared, state, image, state.held.ptsMs, state.held.endMs);
 }
 
 int createResampler(MediaDecoder &decoder, double rate)
 {
     const AVCodecContext *codec = decoder.audioCodec;
-    AVChannelLayout input;
+    AVChannelLayout input{}; // av_channel_layout_copy releases the target first, so it must start empty
     if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&input, codec->ch_layout.nb_channels); // remixing needs known positions
     else if (av_channel_layout_copy(&input, &codec->ch_layout) < 0)
@@ -134,15 +250,28 @@ FrameOutcome queueAudioFrame(MediaDecoder &decoder, Shared &shared, DecodeState 
         pts = state.seekTargetMs;
     }
 
+    const FrameOutcome held = releaseHeldFrame(decoder, shared, state, pcm.size());
+    if (held != FrameOutcome::Next)
+        return held;
+
     std::unique_lock<std::mutex> lock(shared.mutex);
     shared.wake.wait(lock, [&] {
-        return outdated(shared, state) || shared.audioQueue.size() < size_t(kAudioChunksBeforeWaiting)
-               || shared.videoQueue.empty();
+        if (outdated(shared, state))
+            return true;
+        const bool besideVideo = shared.audioQueue.size() >= size_t(kAudioChunksBeforeWaiting)
+                                 && !shared.videoQueue.empty();
+        // With a frame on its way the clock will run, play the queued sound and make room; without one
+        // nothing would ever drain the queue, so the producer reads on to find a frame.
+        const bool farAhead = state.frameQueued && shared.queuedAudioBytes >= kAudioAheadBytes;
+        return !besideVideo && !farAhead;
     });
     if (outdated(shared, state))
         return FrameOutcome::Interrupted;
     if (shared.queuedAudioBytes + pcm.size() > kMaxQueuedAudioBytes) {
-        shared.errorText = QStringLiteral("Audio interleave exceeds playback buffer limit");
+        // No frame can be reached within the buffer: the video starts much later, or none of it decodes.
+        shared.errorText = !state.videoDecoded && !state.failureText.isEmpty()
+                               ? state.failureText
+                               : QStringLiteral("Audio interleave exceeds playback buffer limit");
         return FrameOutcome::Failed;
     }
     shared.queuedAudioBytes += pcm.size();
@@ -158,14 +287,21 @@ bool drainDecodedFrames(MediaDecoder &decoder, Shared &shared, DecodeState &stat
         return false;
     AVCodecContext *codec = video ? decoder.videoCodec : decoder.audioCodec;
     const AVStream *stream = decoder.format->streams[video ? decoder.videoStream : decoder.audioStream];
-    for (;;) {
+    for (int errors = 0;;) {
         const int result = avcodec_receive_frame(codec, decoder.frame);
         if (result == AVERROR_EOF || result == AVERROR(EAGAIN))
             return true;
         if (result < 0) {
-            setDecodeError(shared, "FFmpeg decode", result);
-            return false;
+            // A frame that did not decode is skipped like a rejected packet; the frames after it still come.
+            if (!skipRejected(shared, state, video, "FFmpeg decode", result))
+                return false;
+            if (++errors >= kDecodeErrorsInARow)
+                return true;
+            continue;
         }
+        errors = 0;
+        if (video)
+            state.videoDecoded = true;
         const int64_t timestamp = decoder.frame->best_effort_timestamp;
         const qint64 pts = timestamp == AV_NOPTS_VALUE
                                ? (video ? state.nextVideoMs : state.nextAudioMs)
@@ -192,10 +328,9 @@ bool decodePacket(MediaDecoder &decoder, Shared &shared, DecodeState &state, boo
             return false;
         result = avcodec_send_packet(codec, packet);
     }
-    if (result < 0 && !(packet == nullptr && result == AVERROR_EOF)) {
-        setDecodeError(shared, "FFmpeg packet", result);
+    if (result < 0 && !(packet == nullptr && result == AVERROR_EOF)
+        && !skipRejected(shared, state, video, "FFmpeg packet", result))
         return false;
-    }
     return drainDecodedFrames(decoder, shared, state, video);
 }
 
@@ -214,6 +349,8 @@ bool performSeek(MediaDecoder &decoder, Shared &shared, DecodeState &state)
         avcodec_flush_buffers(decoder.audioCodec);
     swr_free(&decoder.resampler);
     state.inputDrained = false;
+    state.frameQueued = false;
+    state.held.clear();
     state.nextVideoMs = state.nextAudioMs = state.seekTargetMs;
     return true;
 }
@@ -240,22 +377,34 @@ void runDecodeLoop(MediaDecoder &decoder, Shared &shared, DecodeState &state)
         }
 
         const int result = av_read_frame(decoder.format, decoder.packet);
-        if (result == AVERROR_EOF) {
+        bool endOfInput = result == AVERROR_EOF;
+        if (result < 0 && !endOfInput) {
+            if (shared.stopping())
+                return;
+            if (!atTruncatedEnd(decoder.format)) {
+                setDecodeError(shared, "FFmpeg read", result);
+                return;
+            }
+            // The file was cut short: what exists plays, as far as it goes.
+            if (state.failureText.isEmpty())
+                state.failureText = stageText("FFmpeg read", result);
+            endOfInput = true;
+        }
+        if (endOfInput) {
             if (!decodePacket(decoder, shared, state, true, nullptr))
                 return;
             if (decoder.audioCodec && !decodePacket(decoder, shared, state, false, nullptr))
                 return;
+            if (!state.videoDecoded && !state.failureText.isEmpty()) {
+                setDecodeError(shared, state.failureText); // damaged or cut off before a single frame
+                return;
+            }
             std::lock_guard<std::mutex> lock(shared.mutex);
             if (shared.seekSerial == state.serial) {
                 shared.inputEnded = true;
                 state.inputDrained = true;
             }
             continue;
-        }
-        if (result < 0) {
-            if (!shared.stopping())
-                setDecodeError(shared, "FFmpeg read", result);
-            return;
         }
 
         const int streamIndex = decoder.packet->stream_index;

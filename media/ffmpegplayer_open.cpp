@@ -8,10 +8,12 @@
 #include <QTransform>
 #include <QtGlobal>
 
+#include <atomic>
 #include <cmath>
 
 extern "C" {
 #include <libavutil/display.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -89,6 +91,9 @@ void attachHardwareDevice(MediaDecoder &decoder, const AVCodec *codec)
             return;
         decoder.hardwareDevice = device;
         decoder.hardwarePixelFormat = config->pix_fmt;
+        // The decode thread keeps one decoded frame beyond the decoder's own (the picture at a seek target
+        // that falls into a still), so a fixed pool of hardware surfaces needs one more.
+        decoder.videoCodec->extra_hw_frames = 1;
         decoder.videoCodec->hw_device_ctx = av_buffer_ref(device);
         if (decoder.videoCodec->hw_device_ctx) {
             decoder.videoCodec->opaque = &decoder;
@@ -116,12 +121,33 @@ int prepareCodec(AVCodecContext **context, const AVCodec **codecOut, const AVStr
     return 0;
 }
 
+// Below this many frames a second, or this many frames in all, a stream is a few stills rather than motion.
+constexpr double kSparseFramesPerSecond = 2.0;
+constexpr int64_t kSparseFrameCount = 32;
+
+// Frame threading hands out a frame only once a packet per thread has followed it. A stream of stills (a
+// cover picture, a slide show, two frames a minute apart) would keep its picture in the decoder while the
+// sound plays on, so such streams decode each frame as it comes.
+bool sparseVideo(const AVStream *stream)
+{
+    if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC)
+        return true;
+    if (stream->nb_frames > 0 && stream->nb_frames < kSparseFrameCount)
+        return true;
+    const AVRational average = stream->avg_frame_rate;
+    return average.num > 0 && average.den > 0 && av_q2d(average) < kSparseFramesPerSecond;
+}
+
 int openVideoCodec(MediaDecoder &decoder, const AVStream *stream, bool tryHardware)
 {
     const AVCodec *codec = nullptr;
     int result = prepareCodec(&decoder.videoCodec, &codec, stream);
     if (result < 0)
         return result;
+    // One frame wanted (a thumbnail) or a stream of stills: slice threading hands each frame out as soon as
+    // it is decoded, where frame threading would wait for more packets.
+    if (decoder.hardwarePixelFormat == kSoftwareOnlyPixelFormat || sparseVideo(stream))
+        decoder.videoCodec->thread_type = FF_THREAD_SLICE;
     if (tryHardware)
         attachHardwareDevice(decoder, codec);
     return avcodec_open2(decoder.videoCodec, codec, nullptr);
@@ -171,6 +197,59 @@ AVPixelFormat withoutJpegRange(AVPixelFormat format, bool *fullRange)
     case AV_PIX_FMT_YUVJ411P: *fullRange = true; return AV_PIX_FMT_YUV411P;
     default: return format;
     }
+}
+
+// Below this many target pixels a frame converts faster on one thread than the hand-over to more costs.
+constexpr int kThreadedScalingPixels = 640 * 360;
+
+// A bilinear scaler to BGRA for the key's conversion, with the key's colour matrix and range. Large frames
+// are converted in slices on several threads: at full size the conversion is as much work as a good part
+// of the decoding, and the decoder's own threads are idle while one thread converts.
+SwsContext *createScaler(const ScalerKey &key)
+{
+    SwsContext *scaler = sws_alloc_context();
+    if (!scaler)
+        return nullptr;
+    const bool threaded = qint64(key.targetWidth) * key.targetHeight >= kThreadedScalingPixels;
+    av_opt_set_int(scaler, "srcw", key.sourceWidth, 0);
+    av_opt_set_int(scaler, "srch", key.sourceHeight, 0);
+    av_opt_set_int(scaler, "src_format", key.sourceFormat, 0);
+    av_opt_set_int(scaler, "dstw", key.targetWidth, 0);
+    av_opt_set_int(scaler, "dsth", key.targetHeight, 0);
+    av_opt_set_int(scaler, "dst_format", AV_PIX_FMT_BGRA, 0);
+    av_opt_set_int(scaler, "sws_flags", SWS_BILINEAR, 0);
+    av_opt_set_int(scaler, "threads", threaded ? 0 : 1, 0); // 0: one slice per processor
+    if (sws_init_context(scaler, nullptr, nullptr) < 0) {
+        sws_freeContext(scaler);
+        return nullptr;
+    }
+    const int *coefficients = sws_getCoefficients(key.colourSpace);
+    sws_setColorspaceDetails(scaler, coefficients, key.fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
+    return scaler;
+}
+
+void keepBuffer(void *, uint8_t *)
+{
+    // The image owns the memory; the frame only borrows it for one conversion.
+}
+
+// Scales the whole source into the image's memory.
+bool scaleInto(MediaDecoder &decoder, const AVFrame *source, QImage &image)
+{
+    AVFrame *target = decoder.scaledFrame;
+    av_frame_unref(target);
+    uchar *bits = image.bits(); // no copy: the pool hands out images that nobody else holds
+    target->buf[0] = av_buffer_create(bits, int(image.sizeInBytes()), keepBuffer, nullptr, 0);
+    if (!target->buf[0])
+        return false;
+    target->format = AV_PIX_FMT_BGRA;
+    target->width = image.width();
+    target->height = image.height();
+    target->data[0] = bits;
+    target->linesize[0] = int(image.bytesPerLine());
+    const int result = sws_scale_frame(decoder.scaler, target, source);
+    av_frame_unref(target);
+    return result >= 0;
 }
 
 } // namespace
@@ -248,6 +327,7 @@ void closeMediaDecoder(MediaDecoder &decoder)
 {
     sws_freeContext(decoder.scaler);
     decoder.scaler = nullptr;
+    av_frame_free(&decoder.scaledFrame);
     swr_free(&decoder.resampler);
     avcodec_free_context(&decoder.videoCodec);
     avcodec_free_context(&decoder.audioCodec);
@@ -258,9 +338,34 @@ void closeMediaDecoder(MediaDecoder &decoder)
     av_packet_free(&decoder.packet);
 }
 
+QImage &FrameImagePool::acquire(const QSize &size)
+{
+    if (!m_images.empty() && m_images.front().size() != size)
+        m_images.clear(); // the stream or the bounding box changed size
+    for (QImage &image : m_images) {
+        if (image.isDetached()) {
+            // The last other copy may have been let go on the GUI thread just now: order its reads of the
+            // pixels before the writes that follow.
+            std::atomic_thread_fence(std::memory_order_acquire);
+            return image;
+        }
+    }
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull() || m_images.size() >= kMaxImages) {
+        m_unpooled = image;
+        return m_unpooled;
+    }
+    m_images.push_back(image);
+    return m_images.back();
+}
+
 QImage convertVideoFrame(MediaDecoder &decoder, int limit)
 {
-    AVFrame *frame = decoder.frame;
+    return convertVideoFrame(decoder, decoder.frame, limit);
+}
+
+QImage convertVideoFrame(MediaDecoder &decoder, AVFrame *frame, int limit)
+{
     int displayWidth = frame->width;
     const AVRational sar = frame->sample_aspect_ratio;
     if (sar.num >= 1 && sar.den >= 1)
@@ -282,32 +387,36 @@ QImage convertVideoFrame(MediaDecoder &decoder, int limit)
         source = decoder.transferFrame;
     }
 
-    QImage image(target, QImage::Format_RGB32);
+    QImage &image = decoder.images.acquire(target);
     if (image.isNull())
         return {};
 
-    bool fullRange = source->color_range == AVCOL_RANGE_JPEG;
-    const AVPixelFormat sourceFormat = withoutJpegRange(AVPixelFormat(source->format), &fullRange);
-    decoder.scaler = sws_getCachedContext(decoder.scaler, source->width, source->height, sourceFormat,
-                                          target.width(), target.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR,
-                                          nullptr, nullptr, nullptr);
-    if (!decoder.scaler)
+    ScalerKey key;
+    key.sourceWidth = source->width;
+    key.sourceHeight = source->height;
+    key.fullRange = source->color_range == AVCOL_RANGE_JPEG;
+    key.sourceFormat = withoutJpegRange(AVPixelFormat(source->format), &key.fullRange);
+    key.targetWidth = target.width();
+    key.targetHeight = target.height();
+    key.colourSpace = SWS_CS_ITU601;
+    if (source->colorspace == AVCOL_SPC_BT709)
+        key.colourSpace = SWS_CS_ITU709;
+    else if (source->colorspace == AVCOL_SPC_BT2020_NCL)
+        key.colourSpace = SWS_CS_BT2020;
+    if (!decoder.scaler || !(key == decoder.scalerKey)) {
+        sws_freeContext(decoder.scaler);
+        decoder.scaler = createScaler(key);
+        decoder.scalerKey = key;
+        if (!decoder.scaler)
+            return {};
+    }
+    if (!decoder.scaledFrame && !(decoder.scaledFrame = av_frame_alloc()))
+        return {};
+    if (!scaleInto(decoder, source, image))
         return {};
 
-    int colourSpace = SWS_CS_ITU601;
-    if (source->colorspace == AVCOL_SPC_BT709)
-        colourSpace = SWS_CS_ITU709;
-    else if (source->colorspace == AVCOL_SPC_BT2020_NCL)
-        colourSpace = SWS_CS_BT2020;
-    const int *coefficients = sws_getCoefficients(colourSpace);
-    sws_setColorspaceDetails(decoder.scaler, coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
-
-    uint8_t *destination[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int destinationStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(decoder.scaler, source->data, source->linesize, 0, source->height, destination, destinationStride);
-
     if (std::abs(decoder.rotationDegrees) > 0.1)
-        image = image.transformed(QTransform().rotate(decoder.rotationDegrees), Qt::FastTransformation);
+        return image.transformed(QTransform().rotate(decoder.rotationDegrees), Qt::FastTransformation);
     return image;
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -33,6 +34,10 @@ constexpr int kMaxQueuedVideoFrames = 16;
 constexpr qint64 kMaxQueuedVideoBytes = 134217728;  // 128 MiB
 constexpr int kAudioChunksBeforeWaiting = 24;
 constexpr qint64 kMaxQueuedAudioBytes = 8388608;    // 8 MiB
+// Once a frame of the current seek is on its way to the screen, the producer stops reading ahead while this
+// much sound (about 11 s) waits to be played, whether or not video is queued beside it: a video track that
+// pauses (a cover picture, a long still) or ends before the sound must not grow the queue to its limit.
+constexpr qint64 kAudioAheadBytes = 2097152;        // 2 MiB
 constexpr int kMaxFrameSide = 16384;
 constexpr qint64 kDefaultFrameDurationMs = 40;
 constexpr int kOutputSampleRate = 48000;
@@ -73,6 +78,10 @@ struct Shared {
     bool durationKnown = false;
     bool inputEnded = false;
     QString errorText;
+    // Packets or frames a decoder rejected since the file was opened; they are skipped, and the first one's
+    // text ("FFmpeg packet: ...") is kept for the log line written when the file is closed.
+    int skippedPackets = 0;
+    QString firstSkipText;
 
     bool stopping() const { return stopRequested.load(std::memory_order_acquire); }
 };
@@ -87,12 +96,48 @@ struct FirstFrameBudget {
     bool spent() const { return isCancelled(cancel) || timer.elapsed() >= timeoutMs; }
 };
 
+// Recycles the RGB32 images that converted frames are written into. A pooled image whose every other copy
+// (in the queue, on the screen) has been let go is written again, so a full-size stream does not allocate
+// and fault in megabytes of fresh memory for each frame.
+class FrameImagePool {
+public:
+    // An image of this size held only by the pool or by the caller's returned reference, ready to be
+    // written; copy it after writing (writing through a shared copy would detach it).
+    QImage &acquire(const QSize &size);
+
+private:
+    static constexpr size_t kMaxImages = kMaxQueuedVideoFrames + 4; // the queue, the screen and a margin
+    std::vector<QImage> m_images;
+    QImage m_unpooled;
+};
+
+// The parameters a scaling context was made for; a frame that differs needs a new context.
+struct ScalerKey {
+    int sourceWidth = 0;
+    int sourceHeight = 0;
+    int sourceFormat = -1;
+    int targetWidth = 0;
+    int targetHeight = 0;
+    int colourSpace = -1;
+    bool fullRange = false;
+    bool operator==(const ScalerKey &other) const
+    {
+        return sourceWidth == other.sourceWidth && sourceHeight == other.sourceHeight
+               && sourceFormat == other.sourceFormat && targetWidth == other.targetWidth
+               && targetHeight == other.targetHeight && colourSpace == other.colourSpace
+               && fullRange == other.fullRange;
+    }
+};
+
 // Every FFmpeg object of one decode; closeMediaDecoder frees them all.
 struct MediaDecoder {
     AVFormatContext *format = nullptr;
     AVCodecContext *videoCodec = nullptr;
     AVCodecContext *audioCodec = nullptr;
     SwsContext *scaler = nullptr;
+    ScalerKey scalerKey;         // what scaler was made for
+    AVFrame *scaledFrame = nullptr; // wraps the target image's memory for the scaler
+    FrameImagePool images;
     SwrContext *resampler = nullptr;
     AVPacket *packet = nullptr;
     AVFrame *frame = nullptr;
@@ -121,6 +166,8 @@ void closeMediaDecoder(MediaDecoder &decoder);
 // Converts decoder.frame to an RGB32 image fitted into limit × limit (limit < 1: no limit), corrected for
 // non-square pixels and turned by the display matrix. Null on failure.
 QImage convertVideoFrame(MediaDecoder &decoder, int limit);
+// The same for another decoded frame of the video stream.
+QImage convertVideoFrame(MediaDecoder &decoder, AVFrame *frame, int limit);
 // True when a converted frame of this many bytes may join a video queue holding count frames of queuedBytes.
 bool videoQueueAdmits(size_t count, qint64 queuedBytes, qint64 frameBytes);
 
@@ -147,6 +194,8 @@ public:
     void restartClockAt(qint64 mediaMs);
     void applyOutputVolume();
     void dropAudioOutput();
+    // Writes the video log line for the damaged packets skipped in the file being closed, if any.
+    void logSkippedPackets();
 
     FfmpegPlayer *owner;
     std::shared_ptr<ffmpeg_engine::Shared> shared;

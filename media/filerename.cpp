@@ -1,10 +1,13 @@
 #include "media/filerename.h"
 
+#include "media/motionphoto.h"
 #include "media/platformfiles.h"
+#include "media/samenamepairing.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <atomic>
 
@@ -33,10 +36,32 @@ bool pathOccupied(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-bool isPairableVideo(const QString &suffix)
+enum class RenameStep { Done, Failed, TargetTaken };
+
+RenameStep plainRenameStep(const QString &from, const QString &to)
 {
-    const QString lower = suffix.toLower();
-    return lower == QLatin1String("mov") || lower == QLatin1String("mp4");
+    return renameWithoutReplacing(from, to) ? RenameStep::Done : RenameStep::Failed;
+}
+
+// A rename that never replaces refuses a target that is the source itself (a new name that differs only
+// in letter case on vfat, exFAT or a casefolded folder), so the file first moves to a free temporary name
+// in its folder and from there to the new name. Should the target still be there once the file has left
+// (another link to the same file), the file goes back.
+RenameStep renameThroughTemporaryName(const QString &from, const QString &to)
+{
+    const QString folder = QFileInfo(from).absolutePath() + QLatin1Char('/');
+    QString temporary;
+    do {
+        temporary = folder + QStringLiteral(".orvex-rename-")
+            + QString::number(QRandomGenerator::global()->generate64(), 36);
+    } while (pathOccupied(temporary));
+    if (!renameWithoutReplacing(from, temporary))
+        return RenameStep::Failed;
+    const bool taken = pathOccupied(to);
+    if (!taken && renameWithoutReplacing(temporary, to))
+        return RenameStep::Done;
+    renameWithoutReplacing(temporary, from);
+    return taken ? RenameStep::TargetTaken : RenameStep::Failed;
 }
 
 RenameResult failure(RenameResult result, const QString &error)
@@ -77,18 +102,12 @@ bool validateFileName(const QString &name, QString *error)
 QString pairedVideoPath(const QString &path)
 {
     const QFileInfo info(path);
-    if (!info.exists() || !info.isFile() || isPairableVideo(info.suffix()))
+    if (!info.exists() || !info.isFile() || isPairableVideoSuffix(info.suffix()))
         return QString();
     // The same six spellings the pairing and the listing look for: on a case-sensitive volume a video
     // named "X.Mov" is a partner as much as "X.mov".
-    static const char *const suffixes[] = {"mov", "MOV", "Mov", "mp4", "MP4", "Mp4"};
-    const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.');
-    for (const char *suffix : suffixes) {
-        const QFileInfo sibling(base + QLatin1String(suffix));
-        if (sibling.exists() && sibling.isFile())
-            return sibling.absoluteFilePath();
-    }
-    return QString();
+    const QStringList candidates = sameNameVideoCandidates(path);
+    return candidates.isEmpty() ? QString() : candidates.first();
 }
 
 RenameResult renameFile(const QString &path, const QString &newName)
@@ -106,12 +125,13 @@ RenameResult renameFile(const QString &path, const QString &newName)
     const QString folder = source.absolutePath();
     const QString oldPath = source.absoluteFilePath();
     const QString target = folder + QLatin1Char('/') + newName;
-    if (pathOccupied(target)) {
-        const QString sourceCanonical = source.canonicalFilePath();
-        if (sourceCanonical.isEmpty() || QFileInfo(target).canonicalFilePath() != sourceCanonical)
-            return failure(result,
-                           translated(QT_TRANSLATE_NOOP("FileRename", "A file with that name already exists")));
-    }
+    const QString nameTaken = translated(QT_TRANSLATE_NOOP("FileRename", "A file with that name already exists"));
+    // An occupied target is free only when it is the file itself: on a case-insensitive volume a new name
+    // that differs only in letter case finds the file being renamed.
+    const bool occupied = pathOccupied(target);
+    if (occupied && (QFileInfo(target).isSymLink() || !sameMediaFile(oldPath, target)))
+        return failure(result, nameTaken);
+    const bool targetIsSource = occupied;
 
     result.pairedOldPath = pairedVideoPath(oldPath);
     if (!result.pairedOldPath.isEmpty()) {
@@ -125,7 +145,11 @@ RenameResult renameFile(const QString &path, const QString &newName)
             result.pairedNewPath = absolute;
     }
 
-    if (!renameWithoutReplacing(oldPath, target))
+    const RenameStep step
+        = targetIsSource ? renameThroughTemporaryName(oldPath, target) : plainRenameStep(oldPath, target);
+    if (step == RenameStep::TargetTaken)
+        return failure(result, nameTaken);
+    if (step == RenameStep::Failed)
         return failure(result, translated(QT_TRANSLATE_NOOP("FileRename", "Could not rename the file. Check "
                                                                           "permissions and whether it is in use.")));
     result.newPath = QFileInfo(target).absoluteFilePath();

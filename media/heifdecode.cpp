@@ -1,21 +1,22 @@
 #include "media/heifdecode.h"
 
+#include "media/containerboxes.h"
 #include "media/decodegeometry.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRunnable>
 #include <QThread>
-#include <QtEndian>
+#include <QThreadPool>
 
 #include <libheif/heif.h>
 
+#include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -24,6 +25,7 @@ namespace {
 constexpr qint64 kFullDecodeSampleLimit = qint64(1) << 30;
 constexpr size_t kIccProfileLimit = 4 * 1024 * 1024;
 constexpr int kMaxTileThreads = 8;
+constexpr std::chrono::milliseconds kCancelPollInterval(20);
 
 bool heifLibraryReady()
 {
@@ -71,7 +73,11 @@ struct ImageDeleter {
     void operator()(heif_image *p) const { heif_image_release(p); }
 };
 struct NclxDeleter {
-    void operator()(heif_color_profile_nclx *p) const { heif_nclx_color_profile_free(p); }
+    void operator()(heif_color_profile_nclx *p) const
+    {
+        if (p)
+            heif_nclx_color_profile_free(p);
+    }
 };
 struct OptionsDeleter {
     void operator()(heif_decoding_options *p) const { heif_decoding_options_free(p); }
@@ -121,29 +127,9 @@ bool boxesBeforeMetaFit(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return true; // libheif reports the open failure itself
-    const qint64 fileSize = file.size();
-    qint64 position = 0;
-    for (int count = 0; count < 4096 && position + 8 <= fileSize; ++count) {
-        uchar header[16];
-        if (!file.seek(position) || file.read(reinterpret_cast<char *>(header), 8) != 8)
-            return false;
-        qint64 boxSize = qFromBigEndian<quint32>(header);
-        qint64 headerSize = 8;
-        if (boxSize == 1) {
-            if (file.read(reinterpret_cast<char *>(header + 8), 8) != 8)
-                return false;
-            boxSize = qint64(qFromBigEndian<quint64>(header + 8) & 0x7fffffffffffffffULL);
-            headerSize = 16;
-        } else if (boxSize == 0) {
-            return true; // the box runs to the end of the file
-        }
-        if (boxSize < headerSize || boxSize > fileSize - position)
-            return false;
-        if (std::memcmp(header + 4, "meta", 4) == 0)
-            return true;
-        position += boxSize;
-    }
-    return true;
+    const BoxWalk walk = walkDeviceBoxes(&file, 0, file.size(), CancelFlag(),
+                                         [](int, const DeviceBox &box) { return box.type != "meta"; });
+    return walk != BoxWalk::Malformed;
 }
 
 double contentPeakNits(const heif_image_handle *handle)
@@ -180,9 +166,11 @@ struct TileOutcome {
     int failureKind = LoadedImage::Unspecified;
 };
 
-// Everything the tile decoders share. Tiles are decoded on a few threads, each with its own libheif context
-// (contexts are not shared between threads), and drawn in row-major order on the calling thread; at most
-// `window` tiles wait decoded, so memory stays near a few tiles plus the preview.
+// Everything the tile decoders share. Tiles are decoded by a few workers on the shared tile pool, each with
+// its own libheif context (contexts are not shared between threads), and drawn in row-major order on the
+// calling thread; at most `window` tiles wait decoded, so memory stays near a few tiles plus the preview. The
+// workers own a share of the job and of what they read through it, so that a decode that ends early (cancelled,
+// or a tile failed) returns at once: a worker finishes the tile in hand, finds `stop` and leaves.
 struct TileJob {
     QByteArray fileName;
     heif_image_tiling tiling{};
@@ -193,8 +181,8 @@ struct TileJob {
     heif_chroma chroma = heif_chroma_interleaved_RGBA;
     bool hasAlpha = false;
     bool wide = false;
-    const HeifDisplayColor *color = nullptr;
-    heif_color_profile_nclx *nclx = nullptr;
+    std::shared_ptr<const HeifDisplayColor> color;
+    std::shared_ptr<heif_color_profile_nclx> nclx;
     CancelFlag cancel;
 
     std::mutex mutex;
@@ -243,7 +231,7 @@ TileOutcome decodeTile(TileJob &job, heif_image_handle *handle, const heif_decod
     return outcome;
 }
 
-void tileWorker(TileJob &job)
+void decodeTiles(TileJob &job)
 {
     std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
     heif_error opened{heif_error_Memory_allocation_error, heif_suberror_Unspecified, nullptr};
@@ -254,7 +242,7 @@ void tileWorker(TileJob &job)
             opened = heif_context_get_primary_image_handle(context.get(), &rawHandle);
     }
     std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
-    const OptionsPtr options = makeDecodingOptions(job.wide, job.nclx, job.cancel);
+    const OptionsPtr options = makeDecodingOptions(job.wide, job.nclx.get(), job.cancel);
 
     for (;;) {
         int index = 0;
@@ -283,7 +271,32 @@ void tileWorker(TileJob &job)
     }
 }
 
+void tileWorker(TileJob &job)
+{
+    {
+        // A worker that got a thread only after the decode ended has nothing to do.
+        std::lock_guard<std::mutex> lock(job.mutex);
+        if (job.stop)
+            return;
+    }
+    decodeTiles(job);
+}
+
 } // namespace
+
+QThreadPool *heifTilePool()
+{
+    // Destroyed at exit, after the application has waited for its own pools and so for every decode: the
+    // destructor then waits for workers still finishing the tile in hand, before libheif goes away.
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setObjectName(QStringLiteral("heifTilePool"));
+        pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount(), kMaxTileThreads));
+        return true;
+    }();
+    Q_UNUSED(configured)
+    return &pool;
+}
 
 QString heifErrorText(const char *message, const QString &fallback)
 {
@@ -373,11 +386,13 @@ LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudg
     heif_color_profile_nclx *rawNclx = nullptr;
     if (heif_image_handle_get_nclx_color_profile(handle.get(), &rawNclx).code != heif_error_Ok)
         rawNclx = nullptr;
-    std::unique_ptr<heif_color_profile_nclx, NclxDeleter> nclx(rawNclx);
+    const std::shared_ptr<heif_color_profile_nclx> nclx(rawNclx, NclxDeleter());
     const int primaries = nclx ? int(nclx->color_primaries) : 1;
     const int transfer = nclx ? int(nclx->transfer_characteristics) : 13;
 
-    const HeifDisplayColor color(primaries, transfer, embeddedIccSpace(handle.get()), contentPeakNits(handle.get()));
+    const auto sharedColor = std::make_shared<const HeifDisplayColor>(primaries, transfer, embeddedIccSpace(handle.get()),
+                                                                      contentPeakNits(handle.get()));
+    const HeifDisplayColor &color = *sharedColor;
 
     bool wide = false;
     if (color.isHdr()) {
@@ -459,7 +474,8 @@ LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudg
     }
     display.fill(Qt::transparent);
 
-    TileJob job;
+    const auto sharedJob = std::make_shared<TileJob>();
+    TileJob &job = *sharedJob;
     job.fileName = fileName;
     job.tiling = tiling;
     job.imageSize = QSize(width, height);
@@ -469,26 +485,30 @@ LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudg
     job.chroma = chroma;
     job.hasAlpha = hasAlpha;
     job.wide = wide;
-    job.color = &color;
-    job.nclx = nclx.get();
+    job.color = sharedColor;
+    job.nclx = nclx;
     job.cancel = cancel;
     job.total = int(qMin<qint64>(qint64(tiling.num_columns) * tiling.num_rows, 0x7fffffff));
-    const int threads = qBound(1, QThread::idealThreadCount(), kMaxTileThreads);
-    job.window = 2 * threads;
-    std::vector<std::thread> workers;
-    for (int i = 0; i < qMin(threads, job.total); ++i)
-        workers.emplace_back(tileWorker, std::ref(job));
+    QThreadPool *pool = heifTilePool();
+    const int workers = qMin(pool->maxThreadCount(), job.total);
+    job.window = 2 * workers;
+    for (int i = 0; i < workers; ++i)
+        pool->start(QRunnable::create([sharedJob] { tileWorker(*sharedJob); }));
 
     QPainter painter(&display);
     TileOutcome failure;
     for (int index = 0; index < job.total && !failure.failed; ++index) {
         TileOutcome outcome;
         {
+            // The workers may still wait for a free thread of the pool; a cancelled decode does not wait for them.
             std::unique_lock<std::mutex> lock(job.mutex);
-            job.changed.wait(lock, [&job, index] { return job.ready.count(index) > 0; });
+            while (job.ready.count(index) == 0 && !isCancelled(cancel))
+                job.changed.wait_for(lock, kCancelPollInterval);
             auto found = job.ready.find(index);
-            outcome = std::move(found->second);
-            job.ready.erase(found);
+            if (found != job.ready.end()) {
+                outcome = std::move(found->second);
+                job.ready.erase(found);
+            }
         }
         if (outcome.failed || isCancelled(cancel)) {
             failure = std::move(outcome);
@@ -508,8 +528,6 @@ LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudg
         job.stop = true;
     }
     job.changed.notify_all();
-    for (std::thread &worker : workers)
-        worker.join();
     if (failure.failed) {
         painter.end();
         if (isCancelled(cancel))

@@ -7,12 +7,17 @@
 #include <QImage>
 #include <QString>
 
+class QThreadPool;
 struct heif_image;
 
 // Decodes the primary image of a HEIC, HEIF or AVIF file with libheif into 8-bit sRGB: whole when the
 // decoded pixels fit the byte budget (or the file has no tiling), else tile by tile, each tile scaled into a
 // preview that fits min(maxDimension clamped to 1..4096, the budget's square side). Sets `failureKind`.
 LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudget, const CancelFlag &cancel);
+
+// The pool on which the tiles of every decode run, shared by all decodes so that concurrent ones (the shown
+// image, prefetch, thumbnails, detail) never hold more than its few threads between them. Process-wide.
+QThreadPool *heifTilePool();
 
 // One decoded libheif image (interleaved RGBA, 8 bit, or 16 bit little-endian when `wide`) to sRGB.
 QImage heifImageToQImage(const heif_image *image, bool hasAlpha, bool wide, const HeifDisplayColor &color,

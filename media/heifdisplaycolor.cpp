@@ -1,5 +1,7 @@
 #include "media/heifdisplaycolor.h"
 
+#include "media/byteorder.h"
+
 #include <QColorTransform>
 #include <QPointF>
 #include <QRgba64>
@@ -15,7 +17,7 @@ constexpr double kReferenceWhite = 203.0; // cd/m² of SDR white in HDR content
 
 inline quint16 sample16(const uchar *p)
 {
-    return quint16(p[0] | (p[1] << 8));
+    return byte_order::le16(reinterpret_cast<const char *>(p));
 }
 
 // The usual 16-to-8-bit rounding.

@@ -5,6 +5,7 @@
 #include "media/imagepixelcache.h"
 #include "media/livparchive.h"
 #include "media/motionphoto.h"
+#include "media/pngchunks.h"
 #include "media/streamingpng.h"
 
 #include <QDateTime>
@@ -114,8 +115,16 @@ LoadedImage loadReaderImage(const QString &path, int maxDimension, qint64 byteBu
     LoadedImage result;
     QImageReader reader(path, QByteArray());
     reader.setAutoTransform(true);
-    result.sourceSize = reader.size();
+    // Knowing the format needs only the signature; the size already makes Qt's reader go through the chunks.
     const QByteArray format = reader.format();
+    if (format == "png") {
+        result.error = pngChunkLengthError(path);
+        if (!result.error.isEmpty()) {
+            result.failureKind = LoadedImage::Damaged;
+            return result;
+        }
+    }
+    result.sourceSize = reader.size();
     if (format == "jpeg")
         result.motion = probeMotionPhoto(path, cancel);
     result.animated = reader.supportsAnimation() && reader.imageCount() != 1;

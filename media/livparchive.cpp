@@ -1,6 +1,8 @@
 #include "media/livparchive.h"
 
-#include <QDir>
+#include "media/byteorder.h"
+#include "media/motionphoto.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -53,21 +55,9 @@ void probe(LivpProbePoint point, qint64 value = 0)
         t_probe(point, value);
 }
 
-quint16 le16(const char *p)
-{
-    const auto *b = reinterpret_cast<const uchar *>(p);
-    return quint16(b[0] | (b[1] << 8));
-}
-
-quint32 le32(const char *p)
-{
-    return quint32(le16(p)) | (quint32(le16(p + 2)) << 16);
-}
-
-quint64 le64(const char *p)
-{
-    return quint64(le32(p)) | (quint64(le32(p + 4)) << 32);
-}
+using byte_order::le16;
+using byte_order::le32;
+using byte_order::le64;
 
 bool fail(QString *error, const QString &text)
 {
@@ -408,18 +398,6 @@ bool openAndRead(QFile &file, const CancelFlag &cancel, LivpArchive *result, QSt
     return readOpenArchive(file, cancel, result, error);
 }
 
-bool outputIsArchive(const QString &archivePath, const QString &outputPath)
-{
-    const QFileInfo archiveInfo(archivePath);
-    const QFileInfo outputInfo(outputPath);
-    if (QDir::cleanPath(archiveInfo.absoluteFilePath()) == QDir::cleanPath(outputInfo.absoluteFilePath()))
-        return true;
-    if (!outputInfo.exists())
-        return false;
-    const QString canonical = outputInfo.canonicalFilePath();
-    return !canonical.isEmpty() && canonical == archiveInfo.canonicalFilePath();
-}
-
 // A raw inflate stream that is always ended, whichever way the extraction leaves.
 struct RawInflater {
     z_stream stream{};
@@ -460,7 +438,7 @@ bool extractLivpEntry(const QString &archivePath, const LivpArchive &archive, co
 {
     if (error)
         *error = QString();
-    if (outputIsArchive(archivePath, outputPath))
+    if (sameMediaFile(archivePath, outputPath))
         return fail(error, QStringLiteral("The original LIVP cannot be overwritten"));
 
     // The directory is read again through the same handle that then delivers the data, so both describe

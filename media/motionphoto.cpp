@@ -1,8 +1,10 @@
 #include "media/motionphoto.h"
 
+#include "media/byteorder.h"
 #include "media/containerboxes.h"
 #include "media/exifreader.h"
 #include "media/filetimes.h"
+#include "media/jpegmarkers.h"
 #include "media/photocapture.h"
 #include "media/platformfiles.h"
 #include "media/samenamepairing.h"
@@ -19,40 +21,15 @@ namespace {
 
 std::atomic<MotionProbeHook> probeHook{nullptr};
 
-constexpr qint64 jpegScanLimit = 2 * 1024 * 1024;
 constexpr qint64 sefMaxHeader = 65536;
 constexpr quint32 sefMaxEntries = 4096;
 constexpr quint16 sefMotionPhotoType = 0x0A30;
 constexpr qint64 liveTrailerSize = 40;
 constexpr qint64 liveEndOfImageWindow = 65536;
-constexpr int maxTopLevelBoxes = 4096;
 
-quint16 be16(const QByteArray &b, int at)
-{
-    return quint16((uchar(b[at]) << 8) | uchar(b[at + 1]));
-}
-
-quint32 be32(const QByteArray &b, int at)
-{
-    return (quint32(uchar(b[at])) << 24) | (quint32(uchar(b[at + 1])) << 16) | (quint32(uchar(b[at + 2])) << 8)
-        | quint32(uchar(b[at + 3]));
-}
-
-quint64 be64(const QByteArray &b, int at)
-{
-    return (quint64(be32(b, at)) << 32) | be32(b, at + 4);
-}
-
-quint16 le16(const QByteArray &b, int at)
-{
-    return quint16(uchar(b[at]) | (uchar(b[at + 1]) << 8));
-}
-
-quint32 le32(const QByteArray &b, int at)
-{
-    return quint32(uchar(b[at])) | (quint32(uchar(b[at + 1])) << 8) | (quint32(uchar(b[at + 2])) << 16)
-        | (quint32(uchar(b[at + 3])) << 24);
-}
+using byte_order::be16;
+using byte_order::le16;
+using byte_order::le32;
 
 // Reads exactly `count` bytes at the current position.
 bool readExact(QIODevice &device, qint64 count, QByteArray &out)
@@ -64,34 +41,6 @@ bool readExact(QIODevice &device, qint64 count, QByteArray &out)
 bool readExactAt(QIODevice &device, qint64 position, qint64 count, QByteArray &out)
 {
     return device.seek(position) && readExact(device, count, out);
-}
-
-bool readByte(QIODevice &device, uchar &byte)
-{
-    char c = 0;
-    if (!device.getChar(&c))
-        return false;
-    byte = uchar(c);
-    return true;
-}
-
-// Reads the next marker code: one FF, any fill FFs, then the code. False on a broken marker stream.
-bool readMarker(QIODevice &device, uchar &marker)
-{
-    uchar byte = 0;
-    if (!readByte(device, byte) || byte != 0xFF)
-        return false;
-    do {
-        if (!readByte(device, byte))
-            return false;
-    } while (byte == 0xFF);
-    marker = byte;
-    return true;
-}
-
-bool isStandaloneMarker(uchar marker)
-{
-    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
 }
 
 bool isFrameHeader(uchar marker)
@@ -226,50 +175,31 @@ MotionPhotoInfo liveTrailerVideo(QFile &file, qint64 fileSize, qint64 scanPositi
 MotionPhotoInfo probeJpeg(QFile &file, const QString &path, const CancelFlag &cancel)
 {
     const qint64 fileSize = file.size();
-    const qint64 limit = qMin(fileSize, jpegScanLimit);
     PhotoCaptureInfo capture;
     MotionPhotoXmp declaration; // the last one with a video length; videoLength 0 while there is none
     qint64 scanPosition = -1;
 
-    if (!file.seek(2))
-        return {};
-    while (scanPosition < 0) {
-        if (file.pos() >= limit || isCancelled(cancel))
-            return {};
-        uchar marker = 0;
-        if (!readMarker(file, marker))
-            return {};
-        if (marker == 0x00 || marker == 0xD8 || marker == 0xD9)
-            return {};
-        if (isStandaloneMarker(marker))
-            continue;
-        if (marker == 0xDA) {
-            scanPosition = file.pos();
-            break;
-        }
-        QByteArray lengthBytes;
-        if (!readExact(file, 2, lengthBytes))
-            return {};
-        const qint64 length = be16(lengthBytes, 0);
-        if (length < 2 || length - 2 > fileSize - file.pos())
-            return {};
-        if (marker == 0xE1) {
-            QByteArray payload;
-            if (!readExact(file, length - 2, payload))
-                return {};
+    using jpeg_markers::Step;
+    const jpeg_markers::End end = jpeg_markers::walk(file, cancel, [&](const jpeg_markers::Segment &segment) {
+        if (segment.marker == 0x00 || segment.marker == 0xD8)
+            return Step::Fail;
+        QByteArray payload;
+        if (segment.marker == 0xE1) {
+            if (!jpeg_markers::readPayload(file, segment, &payload))
+                return Step::Fail;
             readPhotoCaptureInfo(payload, capture);
             const MotionPhotoXmp xmp = readMotionPhotoXmp(payload);
             if (xmp.videoLength >= 1)
                 declaration = xmp;
-        } else if (isFrameHeader(marker) && length >= 7) {
-            QByteArray payload;
-            if (!readExact(file, length - 2, payload))
-                return {};
+        } else if (isFrameHeader(segment.marker) && segment.payloadSize >= 5) {
+            if (!jpeg_markers::readPayload(file, segment, &payload))
+                return Step::Fail;
             capture.pixelSize = QSize(be16(payload, 3), be16(payload, 1));
-        } else if (!file.seek(file.pos() + length - 2)) {
-            return {};
         }
-    }
+        return Step::Next;
+    }, &scanPosition);
+    if (end != jpeg_markers::End::StartOfScan)
+        return {};
 
     // Decision at the start of scan; the first method that yields a video wins.
     if (!capture.contentIdentifier.isEmpty()) {
@@ -312,34 +242,17 @@ MotionPhotoInfo probeHeif(QFile &file, const QString &path, const CancelFlag &ca
         return {};
     head = file.read(32);
     if (head.size() >= 16 && head.mid(4, 4) == "ftyp" && isHeifBrand(head.mid(8, 4))) {
-        qint64 position = 0;
-        for (int boxes = 0; boxes < maxTopLevelBoxes; ++boxes) {
-            if (position >= fileSize || isCancelled(cancel) || fileSize - position < 8 || !file.seek(position))
-                break;
-            QByteArray header;
-            if (!readExact(file, 8, header))
-                break;
-            quint64 size = be32(header, 0);
-            qint64 headerLength = 8;
-            if (size == 1) {
-                QByteArray large;
-                if (!readExact(file, 8, large))
-                    break;
-                size = be64(large, 0);
-                headerLength = 16;
-            } else if (size == 0) {
-                size = quint64(fileSize - position);
-            }
-            if (size < quint64(headerLength) || size > quint64(fileSize - position))
-                break;
-            if (header.mid(4, 4) == "mpvd") {
-                const MotionPhotoInfo record
-                    = embeddedRecord(position + headerLength, qint64(size) - headerLength, fileSize);
-                if (embeddedVerifies(file, record, cancel))
-                    return record;
-                break;
-            }
-            position += qint64(size);
+        DeviceBox mpvd;
+        walkDeviceBoxes(&file, 0, fileSize, cancel, [&mpvd](int, const DeviceBox &box) {
+            if (box.type == "mpvd")
+                mpvd = box;
+            return mpvd.type.isEmpty();
+        });
+        if (!mpvd.type.isEmpty()) {
+            const MotionPhotoInfo record
+                = embeddedRecord(mpvd.start + mpvd.headerLength, qint64(mpvd.size) - mpvd.headerLength, fileSize);
+            if (embeddedVerifies(file, record, cancel))
+                return record;
         }
     }
 
@@ -392,37 +305,16 @@ bool readCoverCapture(const QString &coverPath, PhotoCaptureInfo &capture, const
         readPhotoCaptureInfo(heifExifSegment(&cover, cancel), capture);
         return true;
     }
-    const qint64 coverSize = cover.size();
-    const qint64 limit = qMin(coverSize, jpegScanLimit);
-    if (!cover.seek(2))
-        return false;
-    for (;;) {
-        if (isCancelled(cancel))
-            return false;
-        if (cover.pos() >= limit)
-            return true;
-        uchar marker = 0;
-        if (!readMarker(cover, marker))
-            return false;
-        if (marker == 0xD9 || marker == 0xDA)
-            return true;
-        if (isStandaloneMarker(marker))
-            continue;
-        QByteArray lengthBytes;
-        if (!readExact(cover, 2, lengthBytes))
-            return false;
-        const qint64 length = be16(lengthBytes, 0);
-        if (length < 2 || length - 2 > coverSize - cover.pos())
-            return false;
-        if (marker == 0xE1) {
-            QByteArray payload;
-            if (!readExact(cover, length - 2, payload))
-                return false;
-            readPhotoCaptureInfo(payload, capture);
-        } else if (!cover.seek(cover.pos() + length - 2)) {
-            return false;
-        }
-    }
+    const jpeg_markers::End end = jpeg_markers::walk(cover, cancel, [&](const jpeg_markers::Segment &segment) {
+        if (segment.marker != 0xE1)
+            return jpeg_markers::Step::Next;
+        QByteArray payload;
+        if (!jpeg_markers::readPayload(cover, segment, &payload))
+            return jpeg_markers::Step::Fail;
+        readPhotoCaptureInfo(payload, capture);
+        return jpeg_markers::Step::Next;
+    });
+    return end != jpeg_markers::End::Failed;
 }
 
 } // namespace

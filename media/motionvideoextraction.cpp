@@ -5,6 +5,7 @@
 #include "media/motionphoto.h"
 #include "media/platformfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,7 +109,7 @@ bool copyVideoRange(const QString &photoPath, const MotionPhotoInfo &record, con
         if (QFileInfo(photoPath).size() != record.photoSize || !fresh.hasMotionVideo()
             || fresh.pairedVideoPath != record.pairedVideoPath || fresh.contentIdentifier != record.contentIdentifier
             || fresh.videoSize != record.videoSize || fresh.pairedVideoModifiedMs != record.pairedVideoModifiedMs)
-            return fail(error, QStringLiteral("实况照片配对已改变"));
+            return fail(error, QCoreApplication::translate("MotionVideoExtraction", "Live Photo pairing has changed"));
     }
     const QString sourcePath = paired ? record.pairedVideoPath : photoPath;
     QFile source(sourcePath);

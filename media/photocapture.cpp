@@ -3,7 +3,6 @@
 #include "media/containerboxes.h"
 
 #include <QXmlStreamReader>
-#include <QtEndian>
 
 namespace {
 

@@ -59,6 +59,27 @@ bool verifiesOn(QFile &video, const MotionPhotoInfo &record, const CancelFlag &c
 
 } // namespace
 
+bool canHaveSameNameVideo(const QString &photoPath)
+{
+    static const QStringList photoSuffixes{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("heic"),
+                                           QStringLiteral("heif")};
+    return photoSuffixes.contains(QFileInfo(photoPath).suffix().toLower());
+}
+
+QStringList sameNameVideoCandidates(const QString &path)
+{
+    static const char *const suffixes[] = {"mov", "MOV", "Mov", "mp4", "MP4", "Mp4"};
+    const QFileInfo info(path);
+    const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.');
+    QStringList found;
+    for (const char *suffix : suffixes) {
+        const QFileInfo sibling(base + QLatin1String(suffix));
+        if (sibling.exists() && sibling.isFile())
+            found.append(sibling.absoluteFilePath());
+    }
+    return found;
+}
+
 void setSameNamePairingEnabled(bool enabled)
 {
     pairingEnabled.store(enabled, std::memory_order_release);
@@ -117,9 +138,7 @@ MotionPhotoInfo findPairedVideo(const QString &photoPath, const PhotoCaptureInfo
     if (isCancelled(cancel))
         return {};
     const QFileInfo photo(photoPath);
-    static const QStringList photoSuffixes{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("heic"),
-                                           QStringLiteral("heif")};
-    if (!photoSuffixes.contains(photo.suffix().toLower()))
+    if (!canHaveSameNameVideo(photoPath))
         return {};
     const qint64 photoSize = photo.size();
     const QString folder = photo.absolutePath();
@@ -127,14 +146,9 @@ MotionPhotoInfo findPairedVideo(const QString &photoPath, const PhotoCaptureInfo
     // A video reached under several spellings (case-insensitive volumes) is examined once.
     QStringList examined;
 
-    static const char *const suffixes[] = {"mov", "MOV", "Mov", "mp4", "MP4", "Mp4"};
-    const QString base = folder + QLatin1Char('/') + photo.completeBaseName() + QLatin1Char('.');
-    for (const char *suffix : suffixes) {
-        const QString candidatePath = base + QLatin1String(suffix);
-        const QFileInfo candidate(candidatePath);
-        if (!candidate.exists() || !candidate.isFile())
-            continue;
-        const QString canonical = candidate.canonicalFilePath();
+    const QStringList candidates = sameNameVideoCandidates(photoPath);
+    for (const QString &candidatePath : candidates) {
+        const QString canonical = QFileInfo(candidatePath).canonicalFilePath();
         if (examined.contains(canonical))
             continue;
         examined.append(canonical);

@@ -4,6 +4,7 @@
 #include "media/mediarecords.h"
 
 #include <QString>
+#include <QStringList>
 
 struct PhotoCaptureInfo;
 struct QuickTimeMovieInfo;
@@ -12,6 +13,13 @@ struct QuickTimeMovieInfo;
 // neither carries an identifier and same-name pairing is on, a same-name movie that looks like the photo's
 // live part. The answer is the empty record or a paired record.
 MotionPhotoInfo findPairedVideo(const QString &photoPath, const PhotoCaptureInfo &capture, const CancelFlag &cancel);
+
+// Whether a photo of this kind (JPEG or HEIF, by its suffix) can have a same-name video.
+bool canHaveSameNameVideo(const QString &photoPath);
+// The regular files beside a file that carry its complete base name and a video suffix, in the order
+// .mov, .MOV, .Mov, .mp4, .MP4, .Mp4, as absolute paths. On a case-insensitive volume several of them may
+// name one file.
+QStringList sameNameVideoCandidates(const QString &path);
 
 // The process-wide same-name pairing switch (initially on). Off: only content identifiers pair.
 void setSameNamePairingEnabled(bool enabled);

@@ -2,6 +2,7 @@
 
 #include "media/decodegeometry.h"
 #include "media/imagepixelcache.h"
+#include "media/pngchunks.h"
 
 #include <QColorSpace>
 #include <QDir>
@@ -21,7 +22,6 @@ using namespace pixel_tiles;
 namespace {
 
 constexpr quint32 kUserDimensionLimit = 0x40000;   // 262,144 px a side
-constexpr png_alloc_size_t kChunkMallocMax = 0x800000; // 8 MiB for ancillary chunks (iCCP, text...)
 constexpr qint64 kPreviewPixelLimit = 2000000000;
 constexpr int kCacheWidthLimit = 65536;
 constexpr qint64 kCachePixelLimit = qint64(1) << 29;
@@ -327,6 +327,14 @@ void loadStreamingPngRegion(LoadedImage &result, const QString &path, int maxDim
         return;
     }
 
+    const QString chunkError = pngChunkLengthError(path);
+    if (!chunkError.isEmpty()) {
+        result = LoadedImage();
+        result.error = chunkError;
+        result.failureKind = LoadedImage::Damaged;
+        return;
+    }
+
     ctx->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, ctx.get(), pngStreamError, pngStreamWarning);
     if (!ctx->png) {
         result = LoadedImage();
@@ -344,7 +352,7 @@ void loadStreamingPngRegion(LoadedImage &result, const QString &path, int maxDim
     } else {
         png_set_read_fn(ctx->png, ctx.get(), pngStreamRead);
         png_set_user_limits(ctx->png, kUserDimensionLimit, kUserDimensionLimit);
-        png_set_chunk_malloc_max(ctx->png, kChunkMallocMax);
+        png_set_chunk_malloc_max(ctx->png, png_alloc_size_t(kMaxPngAncillaryChunkBytes));
         decodeRows(*ctx, maxDimension, sourceRect, allowPixelCache);
     }
     png_destroy_read_struct(&ctx->png, &ctx->info, nullptr);

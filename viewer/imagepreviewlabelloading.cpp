@@ -185,7 +185,10 @@ void ImagePreviewLabel::layoutErrorCard(QRect *icon, QRect *title, QRect *detail
     int pathHeight = 0;
     if (!m_errorPath.isEmpty()) {
         const QFontMetrics metrics(pathFont);
-        pathHeight = std::min(2 * metrics.lineSpacing(), metrics.boundingRect(measureBox, wrap, m_errorPath).height());
+        // Two lines end one line spacing plus one full line height below the top: with a negative leading
+        // (DejaVu Sans), twice the line spacing would cut the descenders of the second line.
+        pathHeight = std::min(metrics.lineSpacing() + metrics.height(),
+                              metrics.boundingRect(measureBox, wrap, m_errorPath).height());
     }
     QFont buttonFont = font();
     if (m_errorButton) {

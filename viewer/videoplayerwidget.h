@@ -61,6 +61,8 @@ public:
     FfmpegPlayer *player() const { return m_player; }
     // The page's current picture for swipe transitions, in device pixels.
     QImage slideFrame() const;
+    // The last frame the page showed, null before the first; what a frame export saves.
+    QImage currentFrame() const { return m_lastFrame; }
     // Copies the playing file to target through a save file; never onto the playing file itself, also not
     // through a link. False, with the target untouched, when anything fails.
     bool saveCopy(const QString &targetPath);

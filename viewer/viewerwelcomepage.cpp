@@ -33,6 +33,9 @@ ViewerWelcomePage::ViewerWelcomePage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("viewerWelcomePage"));
+    // A plain child widget paints the background of its style sheet only with this attribute; without it the
+    // page would show whatever lies behind it in the window.
+    setAttribute(Qt::WA_StyledBackground, true);
 
     auto *pageLayout = new QVBoxLayout(this);
     pageLayout->setContentsMargins(24, 20, 24, 20);

@@ -1,12 +1,15 @@
 // Video engine benchmark, run on demand:
-//   bench_video [--cache DIR] [--seconds N] [--runs N]
-// Makes (once, cached) 1080p H.264 and HEVC clips with the ffmpeg tool, then prints for each:
-//  - first-frame latency of FfmpegPlayer::firstFrame (full size and a 256 px thumbnail) and of a player's
-//    first frameReady after open;
-//  - the software decode rate of the engine's decode thread (frames converted to RGB32 per second, full size
-//    and fitted into 1280 px, taken from the queue on another thread as fast as they come) beside
-//    `ffmpeg -threads 0 -i F -f null -` on the same file (which converts nothing), with the ratio; also the
-//    CPU time per frame of both, which a busy machine disturbs less than wall time (ratio = ffmpeg / engine).
+//   bench_video [--cache DIR] [--seconds N] [--runs N] [--rounds N]
+// Makes (once, cached) 1080p H.264 and HEVC clips at the bit rates phones record with the ffmpeg tool, then
+// measures, beside the ffmpeg tool on the same file in the same run:
+//  - first frame: FfmpegPlayer::firstFrame at full size against `ffmpeg -i F -frames:v 1 -f null -` (the
+//    whole process, as a thumbnailer would start it); median of --runs, alternating;
+//  - software decode rate at full size and fitted into 1280 px: the engine's decode thread with its frames
+//    taken from the queue as fast as they come, against `ffmpeg -threads 0 -i F -f null -` (which converts
+//    nothing); best of --rounds, each round running all three back to back so that load from elsewhere
+//    falls on all of them alike. CPU time per frame is printed too: a busy machine disturbs it less.
+// Ratios are ffmpeg's time over the engine's (or the engine's rate over ffmpeg's): 1 or more means the
+// engine is no slower.
 
 #include "media/ffmpegplayer.h"
 #include "media/ffmpegplayer_p.h"
@@ -22,7 +25,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include <sys/resource.h>
@@ -31,8 +33,16 @@ namespace {
 
 struct Clip {
     QString name;
-    QString encoder;
-    QStringList encoderOptions;
+    QString file;
+    QStringList encoderArguments;
+};
+
+struct Row {
+    QString clip;
+    QString measure;
+    double engine = 0;
+    double reference = 0;
+    double ratio = 0;
 };
 
 QTextStream &out()
@@ -58,7 +68,7 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-bool runTool(const QStringList &arguments, qint64 *elapsedMs = nullptr, double *cpu = nullptr)
+bool runTool(const QStringList &arguments, double *elapsedMs = nullptr, double *cpu = nullptr)
 {
     const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     QProcess process;
@@ -69,7 +79,7 @@ bool runTool(const QStringList &arguments, qint64 *elapsedMs = nullptr, double *
     if (!process.waitForStarted() || !process.waitForFinished(-1))
         return false;
     if (elapsedMs)
-        *elapsedMs = timer.elapsed();
+        *elapsedMs = timer.nsecsElapsed() / 1e6;
     if (cpu)
         *cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
@@ -83,7 +93,7 @@ bool makeClip(const QString &path, const Clip &clip, int seconds)
     // A moving pattern with film-like noise so the encoder has real work to describe.
     const QString source = QStringLiteral("testsrc2=s=1920x1080:r=30:d=%1,noise=alls=12:allf=t").arg(seconds);
     const QString partial = path + QStringLiteral(".part.mp4");
-    if (!runTool(QStringList{"-y", "-f", "lavfi", "-i", source, "-c:v", clip.encoder} + clip.encoderOptions
+    if (!runTool(QStringList{"-y", "-f", "lavfi", "-i", source} + clip.encoderArguments
                  + QStringList{"-pix_fmt", "yuv420p", partial}))
         return false;
     return QFile::rename(partial, path);
@@ -151,6 +161,73 @@ double playerFirstFrameMs(const QString &path)
     return elapsed;
 }
 
+bool measureFirstFrames(const Clip &clip, const QString &path, int runs, QVector<Row> *rows)
+{
+    std::vector<double> engine, reference, player;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const QImage image = FfmpegPlayer::firstFrame(path, 0, {}, 5000);
+        engine.push_back(timer.nsecsElapsed() / 1e6);
+        if (image.isNull()) {
+            out() << "  firstFrame failed" << Qt::endl;
+            return false;
+        }
+        double ms = 0;
+        if (!runTool({"-threads", "0", "-i", path, "-frames:v", "1", "-f", "null", "-"}, &ms)) {
+            out() << "  ffmpeg -frames:v 1 failed" << Qt::endl;
+            return false;
+        }
+        reference.push_back(ms);
+        player.push_back(playerFirstFrameMs(path));
+    }
+    const double engineMs = median(engine);
+    const double referenceMs = median(reference);
+    rows->append({clip.name, QStringLiteral("first frame, full size (ms)"), engineMs, referenceMs, referenceMs / engineMs});
+    const double playerMs = median(player);
+    rows->append({clip.name, QStringLiteral("player open -> first frameReady (ms)"), playerMs, referenceMs,
+                  referenceMs / playerMs});
+    return true;
+}
+
+bool measureDecodeRates(const Clip &clip, const QString &path, int rounds, QVector<Row> *rows)
+{
+    const int limits[2] = {0, 1280};
+    double referenceMs = -1;
+    double referenceCpu = -1;
+    double engineSeconds[2] = {-1, -1};
+    double engineCpu[2] = {-1, -1};
+    int frames = 0;
+    auto keepLeast = [](double *best, double value) { *best = *best < 0 ? value : std::min(*best, value); };
+    for (int round = 0; round < rounds; ++round) {
+        double ms = 0;
+        double cpu = 0;
+        if (!runTool({"-threads", "0", "-i", path, "-f", "null", "-"}, &ms, &cpu)) {
+            out() << "  ffmpeg reference run failed" << Qt::endl;
+            return false;
+        }
+        keepLeast(&referenceMs, ms);
+        keepLeast(&referenceCpu, cpu);
+        for (int i = 0; i < 2; ++i) {
+            double runSeconds = 0;
+            if (!engineDecodeRate(path, limits[i], &frames, &runSeconds, &cpu))
+                return false;
+            keepLeast(&engineSeconds[i], runSeconds);
+            keepLeast(&engineCpu[i], cpu);
+        }
+    }
+    const double referenceFps = frames / (referenceMs / 1000.0);
+    for (int i = 0; i < 2; ++i) {
+        const QString size = limits[i] ? QStringLiteral("fitted in 1280 px") : QStringLiteral("full size");
+        const double engineFps = frames / engineSeconds[i];
+        rows->append({clip.name, QStringLiteral("software decode, %1 (fps)").arg(size), engineFps, referenceFps,
+                      engineFps / referenceFps});
+        rows->append({clip.name, QStringLiteral("  CPU per frame, %1 (ms)").arg(size), engineCpu[i] * 1000 / frames,
+                      referenceCpu * 1000 / frames, referenceCpu / engineCpu[i]});
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -159,6 +236,7 @@ int main(int argc, char **argv)
     QString cache = QDir::tempPath() + QStringLiteral("/orvex-bench-video");
     int seconds = 10;
     int runs = 7;
+    int rounds = 3;
     const QStringList arguments = app.arguments();
     for (int i = 1; i + 1 < arguments.size(); i += 2) {
         if (arguments[i] == QLatin1String("--cache"))
@@ -167,90 +245,45 @@ int main(int argc, char **argv)
             seconds = arguments[i + 1].toInt();
         else if (arguments[i] == QLatin1String("--runs"))
             runs = std::max(1, arguments[i + 1].toInt());
+        else if (arguments[i] == QLatin1String("--rounds"))
+            rounds = std::max(1, arguments[i + 1].toInt());
     }
     QDir().mkpath(cache);
     qputenv("ORVEX_DISABLE_HW_VIDEO", "1"); // software decoding only
 
     const QVector<Clip> clips{
-        {QStringLiteral("H.264"), QStringLiteral("libx264"), {"-preset", "veryfast", "-crf", "23"}},
-        {QStringLiteral("HEVC"), QStringLiteral("libx265"), {"-preset", "ultrafast", "-crf", "26", "-x265-params", "log-level=error"}},
+        {QStringLiteral("H.264"), QStringLiteral("h264-16M"),
+         {"-c:v", "libx264", "-preset", "veryfast", "-b:v", "16M", "-maxrate", "16M", "-bufsize", "32M"}},
+        {QStringLiteral("HEVC"), QStringLiteral("hevc-8M"),
+         {"-c:v", "libx265", "-preset", "ultrafast", "-b:v", "8M", "-x265-params", "log-level=error"}},
     };
-    out() << "cpu threads: " << QThread::idealThreadCount() << ", runs per latency figure: " << runs << Qt::endl;
+    out() << "cpu threads: " << QThread::idealThreadCount() << ", first-frame runs: " << runs
+          << ", decode rounds: " << rounds << Qt::endl;
+    QVector<Row> rows;
     for (const Clip &clip : clips) {
-        const QString path = QStringLiteral("%1/%2-1080p-%3s.mp4").arg(cache, clip.encoder).arg(seconds);
+        const QString path = QStringLiteral("%1/%2-1080p30-%3s.mp4").arg(cache, clip.file).arg(seconds);
         if (!makeClip(path, clip, seconds)) {
             out() << clip.name << ": could not make the clip" << Qt::endl;
             return 1;
         }
-        out() << "\n== " << clip.name << " 1920x1080, " << seconds << " s at 30 fps (" << path << ")" << Qt::endl;
-
-        for (int maximum : {0, 256}) {
-            std::vector<double> times;
-            for (int i = 0; i < runs; ++i) {
-                QElapsedTimer timer;
-                timer.start();
-                const QImage image = FfmpegPlayer::firstFrame(path, maximum, {}, 5000);
-                times.push_back(timer.nsecsElapsed() / 1e6);
-                if (image.isNull())
-                    out() << "  firstFrame failed" << Qt::endl;
-            }
-            out() << QStringLiteral("  first frame (firstFrame, max %1): median %2 ms, best %3 ms")
-                         .arg(maximum ? QString::number(maximum) + " px" : QStringLiteral("none"))
-                         .arg(median(times), 0, 'f', 1)
-                         .arg(*std::min_element(times.begin(), times.end()), 0, 'f', 1)
-                  << Qt::endl;
-        }
-        std::vector<double> playerTimes;
-        for (int i = 0; i < runs; ++i)
-            playerTimes.push_back(playerFirstFrameMs(path));
-        out() << QStringLiteral("  first frame (player open -> frameReady): median %1 ms")
-                     .arg(median(playerTimes), 0, 'f', 1)
-              << Qt::endl;
-
-        // Decode rates: the best of three rounds, each round running the reference and both engine variants
-        // back to back, so that load from elsewhere falls on all of them alike.
-        const int limits[2] = {0, 1280};
-        qint64 referenceMs = -1;
-        double referenceCpu = -1;
-        double engineSeconds[2] = {-1, -1};
-        double engineCpu[2] = {-1, -1};
-        int frames = 0;
-        auto keepLeast = [](double *best, double value) { *best = *best < 0 ? value : std::min(*best, value); };
-        for (int round = 0; round < 3; ++round) {
-            qint64 ms = 0;
-            double cpu = 0;
-            if (!runTool({"-threads", "0", "-i", path, "-f", "null", "-"}, &ms, &cpu)) {
-                out() << "  ffmpeg reference run failed" << Qt::endl;
-                return 1;
-            }
-            referenceMs = referenceMs < 0 ? ms : std::min(referenceMs, ms);
-            keepLeast(&referenceCpu, cpu);
-            for (int i = 0; i < 2; ++i) {
-                double runSeconds = 0;
-                if (!engineDecodeRate(path, limits[i], &frames, &runSeconds, &cpu))
-                    return 1;
-                keepLeast(&engineSeconds[i], runSeconds);
-                keepLeast(&engineCpu[i], cpu);
-            }
-        }
-        const double referenceFps = frames / (referenceMs / 1000.0);
-        out() << QStringLiteral("  ffmpeg -threads 0 -f null: %1 frames in %2 s = %3 fps, %4 ms CPU per frame")
-                     .arg(frames)
-                     .arg(referenceMs / 1000.0, 0, 'f', 2)
-                     .arg(referenceFps, 0, 'f', 1)
-                     .arg(referenceCpu * 1000 / frames, 0, 'f', 2)
-              << Qt::endl;
-        for (int i = 0; i < 2; ++i) {
-            const double engineFps = frames / engineSeconds[i];
-            out() << QStringLiteral("  engine, RGB32 %1: %2 s = %3 fps (ratio %4), %5 ms CPU per frame (ratio %6)")
-                         .arg(limits[i] ? QStringLiteral("fitted in 1280 px") : QStringLiteral("full size"))
-                         .arg(engineSeconds[i], 0, 'f', 2)
-                         .arg(engineFps, 0, 'f', 1)
-                         .arg(engineFps / referenceFps, 0, 'f', 2)
-                         .arg(engineCpu[i] * 1000 / frames, 0, 'f', 2)
-                         .arg(referenceCpu / engineCpu[i], 0, 'f', 2)
-                  << Qt::endl;
-        }
+        out() << clip.name << ": " << path << Qt::endl;
+        if (!measureFirstFrames(clip, path, runs, &rows) || !measureDecodeRates(clip, path, rounds, &rows))
+            return 1;
     }
+
+    out() << QStringLiteral("\n%1 %2 %3 %4 %5\n")
+                 .arg(QStringLiteral("clip"), -6)
+                 .arg(QStringLiteral("measure"), -38)
+                 .arg(QStringLiteral("engine"), 9)
+                 .arg(QStringLiteral("ffmpeg"), 9)
+                 .arg(QStringLiteral("ratio"), 6);
+    for (const Row &row : qAsConst(rows))
+        out() << QStringLiteral("%1 %2 %3 %4 %5\n")
+                     .arg(row.clip, -6)
+                     .arg(row.measure, -38)
+                     .arg(row.engine, 9, 'f', 1)
+                     .arg(row.reference, 9, 'f', 1)
+                     .arg(row.ratio, 6, 'f', 2);
+    out() << "(ratio: ffmpeg time / engine time; 1 or more means the engine is no slower)" << Qt::endl;
     return 0;
 }

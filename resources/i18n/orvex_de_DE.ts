@@ -2,6 +2,140 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AssociationActions</name>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG-Bild</translation>
+    </message>
+    <message>
+        <source>JPEG image</source>
+        <translation>JPEG-Bild</translation>
+    </message>
+    <message>
+        <source>Bitmap image</source>
+        <translation>Bitmap-Bild</translation>
+    </message>
+    <message>
+        <source>GIF image</source>
+        <translation>GIF-Bild</translation>
+    </message>
+    <message>
+        <source>WebP image</source>
+        <translation>WebP-Bild</translation>
+    </message>
+    <message>
+        <source>TIFF image</source>
+        <translation>TIFF-Bild</translation>
+    </message>
+    <message>
+        <source>SVG vector image</source>
+        <translation>SVG-Vektorgrafik</translation>
+    </message>
+    <message>
+        <source>iPhone Live Photo</source>
+        <translation>iPhone-Live-Foto</translation>
+    </message>
+    <message>
+        <source>HEIC photo</source>
+        <translation>HEIC-Foto</translation>
+    </message>
+    <message>
+        <source>HEIF photo</source>
+        <translation>HEIF-Foto</translation>
+    </message>
+    <message>
+        <source>HIF photo</source>
+        <translation>HIF-Foto</translation>
+    </message>
+    <message>
+        <source>AVIF image</source>
+        <translation>AVIF-Bild</translation>
+    </message>
+    <message>
+        <source>MP4 video</source>
+        <translation>MP4-Video</translation>
+    </message>
+    <message>
+        <source>M4V video</source>
+        <translation>M4V-Video</translation>
+    </message>
+    <message>
+        <source>MOV video</source>
+        <translation>MOV-Video</translation>
+    </message>
+    <message>
+        <source>MKV video</source>
+        <translation>MKV-Video</translation>
+    </message>
+    <message>
+        <source>WebM video</source>
+        <translation>WebM-Video</translation>
+    </message>
+    <message>
+        <source>AVI video</source>
+        <translation>AVI-Video</translation>
+    </message>
+    <message>
+        <source>WMV video</source>
+        <translation>WMV-Video</translation>
+    </message>
+    <message>
+        <source>Not applied</source>
+        <translation>Nicht übernommen</translation>
+    </message>
+    <message>
+        <source>Use system settings</source>
+        <translation>Systemeinstellungen verwenden</translation>
+    </message>
+    <message>
+        <source>Setting failed</source>
+        <translation>Festlegen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>Starten Sie die gepackte Orvex.app aus „Programme“, um Dateizuordnungen festzulegen.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change; this format is still opened by %1. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS hat die Änderung nicht übernommen; dieses Format wird weiterhin mit %1 geöffnet. Sie können es im Finder unter Informationen → Öffnen mit → Alle ändern anpassen.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS hat die Änderung nicht übernommen. Sie können es im Finder unter Informationen → Öffnen mit → Alle ändern anpassen.</translation>
+    </message>
+</context>
+<context>
+    <name>EditSaveDialog</name>
+    <message>
+        <source>Save your edits?</source>
+        <translation>Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>Overwrite the original image or save a separate copy.</source>
+        <translation>Das Originalbild überschreiben oder eine separate Kopie speichern.</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>Änderungen verwerfen</translation>
+    </message>
+    <message>
+        <source>Keep editing</source>
+        <translation>Weiter bearbeiten</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>Überschreiben</translation>
+    </message>
+    <message>
+        <source>This format or location cannot be overwritten. Use Save as.</source>
+        <translation>Dieses Format oder dieser Ort kann nicht überschrieben werden. Verwenden Sie „Speichern unter“.</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Speichern unter</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -46,6 +180,89 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>Das zugehörige Video konnte nicht umbenannt werden, und die Datei konnte ihren früheren Namen nicht zurückerhalten. Sie behält ihren neuen Namen.</translation>
+    </message>
+</context>
+<context>
+    <name>ImageEditorWidget</name>
+    <message>
+        <source>Save edited image as</source>
+        <translation>Bearbeitetes Bild speichern unter</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>Speichern fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rechteck</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>Pfeil</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>Stift</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>Mosaik</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Zuschneiden</translation>
+    </message>
+    <message>
+        <source>Undo · Cmd/Ctrl+Z</source>
+        <translation>Rückgängig · Cmd/Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Copy edited image</source>
+        <translation>Bearbeitetes Bild kopieren</translation>
+    </message>
+    <message>
+        <source>Fit to window · Scroll to zoom, Space or middle button to pan</source>
+        <translation>An Fenster anpassen · Scrollen zum Zoomen, Leertaste oder mittlere Maustaste zum Verschieben</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>Klein</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>Groß</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Frei</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
     </message>
 </context>
 <context>
@@ -309,6 +526,445 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>This file is open, but macOS has not allowed browsing its folder.</source>
+        <translation>Diese Datei ist geöffnet, aber macOS erlaubt nicht, ihren Ordner zu durchsuchen.</translation>
+    </message>
+    <message>
+        <source>Select folder…</source>
+        <translation>Ordner auswählen…</translation>
+    </message>
+    <message>
+        <source>Already the first image</source>
+        <translation>Bereits das erste Bild</translation>
+    </message>
+    <message>
+        <source>Already the last image</source>
+        <translation>Bereits das letzte Bild</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>Nach Updates suchen…</translation>
+    </message>
+    <message>
+        <source>Keep window on top</source>
+        <translation>Fenster im Vordergrund halten</translation>
+    </message>
+    <message>
+        <source>View original</source>
+        <translation>Original anzeigen</translation>
+    </message>
+    <message>
+        <source>View translation</source>
+        <translation>Übersetzung anzeigen</translation>
+    </message>
+    <message>
+        <source>Save translated image…</source>
+        <translation>Übersetztes Bild speichern…</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>Bild übersetzen</translation>
+    </message>
+    <message>
+        <source>Copy all</source>
+        <translation>Alles kopieren</translation>
+    </message>
+    <message>
+        <source>No text yet</source>
+        <translation>Noch kein Text</translation>
+    </message>
+    <message>
+        <source>%1 characters</source>
+        <translation>%1 Zeichen</translation>
+    </message>
+    <message>
+        <source>Settings are not available in this build.</source>
+        <translation>Die Einstellungen sind in diesem Build nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Recognize</source>
+        <translation>Erkennen</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>Übersetzen</translation>
+    </message>
+    <message>
+        <source>Local OCR text will appear here.</source>
+        <translation>Der lokal erkannte Text erscheint hier.</translation>
+    </message>
+    <message>
+        <source>Translate to generate an image with translated text in place.</source>
+        <translation>Übersetzen erzeugt ein Bild mit dem übersetzten Text an Ort und Stelle.</translation>
+    </message>
+    <message>
+        <source>Local extraction is offline. AI actions send the image and recognized text.</source>
+        <translation>Die lokale Erkennung arbeitet offline. KI-Aktionen senden das Bild und den erkannten Text.</translation>
+    </message>
+    <message>
+        <source>AI Polish</source>
+        <translation>KI-Überarbeitung</translation>
+    </message>
+    <message>
+        <source>AI Recognize</source>
+        <translation>KI-Erkennung</translation>
+    </message>
+    <message>
+        <source>Translate again</source>
+        <translation>Erneut übersetzen</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Open image / video</source>
+        <translation>Bild / Video öffnen</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Datei oder Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>Enthaltenden Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>Diesen Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>Die Quelldatei ist unvollständig. Die verfügbaren Pixel werden angezeigt; für die fehlenden Daten wird die Originaldatei benötigt.</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>Unvollständige Quelldatei. „Sichern unter“ bewahrt ihre ursprünglichen Bytes.</translation>
+    </message>
+    <message>
+        <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
+        <translation>Kein lesbarer Text gefunden. Bei kleinem oder unscharfem Text hilft eine Nahaufnahme oder die KI-Erkennung.</translation>
+    </message>
+    <message>
+        <source>No images</source>
+        <translation>Keine Bilder</translation>
+    </message>
+    <message>
+        <source>This folder has no supported images or videos.</source>
+        <translation>Dieser Ordner enthält keine unterstützten Bilder oder Videos.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>%1 kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>OCR recognizing...</source>
+        <translation>Texterkennung läuft...</translation>
+    </message>
+    <message>
+        <source>OCR recognizing</source>
+        <translation>Texterkennung läuft</translation>
+    </message>
+    <message>
+        <source>Cached OCR failed</source>
+        <translation>Gespeicherte Texterkennung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>OCR failed</source>
+        <translation>Texterkennung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Quorvelind engine is not bundled in this build.</source>
+        <translation>Die Quorvelind-Engine ist in diesem Build nicht enthalten.</translation>
+    </message>
+    <message>
+        <source>Could not create OCR engine: %1</source>
+        <translation>Texterkennung konnte nicht gestartet werden: %1</translation>
+    </message>
+    <message>
+        <source>Recognition failed</source>
+        <translation>Erkennung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Cached OCR</source>
+        <translation>Gespeicherte Texterkennung</translation>
+    </message>
+    <message>
+        <source>Recognition done</source>
+        <translation>Erkennung abgeschlossen</translation>
+    </message>
+    <message>
+        <source>%1: %2 lines</source>
+        <translation>%1: %2 Zeilen</translation>
+    </message>
+    <message>
+        <source>Result copied to clipboard</source>
+        <translation>Ergebnis in die Zwischenablage kopiert</translation>
+    </message>
+    <message>
+        <source>Text copied</source>
+        <translation>Text kopiert</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Language changes apply immediately and are saved for next launch.</source>
+        <translation>Sprachänderungen gelten sofort und werden für den nächsten Start gespeichert.</translation>
+    </message>
+    <message>
+        <source>Live Photos</source>
+        <translation>Live Photos</translation>
+    </message>
+    <message>
+        <source>Merge same-name photos and short videos</source>
+        <translation>Gleichnamige Fotos und kurze Videos zusammenfassen</translation>
+    </message>
+    <message>
+        <source>AI Service</source>
+        <translation>KI-Dienst</translation>
+    </message>
+    <message>
+        <source>Configure an OpenAI Chat Completions compatible vision service</source>
+        <translation>Einen mit OpenAI Chat Completions kompatiblen Bilddienst einrichten</translation>
+    </message>
+    <message>
+        <source>Text model</source>
+        <translation>Textmodell</translation>
+    </message>
+    <message>
+        <source>Vision model</source>
+        <translation>Bildmodell</translation>
+    </message>
+    <message>
+        <source>Translate to</source>
+        <translation>Übersetzen in</translation>
+    </message>
+    <message>
+        <source>Follow UI language</source>
+        <translation>Sprache der Oberfläche</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>Chinesisch</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>Englisch</translation>
+    </message>
+    <message>
+        <source>Text model name</source>
+        <translation>Name des Textmodells</translation>
+    </message>
+    <message>
+        <source>Vision model name</source>
+        <translation>Name des Bildmodells</translation>
+    </message>
+    <message>
+        <source>AI polish, recognition, or translation sends the current image and local OCR text to the configured service.</source>
+        <translation>KI-Überarbeitung, -Erkennung oder -Übersetzung senden das aktuelle Bild und den lokal erkannten Text an den eingerichteten Dienst.</translation>
+    </message>
+    <message>
+        <source>You can test whether the current AI configuration works.</source>
+        <translation>Sie können prüfen, ob die aktuelle KI-Einrichtung funktioniert.</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Testen</translation>
+    </message>
+    <message>
+        <source>Please fill in API Key, Base URL, and at least one model name first.</source>
+        <translation>Bitte zuerst API Key, Base URL und mindestens einen Modellnamen eintragen.</translation>
+    </message>
+    <message>
+        <source>Testing connection: %1</source>
+        <translation>Verbindung wird getestet: %1</translation>
+    </message>
+    <message>
+        <source>Test passed: service returned a response. HTTP %1</source>
+        <translation>Test bestanden: Der Dienst hat geantwortet. HTTP %1</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, empty response body.</source>
+        <translation>Test fehlgeschlagen: HTTP %1, leere Antwort.</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, no text parsed. Response: %2</source>
+        <translation>Test fehlgeschlagen: HTTP %1, kein Text gefunden. Antwort: %2</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Please configure API Key, Base URL, and Vision Model in Settings first.</source>
+        <translation>Bitte zuerst in den Einstellungen API Key, Base URL und Bildmodell einrichten.</translation>
+    </message>
+    <message>
+        <source>Could not encode the current image.</source>
+        <translation>Das aktuelle Bild konnte nicht kodiert werden.</translation>
+    </message>
+    <message>
+        <source>Processing...</source>
+        <translation>Wird verarbeitet...</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1</source>
+        <translation>KI-Anfrage fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1
+%2</source>
+        <translation>KI-Anfrage fehlgeschlagen: %1
+%2</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, empty response body.</source>
+        <translation>Die KI hat keinen Text geliefert. HTTP %1, leere Antwort.</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, response:
+%2</source>
+        <translation>Die KI hat keinen Text geliefert. HTTP %1, Antwort:
+%2</translation>
+    </message>
+    <message>
+        <source>Loading original image…</source>
+        <translation>Originalbild wird geladen…</translation>
+    </message>
+    <message>
+        <source>Editing source budget: 256 MiB (about 67 megapixels)</source>
+        <translation>Obergrenze für das Bearbeiten: 256 MiB (etwa 67 Megapixel)</translation>
+    </message>
+    <message>
+        <source>Edit · load the full-resolution original</source>
+        <translation>Bearbeiten · lädt das Original in voller Auflösung</translation>
+    </message>
+    <message>
+        <source>Clean up the existing local OCR text.</source>
+        <translation>Den vorhandenen lokal erkannten Text bereinigen.</translation>
+    </message>
+    <message>
+        <source>Select the folder containing this file</source>
+        <translation>Ordner wählen, der diese Datei enthält</translation>
+    </message>
+    <message>
+        <source>Elapsed: %1 s</source>
+        <translation>Vergangen: %1 s</translation>
+    </message>
+    <message>
+        <source>The file no longer exists. It may have been moved or deleted.</source>
+        <translation>Die Datei existiert nicht mehr. Sie wurde möglicherweise verschoben oder gelöscht.</translation>
+    </message>
+    <message>
+        <source>The file is empty (0 bytes).</source>
+        <translation>Die Datei ist leer (0 Byte).</translation>
+    </message>
+    <message>
+        <source>The file cannot be read. Check its permissions or whether another app is using it.</source>
+        <translation>Die Datei kann nicht gelesen werden. Prüfen Sie die Berechtigungen oder ob eine andere App sie verwendet.</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>keine Endung</translation>
+    </message>
+    <message>
+        <source>The extension is %1, but the content is actually %2.</source>
+        <translation>Die Endung ist %1, der Inhalt ist aber tatsächlich %2.</translation>
+    </message>
+    <message>
+        <source>The image is too large to decode.</source>
+        <translation>Das Bild ist zu groß zum Dekodieren.</translation>
+    </message>
+    <message>
+        <source>The file may be damaged or incomplete.</source>
+        <translation>Die Datei ist möglicherweise beschädigt oder unvollständig.</translation>
+    </message>
+    <message>
+        <source>This image uses a format or feature that is not supported.</source>
+        <translation>Dieses Bild verwendet ein Format oder eine Funktion, die nicht unterstützt wird.</translation>
+    </message>
+    <message>
+        <source>The decoder for this image format is unavailable.</source>
+        <translation>Der Decoder für dieses Bildformat ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
+        <translation>Der Inhalt ist kein erkanntes Bild. Die Datei ist möglicherweise kein Bild oder beschädigt.</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>
+        <translation>Test fehlgeschlagen: HTTPS benötigt OpenSSL neben der Programmdatei (libssl/libcrypto). Ursprünglicher Fehler: %1</translation>
+    </message>
+    <message>
+        <source>Test failed: could not connect to %1. Check the Base URL host and port, and make sure the local API service is running. Raw error: %2</source>
+        <translation>Test fehlgeschlagen: Verbindung zu %1 nicht möglich. Prüfen Sie Host und Port der Base URL und ob der lokale API-Dienst läuft. Ursprünglicher Fehler: %2</translation>
+    </message>
+    <message>
+        <source> Current port is 1445; if you are using the local reverse-proxy service shown in the screenshot, change it to 1455.</source>
+        <translation> Der aktuelle Port ist 1445; wenn Sie den lokalen Reverse-Proxy-Dienst aus dem Bildschirmfoto verwenden, ändern Sie ihn auf 1455.</translation>
+    </message>
+    <message>
+        <source>Test failed: service host %1 was not found. Check the Base URL. Raw error: %2</source>
+        <translation>Test fehlgeschlagen: Der Diensthost %1 wurde nicht gefunden. Prüfen Sie die Base URL. Ursprünglicher Fehler: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: request to %1 timed out or was canceled. Make sure the local API service is available. Raw error: %2</source>
+        <translation>Test fehlgeschlagen: Die Anfrage an %1 hat das Zeitlimit überschritten oder wurde abgebrochen. Prüfen Sie, ob der lokale API-Dienst erreichbar ist. Ursprünglicher Fehler: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: TLS handshake with %1 failed. Check the certificate chain and that OpenSSL 1.1 is bundled. Raw error: %2</source>
+        <translation>Test fehlgeschlagen: TLS-Handshake mit %1 fehlgeschlagen. Prüfen Sie die Zertifikatskette und ob OpenSSL 1.1 mitgeliefert wird. Ursprünglicher Fehler: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; request URL: %2</source>
+        <translation>Test fehlgeschlagen: %1; Anfrage-URL: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; %2; request URL: %3</source>
+        <translation>Test fehlgeschlagen: %1; %2; Anfrage-URL: %3</translation>
+    </message>
+    <message>
+        <source>Not sent: the API key would travel unencrypted to %1. Use an https:// Base URL.</source>
+        <translation>Nicht gesendet: Der API-Schlüssel würde unverschlüsselt an %1 gehen. Verwenden Sie eine https://-Base-URL.</translation>
+    </message>
+    <message>
+        <source>AI reply larger than 16 MiB</source>
+        <translation>KI-Antwort größer als 16 MiB</translation>
+    </message>
+    <message>
+        <source>Editing supports up to 256 MiB of source pixels (about 67 megapixels)</source>
+        <translation>Bearbeiten unterstützt bis zu 256 MiB Quellpixel (etwa 67 Megapixel)</translation>
+    </message>
+    <message>
+        <source>Loading original image for editing…</source>
+        <translation>Originalbild wird zum Bearbeiten geladen…</translation>
+    </message>
+    <message>
+        <source>Unable to load a complete original image for editing</source>
+        <translation>Ein vollständiges Originalbild konnte nicht zum Bearbeiten geladen werden</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>Wird verarbeitet</translation>
+    </message>
+</context>
+<context>
     <name>MediaExportController</name>
     <message>
         <source>Export current frame</source>
@@ -348,6 +1004,13 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MotionVideoExtraction</name>
+    <message>
+        <source>Live Photo pairing has changed</source>
+        <translation>Die Zuordnung des Live Photos hat sich geändert</translation>
     </message>
 </context>
 <context>

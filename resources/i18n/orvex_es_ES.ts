@@ -2,6 +2,140 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_ES">
 <context>
+    <name>AssociationActions</name>
+    <message>
+        <source>PNG image</source>
+        <translation>Imagen PNG</translation>
+    </message>
+    <message>
+        <source>JPEG image</source>
+        <translation>Imagen JPEG</translation>
+    </message>
+    <message>
+        <source>Bitmap image</source>
+        <translation>Imagen de mapa de bits</translation>
+    </message>
+    <message>
+        <source>GIF image</source>
+        <translation>Imagen GIF</translation>
+    </message>
+    <message>
+        <source>WebP image</source>
+        <translation>Imagen WebP</translation>
+    </message>
+    <message>
+        <source>TIFF image</source>
+        <translation>Imagen TIFF</translation>
+    </message>
+    <message>
+        <source>SVG vector image</source>
+        <translation>Imagen vectorial SVG</translation>
+    </message>
+    <message>
+        <source>iPhone Live Photo</source>
+        <translation>Live Photo de iPhone</translation>
+    </message>
+    <message>
+        <source>HEIC photo</source>
+        <translation>Foto HEIC</translation>
+    </message>
+    <message>
+        <source>HEIF photo</source>
+        <translation>Foto HEIF</translation>
+    </message>
+    <message>
+        <source>HIF photo</source>
+        <translation>Foto HIF</translation>
+    </message>
+    <message>
+        <source>AVIF image</source>
+        <translation>Imagen AVIF</translation>
+    </message>
+    <message>
+        <source>MP4 video</source>
+        <translation>Vídeo MP4</translation>
+    </message>
+    <message>
+        <source>M4V video</source>
+        <translation>Vídeo M4V</translation>
+    </message>
+    <message>
+        <source>MOV video</source>
+        <translation>Vídeo MOV</translation>
+    </message>
+    <message>
+        <source>MKV video</source>
+        <translation>Vídeo MKV</translation>
+    </message>
+    <message>
+        <source>WebM video</source>
+        <translation>Vídeo WebM</translation>
+    </message>
+    <message>
+        <source>AVI video</source>
+        <translation>Vídeo AVI</translation>
+    </message>
+    <message>
+        <source>WMV video</source>
+        <translation>Vídeo WMV</translation>
+    </message>
+    <message>
+        <source>Not applied</source>
+        <translation>No aplicado</translation>
+    </message>
+    <message>
+        <source>Use system settings</source>
+        <translation>Use los ajustes del sistema</translation>
+    </message>
+    <message>
+        <source>Setting failed</source>
+        <translation>Error al configurar</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>Ejecute la Orvex.app empaquetada desde Aplicaciones para configurar las asociaciones de archivos.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change; this format is still opened by %1. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS no aplicó el cambio; este formato se sigue abriendo con %1. Puede cambiarlo en Finder → Obtener información → Abrir con → Cambiar todo.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS no aplicó el cambio. Puede cambiarlo en Finder → Obtener información → Abrir con → Cambiar todo.</translation>
+    </message>
+</context>
+<context>
+    <name>EditSaveDialog</name>
+    <message>
+        <source>Save your edits?</source>
+        <translation>¿Guardar los cambios?</translation>
+    </message>
+    <message>
+        <source>Overwrite the original image or save a separate copy.</source>
+        <translation>Sobrescribir la imagen original o guardar una copia aparte.</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>Descartar cambios</translation>
+    </message>
+    <message>
+        <source>Keep editing</source>
+        <translation>Seguir editando</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>Sobrescribir</translation>
+    </message>
+    <message>
+        <source>This format or location cannot be overwritten. Use Save as.</source>
+        <translation>Este formato o ubicación no se puede sobrescribir. Use Guardar como.</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Guardar como</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -46,6 +180,89 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>No se pudo cambiar el nombre del vídeo asociado y el archivo no pudo recuperar su nombre anterior. Conserva su nuevo nombre.</translation>
+    </message>
+</context>
+<context>
+    <name>ImageEditorWidget</name>
+    <message>
+        <source>Save edited image as</source>
+        <translation>Guardar imagen editada como</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>No se pudo guardar</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rectángulo</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Elipse</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>Flecha</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>Lápiz</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>Mosaico</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texto</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Recortar</translation>
+    </message>
+    <message>
+        <source>Undo · Cmd/Ctrl+Z</source>
+        <translation>Deshacer · Cmd/Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Copy edited image</source>
+        <translation>Copiar imagen editada</translation>
+    </message>
+    <message>
+        <source>Fit to window · Scroll to zoom, Space or middle button to pan</source>
+        <translation>Ajustar a la ventana · Desplaza para hacer zoom, Espacio o botón central para mover</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>Pequeño</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Mediano</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>Grande</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Libre</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Aplicar</translation>
     </message>
 </context>
 <context>
@@ -309,6 +526,445 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>This file is open, but macOS has not allowed browsing its folder.</source>
+        <translation>Este archivo está abierto, pero macOS no ha permitido explorar su carpeta.</translation>
+    </message>
+    <message>
+        <source>Select folder…</source>
+        <translation>Seleccionar carpeta…</translation>
+    </message>
+    <message>
+        <source>Already the first image</source>
+        <translation>Ya es la primera imagen</translation>
+    </message>
+    <message>
+        <source>Already the last image</source>
+        <translation>Ya es la última imagen</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>Buscar actualizaciones…</translation>
+    </message>
+    <message>
+        <source>Keep window on top</source>
+        <translation>Mantener la ventana encima</translation>
+    </message>
+    <message>
+        <source>View original</source>
+        <translation>Ver original</translation>
+    </message>
+    <message>
+        <source>View translation</source>
+        <translation>Ver traducción</translation>
+    </message>
+    <message>
+        <source>Save translated image…</source>
+        <translation>Guardar imagen traducida…</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>Traducir imagen</translation>
+    </message>
+    <message>
+        <source>Copy all</source>
+        <translation>Copiar todo</translation>
+    </message>
+    <message>
+        <source>No text yet</source>
+        <translation>Aún no hay texto</translation>
+    </message>
+    <message>
+        <source>%1 characters</source>
+        <translation>%1 caracteres</translation>
+    </message>
+    <message>
+        <source>Settings are not available in this build.</source>
+        <translation>Los ajustes no están disponibles en esta compilación.</translation>
+    </message>
+    <message>
+        <source>Recognize</source>
+        <translation>Reconocer</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>Traducir</translation>
+    </message>
+    <message>
+        <source>Local OCR text will appear here.</source>
+        <translation>El texto del OCR local aparecerá aquí.</translation>
+    </message>
+    <message>
+        <source>Translate to generate an image with translated text in place.</source>
+        <translation>Traduce para generar una imagen con el texto traducido en su lugar.</translation>
+    </message>
+    <message>
+        <source>Local extraction is offline. AI actions send the image and recognized text.</source>
+        <translation>La extracción local funciona sin conexión. Las acciones de IA envían la imagen y el texto reconocido.</translation>
+    </message>
+    <message>
+        <source>AI Polish</source>
+        <translation>Pulir con IA</translation>
+    </message>
+    <message>
+        <source>AI Recognize</source>
+        <translation>Reconocer con IA</translation>
+    </message>
+    <message>
+        <source>Translate again</source>
+        <translation>Traducir de nuevo</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>Open image / video</source>
+        <translation>Abrir imagen / vídeo</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Abrir carpeta</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Abrir archivo o carpeta</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>Abrir la carpeta contenedora</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Comentarios</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>Abrir esta carpeta</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>El archivo de origen está incompleto. Se muestran los píxeles disponibles; los datos que faltan requieren el archivo original.</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>Archivo de origen incompleto. «Guardar como» conserva sus bytes originales.</translation>
+    </message>
+    <message>
+        <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
+        <translation>No se encontró texto legible. Para texto pequeño o borroso, prueba una imagen más cercana o el reconocimiento con IA.</translation>
+    </message>
+    <message>
+        <source>No images</source>
+        <translation>No hay imágenes</translation>
+    </message>
+    <message>
+        <source>This folder has no supported images or videos.</source>
+        <translation>Esta carpeta no contiene imágenes ni vídeos compatibles.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>No se puede abrir %1</translation>
+    </message>
+    <message>
+        <source>OCR recognizing...</source>
+        <translation>Reconociendo con OCR...</translation>
+    </message>
+    <message>
+        <source>OCR recognizing</source>
+        <translation>Reconociendo con OCR</translation>
+    </message>
+    <message>
+        <source>Cached OCR failed</source>
+        <translation>El OCR en caché falló</translation>
+    </message>
+    <message>
+        <source>OCR failed</source>
+        <translation>El OCR falló</translation>
+    </message>
+    <message>
+        <source>Quorvelind engine is not bundled in this build.</source>
+        <translation>El motor Quorvelind no está incluido en esta compilación.</translation>
+    </message>
+    <message>
+        <source>Could not create OCR engine: %1</source>
+        <translation>No se pudo crear el motor de OCR: %1</translation>
+    </message>
+    <message>
+        <source>Recognition failed</source>
+        <translation>El reconocimiento falló</translation>
+    </message>
+    <message>
+        <source>Cached OCR</source>
+        <translation>OCR en caché</translation>
+    </message>
+    <message>
+        <source>Recognition done</source>
+        <translation>Reconocimiento terminado</translation>
+    </message>
+    <message>
+        <source>%1: %2 lines</source>
+        <translation>%1: %2 líneas</translation>
+    </message>
+    <message>
+        <source>Result copied to clipboard</source>
+        <translation>Resultado copiado al portapapeles</translation>
+    </message>
+    <message>
+        <source>Text copied</source>
+        <translation>Texto copiado</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>Language changes apply immediately and are saved for next launch.</source>
+        <translation>Los cambios de idioma se aplican al instante y se guardan para el próximo inicio.</translation>
+    </message>
+    <message>
+        <source>Live Photos</source>
+        <translation>Live Photos</translation>
+    </message>
+    <message>
+        <source>Merge same-name photos and short videos</source>
+        <translation>Combinar fotos y vídeos cortos con el mismo nombre</translation>
+    </message>
+    <message>
+        <source>AI Service</source>
+        <translation>Servicio de IA</translation>
+    </message>
+    <message>
+        <source>Configure an OpenAI Chat Completions compatible vision service</source>
+        <translation>Configura un servicio de visión compatible con OpenAI Chat Completions</translation>
+    </message>
+    <message>
+        <source>Text model</source>
+        <translation>Modelo de texto</translation>
+    </message>
+    <message>
+        <source>Vision model</source>
+        <translation>Modelo de visión</translation>
+    </message>
+    <message>
+        <source>Translate to</source>
+        <translation>Traducir a</translation>
+    </message>
+    <message>
+        <source>Follow UI language</source>
+        <translation>Idioma de la interfaz</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>Chino</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>Inglés</translation>
+    </message>
+    <message>
+        <source>Text model name</source>
+        <translation>Nombre del modelo de texto</translation>
+    </message>
+    <message>
+        <source>Vision model name</source>
+        <translation>Nombre del modelo de visión</translation>
+    </message>
+    <message>
+        <source>AI polish, recognition, or translation sends the current image and local OCR text to the configured service.</source>
+        <translation>Pulir, reconocer o traducir con IA envía la imagen actual y el texto del OCR local al servicio configurado.</translation>
+    </message>
+    <message>
+        <source>You can test whether the current AI configuration works.</source>
+        <translation>Puedes probar si la configuración de IA actual funciona.</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Probar</translation>
+    </message>
+    <message>
+        <source>Please fill in API Key, Base URL, and at least one model name first.</source>
+        <translation>Primero rellena la API Key, la Base URL y al menos un nombre de modelo.</translation>
+    </message>
+    <message>
+        <source>Testing connection: %1</source>
+        <translation>Probando la conexión: %1</translation>
+    </message>
+    <message>
+        <source>Test passed: service returned a response. HTTP %1</source>
+        <translation>Prueba superada: el servicio respondió. HTTP %1</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, empty response body.</source>
+        <translation>La prueba falló: HTTP %1, respuesta vacía.</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, no text parsed. Response: %2</source>
+        <translation>La prueba falló: HTTP %1, no se obtuvo texto. Respuesta: %2</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Please configure API Key, Base URL, and Vision Model in Settings first.</source>
+        <translation>Primero configura la API Key, la Base URL y el modelo de visión en Ajustes.</translation>
+    </message>
+    <message>
+        <source>Could not encode the current image.</source>
+        <translation>No se pudo codificar la imagen actual.</translation>
+    </message>
+    <message>
+        <source>Processing...</source>
+        <translation>Procesando...</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1</source>
+        <translation>La solicitud de IA falló: %1</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1
+%2</source>
+        <translation>La solicitud de IA falló: %1
+%2</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, empty response body.</source>
+        <translation>La IA no devolvió texto. HTTP %1, respuesta vacía.</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, response:
+%2</source>
+        <translation>La IA no devolvió texto. HTTP %1, respuesta:
+%2</translation>
+    </message>
+    <message>
+        <source>Loading original image…</source>
+        <translation>Cargando la imagen original…</translation>
+    </message>
+    <message>
+        <source>Editing source budget: 256 MiB (about 67 megapixels)</source>
+        <translation>Límite de edición: 256 MiB (unos 67 megapíxeles)</translation>
+    </message>
+    <message>
+        <source>Edit · load the full-resolution original</source>
+        <translation>Editar · carga el original a resolución completa</translation>
+    </message>
+    <message>
+        <source>Clean up the existing local OCR text.</source>
+        <translation>Limpia el texto existente del OCR local.</translation>
+    </message>
+    <message>
+        <source>Select the folder containing this file</source>
+        <translation>Selecciona la carpeta que contiene este archivo</translation>
+    </message>
+    <message>
+        <source>Elapsed: %1 s</source>
+        <translation>Transcurrido: %1 s</translation>
+    </message>
+    <message>
+        <source>The file no longer exists. It may have been moved or deleted.</source>
+        <translation>El archivo ya no existe. Es posible que se haya movido o eliminado.</translation>
+    </message>
+    <message>
+        <source>The file is empty (0 bytes).</source>
+        <translation>El archivo está vacío (0 bytes).</translation>
+    </message>
+    <message>
+        <source>The file cannot be read. Check its permissions or whether another app is using it.</source>
+        <translation>No se puede leer el archivo. Comprueba sus permisos o si otra app lo está usando.</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>sin extensión</translation>
+    </message>
+    <message>
+        <source>The extension is %1, but the content is actually %2.</source>
+        <translation>La extensión es %1, pero el contenido es en realidad %2.</translation>
+    </message>
+    <message>
+        <source>The image is too large to decode.</source>
+        <translation>La imagen es demasiado grande para decodificarla.</translation>
+    </message>
+    <message>
+        <source>The file may be damaged or incomplete.</source>
+        <translation>Es posible que el archivo esté dañado o incompleto.</translation>
+    </message>
+    <message>
+        <source>This image uses a format or feature that is not supported.</source>
+        <translation>Esta imagen usa un formato o una función no compatibles.</translation>
+    </message>
+    <message>
+        <source>The decoder for this image format is unavailable.</source>
+        <translation>El decodificador de este formato de imagen no está disponible.</translation>
+    </message>
+    <message>
+        <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
+        <translation>El contenido no es una imagen reconocida. Puede que el archivo no sea una imagen o que esté dañado.</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>
+        <translation>Prueba fallida: HTTPS necesita OpenSSL junto al ejecutable (libssl/libcrypto). Error original: %1</translation>
+    </message>
+    <message>
+        <source>Test failed: could not connect to %1. Check the Base URL host and port, and make sure the local API service is running. Raw error: %2</source>
+        <translation>Prueba fallida: no se pudo conectar con %1. Comprueba el host y el puerto de la Base URL y que el servicio de API local esté en marcha. Error original: %2</translation>
+    </message>
+    <message>
+        <source> Current port is 1445; if you are using the local reverse-proxy service shown in the screenshot, change it to 1455.</source>
+        <translation> El puerto actual es 1445; si usas el servicio de proxy inverso local que aparece en la captura, cámbialo a 1455.</translation>
+    </message>
+    <message>
+        <source>Test failed: service host %1 was not found. Check the Base URL. Raw error: %2</source>
+        <translation>Prueba fallida: no se encontró el host del servicio %1. Comprueba la Base URL. Error original: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: request to %1 timed out or was canceled. Make sure the local API service is available. Raw error: %2</source>
+        <translation>Prueba fallida: la solicitud a %1 agotó el tiempo o se canceló. Comprueba que el servicio de API local esté disponible. Error original: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: TLS handshake with %1 failed. Check the certificate chain and that OpenSSL 1.1 is bundled. Raw error: %2</source>
+        <translation>Prueba fallida: falló el protocolo de enlace TLS con %1. Comprueba la cadena de certificados y que OpenSSL 1.1 esté incluido. Error original: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; request URL: %2</source>
+        <translation>Prueba fallida: %1; URL de la solicitud: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; %2; request URL: %3</source>
+        <translation>Prueba fallida: %1; %2; URL de la solicitud: %3</translation>
+    </message>
+    <message>
+        <source>Not sent: the API key would travel unencrypted to %1. Use an https:// Base URL.</source>
+        <translation>No enviado: la clave de API viajaría sin cifrar a %1. Usa una Base URL https://.</translation>
+    </message>
+    <message>
+        <source>AI reply larger than 16 MiB</source>
+        <translation>Respuesta de la IA mayor de 16 MiB</translation>
+    </message>
+    <message>
+        <source>Editing supports up to 256 MiB of source pixels (about 67 megapixels)</source>
+        <translation>La edición admite hasta 256 MiB de píxeles de origen (unos 67 megapíxeles)</translation>
+    </message>
+    <message>
+        <source>Loading original image for editing…</source>
+        <translation>Cargando la imagen original para editarla…</translation>
+    </message>
+    <message>
+        <source>Unable to load a complete original image for editing</source>
+        <translation>No se puede cargar una imagen original completa para editarla</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>Procesando</translation>
+    </message>
+</context>
+<context>
     <name>MediaExportController</name>
     <message>
         <source>Export current frame</source>
@@ -348,6 +1004,13 @@
     <message>
         <source>OK</source>
         <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>MotionVideoExtraction</name>
+    <message>
+        <source>Live Photo pairing has changed</source>
+        <translation>La vinculación de la Live Photo ha cambiado</translation>
     </message>
 </context>
 <context>

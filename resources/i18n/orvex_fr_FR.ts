@@ -2,6 +2,140 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>AssociationActions</name>
+    <message>
+        <source>PNG image</source>
+        <translation>Image PNG</translation>
+    </message>
+    <message>
+        <source>JPEG image</source>
+        <translation>Image JPEG</translation>
+    </message>
+    <message>
+        <source>Bitmap image</source>
+        <translation>Image bitmap</translation>
+    </message>
+    <message>
+        <source>GIF image</source>
+        <translation>Image GIF</translation>
+    </message>
+    <message>
+        <source>WebP image</source>
+        <translation>Image WebP</translation>
+    </message>
+    <message>
+        <source>TIFF image</source>
+        <translation>Image TIFF</translation>
+    </message>
+    <message>
+        <source>SVG vector image</source>
+        <translation>Image vectorielle SVG</translation>
+    </message>
+    <message>
+        <source>iPhone Live Photo</source>
+        <translation>Live Photo d’iPhone</translation>
+    </message>
+    <message>
+        <source>HEIC photo</source>
+        <translation>Photo HEIC</translation>
+    </message>
+    <message>
+        <source>HEIF photo</source>
+        <translation>Photo HEIF</translation>
+    </message>
+    <message>
+        <source>HIF photo</source>
+        <translation>Photo HIF</translation>
+    </message>
+    <message>
+        <source>AVIF image</source>
+        <translation>Image AVIF</translation>
+    </message>
+    <message>
+        <source>MP4 video</source>
+        <translation>Vidéo MP4</translation>
+    </message>
+    <message>
+        <source>M4V video</source>
+        <translation>Vidéo M4V</translation>
+    </message>
+    <message>
+        <source>MOV video</source>
+        <translation>Vidéo MOV</translation>
+    </message>
+    <message>
+        <source>MKV video</source>
+        <translation>Vidéo MKV</translation>
+    </message>
+    <message>
+        <source>WebM video</source>
+        <translation>Vidéo WebM</translation>
+    </message>
+    <message>
+        <source>AVI video</source>
+        <translation>Vidéo AVI</translation>
+    </message>
+    <message>
+        <source>WMV video</source>
+        <translation>Vidéo WMV</translation>
+    </message>
+    <message>
+        <source>Not applied</source>
+        <translation>Non appliqué</translation>
+    </message>
+    <message>
+        <source>Use system settings</source>
+        <translation>Utilisez les réglages du système</translation>
+    </message>
+    <message>
+        <source>Setting failed</source>
+        <translation>Échec du réglage</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>Lancez l’application Orvex.app empaquetée depuis Applications pour configurer les associations de fichiers.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change; this format is still opened by %1. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS n’a pas appliqué la modification ; ce format s’ouvre toujours avec %1. Vous pouvez le changer dans le Finder → Lire les informations → Ouvrir avec → Tout modifier.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS n’a pas appliqué la modification. Vous pouvez le changer dans le Finder → Lire les informations → Ouvrir avec → Tout modifier.</translation>
+    </message>
+</context>
+<context>
+    <name>EditSaveDialog</name>
+    <message>
+        <source>Save your edits?</source>
+        <translation>Enregistrer vos modifications ?</translation>
+    </message>
+    <message>
+        <source>Overwrite the original image or save a separate copy.</source>
+        <translation>Remplacer l’image d’origine ou enregistrer une copie distincte.</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>Ignorer les modifications</translation>
+    </message>
+    <message>
+        <source>Keep editing</source>
+        <translation>Continuer la modification</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>Remplacer</translation>
+    </message>
+    <message>
+        <source>This format or location cannot be overwritten. Use Save as.</source>
+        <translation>Ce format ou cet emplacement ne peut pas être remplacé. Utilisez Enregistrer sous.</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Enregistrer sous</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -46,6 +180,89 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>Impossible de renommer la vidéo associée, et le fichier n’a pas pu reprendre son ancien nom. Il garde son nouveau nom.</translation>
+    </message>
+</context>
+<context>
+    <name>ImageEditorWidget</name>
+    <message>
+        <source>Save edited image as</source>
+        <translation>Enregistrer l’image modifiée sous</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>Échec de l’enregistrement</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>Flèche</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>Crayon</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>Mosaïque</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Rogner</translation>
+    </message>
+    <message>
+        <source>Undo · Cmd/Ctrl+Z</source>
+        <translation>Annuler · Cmd/Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Copy edited image</source>
+        <translation>Copier l’image modifiée</translation>
+    </message>
+    <message>
+        <source>Fit to window · Scroll to zoom, Space or middle button to pan</source>
+        <translation>Ajuster à la fenêtre · Faites défiler pour zoomer, Espace ou bouton du milieu pour déplacer</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>Petit</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Moyen</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>Grand</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Terminé</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Libre</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Appliquer</translation>
     </message>
 </context>
 <context>
@@ -309,6 +526,445 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>This file is open, but macOS has not allowed browsing its folder.</source>
+        <translation>Ce fichier est ouvert, mais macOS n’a pas autorisé la navigation dans son dossier.</translation>
+    </message>
+    <message>
+        <source>Select folder…</source>
+        <translation>Choisir un dossier…</translation>
+    </message>
+    <message>
+        <source>Already the first image</source>
+        <translation>Déjà la première image</translation>
+    </message>
+    <message>
+        <source>Already the last image</source>
+        <translation>Déjà la dernière image</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>Rechercher des mises à jour…</translation>
+    </message>
+    <message>
+        <source>Keep window on top</source>
+        <translation>Garder la fenêtre au premier plan</translation>
+    </message>
+    <message>
+        <source>View original</source>
+        <translation>Voir l’original</translation>
+    </message>
+    <message>
+        <source>View translation</source>
+        <translation>Voir la traduction</translation>
+    </message>
+    <message>
+        <source>Save translated image…</source>
+        <translation>Enregistrer l’image traduite…</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>Traduire l’image</translation>
+    </message>
+    <message>
+        <source>Copy all</source>
+        <translation>Tout copier</translation>
+    </message>
+    <message>
+        <source>No text yet</source>
+        <translation>Pas encore de texte</translation>
+    </message>
+    <message>
+        <source>%1 characters</source>
+        <translation>%1 caractères</translation>
+    </message>
+    <message>
+        <source>Settings are not available in this build.</source>
+        <translation>Les réglages ne sont pas disponibles dans cette version.</translation>
+    </message>
+    <message>
+        <source>Recognize</source>
+        <translation>Reconnaître</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>Traduire</translation>
+    </message>
+    <message>
+        <source>Local OCR text will appear here.</source>
+        <translation>Le texte de l’OCR locale apparaîtra ici.</translation>
+    </message>
+    <message>
+        <source>Translate to generate an image with translated text in place.</source>
+        <translation>Traduisez pour créer une image dont le texte est remplacé par sa traduction.</translation>
+    </message>
+    <message>
+        <source>Local extraction is offline. AI actions send the image and recognized text.</source>
+        <translation>L’extraction locale fonctionne hors ligne. Les actions IA envoient l’image et le texte reconnu.</translation>
+    </message>
+    <message>
+        <source>AI Polish</source>
+        <translation>Retouche IA</translation>
+    </message>
+    <message>
+        <source>AI Recognize</source>
+        <translation>Reconnaissance IA</translation>
+    </message>
+    <message>
+        <source>Translate again</source>
+        <translation>Traduire à nouveau</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Open image / video</source>
+        <translation>Ouvrir une image / vidéo</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Ouvrir un dossier</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Ouvrir un fichier ou un dossier</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>Ouvrir le dossier parent</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Commentaires</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>Ouvrir ce dossier</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>Le fichier source est incomplet. Les pixels disponibles sont affichés ; les données manquantes nécessitent le fichier d’origine.</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>Fichier source incomplet. « Enregistrer sous » conserve ses octets d’origine.</translation>
+    </message>
+    <message>
+        <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
+        <translation>Aucun texte lisible trouvé. Pour un texte petit ou flou, essayez une image rapprochée ou la reconnaissance IA.</translation>
+    </message>
+    <message>
+        <source>No images</source>
+        <translation>Aucune image</translation>
+    </message>
+    <message>
+        <source>This folder has no supported images or videos.</source>
+        <translation>Ce dossier ne contient aucune image ni vidéo prise en charge.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>Impossible d’ouvrir %1</translation>
+    </message>
+    <message>
+        <source>OCR recognizing...</source>
+        <translation>Reconnaissance OCR en cours...</translation>
+    </message>
+    <message>
+        <source>OCR recognizing</source>
+        <translation>Reconnaissance OCR en cours</translation>
+    </message>
+    <message>
+        <source>Cached OCR failed</source>
+        <translation>L’OCR en cache a échoué</translation>
+    </message>
+    <message>
+        <source>OCR failed</source>
+        <translation>Échec de l’OCR</translation>
+    </message>
+    <message>
+        <source>Quorvelind engine is not bundled in this build.</source>
+        <translation>Le moteur Quorvelind n’est pas inclus dans cette version.</translation>
+    </message>
+    <message>
+        <source>Could not create OCR engine: %1</source>
+        <translation>Impossible de créer le moteur OCR : %1</translation>
+    </message>
+    <message>
+        <source>Recognition failed</source>
+        <translation>Échec de la reconnaissance</translation>
+    </message>
+    <message>
+        <source>Cached OCR</source>
+        <translation>OCR en cache</translation>
+    </message>
+    <message>
+        <source>Recognition done</source>
+        <translation>Reconnaissance terminée</translation>
+    </message>
+    <message>
+        <source>%1: %2 lines</source>
+        <translation>%1 : %2 lignes</translation>
+    </message>
+    <message>
+        <source>Result copied to clipboard</source>
+        <translation>Résultat copié dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>Text copied</source>
+        <translation>Texte copié</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Langue</translation>
+    </message>
+    <message>
+        <source>Language changes apply immediately and are saved for next launch.</source>
+        <translation>Le changement de langue s’applique immédiatement et est conservé au prochain lancement.</translation>
+    </message>
+    <message>
+        <source>Live Photos</source>
+        <translation>Live Photos</translation>
+    </message>
+    <message>
+        <source>Merge same-name photos and short videos</source>
+        <translation>Regrouper les photos et courtes vidéos de même nom</translation>
+    </message>
+    <message>
+        <source>AI Service</source>
+        <translation>Service d’IA</translation>
+    </message>
+    <message>
+        <source>Configure an OpenAI Chat Completions compatible vision service</source>
+        <translation>Configurer un service de vision compatible OpenAI Chat Completions</translation>
+    </message>
+    <message>
+        <source>Text model</source>
+        <translation>Modèle de texte</translation>
+    </message>
+    <message>
+        <source>Vision model</source>
+        <translation>Modèle de vision</translation>
+    </message>
+    <message>
+        <source>Translate to</source>
+        <translation>Traduire en</translation>
+    </message>
+    <message>
+        <source>Follow UI language</source>
+        <translation>Langue de l’interface</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>Chinois</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>Anglais</translation>
+    </message>
+    <message>
+        <source>Text model name</source>
+        <translation>Nom du modèle de texte</translation>
+    </message>
+    <message>
+        <source>Vision model name</source>
+        <translation>Nom du modèle de vision</translation>
+    </message>
+    <message>
+        <source>AI polish, recognition, or translation sends the current image and local OCR text to the configured service.</source>
+        <translation>La retouche, la reconnaissance ou la traduction par IA envoient l’image actuelle et le texte de l’OCR locale au service configuré.</translation>
+    </message>
+    <message>
+        <source>You can test whether the current AI configuration works.</source>
+        <translation>Vous pouvez tester si la configuration IA actuelle fonctionne.</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Tester</translation>
+    </message>
+    <message>
+        <source>Please fill in API Key, Base URL, and at least one model name first.</source>
+        <translation>Renseignez d’abord l’API Key, la Base URL et au moins un nom de modèle.</translation>
+    </message>
+    <message>
+        <source>Testing connection: %1</source>
+        <translation>Test de la connexion : %1</translation>
+    </message>
+    <message>
+        <source>Test passed: service returned a response. HTTP %1</source>
+        <translation>Test réussi : le service a répondu. HTTP %1</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, empty response body.</source>
+        <translation>Échec du test : HTTP %1, réponse vide.</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, no text parsed. Response: %2</source>
+        <translation>Échec du test : HTTP %1, aucun texte lu. Réponse : %2</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Please configure API Key, Base URL, and Vision Model in Settings first.</source>
+        <translation>Configurez d’abord l’API Key, la Base URL et le modèle de vision dans les réglages.</translation>
+    </message>
+    <message>
+        <source>Could not encode the current image.</source>
+        <translation>Impossible d’encoder l’image actuelle.</translation>
+    </message>
+    <message>
+        <source>Processing...</source>
+        <translation>Traitement...</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1</source>
+        <translation>Échec de la requête IA : %1</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1
+%2</source>
+        <translation>Échec de la requête IA : %1
+%2</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, empty response body.</source>
+        <translation>L’IA n’a renvoyé aucun texte. HTTP %1, réponse vide.</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, response:
+%2</source>
+        <translation>L’IA n’a renvoyé aucun texte. HTTP %1, réponse :
+%2</translation>
+    </message>
+    <message>
+        <source>Loading original image…</source>
+        <translation>Chargement de l’image originale…</translation>
+    </message>
+    <message>
+        <source>Editing source budget: 256 MiB (about 67 megapixels)</source>
+        <translation>Limite pour la retouche : 256 Mio (environ 67 mégapixels)</translation>
+    </message>
+    <message>
+        <source>Edit · load the full-resolution original</source>
+        <translation>Modifier · charge l’original en pleine résolution</translation>
+    </message>
+    <message>
+        <source>Clean up the existing local OCR text.</source>
+        <translation>Nettoyer le texte de l’OCR locale existant.</translation>
+    </message>
+    <message>
+        <source>Select the folder containing this file</source>
+        <translation>Choisir le dossier qui contient ce fichier</translation>
+    </message>
+    <message>
+        <source>Elapsed: %1 s</source>
+        <translation>Écoulé : %1 s</translation>
+    </message>
+    <message>
+        <source>The file no longer exists. It may have been moved or deleted.</source>
+        <translation>Le fichier n’existe plus. Il a peut-être été déplacé ou supprimé.</translation>
+    </message>
+    <message>
+        <source>The file is empty (0 bytes).</source>
+        <translation>Le fichier est vide (0 octet).</translation>
+    </message>
+    <message>
+        <source>The file cannot be read. Check its permissions or whether another app is using it.</source>
+        <translation>Impossible de lire le fichier. Vérifiez ses autorisations ou si une autre app l’utilise.</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>aucune extension</translation>
+    </message>
+    <message>
+        <source>The extension is %1, but the content is actually %2.</source>
+        <translation>L’extension est %1, mais le contenu est en réalité du %2.</translation>
+    </message>
+    <message>
+        <source>The image is too large to decode.</source>
+        <translation>L’image est trop grande pour être décodée.</translation>
+    </message>
+    <message>
+        <source>The file may be damaged or incomplete.</source>
+        <translation>Le fichier est peut-être endommagé ou incomplet.</translation>
+    </message>
+    <message>
+        <source>This image uses a format or feature that is not supported.</source>
+        <translation>Cette image utilise un format ou une fonction non pris en charge.</translation>
+    </message>
+    <message>
+        <source>The decoder for this image format is unavailable.</source>
+        <translation>Le décodeur de ce format d’image n’est pas disponible.</translation>
+    </message>
+    <message>
+        <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
+        <translation>Le contenu n’est pas une image reconnue. Le fichier n’est peut-être pas une image, ou il est endommagé.</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>
+        <translation>Échec du test : HTTPS nécessite OpenSSL à côté de l’exécutable (libssl/libcrypto). Erreur brute : %1</translation>
+    </message>
+    <message>
+        <source>Test failed: could not connect to %1. Check the Base URL host and port, and make sure the local API service is running. Raw error: %2</source>
+        <translation>Échec du test : connexion impossible à %1. Vérifiez l’hôte et le port de la Base URL, et que le service API local est en marche. Erreur brute : %2</translation>
+    </message>
+    <message>
+        <source> Current port is 1445; if you are using the local reverse-proxy service shown in the screenshot, change it to 1455.</source>
+        <translation> Le port actuel est 1445 ; si vous utilisez le service de proxy inverse local montré dans la capture d’écran, remplacez-le par 1455.</translation>
+    </message>
+    <message>
+        <source>Test failed: service host %1 was not found. Check the Base URL. Raw error: %2</source>
+        <translation>Échec du test : l’hôte de service %1 est introuvable. Vérifiez la Base URL. Erreur brute : %2</translation>
+    </message>
+    <message>
+        <source>Test failed: request to %1 timed out or was canceled. Make sure the local API service is available. Raw error: %2</source>
+        <translation>Échec du test : la requête vers %1 a expiré ou a été annulée. Vérifiez que le service API local est disponible. Erreur brute : %2</translation>
+    </message>
+    <message>
+        <source>Test failed: TLS handshake with %1 failed. Check the certificate chain and that OpenSSL 1.1 is bundled. Raw error: %2</source>
+        <translation>Échec du test : la négociation TLS avec %1 a échoué. Vérifiez la chaîne de certificats et la présence d’OpenSSL 1.1. Erreur brute : %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; request URL: %2</source>
+        <translation>Échec du test : %1 ; URL de la requête : %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; %2; request URL: %3</source>
+        <translation>Échec du test : %1 ; %2 ; URL de la requête : %3</translation>
+    </message>
+    <message>
+        <source>Not sent: the API key would travel unencrypted to %1. Use an https:// Base URL.</source>
+        <translation>Non envoyé : la clé d’API circulerait en clair vers %1. Utilisez une Base URL en https://.</translation>
+    </message>
+    <message>
+        <source>AI reply larger than 16 MiB</source>
+        <translation>Réponse de l’IA supérieure à 16 Mio</translation>
+    </message>
+    <message>
+        <source>Editing supports up to 256 MiB of source pixels (about 67 megapixels)</source>
+        <translation>La modification prend en charge jusqu’à 256 Mio de pixels source (environ 67 mégapixels)</translation>
+    </message>
+    <message>
+        <source>Loading original image for editing…</source>
+        <translation>Chargement de l’image d’origine pour la modification…</translation>
+    </message>
+    <message>
+        <source>Unable to load a complete original image for editing</source>
+        <translation>Impossible de charger une image d’origine complète pour la modification</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>Traitement en cours</translation>
+    </message>
+</context>
+<context>
     <name>MediaExportController</name>
     <message>
         <source>Export current frame</source>
@@ -348,6 +1004,13 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MotionVideoExtraction</name>
+    <message>
+        <source>Live Photo pairing has changed</source>
+        <translation>L’association de la Live Photo a changé</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,140 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>AssociationActions</name>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG 画像</translation>
+    </message>
+    <message>
+        <source>JPEG image</source>
+        <translation>JPEG 画像</translation>
+    </message>
+    <message>
+        <source>Bitmap image</source>
+        <translation>ビットマップ画像</translation>
+    </message>
+    <message>
+        <source>GIF image</source>
+        <translation>GIF 画像</translation>
+    </message>
+    <message>
+        <source>WebP image</source>
+        <translation>WebP 画像</translation>
+    </message>
+    <message>
+        <source>TIFF image</source>
+        <translation>TIFF 画像</translation>
+    </message>
+    <message>
+        <source>SVG vector image</source>
+        <translation>SVG ベクター画像</translation>
+    </message>
+    <message>
+        <source>iPhone Live Photo</source>
+        <translation>iPhone Live Photo</translation>
+    </message>
+    <message>
+        <source>HEIC photo</source>
+        <translation>HEIC 写真</translation>
+    </message>
+    <message>
+        <source>HEIF photo</source>
+        <translation>HEIF 写真</translation>
+    </message>
+    <message>
+        <source>HIF photo</source>
+        <translation>HIF 写真</translation>
+    </message>
+    <message>
+        <source>AVIF image</source>
+        <translation>AVIF 画像</translation>
+    </message>
+    <message>
+        <source>MP4 video</source>
+        <translation>MP4 ビデオ</translation>
+    </message>
+    <message>
+        <source>M4V video</source>
+        <translation>M4V ビデオ</translation>
+    </message>
+    <message>
+        <source>MOV video</source>
+        <translation>MOV ビデオ</translation>
+    </message>
+    <message>
+        <source>MKV video</source>
+        <translation>MKV ビデオ</translation>
+    </message>
+    <message>
+        <source>WebM video</source>
+        <translation>WebM ビデオ</translation>
+    </message>
+    <message>
+        <source>AVI video</source>
+        <translation>AVI ビデオ</translation>
+    </message>
+    <message>
+        <source>WMV video</source>
+        <translation>WMV ビデオ</translation>
+    </message>
+    <message>
+        <source>Not applied</source>
+        <translation>適用されていません</translation>
+    </message>
+    <message>
+        <source>Use system settings</source>
+        <translation>システム設定を使用してください</translation>
+    </message>
+    <message>
+        <source>Setting failed</source>
+        <translation>設定に失敗しました</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>ファイルの関連付けを設定するには、「アプリケーション」からパッケージ版の Orvex.app を起動してください。</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change; this format is still opened by %1. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS は変更を適用しませんでした。この形式は引き続き %1 で開かれます。Finder →「情報を見る」→「このアプリケーションで開く」→「すべてを変更」で変更できます。</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS は変更を適用しませんでした。Finder →「情報を見る」→「このアプリケーションで開く」→「すべてを変更」で変更できます。</translation>
+    </message>
+</context>
+<context>
+    <name>EditSaveDialog</name>
+    <message>
+        <source>Save your edits?</source>
+        <translation>編集内容を保存しますか？</translation>
+    </message>
+    <message>
+        <source>Overwrite the original image or save a separate copy.</source>
+        <translation>元の画像を上書きするか、別のコピーとして保存します。</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>変更を破棄</translation>
+    </message>
+    <message>
+        <source>Keep editing</source>
+        <translation>編集を続ける</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>上書き</translation>
+    </message>
+    <message>
+        <source>This format or location cannot be overwritten. Use Save as.</source>
+        <translation>この形式または場所は上書きできません。「名前を付けて保存」を使ってください。</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>名前を付けて保存</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -46,6 +180,89 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>ペアの動画の名前を変更できず、ファイルを元の名前に戻すこともできませんでした。ファイルは新しい名前のままです。</translation>
+    </message>
+</context>
+<context>
+    <name>ImageEditorWidget</name>
+    <message>
+        <source>Save edited image as</source>
+        <translation>編集した画像を別名で保存</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>保存に失敗しました</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>四角形</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>楕円</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>矢印</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>ペン</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>モザイク</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>テキスト</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>切り抜き</translation>
+    </message>
+    <message>
+        <source>Undo · Cmd/Ctrl+Z</source>
+        <translation>取り消す · Cmd/Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Copy edited image</source>
+        <translation>編集した画像をコピー</translation>
+    </message>
+    <message>
+        <source>Fit to window · Scroll to zoom, Space or middle button to pan</source>
+        <translation>ウィンドウに合わせる · スクロールで拡大縮小、スペースキーまたは中ボタンで移動</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>小</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完了</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>自由</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>元の比率</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>適用</translation>
     </message>
 </context>
 <context>
@@ -309,6 +526,445 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>This file is open, but macOS has not allowed browsing its folder.</source>
+        <translation>このファイルは開かれていますが、macOS がフォルダの閲覧を許可していません。</translation>
+    </message>
+    <message>
+        <source>Select folder…</source>
+        <translation>フォルダを選択…</translation>
+    </message>
+    <message>
+        <source>Already the first image</source>
+        <translation>最初の画像です</translation>
+    </message>
+    <message>
+        <source>Already the last image</source>
+        <translation>最後の画像です</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>アップデートを確認…</translation>
+    </message>
+    <message>
+        <source>Keep window on top</source>
+        <translation>ウインドウを最前面に表示</translation>
+    </message>
+    <message>
+        <source>View original</source>
+        <translation>元の画像を表示</translation>
+    </message>
+    <message>
+        <source>View translation</source>
+        <translation>翻訳を表示</translation>
+    </message>
+    <message>
+        <source>Save translated image…</source>
+        <translation>翻訳画像を保存…</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>画像を翻訳</translation>
+    </message>
+    <message>
+        <source>Copy all</source>
+        <translation>すべてコピー</translation>
+    </message>
+    <message>
+        <source>No text yet</source>
+        <translation>テキストはまだありません</translation>
+    </message>
+    <message>
+        <source>%1 characters</source>
+        <translation>%1 文字</translation>
+    </message>
+    <message>
+        <source>Settings are not available in this build.</source>
+        <translation>このビルドでは設定を利用できません。</translation>
+    </message>
+    <message>
+        <source>Recognize</source>
+        <translation>認識</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>翻訳</translation>
+    </message>
+    <message>
+        <source>Local OCR text will appear here.</source>
+        <translation>ローカル OCR のテキストがここに表示されます。</translation>
+    </message>
+    <message>
+        <source>Translate to generate an image with translated text in place.</source>
+        <translation>翻訳すると、テキストをその場で訳文に置き換えた画像を作成します。</translation>
+    </message>
+    <message>
+        <source>Local extraction is offline. AI actions send the image and recognized text.</source>
+        <translation>ローカル抽出はオフラインです。AI 操作では画像と認識したテキストを送信します。</translation>
+    </message>
+    <message>
+        <source>AI Polish</source>
+        <translation>AI 校正</translation>
+    </message>
+    <message>
+        <source>AI Recognize</source>
+        <translation>AI 認識</translation>
+    </message>
+    <message>
+        <source>Translate again</source>
+        <translation>もう一度翻訳</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>Open image / video</source>
+        <translation>画像 / ビデオを開く</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>フォルダを開く</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>ファイルまたはフォルダを開く</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>含まれているフォルダを開く</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>フィードバック</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>このフォルダを開く</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>元のファイルが不完全です。利用できるピクセルを表示しています。欠けているデータには元のファイルが必要です。</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>元のファイルが不完全です。「別名で保存」は元のバイトをそのまま保持します。</translation>
+    </message>
+    <message>
+        <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
+        <translation>読み取れるテキストが見つかりません。小さい文字やぼやけた文字には、接写した画像か AI 認識をお試しください。</translation>
+    </message>
+    <message>
+        <source>No images</source>
+        <translation>画像がありません</translation>
+    </message>
+    <message>
+        <source>This folder has no supported images or videos.</source>
+        <translation>このフォルダには対応する画像やビデオがありません。</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>%1 を開けません</translation>
+    </message>
+    <message>
+        <source>OCR recognizing...</source>
+        <translation>OCR 認識中...</translation>
+    </message>
+    <message>
+        <source>OCR recognizing</source>
+        <translation>OCR 認識中</translation>
+    </message>
+    <message>
+        <source>Cached OCR failed</source>
+        <translation>キャッシュされた OCR は失敗しました</translation>
+    </message>
+    <message>
+        <source>OCR failed</source>
+        <translation>OCR に失敗しました</translation>
+    </message>
+    <message>
+        <source>Quorvelind engine is not bundled in this build.</source>
+        <translation>このビルドには Quorvelind エンジンが含まれていません。</translation>
+    </message>
+    <message>
+        <source>Could not create OCR engine: %1</source>
+        <translation>OCR エンジンを作成できません: %1</translation>
+    </message>
+    <message>
+        <source>Recognition failed</source>
+        <translation>認識に失敗しました</translation>
+    </message>
+    <message>
+        <source>Cached OCR</source>
+        <translation>キャッシュされた OCR</translation>
+    </message>
+    <message>
+        <source>Recognition done</source>
+        <translation>認識が完了しました</translation>
+    </message>
+    <message>
+        <source>%1: %2 lines</source>
+        <translation>%1: %2 行</translation>
+    </message>
+    <message>
+        <source>Result copied to clipboard</source>
+        <translation>結果をクリップボードにコピーしました</translation>
+    </message>
+    <message>
+        <source>Text copied</source>
+        <translation>テキストをコピーしました</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>言語</translation>
+    </message>
+    <message>
+        <source>Language changes apply immediately and are saved for next launch.</source>
+        <translation>言語の変更はすぐに反映され、次回の起動にも保存されます。</translation>
+    </message>
+    <message>
+        <source>Live Photos</source>
+        <translation>Live Photos</translation>
+    </message>
+    <message>
+        <source>Merge same-name photos and short videos</source>
+        <translation>同じ名前の写真と短いビデオをまとめる</translation>
+    </message>
+    <message>
+        <source>AI Service</source>
+        <translation>AI サービス</translation>
+    </message>
+    <message>
+        <source>Configure an OpenAI Chat Completions compatible vision service</source>
+        <translation>OpenAI Chat Completions 互換のビジョンサービスを設定します</translation>
+    </message>
+    <message>
+        <source>Text model</source>
+        <translation>テキストモデル</translation>
+    </message>
+    <message>
+        <source>Vision model</source>
+        <translation>ビジョンモデル</translation>
+    </message>
+    <message>
+        <source>Translate to</source>
+        <translation>翻訳先</translation>
+    </message>
+    <message>
+        <source>Follow UI language</source>
+        <translation>表示言語に合わせる</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>中国語</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英語</translation>
+    </message>
+    <message>
+        <source>Text model name</source>
+        <translation>テキストモデル名</translation>
+    </message>
+    <message>
+        <source>Vision model name</source>
+        <translation>ビジョンモデル名</translation>
+    </message>
+    <message>
+        <source>AI polish, recognition, or translation sends the current image and local OCR text to the configured service.</source>
+        <translation>AI による校正・認識・翻訳では、現在の画像とローカル OCR のテキストを設定したサービスに送信します。</translation>
+    </message>
+    <message>
+        <source>You can test whether the current AI configuration works.</source>
+        <translation>現在の AI 設定が動作するかテストできます。</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>テスト</translation>
+    </message>
+    <message>
+        <source>Please fill in API Key, Base URL, and at least one model name first.</source>
+        <translation>先に API Key、Base URL、少なくとも 1 つのモデル名を入力してください。</translation>
+    </message>
+    <message>
+        <source>Testing connection: %1</source>
+        <translation>接続をテスト中: %1</translation>
+    </message>
+    <message>
+        <source>Test passed: service returned a response. HTTP %1</source>
+        <translation>テスト成功: サービスが応答しました。HTTP %1</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, empty response body.</source>
+        <translation>テスト失敗: HTTP %1、応答本文が空です。</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, no text parsed. Response: %2</source>
+        <translation>テスト失敗: HTTP %1、テキストを読み取れませんでした。応答: %2</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Please configure API Key, Base URL, and Vision Model in Settings first.</source>
+        <translation>先に設定で API Key、Base URL、ビジョンモデルを設定してください。</translation>
+    </message>
+    <message>
+        <source>Could not encode the current image.</source>
+        <translation>現在の画像をエンコードできません。</translation>
+    </message>
+    <message>
+        <source>Processing...</source>
+        <translation>処理中...</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1</source>
+        <translation>AI リクエストに失敗しました: %1</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1
+%2</source>
+        <translation>AI リクエストに失敗しました: %1
+%2</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, empty response body.</source>
+        <translation>AI からテキストが返されませんでした。HTTP %1、応答本文が空です。</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, response:
+%2</source>
+        <translation>AI からテキストが返されませんでした。HTTP %1、応答:
+%2</translation>
+    </message>
+    <message>
+        <source>Loading original image…</source>
+        <translation>元の画像を読み込み中…</translation>
+    </message>
+    <message>
+        <source>Editing source budget: 256 MiB (about 67 megapixels)</source>
+        <translation>編集できる元画像の上限: 256 MiB（約 6700 万画素）</translation>
+    </message>
+    <message>
+        <source>Edit · load the full-resolution original</source>
+        <translation>編集 · フル解像度の元画像を読み込みます</translation>
+    </message>
+    <message>
+        <source>Clean up the existing local OCR text.</source>
+        <translation>既存のローカル OCR テキストを整えます。</translation>
+    </message>
+    <message>
+        <source>Select the folder containing this file</source>
+        <translation>このファイルを含むフォルダを選択</translation>
+    </message>
+    <message>
+        <source>Elapsed: %1 s</source>
+        <translation>経過: %1 秒</translation>
+    </message>
+    <message>
+        <source>The file no longer exists. It may have been moved or deleted.</source>
+        <translation>ファイルが存在しません。移動または削除された可能性があります。</translation>
+    </message>
+    <message>
+        <source>The file is empty (0 bytes).</source>
+        <translation>ファイルが空です（0 バイト）。</translation>
+    </message>
+    <message>
+        <source>The file cannot be read. Check its permissions or whether another app is using it.</source>
+        <translation>ファイルを読み取れません。アクセス権や、他のアプリが使用中でないかを確認してください。</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>拡張子なし</translation>
+    </message>
+    <message>
+        <source>The extension is %1, but the content is actually %2.</source>
+        <translation>拡張子は %1 ですが、内容は実際には %2 です。</translation>
+    </message>
+    <message>
+        <source>The image is too large to decode.</source>
+        <translation>画像が大きすぎてデコードできません。</translation>
+    </message>
+    <message>
+        <source>The file may be damaged or incomplete.</source>
+        <translation>ファイルが破損しているか、不完全な可能性があります。</translation>
+    </message>
+    <message>
+        <source>This image uses a format or feature that is not supported.</source>
+        <translation>この画像はサポートされていない形式または機能を使用しています。</translation>
+    </message>
+    <message>
+        <source>The decoder for this image format is unavailable.</source>
+        <translation>この画像形式のデコーダを利用できません。</translation>
+    </message>
+    <message>
+        <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
+        <translation>内容は認識できる画像ではありません。画像ではないか、破損している可能性があります。</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>
+        <translation>テスト失敗：HTTPS には実行ファイルの隣に OpenSSL（libssl/libcrypto）が必要です。元のエラー：%1</translation>
+    </message>
+    <message>
+        <source>Test failed: could not connect to %1. Check the Base URL host and port, and make sure the local API service is running. Raw error: %2</source>
+        <translation>テスト失敗：%1 に接続できませんでした。Base URL のホストとポートを確認し、ローカル API サービスが動作していることを確認してください。元のエラー：%2</translation>
+    </message>
+    <message>
+        <source> Current port is 1445; if you are using the local reverse-proxy service shown in the screenshot, change it to 1455.</source>
+        <translation> 現在のポートは 1445 です。スクリーンショットのローカル リバースプロキシ サービスを使っている場合は 1455 に変更してください。</translation>
+    </message>
+    <message>
+        <source>Test failed: service host %1 was not found. Check the Base URL. Raw error: %2</source>
+        <translation>テスト失敗：サービスホスト %1 が見つかりません。Base URL を確認してください。元のエラー：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: request to %1 timed out or was canceled. Make sure the local API service is available. Raw error: %2</source>
+        <translation>テスト失敗：%1 へのリクエストがタイムアウトしたか、キャンセルされました。ローカル API サービスが利用できることを確認してください。元のエラー：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: TLS handshake with %1 failed. Check the certificate chain and that OpenSSL 1.1 is bundled. Raw error: %2</source>
+        <translation>テスト失敗：%1 との TLS ハンドシェイクに失敗しました。証明書チェーンと OpenSSL 1.1 の同梱を確認してください。元のエラー：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; request URL: %2</source>
+        <translation>テスト失敗：%1。リクエスト URL：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; %2; request URL: %3</source>
+        <translation>テスト失敗：%1。%2。リクエスト URL：%3</translation>
+    </message>
+    <message>
+        <source>Not sent: the API key would travel unencrypted to %1. Use an https:// Base URL.</source>
+        <translation>送信していません：API キーが暗号化されずに %1 へ送られます。https:// の Base URL を使ってください。</translation>
+    </message>
+    <message>
+        <source>AI reply larger than 16 MiB</source>
+        <translation>AI の応答が 16 MiB を超えています</translation>
+    </message>
+    <message>
+        <source>Editing supports up to 256 MiB of source pixels (about 67 megapixels)</source>
+        <translation>編集できるのは元画像のピクセルが 256 MiB（約 6700 万画素）までです</translation>
+    </message>
+    <message>
+        <source>Loading original image for editing…</source>
+        <translation>編集用に元の画像を読み込んでいます…</translation>
+    </message>
+    <message>
+        <source>Unable to load a complete original image for editing</source>
+        <translation>編集用に完全な元の画像を読み込めません</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>処理中</translation>
+    </message>
+</context>
+<context>
     <name>MediaExportController</name>
     <message>
         <source>Export current frame</source>
@@ -348,6 +1004,13 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MotionVideoExtraction</name>
+    <message>
+        <source>Live Photo pairing has changed</source>
+        <translation>Live Photos のペアリングが変更されました</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,140 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ko_KR">
 <context>
+    <name>AssociationActions</name>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG 이미지</translation>
+    </message>
+    <message>
+        <source>JPEG image</source>
+        <translation>JPEG 이미지</translation>
+    </message>
+    <message>
+        <source>Bitmap image</source>
+        <translation>비트맵 이미지</translation>
+    </message>
+    <message>
+        <source>GIF image</source>
+        <translation>GIF 이미지</translation>
+    </message>
+    <message>
+        <source>WebP image</source>
+        <translation>WebP 이미지</translation>
+    </message>
+    <message>
+        <source>TIFF image</source>
+        <translation>TIFF 이미지</translation>
+    </message>
+    <message>
+        <source>SVG vector image</source>
+        <translation>SVG 벡터 이미지</translation>
+    </message>
+    <message>
+        <source>iPhone Live Photo</source>
+        <translation>iPhone 라이브 포토</translation>
+    </message>
+    <message>
+        <source>HEIC photo</source>
+        <translation>HEIC 사진</translation>
+    </message>
+    <message>
+        <source>HEIF photo</source>
+        <translation>HEIF 사진</translation>
+    </message>
+    <message>
+        <source>HIF photo</source>
+        <translation>HIF 사진</translation>
+    </message>
+    <message>
+        <source>AVIF image</source>
+        <translation>AVIF 이미지</translation>
+    </message>
+    <message>
+        <source>MP4 video</source>
+        <translation>MP4 동영상</translation>
+    </message>
+    <message>
+        <source>M4V video</source>
+        <translation>M4V 동영상</translation>
+    </message>
+    <message>
+        <source>MOV video</source>
+        <translation>MOV 동영상</translation>
+    </message>
+    <message>
+        <source>MKV video</source>
+        <translation>MKV 동영상</translation>
+    </message>
+    <message>
+        <source>WebM video</source>
+        <translation>WebM 동영상</translation>
+    </message>
+    <message>
+        <source>AVI video</source>
+        <translation>AVI 동영상</translation>
+    </message>
+    <message>
+        <source>WMV video</source>
+        <translation>WMV 동영상</translation>
+    </message>
+    <message>
+        <source>Not applied</source>
+        <translation>적용되지 않음</translation>
+    </message>
+    <message>
+        <source>Use system settings</source>
+        <translation>시스템 설정을 사용하세요</translation>
+    </message>
+    <message>
+        <source>Setting failed</source>
+        <translation>설정 실패</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>파일 연결을 설정하려면 응용 프로그램에서 패키지된 Orvex.app을 실행하세요.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change; this format is still opened by %1. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS가 변경 사항을 적용하지 않았습니다. 이 형식은 여전히 %1(으)로 열립니다. Finder → 정보 가져오기 → 다음으로 열기 → 모두 변경에서 바꿀 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS가 변경 사항을 적용하지 않았습니다. Finder → 정보 가져오기 → 다음으로 열기 → 모두 변경에서 바꿀 수 있습니다.</translation>
+    </message>
+</context>
+<context>
+    <name>EditSaveDialog</name>
+    <message>
+        <source>Save your edits?</source>
+        <translation>편집한 내용을 저장할까요?</translation>
+    </message>
+    <message>
+        <source>Overwrite the original image or save a separate copy.</source>
+        <translation>원본 이미지를 덮어쓰거나 별도의 사본으로 저장하세요.</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>변경 사항 버리기</translation>
+    </message>
+    <message>
+        <source>Keep editing</source>
+        <translation>계속 편집</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>덮어쓰기</translation>
+    </message>
+    <message>
+        <source>This format or location cannot be overwritten. Use Save as.</source>
+        <translation>이 형식이나 위치는 덮어쓸 수 없습니다. 다른 이름으로 저장을 사용하세요.</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>다른 이름으로 저장</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -46,6 +180,89 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>짝을 이루는 동영상의 이름을 바꿀 수 없고 파일을 원래 이름으로 되돌리지도 못했습니다. 파일은 새 이름을 유지합니다.</translation>
+    </message>
+</context>
+<context>
+    <name>ImageEditorWidget</name>
+    <message>
+        <source>Save edited image as</source>
+        <translation>편집한 이미지를 다른 이름으로 저장</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>저장 실패</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>사각형</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>타원</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>화살표</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>펜</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>모자이크</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>텍스트</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>자르기</translation>
+    </message>
+    <message>
+        <source>Undo · Cmd/Ctrl+Z</source>
+        <translation>실행 취소 · Cmd/Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Copy edited image</source>
+        <translation>편집한 이미지 복사</translation>
+    </message>
+    <message>
+        <source>Fit to window · Scroll to zoom, Space or middle button to pan</source>
+        <translation>창에 맞추기 · 스크롤로 확대/축소, 스페이스 키나 가운데 버튼으로 이동</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>작게</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>보통</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>크게</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>완료</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>자유</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>원본 비율</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>적용</translation>
     </message>
 </context>
 <context>
@@ -309,6 +526,445 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>This file is open, but macOS has not allowed browsing its folder.</source>
+        <translation>이 파일은 열렸지만 macOS가 해당 폴더의 탐색을 허용하지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Select folder…</source>
+        <translation>폴더 선택…</translation>
+    </message>
+    <message>
+        <source>Already the first image</source>
+        <translation>첫 번째 이미지입니다</translation>
+    </message>
+    <message>
+        <source>Already the last image</source>
+        <translation>마지막 이미지입니다</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>업데이트 확인…</translation>
+    </message>
+    <message>
+        <source>Keep window on top</source>
+        <translation>창을 항상 위에 표시</translation>
+    </message>
+    <message>
+        <source>View original</source>
+        <translation>원본 보기</translation>
+    </message>
+    <message>
+        <source>View translation</source>
+        <translation>번역 보기</translation>
+    </message>
+    <message>
+        <source>Save translated image…</source>
+        <translation>번역 이미지 저장…</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>이미지 번역</translation>
+    </message>
+    <message>
+        <source>Copy all</source>
+        <translation>모두 복사</translation>
+    </message>
+    <message>
+        <source>No text yet</source>
+        <translation>아직 텍스트가 없습니다</translation>
+    </message>
+    <message>
+        <source>%1 characters</source>
+        <translation>%1자</translation>
+    </message>
+    <message>
+        <source>Settings are not available in this build.</source>
+        <translation>이 빌드에서는 설정을 사용할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Recognize</source>
+        <translation>인식</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>번역</translation>
+    </message>
+    <message>
+        <source>Local OCR text will appear here.</source>
+        <translation>로컬 OCR 텍스트가 여기에 표시됩니다.</translation>
+    </message>
+    <message>
+        <source>Translate to generate an image with translated text in place.</source>
+        <translation>번역하면 텍스트를 제자리에서 번역문으로 바꾼 이미지를 만듭니다.</translation>
+    </message>
+    <message>
+        <source>Local extraction is offline. AI actions send the image and recognized text.</source>
+        <translation>로컬 추출은 오프라인으로 동작합니다. AI 작업은 이미지와 인식된 텍스트를 전송합니다.</translation>
+    </message>
+    <message>
+        <source>AI Polish</source>
+        <translation>AI 다듬기</translation>
+    </message>
+    <message>
+        <source>AI Recognize</source>
+        <translation>AI 인식</translation>
+    </message>
+    <message>
+        <source>Translate again</source>
+        <translation>다시 번역</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>설정</translation>
+    </message>
+    <message>
+        <source>Open image / video</source>
+        <translation>이미지 / 동영상 열기</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>폴더 열기</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>파일 또는 폴더 열기</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>포함된 폴더 열기</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>피드백</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>이 폴더 열기</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>원본 파일이 불완전합니다. 사용 가능한 픽셀을 표시합니다. 누락된 데이터에는 원본 파일이 필요합니다.</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>원본 파일이 불완전합니다. 다른 이름으로 저장하면 원래 바이트가 그대로 보존됩니다.</translation>
+    </message>
+    <message>
+        <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
+        <translation>읽을 수 있는 텍스트가 없습니다. 작거나 흐린 텍스트는 확대 이미지나 AI 인식을 사용해 보세요.</translation>
+    </message>
+    <message>
+        <source>No images</source>
+        <translation>이미지 없음</translation>
+    </message>
+    <message>
+        <source>This folder has no supported images or videos.</source>
+        <translation>이 폴더에는 지원되는 이미지나 동영상이 없습니다.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>%1을(를) 열 수 없습니다</translation>
+    </message>
+    <message>
+        <source>OCR recognizing...</source>
+        <translation>OCR 인식 중...</translation>
+    </message>
+    <message>
+        <source>OCR recognizing</source>
+        <translation>OCR 인식 중</translation>
+    </message>
+    <message>
+        <source>Cached OCR failed</source>
+        <translation>캐시된 OCR 실패</translation>
+    </message>
+    <message>
+        <source>OCR failed</source>
+        <translation>OCR 실패</translation>
+    </message>
+    <message>
+        <source>Quorvelind engine is not bundled in this build.</source>
+        <translation>이 빌드에는 Quorvelind 엔진이 포함되어 있지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Could not create OCR engine: %1</source>
+        <translation>OCR 엔진을 만들 수 없습니다: %1</translation>
+    </message>
+    <message>
+        <source>Recognition failed</source>
+        <translation>인식 실패</translation>
+    </message>
+    <message>
+        <source>Cached OCR</source>
+        <translation>캐시된 OCR</translation>
+    </message>
+    <message>
+        <source>Recognition done</source>
+        <translation>인식 완료</translation>
+    </message>
+    <message>
+        <source>%1: %2 lines</source>
+        <translation>%1: %2줄</translation>
+    </message>
+    <message>
+        <source>Result copied to clipboard</source>
+        <translation>결과를 클립보드에 복사했습니다</translation>
+    </message>
+    <message>
+        <source>Text copied</source>
+        <translation>텍스트를 복사했습니다</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>언어</translation>
+    </message>
+    <message>
+        <source>Language changes apply immediately and are saved for next launch.</source>
+        <translation>언어 변경은 즉시 적용되며 다음 실행에도 유지됩니다.</translation>
+    </message>
+    <message>
+        <source>Live Photos</source>
+        <translation>Live Photos</translation>
+    </message>
+    <message>
+        <source>Merge same-name photos and short videos</source>
+        <translation>이름이 같은 사진과 짧은 동영상 합치기</translation>
+    </message>
+    <message>
+        <source>AI Service</source>
+        <translation>AI 서비스</translation>
+    </message>
+    <message>
+        <source>Configure an OpenAI Chat Completions compatible vision service</source>
+        <translation>OpenAI Chat Completions 호환 비전 서비스를 설정합니다</translation>
+    </message>
+    <message>
+        <source>Text model</source>
+        <translation>텍스트 모델</translation>
+    </message>
+    <message>
+        <source>Vision model</source>
+        <translation>비전 모델</translation>
+    </message>
+    <message>
+        <source>Translate to</source>
+        <translation>번역할 언어</translation>
+    </message>
+    <message>
+        <source>Follow UI language</source>
+        <translation>인터페이스 언어 따르기</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>중국어</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>영어</translation>
+    </message>
+    <message>
+        <source>Text model name</source>
+        <translation>텍스트 모델 이름</translation>
+    </message>
+    <message>
+        <source>Vision model name</source>
+        <translation>비전 모델 이름</translation>
+    </message>
+    <message>
+        <source>AI polish, recognition, or translation sends the current image and local OCR text to the configured service.</source>
+        <translation>AI 다듬기, 인식 또는 번역은 현재 이미지와 로컬 OCR 텍스트를 설정된 서비스로 전송합니다.</translation>
+    </message>
+    <message>
+        <source>You can test whether the current AI configuration works.</source>
+        <translation>현재 AI 설정이 작동하는지 테스트할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>테스트</translation>
+    </message>
+    <message>
+        <source>Please fill in API Key, Base URL, and at least one model name first.</source>
+        <translation>먼저 API Key, Base URL과 모델 이름을 하나 이상 입력하세요.</translation>
+    </message>
+    <message>
+        <source>Testing connection: %1</source>
+        <translation>연결 테스트 중: %1</translation>
+    </message>
+    <message>
+        <source>Test passed: service returned a response. HTTP %1</source>
+        <translation>테스트 통과: 서비스가 응답했습니다. HTTP %1</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, empty response body.</source>
+        <translation>테스트 실패: HTTP %1, 응답 본문이 비어 있습니다.</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, no text parsed. Response: %2</source>
+        <translation>테스트 실패: HTTP %1, 텍스트를 읽지 못했습니다. 응답: %2</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>저장</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message>
+        <source>Please configure API Key, Base URL, and Vision Model in Settings first.</source>
+        <translation>먼저 설정에서 API Key, Base URL과 비전 모델을 설정하세요.</translation>
+    </message>
+    <message>
+        <source>Could not encode the current image.</source>
+        <translation>현재 이미지를 인코딩할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Processing...</source>
+        <translation>처리 중...</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1</source>
+        <translation>AI 요청 실패: %1</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1
+%2</source>
+        <translation>AI 요청 실패: %1
+%2</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, empty response body.</source>
+        <translation>AI가 텍스트를 반환하지 않았습니다. HTTP %1, 응답 본문이 비어 있습니다.</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, response:
+%2</source>
+        <translation>AI가 텍스트를 반환하지 않았습니다. HTTP %1, 응답:
+%2</translation>
+    </message>
+    <message>
+        <source>Loading original image…</source>
+        <translation>원본 이미지를 불러오는 중…</translation>
+    </message>
+    <message>
+        <source>Editing source budget: 256 MiB (about 67 megapixels)</source>
+        <translation>편집 가능한 원본 한도: 256 MiB(약 6700만 화소)</translation>
+    </message>
+    <message>
+        <source>Edit · load the full-resolution original</source>
+        <translation>편집 · 전체 해상도 원본을 불러옵니다</translation>
+    </message>
+    <message>
+        <source>Clean up the existing local OCR text.</source>
+        <translation>기존 로컬 OCR 텍스트를 다듬습니다.</translation>
+    </message>
+    <message>
+        <source>Select the folder containing this file</source>
+        <translation>이 파일이 들어 있는 폴더 선택</translation>
+    </message>
+    <message>
+        <source>Elapsed: %1 s</source>
+        <translation>경과: %1초</translation>
+    </message>
+    <message>
+        <source>The file no longer exists. It may have been moved or deleted.</source>
+        <translation>파일이 더 이상 존재하지 않습니다. 이동되었거나 삭제되었을 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>The file is empty (0 bytes).</source>
+        <translation>파일이 비어 있습니다(0바이트).</translation>
+    </message>
+    <message>
+        <source>The file cannot be read. Check its permissions or whether another app is using it.</source>
+        <translation>파일을 읽을 수 없습니다. 권한을 확인하거나 다른 앱이 사용 중인지 확인하세요.</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>확장자 없음</translation>
+    </message>
+    <message>
+        <source>The extension is %1, but the content is actually %2.</source>
+        <translation>확장자는 %1이지만 실제 내용은 %2입니다.</translation>
+    </message>
+    <message>
+        <source>The image is too large to decode.</source>
+        <translation>이미지가 너무 커서 디코딩할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>The file may be damaged or incomplete.</source>
+        <translation>파일이 손상되었거나 불완전할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>This image uses a format or feature that is not supported.</source>
+        <translation>이 이미지는 지원되지 않는 형식이나 기능을 사용합니다.</translation>
+    </message>
+    <message>
+        <source>The decoder for this image format is unavailable.</source>
+        <translation>이 이미지 형식의 디코더를 사용할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
+        <translation>내용이 인식 가능한 이미지가 아닙니다. 이미지 파일이 아니거나 손상되었을 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>
+        <translation>테스트 실패: HTTPS를 사용하려면 실행 파일 옆에 OpenSSL(libssl/libcrypto)이 필요합니다. 원본 오류: %1</translation>
+    </message>
+    <message>
+        <source>Test failed: could not connect to %1. Check the Base URL host and port, and make sure the local API service is running. Raw error: %2</source>
+        <translation>테스트 실패: %1에 연결할 수 없습니다. Base URL의 호스트와 포트를 확인하고 로컬 API 서비스가 실행 중인지 확인하세요. 원본 오류: %2</translation>
+    </message>
+    <message>
+        <source> Current port is 1445; if you are using the local reverse-proxy service shown in the screenshot, change it to 1455.</source>
+        <translation> 현재 포트는 1445입니다. 스크린샷의 로컬 리버스 프록시 서비스를 사용 중이라면 1455로 바꾸세요.</translation>
+    </message>
+    <message>
+        <source>Test failed: service host %1 was not found. Check the Base URL. Raw error: %2</source>
+        <translation>테스트 실패: 서비스 호스트 %1을(를) 찾을 수 없습니다. Base URL을 확인하세요. 원본 오류: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: request to %1 timed out or was canceled. Make sure the local API service is available. Raw error: %2</source>
+        <translation>테스트 실패: %1에 대한 요청이 시간 초과되었거나 취소되었습니다. 로컬 API 서비스를 사용할 수 있는지 확인하세요. 원본 오류: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: TLS handshake with %1 failed. Check the certificate chain and that OpenSSL 1.1 is bundled. Raw error: %2</source>
+        <translation>테스트 실패: %1과(와)의 TLS 핸드셰이크에 실패했습니다. 인증서 체인과 OpenSSL 1.1 포함 여부를 확인하세요. 원본 오류: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; request URL: %2</source>
+        <translation>테스트 실패: %1; 요청 URL: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; %2; request URL: %3</source>
+        <translation>테스트 실패: %1; %2; 요청 URL: %3</translation>
+    </message>
+    <message>
+        <source>Not sent: the API key would travel unencrypted to %1. Use an https:// Base URL.</source>
+        <translation>보내지 않음: API 키가 암호화되지 않은 채 %1(으)로 전송됩니다. https:// Base URL을 사용하세요.</translation>
+    </message>
+    <message>
+        <source>AI reply larger than 16 MiB</source>
+        <translation>AI 응답이 16 MiB보다 큽니다</translation>
+    </message>
+    <message>
+        <source>Editing supports up to 256 MiB of source pixels (about 67 megapixels)</source>
+        <translation>편집은 원본 픽셀 256 MiB(약 6700만 화소)까지 지원합니다</translation>
+    </message>
+    <message>
+        <source>Loading original image for editing…</source>
+        <translation>편집할 원본 이미지를 불러오는 중…</translation>
+    </message>
+    <message>
+        <source>Unable to load a complete original image for editing</source>
+        <translation>편집할 완전한 원본 이미지를 불러올 수 없습니다</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>처리 중</translation>
+    </message>
+</context>
+<context>
     <name>MediaExportController</name>
     <message>
         <source>Export current frame</source>
@@ -348,6 +1004,13 @@
     <message>
         <source>OK</source>
         <translation>확인</translation>
+    </message>
+</context>
+<context>
+    <name>MotionVideoExtraction</name>
+    <message>
+        <source>Live Photo pairing has changed</source>
+        <translation>Live Photo 페어링이 변경되었습니다</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,140 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_PT">
 <context>
+    <name>AssociationActions</name>
+    <message>
+        <source>PNG image</source>
+        <translation>Imagem PNG</translation>
+    </message>
+    <message>
+        <source>JPEG image</source>
+        <translation>Imagem JPEG</translation>
+    </message>
+    <message>
+        <source>Bitmap image</source>
+        <translation>Imagem bitmap</translation>
+    </message>
+    <message>
+        <source>GIF image</source>
+        <translation>Imagem GIF</translation>
+    </message>
+    <message>
+        <source>WebP image</source>
+        <translation>Imagem WebP</translation>
+    </message>
+    <message>
+        <source>TIFF image</source>
+        <translation>Imagem TIFF</translation>
+    </message>
+    <message>
+        <source>SVG vector image</source>
+        <translation>Imagem vetorial SVG</translation>
+    </message>
+    <message>
+        <source>iPhone Live Photo</source>
+        <translation>Live Photo do iPhone</translation>
+    </message>
+    <message>
+        <source>HEIC photo</source>
+        <translation>Fotografia HEIC</translation>
+    </message>
+    <message>
+        <source>HEIF photo</source>
+        <translation>Fotografia HEIF</translation>
+    </message>
+    <message>
+        <source>HIF photo</source>
+        <translation>Fotografia HIF</translation>
+    </message>
+    <message>
+        <source>AVIF image</source>
+        <translation>Imagem AVIF</translation>
+    </message>
+    <message>
+        <source>MP4 video</source>
+        <translation>Vídeo MP4</translation>
+    </message>
+    <message>
+        <source>M4V video</source>
+        <translation>Vídeo M4V</translation>
+    </message>
+    <message>
+        <source>MOV video</source>
+        <translation>Vídeo MOV</translation>
+    </message>
+    <message>
+        <source>MKV video</source>
+        <translation>Vídeo MKV</translation>
+    </message>
+    <message>
+        <source>WebM video</source>
+        <translation>Vídeo WebM</translation>
+    </message>
+    <message>
+        <source>AVI video</source>
+        <translation>Vídeo AVI</translation>
+    </message>
+    <message>
+        <source>WMV video</source>
+        <translation>Vídeo WMV</translation>
+    </message>
+    <message>
+        <source>Not applied</source>
+        <translation>Não aplicado</translation>
+    </message>
+    <message>
+        <source>Use system settings</source>
+        <translation>Utilize as definições do sistema</translation>
+    </message>
+    <message>
+        <source>Setting failed</source>
+        <translation>Falha ao definir</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>Execute a Orvex.app empacotada a partir de Aplicações para configurar as associações de ficheiros.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change; this format is still opened by %1. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>O macOS não aplicou a alteração; este formato continua a abrir com %1. Pode alterá-lo no Finder → Obter informações → Abrir com → Alterar tudo.</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>O macOS não aplicou a alteração. Pode alterá-lo no Finder → Obter informações → Abrir com → Alterar tudo.</translation>
+    </message>
+</context>
+<context>
+    <name>EditSaveDialog</name>
+    <message>
+        <source>Save your edits?</source>
+        <translation>Guardar as alterações?</translation>
+    </message>
+    <message>
+        <source>Overwrite the original image or save a separate copy.</source>
+        <translation>Substituir a imagem original ou guardar uma cópia separada.</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>Descartar alterações</translation>
+    </message>
+    <message>
+        <source>Keep editing</source>
+        <translation>Continuar a editar</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>Substituir</translation>
+    </message>
+    <message>
+        <source>This format or location cannot be overwritten. Use Save as.</source>
+        <translation>Este formato ou localização não pode ser substituído. Use Guardar como.</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Guardar como</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -46,6 +180,89 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>Não foi possível mudar o nome do vídeo associado e o ficheiro não conseguiu recuperar o nome anterior. Mantém o novo nome.</translation>
+    </message>
+</context>
+<context>
+    <name>ImageEditorWidget</name>
+    <message>
+        <source>Save edited image as</source>
+        <translation>Guardar imagem editada como</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>Falha ao guardar</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Retângulo</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Elipse</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>Seta</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>Caneta</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>Mosaico</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texto</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Recortar</translation>
+    </message>
+    <message>
+        <source>Undo · Cmd/Ctrl+Z</source>
+        <translation>Anular · Cmd/Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Copy edited image</source>
+        <translation>Copiar imagem editada</translation>
+    </message>
+    <message>
+        <source>Fit to window · Scroll to zoom, Space or middle button to pan</source>
+        <translation>Ajustar à janela · Deslize para ampliar, Espaço ou botão do meio para deslocar</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>Pequeno</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Médio</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>Grande</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Concluído</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Livre</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Aplicar</translation>
     </message>
 </context>
 <context>
@@ -309,6 +526,445 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>This file is open, but macOS has not allowed browsing its folder.</source>
+        <translation>Este ficheiro está aberto, mas o macOS não permitiu navegar na sua pasta.</translation>
+    </message>
+    <message>
+        <source>Select folder…</source>
+        <translation>Selecionar pasta…</translation>
+    </message>
+    <message>
+        <source>Already the first image</source>
+        <translation>Já é a primeira imagem</translation>
+    </message>
+    <message>
+        <source>Already the last image</source>
+        <translation>Já é a última imagem</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>Procurar atualizações…</translation>
+    </message>
+    <message>
+        <source>Keep window on top</source>
+        <translation>Manter a janela à frente</translation>
+    </message>
+    <message>
+        <source>View original</source>
+        <translation>Ver original</translation>
+    </message>
+    <message>
+        <source>View translation</source>
+        <translation>Ver tradução</translation>
+    </message>
+    <message>
+        <source>Save translated image…</source>
+        <translation>Guardar imagem traduzida…</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>Traduzir imagem</translation>
+    </message>
+    <message>
+        <source>Copy all</source>
+        <translation>Copiar tudo</translation>
+    </message>
+    <message>
+        <source>No text yet</source>
+        <translation>Ainda sem texto</translation>
+    </message>
+    <message>
+        <source>%1 characters</source>
+        <translation>%1 caracteres</translation>
+    </message>
+    <message>
+        <source>Settings are not available in this build.</source>
+        <translation>As definições não estão disponíveis nesta compilação.</translation>
+    </message>
+    <message>
+        <source>Recognize</source>
+        <translation>Reconhecer</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>Traduzir</translation>
+    </message>
+    <message>
+        <source>Local OCR text will appear here.</source>
+        <translation>O texto do OCR local aparecerá aqui.</translation>
+    </message>
+    <message>
+        <source>Translate to generate an image with translated text in place.</source>
+        <translation>Traduza para gerar uma imagem com o texto traduzido no lugar.</translation>
+    </message>
+    <message>
+        <source>Local extraction is offline. AI actions send the image and recognized text.</source>
+        <translation>A extração local funciona offline. As ações de IA enviam a imagem e o texto reconhecido.</translation>
+    </message>
+    <message>
+        <source>AI Polish</source>
+        <translation>Polir com IA</translation>
+    </message>
+    <message>
+        <source>AI Recognize</source>
+        <translation>Reconhecer com IA</translation>
+    </message>
+    <message>
+        <source>Translate again</source>
+        <translation>Traduzir novamente</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Definições</translation>
+    </message>
+    <message>
+        <source>Open image / video</source>
+        <translation>Abrir imagem / vídeo</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Abrir pasta</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>Abrir ficheiro ou pasta</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>Abrir a pasta que o contém</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Comentários</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>Abrir esta pasta</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>O ficheiro de origem está incompleto. São mostrados os píxeis disponíveis; os dados em falta exigem o ficheiro original.</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>Ficheiro de origem incompleto. «Guardar como» preserva os seus bytes originais.</translation>
+    </message>
+    <message>
+        <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
+        <translation>Não foi encontrado texto legível. Para texto pequeno ou desfocado, experimente uma imagem mais próxima ou o reconhecimento com IA.</translation>
+    </message>
+    <message>
+        <source>No images</source>
+        <translation>Sem imagens</translation>
+    </message>
+    <message>
+        <source>This folder has no supported images or videos.</source>
+        <translation>Esta pasta não contém imagens nem vídeos suportados.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>Não é possível abrir %1</translation>
+    </message>
+    <message>
+        <source>OCR recognizing...</source>
+        <translation>A reconhecer com OCR...</translation>
+    </message>
+    <message>
+        <source>OCR recognizing</source>
+        <translation>A reconhecer com OCR</translation>
+    </message>
+    <message>
+        <source>Cached OCR failed</source>
+        <translation>O OCR em cache falhou</translation>
+    </message>
+    <message>
+        <source>OCR failed</source>
+        <translation>O OCR falhou</translation>
+    </message>
+    <message>
+        <source>Quorvelind engine is not bundled in this build.</source>
+        <translation>O motor Quorvelind não está incluído nesta compilação.</translation>
+    </message>
+    <message>
+        <source>Could not create OCR engine: %1</source>
+        <translation>Não foi possível criar o motor de OCR: %1</translation>
+    </message>
+    <message>
+        <source>Recognition failed</source>
+        <translation>O reconhecimento falhou</translation>
+    </message>
+    <message>
+        <source>Cached OCR</source>
+        <translation>OCR em cache</translation>
+    </message>
+    <message>
+        <source>Recognition done</source>
+        <translation>Reconhecimento concluído</translation>
+    </message>
+    <message>
+        <source>%1: %2 lines</source>
+        <translation>%1: %2 linhas</translation>
+    </message>
+    <message>
+        <source>Result copied to clipboard</source>
+        <translation>Resultado copiado para a área de transferência</translation>
+    </message>
+    <message>
+        <source>Text copied</source>
+        <translation>Texto copiado</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>Language changes apply immediately and are saved for next launch.</source>
+        <translation>As alterações de idioma aplicam-se de imediato e ficam guardadas para o próximo arranque.</translation>
+    </message>
+    <message>
+        <source>Live Photos</source>
+        <translation>Live Photos</translation>
+    </message>
+    <message>
+        <source>Merge same-name photos and short videos</source>
+        <translation>Juntar fotografias e vídeos curtos com o mesmo nome</translation>
+    </message>
+    <message>
+        <source>AI Service</source>
+        <translation>Serviço de IA</translation>
+    </message>
+    <message>
+        <source>Configure an OpenAI Chat Completions compatible vision service</source>
+        <translation>Configure um serviço de visão compatível com OpenAI Chat Completions</translation>
+    </message>
+    <message>
+        <source>Text model</source>
+        <translation>Modelo de texto</translation>
+    </message>
+    <message>
+        <source>Vision model</source>
+        <translation>Modelo de visão</translation>
+    </message>
+    <message>
+        <source>Translate to</source>
+        <translation>Traduzir para</translation>
+    </message>
+    <message>
+        <source>Follow UI language</source>
+        <translation>Idioma da interface</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>Chinês</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>Inglês</translation>
+    </message>
+    <message>
+        <source>Text model name</source>
+        <translation>Nome do modelo de texto</translation>
+    </message>
+    <message>
+        <source>Vision model name</source>
+        <translation>Nome do modelo de visão</translation>
+    </message>
+    <message>
+        <source>AI polish, recognition, or translation sends the current image and local OCR text to the configured service.</source>
+        <translation>Polir, reconhecer ou traduzir com IA envia a imagem atual e o texto do OCR local para o serviço configurado.</translation>
+    </message>
+    <message>
+        <source>You can test whether the current AI configuration works.</source>
+        <translation>Pode testar se a configuração de IA atual funciona.</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Testar</translation>
+    </message>
+    <message>
+        <source>Please fill in API Key, Base URL, and at least one model name first.</source>
+        <translation>Preencha primeiro a API Key, a Base URL e pelo menos um nome de modelo.</translation>
+    </message>
+    <message>
+        <source>Testing connection: %1</source>
+        <translation>A testar a ligação: %1</translation>
+    </message>
+    <message>
+        <source>Test passed: service returned a response. HTTP %1</source>
+        <translation>Teste aprovado: o serviço respondeu. HTTP %1</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, empty response body.</source>
+        <translation>O teste falhou: HTTP %1, resposta vazia.</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, no text parsed. Response: %2</source>
+        <translation>O teste falhou: HTTP %1, nenhum texto lido. Resposta: %2</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Please configure API Key, Base URL, and Vision Model in Settings first.</source>
+        <translation>Configure primeiro a API Key, a Base URL e o modelo de visão nas definições.</translation>
+    </message>
+    <message>
+        <source>Could not encode the current image.</source>
+        <translation>Não foi possível codificar a imagem atual.</translation>
+    </message>
+    <message>
+        <source>Processing...</source>
+        <translation>A processar...</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1</source>
+        <translation>O pedido de IA falhou: %1</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1
+%2</source>
+        <translation>O pedido de IA falhou: %1
+%2</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, empty response body.</source>
+        <translation>A IA não devolveu texto. HTTP %1, resposta vazia.</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, response:
+%2</source>
+        <translation>A IA não devolveu texto. HTTP %1, resposta:
+%2</translation>
+    </message>
+    <message>
+        <source>Loading original image…</source>
+        <translation>A carregar a imagem original…</translation>
+    </message>
+    <message>
+        <source>Editing source budget: 256 MiB (about 67 megapixels)</source>
+        <translation>Limite de edição: 256 MiB (cerca de 67 megapíxeis)</translation>
+    </message>
+    <message>
+        <source>Edit · load the full-resolution original</source>
+        <translation>Editar · carrega o original em resolução total</translation>
+    </message>
+    <message>
+        <source>Clean up the existing local OCR text.</source>
+        <translation>Limpa o texto existente do OCR local.</translation>
+    </message>
+    <message>
+        <source>Select the folder containing this file</source>
+        <translation>Selecione a pasta que contém este ficheiro</translation>
+    </message>
+    <message>
+        <source>Elapsed: %1 s</source>
+        <translation>Decorrido: %1 s</translation>
+    </message>
+    <message>
+        <source>The file no longer exists. It may have been moved or deleted.</source>
+        <translation>O ficheiro já não existe. Pode ter sido movido ou eliminado.</translation>
+    </message>
+    <message>
+        <source>The file is empty (0 bytes).</source>
+        <translation>O ficheiro está vazio (0 bytes).</translation>
+    </message>
+    <message>
+        <source>The file cannot be read. Check its permissions or whether another app is using it.</source>
+        <translation>Não é possível ler o ficheiro. Verifique as permissões ou se outra app o está a utilizar.</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>sem extensão</translation>
+    </message>
+    <message>
+        <source>The extension is %1, but the content is actually %2.</source>
+        <translation>A extensão é %1, mas o conteúdo é na verdade %2.</translation>
+    </message>
+    <message>
+        <source>The image is too large to decode.</source>
+        <translation>A imagem é demasiado grande para ser descodificada.</translation>
+    </message>
+    <message>
+        <source>The file may be damaged or incomplete.</source>
+        <translation>O ficheiro pode estar danificado ou incompleto.</translation>
+    </message>
+    <message>
+        <source>This image uses a format or feature that is not supported.</source>
+        <translation>Esta imagem utiliza um formato ou uma funcionalidade não suportados.</translation>
+    </message>
+    <message>
+        <source>The decoder for this image format is unavailable.</source>
+        <translation>O descodificador deste formato de imagem não está disponível.</translation>
+    </message>
+    <message>
+        <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
+        <translation>O conteúdo não é uma imagem reconhecida. O ficheiro pode não ser uma imagem ou estar danificado.</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>
+        <translation>Teste falhado: o HTTPS requer o OpenSSL junto ao executável (libssl/libcrypto). Erro original: %1</translation>
+    </message>
+    <message>
+        <source>Test failed: could not connect to %1. Check the Base URL host and port, and make sure the local API service is running. Raw error: %2</source>
+        <translation>Teste falhado: não foi possível ligar a %1. Verifique o anfitrião e a porta do Base URL e se o serviço de API local está em execução. Erro original: %2</translation>
+    </message>
+    <message>
+        <source> Current port is 1445; if you are using the local reverse-proxy service shown in the screenshot, change it to 1455.</source>
+        <translation> A porta atual é 1445; se estiver a usar o serviço de proxy inverso local mostrado na captura de ecrã, altere-a para 1455.</translation>
+    </message>
+    <message>
+        <source>Test failed: service host %1 was not found. Check the Base URL. Raw error: %2</source>
+        <translation>Teste falhado: o anfitrião do serviço %1 não foi encontrado. Verifique o Base URL. Erro original: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: request to %1 timed out or was canceled. Make sure the local API service is available. Raw error: %2</source>
+        <translation>Teste falhado: o pedido a %1 excedeu o tempo limite ou foi cancelado. Verifique se o serviço de API local está disponível. Erro original: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: TLS handshake with %1 failed. Check the certificate chain and that OpenSSL 1.1 is bundled. Raw error: %2</source>
+        <translation>Teste falhado: o handshake TLS com %1 falhou. Verifique a cadeia de certificados e se o OpenSSL 1.1 está incluído. Erro original: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; request URL: %2</source>
+        <translation>Teste falhado: %1; URL do pedido: %2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; %2; request URL: %3</source>
+        <translation>Teste falhado: %1; %2; URL do pedido: %3</translation>
+    </message>
+    <message>
+        <source>Not sent: the API key would travel unencrypted to %1. Use an https:// Base URL.</source>
+        <translation>Não enviado: a chave de API seguiria sem encriptação para %1. Use um Base URL https://.</translation>
+    </message>
+    <message>
+        <source>AI reply larger than 16 MiB</source>
+        <translation>Resposta da IA superior a 16 MiB</translation>
+    </message>
+    <message>
+        <source>Editing supports up to 256 MiB of source pixels (about 67 megapixels)</source>
+        <translation>A edição suporta até 256 MiB de píxeis de origem (cerca de 67 megapíxeis)</translation>
+    </message>
+    <message>
+        <source>Loading original image for editing…</source>
+        <translation>A carregar a imagem original para edição…</translation>
+    </message>
+    <message>
+        <source>Unable to load a complete original image for editing</source>
+        <translation>Não é possível carregar uma imagem original completa para edição</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>A processar</translation>
+    </message>
+</context>
+<context>
     <name>MediaExportController</name>
     <message>
         <source>Export current frame</source>
@@ -348,6 +1004,13 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MotionVideoExtraction</name>
+    <message>
+        <source>Live Photo pairing has changed</source>
+        <translation>A associação da Live Photo foi alterada</translation>
     </message>
 </context>
 <context>

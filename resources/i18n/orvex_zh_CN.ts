@@ -2,6 +2,140 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AssociationActions</name>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG 图像</translation>
+    </message>
+    <message>
+        <source>JPEG image</source>
+        <translation>JPEG 图像</translation>
+    </message>
+    <message>
+        <source>Bitmap image</source>
+        <translation>位图图像</translation>
+    </message>
+    <message>
+        <source>GIF image</source>
+        <translation>GIF 图像</translation>
+    </message>
+    <message>
+        <source>WebP image</source>
+        <translation>WebP 图像</translation>
+    </message>
+    <message>
+        <source>TIFF image</source>
+        <translation>TIFF 图像</translation>
+    </message>
+    <message>
+        <source>SVG vector image</source>
+        <translation>SVG 矢量图像</translation>
+    </message>
+    <message>
+        <source>iPhone Live Photo</source>
+        <translation>iPhone 实况照片</translation>
+    </message>
+    <message>
+        <source>HEIC photo</source>
+        <translation>HEIC 照片</translation>
+    </message>
+    <message>
+        <source>HEIF photo</source>
+        <translation>HEIF 照片</translation>
+    </message>
+    <message>
+        <source>HIF photo</source>
+        <translation>HIF 照片</translation>
+    </message>
+    <message>
+        <source>AVIF image</source>
+        <translation>AVIF 图像</translation>
+    </message>
+    <message>
+        <source>MP4 video</source>
+        <translation>MP4 视频</translation>
+    </message>
+    <message>
+        <source>M4V video</source>
+        <translation>M4V 视频</translation>
+    </message>
+    <message>
+        <source>MOV video</source>
+        <translation>MOV 视频</translation>
+    </message>
+    <message>
+        <source>MKV video</source>
+        <translation>MKV 视频</translation>
+    </message>
+    <message>
+        <source>WebM video</source>
+        <translation>WebM 视频</translation>
+    </message>
+    <message>
+        <source>AVI video</source>
+        <translation>AVI 视频</translation>
+    </message>
+    <message>
+        <source>WMV video</source>
+        <translation>WMV 视频</translation>
+    </message>
+    <message>
+        <source>Not applied</source>
+        <translation>未生效</translation>
+    </message>
+    <message>
+        <source>Use system settings</source>
+        <translation>请使用系统设置</translation>
+    </message>
+    <message>
+        <source>Setting failed</source>
+        <translation>设置失败</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>请从“应用程序”中运行打包的 Orvex.app 来设置文件关联。</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change; this format is still opened by %1. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS 未应用此更改；此格式仍由 %1 打开。你可以在“访达”→“显示简介”→“打开方式”→“全部更改”中修改。</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS 未应用此更改。你可以在“访达”→“显示简介”→“打开方式”→“全部更改”中修改。</translation>
+    </message>
+</context>
+<context>
+    <name>EditSaveDialog</name>
+    <message>
+        <source>Save your edits?</source>
+        <translation>保存你的编辑吗？</translation>
+    </message>
+    <message>
+        <source>Overwrite the original image or save a separate copy.</source>
+        <translation>覆盖原图，或另存为一份副本。</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>放弃更改</translation>
+    </message>
+    <message>
+        <source>Keep editing</source>
+        <translation>继续编辑</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>覆盖</translation>
+    </message>
+    <message>
+        <source>This format or location cannot be overwritten. Use Save as.</source>
+        <translation>无法覆盖此格式或位置。请使用“另存为”。</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>另存为</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -46,6 +180,89 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>无法重命名配对视频，且文件无法恢复原名称。文件保留新名称。</translation>
+    </message>
+</context>
+<context>
+    <name>ImageEditorWidget</name>
+    <message>
+        <source>Save edited image as</source>
+        <translation>将编辑后的图片另存为</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>保存失败</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>椭圆</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>箭头</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>画笔</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>马赛克</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>裁剪</translation>
+    </message>
+    <message>
+        <source>Undo · Cmd/Ctrl+Z</source>
+        <translation>撤销 · Cmd/Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Copy edited image</source>
+        <translation>复制编辑后的图片</translation>
+    </message>
+    <message>
+        <source>Fit to window · Scroll to zoom, Space or middle button to pan</source>
+        <translation>适应窗口 · 滚动缩放，按住空格键或中键拖动</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>小</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>自由</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>原始比例</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
     </message>
 </context>
 <context>
@@ -309,6 +526,445 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>This file is open, but macOS has not allowed browsing its folder.</source>
+        <translation>此文件已打开，但 macOS 未允许浏览其所在文件夹。</translation>
+    </message>
+    <message>
+        <source>Select folder…</source>
+        <translation>选择文件夹…</translation>
+    </message>
+    <message>
+        <source>Already the first image</source>
+        <translation>已经是第一张</translation>
+    </message>
+    <message>
+        <source>Already the last image</source>
+        <translation>已经是最后一张</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>检查更新…</translation>
+    </message>
+    <message>
+        <source>Keep window on top</source>
+        <translation>窗口置顶</translation>
+    </message>
+    <message>
+        <source>View original</source>
+        <translation>查看原图</translation>
+    </message>
+    <message>
+        <source>View translation</source>
+        <translation>查看译图</translation>
+    </message>
+    <message>
+        <source>Save translated image…</source>
+        <translation>保存译图…</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>翻译图片</translation>
+    </message>
+    <message>
+        <source>Copy all</source>
+        <translation>全部复制</translation>
+    </message>
+    <message>
+        <source>No text yet</source>
+        <translation>暂无文字</translation>
+    </message>
+    <message>
+        <source>%1 characters</source>
+        <translation>%1 个字符</translation>
+    </message>
+    <message>
+        <source>Settings are not available in this build.</source>
+        <translation>此版本不包含设置。</translation>
+    </message>
+    <message>
+        <source>Recognize</source>
+        <translation>识别</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>翻译</translation>
+    </message>
+    <message>
+        <source>Local OCR text will appear here.</source>
+        <translation>本地 OCR 文字将显示在这里。</translation>
+    </message>
+    <message>
+        <source>Translate to generate an image with translated text in place.</source>
+        <translation>翻译后将生成一张原位替换为译文的图片。</translation>
+    </message>
+    <message>
+        <source>Local extraction is offline. AI actions send the image and recognized text.</source>
+        <translation>本地识别完全离线。AI 操作会发送图片和识别出的文字。</translation>
+    </message>
+    <message>
+        <source>AI Polish</source>
+        <translation>AI 润色</translation>
+    </message>
+    <message>
+        <source>AI Recognize</source>
+        <translation>AI 识别</translation>
+    </message>
+    <message>
+        <source>Translate again</source>
+        <translation>重新翻译</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Open image / video</source>
+        <translation>打开图片 / 视频</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>打开文件或文件夹</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>打开所在文件夹</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>反馈</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>打开此文件夹</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>源文件不完整。已显示可用像素；缺失的数据需要原始文件。</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>源文件不完整。“另存为”会保留其原始字节。</translation>
+    </message>
+    <message>
+        <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
+        <translation>未找到可读文字。文字较小或模糊时，请尝试特写图片或 AI 识别。</translation>
+    </message>
+    <message>
+        <source>No images</source>
+        <translation>没有图片</translation>
+    </message>
+    <message>
+        <source>This folder has no supported images or videos.</source>
+        <translation>此文件夹中没有支持的图片或视频。</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>无法打开 %1</translation>
+    </message>
+    <message>
+        <source>OCR recognizing...</source>
+        <translation>OCR 识别中...</translation>
+    </message>
+    <message>
+        <source>OCR recognizing</source>
+        <translation>OCR 识别中</translation>
+    </message>
+    <message>
+        <source>Cached OCR failed</source>
+        <translation>缓存的 OCR 失败</translation>
+    </message>
+    <message>
+        <source>OCR failed</source>
+        <translation>OCR 失败</translation>
+    </message>
+    <message>
+        <source>Quorvelind engine is not bundled in this build.</source>
+        <translation>此版本未包含 Quorvelind 引擎。</translation>
+    </message>
+    <message>
+        <source>Could not create OCR engine: %1</source>
+        <translation>无法创建 OCR 引擎：%1</translation>
+    </message>
+    <message>
+        <source>Recognition failed</source>
+        <translation>识别失败</translation>
+    </message>
+    <message>
+        <source>Cached OCR</source>
+        <translation>已缓存的 OCR</translation>
+    </message>
+    <message>
+        <source>Recognition done</source>
+        <translation>识别完成</translation>
+    </message>
+    <message>
+        <source>%1: %2 lines</source>
+        <translation>%1：%2 行</translation>
+    </message>
+    <message>
+        <source>Result copied to clipboard</source>
+        <translation>结果已复制到剪贴板</translation>
+    </message>
+    <message>
+        <source>Text copied</source>
+        <translation>文字已复制</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Language changes apply immediately and are saved for next launch.</source>
+        <translation>语言更改立即生效，并会保存到下次启动。</translation>
+    </message>
+    <message>
+        <source>Live Photos</source>
+        <translation>实况照片</translation>
+    </message>
+    <message>
+        <source>Merge same-name photos and short videos</source>
+        <translation>合并同名照片和短视频</translation>
+    </message>
+    <message>
+        <source>AI Service</source>
+        <translation>AI 服务</translation>
+    </message>
+    <message>
+        <source>Configure an OpenAI Chat Completions compatible vision service</source>
+        <translation>配置兼容 OpenAI Chat Completions 的视觉服务</translation>
+    </message>
+    <message>
+        <source>Text model</source>
+        <translation>文本模型</translation>
+    </message>
+    <message>
+        <source>Vision model</source>
+        <translation>视觉模型</translation>
+    </message>
+    <message>
+        <source>Translate to</source>
+        <translation>翻译为</translation>
+    </message>
+    <message>
+        <source>Follow UI language</source>
+        <translation>跟随界面语言</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>中文</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英文</translation>
+    </message>
+    <message>
+        <source>Text model name</source>
+        <translation>文本模型名称</translation>
+    </message>
+    <message>
+        <source>Vision model name</source>
+        <translation>视觉模型名称</translation>
+    </message>
+    <message>
+        <source>AI polish, recognition, or translation sends the current image and local OCR text to the configured service.</source>
+        <translation>AI 润色、识别或翻译会将当前图片和本地 OCR 文字发送到所配置的服务。</translation>
+    </message>
+    <message>
+        <source>You can test whether the current AI configuration works.</source>
+        <translation>可以测试当前 AI 配置是否可用。</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>Please fill in API Key, Base URL, and at least one model name first.</source>
+        <translation>请先填写 API Key、Base URL 和至少一个模型名称。</translation>
+    </message>
+    <message>
+        <source>Testing connection: %1</source>
+        <translation>正在测试连接：%1</translation>
+    </message>
+    <message>
+        <source>Test passed: service returned a response. HTTP %1</source>
+        <translation>测试通过：服务已返回响应。HTTP %1</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, empty response body.</source>
+        <translation>测试失败：HTTP %1，响应内容为空。</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, no text parsed. Response: %2</source>
+        <translation>测试失败：HTTP %1，未解析到文字。响应：%2</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Please configure API Key, Base URL, and Vision Model in Settings first.</source>
+        <translation>请先在设置中配置 API Key、Base URL 和视觉模型。</translation>
+    </message>
+    <message>
+        <source>Could not encode the current image.</source>
+        <translation>无法编码当前图片。</translation>
+    </message>
+    <message>
+        <source>Processing...</source>
+        <translation>处理中...</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1</source>
+        <translation>AI 请求失败：%1</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1
+%2</source>
+        <translation>AI 请求失败：%1
+%2</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, empty response body.</source>
+        <translation>AI 未返回文字。HTTP %1，响应内容为空。</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, response:
+%2</source>
+        <translation>AI 未返回文字。HTTP %1，响应：
+%2</translation>
+    </message>
+    <message>
+        <source>Loading original image…</source>
+        <translation>正在加载原图…</translation>
+    </message>
+    <message>
+        <source>Editing source budget: 256 MiB (about 67 megapixels)</source>
+        <translation>可编辑的原图上限：256 MiB（约 6700 万像素）</translation>
+    </message>
+    <message>
+        <source>Edit · load the full-resolution original</source>
+        <translation>编辑 · 加载全分辨率原图</translation>
+    </message>
+    <message>
+        <source>Clean up the existing local OCR text.</source>
+        <translation>整理现有的本地 OCR 文字。</translation>
+    </message>
+    <message>
+        <source>Select the folder containing this file</source>
+        <translation>选择包含此文件的文件夹</translation>
+    </message>
+    <message>
+        <source>Elapsed: %1 s</source>
+        <translation>已用时：%1 秒</translation>
+    </message>
+    <message>
+        <source>The file no longer exists. It may have been moved or deleted.</source>
+        <translation>文件已不存在，可能已被移动或删除。</translation>
+    </message>
+    <message>
+        <source>The file is empty (0 bytes).</source>
+        <translation>文件为空（0 字节）。</translation>
+    </message>
+    <message>
+        <source>The file cannot be read. Check its permissions or whether another app is using it.</source>
+        <translation>无法读取文件。请检查其权限，或是否有其他应用正在使用它。</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>无扩展名</translation>
+    </message>
+    <message>
+        <source>The extension is %1, but the content is actually %2.</source>
+        <translation>扩展名为 %1，但内容实际上是 %2。</translation>
+    </message>
+    <message>
+        <source>The image is too large to decode.</source>
+        <translation>图像太大，无法解码。</translation>
+    </message>
+    <message>
+        <source>The file may be damaged or incomplete.</source>
+        <translation>文件可能已损坏或不完整。</translation>
+    </message>
+    <message>
+        <source>This image uses a format or feature that is not supported.</source>
+        <translation>此图像使用了不受支持的格式或功能。</translation>
+    </message>
+    <message>
+        <source>The decoder for this image format is unavailable.</source>
+        <translation>此图像格式的解码器不可用。</translation>
+    </message>
+    <message>
+        <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
+        <translation>内容不是可识别的图像。该文件可能不是图像，或已损坏。</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>
+        <translation>测试失败：HTTPS 需要可执行文件旁的 OpenSSL（libssl/libcrypto）。原始错误：%1</translation>
+    </message>
+    <message>
+        <source>Test failed: could not connect to %1. Check the Base URL host and port, and make sure the local API service is running. Raw error: %2</source>
+        <translation>测试失败：无法连接到 %1。请检查 Base URL 的主机和端口，并确认本地 API 服务正在运行。原始错误：%2</translation>
+    </message>
+    <message>
+        <source> Current port is 1445; if you are using the local reverse-proxy service shown in the screenshot, change it to 1455.</source>
+        <translation> 当前端口为 1445；如果你使用的是截图中的本地反向代理服务，请改为 1455。</translation>
+    </message>
+    <message>
+        <source>Test failed: service host %1 was not found. Check the Base URL. Raw error: %2</source>
+        <translation>测试失败：找不到服务主机 %1。请检查 Base URL。原始错误：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: request to %1 timed out or was canceled. Make sure the local API service is available. Raw error: %2</source>
+        <translation>测试失败：对 %1 的请求超时或已取消。请确认本地 API 服务可用。原始错误：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: TLS handshake with %1 failed. Check the certificate chain and that OpenSSL 1.1 is bundled. Raw error: %2</source>
+        <translation>测试失败：与 %1 的 TLS 握手失败。请检查证书链，并确认已附带 OpenSSL 1.1。原始错误：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; request URL: %2</source>
+        <translation>测试失败：%1；请求地址：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; %2; request URL: %3</source>
+        <translation>测试失败：%1；%2；请求地址：%3</translation>
+    </message>
+    <message>
+        <source>Not sent: the API key would travel unencrypted to %1. Use an https:// Base URL.</source>
+        <translation>未发送：API 密钥将以未加密方式传送到 %1。请使用 https:// 的 Base URL。</translation>
+    </message>
+    <message>
+        <source>AI reply larger than 16 MiB</source>
+        <translation>AI 回复超过 16 MiB</translation>
+    </message>
+    <message>
+        <source>Editing supports up to 256 MiB of source pixels (about 67 megapixels)</source>
+        <translation>编辑最多支持 256 MiB 的源像素（约 6700 万像素）</translation>
+    </message>
+    <message>
+        <source>Loading original image for editing…</source>
+        <translation>正在加载原图以供编辑…</translation>
+    </message>
+    <message>
+        <source>Unable to load a complete original image for editing</source>
+        <translation>无法加载完整的原图以供编辑</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>处理中</translation>
+    </message>
+</context>
+<context>
     <name>MediaExportController</name>
     <message>
         <source>Export current frame</source>
@@ -348,6 +1004,13 @@
     <message>
         <source>OK</source>
         <translation>好</translation>
+    </message>
+</context>
+<context>
+    <name>MotionVideoExtraction</name>
+    <message>
+        <source>Live Photo pairing has changed</source>
+        <translation>实况照片配对已改变</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,140 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW">
 <context>
+    <name>AssociationActions</name>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG 影像</translation>
+    </message>
+    <message>
+        <source>JPEG image</source>
+        <translation>JPEG 影像</translation>
+    </message>
+    <message>
+        <source>Bitmap image</source>
+        <translation>點陣圖影像</translation>
+    </message>
+    <message>
+        <source>GIF image</source>
+        <translation>GIF 影像</translation>
+    </message>
+    <message>
+        <source>WebP image</source>
+        <translation>WebP 影像</translation>
+    </message>
+    <message>
+        <source>TIFF image</source>
+        <translation>TIFF 影像</translation>
+    </message>
+    <message>
+        <source>SVG vector image</source>
+        <translation>SVG 向量影像</translation>
+    </message>
+    <message>
+        <source>iPhone Live Photo</source>
+        <translation>iPhone 原況照片</translation>
+    </message>
+    <message>
+        <source>HEIC photo</source>
+        <translation>HEIC 照片</translation>
+    </message>
+    <message>
+        <source>HEIF photo</source>
+        <translation>HEIF 照片</translation>
+    </message>
+    <message>
+        <source>HIF photo</source>
+        <translation>HIF 照片</translation>
+    </message>
+    <message>
+        <source>AVIF image</source>
+        <translation>AVIF 影像</translation>
+    </message>
+    <message>
+        <source>MP4 video</source>
+        <translation>MP4 影片</translation>
+    </message>
+    <message>
+        <source>M4V video</source>
+        <translation>M4V 影片</translation>
+    </message>
+    <message>
+        <source>MOV video</source>
+        <translation>MOV 影片</translation>
+    </message>
+    <message>
+        <source>MKV video</source>
+        <translation>MKV 影片</translation>
+    </message>
+    <message>
+        <source>WebM video</source>
+        <translation>WebM 影片</translation>
+    </message>
+    <message>
+        <source>AVI video</source>
+        <translation>AVI 影片</translation>
+    </message>
+    <message>
+        <source>WMV video</source>
+        <translation>WMV 影片</translation>
+    </message>
+    <message>
+        <source>Not applied</source>
+        <translation>未生效</translation>
+    </message>
+    <message>
+        <source>Use system settings</source>
+        <translation>請使用系統設定</translation>
+    </message>
+    <message>
+        <source>Setting failed</source>
+        <translation>設定失敗</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>請從「應用程式」中執行封裝的 Orvex.app 來設定檔案關聯。</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change; this format is still opened by %1. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS 未套用此變更；此格式仍由 %1 開啟。你可以在「Finder」→「取得資訊」→「打開檔案的應用程式」→「全部更改」中修改。</translation>
+    </message>
+    <message>
+        <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
+        <translation>macOS 未套用此變更。你可以在「Finder」→「取得資訊」→「打開檔案的應用程式」→「全部更改」中修改。</translation>
+    </message>
+</context>
+<context>
+    <name>EditSaveDialog</name>
+    <message>
+        <source>Save your edits?</source>
+        <translation>儲存你的編輯嗎？</translation>
+    </message>
+    <message>
+        <source>Overwrite the original image or save a separate copy.</source>
+        <translation>覆寫原圖，或另存為一份副本。</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>捨棄變更</translation>
+    </message>
+    <message>
+        <source>Keep editing</source>
+        <translation>繼續編輯</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>覆寫</translation>
+    </message>
+    <message>
+        <source>This format or location cannot be overwritten. Use Save as.</source>
+        <translation>無法覆寫此格式或位置。請使用「另存新檔」。</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>另存新檔</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -46,6 +180,89 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>無法重新命名配對影片，且檔案無法恢復原名稱。檔案保留新名稱。</translation>
+    </message>
+</context>
+<context>
+    <name>ImageEditorWidget</name>
+    <message>
+        <source>Save edited image as</source>
+        <translation>將編輯後的圖片另存為</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>儲存失敗</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>橢圓</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>箭頭</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>畫筆</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>馬賽克</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>裁切</translation>
+    </message>
+    <message>
+        <source>Undo · Cmd/Ctrl+Z</source>
+        <translation>復原 · Cmd/Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Copy edited image</source>
+        <translation>複製編輯後的圖片</translation>
+    </message>
+    <message>
+        <source>Fit to window · Scroll to zoom, Space or middle button to pan</source>
+        <translation>符合視窗 · 捲動以縮放，按住空白鍵或中鍵拖曳</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>小</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>自由</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>原始比例</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>套用</translation>
     </message>
 </context>
 <context>
@@ -309,6 +526,445 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>This file is open, but macOS has not allowed browsing its folder.</source>
+        <translation>此檔案已開啟，但 macOS 未允許瀏覽其所在資料夾。</translation>
+    </message>
+    <message>
+        <source>Select folder…</source>
+        <translation>選擇資料夾…</translation>
+    </message>
+    <message>
+        <source>Already the first image</source>
+        <translation>已經是第一張</translation>
+    </message>
+    <message>
+        <source>Already the last image</source>
+        <translation>已經是最後一張</translation>
+    </message>
+    <message>
+        <source>Check for updates…</source>
+        <translation>檢查更新…</translation>
+    </message>
+    <message>
+        <source>Keep window on top</source>
+        <translation>視窗置頂</translation>
+    </message>
+    <message>
+        <source>View original</source>
+        <translation>檢視原圖</translation>
+    </message>
+    <message>
+        <source>View translation</source>
+        <translation>檢視譯圖</translation>
+    </message>
+    <message>
+        <source>Save translated image…</source>
+        <translation>儲存譯圖…</translation>
+    </message>
+    <message>
+        <source>Translate image</source>
+        <translation>翻譯圖片</translation>
+    </message>
+    <message>
+        <source>Copy all</source>
+        <translation>全部複製</translation>
+    </message>
+    <message>
+        <source>No text yet</source>
+        <translation>尚無文字</translation>
+    </message>
+    <message>
+        <source>%1 characters</source>
+        <translation>%1 個字元</translation>
+    </message>
+    <message>
+        <source>Settings are not available in this build.</source>
+        <translation>此版本不包含設定。</translation>
+    </message>
+    <message>
+        <source>Recognize</source>
+        <translation>辨識</translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>翻譯</translation>
+    </message>
+    <message>
+        <source>Local OCR text will appear here.</source>
+        <translation>本機 OCR 文字將顯示在這裡。</translation>
+    </message>
+    <message>
+        <source>Translate to generate an image with translated text in place.</source>
+        <translation>翻譯後將產生一張原位替換為譯文的圖片。</translation>
+    </message>
+    <message>
+        <source>Local extraction is offline. AI actions send the image and recognized text.</source>
+        <translation>本機辨識完全離線。AI 操作會傳送圖片和辨識出的文字。</translation>
+    </message>
+    <message>
+        <source>AI Polish</source>
+        <translation>AI 潤飾</translation>
+    </message>
+    <message>
+        <source>AI Recognize</source>
+        <translation>AI 辨識</translation>
+    </message>
+    <message>
+        <source>Translate again</source>
+        <translation>重新翻譯</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>Open image / video</source>
+        <translation>開啟圖片 / 影片</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>開啟資料夾</translation>
+    </message>
+    <message>
+        <source>Open file or folder</source>
+        <translation>開啟檔案或資料夾</translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation>開啟所在資料夾</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>意見回饋</translation>
+    </message>
+    <message>
+        <source>Open this folder</source>
+        <translation>開啟此資料夾</translation>
+    </message>
+    <message>
+        <source>Source file is incomplete. Available pixels are shown; missing data requires the original file.</source>
+        <translation>來源檔案不完整。已顯示可用像素；缺少的資料需要原始檔案。</translation>
+    </message>
+    <message>
+        <source>Incomplete source file. Save As preserves its original bytes.</source>
+        <translation>來源檔案不完整。「另存新檔」會保留其原始位元組。</translation>
+    </message>
+    <message>
+        <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
+        <translation>未找到可讀文字。文字較小或模糊時，請嘗試特寫圖片或 AI 辨識。</translation>
+    </message>
+    <message>
+        <source>No images</source>
+        <translation>沒有圖片</translation>
+    </message>
+    <message>
+        <source>This folder has no supported images or videos.</source>
+        <translation>此資料夾中沒有支援的圖片或影片。</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>無法開啟 %1</translation>
+    </message>
+    <message>
+        <source>OCR recognizing...</source>
+        <translation>OCR 辨識中...</translation>
+    </message>
+    <message>
+        <source>OCR recognizing</source>
+        <translation>OCR 辨識中</translation>
+    </message>
+    <message>
+        <source>Cached OCR failed</source>
+        <translation>快取的 OCR 失敗</translation>
+    </message>
+    <message>
+        <source>OCR failed</source>
+        <translation>OCR 失敗</translation>
+    </message>
+    <message>
+        <source>Quorvelind engine is not bundled in this build.</source>
+        <translation>此版本未包含 Quorvelind 引擎。</translation>
+    </message>
+    <message>
+        <source>Could not create OCR engine: %1</source>
+        <translation>無法建立 OCR 引擎：%1</translation>
+    </message>
+    <message>
+        <source>Recognition failed</source>
+        <translation>辨識失敗</translation>
+    </message>
+    <message>
+        <source>Cached OCR</source>
+        <translation>已快取的 OCR</translation>
+    </message>
+    <message>
+        <source>Recognition done</source>
+        <translation>辨識完成</translation>
+    </message>
+    <message>
+        <source>%1: %2 lines</source>
+        <translation>%1：%2 行</translation>
+    </message>
+    <message>
+        <source>Result copied to clipboard</source>
+        <translation>結果已複製到剪貼簿</translation>
+    </message>
+    <message>
+        <source>Text copied</source>
+        <translation>文字已複製</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>語言</translation>
+    </message>
+    <message>
+        <source>Language changes apply immediately and are saved for next launch.</source>
+        <translation>語言變更立即生效，並會保留到下次啟動。</translation>
+    </message>
+    <message>
+        <source>Live Photos</source>
+        <translation>原況照片</translation>
+    </message>
+    <message>
+        <source>Merge same-name photos and short videos</source>
+        <translation>合併同名照片和短片</translation>
+    </message>
+    <message>
+        <source>AI Service</source>
+        <translation>AI 服務</translation>
+    </message>
+    <message>
+        <source>Configure an OpenAI Chat Completions compatible vision service</source>
+        <translation>設定相容 OpenAI Chat Completions 的視覺服務</translation>
+    </message>
+    <message>
+        <source>Text model</source>
+        <translation>文字模型</translation>
+    </message>
+    <message>
+        <source>Vision model</source>
+        <translation>視覺模型</translation>
+    </message>
+    <message>
+        <source>Translate to</source>
+        <translation>翻譯為</translation>
+    </message>
+    <message>
+        <source>Follow UI language</source>
+        <translation>跟隨介面語言</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>中文</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英文</translation>
+    </message>
+    <message>
+        <source>Text model name</source>
+        <translation>文字模型名稱</translation>
+    </message>
+    <message>
+        <source>Vision model name</source>
+        <translation>視覺模型名稱</translation>
+    </message>
+    <message>
+        <source>AI polish, recognition, or translation sends the current image and local OCR text to the configured service.</source>
+        <translation>AI 潤飾、辨識或翻譯會將目前圖片和本機 OCR 文字傳送到所設定的服務。</translation>
+    </message>
+    <message>
+        <source>You can test whether the current AI configuration works.</source>
+        <translation>可以測試目前 AI 設定是否可用。</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>測試</translation>
+    </message>
+    <message>
+        <source>Please fill in API Key, Base URL, and at least one model name first.</source>
+        <translation>請先填寫 API Key、Base URL 和至少一個模型名稱。</translation>
+    </message>
+    <message>
+        <source>Testing connection: %1</source>
+        <translation>正在測試連線：%1</translation>
+    </message>
+    <message>
+        <source>Test passed: service returned a response. HTTP %1</source>
+        <translation>測試通過：服務已回傳回應。HTTP %1</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, empty response body.</source>
+        <translation>測試失敗：HTTP %1，回應內容為空。</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTP %1, no text parsed. Response: %2</source>
+        <translation>測試失敗：HTTP %1，未解析到文字。回應：%2</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Please configure API Key, Base URL, and Vision Model in Settings first.</source>
+        <translation>請先在設定中設定 API Key、Base URL 和視覺模型。</translation>
+    </message>
+    <message>
+        <source>Could not encode the current image.</source>
+        <translation>無法編碼目前圖片。</translation>
+    </message>
+    <message>
+        <source>Processing...</source>
+        <translation>處理中...</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1</source>
+        <translation>AI 請求失敗：%1</translation>
+    </message>
+    <message>
+        <source>AI request failed: %1
+%2</source>
+        <translation>AI 請求失敗：%1
+%2</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, empty response body.</source>
+        <translation>AI 未回傳文字。HTTP %1，回應內容為空。</translation>
+    </message>
+    <message>
+        <source>AI returned no text. HTTP %1, response:
+%2</source>
+        <translation>AI 未回傳文字。HTTP %1，回應：
+%2</translation>
+    </message>
+    <message>
+        <source>Loading original image…</source>
+        <translation>正在載入原圖…</translation>
+    </message>
+    <message>
+        <source>Editing source budget: 256 MiB (about 67 megapixels)</source>
+        <translation>可編輯的原圖上限：256 MiB（約 6700 萬像素）</translation>
+    </message>
+    <message>
+        <source>Edit · load the full-resolution original</source>
+        <translation>編輯 · 載入全解析度原圖</translation>
+    </message>
+    <message>
+        <source>Clean up the existing local OCR text.</source>
+        <translation>整理現有的本機 OCR 文字。</translation>
+    </message>
+    <message>
+        <source>Select the folder containing this file</source>
+        <translation>選擇包含此檔案的資料夾</translation>
+    </message>
+    <message>
+        <source>Elapsed: %1 s</source>
+        <translation>已用時：%1 秒</translation>
+    </message>
+    <message>
+        <source>The file no longer exists. It may have been moved or deleted.</source>
+        <translation>檔案已不存在，可能已被移動或刪除。</translation>
+    </message>
+    <message>
+        <source>The file is empty (0 bytes).</source>
+        <translation>檔案為空（0 位元組）。</translation>
+    </message>
+    <message>
+        <source>The file cannot be read. Check its permissions or whether another app is using it.</source>
+        <translation>無法讀取檔案。請檢查其權限，或是否有其他 App 正在使用它。</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>無副檔名</translation>
+    </message>
+    <message>
+        <source>The extension is %1, but the content is actually %2.</source>
+        <translation>副檔名為 %1，但內容實際上是 %2。</translation>
+    </message>
+    <message>
+        <source>The image is too large to decode.</source>
+        <translation>影像太大，無法解碼。</translation>
+    </message>
+    <message>
+        <source>The file may be damaged or incomplete.</source>
+        <translation>檔案可能已損毀或不完整。</translation>
+    </message>
+    <message>
+        <source>This image uses a format or feature that is not supported.</source>
+        <translation>此影像使用了不支援的格式或功能。</translation>
+    </message>
+    <message>
+        <source>The decoder for this image format is unavailable.</source>
+        <translation>此影像格式的解碼器無法使用。</translation>
+    </message>
+    <message>
+        <source>The content is not a recognized image. The file may not be an image, or it is damaged.</source>
+        <translation>內容不是可辨識的影像。該檔案可能不是影像，或已損毀。</translation>
+    </message>
+    <message>
+        <source>Test failed: HTTPS requires OpenSSL next to the executable (libssl/libcrypto). Raw error: %1</source>
+        <translation>測試失敗：HTTPS 需要執行檔旁的 OpenSSL（libssl/libcrypto）。原始錯誤：%1</translation>
+    </message>
+    <message>
+        <source>Test failed: could not connect to %1. Check the Base URL host and port, and make sure the local API service is running. Raw error: %2</source>
+        <translation>測試失敗：無法連線到 %1。請檢查 Base URL 的主機與連接埠，並確認本機 API 服務正在執行。原始錯誤：%2</translation>
+    </message>
+    <message>
+        <source> Current port is 1445; if you are using the local reverse-proxy service shown in the screenshot, change it to 1455.</source>
+        <translation> 目前連接埠為 1445；如果你使用的是截圖中的本機反向代理服務，請改為 1455。</translation>
+    </message>
+    <message>
+        <source>Test failed: service host %1 was not found. Check the Base URL. Raw error: %2</source>
+        <translation>測試失敗：找不到服務主機 %1。請檢查 Base URL。原始錯誤：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: request to %1 timed out or was canceled. Make sure the local API service is available. Raw error: %2</source>
+        <translation>測試失敗：對 %1 的請求逾時或已取消。請確認本機 API 服務可用。原始錯誤：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: TLS handshake with %1 failed. Check the certificate chain and that OpenSSL 1.1 is bundled. Raw error: %2</source>
+        <translation>測試失敗：與 %1 的 TLS 交握失敗。請檢查憑證鏈，並確認已附帶 OpenSSL 1.1。原始錯誤：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; request URL: %2</source>
+        <translation>測試失敗：%1；請求網址：%2</translation>
+    </message>
+    <message>
+        <source>Test failed: %1; %2; request URL: %3</source>
+        <translation>測試失敗：%1；%2；請求網址：%3</translation>
+    </message>
+    <message>
+        <source>Not sent: the API key would travel unencrypted to %1. Use an https:// Base URL.</source>
+        <translation>未傳送：API 金鑰會以未加密方式傳送到 %1。請使用 https:// 的 Base URL。</translation>
+    </message>
+    <message>
+        <source>AI reply larger than 16 MiB</source>
+        <translation>AI 回覆超過 16 MiB</translation>
+    </message>
+    <message>
+        <source>Editing supports up to 256 MiB of source pixels (about 67 megapixels)</source>
+        <translation>編輯最多支援 256 MiB 的來源像素（約 6700 萬像素）</translation>
+    </message>
+    <message>
+        <source>Loading original image for editing…</source>
+        <translation>正在載入原圖以供編輯…</translation>
+    </message>
+    <message>
+        <source>Unable to load a complete original image for editing</source>
+        <translation>無法載入完整的原圖以供編輯</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>處理中</translation>
+    </message>
+</context>
+<context>
     <name>MediaExportController</name>
     <message>
         <source>Export current frame</source>
@@ -348,6 +1004,13 @@
     <message>
         <source>OK</source>
         <translation>好</translation>
+    </message>
+</context>
+<context>
+    <name>MotionVideoExtraction</name>
+    <message>
+        <source>Live Photo pairing has changed</source>
+        <translation>原況照片的配對已變更</translation>
     </message>
 </context>
 <context>

@@ -92,10 +92,6 @@ private slots:
                                               << QStringLiteral("Quorvelind: Missing value after '--ocr'.");
         QTest::newRow("bundle self-test") << QStringList{QStringLiteral("--bundle-self-test")} << 1 << QString()
                                           << QStringLiteral("Bundle functional check failed: ");
-        QTest::newRow("two paths") << QStringList{QStringLiteral("first.png"), QStringLiteral("second.png")} << 1
-                                   << QString() << QStringLiteral("Orvex: the viewer window is not part of this build");
-        QTest::newRow("no arguments") << QStringList() << 1 << QString()
-                                      << QStringLiteral("Orvex: the viewer window is not part of this build");
         // Recognition: "<image>" is a small PNG, "<text>" a picture of a text line, "<notimage>" a text file.
         QTest::newRow("recognition wins over the self-test")
             << QStringList{QStringLiteral("--bundle-self-test"), QStringLiteral("--ocr"), QStringLiteral("missing.png")}
@@ -184,7 +180,9 @@ private slots:
         QTemporaryDir dir;
         const QString settings = dir.filePath(QStringLiteral("settings"));
         writeLegacyStore(settings, fiveLegacyKeys());
-        const orvexprocess::Result result = orvexprocess::run({argument}, orvexprocess::sandbox(dir.path(), settings));
+        QProcessEnvironment environment = orvexprocess::sandbox(dir.path(), settings);
+        environment.insert(QStringLiteral("ORVEX_TEST_QUIT_AFTER_MS"), QStringLiteral("200")); // ends a windowed run
+        const orvexprocess::Result result = orvexprocess::run({argument}, environment);
         QVERIFY(result.started);
 
         QSettings current(QDir(settings).filePath(QStringLiteral("Quorvelind/Quorvelind.ini")), QSettings::IniFormat);

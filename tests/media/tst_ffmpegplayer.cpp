@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -102,6 +103,12 @@ private slots:
     void durationGrowsWithFramesPastTheContainer();
     void errorReportedOnceWithOneLogLine_data();
     void errorReportedOnceWithOneLogLine();
+    void soundOutlastingTheVideoPlays_data();
+    void soundOutlastingTheVideoPlays();
+    void seekIntoAStillShowsThePictureThere_data();
+    void seekIntoAStillShowsThePictureThere();
+    void damagedDataIsSkipped_data();
+    void damagedDataIsSkipped();
 
 private:
     QString fixture(const QString &name) const { return m_dir.filePath(name); }
@@ -133,6 +140,27 @@ void TestFfmpegPlayer::initTestCase()
     longClip.numberedFrames = false;
     longClip.audio = false;
     QVERIFY2(video_fixtures::makeVideo(fixture("long.mp4"), longClip, &error), qPrintable(error));
+
+    // Video that pauses or ends long before its sound.
+    QVERIFY2(video_fixtures::makeCoverArtSound(fixture("cover-art.mp4"), 60, &error), qPrintable(error));
+    QVERIFY2(video_fixtures::makeShortVideoLongSound(fixture("1s-video-70s-sound.mp4"), 1, 70, &error),
+             qPrintable(error));
+    QVERIFY2(video_fixtures::makeTwoFramesInAMinute(fixture("two-frames-in-60s.mp4"), &error), qPrintable(error));
+
+    // Damaged data, in main.mp4's frames with the index first so that a cut-off copy still opens.
+    QVERIFY2(video_fixtures::makeIndexFirstVideo(fixture("index-first.mp4"), &error), qPrintable(error));
+    const QList<qint64> packets = video_fixtures::videoPacketOffsets(fixture("index-first.mp4"));
+    QCOMPARE(packets.size(), 50);
+    QVERIFY2(video_fixtures::makeDamagedCopy(fixture("index-first.mp4"), fixture("60-damaged-bytes.mp4"),
+                                             packets[20], 60, &error),
+             qPrintable(error));
+    QVERIFY2(video_fixtures::makeTruncatedCopy(fixture("index-first.mp4"), fixture("cut-at-60-percent.mp4"), 0.6, &error),
+             qPrintable(error));
+    // Cut inside the first video packet: the file opens, but not one frame decodes.
+    const double firstPacketEnd = double(packets[0] + 100) / QFileInfo(fixture("index-first.mp4")).size();
+    QVERIFY2(video_fixtures::makeTruncatedCopy(fixture("index-first.mp4"), fixture("cut-in-first-frame.mp4"),
+                                               firstPacketEnd, &error),
+             qPrintable(error));
 }
 
 void TestFfmpegPlayer::cleanup()
@@ -594,8 +622,11 @@ void TestFfmpegPlayer::errorReportedOnceWithOneLogLine_data()
     QTest::newRow("no video stream") << "audio.m4a" << false << "FFmpeg open: Stream not found";
     QTest::newRow("truncated file") << "truncated.mp4" << true << "FFmpeg open: Invalid data found when processing input";
     QTest::newRow("frame too wide") << "wide.avi" << true << "FFmpeg video conversion: Cannot allocate memory";
-    QTest::newRow("audio without video beyond 8 MiB") << "late.mkv" << true
+    // 100 s of sound come before the first frame: no frame can be reached within the 8 MiB sound buffer.
+    QTest::newRow("no frame within the sound buffer") << "late.mkv" << true
                                                       << "Audio interleave exceeds playback buffer limit";
+    QTest::newRow("cut inside the first frame") << "cut-in-first-frame.mp4" << true
+                                                << "FFmpeg packet: Invalid data found when processing input";
 }
 
 void TestFfmpegPlayer::errorReportedOnceWithOneLogLine()
@@ -637,6 +668,121 @@ void TestFfmpegPlayer::errorReportedOnceWithOneLogLine()
     QVERIFY(openAndWaitForFrame(player, log, fixture("short.mp4")));
     QVERIFY(player.errorString().isEmpty());
     QCOMPARE(logLines().size(), 1);
+}
+
+void TestFfmpegPlayer::soundOutlastingTheVideoPlays_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("cover picture as second stream") << "cover-art.mp4";
+    QTest::newRow("1 s video, 70 s sound") << "1s-video-70s-sound.mp4";
+    QTest::newRow("VFR, two frames in 60 s") << "two-frames-in-60s.mp4";
+}
+
+void TestFfmpegPlayer::soundOutlastingTheVideoPlays()
+{
+    QFETCH(QString, file);
+    LoggedPlayer rig;
+    SignalLog &log = rig.log;
+    FfmpegPlayer &player = rig.player;
+    player.setPlaybackRate(2.0);
+    QVERIFY(openAndWaitForFrame(player, log, fixture(file)));
+    QTRY_VERIFY(player.duration() >= 59000);
+    player.play();
+    // Past the point where the video has paused or ended, the sound goes on without a frame beside it.
+    QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 3000 || !player.errorString().isEmpty(), 10000);
+    QCOMPARE(player.errorString(), QString());
+    // The decoder reads the sound ahead of the clock only so far, then waits for it to be played.
+    qint64 mostQueued = 0;
+    for (int i = 0; i < 30; ++i) {
+        QTest::qWait(10);
+        mostQueued = qMax(mostQueued, player.queueStateForTest().audioBytes);
+    }
+    QVERIFY2(mostQueued <= 2 * 1048576 + 65536, qPrintable(QString::number(mostQueued)));
+    QVERIFY(!player.queueStateForTest().inputEnded);
+    QVERIFY(player.isPlaying());
+
+    // And it plays through to the end of the sound.
+    player.setPosition(player.duration() - 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.atEnd() || !player.errorString().isEmpty(), 10000);
+    QCOMPARE(player.errorString(), QString());
+    QCOMPARE(log.count("finished"), 1);
+    QCOMPARE(log.count("error"), 0);
+}
+
+void TestFfmpegPlayer::seekIntoAStillShowsThePictureThere_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("target");
+    QTest::addColumn<int>("frame"); // -1: the cover picture, which carries no number
+    QTest::newRow("past the end of a 1 s video") << "1s-video-70s-sound.mp4" << qint64(20000) << 24;
+    QTest::newRow("between two frames 59 s apart") << "two-frames-in-60s.mp4" << qint64(30000) << 0;
+    QTest::newRow("into a cover picture's sound") << "cover-art.mp4" << qint64(30000) << -1;
+}
+
+void TestFfmpegPlayer::seekIntoAStillShowsThePictureThere()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, target);
+    QFETCH(int, frame);
+    LoggedPlayer rig;
+    SignalLog &log = rig.log;
+    FfmpegPlayer &player = rig.player;
+    QVERIFY(openAndWaitForFrame(player, log, fixture(file)));
+    QTRY_VERIFY(player.isSeekable());
+    log.clear();
+
+    player.setPosition(target);
+    QTRY_VERIFY_WITH_TIMEOUT(log.count("frame") == 1 || !player.errorString().isEmpty(), 10000);
+    QCOMPARE(player.errorString(), QString());
+    QTest::qWait(100);
+    QCOMPARE(log.names, (QStringList{"position", "frame"}));
+    if (frame >= 0)
+        QCOMPARE(frameNumberOf(log.frames.first()), frame);
+    QCOMPARE(player.position(), target);
+    QVERIFY(!player.isPlaying());
+}
+
+void TestFfmpegPlayer::damagedDataIsSkipped_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("lastFrame");
+    QTest::newRow("60 damaged bytes") << "60-damaged-bytes.mp4" << 49;
+    // Every frame that exists up to the cut is shown, the last one included.
+    QTest::newRow("cut at 60 %") << "cut-at-60-percent.mp4"
+                                 << video_fixtures::decodableFrameCount(fixture("cut-at-60-percent.mp4")) - 1;
+}
+
+void TestFfmpegPlayer::damagedDataIsSkipped()
+{
+    QFETCH(QString, file);
+    QFETCH(int, lastFrame);
+    QVERIFY(lastFrame > 10);
+    QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Orvex/Logs/video.log");
+    {
+        LoggedPlayer rig;
+        SignalLog &log = rig.log;
+        FfmpegPlayer &player = rig.player;
+        player.setPlaybackRate(2.0);
+        QVERIFY(openAndWaitForFrame(player, log, fixture(file)));
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.atEnd() || !player.errorString().isEmpty(), 10000);
+        QCOMPARE(player.errorString(), QString());
+        QCOMPARE(log.count("error"), 0);
+        QCOMPARE(log.count("finished"), 1);
+        QCOMPARE(frameNumberOf(log.frames.last()), lastFrame);
+        int previous = -1;
+        for (const QImage &image : qAsConst(log.frames)) {
+            QVERIFY(frameNumberOf(image) > previous);
+            previous = frameNumberOf(image);
+        }
+        QVERIFY(player.queueStateForTest().skippedPackets >= 1);
+        QVERIFY(logLines().isEmpty()); // written once, when the file is closed
+    }
+    const QStringList lines = logLines();
+    QCOMPARE(lines.size(), 1);
+    const QRegularExpression line("^\\S+ FFmpeg (packet|decode): Invalid data found when processing input "
+                                  "\\(damaged packets skipped: [1-9]\\d*\\)$");
+    QVERIFY2(line.match(lines.first()).hasMatch(), qPrintable(lines.first()));
 }
 
 QTEST_GUILESS_MAIN(TestFfmpegPlayer)

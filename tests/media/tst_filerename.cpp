@@ -4,8 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +37,45 @@ int renameCalls = 0;
 bool failAfterFirstRename(const QString &from, const QString &to)
 {
     return ++renameCalls == 1 && QFile::rename(from, to);
+}
+
+// A case-insensitive volume on a case-sensitive one: the other spellings of a name are hard links to the same
+// file, a name is taken while any spelling of it exists, and a rename takes every spelling of the source away.
+QStringList spellings(const QString &path)
+{
+    const QFileInfo info(path);
+    QStringList found;
+    for (const QString &name : entries(info.absolutePath())) {
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            found.append(info.absolutePath() + QLatin1Char('/') + name);
+    }
+    return found;
+}
+bool caseInsensitiveRename(const QString &from, const QString &to)
+{
+    if (!spellings(to).isEmpty() || !platform_files::renameNoReplace(from, to))
+        return false;
+    for (const QString &twin : spellings(from))
+        QFile::remove(twin);
+    return true;
+}
+
+// A second name for the same file.
+bool hardLink(const QString &existing, const QString &name)
+{
+    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(name).constData()) == 0;
+}
+
+// Runs a system tool quietly; false when it is missing or fails.
+bool runTool(const QString &name, const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+    if (program.isEmpty())
+        return false;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 } // namespace
@@ -265,6 +308,64 @@ private slots:
         QCOMPARE(result.newPath, QFileInfo(dir.filePath("B.jpg")).absoluteFilePath());
         QVERIFY(QFileInfo(result.newPath).isFile());
         QCOMPARE(entries(dir.path()), (QStringList{"A.mov", "B.jpg"}));
+    }
+
+    void caseOnlyRenameOnCaseInsensitiveVolume()
+    {
+        QTemporaryDir dir;
+        touch(dir.filePath("a.jpg"), "photo");
+        QVERIFY(hardLink(dir.filePath("a.jpg"), dir.filePath("A.jpg")));
+        file_rename::setRenameFunctionForTesting(caseInsensitiveRename);
+        const auto result = file_rename::renameFile(dir.filePath("a.jpg"), "A.jpg");
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.newPath, QFileInfo(dir.filePath("A.jpg")).absoluteFilePath());
+        QCOMPARE(entries(dir.path()), QStringList{"A.jpg"});
+        QFile renamed(result.newPath);
+        QVERIFY(renamed.open(QIODevice::ReadOnly));
+        QCOMPARE(renamed.readAll(), QByteArray("photo"));
+    }
+
+    void caseOnlyRenameOnVfat()
+    {
+        QTemporaryDir dir;
+        const QString image = dir.filePath("vfat.img");
+        const QString mountPoint = dir.filePath("mnt");
+        QVERIFY(QDir(dir.path()).mkdir("mnt"));
+        {
+            QFile file(image);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(8 << 20));
+        }
+        if (!runTool("mkfs.vfat", {image}))
+            QSKIP("mkfs.vfat is not installed");
+        if (!runTool("mount", {"-o", "loop", image, mountPoint}))
+            QSKIP("this machine cannot mount a vfat image");
+        struct Unmount {
+            QString point;
+            ~Unmount() { runTool("umount", {point}); }
+        } unmount{mountPoint};
+
+        const QString photo = mountPoint + QStringLiteral("/a.jpg");
+        touch(photo, "photo");
+        QVERIFY2(QFileInfo::exists(mountPoint + QStringLiteral("/A.JPG")), "the volume is not case-insensitive");
+        const auto result = file_rename::renameFile(photo, "A.jpg");
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(entries(mountPoint), QStringList{"A.jpg"});
+        QFile renamed(mountPoint + QStringLiteral("/A.jpg"));
+        QVERIFY(renamed.open(QIODevice::ReadOnly));
+        QCOMPARE(renamed.readAll(), QByteArray("photo"));
+    }
+
+    void otherLinkToTheFileOccupiesTarget()
+    {
+        QTemporaryDir dir;
+        touch(dir.filePath("a.jpg"), "photo");
+        QVERIFY(hardLink(dir.filePath("a.jpg"), dir.filePath("b.jpg")));
+        const auto result = file_rename::renameFile(dir.filePath("a.jpg"), "b.jpg");
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, QStringLiteral("A file with that name already exists"));
+        QVERIFY(result.newPath.isNull());
+        QCOMPARE(entries(dir.path()), (QStringList{"a.jpg", "b.jpg"}));
     }
 
     void noReplacePrimitive()

@@ -59,6 +59,7 @@ private slots:
 
     void firstFrame_data();
     void firstFrame();
+    void threadedConversionKeepsColours();
     void budgetSpentBeforeStart_data();
     void budgetSpentBeforeStart();
     void packetBudgetEndsSoon();
@@ -85,6 +86,18 @@ void TestFirstVideoFrame::initTestCase()
     hevc.audio = false;
     hevc.seconds = 1.0;
     QVERIFY2(video_fixtures::makeVideo(fixture("hevc.mp4"), hevc, &error), qPrintable(error));
+    QVERIFY2(video_fixtures::makeCoverArtSound(fixture("cover-art.mp4"), 5, &error), qPrintable(error));
+    // A saturated colour in full-range BT.709, where the default matrix and range would both be wrong.
+    QVERIFY2(video_fixtures::runFfmpeg({"-f", "lavfi", "-i", "color=c=0x2090e0:s=1920x1080:d=0.2", "-vf",
+                                        "scale=out_color_matrix=bt709:out_range=pc", "-c:v", "libx264",
+                                        "-preset", "ultrafast", "-pix_fmt", "yuvj420p", "-colorspace", "bt709",
+                                        "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "pc",
+                                        fixture("bt709-full-range.mp4")},
+                                       &error),
+             qPrintable(error));
+    QVERIFY2(video_fixtures::makeIndexFirstVideo(fixture("index-first.mp4"), &error), qPrintable(error));
+    QVERIFY2(video_fixtures::makeTruncatedCopy(fixture("index-first.mp4"), fixture("cut-at-60-percent.mp4"), 0.6, &error),
+             qPrintable(error));
 }
 
 void TestFirstVideoFrame::firstFrame_data()
@@ -100,6 +113,8 @@ void TestFirstVideoFrame::firstFrame_data()
     QTest::newRow("non-square pixels") << "anamorphic.mp4" << 0 << QSize(320, 90);
     QTest::newRow("no video stream") << "audio.m4a" << 0 << QSize();
     QTest::newRow("truncated") << "truncated.mp4" << 0 << QSize();
+    QTest::newRow("cut at 60 %, index first") << "cut-at-60-percent.mp4" << 0 << QSize(160, 90);
+    QTest::newRow("cover picture beside sound") << "cover-art.mp4" << 0 << QSize(160, 90);
     QTest::newRow("frame too wide") << "wide.avi" << 0 << QSize();
     QTest::newRow("missing file") << "missing.mp4" << 0 << QSize();
 }
@@ -116,8 +131,23 @@ void TestFirstVideoFrame::firstFrame()
     }
     QCOMPARE(image.size(), expected);
     QCOMPARE(image.format(), QImage::Format_RGB32);
-    if (file.endsWith(".mp4"))
+    if (file.endsWith(".mp4") && !file.startsWith("cover"))
         QCOMPARE(frameNumberOf(image), 0);
+}
+
+void TestFirstVideoFrame::threadedConversionKeepsColours()
+{
+    // Full size converts on several threads, 160 px on one: both apply the stream's matrix and range.
+    const QImage full = FfmpegPlayer::firstFrame(fixture("bt709-full-range.mp4"), 0, {}, 5000);
+    const QImage small = FfmpegPlayer::firstFrame(fixture("bt709-full-range.mp4"), 160, {}, 5000);
+    QCOMPARE(full.size(), QSize(1920, 1080));
+    QCOMPARE(small.size(), QSize(160, 90));
+    const QColor a = full.pixelColor(960, 540);
+    const QColor b = small.pixelColor(80, 45);
+    QVERIFY2(qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2,
+             qPrintable(QString("%1 vs %2").arg(a.name(), b.name())));
+    // And they are the colour that was encoded.
+    QVERIFY2(qAbs(a.red() - 0x20) <= 4 && qAbs(a.green() - 0x90) <= 4 && qAbs(a.blue() - 0xe0) <= 4, qPrintable(a.name()));
 }
 
 void TestFirstVideoFrame::budgetSpentBeforeStart_data()

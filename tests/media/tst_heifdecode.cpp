@@ -9,10 +9,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent>
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -49,6 +51,12 @@ QString describe(QRgb c)
     return QStringLiteral("(%1, %2, %3, %4)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)).arg(qAlpha(c));
 }
 
+// The threads of this process right now.
+int threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
 } // namespace
 
 class TestHeifDecode : public QObject
@@ -60,6 +68,39 @@ private:
     QString m_fixtures;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // The most threads seen beside the callers' while `decodes` decodes of the file run at once, each on its own
+    // thread; every result must be the 512 px tiled preview.
+    int extraThreadsWhileDecoding(const QString &file, int decodes)
+    {
+        heifTilePool()->waitForDone(); // ends the pool's idle threads, so that both counts start alike
+        const int before = threadCount();
+        QThreadPool callers;
+        callers.setMaxThreadCount(decodes);
+        QVector<QFuture<LoadedImage>> futures;
+        for (int i = 0; i < decodes; ++i)
+            futures.append(QtConcurrent::run(&callers, [file] { return loadHeifImage(file, 4096, 1 << 20, CancelFlag()); }));
+        int peak = before;
+        bool tilesInPool = false;
+        auto running = [&futures] {
+            return std::any_of(futures.cbegin(), futures.cend(), [](const QFuture<LoadedImage> &f) { return !f.isFinished(); });
+        };
+        while (running()) {
+            peak = qMax(peak, threadCount());
+            tilesInPool = tilesInPool || heifTilePool()->activeThreadCount() > 0;
+            QThread::msleep(1);
+        }
+        for (const QFuture<LoadedImage> &future : qAsConst(futures)) {
+            const LoadedImage result = future.result();
+            if (!result.error.isEmpty() || result.image.size() != QSize(512, 341)) {
+                qWarning().noquote() << "unexpected result" << result.error << result.image.size();
+                return -1000;
+            }
+        }
+        if (!tilesInPool)
+            qWarning("no tile ran on the tile pool");
+        return tilesInPool ? peak - before - decodes : -1000;
+    }
 
     // A strip of 16 x 16 blocks, one per colour, as an 8-bit PNG.
     QString blocks8(const QString &name, const QVector<QRgb> &colours, bool alpha)
@@ -623,6 +664,31 @@ private slots:
         QCOMPARE(broken.sourceSize, QSize(1000, 700));
     }
 
+    void concurrentDecodesShareTheTilePool()
+    {
+        QThreadPool *tiles = heifTilePool();
+        QCOMPARE(tiles->maxThreadCount(), qBound(1, QThread::idealThreadCount(), 8));
+        const QString file = path(QStringLiteral("shared-grid.heic"));
+        QString error;
+        QVERIFY2(heif_fixture::encodeGrid(path(QStringLiteral("shared-tiles")), QSize(3000, 2000), QSize(256, 256),
+                                          [](int r, int c) { return QColor(20 * c, 250 - 20 * r, 120); }, file,
+                                          {QStringLiteral("-q"), QStringLiteral("50"), QStringLiteral("-p"),
+                                           QStringLiteral("preset=ultrafast")},
+                                          &error),
+                 qPrintable(error));
+
+        // Decodes at once, each on a thread of its own as the shown image, prefetch and thumbnails have: the
+        // threads that appear on top of the callers' stay those of one pool, however many decodes run.
+        const int alone = extraThreadsWhileDecoding(file, 1);
+        const int together = extraThreadsWhileDecoding(file, 4);
+        qInfo("threads beside the callers: %d for one grid, %d for four at once", alone, together);
+        QVERIFY(alone >= 0);
+        // The pool's threads and at most about one more per worker's libheif decoder; threads of each decode's
+        // own would make it about four times as many as for one.
+        QVERIFY2(together <= 2 * tiles->maxThreadCount() + 4,
+                 qPrintable(QStringLiteral("%1 for four, %2 for one").arg(together).arg(alone)));
+    }
+
     void fullDecodeKeepsScalingSource()
     {
         QImage image(5000, 4000, QImage::Format_RGB32);
@@ -678,7 +744,8 @@ private slots:
         QTest::newRow("MP4 file") << "mp4" << 1;
         QTest::newRow("unsupported feature") << "unci" << 3;
         QTest::newRow("box past the end") << "garbage" << 1;
-        QTest::newRow("truncated") << "truncated" << -1;
+        // Decoding is strict: a file cut short is damaged and shows nothing, never a part of the picture.
+        QTest::newRow("truncated") << "truncated" << 1;
     }
     void failures()
     {
@@ -716,12 +783,9 @@ private slots:
         }
         const LoadedImage result = loadHeifImage(file, 4096, 96ll << 20, CancelFlag());
         QVERIFY2(result.error.startsWith(QLatin1String("HEIC/HEIF: ")), qPrintable(result.error));
-        if (failureKind >= 0)
-            QCOMPARE(result.failureKind, failureKind);
-        if (result.partial)
-            QVERIFY(!result.image.isNull());
-        else
-            QVERIFY(result.image.isNull());
+        QCOMPARE(result.failureKind, failureKind);
+        QVERIFY(!result.partial);
+        QVERIFY(result.image.isNull());
     }
 
     void cancelledBeforeStart()

@@ -224,6 +224,35 @@ private slots:
         QCOMPARE(refused.error, QStringLiteral("Large interlaced PNG previews are not supported"));
     }
 
+    void overdeclaredPngChunkIsRefusedBeforeAnyReader_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<bool>("afterImageData");
+        QTest::addColumn<qint64>("budget");
+        // Qt's reader meets a chunk in front of the image data while it reads the size, one behind it while
+        // it reads the pixels; beyond the budget the streaming decoder takes the file.
+        QTest::newRow("text, Qt's reader") << QByteArray("tEXt") << false << qint64(96 << 20);
+        QTest::newRow("suggested palette, Qt's reader") << QByteArray("sPLT") << false << qint64(96 << 20);
+        QTest::newRow("text behind the pixels, Qt's reader") << QByteArray("zTXt") << true << qint64(96 << 20);
+        QTest::newRow("text, streaming decoder") << QByteArray("iTXt") << false << qint64(0);
+    }
+    void overdeclaredPngChunkIsRefusedBeforeAnyReader()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(bool, afterImageData);
+        QFETCH(qint64, budget);
+        const QString file = saveBytes(QStringLiteral("overdeclared.png"),
+                                       png_fixture::overdeclaredChunkPng(type, 0x40000000, afterImageData));
+        QVERIFY(!file.isEmpty());
+        const LoadedImage result = loadViewerImage(file, 4096, budget, true, CancelFlag());
+        QCOMPARE(result.error, QStringLiteral("PNG ancillary chunk runs past the end of the file"));
+        QCOMPARE(result.failureKind, int(LoadedImage::Damaged));
+        QVERIFY(result.image.isNull());
+        const LoadedImage region = loadViewerImageRegion(file, QRect(0, 0, 1, 1), 4096, CancelFlag());
+        QCOMPARE(region.error, result.error);
+        QVERIFY(region.image.isNull());
+    }
+
     void keepsFullDecodeWithScalingSource()
     {
         const QString file = saveImage(QStringLiteral("6000x4000.jpg"), testPicture(6000, 4000), "jpeg", 80);

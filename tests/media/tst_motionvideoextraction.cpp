@@ -280,11 +280,11 @@ private slots:
         replacement.replace(replacement.size() - 4, 4, "abcd"); // inside the media data
         QVERIFY(writeFile(path("IMG.MOV"), replacement));
         QVERIFY(setModified(path("IMG.MOV"), QDateTime::fromMSecsSinceEpoch(info.pairedVideoModifiedMs).addSecs(9)));
-        expectFailure(path("IMG.jpg"), info, path("out.mov"), QString::fromUtf8("实况照片配对已改变"));
+        expectFailure(path("IMG.jpg"), info, path("out.mov"), QStringLiteral("Live Photo pairing has changed"));
 
         // The partner disappeared.
         QVERIFY(QFile::remove(path("IMG.MOV")));
-        expectFailure(path("IMG.jpg"), info, path("out.mov"), QString::fromUtf8("实况照片配对已改变"));
+        expectFailure(path("IMG.jpg"), info, path("out.mov"), QStringLiteral("Live Photo pairing has changed"));
     }
 
     void cancelledInTheMiddleOfACopy_data()

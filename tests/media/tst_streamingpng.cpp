@@ -422,6 +422,29 @@ private slots:
             QCOMPARE(result.sourceSize, QSize(100000, 30000));
     }
 
+    void overdeclaredChunkIsRefusedBeforeLibpng_data()
+    {
+        QTest::addColumn<bool>("afterImageData");
+        QTest::newRow("in front of the image data") << false;
+        QTest::newRow("behind the image data") << true;
+    }
+    void overdeclaredChunkIsRefusedBeforeLibpng()
+    {
+        QFETCH(bool, afterImageData);
+        const QString file = path(QStringLiteral("huge-text.png"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(png_fixture::overdeclaredChunkPng("tEXt", 0x40000000, afterImageData));
+        out.close();
+        for (const QRect &rect : {QRect(), QRect(0, 0, 1, 1)}) {
+            const LoadedImage result = stream(file, 4096, rect, true);
+            QCOMPARE(result.error, QStringLiteral("PNG ancillary chunk runs past the end of the file"));
+            QCOMPARE(result.failureKind, int(LoadedImage::Damaged));
+            QVERIFY(result.image.isNull());
+            QVERIFY(!result.pixelCache);
+        }
+    }
+
     void iccProfileIsApplied()
     {
         png_fixture::Picture picture = png_fixture::patternPicture(40, 30, false);

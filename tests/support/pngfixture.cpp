@@ -122,6 +122,17 @@ QByteArray chunk(const QByteArray &type, const QByteArray &data)
     return be32(quint32(data.size())) + body + be32(crc);
 }
 
+QByteArray overdeclaredChunkPng(const QByteArray &type, quint32 declaredLength, bool afterImageData)
+{
+    QByteArray overdeclared = chunk(type, QByteArray());
+    qToBigEndian(declaredLength, reinterpret_cast<uchar *>(overdeclared.data()));
+    const QByteArray header = chunk("IHDR", be32(1) + be32(1) + QByteArray("\x08\0\0\0\0", 5));
+    QByteArray bytes = QByteArray("\x89PNG\r\n\x1a\n", 8) + header;
+    if (afterImageData)
+        bytes += chunk("IDAT", deflated(QByteArray("\0\x80", 2)));
+    return bytes + overdeclared + chunk("IEND", QByteArray());
+}
+
 QRgb patternPixel(int x, int y, bool withAlpha)
 {
     const int alpha = withAlpha ? (x * 3 + y * 5) % 256 : 255;
@@ -188,6 +199,7 @@ bool write(const QString &path, const Picture &picture, QString *error)
     }
     if (!picture.transparency.isEmpty())
         head += chunk("tRNS", picture.transparency);
+    head += picture.chunksBeforeImageData;
     if (file.write(head) != head.size())
         return false;
     if (picture.truncateImageDataAfter == 0) {

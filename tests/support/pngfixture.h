@@ -27,6 +27,7 @@ struct Picture {
     // big-endian 16-bit samples, sub-byte samples packed from the most significant bit.
     std::function<void(int y, QByteArray &row)> rows;
     qint64 truncateImageDataAfter = -1; // stop after this many compressed bytes (0: header and an empty IDAT); no IEND follows
+    QByteArray chunksBeforeImageData;   // complete chunks placed between the header chunks and the first IDAT
     QByteArray chunksAfterImageData;    // complete chunks placed between the last IDAT and IEND
     int compressionLevel = 1;
 };
@@ -36,6 +37,12 @@ int rowBytes(const Picture &picture);
 // One complete chunk: length, type, data and CRC.
 QByteArray chunk(const QByteArray &type, const QByteArray &data);
 bool write(const QString &path, const Picture &picture, QString *error = nullptr);
+
+// A 1 x 1 grey PNG holding a chunk of `type` whose header declares `declaredLength` bytes of which the file
+// holds none (its CRC, over the type alone, follows at once), in front of the image data or behind it. Placed
+// in front, the file has no image data at all and is 57 bytes long. Decoders that trust the header allocate
+// the declared length before they find the bytes missing.
+QByteArray overdeclaredChunkPng(const QByteArray &type, quint32 declaredLength, bool afterImageData);
 
 // A deterministic test picture: every pixel differs from its neighbours, alpha varies when `withAlpha`.
 QRgb patternPixel(int x, int y, bool withAlpha = false);

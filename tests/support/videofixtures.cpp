@@ -1,10 +1,13 @@
 #include "videofixtures.h"
 
+#include "ffmpegfixture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 
 namespace video_fixtures {
@@ -24,6 +27,14 @@ void setError(QString *error, const QString &text)
 QString number(double value)
 {
     return QString::number(value, 'f', 3);
+}
+
+// A lavfi source of flat grey frames whose level encodes the frame number (read back by frameNumberOf).
+QString numberedSource(const QString &size, double fps, double seconds)
+{
+    return QStringLiteral("color=c=black:s=%1:r=%2:d=%3,geq=lum='16+%4*N':cb=128:cr=128")
+        .arg(size, number(fps), number(seconds))
+        .arg(kLumaStep);
 }
 
 } // namespace
@@ -57,8 +68,7 @@ bool makeVideo(const QString &path, const VideoSpec &spec, QString *error)
 {
     const QString size = QStringLiteral("%1x%2").arg(spec.size.width()).arg(spec.size.height());
     QString source = spec.numberedFrames
-                         ? QStringLiteral("color=c=black:s=%1:r=%2:d=%3,geq=lum='16+%4*N':cb=128:cr=128")
-                               .arg(size).arg(spec.fps).arg(number(spec.seconds)).arg(kLumaStep)
+                         ? numberedSource(size, spec.fps, spec.seconds)
                          : QStringLiteral("testsrc2=s=%1:r=%2:d=%3").arg(size).arg(spec.fps).arg(number(spec.seconds));
     if (!spec.sampleAspect.isEmpty())
         source += QStringLiteral(",setsar=") + spec.sampleAspect;
@@ -141,6 +151,99 @@ bool makeTruncatedCopy(const QString &source, const QString &target, double frac
         return false;
     }
     return true;
+}
+
+bool makeIndexFirstVideo(const QString &path, QString *error)
+{
+    VideoSpec spec;
+    spec.extraOutputArguments = QStringList{QStringLiteral("-movflags"), QStringLiteral("+faststart")};
+    return makeVideo(path, spec, error);
+}
+
+bool makeCoverArtSound(const QString &path, double seconds, QString *error)
+{
+    return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("sine=frequency=440:duration=%1").arg(number(seconds)), QStringLiteral("-f"),
+                      QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc2=s=160x90:d=1"),
+                      QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-map"), QStringLiteral("1:v"),
+                      QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                      QStringLiteral("-c:v"), QStringLiteral("png"), QStringLiteral("-disposition:v:0"),
+                      QStringLiteral("attached_pic"), path},
+                     error);
+}
+
+bool makeShortVideoLongSound(const QString &path, double videoSeconds, double soundSeconds, QString *error)
+{
+    return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      numberedSource(QStringLiteral("160x90"), 25, videoSeconds),
+                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("sine=frequency=440:duration=%1").arg(number(soundSeconds)),
+                      QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                      QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                      QStringLiteral("-c:a"), QStringLiteral("aac"), path},
+                     error);
+}
+
+bool makeTwoFramesInAMinute(const QString &path, QString *error)
+{
+    // One frame a second, numbered, of which only the first and the last are kept with their timestamps.
+    const QString source = numberedSource(QStringLiteral("160x90"), 1, 60)
+                           + QStringLiteral(",select='eq(n\\,0)+eq(n\\,59)'");
+    return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source,
+                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("sine=frequency=440:duration=60"), QStringLiteral("-fps_mode"),
+                      QStringLiteral("vfr"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                      QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                      QStringLiteral("-c:a"), QStringLiteral("aac"), path},
+                     error);
+}
+
+QList<qint64> videoPacketOffsets(const QString &path)
+{
+    QString output;
+    if (!ffmpegfixture::probe({QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                               QStringLiteral("packet=pos"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path},
+                              &output))
+        return {};
+    QList<qint64> offsets;
+    for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        offsets << line.trimmed().toLongLong();
+    std::sort(offsets.begin(), offsets.end());
+    return offsets;
+}
+
+bool makeDamagedCopy(const QString &source, const QString &target, qint64 offset, int count, QString *error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        setError(error, in.errorString());
+        return false;
+    }
+    QByteArray bytes = in.readAll();
+    if (offset < 0 || offset + count > bytes.size()) {
+        setError(error, QStringLiteral("damage at %1 lies outside %2").arg(offset).arg(source));
+        return false;
+    }
+    bytes.replace(int(offset), count, QByteArray(count, char(0xff)));
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) {
+        setError(error, out.errorString());
+        return false;
+    }
+    return true;
+}
+
+int decodableFrameCount(const QString &path)
+{
+    QString output;
+    if (!ffmpegfixture::probe({QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-count_frames"),
+                               QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames"),
+                               QStringLiteral("-of"), QStringLiteral("csv=p=0"), path},
+                              &output))
+        return -1;
+    bool ok = false;
+    const int count = output.toInt(&ok);
+    return ok ? count : -1;
 }
 
 bool makeCommonFixtures(const QString &folder, QString *error)

@@ -42,6 +42,27 @@ bool makeUndecodableAudioCopy(const QString &source, const QString &target, QStr
 // Copies the first part of source (fraction of its size) to target.
 bool makeTruncatedCopy(const QString &source, const QString &target, double fraction, QString *error = nullptr);
 
+// main.mp4 of the common fixtures (160x90 numbered frames, 25 fps, 2 s, H.264 + AAC) with its index at the
+// front, as files served for streaming have it: a copy cut short still opens and plays what it holds.
+bool makeIndexFirstVideo(const QString &path, QString *error = nullptr);
+// Sound of the given length with a still cover picture (160x90 PNG) as its second stream, the way music
+// files carry their artwork: a video stream of one picture beside minutes of sound.
+bool makeCoverArtSound(const QString &path, double seconds, QString *error = nullptr);
+// Numbered frames (25 fps) for videoSeconds beside a 440 Hz tone for soundSeconds: the video ends long
+// before the sound.
+bool makeShortVideoLongSound(const QString &path, double videoSeconds, double soundSeconds,
+                             QString *error = nullptr);
+// A variable-frame-rate clip of two numbered frames, 0 at 0 s and 59 at 59 s, beside 60 s of sound.
+bool makeTwoFramesInAMinute(const QString &path, QString *error = nullptr);
+// The byte offsets of the first video stream's packets, in file order; empty when ffprobe fails.
+QList<qint64> videoPacketOffsets(const QString &path);
+// A copy of source with count bytes from offset overwritten with 0xff, as a bad sector or a bit-rotted
+// download leaves them.
+bool makeDamagedCopy(const QString &source, const QString &target, qint64 offset, int count,
+                     QString *error = nullptr);
+// The number of video frames ffprobe can decode from a file (it decodes past errors); -1 on failure.
+int decodableFrameCount(const QString &path);
+
 // The set of engine fixtures that the video tests share, written into folder:
 //   main.mp4        160x90 numbered frames, 25 fps, 2 s, H.264 + AAC
 //   plain.mov       320x240 MJPEG, 1 s; rotated.mov / rotated180.mov: its copies tagged rotate=270 / 180

@@ -48,6 +48,7 @@ private slots:
     void cardLayout_data();
     void cardLayout();
     void longTextsAreBounded();
+    void pathKeepsTheDescendersOfItsSecondLine();
     void errorButton();
     void errorStateTransitions();
     void resizeMovesTheButton();
@@ -212,10 +213,40 @@ void TestImagePreviewLabelLoading::longTextsAreBounded()
     QFont pathFont = canvas.label.font();
     pathFont.setPixelSize(12);
     // The path takes at most two lines; the detail wraps to as many as it needs.
-    QCOMPARE(pathRect.height(), 2 * QFontMetrics(pathFont).lineSpacing());
+    QCOMPARE(pathRect.height(), QFontMetrics(pathFont).lineSpacing() + QFontMetrics(pathFont).height());
     QFont detailFont = canvas.label.font();
     detailFont.setPixelSize(13);
     QVERIFY(detailRect.height() >= 3 * QFontMetrics(detailFont).height());
+}
+
+void TestImagePreviewLabelLoading::pathKeepsTheDescendersOfItsSecondLine()
+{
+    Canvas canvas(QSize(800, 600));
+    const QColor background(30, 30, 30);
+    QPalette palette = canvas.label.palette();
+    palette.setColor(QPalette::Window, background);
+    canvas.label.setPalette(palette);
+    // Letters that reach below the baseline on every line, over more than two lines.
+    const QString path = QStringLiteral("/Photos/gypsy jumping quickly by the quay/").repeated(8);
+    canvas.label.setLoadError(QStringLiteral("Cannot open this image"), QString(), path);
+    QRect pathRect;
+    canvas.label.layoutErrorCard(nullptr, nullptr, nullptr, &pathRect, nullptr);
+    QFont pathFont = canvas.label.font();
+    pathFont.setPixelSize(12);
+    const QFontMetrics metrics(pathFont);
+    const QImage grab = canvas.label.grab().toImage();
+    QVERIFY(saveScreen(grab, QStringLiteral("canvas-error-card-path-descenders")));
+
+    // The second line's lowest row, one line spacing plus a full line height below the top, still shows.
+    const int lowest = pathRect.top() + metrics.lineSpacing() + metrics.height() - 1;
+    bool inked = false;
+    for (int x = pathRect.left(); x <= pathRect.right() && !inked; ++x)
+        inked = grab.pixelColor(x, lowest) != background;
+    QVERIFY2(inked, qPrintable(QStringLiteral("row %1 of the path %2 is empty").arg(lowest).arg(
+                        QStringLiteral("%1,%2 %3x%4").arg(pathRect.x()).arg(pathRect.y()).arg(pathRect.width()).arg(pathRect.height()))));
+    // Nothing of a third line shows below it.
+    for (int x = pathRect.left(); x <= pathRect.right(); ++x)
+        QCOMPARE(grab.pixelColor(x, lowest + 1), background);
 }
 
 void TestImagePreviewLabelLoading::errorButton()

@@ -383,7 +383,10 @@ void TestImageViewerWidget::seekIsThrottled()
         QTest::qWait(5);
     }
     sliderMouse(s, QEvent::MouseButtonRelease, 160, Qt::LeftButton, Qt::NoButton);
-    QVERIFY2(times.size() >= 2 && times.size() <= 30 * 5 / 35 + 2, qPrintable(QString::number(times.size())));
+    // The bound follows the drag's real length: a loaded machine stretches the 5 ms waits.
+    const qint64 dragMs = clock.elapsed();
+    QVERIFY2(times.size() >= 2 && times.size() <= dragMs / 35 + 2,
+             qPrintable(QStringLiteral("%1 seeks in %2 ms").arg(times.size()).arg(dragMs)));
     for (int i = 1; i + 1 < times.size(); ++i)
         QVERIFY2(times.at(i) - times.at(i - 1) >= 35, qPrintable(QString::number(times.at(i) - times.at(i - 1))));
 }

@@ -125,6 +125,35 @@ private slots:
         QVERIFY2(widget_test::near(background, expected), widget_test::describe(background, expected));
     }
 
+    void paintsItsBackgroundInsideAParent_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void paintsItsBackgroundInsideAParent()
+    {
+        QFETCH(QString, mode);
+        viewer_theme::setMode(mode);
+        // A host that fills itself with a colour the page never uses, as the window's media stack sits behind it.
+        QWidget host;
+        QPalette palette = host.palette();
+        palette.setColor(QPalette::Window, QColor(255, 0, 255));
+        host.setPalette(palette);
+        host.setAutoFillBackground(true);
+        auto *page = new ViewerWelcomePage(&host);
+        host.resize(900, 600);
+        page->resize(host.size());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QPixmap grab = host.grab();
+        QVERIFY(widget_test::saveScreen(grab, QStringLiteral("viewer_welcomepage_in_parent_%1").arg(mode)));
+        const QColor expected = mode == QLatin1String("dark") ? QColor(QStringLiteral("#242424"))
+                                                               : QColor(viewer_theme::lightColor(QStringLiteral("#242424")));
+        const QColor background = grab.toImage().pixelColor(10, 10);
+        QVERIFY2(widget_test::near(background, expected), widget_test::describe(background, expected));
+    }
+
     void longHintWrapsInsideTheColumn()
     {
         ViewerWelcomePage page;

@@ -1,0 +1,781 @@
+#include "associations/launchservices.h"
+
+#include "media/supportedmedia.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QSaveFile>
+#include <QSet>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace {
+
+const QString &desktopSuffix()
+{
+    static const QString suffix = QStringLiteral(".desktop");
+    return suffix;
+}
+
+QString &executableFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+std::function<QString(const QString &)> &chooserOverride()
+{
+    static std::function<QString(const QString &)> chooser;
+    return chooser;
+}
+
+// --- XDG base directories -----------------------------------------------------------------------------
+
+QString homeDir(const char *variable, const QString &fallback)
+{
+    const QString value = qEnvironmentVariable(variable);
+    return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : QDir::homePath() + fallback;
+}
+
+QStringList dirList(const char *variable, const QStringList &fallback)
+{
+    QStringList dirs;
+    const QStringList parts = qEnvironmentVariable(variable).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (QDir::isAbsolutePath(part))
+            dirs.append(QDir::cleanPath(part));
+    }
+    return dirs.isEmpty() ? fallback : dirs;
+}
+
+QString dataHome() { return homeDir("XDG_DATA_HOME", QStringLiteral("/.local/share")); }
+QString configHome() { return homeDir("XDG_CONFIG_HOME", QStringLiteral("/.config")); }
+
+QStringList dataDirs()
+{
+    return dirList("XDG_DATA_DIRS", {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+}
+
+QStringList configDirs() { return dirList("XDG_CONFIG_DIRS", {QStringLiteral("/etc/xdg")}); }
+
+QString userApplicationsDir() { return dataHome() + QStringLiteral("/applications"); }
+
+QStringList applicationDirs()
+{
+    QStringList dirs{userApplicationsDir()};
+    for (const QString &dir : dataDirs())
+        dirs.append(dir + QStringLiteral("/applications"));
+    return dirs;
+}
+
+// The mimeapps.list files in the order the desktop consults them, the desktop-specific ones of each folder
+// first. Without the user's own folders when only the system's choice is wanted.
+QStringList mimeAppsFiles(bool withUserFiles)
+{
+    QStringList folders;
+    if (withUserFiles)
+        folders.append(configHome());
+    folders += configDirs();
+    if (withUserFiles)
+        folders.append(userApplicationsDir());
+    for (const QString &dir : dataDirs())
+        folders.append(dir + QStringLiteral("/applications"));
+
+    const QStringList desktops =
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP").toLower().split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    QStringList files;
+    for (const QString &folder : folders) {
+        for (const QString &desktop : desktops)
+            files.append(folder + QLatin1Char('/') + desktop + QStringLiteral("-mimeapps.list"));
+        files.append(folder + QStringLiteral("/mimeapps.list"));
+    }
+    return files;
+}
+
+// --- key files (desktop entries, mimeapps.list, mimeinfo.cache) ---------------------------------------
+
+// The entries of one group of a key file; the first of repeated keys counts.
+QHash<QString, QString> readGroup(const QString &path, const QString &group)
+{
+    QHash<QString, QString> entries;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return entries;
+    const QString header = QLatin1Char('[') + group + QLatin1Char(']');
+    bool inGroup = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            if (inGroup)
+                break;
+            inGroup = line == header;
+            continue;
+        }
+        if (!inGroup || line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        if (!entries.contains(key))
+            entries.insert(key, line.mid(equals + 1).trimmed());
+    }
+    return entries;
+}
+
+QStringList listValue(const QString &value) { return value.split(QLatin1Char(';'), Qt::SkipEmptyParts); }
+
+// The unescaped form of a desktop-entry string value.
+QString unescapeValue(const QString &value)
+{
+    QString out;
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c != QLatin1Char('\\') || i + 1 == value.size()) {
+            out.append(c);
+            continue;
+        }
+        const QChar next = value.at(++i);
+        switch (next.unicode()) {
+        case 's': out.append(QLatin1Char(' ')); break;
+        case 'n': out.append(QLatin1Char('\n')); break;
+        case 't': out.append(QLatin1Char('\t')); break;
+        case 'r': out.append(QLatin1Char('\r')); break;
+        default: out.append(next); break;
+        }
+    }
+    return out;
+}
+
+// The program an Exec line starts: its first argument, with the desktop-entry quoting undone.
+QString execProgram(const QString &exec)
+{
+    const QString line = unescapeValue(exec).trimmed();
+    QString program;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('\\') && i + 1 < line.size()) {
+                program.append(line.at(++i));
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                program.append(c);
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c.isSpace()) {
+            break;
+        } else {
+            program.append(c);
+        }
+    }
+    return program.replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
+
+// The file of an installed desktop-file ID (with ".desktop"), the first folder that has it; empty when none.
+QString desktopFilePath(const QString &desktopId)
+{
+    if (desktopId.isEmpty() || desktopId.contains(QLatin1Char('/')) || !desktopId.endsWith(desktopSuffix()))
+        return QString();
+    for (const QString &dir : applicationDirs()) {
+        const QString path = dir + QLatin1Char('/') + desktopId;
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+
+QString firstInstalled(const QString &value)
+{
+    for (const QString &entry : listValue(value)) {
+        const QString id = entry.trimmed();
+        if (!desktopFilePath(id).isEmpty())
+            return id.left(id.size() - desktopSuffix().size());
+    }
+    return QString();
+}
+
+enum class Lookup { Everything, SystemListsOnly };
+
+QStringList desktopFilesListing(const QString &mimeType);
+
+QString handlerFor(const QString &mimeType, Lookup lookup)
+{
+    const QString defaultsGroup = QStringLiteral("Default Applications");
+    for (const QString &file : mimeAppsFiles(lookup == Lookup::Everything)) {
+        const QString id = firstInstalled(readGroup(file, defaultsGroup).value(mimeType));
+        if (!id.isEmpty())
+            return id;
+    }
+    if (lookup == Lookup::SystemListsOnly)
+        return QString();
+    for (const QString &dir : applicationDirs()) {
+        const QString id = firstInstalled(
+            readGroup(dir + QStringLiteral("/mimeinfo.cache"), QStringLiteral("MIME Cache")).value(mimeType));
+        if (!id.isEmpty())
+            return id;
+    }
+    // Last, like xdg-mime: the first application whose entry declares the type.
+    return desktopFilesListing(mimeType).value(0);
+}
+
+// The installed applications whose desktop entries declare a MIME type, in the desktop's order.
+QStringList desktopFilesListing(const QString &mimeType)
+{
+    QStringList ids;
+    QSet<QString> seenFiles;
+    for (const QString &dir : applicationDirs()) {
+        QStringList names = QDir(dir).entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
+        for (const QString &name : names) {
+            if (seenFiles.contains(name))
+                continue; // an earlier folder's entry of the same ID shadows this one
+            seenFiles.insert(name);
+            const QHash<QString, QString> entry = readGroup(dir + QLatin1Char('/') + name, QStringLiteral("Desktop Entry"));
+            if (entry.value(QStringLiteral("Hidden")) == QLatin1String("true"))
+                continue;
+            if (listValue(entry.value(QStringLiteral("MimeType"))).contains(mimeType))
+                ids.append(name.left(name.size() - desktopSuffix().size()));
+        }
+    }
+    return ids;
+}
+
+// The applications that declare a MIME type, then those the user added for it.
+QStringList handlersListing(const QString &mimeType)
+{
+    QStringList ids = desktopFilesListing(mimeType);
+    for (const QString &file : mimeAppsFiles(true)) {
+        for (const QString &entry : listValue(readGroup(file, QStringLiteral("Added Associations")).value(mimeType))) {
+            const QString id = entry.trimmed();
+            if (id.endsWith(desktopSuffix()) && id.size() > desktopSuffix().size())
+                ids.append(id.left(id.size() - desktopSuffix().size()));
+        }
+    }
+    return ids;
+}
+
+// The Name of a desktop entry in the user's language, as the desktop-entry rules pick it.
+QString localisedName(const QString &desktopFile)
+{
+    const QHash<QString, QString> entry = readGroup(desktopFile, QStringLiteral("Desktop Entry"));
+    const QString locale = QLocale().name();
+    const QString language = locale.section(QLatin1Char('_'), 0, 0);
+    for (const QString &key : {QStringLiteral("Name[%1]").arg(locale), QStringLiteral("Name[%1]").arg(language),
+                               QStringLiteral("Name")}) {
+        if (entry.contains(key))
+            return unescapeValue(entry.value(key));
+    }
+    return QString();
+}
+
+// A display name loses a trailing ".app" unless nothing would be left.
+QString withoutAppSuffix(const QString &name)
+{
+    if (name.size() > 4 && name.endsWith(QLatin1String(".app")))
+        return name.left(name.size() - 4);
+    return name;
+}
+
+// Display name of an application by identifier: this program, the desktop entry's name, or the identifier.
+QString displayNameForId(const QString &bundleId)
+{
+    if (bundleId.compare(launch_services::orvexBundleId(), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Orvex");
+    const QString file = desktopFilePath(bundleId + desktopSuffix());
+    if (file.isEmpty())
+        return bundleId;
+    return withoutAppSuffix(localisedName(file));
+}
+
+// --- writing ----------------------------------------------------------------------------------------------
+
+bool writeIfChanged(const QString &path, const QByteArray &content, bool *changed = nullptr)
+{
+    if (changed)
+        *changed = false;
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content)
+        return true;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        return false;
+    if (changed)
+        *changed = true;
+    return true;
+}
+
+// One Exec argument in the desktop-entry quoting, then escaped as a string value.
+QString execArgument(const QString &path)
+{
+    static const QString reserved = QStringLiteral(" \t\"'\\><~|&;$*?#()`");
+    QString argument = path;
+    argument.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    if (std::any_of(argument.cbegin(), argument.cend(), [](QChar c) { return reserved.contains(c); })) {
+        QString quoted;
+        for (const QChar c : argument) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+                quoted.append(QLatin1Char('\\'));
+            quoted.append(c);
+        }
+        argument = QLatin1Char('"') + quoted + QLatin1Char('"');
+    }
+    return argument.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+}
+
+QStringList orvexMimeTypes()
+{
+    QStringList types;
+    for (const QStringList *list : {&supported_media::imageTypes(), &supported_media::videoTypes()}) {
+        for (const QString &extension : *list) {
+            const QString type = macContentTypeForExtension(extension);
+            if (!type.isEmpty() && !types.contains(type))
+                types.append(type);
+        }
+    }
+    return types;
+}
+
+QByteArray mimePackage()
+{
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                             "  <mime-type type=\"")
+           + launch_services::livePhotoMimeType().toUtf8()
+           + QByteArrayLiteral("\">\n"
+                               "    <comment>iPhone Live Photo</comment>\n"
+                               "    <sub-class-of type=\"application/zip\"/>\n"
+                               "    <glob pattern=\"*.livp\"/>\n"
+                               "  </mime-type>\n"
+                               "</mime-info>\n");
+}
+
+// Makes this program's bundle known to the desktop: its desktop entry and the MIME type of Live Photos.
+// Files already holding the same content are left alone, so a registration at every start costs two reads.
+void registerOrvexBundle(const QString &bundlePath)
+{
+    const auto hasControl = [](QChar c) { return c.category() == QChar::Other_Control; };
+    if (bundlePath.isEmpty() || std::any_of(bundlePath.cbegin(), bundlePath.cend(), hasControl))
+        return; // a line break in the path would add lines of its own to the desktop entry
+
+    const QString mimeDir = dataHome() + QStringLiteral("/mime");
+    bool packageChanged = false;
+    writeIfChanged(mimeDir + QStringLiteral("/packages/") + launch_services::orvexBundleId()
+                       + QStringLiteral(".xml"),
+                   mimePackage(), &packageChanged);
+    if (packageChanged || !QFileInfo::exists(mimeDir + QStringLiteral("/mime.cache")))
+        QProcess::execute(QStringLiteral("update-mime-database"), {mimeDir});
+
+    const QString program = bundlePath + QStringLiteral("/Contents/MacOS/Orvex");
+    const QString entry = QStringLiteral("[Desktop Entry]\n"
+                                         "Type=Application\n"
+                                         "Name=Orvex\n"
+                                         "Exec=%1 %F\n"
+                                         "Terminal=false\n"
+                                         "Categories=Graphics;Viewer;\n"
+                                         "MimeType=%2;\n")
+                              .arg(execArgument(program), orvexMimeTypes().join(QLatin1Char(';')));
+    writeIfChanged(userApplicationsDir() + QLatin1Char('/') + launch_services::orvexBundleId() + desktopSuffix(),
+                   entry.toUtf8());
+}
+
+bool isOrvexBundle(const QString &path)
+{
+    return QFileInfo(path).isDir() && launch_services::bundleIdentifier(path) == launch_services::orvexBundleId();
+}
+
+// The desktop-file ID of a chosen desktop entry, bringing it into the user's applications folder when it
+// lies outside every applications folder. Empty when it cannot be used.
+QString registerDesktopFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.fileName().endsWith(desktopSuffix()) || info.fileName() == desktopSuffix())
+        return QString();
+    const QHash<QString, QString> entry = readGroup(path, QStringLiteral("Desktop Entry"));
+    if (entry.value(QStringLiteral("Type")) != QLatin1String("Application") || entry.value(QStringLiteral("Exec")).isEmpty())
+        return QString();
+
+    const QString canonical = info.canonicalFilePath();
+    for (const QString &dir : applicationDirs()) {
+        const QString root = QFileInfo(dir).canonicalFilePath();
+        if (!root.isEmpty() && canonical.startsWith(root + QLatin1Char('/'))) {
+            QString id = canonical.mid(root.size() + 1);
+            id.replace(QLatin1Char('/'), QLatin1Char('-'));
+            return id.left(id.size() - desktopSuffix().size());
+        }
+    }
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray content = source.readAll();
+    const QString target = userApplicationsDir() + QLatin1Char('/') + info.fileName();
+    QFile existing(target);
+    if (existing.exists() && (!existing.open(QIODevice::ReadOnly) || existing.readAll() != content))
+        return QString(); // never replace another entry the user already has under that ID
+    if (!writeIfChanged(target, content))
+        return QString();
+    return info.fileName().left(info.fileName().size() - desktopSuffix().size());
+}
+
+// Brings the application at a path to the desktop's knowledge; returns its identifier, empty when unusable.
+QString registerApplicationPath(const QString &path)
+{
+    if (isOrvexBundle(path)) {
+        registerOrvexBundle(QFileInfo(path).absoluteFilePath());
+        return launch_services::orvexBundleId();
+    }
+    return registerDesktopFile(path);
+}
+
+// The desktop's counterpart of setting a handler; a failed write is a non-zero status. An identifier that no
+// installed entry carries is refused rather than written, as it would only hide the handler the user had.
+int setHandlerStatus(const QString &mimeType, const QString &bundleId)
+{
+    const QString desktopId = bundleId + desktopSuffix();
+    if (desktopFilePath(desktopId).isEmpty())
+        return 1;
+    return launch_services::writeDefaultHandler(mimeType, desktopId) ? 0 : 1;
+}
+
+// Sets with one retry, as a handler change that reports a failure is tried once more.
+int setHandlerWithRetry(const QString &mimeType, const QString &bundleId)
+{
+    const int status = setHandlerStatus(mimeType, bundleId);
+    return status == 0 ? 0 : setHandlerStatus(mimeType, bundleId);
+}
+
+} // namespace
+
+namespace launch_services {
+
+void setExecutableFolderForTesting(const QString &folder) { executableFolderOverride() = folder; }
+
+void setApplicationChooserForTesting(std::function<QString(const QString &)> chooser)
+{
+    chooserOverride() = std::move(chooser);
+}
+
+QString defaultHandlerForMimeType(const QString &mimeType) { return handlerFor(mimeType, Lookup::Everything); }
+
+QString bundleIdentifier(const QString &bundlePath)
+{
+    QFile file(bundlePath + QStringLiteral("/Contents/Info.plist"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QXmlStreamReader xml(&file);
+    int depth = 0;
+    bool nextIsIdentifier = false;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        // Only the keys of the top-level dictionary (plist > dict > key) describe the bundle.
+        if (depth != 3)
+            continue;
+        if (xml.name() == QLatin1String("key")) {
+            nextIsIdentifier = xml.readElementText() == QLatin1String("CFBundleIdentifier");
+            --depth;
+        } else if (nextIsIdentifier) {
+            if (xml.name() != QLatin1String("string"))
+                return QString();
+            return xml.readElementText();
+        }
+    }
+    return QString();
+}
+
+bool writeDefaultHandler(const QString &mimeType, const QString &desktopId)
+{
+    const QString path = configHome() + QStringLiteral("/mimeapps.list");
+    QByteArray content;
+    QFile existing(path);
+    if (existing.exists()) {
+        if (!existing.open(QIODevice::ReadOnly))
+            return false;
+        content = existing.readAll();
+    }
+
+    QList<QByteArray> lines = content.split('\n');
+    const bool endedWithNewline = content.isEmpty() || content.endsWith('\n');
+    if (endedWithNewline && !lines.isEmpty())
+        lines.removeLast(); // the empty piece after the final line break
+    const QByteArray entry = mimeType.toUtf8() + '=' + desktopId.toUtf8() + ';';
+
+    int groupStart = -1;
+    int lastEntry = -1;
+    int replaceAt = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        if (line.startsWith('[')) {
+            if (groupStart >= 0)
+                break;
+            if (line == "[Default Applications]") {
+                groupStart = i;
+                lastEntry = i;
+            }
+            continue;
+        }
+        if (groupStart < 0 || line.isEmpty())
+            continue;
+        lastEntry = i;
+        const int equals = line.indexOf('=');
+        if (!line.startsWith('#') && equals > 0 && line.left(equals).trimmed() == mimeType.toUtf8()) {
+            replaceAt = i;
+            break;
+        }
+    }
+    if (replaceAt >= 0) {
+        lines[replaceAt] = entry;
+    } else if (groupStart >= 0) {
+        lines.insert(lastEntry + 1, entry);
+    } else {
+        lines.append("[Default Applications]");
+        lines.append(entry);
+    }
+    const bool newLastLine = replaceAt < 0 && (groupStart < 0 || lastEntry + 2 == lines.size());
+    QByteArray updated = lines.join('\n');
+    if (endedWithNewline || newLastLine)
+        updated.append('\n');
+    return writeIfChanged(path, updated);
+}
+
+} // namespace launch_services
+
+void macRegisterApplicationBundle()
+{
+    const QUrl bundle = macApplicationBundleURL();
+    if (bundle.isValid())
+        registerOrvexBundle(bundle.toLocalFile());
+}
+
+QUrl macApplicationBundleURL()
+{
+    const QString override = executableFolderOverride();
+    const QString folder = !override.isEmpty() ? override
+                           : QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                          : QString();
+    if (!folder.isEmpty()) {
+        const QDir macOS(folder);
+        QDir contents(macOS);
+        const bool inContents = macOS.dirName() == QLatin1String("MacOS") && contents.cdUp()
+                                && contents.dirName() == QLatin1String("Contents");
+        QDir bundle(contents);
+        if (inContents && bundle.cdUp() && bundle.absolutePath().endsWith(QLatin1String(".app"))
+            && isOrvexBundle(bundle.absolutePath()))
+            return QUrl::fromLocalFile(bundle.absolutePath());
+        const QString sibling = macOS.absoluteFilePath(QStringLiteral("Orvex.app"));
+        if (isOrvexBundle(sibling))
+            return QUrl::fromLocalFile(sibling);
+    }
+
+    // Where the desktop entry this program registered last says it lives.
+    const QString entry = desktopFilePath(launch_services::orvexBundleId() + desktopSuffix());
+    if (entry.isEmpty())
+        return QUrl();
+    const QString program =
+        execProgram(readGroup(entry, QStringLiteral("Desktop Entry")).value(QStringLiteral("Exec")));
+    const QString marker = QStringLiteral("/Contents/MacOS/");
+    const int at = program.lastIndexOf(marker);
+    if (!QDir::isAbsolutePath(program) || at <= 0 || program.indexOf(QLatin1Char('/'), at + marker.size()) >= 0)
+        return QUrl();
+    const QString bundle = QDir::cleanPath(program.left(at));
+    return isOrvexBundle(bundle) ? QUrl::fromLocalFile(bundle) : QUrl();
+}
+
+bool macFileAssociationsAvailable() { return macApplicationBundleURL().isValid(); }
+
+QString macContentTypeForExtension(const QString &extension)
+{
+    const QString suffix = extension.trimmed().toLower();
+    if (suffix.isEmpty() || suffix.contains(QLatin1Char('/')))
+        return QString();
+    // Registered by this program; a running MIME database may not have read the package written just now.
+    if (suffix == QLatin1String("livp"))
+        return launch_services::livePhotoMimeType();
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("file.") + suffix, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return QString();
+    return type.name();
+}
+
+bool macIsOrvexDefaultForExtension(const QString &extension)
+{
+    const QString type = macContentTypeForExtension(extension);
+    if (type.isEmpty())
+        return false;
+    const QString handler = launch_services::defaultHandlerForMimeType(type);
+    return !handler.isEmpty() && handler.compare(launch_services::orvexBundleId(), Qt::CaseInsensitive) == 0;
+}
+
+QString macDefaultApplicationForExtension(const QString &extension)
+{
+    const QString type = macContentTypeForExtension(extension);
+    if (type.isEmpty())
+        return QString();
+    const QString handler = launch_services::defaultHandlerForMimeType(type);
+    if (handler.isEmpty())
+        return QString();
+    return displayNameForId(handler);
+}
+
+QStringList macSetDefaultFileAssociations(const QStringList &extensions)
+{
+    const QUrl bundle = macApplicationBundleURL();
+    if (!bundle.isValid())
+        return extensions;
+    registerOrvexBundle(bundle.toLocalFile());
+
+    QSet<QString> confirmed;
+    QStringList failed;
+    for (const QString &extension : extensions) {
+        const QString type = macContentTypeForExtension(extension);
+        if (type.isEmpty()) {
+            failed.append(extension);
+            continue;
+        }
+        const int status = confirmed.contains(type) ? 0 : setHandlerWithRetry(type, launch_services::orvexBundleId());
+        if (macIsOrvexDefaultForExtension(extension))
+            confirmed.insert(type);
+        else if (status != 0 || !confirmed.contains(type))
+            failed.append(extension);
+    }
+    return failed;
+}
+
+int candidateRank(const MacApplicationCandidate &candidate, const QString &systemDefault)
+{
+    if (candidate.isCurrentDefault)
+        return 0;
+    if (candidate.bundleId.compare(launch_services::orvexBundleId(), Qt::CaseInsensitive) == 0)
+        return 1;
+    if (!systemDefault.isEmpty() && candidate.bundleId.compare(systemDefault, Qt::CaseInsensitive) == 0)
+        return 2;
+    if (candidate.path.startsWith(QLatin1String("/usr/share/applications/"))
+        || candidate.path.startsWith(QLatin1String("/usr/local/share/applications/")))
+        return 3;
+    return 4;
+}
+
+QVector<MacApplicationCandidate> macCandidateApplicationsForExtension(const QString &extension)
+{
+    const QUrl bundle = macApplicationBundleURL();
+    if (bundle.isValid())
+        registerOrvexBundle(bundle.toLocalFile());
+    const QString type = macContentTypeForExtension(extension);
+    if (type.isEmpty())
+        return {};
+
+    const QString currentDefault = launch_services::defaultHandlerForMimeType(type);
+    const QString suffix = extension.toLower();
+    const bool mediaType =
+        supported_media::imageTypes().contains(suffix) || supported_media::videoTypes().contains(suffix);
+    const QString systemDefault = mediaType ? handlerFor(type, Lookup::SystemListsOnly) : QString();
+
+    QStringList ids;
+    if (!currentDefault.isEmpty())
+        ids.append(currentDefault);
+    ids.append(launch_services::orvexBundleId());
+    if (!systemDefault.isEmpty())
+        ids.append(systemDefault);
+    ids += handlersListing(type);
+
+    QVector<MacApplicationCandidate> candidates;
+    QSet<QString> taken;
+    for (const QString &id : qAsConst(ids)) {
+        const QString key = id.toLower();
+        if (taken.contains(key))
+            continue;
+        const bool ours = id.compare(launch_services::orvexBundleId(), Qt::CaseInsensitive) == 0;
+        const QString path = ours ? bundle.toLocalFile() : desktopFilePath(id + desktopSuffix());
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            continue;
+        MacApplicationCandidate candidate;
+        candidate.isCurrentDefault = id.compare(currentDefault, Qt::CaseInsensitive) == 0;
+        if (!candidate.isCurrentDefault
+            && (path.contains(QLatin1String("/Library/Caches/")) || path.contains(QLatin1String("/.cache/"))))
+            continue;
+        taken.insert(key);
+        candidate.bundleId = id;
+        candidate.path = path;
+        candidate.name = ours ? QStringLiteral("Orvex") : withoutAppSuffix(localisedName(path));
+        if (candidate.name.isEmpty())
+            candidate.name = id;
+        candidates.append(candidate);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&systemDefault](const MacApplicationCandidate &a, const MacApplicationCandidate &b) {
+                         const int rankA = candidateRank(a, systemDefault);
+                         const int rankB = candidateRank(b, systemDefault);
+                         if (rankA != rankB)
+                             return rankA < rankB;
+                         return QString::localeAwareCompare(a.name, b.name) < 0;
+                     });
+    return candidates;
+}
+
+MacApplicationCandidate macApplicationCandidateForBundlePath(const QString &bundlePath)
+{
+    MacApplicationCandidate candidate;
+    if (bundlePath.isEmpty() || !QFileInfo::exists(bundlePath))
+        return candidate;
+    const QString id = registerApplicationPath(bundlePath);
+    if (id.isEmpty())
+        return candidate;
+    const QFileInfo info(bundlePath);
+    candidate.bundleId = id;
+    candidate.path = info.canonicalFilePath().isEmpty() ? bundlePath : info.canonicalFilePath();
+    candidate.name = withoutAppSuffix(info.isDir() ? info.fileName() : localisedName(bundlePath));
+    if (candidate.name.isEmpty())
+        candidate.name = info.completeBaseName();
+    return candidate;
+}
+
+QString macChooseApplicationBundlePath(const QString &title)
+{
+    if (chooserOverride())
+        return chooserOverride()(title);
+    const QString chosen = QFileDialog::getOpenFileName(nullptr, title, QStringLiteral("/usr/share/applications"),
+                                                        QStringLiteral("*.desktop"));
+    return chosen.isEmpty() ? QString() : chosen;
+}
+
+bool macSetDefaultApplicationForExtension(const QString &extension, const QString &bundleId,
+                                          const QString &bundlePath)
+{
+    if (extension.isEmpty() || bundleId.isEmpty())
+        return false;
+    if (!bundlePath.isEmpty() && QFileInfo::exists(bundlePath)) {
+        registerApplicationPath(bundlePath);
+    } else if (bundleId.compare(launch_services::orvexBundleId(), Qt::CaseInsensitive) == 0) {
+        const QUrl bundle = macApplicationBundleURL();
+        if (bundle.isValid())
+            registerOrvexBundle(bundle.toLocalFile());
+    }
+    const QString type = macContentTypeForExtension(extension);
+    if (type.isEmpty())
+        return false;
+    // Desktop-file IDs are case-sensitive: this program is written under its own spelling.
+    const bool ours = bundleId.compare(launch_services::orvexBundleId(), Qt::CaseInsensitive) == 0;
+    const bool failed = setHandlerWithRetry(type, ours ? launch_services::orvexBundleId() : bundleId) != 0;
+    const QString handler = launch_services::defaultHandlerForMimeType(type);
+    if (handler.isEmpty())
+        return false;
+    return !failed && handler.compare(bundleId, Qt::CaseInsensitive) == 0;
+}

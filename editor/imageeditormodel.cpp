@@ -1,0 +1,248 @@
+// The edit model: starting and ending an edit, the undo and redo history and the saved baseline.
+
+#include "editor/imageeditorwidget.h"
+
+#include "editor/imageeditorinternal.h"
+
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+using namespace image_editor;
+
+namespace {
+
+constexpr int kMaxHistoryStates = 50;
+constexpr qint64 kMaxHistoryBytes = 32 * 1024 * 1024;
+
+bool sameElements(const QVector<ImageEditorWidget::Element> &a, const QVector<ImageEditorWidget::Element> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a.at(i) != b.at(i))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ImageEditorWidget::Element::operator==(const Element &other) const
+{
+    if (type != other.type || !nearlyEqual(start, other.start) || !nearlyEqual(end, other.end)
+        || points.size() != other.points.size())
+        return false;
+    for (int i = 0; i < points.size(); ++i) {
+        if (!nearlyEqual(points.at(i), other.points.at(i)))
+            return false;
+    }
+    return color == other.color && width == other.width && sizeLevel == other.sizeLevel
+        && fontPixelSize == other.fontPixelSize && text == other.text;
+}
+
+void ImageEditorWidget::translateElement(Element &element, const QPointF &offset)
+{
+    element.start += offset;
+    element.end += offset;
+    for (QPointF &point : element.points)
+        point += offset;
+}
+
+qint64 ImageEditorWidget::historySize(const State &state)
+{
+    qint64 bytes = 32 + 88 * qint64(state.elements.size());
+    for (const Element &element : state.elements)
+        bytes += 16 * qint64(element.points.size()) + 2 * qint64(element.text.size());
+    return bytes;
+}
+
+void ImageEditorWidget::trimHistory(QVector<State> &stack)
+{
+    qint64 total = 0;
+    for (const State &state : qAsConst(stack))
+        total += historySize(state);
+    int drop = 0;
+    while (stack.size() - drop > kMaxHistoryStates || (stack.size() - drop >= 2 && total > kMaxHistoryBytes)) {
+        total -= historySize(stack.at(drop));
+        ++drop;
+    }
+    if (drop > 0)
+        stack.remove(0, drop);
+}
+
+void ImageEditorWidget::begin(const QImage &image, const QString &path)
+{
+    exitCropSession();
+    discardText();
+    const QImage::Format format = image.format();
+    m_source = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
+        ? image
+        : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    m_savedCrop = m_crop = m_source.rect();
+    m_displayCache = QImage();
+    m_displayCacheCrop = QRect();
+    m_savedElements.clear();
+    m_elements.clear();
+    m_selected = -1;
+    resetViewState();
+    positionTextInput();
+    m_path = path;
+    m_undoStack.clear();
+    m_redoStack.clear();
+    m_drawing = false;
+    m_dragging = false;
+    m_undoButton->setEnabled(false);
+    updateOptions();
+    update();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void ImageEditorWidget::releaseImage()
+{
+    exitCropSession();
+    discardText();
+    m_selected = -1;
+    m_source = QImage();
+    m_displayCache = QImage();
+    m_layer = QImage();
+    m_crop = QRect();
+    m_displayCacheCrop = QRect();
+    m_savedCrop = QRect();
+    m_elements.clear();
+    m_savedElements.clear();
+    m_undoStack.clear();
+    m_redoStack.clear();
+    m_drawing = false;
+    m_dragging = false;
+    resetViewState();
+    m_undoButton->setEnabled(false);
+    update();
+}
+
+void ImageEditorWidget::resetViewState()
+{
+    m_pan = QPointF();
+    m_zoom = 1.0;
+    m_spaceHeld = false;
+    m_panning = false;
+    setCursor(Qt::CrossCursor);
+}
+
+bool ImageEditorWidget::needsSave() const
+{
+    if (m_crop != m_savedCrop)
+        return true;
+    QVector<Element> elements = m_elements;
+    if (textBoxOpen()) {
+        const QString typed = m_textInput->toPlainText();
+        if (m_editingIndex >= 0 && m_editingIndex < elements.size()) {
+            if (typed.isEmpty()) {
+                elements.remove(m_editingIndex);
+            } else {
+                Element &edited = elements[m_editingIndex];
+                edited.text = typed;
+                edited.color = m_color;
+                edited.fontPixelSize = m_fontPixelSize;
+            }
+        } else if (m_editingIndex < 0 && !typed.isEmpty()) {
+            return true;
+        }
+    }
+    return !sameElements(elements, m_savedElements);
+}
+
+bool ImageEditorWidget::modified() const
+{
+    return m_crop != m_source.rect() || !m_elements.isEmpty();
+}
+
+ImageEditorWidget::State ImageEditorWidget::state() const
+{
+    State current;
+    current.crop = m_crop;
+    current.elements = m_elements;
+    current.selected = m_selected;
+    return current;
+}
+
+void ImageEditorWidget::restore(const State &state)
+{
+    if (state.crop != m_crop) {
+        m_crop = state.crop;
+        m_displayCache = QImage();
+        resetViewState();
+        positionTextInput();
+        update();
+    }
+    m_elements = state.elements;
+    m_selected = state.selected >= 0 && state.selected < m_elements.size() ? state.selected : -1;
+    m_drawing = false;
+    m_dragging = false;
+    updateHistory();
+    selectElement(m_selected);
+}
+
+void ImageEditorWidget::remember()
+{
+    m_undoStack.append(state());
+    m_redoStack.clear();
+    trimHistory(m_undoStack);
+}
+
+void ImageEditorWidget::updateHistory()
+{
+    m_undoButton->setEnabled(!m_undoStack.isEmpty());
+}
+
+void ImageEditorWidget::undo()
+{
+    if (m_cropMode)
+        return;
+    commitText();
+    if (m_drawing) {
+        m_drawing = false;
+        update();
+        return;
+    }
+    if (m_undoStack.isEmpty())
+        return;
+    m_redoStack.append(state());
+    trimHistory(m_redoStack);
+    restore(m_undoStack.takeLast());
+}
+
+void ImageEditorWidget::redo()
+{
+    if (m_cropMode)
+        return;
+    commitText();
+    if (m_redoStack.isEmpty())
+        return;
+    m_undoStack.append(state());
+    trimHistory(m_undoStack);
+    restore(m_redoStack.takeLast());
+}
+
+void ImageEditorWidget::finish()
+{
+    if (m_cropMode)
+        applyCrop();
+    commitText();
+    m_drawing = false;
+    m_dragging = false;
+    emit finishRequested();
+}
+
+void ImageEditorWidget::cropTo(const QRect &rect)
+{
+    m_crop = rect.translated(m_crop.topLeft());
+    m_displayCache = QImage();
+    resetViewState();
+    positionTextInput();
+    update();
+    const QPointF offset = -QPointF(rect.topLeft());
+    for (Element &element : m_elements)
+        translateElement(element, offset);
+    m_selected = -1;
+    updateHistory();
+}

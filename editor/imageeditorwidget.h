@@ -1,0 +1,272 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPainter;
+class QPlainTextEdit;
+class QSaveFile;
+class QToolButton;
+
+// The full-page annotation editor a viewer window shows in place of the viewer. It never changes the image
+// handed to it: it keeps the source, a crop rectangle over it and a list of annotation elements, and draws
+// the edited picture only when asked for one (image()). Every change is one step of an undo history of whole
+// states, bounded in count and in memory. The toolbar is built here and placed by the window (toolbar());
+// the option bar, text box and crop bar float over the page as its children. GUI thread only.
+//
+// Two coordinate spaces: page pixels (the widget) and source pixels of the current crop, where (0, 0) is the
+// crop's top-left pixel. Every stored coordinate is in source pixels of the current crop.
+class ImageEditorWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // In toolbar order; the value is the tool button's index.
+    enum Tool : qint32 { Rectangle = 0, Ellipse, Arrow, Pen, Mosaic, Text, Crop };
+
+    // One annotation.
+    struct Element
+    {
+        Tool type = Rectangle;
+        QPointF start;             // press point: first corner, arrow tail, top-left of a text
+        QPointF end;               // release point: opposite corner, arrow head
+        QVector<QPointF> points;   // every point of the drag, press point first; drawn only for Pen
+        QColor color;
+        double width = 0;          // stroke width in source pixels; Mosaic: the raw size preset (2, 4 or 7)
+        int sizeLevel = 1;         // 0 Small, 1 Medium, 2 Large
+        int fontPixelSize = 42;    // Text: text height in source pixels
+        QString text;              // Text: lines separated by "\n"
+
+        // Points compare with a relative tolerance of 1e-12 (absolute next to zero); everything else exactly.
+        bool operator==(const Element &other) const;
+        bool operator!=(const Element &other) const { return !(*this == other); }
+    };
+
+    // One history entry. The element vector is shared with the live list until one side changes.
+    struct State
+    {
+        QRect crop;
+        QVector<Element> elements;
+        int selected = -1;
+    };
+
+    explicit ImageEditorWidget(QWidget *parent = nullptr);
+    ~ImageEditorWidget() override;
+
+    // Starts editing image; path is the document it came from. Tool, colour and sizes carry over.
+    void begin(const QImage &image, const QString &path);
+    // Ends editing and lets go of every pixel and element.
+    void releaseImage();
+    // There are changes not saved yet (the open text box's typing included).
+    bool needsSave() const;
+    // The crop is not the whole image, or there is at least one element.
+    bool modified() const;
+    // The flattened picture: the crop with every element and mosaic drawn in. Empty without an image.
+    QImage image() const;
+
+    void undo();
+    void redo();
+    void deleteSelected();
+    void moveSelected(const QPointF &offset);
+    // Escape: backs out of whatever is under way; with nothing under way and nothing selected, asks to leave.
+    void cancel();
+    // Done: applies a running crop, commits the text box and emits finishRequested.
+    void finish();
+
+    bool saveAs();
+    bool saveOriginal();
+    bool canOverwrite() const;
+    void copyImage();
+
+    void applyTheme();
+    void retranslateUi();
+
+    // The strip of tools and actions; the window puts it into its title bar and shows it while editing.
+    QWidget *toolbar() const { return m_toolbar; }
+
+    // Adds offset to the element's start, end and every point.
+    static void translateElement(Element &element, const QPointF &offset);
+    // The history's size estimate of one state in bytes: element records, pen points and text, no pixels.
+    static qint64 historySize(const State &state);
+    // Drops the oldest states until at most 50 remain and, while 2 or more remain, their estimate fits 32 MiB.
+    static void trimHistory(QVector<State> &stack);
+
+    // Test seam over the file system checks and the final step of a save, which cannot be made to fail for
+    // real when the tests run as root. Empty members keep the real behaviour.
+    struct FileSystem
+    {
+        std::function<bool(const QString &path)> isWritable;   // a file or a folder
+        std::function<bool(QSaveFile &file)> commit;
+    };
+    static void setFileSystemForTest(const FileSystem &fileSystem);
+
+signals:
+    void finishRequested();
+    void canceled();
+    void saved(const QString &path);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class ImageEditorTestAccess;
+
+    // Model and history.
+    State state() const;
+    void restore(const State &state);
+    void remember();
+    void updateHistory();
+    bool hasImage() const { return !m_source.isNull(); }
+    QRect sourceRect() const { return m_source.rect(); }
+    // Moves m_crop to rect (source pixels of the current crop) and lets the elements follow.
+    void cropTo(const QRect &rect);
+    void resetViewState();
+
+    // Page construction, theme and texts.
+    QIcon makeEditorIcon(const QString &body) const;
+    QToolButton *makeActionButton(const QString &body, const QString &toolTip);
+    void buildToolbar();
+    void buildOptions();
+    void buildCropBar();
+    void updateOptions();
+    void positionOptions();
+    int sizeLevel() const;
+
+    // View.
+    QRectF imageRect() const;
+    QPointF imagePoint(const QPointF &pagePoint) const;
+    double displayScale() const;
+    void resetView();
+    bool startPan(QMouseEvent *event);
+    bool continuePan(QMouseEvent *event);
+    bool endPan(QMouseEvent *event);
+
+    // Drawing and flattening.
+    QRectF elementBounds(const Element &element) const;
+    void drawElement(QPainter &painter, const Element &element) const;
+    QFont elementFont(int pixelSize) const;
+    bool isEditedInTextBox(int index) const;
+    void paintLayer(const QRect &dirty, double dpr, const QRect &clip, const QRectF &display);
+    void paintSelection(QPainter &painter, const QRectF &display) const;
+    // The page area an element covers, with room for its handles and antialiasing.
+    QRect pageArea(const QRectF &sourceRect, double extra) const;
+
+    // Tools, selection and pointer editing.
+    void setTool(Tool tool);
+    void changeSize(int index);
+    void changeColor(const QColor &color);
+    void selectElement(int index);
+    Element draft() const;
+    double sourceLineWidth() const;
+    int hitHandle(const QPointF &point) const;
+    int hitElement(const QPointF &point) const;
+    void clearSelection();
+    void dragTo(const QPointF &point);
+    void updateHoverCursor(const QPointF &point);
+    void updateDraft(const Element &before);
+
+    // Crop mode.
+    void enterCrop();
+    void exitCropSession();
+    void applyCrop();
+    void cancelCrop();
+    void leaveCropTool();
+    void setCropAspect(int index);
+    double cropAspectRatio() const;
+    QRectF cropDisplayRect() const;
+    static QVector<QPointF> cropHandlePoints(const QRectF &rect);
+    int hitCrop(const QPointF &pagePoint) const;
+    void updateCropBar();
+    void positionCropBar();
+    void cropPress(QMouseEvent *event);
+    void cropMove(QMouseEvent *event);
+    void cropRelease(QMouseEvent *event);
+    bool cropKey(QKeyEvent *event);
+    void paintCropOverlay(QPainter &painter) const;
+
+    // Saving and copying.
+    bool saveToPath(const QString &path);
+    bool exportToFile(const QString &path, QString *error) const;
+
+    // In-place text box.
+    void editText(int index, const QPointF &anchor);
+    void commitText();
+    void discardText();
+    void positionTextInput();
+    bool textBoxOpen() const;
+    bool textInputKey(QKeyEvent *event);
+
+    QWidget *m_toolbar = nullptr;
+    QWidget *m_options = nullptr;
+    QWidget *m_cropBar = nullptr;
+    QLabel *m_cropSizeLabel = nullptr;
+    QList<QToolButton *> m_cropAspectButtons;
+    QToolButton *m_undoButton = nullptr;
+    QList<QToolButton *> m_toolButtons;
+    QList<QToolButton *> m_actionButtons;
+    QList<QToolButton *> m_sizeButtons;
+    QList<QToolButton *> m_colorButtons;
+    QWidget *m_colorRow = nullptr;
+    QPlainTextEdit *m_textInput = nullptr;
+    QVector<Element> m_elements;
+    QImage m_source;
+    QImage m_displayCache;
+    QRect m_crop;
+    QRect m_displayCacheCrop;
+    QRect m_savedCrop;
+    QVector<Element> m_savedElements;
+    double m_zoom = 1.0;
+    QPointF m_pan;
+    QPointF m_lastPanPos;
+    bool m_spaceHeld = false;
+    bool m_panning = false;
+    QVector<State> m_undoStack;
+    QVector<State> m_redoStack;
+    QString m_path;
+    Tool m_tool = Rectangle;
+    QColor m_color;
+    int m_lineWidth = 4;
+    int m_fontPixelSize = 42;
+    bool m_drawing = false;
+    bool m_dragging = false;
+    bool m_dragChanged = false;
+    int m_selected = -1;
+    int m_activeHandle = -1;
+    Element m_dragOrigin;
+    int m_editingIndex = -1;
+    QPointF m_textAnchor;
+    QPointF m_dragStart;
+    QPointF m_dragEnd;
+    QVector<QPointF> m_penPoints;
+    bool m_cropMode = false;
+    QRectF m_cropRect;
+    int m_cropDrag = -1;
+    int m_cropAspect = 0;
+    QPointF m_cropAnchor;
+    QPointF m_cropPressPoint;
+    QRectF m_cropPressRect;
+
+    // The page-sized layer of picture and elements. It persists between paints so that a paint redraws only
+    // the area that changed; it is valid where the last paints drew it.
+    QImage m_layer;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The question asked before leaving an editor that holds unsaved changes.
+namespace edit_save_dialog {
+
+enum Result {
+    KeepEditing = 0,   // also when the dialog is closed
+    Overwrite = 2,
+    SaveAs = 3,
+    Discard = 4,
+};
+
+// Runs the question modally on parent about the document at path and returns a Result.
+int ask(QWidget *parent, const QString &path, bool canOverwrite);
+
+// Test seam: when set, ask returns its answer instead of running the dialog. Empty restores the dialog.
+using Answer = std::function<int(QWidget *parent, const QString &path, bool canOverwrite)>;
+void setAnswerForTest(const Answer &answer);
+
+} // namespace edit_save_dialog

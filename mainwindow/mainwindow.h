@@ -1,0 +1,569 @@
+#pragma once
+
+#include "mainwindow/imagepreviewcache.h"
+#include "media/cancelflag.h"
+#include "media/mediarecords.h"
+#include "ocr/ocrtypes.h"
+#include "telemetry/startuptelemetry.h"
+
+#include <QCache>
+#include <QFuture>
+#include <QHash>
+#include <QImage>
+#include <QJsonObject>
+#include <QKeySequence>
+#include <QPointer>
+#include <QRect>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DirectoryMonitor;
+class ImageEditorWidget;
+class ImageThumbnailList;
+class ImageViewerToolBar;
+class ImageViewerWidget;
+class ImagePreviewLabel;
+class MediaExportController;
+class QFrame;
+class QLabel;
+class QMovie;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QTemporaryDir;
+class QThreadPool;
+class QTimer;
+class QToolButton;
+class QUrl;
+class SvgToolButton;
+class UpdateTitleButton;
+class VideoPlayerWidget;
+class ViewerWelcomePage;
+class QKeyEvent;
+
+// Where a key press leads in the viewer window's key map, once the gates have let it through.
+enum class ViewerKeyAction {
+    None,
+    // Video page.
+    VideoSeekBack,
+    VideoSeekForward,
+    VideoTogglePlayback,
+    VideoFit,
+    VideoActualSize,
+    VideoToggleMuted,
+    VideoEscape,
+    VideoFullScreen,
+    // Any medium.
+    Open,
+    SelectAll,
+    Next,
+    Previous,
+    ClearSelection,
+    First,
+    Last,
+    ZoomIn,
+    ZoomOut,
+    Fit,
+    ActualSize,
+    RotateLeft,
+    RotateRight,
+    ToggleThumbnails,
+    FullScreen,
+};
+
+// What the key map needs to know about the window to map a key.
+struct ViewerKeyContext {
+    bool videoPage = false;   // the video page is the media stack's current page
+};
+
+// The inputs of the edit button's state and what it becomes.
+struct EditingInputs {
+    bool loadPending = false;
+    QSize sourceSize = QSize(-1, -1);
+    bool hasImage = false;
+    bool partialOrAnimated = false;
+    bool motionPhoto = false;
+    bool svg = false;
+    bool downscaled = false;
+};
+struct EditingState {
+    bool enabled = false;
+    QString hint;
+};
+
+// The checks of a window close, in the order they are asked. prepareForClose is asked only of the last
+// window and only when an update service exists; abortPreparedInstall follows a kept edit when one exists.
+struct CloseChecks {
+    bool lastWindow = false;
+    std::function<bool()> prepareForClose;
+    std::function<bool()> confirmDiscardEdits;
+    std::function<void()> abortPreparedInstall;
+};
+
+// The viewer window: one per open window. `main` owns the primary one, the window registry the others.
+//
+// One class, its sources split by concern (each file names what it holds):
+//   mainwindow.cpp             construction, widget tree, screen fitting, destructor
+//   mainwindowtexts.cpp        the text table, state refresh, language and theme
+//   mainwindowlifecycle.cpp    start-up loading, show/resize/close, toast, fit/actual toggle
+//   mainwindowwiring.cpp       the signal connections of the window's widgets and their small handlers
+//   mainwindowopen.cpp         opening and showing an image, the decode pool
+//   mainwindowpreviewcache.cpp preview cache, neighbour prefetch
+//   mainwindowswipe.cpp        swipe neighbours
+//   mainwindownavigation.cpp   opening paths, stepping, boundary hint, statistics count, open panel
+//   mainwindowfolder.cpp       folder listing and watching, access banner
+//   mainwindowkeys.cpp         key map, shortcut table, application-wide key routing
+//   mainwindowvideo.cpp        video page and exports
+//   mainwindowanimation.cpp    animated images
+//   mainwindowloadfailure.cpp  load-failure texts
+//   mainwindowmotion.cpp       motion-photo playback and the Live button
+//   mainwindowfilecommands.cpp trash, rename, save as, reveal, copy, drops and the more menu
+//   mainwindowediting.cpp      entering and leaving the editor
+//   mainwindowassistant.cpp    recognition, the assistant panel, AI actions, translated view
+//   mainwindowupdates.cpp      update button, update exit and the session kept over an update restart
+//   mainwindowsettings.cpp     the settings dialog entries
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The window's place on a screen: the available area less 48 px on each axis (never below the minimum
+    // size) bounds the frame; the window never grows and its frame is centred on the area. Returns the frame
+    // position and the client size.
+    static QRect fittedWindowGeometry(const QRect &available, const QSize &current, const QSize &minimum,
+                                      const QSize &frameExtras);
+
+    // Registry link: set by the window registry; opens a path through the registry with this window as base.
+    // Empty: the window opens paths itself.
+    std::function<bool(const QString &)> m_openPathCallback;
+
+    // Read by the registry.
+    bool hasContent() const
+    {
+        return !m_currentPath.isEmpty() || !m_currentDirectory.isEmpty() || m_scanRunning
+            || !m_pendingScanDirectory.isEmpty();
+    }
+    bool isClosed() const { return m_closed; }
+
+    // Texts, state, language and theme.
+    QString uiText(const QString &key) const;
+    bool isEnglishUi() const;
+    QString language() const { return m_language; }
+    void setLanguage(const QString &code) { m_language = code; }
+    void updateUiState(const QString &status = QString());
+    void applyLanguage();
+    void applyThemeMode();
+    void syncSystemThemeMode();
+    void updateThumbnailChrome();
+    // The edit button's state by the first matching row of the editing rules; the pixel budget is 256 MiB.
+    static EditingState editingState(const EditingInputs &inputs);
+    static bool withinEditingBudget(const QSize &size);
+
+    // Lifecycle.
+    void setStartupLoading(bool on);
+    void showToast(const QString &text);
+    void toggleViewMode();
+    // Whether a close may go on; asks the checks in their order and stops at the first refusal.
+    static bool closeAllowed(const CloseChecks &checks);
+
+    // Opening and stepping.
+    bool openPath(const QString &path);
+    bool openImageDirectory(const QString &folder, const QString &fileToSelect);
+    bool openImageFile(const QString &path);
+    bool openImageFile(const QString &path, bool refresh);
+    bool requestOpenPath(const QString &path);
+    void openAdjacentImage(int step);
+    void openWithDialog();
+    void refreshDirectoryImages(const QString &folder, const QString &fileToSelect, bool openFirst);
+    QStringList imageFilesInCurrentDirectory() const { return m_imageFiles; }
+    static QStringList imageFilesInDirectory(const QString &folder, bool *accessDenied, const CancelFlag &cancel);
+    bool isVideoMode() const;
+    QString currentFilePathForTest() const { return m_currentPath; }
+    bool openAdjacentImageForTest(int step);
+    // What the opening, listing and stepping left behind, for tests.
+    int imageDecodeStartCount() const { return m_imageDecodeStarts; }
+    quint64 scanGeneration() const { return m_scanGeneration; }
+    QHash<QString, QString> mediaVersions() const { return m_mediaVersions; }
+    const std::optional<LoadedImage> &imageLoadFailure() const { return m_imageLoadFailure; }
+    // Replaces the statistics count of a media switch (StartupTelemetry::noteNavigation); tests count here.
+    void setNavigationCounterForTest(std::function<void(StartupTelemetry::NavigationKind)> counter)
+    {
+        m_navigationCounter = std::move(counter);
+    }
+    // Replaces the folder access probe (0 or the errno of opening the folder for listing), process-wide;
+    // an empty function restores the real probe. Lets tests play a folder the system refuses to list.
+    static void setDirectoryAccessProbeForTest(std::function<int(const QString &folder)> probe);
+
+    // Keys.
+    bool handleViewerShortcut(QKeyEvent *event);
+    // The key map after its gates: what a key with these modifiers means in this context.
+    static ViewerKeyAction viewerKeyAction(const ViewerKeyContext &context, int key, Qt::KeyboardModifiers modifiers);
+
+    // Update service seams (the window's side of an update restart).
+    void refreshUpdateTitleButton();
+    void onUpdateTitleButtonClicked();
+    void hideUpdateTitleButton();
+    void onUpdateProgress(qint64 received, qint64 total);
+    bool isUpdateIdle() const;
+    bool prepareUpdateExit();
+    void saveUpdateSession(qint64 build);
+    void restoreUpdateSession();
+
+    // The text shown for a failed AI request; it reads nothing of the window (the settings dialog's connection
+    // test uses it too).
+    static QString aiConnectionErrorMessage(QNetworkReply *reply, const QUrl &url, const QByteArray &body);
+
+    // Settings dialog entries.
+    void showSettingsDialog(bool welcome, bool aboutPage);
+    void showAiSettingsDialog();
+    void showFileAssociationSetup();
+
+    // Editing entry.
+    bool confirmDiscardEdits();
+    ImageEditorWidget *editor() const { return m_editor; }
+    bool isEditingLoadPending() const { return m_editingLoadPending; }
+
+    // Preview cache (shared with the settings dialog, which empties it).
+    void clearPreviewCache() { m_previewCache.clear(); }
+    // The cache, the fetch-ahead chain and the swipe job as they stand, for tests.
+    const QCache<QString, ImagePreviewCache::Entry> &previewCache() const { return m_previewCache; }
+    bool isPrefetchRunning() const { return m_prefetchRunning; }
+    bool isSlideNeighborRunning() const { return m_slideNeighborRunning; }
+    int navigationDirection() const { return m_navigationDirection; }
+    // Told the path of every neighbour handed to a prefetch.
+    void setPrefetchObserverForTest(std::function<void(const QString &)> observer)
+    {
+        m_prefetchObserver = std::move(observer);
+    }
+    // The load-failure card's detail sentence for a path and its failed decode.
+    QString imageLoadFailureReason(const QString &path, const LoadedImage &failure) const;
+    // Replaces the diagnosis's test whether a file opens for reading, process-wide; an empty function restores
+    // the real test. Lets tests play an unreadable file where permissions do not bind (root).
+    static void setFileReadableProbeForTest(std::function<bool(const QString &path)> probe);
+
+    // Read-only views for tests and the self-test.
+    ImageViewerWidget *imageViewer() const { return m_imageViewer; }
+    ImagePreviewLabel *canvas() const;
+    ImageViewerToolBar *toolBar() const { return m_toolBar; }
+    ImageThumbnailList *thumbnailList() const { return m_thumbnailList; }
+    VideoPlayerWidget *videoPlayer() const { return m_videoPlayer; }
+    ViewerWelcomePage *welcomePage() const { return m_welcomePage; }
+    QStackedWidget *mediaStack() const { return m_mediaStack; }
+    QWidget *assistantPanel() const { return m_assistantPanel; }
+    QWidget *accessBanner() const { return m_accessBanner; }
+    QLabel *toastLabel() const { return m_toast; }
+    const QImage &currentImage() const { return m_currentImage; }
+    QString currentDirectory() const { return m_currentDirectory; }
+    bool isImageDecodeRunning() const { return m_imageDecodeRunning; }
+    bool isScanRunning() const { return m_scanRunning; }
+    quint64 openGeneration() const { return m_openGeneration; }
+
+    // The process-wide one-thread pools: shown-image decodes and the editing load; prefetch and swipe neighbours.
+    static QThreadPool *imageDecodePool();
+    static QThreadPool *adjacentImagePool();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Construction (mainwindow.cpp).
+    void buildUi();
+    void buildTitleBar(class QVBoxLayout *root);
+    void buildAssistantPanel();
+    void fitWindowToScreen();
+    void onUpdateServiceProgress(qint64 received, qint64 total);
+
+    // Wiring (mainwindowwiring.cpp).
+    void connectWidgets();
+    void installSlideProviders();
+    void checkForUpdatesFromMenu();
+    void chooseReadableFolder();
+    void copyVisibleAssistantPage();
+    void tickAiProgress();
+    void toggleThumbnailStrip();
+    void toggleExtractText();
+    void onThumbnailStripCollapsedChanged(bool collapsed);
+
+    // Theme (mainwindowtexts.cpp).
+    void applyAccent();
+
+    // Showing an image (mainwindowopen.cpp).
+    void startImageDecode();
+    void dropShownMediumState();
+    void applyLoadedImage(const LoadedImage &record);
+
+    // Preview cache and prefetch (mainwindowpreviewcache.cpp); swipe neighbours (mainwindowswipe.cpp).
+    bool rememberImagePreview(const QString &path, const LoadedImage &record, bool prefetched);
+    void prefetchAdjacentImages();
+    void doPrefetch();
+    void requestSlideNeighbor(int direction, std::function<void(QImage, std::function<void()>)> reply);
+
+    // Navigation (mainwindownavigation.cpp).
+    bool boundaryHintBlocks(int step, const QStringList &files, int index);
+    void countMediaSwitch(const QString &path, StartupTelemetry::NavigationKind kind);
+    bool openFolder(const QString &folder, const QString &fileToSelect);
+    void openChosenPath(const QString &path, bool folder);
+
+    // Folder listing (mainwindowfolder.cpp).
+    void startDirectoryScan();
+    void onDirectoryRefreshTimeout();
+    void updateDirectoryAccessText();
+    void watchCurrentFile();
+    void ensureDirectoryWatching();
+    void onDirectoryChanged();
+    void applyDirectoryScan(QStringList files, const QHash<QString, QString> &versions, bool accessDenied,
+                            const QString &selection, bool openFirst);
+
+    // Keys (mainwindowkeys.cpp).
+    void setupViewerShortcuts();
+    void toggleFullScreen();
+    bool keyMapGatesOpen() const;
+    ViewerKeyContext viewerKeyContext() const;
+    void performViewerKeyAction(ViewerKeyAction action);
+    void runShortcut(const QKeySequence &sequence, const std::function<void()> &action);
+
+    // Video (mainwindowvideo.cpp).
+    friend class MainWindowTestAccess;   // tests reach the video path and the key state through it
+    void ensureVideoPlayer();
+    bool openVideoFile(const QString &path, bool refreshListing);
+    void exportCurrentFrame();
+    void exportMotionVideo();
+
+    // Animation (mainwindowanimation.cpp).
+    void startImageAnimation();
+    void stopImageAnimation();
+    void toggleImageAnimation();
+    void previousImageAnimationFrame();
+    void nextImageAnimationFrame();
+    void seekImageAnimationFrame(int frame);
+
+    // Load failures (mainwindowloadfailure.cpp).
+    void updateImageLoadFailureText();
+
+    // Motion photos (mainwindowmotion.cpp).
+    static QToolButton *createLiveButton(QWidget *parent);
+    void playMotionPhoto();
+    void returnToMotionPhoto();
+    void resetMotionPhoto();
+    void syncMotionPhotoUi();
+    void updateMotionPhotoFrameDimension();
+    bool shownPhotoHasMotionVideo() const;
+
+    // File commands, drops and the more menu (mainwindowfilecommands.cpp).
+    void configureMoreMenu();
+    void saveCurrentImageAs();
+    void deleteCurrentFile();
+    void renameCurrentFile();
+    void revealCurrentFile();
+    void openCurrentFileExternally();
+    void copyCurrentSelectionOrImage();
+    void showImageInformation();
+
+    // Editing (mainwindowediting.cpp).
+    void beginImageEditing();
+    void endImageEditing();
+    void cancelEditingLoad();
+    void applySavedEditedImage(const QString &path);
+    void enterImageEditing(const QImage &image);
+    void startEditingLoad();
+    // The editor page's visibility is the editing state.
+    bool isEditing() const;
+    void setEditingTitleBar(bool editing);
+    // The key map's rules while the editor page shows; true when the key went to the editor.
+    bool handleEditorKey(QKeyEvent *event);
+    // The window's shortcuts step aside while editing, so that every key reaches the editor's rules.
+    void setViewerShortcutsEnabled(bool enabled);
+
+    // Recognition and its result cache (mainwindowrecognition.cpp).
+    void recognizeCurrentImageSilently();
+    QString cacheKeyForCurrentImage() const;
+    QString currentEngineName() const;
+    void applyOcrResult(const OcrResult &result, bool fromCache);
+    void finishOcrTask(const QFuture<OcrResult> &future, quint64 generation, const QString &key);
+    // The key of one file state: path|size|mtime ms|engine|frame (frame < 0: no animation, empty field).
+    static QString ocrCacheKey(const QString &path, qint64 size, qint64 modifiedMs, const QString &engine,
+                               int frame);
+    // Stores a result; a cache of 128 or more entries is first emptied wholesale.
+    static void insertOcrCacheEntry(QHash<QString, OcrResult> &cache, const QString &key, const OcrResult &result);
+
+    // Assistant panel (mainwindowassistant.cpp).
+    // Width of a panel that opens: 2/5 of a splitter wider than 802 px, else 320, at most 480.
+    static int openingAssistantWidth(int splitterWidth);
+    // The status label: "Processing" while busy, else the count of code points, else "No text yet".
+    static QString assistantStatusText(const QString &text, bool busy);
+    void clearOcrText();
+    void syncAssistantText();
+    void updateAssistantActions();
+    void setAssistantTab(bool translate);
+    void showAssistantPanel(bool translate);
+    void closeAssistantPanel();
+    void applyAssistantTheme();
+    QString currentRecognizedText() const;
+    void copyRecognizedText();
+    void toggleImageTranslation();
+    void showImageTranslation(bool show);
+    void saveTranslatedImage();
+    void resetImageTranslation();
+    void runAiTask(bool translate, bool polish);
+
+    // Registry link -------------------------------------------------------------------------------------------
+    // (m_openPathCallback is public above.)
+
+    // Editing entry.
+    ImageEditorWidget *m_editor = nullptr;
+    bool m_editingLoadPending = false;
+    CancelFlag m_editingLoadCancel;
+    bool m_thumbnailsVisibleBeforeEditing = false;
+
+    // Current medium and folder.
+    QString m_currentPath;
+    QString m_currentDirectory;
+    QStringList m_imageFiles;
+    QString m_lastCountedPath;
+    std::function<void(StartupTelemetry::NavigationKind)> m_navigationCounter;
+    QWidget *m_accessBanner = nullptr;
+    QLabel *m_accessLabel = nullptr;
+    QPushButton *m_accessButton = nullptr;
+
+    // Shown image.
+    QImage m_currentImage;
+    std::optional<LoadedImage> m_imageLoadFailure;
+    QSize m_imageSourceSize = QSize(-1, -1);
+    bool m_imageDownscaled = false;
+    QByteArray m_svgData;
+    bool m_imagePartial = false;
+    bool m_imageAnimated = false;
+    QMovie *m_imageMovie = nullptr;
+
+    // Motion photo and export.
+    QToolButton *m_liveButton = nullptr;
+    MediaExportController *m_mediaExport = nullptr;
+    MotionPhotoInfo m_motionPhoto;
+    QString m_motionPhotoVersion;
+    bool m_motionPhotoActive = false;
+    bool m_motionPhotoPreparing = false;
+    quint64 m_motionPhotoGeneration = 0;
+    CancelFlag m_motionPhotoCancel;
+    std::shared_ptr<QTemporaryDir> m_motionPhotoDir;
+
+    // Recognition and translation.
+    QHash<QString, OcrResult> m_ocrCache;
+    bool m_ocrRunning = false;
+    bool m_ocrRerunRequested = false;
+    quint64 m_ocrGeneration = 0;
+    QString m_ocrEngineName;
+    QFuture<OcrResult> m_ocrFuture;
+    QVector<OcrLine> m_ocrLines;
+    bool m_translateAfterOcr = false;
+    QImage m_translatedImage;
+    QVector<OcrLine> m_translatedLines;
+    QVector<OcrLine> m_translationSourceLines;
+    bool m_translationShown = false;
+    CancelFlag m_translationCancel;
+    QPushButton *m_translationToggleButton = nullptr;
+    QPushButton *m_saveTranslationButton = nullptr;
+
+    // Caches.
+    QCache<QString, ImagePreviewCache::Entry> m_previewCache{ImagePreviewCache::maxCostKiB};
+    QHash<QString, QString> m_mediaVersions;
+    QSet<QString> m_prefetchAttempted;
+
+    // Folder watching and scan.
+    DirectoryMonitor *m_directoryMonitor = nullptr;
+    QTimer *m_directoryRefreshTimer = nullptr;
+    bool m_scanRunning = false;
+    QString m_pendingScanDirectory;
+    QString m_pendingScanSelection;
+    bool m_pendingScanOpenFirst = false;
+    CancelFlag m_scanCancel;
+    quint64 m_scanGeneration = 0;
+
+    // Decode, prefetch and swipe jobs.
+    CancelFlag m_decodeCancel;
+    bool m_imageDecodeRunning = false;
+    int m_imageDecodeStarts = 0;
+    quint64 m_openGeneration = 0;
+    CancelFlag m_prefetchCancel;
+    bool m_prefetchRunning = false;
+    QTimer *m_prefetchTimer = nullptr;
+    int m_navigationDirection = 1;
+    CancelFlag m_slideNeighborCancel;
+    std::function<void(const QString &)> m_prefetchObserver;
+    bool m_slideNeighborRunning = false;
+    std::function<void()> m_pendingSlideNeighborRequest;
+    QString m_slideCommitPath;
+
+    // Lifecycle.
+    bool m_closed = false;
+    bool m_startupLoading = false;
+
+    // Update restore.
+    QString m_pendingRestorePath;
+    QJsonObject m_pendingRestoreView;
+
+    // AI.
+    QNetworkAccessManager *m_networkManager = nullptr;
+    QPointer<QNetworkReply> m_aiReply;
+    QTimer *m_aiProgressTimer = nullptr;
+    QPointer<QPlainTextEdit> m_aiBusyView;
+    qint64 m_aiStartedMs = 0;
+    QString m_aiStatusText;
+    quint64 m_aiGeneration = 0;
+
+    // Boundary hint.
+    QString m_boundaryHintPath;
+    int m_boundaryHintDirection = 0;
+
+    // Update button.
+    UpdateTitleButton *m_updateButton = nullptr;
+    int m_updateProgress = -1;
+
+    // Language.
+    QString m_language = QStringLiteral("zh-CN");
+
+    // Widgets.
+    QWidget *m_titleBar = nullptr;
+    ImageViewerToolBar *m_toolBar = nullptr;
+    SvgToolButton *m_moreButton = nullptr;
+    QSplitter *m_contentSplitter = nullptr;
+    QFrame *m_thumbnailDivider = nullptr;
+    ImageThumbnailList *m_thumbnailList = nullptr;
+    QStackedWidget *m_mediaStack = nullptr;
+    ImageViewerWidget *m_imageViewer = nullptr;
+    ViewerWelcomePage *m_welcomePage = nullptr;
+    VideoPlayerWidget *m_videoPlayer = nullptr;
+    QWidget *m_assistantPanel = nullptr;
+    QToolButton *m_recognizeTabButton = nullptr;
+    QToolButton *m_translateTabButton = nullptr;
+    QPushButton *m_assistantSettingsButton = nullptr;
+    QStackedWidget *m_assistantStack = nullptr;
+    QPlainTextEdit *m_ocrTextView = nullptr;
+    QPlainTextEdit *m_translationTextView = nullptr;
+    QLabel *m_assistantStatusLabel = nullptr;
+    QPushButton *m_copyTextButton = nullptr;
+    QLabel *m_assistantScopeLabel = nullptr;
+    QPushButton *m_aiPolishButton = nullptr;
+    QPushButton *m_aiRecognizeButton = nullptr;
+    QPlainTextEdit *m_ocrText = nullptr;
+    QLabel *m_toast = nullptr;
+};

@@ -1,0 +1,330 @@
+#include "mainwindow/mainwindow.h"
+
+#include "app/svgtoolbutton.h"
+#include "editor/imageeditorwidget.h"
+#include "mainwindow/editsavedialog.h"
+#include "media/albumfiles.h"
+#include "media/directorymonitor.h"
+#include "media/imagedecode.h"
+#include "viewer/imagepreviewlabel.h"
+#include "viewer/imagethumbnaillist.h"
+#include "viewer/imageviewertoolbar.h"
+#include "viewer/imageviewerwidget.h"
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QNetworkReply>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTimer>
+#include <QtConcurrent>
+
+namespace {
+
+// The editor takes at most 256 MiB of 4-byte pixels; its full-resolution load is held to the same budget.
+constexpr qint64 kEditingByteBudget = 268435456;
+constexpr int kPreviewMaxDimension = 4096;
+
+// Leading space of the title bar: room for the window buttons, a little wider while the tool strip shows.
+constexpr int kLeadingSpaceViewing = 81;
+constexpr int kLeadingSpaceEditing = 88;
+
+bool completeForEditing(const LoadedImage &record, const QSize &sourceSize)
+{
+    return !record.image.isNull() && !record.downscaled && !record.partial && !record.animated
+           && !record.motion.hasMotionVideo() && record.svgData.isEmpty() && record.image.size() == sourceSize
+           && qint64(record.image.sizeInBytes()) <= kEditingByteBudget;
+}
+
+} // namespace
+
+bool MainWindow::isEditing() const
+{
+    return m_editor && m_editor->isVisible();
+}
+
+bool MainWindow::confirmDiscardEdits()
+{
+    if (!isEditing())
+        return true;
+    if (!m_editor->needsSave()) {
+        endImageEditing();
+        return true;
+    }
+    bool leave = false;
+    switch (edit_save_dialog::ask(this, m_currentPath, m_editor->canOverwrite())) {
+    case edit_save_dialog::SaveAs:
+        leave = m_editor->saveAs();
+        break;
+    case edit_save_dialog::Overwrite:
+        leave = m_editor->saveOriginal();
+        break;
+    case edit_save_dialog::Discard:
+        leave = true;
+        break;
+    default:
+        leave = false;
+        break;
+    }
+    // A failed or cancelled save keeps the editor open with its changes; the caller stops.
+    if (!leave)
+        return false;
+    endImageEditing();
+    return true;
+}
+
+void MainWindow::beginImageEditing()
+{
+    if (!m_editor || m_currentImage.isNull() || isEditing() || m_editingLoadPending || m_closed
+        || !m_svgData.isEmpty() || m_imagePartial || m_imageAnimated || m_motionPhoto.hasMotionVideo())
+        return;
+    if (!withinEditingBudget(m_imageSourceSize)) {
+        showToast(tr("Editing supports up to 256 MiB of source pixels (about 67 megapixels)"));
+        return;
+    }
+    if (!m_imageDownscaled) {
+        enterImageEditing(m_currentImage);
+        return;
+    }
+    startEditingLoad();
+}
+
+void MainWindow::startEditingLoad()
+{
+    const QString path = m_currentPath;
+    const QString version = album_files::mediaFileVersion(path);
+    const QSize sourceSize = m_imageSourceSize;
+    const quint64 generation = m_openGeneration;
+    const CancelFlag token = makeCancelFlag();
+    m_editingLoadCancel = token;
+    m_editingLoadPending = true;
+    cancel(m_prefetchCancel);
+    updateUiState();
+    showToast(tr("Loading original image for editing…"));
+
+    auto *watcher = new QFutureWatcher<LoadedImage>(this);
+    connect(watcher, &QFutureWatcher<LoadedImage>::finished, this,
+            [this, watcher, path, version, sourceSize, generation, token] {
+                const LoadedImage record = watcher->result();
+                watcher->deleteLater();
+                // The token is the load's identity: a cancelled or replaced load finds another one here.
+                if (m_editingLoadCancel != token)
+                    return;
+                m_editingLoadPending = false;
+                m_editingLoadCancel.reset();
+                if (m_closed || isCancelled(token) || generation != m_openGeneration || path != m_currentPath
+                    || album_files::mediaFileVersion(path) != version || isVideoMode()) {
+                    updateUiState();
+                    return;
+                }
+                updateUiState();
+                if (completeForEditing(record, sourceSize))
+                    enterImageEditing(record.image);
+                else
+                    showToast(tr("Unable to load a complete original image for editing"));
+            });
+    watcher->setFuture(QtConcurrent::run(imageDecodePool(), [path, version, token] {
+        if (isCancelled(token) || album_files::mediaFileVersion(path) != version)
+            return LoadedImage();
+        return loadViewerImage(path, kPreviewMaxDimension, kEditingByteBudget, false, token);
+    }));
+}
+
+void MainWindow::cancelEditingLoad()
+{
+    if (m_editingLoadCancel)
+        cancel(m_editingLoadCancel);
+    m_editingLoadCancel.reset();
+    m_editingLoadPending = false;
+}
+
+void MainWindow::setEditingTitleBar(bool editing)
+{
+    auto *row = m_titleBar ? qobject_cast<QHBoxLayout *>(m_titleBar->layout()) : nullptr;
+    if (!row || row->count() < 4)
+        return;
+    // The flexible space after the toolbars yields the width to the tool strip while editing.
+    row->setStretch(3, editing ? 0 : 1);
+    if (QSpacerItem *leading = row->itemAt(0)->spacerItem()) {
+        leading->changeSize(editing ? kLeadingSpaceEditing : kLeadingSpaceViewing, 0, QSizePolicy::Fixed,
+                            QSizePolicy::Fixed);
+    }
+    row->invalidate();
+}
+
+void MainWindow::enterImageEditing(const QImage &image)
+{
+    if (!m_editor)
+        return;
+    cancel(m_prefetchCancel);
+    showImageTranslation(false);
+
+    // The assistant's AI work stops: its answer would land on a page the editor covers.
+    if (m_aiProgressTimer)
+        m_aiProgressTimer->stop();
+    if (m_aiBusyView)
+        m_aiBusyView->setProperty("aiBusy", false);
+    m_aiBusyView.clear();
+    updateAssistantActions();
+    cancel(m_translationCancel);
+    ++m_aiGeneration;
+    if (m_aiReply) {
+        QNetworkReply *reply = m_aiReply;
+        m_aiReply.clear();
+        reply->abort();
+        reply->deleteLater();
+    }
+
+    if (m_assistantPanel)
+        m_assistantPanel->hide();
+    if (m_toolBar)
+        m_toolBar->setExtractTextActive(false);
+
+    m_thumbnailsVisibleBeforeEditing = m_thumbnailList && m_thumbnailList->isVisible();
+    if (m_thumbnailList)
+        m_thumbnailList->hide();
+    if (m_thumbnailDivider)
+        m_thumbnailDivider->hide();
+    m_contentSplitter->hide();
+    if (m_toolBar)
+        m_toolBar->hide();
+    if (m_moreButton)
+        m_moreButton->hide();
+    setEditingTitleBar(true);
+    setViewerShortcutsEnabled(false);
+
+    m_editor->begin(image, m_currentPath);
+    if (QWidget *strip = m_editor->toolbar())
+        strip->show();
+    m_editor->show();
+    m_editor->setFocus(Qt::OtherFocusReason);
+    updateUiState();
+}
+
+void MainWindow::endImageEditing()
+{
+    if (!m_editor)
+        return;
+    m_editor->hide();
+    if (QWidget *strip = m_editor->toolbar())
+        strip->hide();
+    m_editor->releaseImage();
+
+    m_contentSplitter->show();
+    if (m_toolBar)
+        m_toolBar->show();
+    if (m_moreButton)
+        m_moreButton->show();
+    setEditingTitleBar(false);
+    setViewerShortcutsEnabled(true);
+
+    if (m_thumbnailList)
+        m_thumbnailList->setVisible(m_thumbnailsVisibleBeforeEditing);
+    if (m_thumbnailDivider)
+        m_thumbnailDivider->setVisible(m_thumbnailsVisibleBeforeEditing);
+
+    if (ImagePreviewLabel *preview = canvas())
+        preview->setFocus(Qt::OtherFocusReason);
+    updateUiState();
+}
+
+void MainWindow::applySavedEditedImage(const QString &path)
+{
+    if (!m_editor)
+        return;
+    const QString oldPath = m_currentPath;
+
+    ++m_openGeneration;
+    ++m_ocrGeneration;
+    m_ocrFuture.cancel();
+    resetImageTranslation();
+
+    m_currentImage = m_editor->image();
+    m_imageSourceSize = m_currentImage.size();
+    m_imagePartial = false;
+    m_imageDownscaled = false;
+
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    m_currentPath = absolute;
+
+    m_previewCache.remove(oldPath);
+    m_previewCache.remove(absolute);
+    if (m_thumbnailList)
+        m_thumbnailList->invalidateFiles({oldPath, absolute});
+    m_ocrCache.clear();
+
+    if (ImagePreviewLabel *preview = canvas()) {
+        preview->setImage(m_currentImage);
+        preview->setOcrLines({});
+    }
+    clearOcrText();
+    syncAssistantText();
+
+    const QString folder = info.absolutePath();
+    refreshDirectoryImages(folder, absolute, false);
+    m_mediaVersions.insert(absolute, album_files::mediaFileVersion(absolute));
+    if (m_directoryMonitor)
+        m_directoryMonitor->watch(folder, absolute);
+    updateUiState();
+
+    if (!isEditing())
+        recognizeCurrentImageSilently();
+}
+
+void MainWindow::setViewerShortcutsEnabled(bool enabled)
+{
+    for (QShortcut *shortcut : findChildren<QShortcut *>(QString(), Qt::FindDirectChildrenOnly))
+        shortcut->setEnabled(enabled);
+}
+
+bool MainWindow::handleEditorKey(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Undo)) {
+        m_editor->undo();
+    } else if (event->matches(QKeySequence::Redo)) {
+        m_editor->redo();
+    } else if (event->matches(QKeySequence::Copy)) {
+        m_editor->copyImage();
+    } else if (event->matches(QKeySequence::Save)) {
+        m_editor->saveAs();
+    } else {
+        // By key alone, whatever the modifiers.
+        switch (event->key()) {
+        case Qt::Key_Escape:
+            m_editor->cancel();
+            break;
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+            m_editor->deleteSelected();
+            break;
+        case Qt::Key_Left:
+            m_editor->moveSelected(QPointF(-1, 0));
+            break;
+        case Qt::Key_Up:
+            m_editor->moveSelected(QPointF(0, -1));
+            break;
+        case Qt::Key_Right:
+            m_editor->moveSelected(QPointF(1, 0));
+            break;
+        case Qt::Key_Down:
+            m_editor->moveSelected(QPointF(0, 1));
+            break;
+        case Qt::Key_F11:
+            if (isFullScreen())
+                showNormal();
+            else
+                showFullScreen();
+            break;
+        default:
+            return false;
+        }
+    }
+    event->accept();
+    return true;
+}

@@ -1,0 +1,282 @@
+#include "mainwindow/mainwindow.h"
+
+#include "media/albumfiles.h"
+#include "media/directorymonitor.h"
+#include "media/supportedmedia.h"
+#include "viewer/imagethumbnaillist.h"
+
+#include <QCollator>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QLabel>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent>
+
+#include <dirent.h>
+#include <cerrno>
+
+namespace {
+
+// The value of one folder scan. A cancelled scan is the empty record.
+struct DirectoryScanResult {
+    QStringList files;
+    QHash<QString, QString> versions;
+    bool accessDenied = false;
+};
+
+// A change report is followed by the re-listing once the folder has been quiet this long.
+constexpr int kDirectoryRefreshDelayMs = 250;
+
+QMutex &accessProbeMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::function<int(const QString &)> &accessProbeOverride()
+{
+    static std::function<int(const QString &)> probe;
+    return probe;
+}
+
+// 0 when the folder can be opened for listing, else the errno of the refusal. Linux file names are bytes:
+// the folder goes to opendir exactly as the file system spells it.
+int folderAccessError(const QString &folder)
+{
+    std::function<int(const QString &)> probe;
+    {
+        QMutexLocker lock(&accessProbeMutex());
+        probe = accessProbeOverride();
+    }
+    if (probe)
+        return probe(folder);
+    DIR *handle = opendir(QFile::encodeName(folder).constData());
+    if (!handle)
+        return errno ? errno : EIO;
+    closedir(handle);
+    return 0;
+}
+
+DirectoryScanResult scanDirectory(const QString &folder, const CancelFlag &cancel)
+{
+    DirectoryScanResult result;
+    QStringList files = MainWindow::imageFilesInDirectory(folder, &result.accessDenied, cancel);
+    files = album_files::withoutPairedVideos(files, cancel);
+    for (const QString &file : qAsConst(files)) {
+        if (isCancelled(cancel))
+            return DirectoryScanResult();
+        result.versions.insert(file, album_files::mediaFileVersion(file));
+    }
+    if (isCancelled(cancel))
+        return DirectoryScanResult();
+    result.files = files;
+    return result;
+}
+
+} // namespace
+
+void MainWindow::setDirectoryAccessProbeForTest(std::function<int(const QString &)> probe)
+{
+    QMutexLocker lock(&accessProbeMutex());
+    accessProbeOverride() = std::move(probe);
+}
+
+void MainWindow::ensureDirectoryWatching()
+{
+    if (!m_directoryMonitor) {
+        m_directoryMonitor = new DirectoryMonitor(this);
+        connect(m_directoryMonitor, &DirectoryMonitor::changed, this, &MainWindow::onDirectoryChanged);
+    }
+    if (!m_directoryRefreshTimer) {
+        m_directoryRefreshTimer = new QTimer(this);
+        m_directoryRefreshTimer->setSingleShot(true);
+        m_directoryRefreshTimer->setInterval(kDirectoryRefreshDelayMs);
+        connect(m_directoryRefreshTimer, &QTimer::timeout, this, &MainWindow::onDirectoryRefreshTimeout);
+    }
+}
+
+void MainWindow::onDirectoryChanged()
+{
+    // A burst of reports restarts the quiet period each time and ends in one re-listing.
+    if (m_closed || !m_directoryRefreshTimer)
+        return;
+    m_directoryRefreshTimer->start();
+}
+
+void MainWindow::refreshDirectoryImages(const QString &folder, const QString &fileToSelect, bool openFirst)
+{
+    ensureDirectoryWatching();
+    const QString dir = QFileInfo(folder).absoluteFilePath();
+
+    if (m_scanCancel)
+        cancel(m_scanCancel);
+    ++m_scanGeneration;
+
+    if (dir != m_currentDirectory) {
+        m_directoryRefreshTimer->stop();
+        m_currentDirectory = dir;
+        m_imageFiles.clear();
+        m_mediaVersions.clear();
+        m_previewCache.clear();
+        m_navigationDirection = 1;
+        if (m_thumbnailList)
+            m_thumbnailList->setFiles(QStringList());
+        updateThumbnailChrome();
+    }
+    m_directoryMonitor->watch(dir, fileToSelect);
+
+    m_pendingScanDirectory = dir;
+    m_pendingScanSelection = fileToSelect;
+    m_pendingScanOpenFirst = openFirst;
+    startDirectoryScan();
+}
+
+QStringList MainWindow::imageFilesInDirectory(const QString &folder, bool *accessDenied, const CancelFlag &cancel)
+{
+    if (accessDenied)
+        *accessDenied = false;
+    if (folder.isEmpty())
+        return QStringList();
+
+    const int error = folderAccessError(folder);
+    if (error != 0) {
+        if (accessDenied)
+            *accessDenied = error == EPERM || error == EACCES;
+        return QStringList();
+    }
+
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Readable);
+    while (it.hasNext()) {
+        if (isCancelled(cancel))
+            return QStringList();
+        it.next();
+        const QString path = it.fileInfo().absoluteFilePath();
+        if (supported_media::isImageFile(path) || supported_media::isVideoFile(path))
+            files.append(path);
+    }
+    if (isCancelled(cancel))
+        return QStringList();
+    album_files::sortMediaFiles(files, QCollator());
+    return files;
+}
+
+void MainWindow::startDirectoryScan()
+{
+    if (m_closed || m_scanRunning || m_pendingScanDirectory.isEmpty())
+        return;
+
+    m_scanRunning = true;
+    const QString folder = m_pendingScanDirectory;
+    const QString selection = m_pendingScanSelection;
+    const bool openFirst = m_pendingScanOpenFirst;
+    const quint64 generation = m_scanGeneration;
+    const CancelFlag token = makeCancelFlag();
+    m_scanCancel = token;
+    m_pendingScanDirectory.clear();
+
+    auto *watcher = new QFutureWatcher<DirectoryScanResult>(this);
+    connect(watcher, &QFutureWatcher<DirectoryScanResult>::finished, this,
+            [this, watcher, folder, selection, openFirst, generation, token] {
+                const DirectoryScanResult result = watcher->result();
+                watcher->deleteLater();
+                m_scanRunning = false;
+                if (m_closed)
+                    return;
+                // A superseded scan gives way to the newest request.
+                if (isCancelled(token) || generation != m_scanGeneration || folder != m_currentDirectory) {
+                    startDirectoryScan();
+                    return;
+                }
+                applyDirectoryScan(result.files, result.versions, result.accessDenied, selection, openFirst);
+            });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), scanDirectory, folder, token));
+}
+
+void MainWindow::applyDirectoryScan(QStringList files, const QHash<QString, QString> &versions, bool accessDenied,
+                                    const QString &selection, bool openFirst)
+{
+    const QString selectedPath = selection.isEmpty() ? QString() : QFileInfo(selection).absoluteFilePath();
+    // The one file that was opened stays browsable alone when its folder cannot be listed.
+    if (accessDenied && !selectedPath.isEmpty())
+        files.append(selectedPath);
+    if (m_accessBanner)
+        m_accessBanner->setVisible(accessDenied);
+    updateDirectoryAccessText();
+
+    QStringList changed;
+    for (auto it = m_mediaVersions.cbegin(); it != m_mediaVersions.cend(); ++it) {
+        if (versions.value(it.key()) != it.value()) {
+            changed.append(it.key());
+            m_previewCache.remove(it.key());
+        }
+    }
+    m_mediaVersions = versions;
+    watchCurrentFile();
+
+    if (!changed.isEmpty()) {
+        m_ocrCache.clear();
+        m_prefetchAttempted.clear();
+    }
+
+    // The strip is rebuilt only when the list itself changed; changed contents reload their thumbnails.
+    if (files != m_imageFiles) {
+        m_imageFiles = files;
+        if (m_thumbnailList)
+            m_thumbnailList->setFiles(files);
+    } else if (!changed.isEmpty() && m_thumbnailList) {
+        m_thumbnailList->invalidateFiles(changed);
+    }
+
+    if (openFirst && !files.isEmpty()) {
+        openImageFile(files.contains(selectedPath) ? selectedPath : files.first(), false);
+    } else if (m_thumbnailList) {
+        m_thumbnailList->setCurrentFile(m_currentPath);
+    }
+
+    // An open editor keeps its document; the shown file is reloaded only while viewing.
+    const bool editorIdle = !isEditing();
+    if (!openFirst && changed.contains(m_currentPath) && QFileInfo(m_currentPath).isFile() && !isVideoMode()
+        && editorIdle) {
+        openImageFile(m_currentPath, false);
+    }
+
+    updateThumbnailChrome();
+    updateUiState(QString());
+    prefetchAdjacentImages();
+
+    if (openFirst && files.isEmpty())
+        showToast(uiText(QStringLiteral("noImagesMessage")));
+}
+
+void MainWindow::onDirectoryRefreshTimeout()
+{
+    if (m_closed || m_currentDirectory.isEmpty())
+        return;
+    // A change report never cancels a scan in flight: the re-listing waits for it.
+    if (m_scanRunning) {
+        m_directoryRefreshTimer->start();
+        return;
+    }
+    refreshDirectoryImages(m_currentDirectory, m_currentPath, false);
+}
+
+void MainWindow::updateDirectoryAccessText()
+{
+    if (m_accessLabel)
+        m_accessLabel->setText(tr("This file is open, but macOS has not allowed browsing its folder."));
+    if (m_accessButton)
+        m_accessButton->setText(tr("Select folder…"));
+}
+
+void MainWindow::watchCurrentFile()
+{
+    if (m_directoryMonitor)
+        m_directoryMonitor->watch(m_currentDirectory, m_currentPath);
+}

@@ -1,0 +1,158 @@
+#include "mainwindow/mainwindow.h"
+
+#include "app/macwindowchrome.h"
+#include "app/mediaexportcontroller.h"
+#include "updates/updateservice.h"
+#include "viewer/imagepreviewlabel.h"
+#include "viewer/imageviewerwidget.h"
+#include "viewer/videoplayerwidget.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMovie>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace {
+
+// How long a toast stays; a later toast does not extend an earlier one's time.
+constexpr int kToastMs = 1600;
+
+} // namespace
+
+void MainWindow::setStartupLoading(bool on)
+{
+    if (on) {
+        m_startupLoading = m_currentPath.isEmpty();
+        if (m_startupLoading && m_mediaStack && m_imageViewer)
+            m_mediaStack->setCurrentWidget(m_imageViewer);
+    } else {
+        m_startupLoading = false;
+    }
+    if (m_currentPath.isEmpty()) {
+        if (ImagePreviewLabel *preview = canvas())
+            preview->setImageLoading(m_startupLoading);
+    }
+    updateUiState(QString());
+}
+
+void MainWindow::showToast(const QString &text)
+{
+    if (!m_toast)
+        return;
+    m_toast->setText(text);
+    m_toast->adjustSize();
+    const int x = (width() - m_toast->width()) / 2;
+    const int y = m_mediaStack ? m_mediaStack->mapTo(this, QPoint(0, 0)).y() + 14 : 16;
+    m_toast->move(x, y);
+    m_toast->show();
+    m_toast->raise();
+    QPointer<QLabel> toast = m_toast;
+    QTimer::singleShot(kToastMs, m_toast, [toast] {
+        if (toast)
+            toast->hide();
+    });
+}
+
+void MainWindow::toggleViewMode()
+{
+    if (isVideoMode()) {
+        m_videoPlayer->setFitToWindow(!m_videoPlayer->fitToWindow());
+        return;
+    }
+    if (ImagePreviewLabel *preview = canvas())
+        preview->toggleFitActual();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    mac_window_chrome::configure(winId(), m_titleBar ? m_titleBar->geometry() : QRect());
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible())
+        mac_window_chrome::configure(winId(), m_titleBar ? m_titleBar->geometry() : QRect());
+}
+
+bool MainWindow::closeAllowed(const CloseChecks &checks)
+{
+    if (checks.lastWindow && checks.prepareForClose && !checks.prepareForClose())
+        return false;
+    if (checks.confirmDiscardEdits && !checks.confirmDiscardEdits()) {
+        // The user keeps editing: a quit-mode install prepared for this close must not go on.
+        if (checks.abortPreparedInstall)
+            checks.abortPreparedInstall();
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+
+    bool lastWindow = true;
+    const QWidgetList topLevels = QApplication::topLevelWidgets();
+    for (QWidget *widget : topLevels) {
+        auto *other = qobject_cast<MainWindow *>(widget);
+        if (other && other != this && !other->isClosed()) {
+            lastWindow = false;
+            break;
+        }
+    }
+
+    CloseChecks checks;
+    checks.lastWindow = lastWindow;
+    checks.confirmDiscardEdits = [this] { return confirmDiscardEdits(); };
+    if (updates::UpdateService *service = updates::UpdateService::instance()) {
+        QPointer<updates::UpdateService> guarded = service;
+        checks.prepareForClose = [guarded] { return !guarded || guarded->prepareForClose(); };
+        checks.abortPreparedInstall = [guarded] {
+            if (guarded)
+                guarded->abortPreparedInstall();
+        };
+    }
+    if (!closeAllowed(checks)) {
+        event->ignore();
+        return;
+    }
+
+    ::cancel(m_editingLoadCancel);
+    m_editingLoadCancel.reset();
+    m_editingLoadPending = false;
+    if (m_mediaExport)
+        m_mediaExport->cancel();
+    if (m_imageViewer)
+        m_imageViewer->setAnimationState(false, false, 0, 0);
+    if (m_imageMovie) {
+        QMovie *movie = m_imageMovie;
+        m_imageMovie = nullptr;
+        disconnect(movie, nullptr, this, nullptr);
+        movie->stop();
+        movie->deleteLater();
+    }
+    resetMotionPhoto();
+    ::cancel(m_decodeCancel);
+    ::cancel(m_prefetchCancel);
+    if (m_directoryRefreshTimer)
+        m_directoryRefreshTimer->stop();
+    ::cancel(m_scanCancel);
+    m_closed = true;
+    ++m_openGeneration;
+    ++m_scanGeneration;
+    ++m_ocrGeneration;
+    // A queued recognition of this window must not hold up the exit, which waits for the recognition thread.
+    m_ocrFuture.cancel();
+    resetImageTranslation();
+    if (m_videoPlayer)
+        m_videoPlayer->stop();
+    event->accept();
+}

@@ -1,0 +1,225 @@
+#include "mainwindow/mainwindow.h"
+
+#include "media/albumfiles.h"
+#include "media/directorymonitor.h"
+#include "media/imagedecode.h"
+#include "media/supportedmedia.h"
+#include "viewer/imagepreviewlabel.h"
+#include "viewer/imageslideoverlay.h"
+#include "viewer/imagethumbnaillist.h"
+#include "viewer/imageviewerwidget.h"
+#include "viewer/videoplayerwidget.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QStackedWidget>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace {
+
+// The shown image: a 4,096 px box, 96 MiB of pixels, and the tile cache of very large PNGs.
+constexpr int kShownImageMaxDimension = 4096;
+constexpr qint64 kShownImageByteBudget = 96LL * 1024 * 1024;
+
+} // namespace
+
+bool MainWindow::openImageFile(const QString &path)
+{
+    return openImageFile(path, true);
+}
+
+bool MainWindow::openImageFile(const QString &path, bool refresh)
+{
+    if (!supported_media::isImageFile(path) && !supported_media::isVideoFile(path))
+        return false;
+    if (!confirmDiscardEdits())
+        return false;
+
+    m_imageLoadFailure.reset();
+    m_boundaryHintPath.clear();
+    m_boundaryHintDirection = 0;
+
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    // A committed swipe opens exactly its neighbour and keeps its slide running into the new medium.
+    if (absolute != m_slideCommitPath) {
+        if (ImagePreviewLabel *label = canvas())
+            label->slideOverlay()->reset();
+    }
+    m_closed = false;
+
+    if (VideoPlayerWidget::supportsFile(path))
+        return openVideoFile(path, refresh);
+
+    if (!info.isFile())
+        return false;
+
+    dropShownMediumState();
+
+    // Looked up before the listing request below, which empties the cache when the folder changes.
+    const QString version = album_files::mediaFileVersion(absolute);
+    const LoadedImage cached = lookupImagePreview(m_previewCache, absolute, version);
+
+    if (refresh)
+        refreshDirectoryImages(info.absolutePath(), absolute, false);
+
+    resetImageTranslation();
+    if (m_videoPlayer)
+        m_videoPlayer->stop();
+    if (m_mediaStack && m_imageViewer)
+        m_mediaStack->setCurrentWidget(m_imageViewer);
+    m_currentPath = absolute;
+    if (m_directoryMonitor)
+        m_directoryMonitor->watch(m_currentDirectory, m_currentPath);
+
+    cancel(m_decodeCancel);
+    cancel(m_prefetchCancel);
+    ++m_openGeneration;
+    m_prefetchAttempted.clear();
+    ++m_ocrGeneration;
+    m_ocrFuture.cancel();
+
+    m_currentImage = QImage();
+    if (m_imageViewer)
+        m_imageViewer->setImage(m_currentImage);
+    if (m_thumbnailList)
+        m_thumbnailList->setCurrentFile(m_currentPath);
+    clearOcrText();
+    syncAssistantText();
+    updateUiState(QString());
+
+    if (cached.image.isNull()) {
+        if (ImagePreviewLabel *label = canvas())
+            label->setImageLoading(true);
+        startImageDecode();
+    } else {
+        applyLoadedImage(cached);
+    }
+    return true;
+}
+
+void MainWindow::startImageDecode()
+{
+    // One decode per window: a decode that is running finds itself stale when it returns and starts the
+    // decode of whatever is current then.
+    if (m_closed || m_imageDecodeRunning || isVideoMode() || m_currentPath.isEmpty() || !m_currentImage.isNull())
+        return;
+
+    m_imageDecodeRunning = true;
+    ++m_imageDecodeStarts;
+    const QString path = m_currentPath;
+    const quint64 generation = m_openGeneration;
+    const QString version = album_files::mediaFileVersion(path);
+    const CancelFlag token = makeCancelFlag();
+    m_decodeCancel = token;
+
+    auto *watcher = new QFutureWatcher<LoadedImage>(this);
+    connect(watcher, &QFutureWatcher<LoadedImage>::finished, this, [this, watcher, path, generation, version, token] {
+        const LoadedImage record = watcher->result();
+        watcher->deleteLater();
+        m_imageDecodeRunning = false;
+        if (m_closed)
+            return;
+        if (generation != m_openGeneration || path != m_currentPath || isVideoMode() || isCancelled(token)
+            || album_files::mediaFileVersion(path) != version) {
+            startImageDecode();
+            return;
+        }
+        if (record.image.isNull()) {
+            qWarning() << "Image decode failed:" << path << record.error;
+            LoadedImage failure;
+            failure.error = record.error;
+            failure.failureKind = record.failureKind;
+            m_imageLoadFailure = failure;
+            updateImageLoadFailureText();
+            return;
+        }
+        applyLoadedImage(record);
+    });
+    watcher->setFuture(QtConcurrent::run(imageDecodePool(), [path, token] {
+        return loadViewerImage(path, kShownImageMaxDimension, kShownImageByteBudget, true, token);
+    }));
+}
+
+void MainWindow::applyLoadedImage(const LoadedImage &record)
+{
+    m_imageLoadFailure.reset();
+    m_currentImage = record.image;
+    m_imageSourceSize = record.sourceSize;
+    m_imageDownscaled = record.downscaled;
+    m_imagePartial = record.partial;
+    m_imageAnimated = record.animated;
+    m_svgData = record.svgData;
+    m_motionPhoto = record.motion;
+
+    const bool live = record.motion.hasMotionVideo();
+    countMediaSwitch(m_currentPath, live ? StartupTelemetry::Live : StartupTelemetry::Photo);
+    m_motionPhotoVersion = live ? album_files::mediaFileVersion(m_currentPath) : QString();
+    syncMotionPhotoUi();
+
+    rememberImagePreview(m_currentPath, record, false);
+
+    if (m_imageViewer)
+        m_imageViewer->setImage(record.image);
+    ImagePreviewLabel *label = canvas();
+    if (label) {
+        label->setSvgData(record.svgData);
+        label->setScalingSource(record.scalingSource);
+        label->update();
+        label->setActualSizeScale(record.sourceSize.width());
+        if (record.downscaled && ImagePreviewCache::decodesDetailFromFile(m_currentPath))
+            label->setHighResolutionSource(m_currentPath, record.sourceSize, record.pixelCache);
+    }
+
+    if (record.partial) {
+        showToast(tr("Source file is incomplete. Available pixels are shown; missing data requires the original "
+                     "file."));
+        if (label)
+            label->setToolTip(tr("Incomplete source file. Save As preserves its original bytes."));
+    } else if (label) {
+        label->setToolTip(QString());
+    }
+
+    if (record.animated && !record.downscaled)
+        startImageAnimation();
+
+    if (m_currentPath == m_pendingRestorePath) {
+        if (label)
+            label->restoreViewState(m_pendingRestoreView);
+        m_pendingRestorePath = QString();
+        m_pendingRestoreView = QJsonObject();
+    }
+
+    updateUiState(QString());
+    prefetchAdjacentImages();
+
+    if (!record.animated && !record.partial)
+        recognizeCurrentImageSilently();
+}
+
+QThreadPool *MainWindow::imageDecodePool()
+{
+    // Shared by every window; it waits for its last decode when the program ends.
+    static QThreadPool pool;
+    static const bool limited = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    Q_UNUSED(limited);
+    return &pool;
+}
+
+// What belonged to the previous medium: its editing load, animation, motion photo and image flags.
+void MainWindow::dropShownMediumState()
+{
+    cancelEditingLoad();
+    stopImageAnimation();   // also puts the animation panel off
+    resetMotionPhoto();
+    m_svgData.clear();
+    m_imageSourceSize = QSize(-1, -1);
+    m_imageDownscaled = false;
+    m_imagePartial = false;
+    m_imageAnimated = false;
+}

@@ -1,0 +1,159 @@
+#include "mainwindow/mainwindow.h"
+
+#include "mainwindow/ocrworkerpool.h"
+#include "viewer/imageviewerwidget.h"
+
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QMovie>
+#include <QPlainTextEdit>
+#include <QtConcurrent>
+
+// Every still frame the window shows is recognised on the shared recognition thread; results are kept per
+// window by file state so that stepping back, pausing on the same frame or leaving the editor answers at once.
+
+namespace {
+
+// The cache is bounded by count; at this size it is emptied before the next insert.
+constexpr int kOcrCacheLimit = 128;
+
+const QStringList &recognitionLanguages()
+{
+    static const QStringList languages = {QStringLiteral("zh-Hans"), QStringLiteral("en-US")};
+    return languages;
+}
+
+} // namespace
+
+QString MainWindow::ocrCacheKey(const QString &path, qint64 size, qint64 modifiedMs, const QString &engine,
+                                int frame)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(path, QString::number(size), QString::number(modifiedMs), engine,
+             frame < 0 ? QString() : QString::number(frame));
+}
+
+void MainWindow::insertOcrCacheEntry(QHash<QString, OcrResult> &cache, const QString &key, const OcrResult &result)
+{
+    if (cache.size() >= kOcrCacheLimit)
+        cache.clear();
+    cache.insert(key, result);
+}
+
+QString MainWindow::currentEngineName() const
+{
+    return m_ocrEngineName.isEmpty() ? QStringLiteral("auto") : m_ocrEngineName;
+}
+
+QString MainWindow::cacheKeyForCurrentImage() const
+{
+    if (m_currentPath.isEmpty())
+        return QString();
+    const QFileInfo info(m_currentPath);
+    if (!info.exists())
+        return QString();
+    return ocrCacheKey(info.absoluteFilePath(), info.size(), info.lastModified().toMSecsSinceEpoch(),
+                       currentEngineName(), m_imageMovie ? m_imageMovie->currentFrameNumber() : -1);
+}
+
+void MainWindow::recognizeCurrentImageSilently()
+{
+    if (m_motionPhotoActive || m_motionPhotoPreparing)
+        return;
+    if (m_imageMovie && m_imageMovie->state() == QMovie::Running)
+        return;
+    if (m_currentImage.isNull() || m_currentPath.isEmpty() || m_closed)
+        return;
+    if (m_ocrRunning) {
+        m_ocrRerunRequested = true;
+        return;
+    }
+
+    m_ocrRerunRequested = false;
+    m_ocrFuture.cancel();
+    const quint64 generation = ++m_ocrGeneration;
+    const QString key = cacheKeyForCurrentImage();
+    const auto cached = m_ocrCache.constFind(key);
+    if (!key.isEmpty() && cached != m_ocrCache.constEnd()) {
+        applyOcrResult(cached.value(), true);
+        return;
+    }
+
+    if (m_imageViewer)
+        m_imageViewer->setStatusText(uiText(QStringLiteral("ocrRunning")));
+    updateUiState(QString());
+
+    const QImage image = m_currentImage;
+    const QString engine = currentEngineName();
+    const QStringList languages = recognitionLanguages();
+    const QString errorPattern = uiText(QStringLiteral("createOcrEngineFailed"));
+    OcrWorkerPool *pool = OcrWorkerPool::instance();
+
+    m_ocrRunning = true;
+    // A child of the window: when the window goes first, the watcher goes with it and the handler never runs.
+    auto *watcher = new QFutureWatcher<OcrResult>(this);
+    connect(watcher, &QFutureWatcher<OcrResult>::finished, this, [this, watcher, generation, key] {
+        const QFuture<OcrResult> future = watcher->future();
+        watcher->deleteLater();
+        finishOcrTask(future, generation, key);
+    });
+    m_ocrFuture = QtConcurrent::run(pool, [pool, image, engine, languages, errorPattern] {
+        return pool->recognize(image, engine, languages, errorPattern);
+    });
+    watcher->setFuture(m_ocrFuture);
+}
+
+void MainWindow::finishOcrTask(const QFuture<OcrResult> &future, quint64 generation, const QString &key)
+{
+    m_ocrRunning = false;
+    if (future.isCanceled() || future.resultCount() == 0) {
+        if (m_ocrRerunRequested)
+            recognizeCurrentImageSilently();
+        return;
+    }
+    const OcrResult result = future.result();
+    if (generation == m_ocrGeneration) {
+        if (!key.isEmpty())
+            insertOcrCacheEntry(m_ocrCache, key, result);
+        m_ocrRerunRequested = false;
+        applyOcrResult(result, false);
+        return;
+    }
+    if (m_ocrRerunRequested)
+        recognizeCurrentImageSilently();
+}
+
+void MainWindow::applyOcrResult(const OcrResult &result, bool fromCache)
+{
+    m_ocrLines = result.success ? result.lines : QVector<OcrLine>();
+    const bool translateAfter = m_translateAfterOcr;
+    m_translateAfterOcr = false;
+
+    if (result.success) {
+        if (!m_translationShown && m_imageViewer)
+            m_imageViewer->setOcrLines(result.lines);
+        if (m_ocrText) {
+            m_ocrText->setProperty("ocrErrorMessage", QVariant());
+            m_ocrText->setProperty("ocrNoText", result.text.trimmed().isEmpty());
+            m_ocrText->setPlainText(result.text);
+        }
+    } else {
+        const QString error = result.engine == QLatin1String("Unsupported")
+            ? uiText(QStringLiteral("unsupportedOcrEngine"))
+            : result.error;
+        if (m_imageViewer) {
+            if (!m_translationShown)
+                m_imageViewer->setOcrLines(QVector<OcrLine>());
+            m_imageViewer->setStatusText(uiText(fromCache ? QStringLiteral("cachedOcrFailed")
+                                                          : QStringLiteral("ocrFailed")));
+        }
+        clearOcrText();
+        if (m_ocrText)
+            m_ocrText->setProperty("ocrErrorMessage", error);
+    }
+    syncAssistantText();
+    updateUiState(QString());
+
+    if (translateAfter)
+        runAiTask(true, false);
+}

@@ -1,0 +1,117 @@
+#include "mainwindow/mainwindow.h"
+
+#include "app/mediaexportcontroller.h"
+#include "media/directorymonitor.h"
+#include "media/ffmpegplayer.h"
+#include "viewer/imagepreviewlabel.h"
+#include "viewer/imagethumbnaillist.h"
+#include "viewer/imageviewertoolbar.h"
+#include "viewer/imageviewerwidget.h"
+#include "viewer/videoplayerwidget.h"
+
+#include <QFileInfo>
+#include <QMovie>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+
+bool MainWindow::isVideoMode() const
+{
+    return m_videoPlayer && m_mediaStack && m_mediaStack->currentWidget() == m_videoPlayer;
+}
+
+void MainWindow::ensureVideoPlayer()
+{
+    if (m_videoPlayer)
+        return;
+    m_videoPlayer = new VideoPlayerWidget(m_mediaStack);
+    m_mediaStack->addWidget(m_videoPlayer);
+    if (ImagePreviewLabel *preview = canvas())
+        m_videoPlayer->setSlideOverlay(preview->slideOverlay());
+    m_videoPlayer->setLanguage(m_language);
+    m_videoPlayer->setFullScreenState(isFullScreen());
+
+    connect(m_videoPlayer, &VideoPlayerWidget::fullScreenRequested, this, [this] {
+        toggleFullScreen();
+        m_videoPlayer->setFullScreenState(isFullScreen());
+    });
+    connect(m_videoPlayer, &VideoPlayerWidget::viewModeChanged, this, [this](bool fit) {
+        if (!m_motionPhotoActive && m_toolBar)
+            m_toolBar->setFitToWindowMode(fit);
+    });
+    // Frames, the end and errors of the player matter to motion-photo playback only.
+    if (FfmpegPlayer *player = m_videoPlayer->player())
+        connect(player, &FfmpegPlayer::stateChanged, this, &MainWindow::syncMotionPhotoUi);
+    connect(m_videoPlayer, &VideoPlayerWidget::previousMediaRequested, this, [this] { openAdjacentImage(-1); });
+    connect(m_videoPlayer, &VideoPlayerWidget::nextMediaRequested, this, [this] { openAdjacentImage(1); });
+}
+
+bool MainWindow::openVideoFile(const QString &path, bool refreshListing)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return false;
+
+    dropShownMediumState();
+
+    const QString absolutePath = info.absoluteFilePath();
+    if (refreshListing)
+        refreshDirectoryImages(info.absolutePath(), absolutePath, false);
+
+    ::cancel(m_decodeCancel);
+    ::cancel(m_prefetchCancel);
+    ++m_openGeneration;
+    ++m_ocrGeneration;
+    m_ocrFuture.cancel();
+    resetImageTranslation();
+    closeAssistantPanel();
+
+    m_currentPath = absolutePath;
+    if (m_directoryMonitor)
+        m_directoryMonitor->watch(info.absolutePath(), absolutePath);
+
+    m_currentImage = QImage();
+    if (ImagePreviewLabel *preview = canvas())
+        preview->setImage(QImage());
+    m_ocrLines.clear();
+    clearOcrText();
+    syncAssistantText();
+
+    ensureVideoPlayer();
+    m_mediaStack->setCurrentWidget(m_videoPlayer);
+    if (m_thumbnailList)
+        m_thumbnailList->setCurrentFile(absolutePath);
+
+    qint64 startMs = 0;
+    if (absolutePath == m_pendingRestorePath) {
+        startMs = qint64(m_pendingRestoreView.value(QStringLiteral("position")).toDouble(0));
+        m_pendingRestorePath = QString();
+        m_pendingRestoreView = QJsonObject();
+    }
+    const bool opened = m_videoPlayer->openFile(absolutePath, false, startMs);
+    if (opened)
+        countMediaSwitch(absolutePath, StartupTelemetry::Video);
+    updateUiState(QString());
+    return opened;
+}
+
+void MainWindow::exportCurrentFrame()
+{
+    if (m_closed || !m_mediaExport || m_mediaExport->isBusy())
+        return;
+    QImage frame;
+    ImagePreviewLabel *preview = canvas();
+    if (isVideoMode()) {
+        frame = m_videoPlayer->currentFrame();
+    } else if (m_imageMovie && preview) {
+        // Animated images show their frame as the canvas image; motion frames join with motion playback.
+        frame = preview->image();
+    }
+    m_mediaExport->exportFrame(frame, m_currentPath, m_motionPhoto.pairedVideoPath);
+}
+
+void MainWindow::exportMotionVideo()
+{
+    if (m_closed || !m_mediaExport)
+        return;
+    m_mediaExport->exportVideo(m_currentPath, m_motionPhoto);
+}

@@ -1,0 +1,134 @@
+#include "mainwindow/windowedrun.h"
+
+#include "app/installguide.h"
+#include "app/macwindowchrome.h"
+#include "app/startuptrace.h"
+#include "app/viewerapplication.h"
+#include "associations/associationentry.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/viewerwindows.h"
+#include "telemetry/startuptelemetry.h"
+#include "updates/updateservice.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QTimer>
+
+namespace windowed_run {
+
+namespace {
+
+constexpr int AcknowledgeLaunchDelayMs = 1500;
+
+void traceMediaPath(const QString &path)
+{
+    startup_trace::state().currentMediaPath = QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+bool closeEveryWindow(const ViewerWindows &registry)
+{
+    // Closing one window may close or delete another (nested event loops): re-check each before asking it.
+    QList<QPointer<MainWindow>> windows;
+    for (MainWindow *window : registry.windows())
+        windows.append(window);
+    for (const QPointer<MainWindow> &window : qAsConst(windows)) {
+        if (!window || window->isClosed())
+            continue;
+        if (!window->close())
+            return false;
+    }
+    return true;
+}
+
+void installUpdateHooks(updates::UpdateService &service, ViewerWindows &registry)
+{
+    service.mayExitHook = [&registry] {
+        for (MainWindow *window : registry.windows()) {
+            if (!window->prepareUpdateExit())
+                return false;
+        }
+        return true;
+    };
+    service.saveSessionHook = [&registry, &service] {
+        if (MainWindow *window = registry.activeWindow())
+            window->saveUpdateSession(service.stagedBuild());
+    };
+    service.discardSessionHook = [] {
+        QSettings settings;
+        settings.remove(QStringLiteral("updates/restartSession"));
+        settings.sync();
+    };
+}
+
+int testQuitDelay()
+{
+    bool ok = false;
+    const int delay = qEnvironmentVariableIntValue("ORVEX_TEST_QUIT_AFTER_MS", &ok);
+    return ok && delay > 0 ? delay : 0;
+}
+
+int run(ViewerApplication &application, const QStringList &arguments)
+{
+    updates::UpdateService service;
+    if (!qEnvironmentVariableIsSet("ORVEX_AUTOMATED_TEST"))
+        macRegisterApplicationBundle();
+    MainWindow primary;
+    ViewerWindows registry(&primary);
+    registry.adopt(&primary);
+
+    application.setQuitHandler([&registry] { return closeEveryWindow(registry); });
+    installUpdateHooks(service, registry);
+
+    QTimer::singleShot(AcknowledgeLaunchDelayMs, &primary, [] { updates::MacUpdateInstaller::acknowledgeLaunch(); });
+    startup_trace::mark(QStringLiteral("window_constructed"));
+    viewer_windows_trace::watchWelcomePaints(&primary);
+    viewer_windows_trace::connectImagePainted(&primary);
+
+    QStringList paths = arguments;
+    primary.setStartupLoading(true);
+    if (!paths.isEmpty()) {
+        traceMediaPath(paths.first());
+        startup_trace::mark(QStringLiteral("open_requested"));
+        registry.open(paths.first(), &primary);
+        primary.setStartupLoading(false);
+    }
+
+    application.setFileOpenHandler([&registry, &primary](const QString &path) {
+        traceMediaPath(path);
+        startup_trace::mark(QStringLiteral("file_open_received"));
+        if (!registry.open(path, nullptr))
+            primary.setStartupLoading(false);
+    });
+
+    primary.show();
+    if (paths.isEmpty()) {
+        mac_window_chrome::afterApplicationLaunch(&primary, [&primary] {
+            startup_trace::mark(QStringLiteral("native_launch_finished"));
+            const QString result = updates::MacUpdateInstaller::lastResult();
+            if (result == QLatin1String("awaitingHealth") || result == QLatin1String("completed"))
+                primary.restoreUpdateSession();
+            primary.setStartupLoading(false);
+        });
+    }
+    startup_trace::mark(QStringLiteral("window_shown"));
+
+    StartupTelemetry::schedule();
+    scheduleMacInstallGuide(&primary, [&primary] { primary.showFileAssociationSetup(); });
+    scheduleFirstRunAssociationPrompt(&primary);
+
+    if (const int delay = testQuitDelay())
+        QTimer::singleShot(delay, &application, [] { QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit)); });
+
+    const int exitCode = application.exec();
+
+    application.setQuitHandler(nullptr);
+    application.setFileOpenHandler(nullptr);
+    paths.clear();
+    // On return the registry goes first (it deletes the secondary windows), then the primary window, then
+    // the service, whose hooks refer to both.
+    return exitCode;
+}
+
+} // namespace windowed_run

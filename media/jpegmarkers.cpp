@@ -1,0 +1,93 @@
+#include "media/jpegmarkers.h"
+
+#include "media/byteorder.h"
+
+#include <QIODevice>
+
+namespace jpeg_markers {
+
+namespace {
+
+constexpr qint64 kScanLimit = 2 * 1024 * 1024;
+
+bool readByte(QIODevice &device, uchar *byte)
+{
+    char c = 0;
+    if (!device.getChar(&c))
+        return false;
+    *byte = uchar(c);
+    return true;
+}
+
+// One FF, any fill FFs, then the marker code. A run of fill bytes stops at the limit, so that an endless run
+// is not read to the end of the file.
+bool readMarker(QIODevice &device, qint64 limit, uchar *marker)
+{
+    uchar byte = 0;
+    if (!readByte(device, &byte) || byte != 0xFF || !readByte(device, &byte))
+        return false;
+    while (byte == 0xFF) {
+        if (device.pos() >= limit || !readByte(device, &byte))
+            return false;
+    }
+    *marker = byte;
+    return true;
+}
+
+} // namespace
+
+End walk(QIODevice &device, const CancelFlag &cancel, const std::function<Step(const Segment &)> &visit,
+         qint64 *scanPosition)
+{
+    const qint64 fileSize = device.size();
+    const qint64 limit = qMin(fileSize, kScanLimit);
+    if (!device.seek(2))
+        return End::Failed;
+    for (;;) {
+        if (isCancelled(cancel))
+            return End::Failed;
+        if (device.pos() >= limit)
+            return End::Limit;
+        uchar marker = 0;
+        if (!readMarker(device, limit, &marker))
+            return End::Failed;
+        if (marker == 0xD9)
+            return End::EndOfImage;
+        if (marker == 0xDA) {
+            if (scanPosition)
+                *scanPosition = device.pos();
+            return End::StartOfScan;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        char lengthBytes[2];
+        if (device.read(lengthBytes, 2) != 2)
+            return End::Failed;
+        const qint64 length = byte_order::be16(lengthBytes);
+        Segment segment;
+        segment.marker = marker;
+        segment.payloadStart = device.pos();
+        segment.payloadSize = length - 2;
+        if (length < 2 || segment.payloadSize > fileSize - segment.payloadStart)
+            return End::Failed;
+        switch (visit(segment)) {
+        case Step::Stop:
+            return End::Stopped;
+        case Step::Fail:
+            return End::Failed;
+        case Step::Next:
+            break;
+        }
+        const qint64 next = segment.payloadStart + segment.payloadSize;
+        if (device.pos() != next && !device.seek(next))
+            return End::Failed;
+    }
+}
+
+bool readPayload(QIODevice &device, const Segment &segment, QByteArray *payload)
+{
+    *payload = device.read(segment.payloadSize);
+    return payload->size() == segment.payloadSize;
+}
+
+} // namespace jpeg_markers

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "media/cancelflag.h"
+
+#include <QtGlobal>
+
+#include <functional>
+
+class QIODevice;
+
+// The marker segments of a JPEG, walked from the first marker after SOI (offset 2) up to the start of scan.
+// Only the first 2 MiB of the file are looked at: metadata that matters sits near the start, and a bound keeps
+// a damaged or hostile file cheap.
+namespace jpeg_markers {
+
+// One segment that carries a length.
+struct Segment {
+    uchar marker = 0;
+    qint64 payloadStart = 0; // the byte after the two length bytes
+    qint64 payloadSize = 0;  // the length minus its own two bytes; inside the file
+};
+
+// What the visitor wants after seeing a segment. With Next the walk goes on after the payload, whether or not
+// the visitor read it.
+enum class Step { Next, Stop, Fail };
+
+enum class End {
+    Limit,       // the walk reached min(file size, 2 MiB) without meeting EOI or SOS
+    EndOfImage,  // EOI (D9)
+    StartOfScan, // SOS (DA); *scanPosition is the position right after its marker byte
+    Stopped,     // the visitor asked to stop
+    Failed,      // a broken marker stream, a bad length, a failed read or seek, Step::Fail or cancellation
+};
+
+// Walks the segments of the JPEG on the device. Markers 01 and D0 to D7 carry no length and are passed over.
+// `visit` may read the payload from the device (it is positioned at payloadStart).
+End walk(QIODevice &device, const CancelFlag &cancel, const std::function<Step(const Segment &)> &visit,
+         qint64 *scanPosition = nullptr);
+
+// Reads a segment's whole payload; false on a short read.
+bool readPayload(QIODevice &device, const Segment &segment, QByteArray *payload);
+
+} // namespace jpeg_markers

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// libpng allocates and clears the declared length of an ancillary chunk (text, suggested palette,
+// calibration, scale, EXIF, ICC profile...) before it reads a byte of it, and in a release build a length
+// over its chunk limit is only a warning. A 57-byte file that declares a 1 GiB text chunk therefore costs a
+// gigabyte and seconds in Qt's PNG reader and in the streaming decoder alike. Both paths run this check first.
+
+// The largest ancillary chunk a PNG may carry here.
+constexpr qint64 kMaxPngAncillaryChunkBytes = 8 * 1024 * 1024;
+
+// Walks the chunk headers of the PNG at `path` without reading chunk data. Empty when the file is no PNG (the
+// decoders report that) or when every ancillary chunk lies inside the file and within the bound above;
+// otherwise the reason. A critical chunk cut off by the end of the file (a partial download) is left to the
+// decoders, which keep the rows they can read.
+QString pngChunkLengthError(const QString &path);

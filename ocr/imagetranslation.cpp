@@ -1,0 +1,335 @@
+// Painting the translated regions.
+#include "ocr/imagetranslationsteps.h"
+
+#include <QFont>
+#include <QHash>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace image_translation {
+
+namespace steps {
+
+int colourDistance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+bool backgroundColour(const QImage &image, const QRect &box, const CancelFlag &cancel, QColor *colour)
+{
+    const int step = std::max(1, std::max(box.width(), box.height()) / 80);
+    QHash<int, int> counts;
+    int winner = -1;
+    int winnerCount = 0;
+    for (int y = box.top(); y <= box.bottom(); y += step) {
+        if (isCancelled(cancel))
+            return false;
+        for (int x = box.left(); x <= box.right(); x += step) {
+            const QRgb pixel = image.pixel(x, y);
+            const int key = (qRed(pixel) / 16) << 8 | (qGreen(pixel) / 16) << 4 | (qBlue(pixel) / 16);
+            const int count = ++counts[key];
+            if (count > winnerCount) {
+                winnerCount = count;
+                winner = key;
+            }
+        }
+    }
+    if (winner < 0) {
+        *colour = QColor(Qt::white);
+        return true;
+    }
+    qint64 sum[4] = {0, 0, 0, 0};
+    qint64 n = 0;
+    for (int y = box.top(); y <= box.bottom(); y += step) {
+        if (isCancelled(cancel))
+            return false;
+        for (int x = box.left(); x <= box.right(); x += step) {
+            const QRgb pixel = image.pixel(x, y);
+            const int key = (qRed(pixel) / 16) << 8 | (qGreen(pixel) / 16) << 4 | (qBlue(pixel) / 16);
+            if (key != winner)
+                continue;
+            sum[0] += qRed(pixel);
+            sum[1] += qGreen(pixel);
+            sum[2] += qBlue(pixel);
+            sum[3] += qAlpha(pixel);
+            ++n;
+        }
+    }
+    *colour = QColor(int(sum[0] / n), int(sum[1] / n), int(sum[2] / n), int(sum[3] / n));
+    return true;
+}
+
+QRect paintRect(const QImage &image, const QRect &box, const QColor &background, const QVector<QRect> &blocking)
+{
+    const QRgb bg = background.rgba();
+    const int h = box.height();
+    const int passes = h <= 8 ? 2 : (h <= 50 ? h / 3 : 16);
+    const auto columnHits = [&](int x, int top, int bottom) {
+        for (int y = top; y <= bottom; ++y) {
+            if (colourDistance(image.pixel(x, y), bg) > 180)
+                return true;
+        }
+        return false;
+    };
+    const auto rowHits = [&](int y, int left, int right) {
+        for (int x = left; x <= right; ++x) {
+            if (colourDistance(image.pixel(x, y), bg) > 180)
+                return true;
+        }
+        return false;
+    };
+    const auto unblocked = [&](const QRect &candidate) {
+        return std::none_of(blocking.begin(), blocking.end(),
+                            [&](const QRect &line) { return line.intersects(candidate); });
+    };
+    int l = box.left(), t = box.top(), r = box.right(), b = box.bottom();
+    for (int pass = 0; pass < passes; ++pass) {
+        int nl = l, nt = t, nr = r, nb = b;
+        if (l - 1 >= 0 && columnHits(l, t, b) && unblocked(QRect(QPoint(l - 1, t), QPoint(r, b))))
+            nl = l - 1;
+        if (r + 1 < image.width() && columnHits(r, t, b) && unblocked(QRect(QPoint(l, t), QPoint(r + 1, b))))
+            nr = r + 1;
+        if (t - 1 >= 0 && rowHits(t, l, r) && unblocked(QRect(QPoint(l, t - 1), QPoint(r, b))))
+            nt = t - 1;
+        if (b + 1 < image.height() && rowHits(b, l, r) && unblocked(QRect(QPoint(l, t), QPoint(r, b + 1))))
+            nb = b + 1;
+        if (nl == l && nt == t && nr == r && nb == b)
+            break;
+        l = nl, t = nt, r = nr, b = nb;
+    }
+    return QRect(QPoint(l, t), QPoint(r, b));
+}
+
+bool startFontSize(const QImage &image, const QRect &box, const QColor &background, const CancelFlag &cancel,
+                   int *pixelSize)
+{
+    const QRgb bg = background.rgba();
+    const int column = std::max(1, box.width() / 800);
+    int run = 0;
+    int longest = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        if (isCancelled(cancel))
+            return false;
+        int ink = 0;
+        for (int x = box.left(); x <= box.right() && ink <= 1; x += column)
+            ink += colourDistance(image.pixel(x, y), bg) > 180;
+        run = ink > 1 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    const double start = longest > 0 ? longest / 0.8 : 0.7 * box.height() / 0.8;
+    const int size = qBound(4, int(std::lround(start)), 128);
+    *pixelSize = std::min(size, std::max(4, box.height()));
+    return true;
+}
+
+qreal layoutText(QTextLayout *layout, int pixelSize, int width)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    layout->setFont(font);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout->endLayout();
+    return height;
+}
+
+Fit fitText(QTextLayout *layout, int startSize, const QSize &box)
+{
+    Fit fit;
+    fit.pixelSize = startSize;
+    fit.height = layoutText(layout, fit.pixelSize, box.width());
+    while (fit.height > box.height() && fit.pixelSize > 4) {
+        --fit.pixelSize;
+        fit.height = layoutText(layout, fit.pixelSize, box.width());
+    }
+    fit.fits = fit.height <= box.height();
+    return fit;
+}
+
+QColor dominantBorderColor(const QImage &image, const QColor &fallback, int x, int y, int dx, int dy)
+{
+    QVector<int> channels[4];
+    for (int j = 1; j <= 3; ++j) {
+        for (int i = 1; i <= 3; ++i) {
+            const int px = x + i * dx;
+            const int py = y + j * dy;
+            if (!image.valid(px, py))
+                continue;
+            const QRgb pixel = image.pixel(px, py);
+            channels[0].append(qRed(pixel));
+            channels[1].append(qGreen(pixel));
+            channels[2].append(qBlue(pixel));
+            channels[3].append(qAlpha(pixel));
+        }
+    }
+    if (channels[0].isEmpty())
+        return fallback;
+    int median[4];
+    for (int c = 0; c < 4; ++c) {
+        std::sort(channels[c].begin(), channels[c].end());
+        median[c] = channels[c].at(channels[c].size() / 2);
+    }
+    return QColor(median[0], median[1], median[2], median[3]);
+}
+
+QImage gradientPatch(const QSize &size, const QColor &c1, const QColor &c2, const QColor &c3, const QColor &c4,
+                     const CancelFlag &cancel, bool *cancelled)
+{
+    *cancelled = false;
+    QImage patch(size, QImage::Format_ARGB32);
+    if (patch.isNull())
+        return patch;
+    const int pw = size.width();
+    const int ph = size.height();
+    const QRgb corners[4] = {c1.rgba(), c2.rgba(), c3.rgba(), c4.rgba()};
+    const auto channel = [](QRgb p, int c) {
+        return c == 0 ? qRed(p) : c == 1 ? qGreen(p) : c == 2 ? qBlue(p) : qAlpha(p);
+    };
+    for (int y = 0; y < ph; ++y) {
+        if (isCancelled(cancel)) {
+            *cancelled = true;
+            return QImage();
+        }
+        const double ty = (y + 2.0) / std::max(1, ph + 3);
+        QRgb *line = reinterpret_cast<QRgb *>(patch.scanLine(y));
+        for (int x = 0; x < pw; ++x) {
+            const double tx = (x + 2.0) / std::max(1, pw + 3);
+            int value[4];
+            for (int c = 0; c < 4; ++c) {
+                const double v = (1 - ty) * ((1 - tx) * channel(corners[0], c) + tx * channel(corners[1], c))
+                    + ty * ((1 - tx) * channel(corners[2], c) + tx * channel(corners[3], c));
+                value[c] = qBound(0, int(std::lround(v)), 255);
+            }
+            line[x] = qRgba(value[0], value[1], value[2], value[3]);
+        }
+    }
+    return patch;
+}
+
+Result render(const QImage &image, const QString &reply, const QVector<OcrLine> &ocrLines,
+              const CancelFlag &cancel, const QDeadlineTimer &deadline)
+{
+    Result result;
+    const auto fail = [&result](const char *text) {
+        result.image = QImage();
+        result.error = QString::fromLatin1(text);
+        return result;
+    };
+    if (isCancelled(cancel))
+        return fail("Cancelled");
+    if (image.isNull())
+        return fail("Missing source image");
+
+    ReplyRegions read = readReply(reply, ocrLines, image.size(), cancel);
+    if (!read.error.isEmpty()) {
+        result.error = read.error;
+        return result;
+    }
+    result.regions = read.regions;
+    result.lines = ocrLines;
+
+    result.image = image.convertToFormat(QImage::Format_ARGB32);
+    if (result.image.isNull())
+        return fail("Insufficient memory");
+    QPainter painter(&result.image);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const auto failPainting = [&](const char *text) {
+        painter.end();
+        return fail(text);
+    };
+
+    for (const TranslatedRegion &region : qAsConst(result.regions)) {
+        if (isCancelled(cancel))
+            return failPainting("Cancelled");
+        const QRect box = region.box;
+        QColor background;
+        if (!backgroundColour(image, box, cancel, &background))
+            return failPainting("Cancelled");
+        const double luminance = 0.2126 * background.redF() + 0.7152 * background.greenF()
+            + 0.0722 * background.blueF();
+
+        QVector<QRect> blocking;
+        if (region.sourceIndex >= 0) {
+            for (const OcrLine &line : ocrLines) {
+                if (line.box != box && !line.box.intersects(box))
+                    blocking.append(line.box);
+            }
+        }
+        const QRect paint = paintRect(image, box, background, blocking);
+
+        int startSize = 0;
+        if (!startFontSize(image, box, background, cancel, &startSize))
+            return failPainting("Cancelled");
+        QTextLayout layout(region.text);
+        const Fit fit = fitText(&layout, startSize, box.size());
+        if (isCancelled(cancel))
+            return failPainting("Cancelled");
+        if (!fit.fits) {
+            ++result.unchangedRegions;
+            continue;
+        }
+
+        const BackgroundRepair repair = repairTextBackground(image, paint, ocrLines, cancel, deadline);
+        if (isCancelled(cancel))
+            return failPainting("Cancelled");
+        if (repair.textured && repair.image.isNull()) {
+            ++result.unchangedRegions;
+            continue;
+        }
+
+        const QColor c1 = dominantBorderColor(image, background, paint.left(), paint.top(), -1, -1);
+        const QColor c2 = dominantBorderColor(image, background, paint.right(), paint.top(), 1, -1);
+        const QColor c3 = dominantBorderColor(image, background, paint.left(), paint.bottom(), -1, 1);
+        const QColor c4 = dominantBorderColor(image, background, paint.right(), paint.bottom(), 1, 1);
+        bool cancelled = false;
+        const QImage patch = gradientPatch(paint.size(), c1, c2, c3, c4, cancel, &cancelled);
+        if (cancelled)
+            return failPainting("Cancelled");
+        if (patch.isNull())
+            return failPainting("Insufficient memory");
+
+        painter.save();
+        painter.setClipRect(paint, Qt::ReplaceClip);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(paint.topLeft(), repair.textured ? repair.image : patch);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setPen(luminance > 0.5 ? QColor(25, 25, 25) : QColor(245, 245, 245));
+        layout.draw(&painter, QPointF(box.left(), box.top() + (box.height() - fit.height) / 2));
+        painter.restore();
+
+        if (region.sourceIndex >= 0) {
+            result.lines[region.sourceIndex].text = region.text;
+        } else {
+            OcrLine line;
+            line.box = box;
+            line.text = region.text;
+            line.confidence = 1.0f;
+            result.lines.append(line);
+        }
+    }
+    painter.end();
+    return result;
+}
+
+} // namespace steps
+
+Result render(const QImage &image, const QString &reply, const QVector<OcrLine> &ocrLines,
+              const CancelFlag &cancel)
+{
+    // Up to 1000 regions at seconds of repair each would keep the worker busy for most of an hour.
+    return steps::render(image, reply, ocrLines, cancel, QDeadlineTimer(steps::kRepairDeadlineMs));
+}
+
+} // namespace image_translation

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ocr/imagetranslation.h"
+
+#include <QColor>
+#include <QDeadlineTimer>
+#include <QSize>
+
+class QTextLayout;
+
+// The steps of image_translation::render, one function each, for the renderer and its tests.
+namespace image_translation::steps {
+
+// The regions of a reply, or the error text that ends the call.
+struct ReplyRegions
+{
+    QVector<TranslatedRegion> regions;
+    QString error;
+};
+// Idempotent for the fence: a reply fenced on several lines is unwrapped, anything else parsed as is.
+QString unfenced(const QString &reply);
+ReplyRegions readReply(const QString &reply, const QVector<OcrLine> &ocrLines, const QSize &imageSize,
+                       const CancelFlag &cancel);
+
+// |Δred| + |Δgreen| + |Δblue|.
+int colourDistance(QRgb a, QRgb b);
+
+// The most frequent 12-bit colour on a grid of about 80 steps over the box, averaged; white without
+// samples. False when cancelled.
+bool backgroundColour(const QImage &image, const QRect &box, const CancelFlag &cancel, QColor *colour);
+// The box grown towards lettering that spills over its edges, stopped by the image edge and by blocking
+// line boxes.
+QRect paintRect(const QImage &image, const QRect &box, const QColor &background, const QVector<QRect> &blocking);
+// The longest run of ink rows gives the starting size; 4–128 px, at most max(4, box height). False when
+// cancelled.
+bool startFontSize(const QImage &image, const QRect &box, const QColor &background, const CancelFlag &cancel,
+                   int *pixelSize);
+// Lays the text out at pixelSize in lines of the given width; returns the summed line height.
+qreal layoutText(QTextLayout *layout, int pixelSize, int width);
+// Shrinks from startSize by 1 px while the layout's text is taller than the box, down to 4 px; the layout
+// is left laid out at the final size.
+struct Fit
+{
+    int pixelSize = 0;
+    qreal height = 0;
+    bool fits = false;
+};
+Fit fitText(QTextLayout *layout, int startSize, const QSize &box);
+// The upper median, per channel, of the 3 × 3 pixels beyond a corner in direction (dx, dy); fallback when
+// none lies inside the image.
+QColor dominantBorderColor(const QImage &image, const QColor &fallback, int x, int y, int dx, int dy);
+// A patch blending the four corner colours (top-left, top-right, bottom-left, bottom-right), taken as
+// lying 2 px outside its corners. Null with *cancelled set when cancelled; null alone when out of memory.
+QImage gradientPatch(const QSize &size, const QColor &c1, const QColor &c2, const QColor &c3, const QColor &c4,
+                     const CancelFlag &cancel, bool *cancelled);
+
+// render with one deadline for all of its background repairs.
+Result render(const QImage &image, const QString &reply, const QVector<OcrLine> &ocrLines,
+              const CancelFlag &cancel, const QDeadlineTimer &deadline);
+
+// The deadline render gives its repairs.
+constexpr int kRepairDeadlineMs = 20000;
+
+} // namespace image_translation::steps

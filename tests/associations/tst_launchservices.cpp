@@ -1,0 +1,408 @@
+#include "associations/launchservices.h"
+#include "media/supportedmedia.h"
+#include "xdgsandbox.h"
+
+#include <QTest>
+
+#include <optional>
+
+namespace {
+const QString OrvexId = QStringLiteral("local.quorvelind.viewer");
+const QString OrvexDesktop = QStringLiteral("local.quorvelind.viewer.desktop");
+} // namespace
+
+// The desktop layer against real mimeapps.list and desktop files in a throw-away home; after every change,
+// xdg-mime in the same environment must name what the layer reads back.
+class LaunchServicesTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::optional<XdgSandbox> m_sandbox;
+
+    QString bundleBesideExecutable()
+    {
+        const QString folder = m_sandbox->bundles() + QStringLiteral("/bin");
+        XdgSandbox::addBundle(folder + QStringLiteral("/Orvex.app"));
+        launch_services::setExecutableFolderForTesting(folder);
+        return folder + QStringLiteral("/Orvex.app");
+    }
+
+private slots:
+    void initTestCase() { m_sandbox.emplace(); }
+
+    void init()
+    {
+        m_sandbox->reset();
+        launch_services::setExecutableFolderForTesting(m_sandbox->bundles());
+        launch_services::setApplicationChooserForTesting({});
+        qunsetenv("XDG_CURRENT_DESKTOP");
+    }
+
+    void contentTypes()
+    {
+        QStringList all = supported_media::imageTypes() + supported_media::videoTypes();
+        for (const QString &extension : all)
+            QVERIFY2(!macContentTypeForExtension(extension).isEmpty(), qPrintable(extension));
+        const QList<QStringList> sharing{{"jpg", "jpeg", " JPG "}, {"tif", "tiff"}, {"heic", "heif", "hif"}, {"mp4", "m4v"}};
+        for (const QStringList &group : sharing) {
+            for (const QString &extension : group)
+                QCOMPARE(macContentTypeForExtension(extension), macContentTypeForExtension(group.first()));
+        }
+        QCOMPARE(macContentTypeForExtension(QStringLiteral("LIVP")), launch_services::livePhotoMimeType());
+        QCOMPARE(macContentTypeForExtension(QString()), QString());
+        QCOMPARE(macContentTypeForExtension(QStringLiteral("zzqx")), QString());
+        QCOMPARE(macDefaultApplicationForExtension(QStringLiteral("zzqx")), QString());
+        QVERIFY(!macSetDefaultApplicationForExtension(QStringLiteral("zzqx"), QStringLiteral("viewer"), QString()));
+    }
+
+    void bundleLocation_data()
+    {
+        QTest::addColumn<QString>("bundle");     // relative to the sandbox's bundle folder; empty = none made
+        QTest::addColumn<QString>("identifier"); // of that bundle
+        QTest::addColumn<QString>("executable"); // folder of the running program, relative as well
+        QTest::addColumn<bool>("found");
+        const QString id = OrvexId;
+        QTest::newRow("nothing") << QString() << id << "bin" << false;
+        QTest::newRow("inside a bundle") << "Any.app" << id << "Any.app/Contents/MacOS" << true;
+        QTest::newRow("inside a bundle of another identifier") << "Any.app" << "org.example.Other"
+                                                               << "Any.app/Contents/MacOS" << false;
+        QTest::newRow("identifier in other case") << "Any.app" << "Local.Quorvelind.Viewer"
+                                                  << "Any.app/Contents/MacOS" << false;
+        QTest::newRow("folder not named .app") << "Any.App" << id << "Any.App/Contents/MacOS" << false;
+        QTest::newRow("macos in lower case") << "Any.app" << id << "Any.app/Contents/macos" << false;
+        QTest::newRow("sibling Orvex.app") << "bin/Orvex.app" << id << "bin" << true;
+        QTest::newRow("sibling of another identifier") << "bin/Orvex.app" << "org.example.Other" << "bin" << false;
+        QTest::newRow("sibling under another name") << "bin/Viewer.app" << id << "bin" << false;
+    }
+
+    void bundleLocation()
+    {
+        QFETCH(QString, bundle);
+        QFETCH(QString, identifier);
+        QFETCH(QString, executable);
+        QFETCH(bool, found);
+        const QString root = m_sandbox->bundles() + QLatin1Char('/');
+        if (!bundle.isEmpty())
+            XdgSandbox::addBundle(root + bundle, identifier);
+        QDir().mkpath(root + executable);
+        launch_services::setExecutableFolderForTesting(root + executable);
+        QCOMPARE(macFileAssociationsAvailable(), found);
+        QCOMPARE(macApplicationBundleURL().toLocalFile(), found ? root + bundle : QString());
+        if (!found)
+            QCOMPARE(macSetDefaultFileAssociations({"png", "mp4"}), QStringList({"png", "mp4"}));
+    }
+
+    // Registration writes the desktop entry and the Live Photo type once; a later run that cannot see the
+    // bundle from its own folder finds it again through the entry's Exec line, odd characters included.
+    void registrationIsIdempotentAndFindsTheBundleAgain()
+    {
+        const QString bundle = m_sandbox->bundles() + QStringLiteral("/My \"Apps\" $HOME 100%/Orvex.app");
+        XdgSandbox::addBundle(bundle);
+        launch_services::setExecutableFolderForTesting(QFileInfo(bundle).absolutePath());
+        macRegisterApplicationBundle();
+
+        const QString entryPath = m_sandbox->userApplications() + QLatin1Char('/') + OrvexDesktop;
+        const QByteArray entry = XdgSandbox::read(entryPath);
+        QVERIFY(entry.contains("MimeType=image/png;image/jpeg;"));
+        QVERIFY(entry.contains(launch_services::livePhotoMimeType().toUtf8() + ';'));
+        QVERIFY(entry.contains(" %F\n"));
+        const QString package = m_sandbox->dataHome() + QStringLiteral("/mime/packages/local.quorvelind.viewer.xml");
+        QVERIFY(QFileInfo::exists(package));
+        QVERIFY(QFileInfo::exists(m_sandbox->dataHome() + QStringLiteral("/mime/mime.cache")));
+
+        const QDateTime written = QFileInfo(entryPath).lastModified();
+        const QDateTime packageWritten = QFileInfo(package).lastModified();
+        QTest::qWait(20); // file times must be able to differ
+        macRegisterApplicationBundle();
+        QCOMPARE(QFileInfo(entryPath).lastModified(), written);
+        QCOMPARE(QFileInfo(package).lastModified(), packageWritten);
+
+        launch_services::setExecutableFolderForTesting(m_sandbox->bundles());
+        QCOMPARE(macApplicationBundleURL().toLocalFile(), bundle);
+    }
+
+    void registrationRefusesAPathWithALineBreak()
+    {
+        const QString folder = m_sandbox->bundles() + QStringLiteral("/evil\nExec=/bin/false");
+        XdgSandbox::addBundle(folder + QStringLiteral("/Orvex.app"));
+        launch_services::setExecutableFolderForTesting(folder);
+        macRegisterApplicationBundle();
+        QVERIFY(!QFileInfo::exists(m_sandbox->userApplications() + QLatin1Char('/') + OrvexDesktop));
+    }
+
+    void setAllFormats()
+    {
+        bundleBesideExecutable();
+        const QStringList all = supported_media::imageTypes() + supported_media::videoTypes();
+        QCOMPARE(macSetDefaultFileAssociations(all), QStringList());
+        for (const QString &extension : all) {
+            QVERIFY2(macIsOrvexDefaultForExtension(extension), qPrintable(extension));
+            QCOMPARE(macDefaultApplicationForExtension(extension), QStringLiteral("Orvex"));
+            QCOMPARE(m_sandbox->xdgMimeDefault(macContentTypeForExtension(extension)), OrvexDesktop);
+        }
+    }
+
+    // Only the one entry changes: other groups, comments, blank lines and a missing final line break stay.
+    void setKeepsTheRestOfMimeappsList_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray entry = "image/png=local.quorvelind.viewer.desktop;";
+        QTest::newRow("no file") << QByteArray() << "[Default Applications]\n" + entry + '\n';
+        QTest::newRow("replaces the entry")
+            << QByteArray("# mine\n[Added Associations]\nimage/png=a.desktop;\n\n[Default Applications]\n"
+                          "text/plain=b.desktop;\n image/png = old.desktop;\n\n# end\n[Removed Associations]\n")
+            << "# mine\n[Added Associations]\nimage/png=a.desktop;\n\n[Default Applications]\ntext/plain=b.desktop;\n"
+                   + entry + "\n\n# end\n[Removed Associations]\n";
+        QTest::newRow("adds to the group")
+            << QByteArray("[Default Applications]\ntext/plain=b.desktop;\n\n[Added Associations]\n")
+            << "[Default Applications]\ntext/plain=b.desktop;\n" + entry + "\n\n[Added Associations]\n";
+        QTest::newRow("adds the group after a last line without line break")
+            << QByteArray("[Added Associations]\n\n#x") << "[Added Associations]\n\n#x\n[Default Applications]\n" + entry + '\n';
+        QTest::newRow("last line without line break replaced")
+            << QByteArray("[Default Applications]\nimage/png=x.desktop;") << "[Default Applications]\n" + entry;
+    }
+
+    void setKeepsTheRestOfMimeappsList()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        bundleBesideExecutable();
+        const QString list = m_sandbox->configHome() + QStringLiteral("/mimeapps.list");
+        if (!before.isEmpty())
+            XdgSandbox::write(list, before);
+        QCOMPARE(macSetDefaultFileAssociations({"png"}), QStringList());
+        QCOMPARE(XdgSandbox::read(list), after);
+        QCOMPARE(m_sandbox->xdgMimeDefault(QStringLiteral("image/png")), OrvexDesktop);
+    }
+
+    void failedWriteAndOverriddenReadBackFail()
+    {
+        bundleBesideExecutable();
+        XdgSandbox::addApplication(m_sandbox->systemApplications(), QStringLiteral("other"), QStringLiteral("Other"),
+                                   {"image/png"});
+        XdgSandbox::write(m_sandbox->systemConfig() + QStringLiteral("/mimeapps.list"),
+                          "[Default Applications]\nimage/png=other.desktop;\nimage/gif=other.desktop;\n");
+        // A folder where the list belongs cannot be written, so the change fails even after its retry.
+        QDir().mkpath(m_sandbox->configHome() + QStringLiteral("/mimeapps.list"));
+        QCOMPARE(macSetDefaultFileAssociations({"png", "gif"}), QStringList({"png", "gif"}));
+        QDir(m_sandbox->configHome() + QStringLiteral("/mimeapps.list")).removeRecursively();
+
+        // A desktop-specific list outranks the one written: the write works, the read-back disagrees.
+        qputenv("XDG_CURRENT_DESKTOP", "Foo");
+        XdgSandbox::write(m_sandbox->configHome() + QStringLiteral("/foo-mimeapps.list"),
+                          "[Default Applications]\nimage/png=other.desktop;\n");
+        QCOMPARE(macSetDefaultFileAssociations({"png", "gif", "zzqx"}), QStringList({"png", "zzqx"}));
+        QCOMPARE(macDefaultApplicationForExtension(QStringLiteral("png")), QStringLiteral("Other"));
+        QVERIFY(!macSetDefaultApplicationForExtension(QStringLiteral("png"), OrvexId, QString()));
+    }
+
+    void readingFollowsTheDesktopsOrder_data()
+    {
+        QTest::addColumn<QString>("file");    // relative to the sandbox; "-" = none
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("handler");
+        QTest::newRow("nothing configured, first declaring entry") << "-" << QByteArray() << "alpha";
+        QTest::newRow("system list") << "etc/xdg/mimeapps.list"
+                                     << QByteArray("[Default Applications]\nimage/png=beta.desktop;\n") << "beta";
+        QTest::newRow("system list naming a missing entry") << "etc/xdg/mimeapps.list"
+                                     << QByteArray("[Default Applications]\nimage/png=gone.desktop;\n") << "alpha";
+        QTest::newRow("applications folder list") << "usr/share/applications/mimeapps.list"
+                                     << QByteArray("[Default Applications]\nimage/png=beta.desktop;\n") << "beta";
+        QTest::newRow("cache") << "usr/share/applications/mimeinfo.cache"
+                               << QByteArray("[MIME Cache]\nimage/png=beta.desktop;alpha.desktop;\n") << "beta";
+        QTest::newRow("added association is no default") << "home/.config/mimeapps.list"
+                               << QByteArray("[Added Associations]\nimage/png=beta.desktop;\n") << "alpha";
+    }
+
+    void readingFollowsTheDesktopsOrder()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, handler);
+        XdgSandbox::addApplication(m_sandbox->userApplications(), QStringLiteral("alpha"), QStringLiteral("Alpha"), {"image/png"});
+        XdgSandbox::addApplication(m_sandbox->systemApplications(), QStringLiteral("beta"), QStringLiteral("Beta"), {"image/png"});
+        if (file != QLatin1String("-"))
+            XdgSandbox::write(m_sandbox->path() + QLatin1Char('/') + file, content);
+        QCOMPARE(launch_services::defaultHandlerForMimeType(QStringLiteral("image/png")), handler);
+        QCOMPARE(m_sandbox->xdgMimeDefault(QStringLiteral("image/png")), handler + QStringLiteral(".desktop"));
+    }
+
+    void candidateOrder()
+    {
+        const QString bundle = bundleBesideExecutable();
+        const QString user = m_sandbox->userApplications();
+        const QString system = m_sandbox->systemApplications();
+        const QStringList png{"image/png"};
+        XdgSandbox::addApplication(user, QStringLiteral("beta"), QStringLiteral("Beta"), png);
+        XdgSandbox::addApplication(user, QStringLiteral("alpha2"), QStringLiteral("Alpha"), png);
+        XdgSandbox::addApplication(user, QStringLiteral("alpha1"), QStringLiteral("Alpha"), png);
+        XdgSandbox::addApplication(user, QStringLiteral("Gamma"), QStringLiteral("Gamma"), png);
+        XdgSandbox::addApplication(user, QStringLiteral("gamma"), QStringLiteral("gamma twin"), png);
+        XdgSandbox::addApplication(user, QStringLiteral("named"), QStringLiteral("Viewer.app"), png,
+                                   "Name[de]=Betrachter.app\n");
+        XdgSandbox::addApplication(system, QStringLiteral("sysview"), QStringLiteral("Zed"), png);
+        XdgSandbox::addApplication(system, QStringLiteral("current"), QStringLiteral("Current"), {"text/plain"});
+        XdgSandbox::addApplication(system, QStringLiteral("hidden"), QStringLiteral("Hidden"), png, "Hidden=true\n");
+        XdgSandbox::addApplication(system, QStringLiteral("added"), QStringLiteral("Added"), {});
+        XdgSandbox::write(m_sandbox->systemConfig() + QStringLiteral("/mimeapps.list"),
+                          "[Default Applications]\nimage/png=sysview.desktop;\n");
+        XdgSandbox::write(m_sandbox->configHome() + QStringLiteral("/mimeapps.list"),
+                          "[Default Applications]\nimage/png=current.desktop;\n"
+                          "[Added Associations]\nimage/png=added.desktop;gone.desktop;\n");
+
+        QVector<MacApplicationCandidate> candidates = macCandidateApplicationsForExtension(QStringLiteral("png"));
+        QStringList order;
+        for (const MacApplicationCandidate &candidate : candidates)
+            order << candidate.bundleId + QLatin1Char(':') + candidate.name;
+        QCOMPARE(order, QStringList({"current:Current", "local.quorvelind.viewer:Orvex", "sysview:Zed", "added:Added",
+                                     "alpha1:Alpha", "alpha2:Alpha", "beta:Beta", "Gamma:Gamma", "named:Viewer"}));
+        QVERIFY(candidates.first().isCurrentDefault);
+        QCOMPARE(candidates.at(1).path, bundle);
+        QCOMPARE(candidates.at(2).path, system + QStringLiteral("/sysview.desktop"));
+        QVERIFY(std::none_of(candidates.begin() + 1, candidates.end(), [](const auto &c) { return c.isCurrentDefault; }));
+
+        QVERIFY(macCandidateApplicationsForExtension(QStringLiteral("zzqx")).isEmpty());
+    }
+
+    // Applications under a cache folder are offered only when they already are the default.
+    void cachedApplications()
+    {
+        const QString cached = m_sandbox->path() + QStringLiteral("/.cache/share");
+        qputenv("XDG_DATA_DIRS", (qEnvironmentVariable("XDG_DATA_DIRS") + QLatin1Char(':') + cached).toUtf8());
+        XdgSandbox::addApplication(cached + QStringLiteral("/applications"), QStringLiteral("cached"),
+                                   QStringLiteral("Cached"), {"image/gif"});
+        QStringList ids;
+        for (const MacApplicationCandidate &candidate : macCandidateApplicationsForExtension(QStringLiteral("gif")))
+            ids << candidate.bundleId;
+        QCOMPARE(m_sandbox->xdgMimeDefault(QStringLiteral("image/gif")), QStringLiteral("cached.desktop"));
+        QCOMPARE(ids, QStringList({"cached"}));
+
+        XdgSandbox::addApplication(m_sandbox->userApplications(), QStringLiteral("plain"), QStringLiteral("Plain"), {});
+        QVERIFY(macSetDefaultApplicationForExtension(QStringLiteral("gif"), QStringLiteral("plain"), QString()));
+        ids.clear();
+        for (const MacApplicationCandidate &candidate : macCandidateApplicationsForExtension(QStringLiteral("gif")))
+            ids << candidate.bundleId;
+        QCOMPARE(ids, QStringList({"plain"}));
+        qputenv("XDG_DATA_DIRS", qEnvironmentVariable("XDG_DATA_DIRS").section(QLatin1Char(':'), 0, 0).toUtf8());
+    }
+
+    void candidateRank_data()
+    {
+        QTest::addColumn<QString>("bundleId");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("isDefault");
+        QTest::addColumn<int>("rank");
+        QTest::newRow("current default") << "x" << "/usr/share/applications/x.desktop" << true << 0;
+        QTest::newRow("this program") << "LOCAL.quorvelind.viewer" << "/opt/Orvex.app" << false << 1;
+        QTest::newRow("system default") << "SysView" << "/home/u/sysview.desktop" << false << 2;
+        QTest::newRow("system folder") << "x" << "/usr/share/applications/x.desktop" << false << 3;
+        QTest::newRow("local system folder") << "x" << "/usr/local/share/applications/x.desktop" << false << 3;
+        QTest::newRow("system folder in other case") << "x" << "/USR/share/applications/x.desktop" << false << 4;
+        QTest::newRow("user folder") << "x" << "/home/u/.local/share/applications/x.desktop" << false << 4;
+    }
+
+    void candidateRank()
+    {
+        QFETCH(QString, bundleId);
+        QFETCH(QString, path);
+        QFETCH(bool, isDefault);
+        QFETCH(int, rank);
+        QCOMPARE(::candidateRank({bundleId, QStringLiteral("n"), path, isDefault}, QStringLiteral("sysview")), rank);
+    }
+
+    void candidateForPath_data()
+    {
+        QTest::addColumn<QString>("file");        // relative to the sandbox
+        QTest::addColumn<QByteArray>("content");  // empty = not made
+        QTest::addColumn<QString>("bundleId");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("copied");
+        const QByteArray app = "[Desktop Entry]\nType=Application\nExec=/bin/true %F\n";
+        QTest::newRow("missing") << "elsewhere/x.desktop" << QByteArray() << "" << "" << false;
+        QTest::newRow("outside the folders") << "elsewhere/pick.desktop" << app + "Name=Pick\n" << "pick" << "Pick" << true;
+        QTest::newRow("in a system folder") << "usr/share/applications/sub/sys.desktop" << app + "Name=Sys\n"
+                                            << "sub-sys" << "Sys" << false;
+        QTest::newRow("name ending .app") << "elsewhere/v.desktop" << app + "Name=Viewer.app\n" << "v" << "Viewer" << true;
+        QTest::newRow("name just .app") << "elsewhere/d.desktop" << app + "Name=.app\n" << "d" << ".app" << true;
+        QTest::newRow("no name") << "elsewhere/my.tool.desktop" << app << "my.tool" << "my.tool" << true;
+        QTest::newRow("not an application") << "elsewhere/l.desktop"
+                                            << QByteArray("[Desktop Entry]\nType=Link\nURL=x\nName=L\n") << "" << "" << false;
+        QTest::newRow("not a desktop entry") << "elsewhere/n.txt" << app << "" << "" << false;
+    }
+
+    void candidateForPath()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, bundleId);
+        QFETCH(QString, name);
+        QFETCH(bool, copied);
+        const QString path = m_sandbox->path() + QLatin1Char('/') + file;
+        if (!content.isEmpty())
+            XdgSandbox::write(path, content);
+        const MacApplicationCandidate candidate = macApplicationCandidateForBundlePath(path);
+        QCOMPARE(candidate.bundleId, bundleId);
+        QCOMPARE(candidate.name, name);
+        QVERIFY(!candidate.isCurrentDefault);
+        QCOMPARE(candidate.path, bundleId.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath());
+        const QString copy = m_sandbox->userApplications() + QLatin1Char('/') + QFileInfo(path).fileName();
+        QCOMPARE(QFileInfo::exists(copy), copied);
+        if (copied)
+            QCOMPARE(XdgSandbox::read(copy), content);
+    }
+
+    void candidateForPathNeverReplacesAnotherEntry()
+    {
+        XdgSandbox::addApplication(m_sandbox->userApplications(), QStringLiteral("pick"), QStringLiteral("Mine"), {});
+        const QString chosen = XdgSandbox::addApplication(m_sandbox->path() + QStringLiteral("/elsewhere"),
+                                                          QStringLiteral("pick"), QStringLiteral("Theirs"), {});
+        QCOMPARE(macApplicationCandidateForBundlePath(chosen).bundleId, QString());
+        QVERIFY(XdgSandbox::read(m_sandbox->userApplications() + QStringLiteral("/pick.desktop")).contains("Mine"));
+    }
+
+    void candidateForOwnBundle()
+    {
+        const QString bundle = XdgSandbox::addBundle(m_sandbox->bundles() + QStringLiteral("/Orvex.app"));
+        const MacApplicationCandidate candidate = macApplicationCandidateForBundlePath(bundle);
+        QCOMPARE(candidate.bundleId, OrvexId);
+        QCOMPARE(candidate.name, QStringLiteral("Orvex"));
+        QVERIFY(QFileInfo::exists(m_sandbox->userApplications() + QLatin1Char('/') + OrvexDesktop));
+        const QString foreign = XdgSandbox::addBundle(m_sandbox->bundles() + QStringLiteral("/Other.app"),
+                                                      QStringLiteral("org.example.Other"));
+        QCOMPARE(macApplicationCandidateForBundlePath(foreign).bundleId, QString());
+    }
+
+    void chosenApplicationBecomesDefault()
+    {
+        QString askedTitle;
+        const QString picked = XdgSandbox::addApplication(m_sandbox->path() + QStringLiteral("/elsewhere"),
+                                                          QStringLiteral("picked"), QStringLiteral("Picked"), {});
+        launch_services::setApplicationChooserForTesting([&](const QString &title) {
+            askedTitle = title;
+            return picked;
+        });
+        const QString path = macChooseApplicationBundlePath(QStringLiteral("Choose"));
+        QCOMPARE(askedTitle, QStringLiteral("Choose"));
+        const MacApplicationCandidate candidate = macApplicationCandidateForBundlePath(path);
+        QVERIFY(macSetDefaultApplicationForExtension(QStringLiteral("webp"), candidate.bundleId, candidate.path));
+        QCOMPARE(macDefaultApplicationForExtension(QStringLiteral("WEBP")), QStringLiteral("Picked"));
+        QCOMPARE(m_sandbox->xdgMimeDefault(macContentTypeForExtension(QStringLiteral("webp"))),
+                 QStringLiteral("picked.desktop"));
+
+        // This program by identifier alone, located beside the executable and registered on the way.
+        bundleBesideExecutable();
+        QVERIFY(macSetDefaultApplicationForExtension(QStringLiteral("webp"), QStringLiteral("LOCAL.quorvelind.viewer"),
+                                                     QString()));
+        QCOMPARE(m_sandbox->xdgMimeDefault(macContentTypeForExtension(QStringLiteral("webp"))), OrvexDesktop);
+
+        QVERIFY(!macSetDefaultApplicationForExtension(QString(), OrvexId, QString()));
+        QVERIFY(!macSetDefaultApplicationForExtension(QStringLiteral("webp"), QString(), QString()));
+        QVERIFY(!macSetDefaultApplicationForExtension(QStringLiteral("webp"), QStringLiteral("notinstalled"), QString()));
+        QCOMPARE(m_sandbox->xdgMimeDefault(macContentTypeForExtension(QStringLiteral("webp"))), OrvexDesktop);
+    }
+};
+
+QTEST_MAIN(LaunchServicesTest)
+#include "tst_launchservices.moc"

@@ -1,0 +1,537 @@
+// Drawing and flattening: pixel checks on small pictures, on the page and in image().
+
+#include "editortesthelpers.h"
+
+#include "app/viewertheme.h"
+
+#include <QScreen>
+
+#include <cmath>
+
+using namespace editor_test;
+using Editor = ImageEditorWidget;
+using Element = ImageEditorWidget::Element;
+
+namespace {
+
+bool uniform(const QImage &image, const QRect &rect)
+{
+    const QRgb first = image.pixel(rect.topLeft());
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (image.pixel(x, y) != first)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool isRed(const QColor &color)
+{
+    return color.red() > 200 && color.green() < 60 && color.blue() < 60;
+}
+
+// Distinct colours along a row of the picture.
+int distinctInRow(const QImage &image, int y, int from, int to)
+{
+    QSet<QRgb> colors;
+    for (int x = from; x <= to; ++x)
+        colors.insert(image.pixel(x, y));
+    return colors.size();
+}
+
+Element mosaic(const QRectF &rect, double width)
+{
+    Element result = element(Editor::Mosaic, rect.topLeft(), rect.bottomRight(), QColor(255, 0, 0), width);
+    result.points.clear();
+    return result;
+}
+
+} // namespace
+
+class TestImageEditorPaint : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void checkerboardCells_data();
+    void checkerboardCells();
+    void imageKeepsAlpha();
+    void imageOfACrop();
+    void mosaicBeforeAndAfterARectangle();
+    void mosaicBlockCounts_data();
+    void mosaicBlockCounts();
+    void mosaicHidesTransparentDetail();
+    void mosaicPreviewOnThePage();
+    void arrowHead();
+    void penDotAndEmptyPen();
+    void elementBounds_data();
+    void elementBounds();
+    void editedTextIsLeftOut();
+    void emptyTextBounds();
+    void displayCopyRebuiltOnlyWhenNeeded();
+    void selectionFrame();
+    void partialRepaintsMatchFullPaint();
+    void screens();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestImageEditorPaint::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    isolateSettings(m_dir.path());
+}
+
+void TestImageEditorPaint::init()
+{
+    resetTheme();
+}
+
+void TestImageEditorPaint::checkerboardCells_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("background");
+    QTest::newRow("dark") << "dark" << "#242424";
+    QTest::newRow("light") << "light" << "#f5f5f5";
+}
+
+void TestImageEditorPaint::checkerboardCells()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, background);
+    viewer_theme::modeStorage() = mode;
+    Editor editor;
+    showPage(editor, QSize(400, 300));
+    QImage clear(64, 64, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    editor.begin(clear, QStringLiteral("/tmp/a.png"));
+    ImageEditorTestAccess access(editor);
+    const QImage grab = grabImage(editor);
+    const QRect cells = access.imageRect().toAlignedRect();
+    const QColor light(QStringLiteral("#f5f5f5")), dark(QStringLiteral("#e3e3e3"));
+    const QPoint origin = cells.topLeft();
+    QCOMPARE(grab.pixelColor(origin + QPoint(6, 6)), light);
+    QCOMPARE(grab.pixelColor(origin + QPoint(18, 6)), dark);
+    QCOMPARE(grab.pixelColor(origin + QPoint(6, 18)), dark);
+    QCOMPARE(grab.pixelColor(origin + QPoint(18, 18)), light);
+    QCOMPARE(grab.pixelColor(origin + QPoint(11, 0)), light);
+    QCOMPARE(grab.pixelColor(origin + QPoint(12, 0)), dark);
+    QCOMPARE(grab.pixelColor(origin + QPoint(30, 18)), dark);
+    QCOMPARE(grab.pixelColor(origin + QPoint(30, 30)), light);
+    // Outside the picture: the page background.
+    QCOMPARE(grab.pixelColor(origin - QPoint(3, 0)), QColor(background));
+    QCOMPARE(grab.pixelColor(2, grab.height() - 3), QColor(background));
+    saveScreen(grab, QStringLiteral("editor_checkerboard_%1").arg(mode));
+}
+
+void TestImageEditorPaint::imageKeepsAlpha()
+{
+    Editor editor;
+    QImage picture(20, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    picture.setPixelColor(5, 5, QColor(0, 0, 255, 128));
+    editor.begin(picture, QStringLiteral("/tmp/a.png"));
+    ImageEditorTestAccess access(editor);
+    access.setElements({element(Editor::Rectangle, QPointF(10, 10), QPointF(15, 15), QColor(255, 0, 0), 2)});
+    const QImage result = editor.image();
+    QCOMPARE(result.format(), QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(result.size(), QSize(20, 20));
+    QCOMPARE(result.pixelColor(1, 1).alpha(), 0);
+    QVERIFY(qAbs(result.pixelColor(5, 5).alpha() - 128) <= 1);
+    QCOMPARE(result.pixelColor(12, 12).alpha(), 0);
+    QVERIFY(isRed(result.pixelColor(10, 12)));
+    QCOMPARE(result.pixelColor(10, 12).alpha(), 255);
+}
+
+void TestImageEditorPaint::imageOfACrop()
+{
+    Editor editor;
+    QImage picture = solid(40, 30, Qt::white);
+    picture.setPixelColor(12, 7, Qt::blue);
+    editor.begin(picture, QStringLiteral("/tmp/a.png"));
+    ImageEditorTestAccess access(editor);
+    access.crop() = QRect(10, 5, 20, 15);
+    const QImage result = editor.image();
+    QCOMPARE(result.size(), QSize(20, 15));
+    QCOMPARE(result.pixelColor(2, 2), QColor(Qt::blue));
+    // The source stays untouched by drawing.
+    access.setElements({element(Editor::Rectangle, QPointF(0, 0), QPointF(19, 14), Qt::red, 4)});
+    editor.image();
+    QCOMPARE(access.source().pixelColor(10, 5), QColor(Qt::white));
+}
+
+void TestImageEditorPaint::mosaicBeforeAndAfterARectangle()
+{
+    Editor editor;
+    editor.begin(finePattern(32, 32), QStringLiteral("/tmp/a.png"));
+    ImageEditorTestAccess access(editor);
+    const Element rectangle = element(Editor::Rectangle, QPointF(4, 4), QPointF(12, 12), QColor(255, 0, 0), 2);
+    const Element blocks = mosaic(QRectF(0, 0, 16, 16), 2);
+
+    access.setElements({blocks, rectangle});
+    QImage result = editor.image();
+    // The mosaic pixelates the picture only: the outline is drawn crisp over it.
+    QVERIFY(isRed(result.pixelColor(4, 8)));
+    QVERIFY(isRed(result.pixelColor(12, 8)));
+    QVERIFY(uniform(result, QRect(8, 0, 8, 3)));
+    const QColor grey = result.pixelColor(0, 0);
+    QVERIFY2(grey.red() > 90 && grey.red() < 170, qPrintable(grey.name()));
+    // Outside the mosaic the pattern is left as it is.
+    QCOMPARE(result.pixelColor(20, 20), QColor(Qt::black));
+    QCOMPARE(result.pixelColor(21, 20), QColor(Qt::white));
+
+    access.setElements({rectangle, blocks});
+    result = editor.image();
+    // Drawn after it, the mosaic takes the outline into its blocks.
+    QVERIFY(!isRed(result.pixelColor(4, 8)));
+    QVERIFY(uniform(result, QRect(0, 0, 8, 8)));
+    QVERIFY(uniform(result, QRect(8, 8, 8, 8)));
+    QVERIFY(result.pixelColor(4, 8).red() > result.pixelColor(4, 8).blue());
+    saveScreen(result.scaled(256, 256), QStringLiteral("editor_mosaic_after_rectangle"));
+}
+
+void TestImageEditorPaint::mosaicBlockCounts_data()
+{
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<int>("blocksAcross");
+    // Block sizes 8, 12 and 21 for the three presets; the count divides with truncation.
+    QTest::newRow("10 px small is one block") << QRectF(2, 2, 10, 10) << 2.0 << 1;
+    QTest::newRow("4 px under a block") << QRectF(2, 2, 4, 10) << 2.0 << 1;
+    QTest::newRow("16 px small") << QRectF(0, 0, 16, 16) << 2.0 << 2;
+    QTest::newRow("24 px medium") << QRectF(0, 0, 24, 24) << 4.0 << 2;
+    QTest::newRow("42 px large") << QRectF(0, 0, 42, 42) << 7.0 << 2;
+    QTest::newRow("41 px large") << QRectF(0, 0, 41, 41) << 7.0 << 1;
+}
+
+void TestImageEditorPaint::mosaicBlockCounts()
+{
+    QFETCH(QRectF, rect);
+    QFETCH(double, width);
+    QFETCH(int, blocksAcross);
+    // A horizontal gradient: each block has its own shade.
+    QImage picture(48, 48, QImage::Format_RGB32);
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 48; ++x)
+            picture.setPixel(x, y, qRgb(x * 5, 255 - x * 5, y * 5));
+    }
+    Editor editor;
+    editor.begin(picture, QStringLiteral("/tmp/a.png"));
+    ImageEditorTestAccess access(editor);
+    access.setElements({mosaic(rect, width)});
+    const QImage result = editor.image();
+    const QRect area = rect.toAlignedRect();
+    QCOMPARE(distinctInRow(result, area.top(), area.left(), area.right()), blocksAcross);
+    QCOMPARE(result.pixel(area.right() + 1, area.top()), picture.pixel(area.right() + 1, area.top()));
+}
+
+void TestImageEditorPaint::mosaicHidesTransparentDetail()
+{
+    // Half-transparent detail under a mosaic must not show through its blocks.
+    QImage picture(16, 16, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x)
+            picture.setPixelColor(x, y, (x + y) % 2 ? QColor(255, 255, 255, 100) : QColor(0, 0, 0, 100));
+    }
+    Editor editor;
+    editor.begin(picture, QStringLiteral("/tmp/a.png"));
+    ImageEditorTestAccess access(editor);
+    access.setElements({mosaic(QRectF(0, 0, 16, 16), 2)});
+    const QImage result = editor.image();
+    QVERIFY(uniform(result, QRect(0, 0, 8, 8)));
+}
+
+void TestImageEditorPaint::mosaicPreviewOnThePage()
+{
+    Editor editor;
+    showPage(editor, QSize(232, 232 + 56));
+    // Room 200 x 232 gives a scale of 5 for a 40 x 40 picture.
+    editor.begin(finePattern(40, 40), QStringLiteral("/tmp/a.png"));
+    ImageEditorTestAccess access(editor);
+    QCOMPARE(access.scale(), 5.0);
+    access.setElements({mosaic(QRectF(0, 0, 16, 16), 2)});
+    const QImage grab = grabImage(editor);
+    // Blocks of 8 source pixels are 40 page pixels; each is one colour.
+    const QPoint origin = access.pagePoint(QPointF(0, 0)).toPoint();
+    QVERIFY(uniform(grab, QRect(origin + QPoint(2, 2), QSize(36, 36))));
+    QVERIFY(uniform(grab, QRect(origin + QPoint(42, 42), QSize(36, 36))));
+    const QColor block = grab.pixelColor(origin + QPoint(10, 10));
+    QVERIFY2(block.red() > 90 && block.red() < 170, qPrintable(block.name()));
+    // Outside it the pattern shows, enlarged.
+    QVERIFY(!uniform(grab, QRect(origin + QPoint(100, 100), QSize(20, 20))));
+    saveScreen(grab, QStringLiteral("editor_mosaic_preview"));
+}
+
+void TestImageEditorPaint::arrowHead()
+{
+    Editor editor;
+    editor.begin(solid(60, 40, Qt::white), QStringLiteral("/tmp/a.png"));
+    ImageEditorTestAccess access(editor);
+    // Width 2: head length 12, base at x = 34.5, shaft to x = 36.6.
+    access.setElements({element(Editor::Arrow, QPointF(5, 20), QPointF(45, 20), QColor(255, 0, 0), 2)});
+    const QImage result = editor.image();
+    QVERIFY(isRed(result.pixelColor(20, 20)));
+    QCOMPARE(result.pixelColor(20, 23), QColor(Qt::white));
+    QVERIFY(isRed(result.pixelColor(36, 23)));
+    QVERIFY(isRed(result.pixelColor(36, 16)));
+    QVERIFY(isRed(result.pixelColor(43, 20)));
+    QCOMPARE(result.pixelColor(32, 23), QColor(Qt::white));
+    QCOMPARE(result.pixelColor(47, 20), QColor(Qt::white));
+
+    // Shorter than six widths: the head is as long as the arrow.
+    access.setElements({element(Editor::Arrow, QPointF(10, 20), QPointF(30, 20), QColor(255, 0, 0), 4)});
+    const QImage shortArrow = editor.image();
+    QVERIFY(isRed(shortArrow.pixelColor(13, 25)));
+    QVERIFY(isRed(shortArrow.pixelColor(13, 14)));
+    QCOMPARE(shortArrow.pixelColor(13, 31), QColor(Qt::white));
+}
+
+void TestImageEditorPaint::penDotAndEmptyPen()
+{
+    Editor editor;
+    editor.begin(solid(30, 30, Qt::white), QStringLiteral("/tmp/a.png"));
+    ImageEditorTestAccess access(editor);
+    Element dot = element(Editor::Pen, QPointF(10, 10), QPointF(10, 10), QColor(255, 0, 0), 6);
+    access.setElements({dot});
+    QImage result = editor.image();
+    QVERIFY(isRed(result.pixelColor(10, 10)));
+    QVERIFY(isRed(result.pixelColor(9, 9)));
+    QCOMPARE(result.pixelColor(16, 10), QColor(Qt::white));
+
+    dot.points = {QPointF(20, 20)};
+    access.setElements({dot});
+    QVERIFY(isRed(editor.image().pixelColor(20, 20)));
+
+    dot.points.clear();
+    access.setElements({dot});
+    result = editor.image();
+    QCOMPARE(result, access.source());
+}
+
+void TestImageEditorPaint::elementBounds_data()
+{
+    QTest::addColumn<Element>("element");
+    QTest::addColumn<QRectF>("expected");
+    QTest::newRow("rectangle grows by half the width")
+        << element(Editor::Rectangle, QPointF(30, 40), QPointF(10, 20), Qt::red, 4) << QRectF(8, 18, 24, 24);
+    QTest::newRow("arrow grows by three widths")
+        << element(Editor::Arrow, QPointF(10, 20), QPointF(30, 40), Qt::red, 2) << QRectF(4, 14, 32, 32);
+    QTest::newRow("mosaic has no margin")
+        << element(Editor::Mosaic, QPointF(10, 20), QPointF(30, 40), Qt::red, 7) << QRectF(10, 20, 20, 20);
+    Element pen = element(Editor::Pen, QPointF(), QPointF(), Qt::red, 2);
+    pen.points = {QPointF(5, 5), QPointF(15, 2), QPointF(8, 12)};
+    QTest::newRow("pen through its points") << pen << QRectF(4, 1, 12, 12);
+    pen.points.clear();
+    QTest::newRow("pen without points") << pen << QRectF(-1, -1, 2, 2);
+}
+
+void TestImageEditorPaint::elementBounds()
+{
+    QFETCH(Element, element);
+    QFETCH(QRectF, expected);
+    Editor editor;
+    QCOMPARE(ImageEditorTestAccess(editor).elementBounds(element), expected);
+}
+
+void TestImageEditorPaint::editedTextIsLeftOut()
+{
+    Editor editor;
+    start(editor, QSize(300, 300), solid(100, 100, Qt::white));
+    ImageEditorTestAccess access(editor);
+    const Element text = textElement(QPointF(10, 10), QStringLiteral("W"), 40);
+    access.setElements({text});
+    QVERIFY(editor.image() != access.source());
+
+    // Red pixels the page itself paints (its children, the text box among them, left out).
+    auto redOnPage = [&] {
+        QPixmap pixmap(editor.size());
+        editor.render(&pixmap, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        const QImage page = pixmap.toImage();
+        const QRect area = QRectF(access.pagePoint(QPointF(10, 10)), access.pagePoint(QPointF(60, 60))).toAlignedRect();
+        int red = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                red += isRed(page.pixelColor(x, y)) ? 1 : 0;
+        }
+        return red;
+    };
+    QVERIFY(redOnPage() > 0);
+    access.editText(0, text.start);
+    QCOMPARE(editor.image(), access.source());
+    QCOMPARE(redOnPage(), 0);
+}
+
+void TestImageEditorPaint::emptyTextBounds()
+{
+    Editor editor;
+    ImageEditorTestAccess access(editor);
+    QFont font = editor.font();
+    font.setWeight(QFont::Normal);
+    font.setPixelSize(40);
+    const double lineSpacing = QFontMetricsF(font).lineSpacing();
+    const QRectF empty = access.elementBounds(textElement(QPointF(10, 10), QString(), 40));
+    QCOMPARE(empty, QRectF(10, 10, 3, lineSpacing + 2));
+    const QRectF twoLines = access.elementBounds(textElement(QPointF(10, 10), QStringLiteral("\n"), 40));
+    QCOMPARE(twoLines, QRectF(10, 10, 3, 2 * lineSpacing + 2));
+}
+
+void TestImageEditorPaint::displayCopyRebuiltOnlyWhenNeeded()
+{
+    Editor editor;
+    start(editor, QSize(400, 300), photo(2000, 1500));
+    ImageEditorTestAccess access(editor);
+    grabImage(editor);
+    const qint64 first = access.displayCache().cacheKey();
+    QVERIFY(!access.displayCache().isNull());
+    QCOMPARE(access.displayCache().size(), access.imageRect().size().toSize());
+    grabImage(editor);
+    access.setElements({element(Editor::Rectangle, QPointF(100, 100), QPointF(500, 500))});
+    grabImage(editor);
+    QCOMPARE(access.displayCache().cacheKey(), first);
+
+    editor.resize(500, 350);
+    grabImage(editor);
+    const qint64 resized = access.displayCache().cacheKey();
+    QVERIFY(resized != first);
+    QCOMPARE(access.displayCache().size(), access.imageRect().size().toSize());
+
+    access.setTool(Editor::Crop);
+    access.cropRect() = QRectF(100, 100, 1000, 800);
+    access.applyCrop();
+    grabImage(editor);
+    QVERIFY(access.displayCache().cacheKey() != resized);
+    QCOMPARE(access.displayCache().size(), access.imageRect().size().toSize());
+
+    // Shown larger than its pixels, the picture is drawn from the source.
+    const qint64 cropped = access.displayCache().cacheKey();
+    for (int i = 0; i < 20; ++i)
+        wheel(&editor, QPointF(250, 175), QPoint(0, 120));
+    grabImage(editor);
+    QCOMPARE(access.displayCache().cacheKey(), cropped);
+}
+
+void TestImageEditorPaint::selectionFrame()
+{
+    Editor editor;
+    start(editor, QSize(400, 300), solid(100, 80, QColor(40, 40, 40)));
+    ImageEditorTestAccess access(editor);
+    access.setElements({element(Editor::Rectangle, QPointF(20, 20), QPointF(60, 50), Qt::red, 2)}, 0);
+    const QImage grab = grabImage(editor);
+    const QRectF bounds = access.elementBounds(access.elements().first());
+    const QPointF corner = access.pagePoint(bounds.topLeft());
+    // White handle discs on the corners.
+    QCOMPARE(grab.pixelColor(corner.toPoint()), QColor(Qt::white));
+    QCOMPARE(grab.pixelColor(access.pagePoint(bounds.bottomRight()).toPoint()), QColor(Qt::white));
+    saveScreen(grab, QStringLiteral("editor_selection_frame"));
+
+    // The text box hides the frame.
+    access.setElements({textElement(QPointF(20, 20), QStringLiteral("Hi"), 28)}, 0);
+    access.editText(0, QPointF(20, 20));
+    const QImage editing = grabImage(editor);
+    const QPointF textCorner = access.pagePoint(access.elementBounds(access.elements().first()).bottomRight());
+    QVERIFY(editing.pixelColor(textCorner.toPoint()) != QColor(Qt::white));
+}
+
+void TestImageEditorPaint::partialRepaintsMatchFullPaint()
+{
+    // Pointer moves repaint only what changed; the window must still show what a full paint shows.
+    QWidget window;
+    window.resize(500, 400);
+    auto *editor = new Editor(&window);
+    editor->resize(500, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    editor->begin(photo(600, 400), QStringLiteral("/tmp/a.png"));
+    ImageEditorTestAccess access(*editor);
+    access.setElements({mosaic(QRectF(200, 120, 160, 140), 4),
+                        element(Editor::Rectangle, QPointF(60, 60), QPointF(160, 140), QColor("#46a6f3"), 4)});
+    access.selectElement(-1);
+    QCoreApplication::processEvents();
+
+    auto shown = [&] {
+        QCoreApplication::processEvents();
+        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto fullPaint = [&] { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    auto press = [&](const QPointF &source) {
+        sendMouse(editor, QEvent::MouseButtonPress, access.pagePoint(source), Qt::LeftButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    auto moveTo = [&](const QPointF &source) {
+        sendMouse(editor, QEvent::MouseMove, access.pagePoint(source), Qt::NoButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    auto release = [&](const QPointF &source) {
+        sendMouse(editor, QEvent::MouseButtonRelease, access.pagePoint(source), Qt::LeftButton, Qt::NoButton);
+        QCoreApplication::processEvents();
+    };
+
+    // A pen stroke through the mosaic, checked half way.
+    access.setTool(Editor::Pen);
+    QCoreApplication::processEvents();
+    press(QPointF(40, 300));
+    for (int i = 1; i <= 30; ++i)
+        moveTo(QPointF(40 + i * 15, 300 - 160 * std::sin(i / 10.0)));
+    const QImage midStroke = shown();
+    QCOMPARE(midStroke, fullPaint());
+    release(QPointF(490, 160));
+
+    // The rectangle dragged over the mosaic and beyond, with its selection frame.
+    access.setTool(Editor::Rectangle);
+    QCoreApplication::processEvents();
+    press(QPointF(60, 100));
+    for (int i = 1; i <= 20; ++i)
+        moveTo(QPointF(60 + i * 12, 100 + i * 5));
+    const QImage midMove = shown();
+    QCOMPARE(midMove, fullPaint());
+    release(QPointF(300, 200));
+
+    // A new rectangle shrinking back while it is drawn.
+    press(QPointF(400, 300));
+    moveTo(QPointF(560, 380));
+    moveTo(QPointF(450, 320));
+    QCOMPARE(shown(), fullPaint());
+    release(QPointF(450, 320));
+    QCOMPARE(shown(), fullPaint());
+}
+
+void TestImageEditorPaint::screens()
+{
+    struct Shot
+    {
+        const char *name;
+        QVector<Element> elements;
+        int selected;
+    };
+    Element pen = element(Editor::Pen, QPointF(), QPointF(), QColor("#a0cf3b"), 5);
+    pen.points.clear();
+    for (int i = 0; i <= 40; ++i)
+        pen.points << QPointF(80 + i * 10, 250 + 40 * std::sin(i / 4.0));
+    const QVector<Shot> shots = {
+        {"rectangle", {element(Editor::Rectangle, QPointF(100, 80), QPointF(400, 260), QColor("#ea5d5a"), 5)}, -1},
+        {"ellipse", {element(Editor::Ellipse, QPointF(100, 80), QPointF(400, 260), QColor("#46a6f3"), 5)}, -1},
+        {"arrow", {element(Editor::Arrow, QPointF(100, 300), QPointF(420, 90), QColor("#f6c73f"), 5)}, -1},
+        {"pen", {pen}, -1},
+        {"mosaic", {mosaic(QRectF(330, 40, 140, 120), 4)}, -1},
+        {"text", {textElement(QPointF(80, 120), QStringLiteral("Orvex\nsecond line"), 48, QColor("#ffffff"))}, -1},
+        {"selection", {element(Editor::Ellipse, QPointF(150, 100), QPointF(350, 280), QColor("#ea5d5a"), 5)}, 0},
+    };
+    for (const char *mode : {"dark", "light"}) {
+        viewer_theme::modeStorage() = QLatin1String(mode);
+        for (const Shot &shot : shots) {
+            if (QLatin1String(mode) == QLatin1String("light") && QLatin1String(shot.name) != QLatin1String("selection"))
+                continue;
+            Editor editor;
+            start(editor, QSize(720, 480), photo(600, 400));
+            ImageEditorTestAccess access(editor);
+            access.setElements(shot.elements, shot.selected);
+            saveScreen(editor.grab(), QStringLiteral("editor_element_%1_%2").arg(QLatin1String(shot.name), QLatin1String(mode)));
+        }
+    }
+}
+
+QTEST_MAIN(TestImageEditorPaint)
+#include "tst_imageeditorpaint.moc"

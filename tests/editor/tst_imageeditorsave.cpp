@@ -1,0 +1,476 @@
+// Saving and copying: the real save dialog, the file written, failures that leave files alone, overwriting.
+
+#include "editortesthelpers.h"
+
+#include "app/viewertheme.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <functional>
+
+using namespace editor_test;
+using Editor = ImageEditorWidget;
+
+namespace {
+
+QWidget *findTopLevel(const QString &objectName)
+{
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget *widget : widgets) {
+        if (widget->isVisible() && widget->objectName() == objectName)
+            return widget;
+    }
+    return nullptr;
+}
+
+// Runs action on the save dialog once it is open; the dialog runs modally inside the call that follows.
+void onSaveDialog(const std::function<void(QFileDialog *)> &action)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [action, poll] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(findTopLevel(QStringLiteral("imageSaveAsDialog"))))
+            action(dialog);
+        else
+            QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(10, *poll);
+}
+
+// Closes the next message dialog and keeps the texts it showed.
+void onMessage(QStringList *texts)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [texts, poll] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog && !dialog->inherits("QFileDialog")) {
+            const auto labels = dialog->findChildren<QLabel *>();
+            for (QLabel *label : labels)
+                texts->append(label->text());
+            dialog->reject();
+        } else {
+            QTimer::singleShot(10, *poll);
+        }
+    };
+    QTimer::singleShot(10, *poll);
+}
+
+void typeName(QFileDialog *dialog, const QString &name)
+{
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setText(name);
+}
+
+// The user picks the JPEG filter from the dialog's list.
+void pickJpegFilter(QFileDialog *dialog)
+{
+    auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    QCOMPARE(types->currentText(), QStringLiteral("PNG (*.png)"));
+    QTest::keyClick(types, Qt::Key_Down);
+    QCOMPARE(types->currentText(), QStringLiteral("JPEG (*.jpg *.jpeg)"));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray formatOf(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.format();
+}
+
+} // namespace
+
+class TestImageEditorSave : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void defaultNameAndFilters();
+    void jpegFilterGivesJpg();
+    void upperCaseSuffixWritesJpeg();
+    void cancelledDialogSavesNothing();
+    void unsupportedSuffixFails();
+    void failedWriteLeavesTargetAlone();
+    void failedCommitLeavesTargetAlone();
+    void folderThatCannotBeOpened();
+    void saveAsMovesTheDocument();
+    void pngIsCompressed();
+    void jpegQuality();
+    void canOverwrite_data();
+    void canOverwrite();
+    void saveOriginalRefusedWhenNotAllowed();
+    void copyIncludesTypedText();
+    void refusesWithoutImage();
+    void endToEnd();
+
+private:
+    QTemporaryDir m_settings;
+    QTemporaryDir *m_dir = nullptr;
+};
+
+void TestImageEditorSave::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    isolateSettings(m_settings.path());
+}
+
+void TestImageEditorSave::init()
+{
+    viewer_theme::modeStorage() = QStringLiteral("dark");
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+}
+
+void TestImageEditorSave::cleanup()
+{
+    Editor::setFileSystemForTest({});
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void TestImageEditorSave::defaultNameAndFilters()
+{
+    Editor editor;
+    start(editor, QSize(400, 300), solid(40, 30, Qt::red), m_dir->filePath(QStringLiteral("photo.2024.jpg")));
+    QString shownName, directory, suffix, title;
+    QStringList filters;
+    onSaveDialog([&](QFileDialog *dialog) {
+        shownName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        directory = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        suffix = dialog->defaultSuffix();
+        title = dialog->windowTitle();
+        QCOMPARE(dialog->parentWidget(), &editor);
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        dialog->reject();
+    });
+    QVERIFY(!editor.saveAs());
+    QCOMPARE(shownName, QStringLiteral("photo.2024-edited.png"));
+    QCOMPARE(directory, QDir(m_dir->path()).absolutePath());
+    QCOMPARE(filters, QStringList({QStringLiteral("PNG (*.png)"), QStringLiteral("JPEG (*.jpg *.jpeg)")}));
+    QCOMPARE(suffix, QStringLiteral("png"));
+    QCOMPARE(title, QStringLiteral("Save edited image as"));
+}
+
+void TestImageEditorSave::jpegFilterGivesJpg()
+{
+    Editor editor;
+    start(editor, QSize(400, 300), solid(40, 30, Qt::red), m_dir->filePath(QStringLiteral("photo.2024.jpg")));
+    QSignalSpy saved(&editor, &Editor::saved);
+    onSaveDialog([&](QFileDialog *dialog) {
+        pickJpegFilter(dialog);
+        QCOMPARE(dialog->defaultSuffix(), QStringLiteral("jpg"));
+        typeName(dialog, QStringLiteral("holiday"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QVERIFY(editor.saveAs());
+    const QString expected = m_dir->filePath(QStringLiteral("holiday.jpg"));
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(saved.first().first().toString(), expected);
+    QCOMPARE(formatOf(expected), QByteArray("jpeg"));
+}
+
+void TestImageEditorSave::upperCaseSuffixWritesJpeg()
+{
+    Editor editor;
+    start(editor, QSize(400, 300), solid(40, 30, Qt::red), m_dir->filePath(QStringLiteral("photo.png")));
+    onSaveDialog([&](QFileDialog *dialog) {
+        typeName(dialog, QStringLiteral("SHOUT.JPG"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QVERIFY(editor.saveAs());
+    const QString written = m_dir->filePath(QStringLiteral("SHOUT.JPG"));
+    QVERIFY(QFile::exists(written));
+    // The suffix decides, not the PNG filter that was left selected.
+    QCOMPARE(formatOf(written), QByteArray("jpeg"));
+}
+
+void TestImageEditorSave::cancelledDialogSavesNothing()
+{
+    Editor editor;
+    start(editor, QSize(400, 300), solid(40, 30, Qt::red), m_dir->filePath(QStringLiteral("photo.png")));
+    ImageEditorTestAccess access(editor);
+    drag(editor, {QPointF(5, 5), QPointF(20, 20)});
+    QSignalSpy saved(&editor, &Editor::saved);
+    onSaveDialog([](QFileDialog *dialog) { dialog->reject(); });
+    QVERIFY(!editor.saveAs());
+    QCOMPARE(saved.count(), 0);
+    QVERIFY(editor.needsSave());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList());
+}
+
+void TestImageEditorSave::unsupportedSuffixFails()
+{
+    Editor editor;
+    start(editor, QSize(400, 300), solid(40, 30, Qt::red), m_dir->filePath(QStringLiteral("photo.png")));
+    QSignalSpy saved(&editor, &Editor::saved);
+    QStringList message;
+    onSaveDialog([&](QFileDialog *dialog) {
+        typeName(dialog, QStringLiteral("notes.xyz"));
+        onMessage(&message);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QVERIFY(!editor.saveAs());
+    QVERIFY2(message.contains(QStringLiteral("Save failed")), qPrintable(message.join(QLatin1Char('|'))));
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(ImageEditorTestAccess(editor).path(), m_dir->filePath(QStringLiteral("photo.png")));
+}
+
+void TestImageEditorSave::failedWriteLeavesTargetAlone()
+{
+    Editor editor;
+    editor.begin(solid(40, 30, Qt::red), m_dir->filePath(QStringLiteral("photo.png")));
+    ImageEditorTestAccess access(editor);
+    const QString target = m_dir->filePath(QStringLiteral("existing.xyz"));
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("precious bytes");
+    file.close();
+    QString error;
+    QVERIFY(!access.exportToFile(target, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readAll(target), QByteArray("precious bytes"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("existing.xyz")}));
+}
+
+void TestImageEditorSave::failedCommitLeavesTargetAlone()
+{
+    Editor editor;
+    start(editor, QSize(400, 300), solid(40, 30, Qt::red), m_dir->filePath(QStringLiteral("photo.png")));
+    ImageEditorTestAccess access(editor);
+    drag(editor, {QPointF(5, 5), QPointF(20, 20)});
+    const QString target = m_dir->filePath(QStringLiteral("photo.png"));
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("the original document");
+    file.close();
+    // The swap at the end of the save fails, as on a full disk.
+    Editor::FileSystem fileSystem;
+    fileSystem.commit = [](QSaveFile &) { return false; };
+    Editor::setFileSystemForTest(fileSystem);
+    QSignalSpy saved(&editor, &Editor::saved);
+    QStringList message;
+    onMessage(&message);
+    QVERIFY(!editor.saveOriginal());
+    QVERIFY2(message.contains(QStringLiteral("Save failed")), qPrintable(message.join(QLatin1Char('|'))));
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(readAll(target), QByteArray("the original document"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("photo.png")}));
+    QVERIFY(editor.needsSave());
+}
+
+void TestImageEditorSave::folderThatCannotBeOpened()
+{
+    Editor editor;
+    start(editor, QSize(400, 300), solid(40, 30, Qt::red), m_dir->filePath(QStringLiteral("photo.png")));
+    ImageEditorTestAccess access(editor);
+    QStringList message;
+    onMessage(&message);
+    QVERIFY(!access.saveToPath(m_dir->filePath(QStringLiteral("missing/folder/out.png"))));
+    // The heading, then the save file's own error text.
+    const int heading = message.indexOf(QStringLiteral("Save failed"));
+    QVERIFY(heading >= 0);
+    QVERIFY(message.size() > heading + 1 && !message.at(heading + 1).isEmpty());
+}
+
+void TestImageEditorSave::saveAsMovesTheDocument()
+{
+    Editor editor;
+    showPage(editor, QSize(400, 300));
+    const QString original = m_dir->filePath(QStringLiteral("photo.png"));
+    QVERIFY(solid(40, 30, Qt::red).save(original));
+    const QByteArray originalBytes = readAll(original);
+    editor.begin(solid(40, 30, Qt::red), original);
+    ImageEditorTestAccess access(editor);
+    drag(editor, {QPointF(5, 5), QPointF(20, 20)});
+    QSignalSpy saved(&editor, &Editor::saved);
+    QDir::setCurrent(m_dir->path());
+    onSaveDialog([&](QFileDialog *dialog) {
+        typeName(dialog, QStringLiteral("copy.png"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QVERIFY(editor.saveAs());
+    const QString copy = QDir(m_dir->path()).absoluteFilePath(QStringLiteral("copy.png"));
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(saved.last().first().toString(), copy);
+    QVERIFY(QFileInfo(saved.last().first().toString()).isAbsolute());
+    QCOMPARE(access.path(), copy);
+    QVERIFY(!editor.needsSave());
+    QVERIFY(editor.canOverwrite());
+
+    // The next change and overwrite go to the new file; the first document is left as it was.
+    drag(editor, {QPointF(25, 5), QPointF(35, 25)});
+    QVERIFY(editor.needsSave());
+    QVERIFY(editor.saveOriginal());
+    QCOMPARE(saved.count(), 2);
+    QCOMPARE(saved.last().first().toString(), copy);
+    QCOMPARE(readAll(original), originalBytes);
+    QCOMPARE(QImage(copy).convertToFormat(QImage::Format_RGB32), editor.image().convertToFormat(QImage::Format_RGB32));
+
+    // A relative path is reported absolute.
+    QVERIFY(access.saveToPath(QStringLiteral("relative.png")));
+    QCOMPARE(saved.last().first().toString(), QDir(m_dir->path()).absoluteFilePath(QStringLiteral("relative.png")));
+}
+
+void TestImageEditorSave::pngIsCompressed()
+{
+    Editor editor;
+    editor.begin(solid(800, 600, QColor(30, 120, 200)), m_dir->filePath(QStringLiteral("photo.png")));
+    ImageEditorTestAccess access(editor);
+    const QString target = m_dir->filePath(QStringLiteral("flat.png"));
+    QVERIFY(access.exportToFile(target, nullptr));
+    // Stored uncompressed it would take 800 x 600 x 3 bytes and more.
+    QVERIFY2(QFileInfo(target).size() < 20000, qPrintable(QString::number(QFileInfo(target).size())));
+    QCOMPARE(QImage(target).pixelColor(400, 300), QColor(30, 120, 200));
+}
+
+void TestImageEditorSave::jpegQuality()
+{
+    Editor editor;
+    editor.begin(photo(400, 300), m_dir->filePath(QStringLiteral("photo.png")));
+    ImageEditorTestAccess access(editor);
+    const QString target = m_dir->filePath(QStringLiteral("out.jpeg"));
+    QVERIFY(access.exportToFile(target, nullptr));
+    QCOMPARE(formatOf(target), QByteArray("jpeg"));
+    // Quality 95 is much larger than the writer's default of 75.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(editor.image().save(&buffer, "jpg"));
+    QVERIFY(QFileInfo(target).size() > buffer.size() * 1.3);
+}
+
+void TestImageEditorSave::canOverwrite_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("readOnly");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("writable png") << "photo.png" << "" << true;
+    QTest::newRow("writable jpeg") << "photo.JPEG" << "" << true;
+    QTest::newRow("read-only file") << "photo.png" << "file" << false;
+    QTest::newRow("read-only folder") << "photo.png" << "folder" << false;
+    QTest::newRow("suffix with no writer") << "photo.heic" << "" << false;
+    QTest::newRow("missing file") << "" << "" << false;
+}
+
+void TestImageEditorSave::canOverwrite()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, readOnly);
+    QFETCH(bool, expected);
+    const QString path = m_dir->filePath(name.isEmpty() ? QStringLiteral("gone.png") : name);
+    if (!name.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString folder = QDir(m_dir->path()).absolutePath();
+    const QString file = QFileInfo(path).absoluteFilePath();
+    Editor::FileSystem fileSystem;
+    fileSystem.isWritable = [=](const QString &checked) {
+        if (readOnly == QLatin1String("file"))
+            return checked != file;
+        if (readOnly == QLatin1String("folder"))
+            return checked != folder;
+        return true;
+    };
+    Editor::setFileSystemForTest(fileSystem);
+    Editor editor;
+    editor.begin(solid(40, 30, Qt::red), path);
+    QCOMPARE(editor.canOverwrite(), expected);
+}
+
+void TestImageEditorSave::saveOriginalRefusedWhenNotAllowed()
+{
+    Editor editor;
+    const QString path = m_dir->filePath(QStringLiteral("photo.heic"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("heic bytes");
+    file.close();
+    editor.begin(solid(40, 30, Qt::red), path);
+    QSignalSpy saved(&editor, &Editor::saved);
+    QVERIFY(!editor.saveOriginal());
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(readAll(path), QByteArray("heic bytes"));
+}
+
+void TestImageEditorSave::copyIncludesTypedText()
+{
+    Editor editor;
+    start(editor, QSize(400, 300), solid(100, 60, Qt::black), m_dir->filePath(QStringLiteral("photo.png")));
+    ImageEditorTestAccess access(editor);
+    const QImage before = editor.image();
+    access.setTool(Editor::Text);
+    click(editor, QPointF(10, 5));
+    QTest::keyClicks(access.textInput(), QStringLiteral("Hi"));
+    access.actionButtons().at(2)->click();
+    QVERIFY(access.textInput()->isHidden());
+    const QImage copied = QGuiApplication::clipboard()->image();
+    QCOMPARE(copied.size(), QSize(100, 60));
+    QVERIFY(copied.convertToFormat(QImage::Format_RGB32) != before);
+    QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), editor.image().convertToFormat(QImage::Format_RGB32));
+}
+
+void TestImageEditorSave::refusesWithoutImage()
+{
+    Editor editor;
+    QVERIFY(!editor.saveAs());
+    QVERIFY(!editor.saveOriginal());
+    QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+    editor.copyImage();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+}
+
+void TestImageEditorSave::endToEnd()
+{
+    // Draw, crop, undo the crop, save as PNG, reopen the file.
+    Editor editor;
+    showPage(editor, QSize(600, 450));
+    const QString document = m_dir->filePath(QStringLiteral("trip.jpg"));
+    QVERIFY(photo(300, 200).save(document));
+    editor.begin(QImage(document), document);
+    ImageEditorTestAccess access(editor);
+    access.toolButtons().at(Editor::Arrow)->click();
+    drag(editor, {QPointF(30, 150), QPointF(120, 60), QPointF(200, 40)});
+    access.toolButtons().at(Editor::Mosaic)->click();
+    drag(editor, {QPointF(200, 20), QPointF(280, 90)});
+    access.toolButtons().at(Editor::Crop)->click();
+    drag(editor, {QPointF(20, 20), QPointF(250, 180)});
+    key(&editor, Qt::Key_Return);
+    QCOMPARE(access.crop(), QRect(20, 20, 230, 160));
+    editor.undo();
+    QCOMPARE(access.crop(), QRect(0, 0, 300, 200));
+    QCOMPARE(access.elements().size(), 2);
+    const QImage flattened = editor.image();
+    onSaveDialog([&](QFileDialog *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    QVERIFY(editor.saveAs());
+    const QString written = m_dir->filePath(QStringLiteral("trip-edited.png"));
+    const QImage reopened(written);
+    QCOMPARE(reopened.size(), QSize(300, 200));
+    QCOMPARE(reopened.convertToFormat(QImage::Format_RGB32), flattened.convertToFormat(QImage::Format_RGB32));
+    QVERIFY(!editor.needsSave());
+    QCOMPARE(readAll(document).left(2), QByteArray("\xff\xd8"));
+}
+
+QTEST_MAIN(TestImageEditorSave)
+#include "tst_imageeditorsave.moc"

@@ -1,0 +1,283 @@
+#include "mainwindow/navigationtesthelpers.h"
+
+#include "media/albumfiles.h"
+#include "media/directorymonitor.h"
+#include "media/samenamepairing.h"
+#include "support/motionfixtures.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cerrno>
+
+using namespace navigation_test;
+
+class TestMainWindowFolder : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // Makes a file whose content fits its name: images, a JPEG photo and a movie that pair by name, text.
+    bool make(const QString &name)
+    {
+        const QString target = path(name);
+        if (name.endsWith('/'))
+            return QDir().mkpath(target);
+        if (name.endsWith(".png") || name.endsWith(".PNG"))
+            return writeImage(target);
+        if (name.endsWith(".jpg"))
+            return writeBytes(target, motionfixtures::jpeg());
+        if (name.endsWith(".MOV") || name.endsWith(".mov")) {
+            QString error;
+            const QByteArray movie = motionfixtures::movie(motionfixtures::MovieSpec(), &error);
+            if (movie.isEmpty())
+                qWarning() << error;
+            return !movie.isEmpty() && writeBytes(target, movie);
+        }
+        return writeBytes(target, "not media");
+    }
+
+    QStringList paths(const QStringList &names) const
+    {
+        QStringList result;
+        for (const QString &name : names)
+            result << absolute(path(name));
+        return result;
+    }
+
+    // Opens the folder and waits for its first listing and the medium it opens.
+    bool openAndSettle(MainWindow &window, const QString &folder)
+    {
+        return window.openPath(folder) && waitUntil([&] { return window.scanGeneration() >= 1 && idle(window); });
+    }
+
+private slots:
+    void init()
+    {
+        setSameNamePairingEnabled(true);
+        QDir(m_dir.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(m_dir.path()));
+    }
+
+    void cleanup() { MainWindow::setDirectoryAccessProbeForTest({}); }
+
+    void listingRules_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("supported types only") << QStringList{"a.png", "b.txt", "c.mov", "D.PNG", "e.psd"}
+                                              << QStringList{"a.png", "c.mov", "D.PNG"};
+        QTest::newRow("hidden files skipped") << QStringList{".hidden.png", "shown.png"} << QStringList{"shown.png"};
+        QTest::newRow("natural order") << QStringList{"img10.png", "img2.png", "IMG1.png"}
+                                       << QStringList{"IMG1.png", "img2.png", "img10.png"};
+        QTest::newRow("paired video removed") << QStringList{"IMG_0001.jpg", "IMG_0001.MOV", "other.mov"}
+                                              << QStringList{"IMG_0001.jpg", "other.mov"};
+        QTest::newRow("no recursion, no folders") << QStringList{"sub/inner.png", "folder.png/", "top.png"}
+                                                  << QStringList{"top.png"};
+        QTest::newRow("no media") << QStringList{"readme.txt"} << QStringList();
+        QTest::newRow("empty folder") << QStringList() << QStringList();
+    }
+
+    void listingRules()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, listed);
+        for (const QString &name : files)
+            QVERIFY2(make(name), qPrintable(name));
+
+        MainWindow window;
+        QVERIFY(openAndSettle(window, m_dir.path()));
+        QCOMPARE(window.currentDirectory(), absolute(m_dir.path()));
+        QCOMPARE(window.imageFilesInCurrentDirectory(), paths(listed));
+
+        const QHash<QString, QString> versions = window.mediaVersions();
+        QCOMPARE(versions.size(), listed.size());
+        for (const QString &file : paths(listed))
+            QCOMPARE(versions.value(file), album_files::mediaFileVersion(file));
+        QVERIFY(window.accessBanner() == nullptr || window.accessBanner()->isHidden());
+        if (!listed.isEmpty() && listed.first().endsWith(".png"))
+            QCOMPARE(window.currentFilePathForTest(), paths(listed).first());
+        if (listed.isEmpty()) {
+            QVERIFY(window.currentFilePathForTest().isEmpty());
+            if (window.toastLabel())
+                QCOMPARE(window.toastLabel()->text(), window.uiText("noImagesMessage"));
+        }
+    }
+
+    // Linux file names are bytes: a folder with accents is listed as the file system spells it.
+    void accentedFolderIsListed()
+    {
+        const QString folder = path(QString::fromUtf8("Fotos d\xc3\xa9j\xc3\xa0 vues"));
+        QVERIFY(writeImage(folder + "/caf\xc3\xa9.png"));
+        bool denied = true;
+        QCOMPARE(MainWindow::imageFilesInDirectory(folder, &denied, {}),
+                 QStringList{absolute(folder + QString::fromUtf8("/caf\xc3\xa9.png"))});
+        QVERIFY(!denied);
+    }
+
+    void cancelledListingIsEmpty()
+    {
+        QVERIFY(writeImage(path("a.png")));
+        const CancelFlag token = makeCancelFlag();
+        cancel(token);
+        QVERIFY(MainWindow::imageFilesInDirectory(m_dir.path(), nullptr, token).isEmpty());
+        QVERIFY(MainWindow::imageFilesInDirectory(QString(), nullptr, {}).isEmpty());
+    }
+
+    void refusedFolder_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("banner");
+        QTest::newRow("EACCES") << EACCES << true;
+        QTest::newRow("EPERM") << EPERM << true;
+        QTest::newRow("other failure") << EIO << false;
+    }
+
+    // A folder the system refuses to list keeps the opened file browsable alone, under the access banner.
+    void refusedFolder()
+    {
+        QFETCH(int, error);
+        QFETCH(bool, banner);
+        QVERIFY(writeImage(path("a.png")));
+        QVERIFY(writeImage(path("b.png")));
+        const QString folder = absolute(m_dir.path());
+        MainWindow::setDirectoryAccessProbeForTest([folder, error](const QString &probed) {
+            return probed == folder ? error : 0;
+        });
+        bool denied = false;
+        QVERIFY(MainWindow::imageFilesInDirectory(folder, &denied, {}).isEmpty());
+        QCOMPARE(denied, banner);
+
+        MainWindow window;
+        window.resize(800, 600);
+        QVERIFY(window.openPath(path("b.png")));
+        QVERIFY(waitUntil([&] { return window.scanGeneration() >= 1 && idle(window); }));
+        QCOMPARE(window.currentFilePathForTest(), absolute(path("b.png")));
+        QCOMPARE(window.imageFilesInCurrentDirectory(), banner ? paths({"b.png"}) : QStringList());
+        QVERIFY(!window.currentImage().isNull());
+        if (QWidget *bar = window.accessBanner()) {
+            QCOMPARE(!bar->isHidden(), banner);
+            if (banner) {
+                QLabel *label = bar->findChild<QLabel *>();
+                QVERIFY(label);
+                QCOMPARE(label->text(), "This file is open, but macOS has not allowed browsing its folder.");
+                auto *button = bar->findChild<QPushButton *>("chooseSiblingDirectory");
+                QVERIFY(button);
+                QCOMPARE(button->text(), QString::fromUtf8("Select folder\xe2\x80\xa6"));
+                widget_test::saveScreen(window.grab(), "mainwindow-access-banner");
+            }
+        }
+    }
+
+    // Each opened folder is listed twice (the fresh watch reports once); the second listing changes nothing.
+    void freshWatchListingChangesNothing()
+    {
+        QVERIFY(writeImage(path("a.png")));
+        QVERIFY(writeImage(path("b.png")));
+        MainWindow window;
+        QVERIFY(window.openPath(m_dir.path()));
+        QVERIFY(waitUntil([&] { return window.scanGeneration() >= 2 && idle(window); }));
+        QVERIFY(!window.currentImage().isNull());
+        QCOMPARE(window.imageDecodeStartCount(), 1);
+        QCOMPARE(window.openGeneration(), quint64(1));
+        QCOMPARE(window.imageFilesInCurrentDirectory(), paths({"a.png", "b.png"}));
+    }
+
+    // Reports every 100 ms end in one re-listing once they stop.
+    void changeBurstRelistsOnce()
+    {
+        QVERIFY(writeImage(path("a.png")));
+        MainWindow window;
+        QVERIFY(window.openPath(m_dir.path()));
+        QVERIFY(waitUntil([&] { return window.scanGeneration() >= 2 && idle(window); }));
+        auto *monitor = window.findChild<DirectoryMonitor *>();
+        QVERIFY(monitor);
+
+        // A machine too busy to keep the 100 ms rhythm splits the burst; such a round is played again.
+        for (int round = 0; round < 5; ++round) {
+            const quint64 settled = window.scanGeneration();
+            QElapsedTimer clock;
+            qint64 longestGap = 0;
+            for (int i = 0; i < 10; ++i) {
+                if (i > 0)
+                    longestGap = std::max(longestGap, clock.restart());
+                else
+                    clock.start();
+                emit monitor->changed();
+                QTest::qWait(100);
+            }
+            QVERIFY(waitUntil([&] { return window.scanGeneration() > settled && idle(window); }));
+            // Long enough for a second quiet period to have ended.
+            QTest::qWait(600);
+            if (longestGap >= 200)
+                continue;
+            QCOMPARE(window.scanGeneration(), settled + 1);
+            return;
+        }
+        QSKIP("The machine never kept a 100 ms rhythm of change reports");
+    }
+
+    void reportsAreIgnoredAfterClose()
+    {
+        QVERIFY(writeImage(path("a.png")));
+        MainWindow window;
+        QVERIFY(window.openPath(m_dir.path()));
+        QVERIFY(waitUntil([&] { return window.scanGeneration() >= 2 && idle(window); }));
+        window.close();
+        const quint64 settled = window.scanGeneration();
+        emit window.findChild<DirectoryMonitor *>()->changed();
+        QTest::qWait(600);
+        QCOMPARE(window.scanGeneration(), settled);
+    }
+
+    // Opening folder B while folder A is still being listed applies only B.
+    void folderAThenBAppliesB()
+    {
+        QVERIFY(writeImage(path("A/a1.png")));
+        QVERIFY(writeImage(path("A/a2.png")));
+        QVERIFY(writeImage(path("B/b1.png")));
+        MainWindow window;
+        QVERIFY(window.openPath(path("A")));
+        QVERIFY(window.isScanRunning());
+        QVERIFY(window.openPath(path("B")));
+        QCOMPARE(window.currentDirectory(), absolute(path("B")));
+        QVERIFY(window.imageFilesInCurrentDirectory().isEmpty());
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
+        QCOMPARE(window.imageFilesInCurrentDirectory(), paths({"B/b1.png"}));
+        QCOMPARE(window.currentFilePathForTest(), absolute(path("B/b1.png")));
+        QCOMPARE(window.imageDecodeStartCount(), 1);
+    }
+
+    // A file rewritten on disk while shown is decoded again; a new file joins the list in sorted place.
+    void changesOnDiskReachTheWindow()
+    {
+        QVERIFY(writeImage(path("a.png"), Qt::red));
+        QVERIFY(writeImage(path("c.png")));
+        MainWindow window;
+        QVERIFY(window.openPath(m_dir.path()));
+        QVERIFY(waitUntil([&] { return window.scanGeneration() >= 2 && idle(window); }));
+        QCOMPARE(window.currentImage().pixel(1, 1), QColor(Qt::red).rgb());
+
+        QVERIFY(writeImage(path("a.png"), Qt::blue));
+        QVERIFY(touchLater(path("a.png")));
+        QVERIFY(waitUntil([&] {
+            return !window.currentImage().isNull() && window.currentImage().pixel(1, 1) == QColor(Qt::blue).rgb()
+                && idle(window);
+        }));
+        QCOMPARE(window.imageDecodeStartCount(), 2);
+        QCOMPARE(window.mediaVersions().value(absolute(path("a.png"))), album_files::mediaFileVersion(path("a.png")));
+
+        QVERIFY(writeImage(path("b.png")));
+        QVERIFY(waitUntil([&] { return window.imageFilesInCurrentDirectory().size() == 3 && idle(window); }));
+        QCOMPARE(window.imageFilesInCurrentDirectory(), paths({"a.png", "b.png", "c.png"}));
+        QCOMPARE(window.currentFilePathForTest(), absolute(path("a.png")));
+        QCOMPARE(window.imageDecodeStartCount(), 2);
+    }
+};
+
+NAVIGATION_TEST_MAIN(TestMainWindowFolder)
+#include "tst_mainwindowfolder.moc"

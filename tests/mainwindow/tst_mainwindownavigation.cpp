@@ -1,0 +1,310 @@
+#include "mainwindow/navigationtesthelpers.h"
+
+#include "media/samenamepairing.h"
+#include "support/motionfixtures.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace navigation_test;
+
+namespace {
+
+// Runs `action` on the open dialog once it is shown; a dialog still open afterwards is cancelled, so that a
+// failing test never hangs in its modal loop.
+void whenOpenDialogShows(const std::function<void(QFileDialog *)> &action, bool *ran)
+{
+    QTimer::singleShot(0, [action, ran] {
+        QFileDialog *dialog = nullptr;
+        waitUntil([&] {
+            dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            return dialog != nullptr;
+        }, 10000);
+        if (!dialog)
+            return;
+        action(dialog);
+        *ran = true;
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+QAbstractItemView *visibleView(QFileDialog *dialog)
+{
+    const QList<QAbstractItemView *> views = dialog->findChildren<QAbstractItemView *>();
+    for (QAbstractItemView *view : views) {
+        if (view->isVisible() && view->selectionModel() && qobject_cast<QFileSystemModel *>(view->model()))
+            return view;
+    }
+    return nullptr;
+}
+
+// Selects the entry of `path` in the dialog's visible list, as a click would.
+bool selectInList(QFileDialog *dialog, const QString &path)
+{
+    QAbstractItemView *view = visibleView(dialog);
+    if (!view)
+        return false;
+    auto *model = static_cast<QFileSystemModel *>(view->model());
+    QModelIndex index;
+    waitUntil([&] {
+        index = model->index(path);
+        return index.isValid();
+    }, 10000);
+    if (!index.isValid())
+        return false;
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return true;
+}
+
+QPushButton *openThisFolderButton(QFileDialog *dialog)
+{
+    auto *box = dialog->findChild<QDialogButtonBox *>();
+    if (!box)
+        return nullptr;
+    const QList<QAbstractButton *> buttons = box->buttons();
+    for (QAbstractButton *button : buttons) {
+        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole && box->standardButton(button) == QDialogButtonBox::NoButton)
+            return qobject_cast<QPushButton *>(button);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestMainWindowNavigation : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QStringList makeImages(int count, const QString &folder = QString())
+    {
+        QStringList files;
+        for (int i = 0; i < count; ++i) {
+            const QString file = path(folder + QStringLiteral("m%1.png").arg(i));
+            if (!writeImage(file))
+                return QStringList();
+            files << absolute(file);
+        }
+        return files;
+    }
+
+private slots:
+    void init()
+    {
+        setSameNamePairingEnabled(true);
+        QDir(m_dir.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(m_dir.path()));
+    }
+
+    void boundaryHints_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QList<int>>("steps");
+        // After each step: the index shown, or -1 when the step stopped at the boundary with its hint.
+        QTest::addColumn<QList<int>>("shown");
+        QTest::newRow("last, next: hint, then wrap") << 3 << 2 << QList<int>{1, 1} << QList<int>{-1, 0};
+        QTest::newRow("first, previous: hint, then wrap") << 3 << 0 << QList<int>{-1, -1} << QList<int>{-1, 2};
+        QTest::newRow("an open in between brings the hint back")
+            << 3 << 2 << QList<int>{1, -1, 1, 1, 1} << QList<int>{-1, 1, 2, -1, 0};
+        QTest::newRow("the other direction proceeds") << 3 << 2 << QList<int>{1, -1} << QList<int>{-1, 1};
+        QTest::newRow("middle steps freely") << 3 << 1 << QList<int>{1, -1, -1} << QList<int>{2, 1, 0};
+        QTest::newRow("single medium re-opens itself")
+            << 1 << 0 << QList<int>{1, 1, -1, -1} << QList<int>{-1, 0, -1, 0};
+        QTest::newRow("two media, previous from the first") << 2 << 0 << QList<int>{-1, -1} << QList<int>{-1, 1};
+    }
+
+    void boundaryHints()
+    {
+        QFETCH(int, count);
+        QFETCH(int, start);
+        QFETCH(QList<int>, steps);
+        QFETCH(QList<int>, shown);
+        const QStringList files = makeImages(count);
+        QCOMPARE(files.size(), count);
+
+        MainWindow window;
+        QVERIFY(window.openImageDirectory(m_dir.path(), files.at(start)));
+        QVERIFY(waitUntil([&] { return window.currentFilePathForTest() == files.at(start) && idle(window); }));
+
+        int index = start;
+        for (int i = 0; i < steps.size(); ++i) {
+            const quint64 generation = window.openGeneration();
+            window.openAdjacentImageForTest(steps.at(i));
+            if (shown.at(i) < 0) {
+                QCOMPARE(window.openGeneration(), generation);
+                QCOMPARE(window.currentFilePathForTest(), files.at(index));
+                if (QLabel *toast = window.toastLabel())
+                    QCOMPARE(toast->text(), steps.at(i) < 0 ? "Already the first image" : "Already the last image");
+            } else {
+                index = shown.at(i);
+                QCOMPARE(window.openGeneration(), generation + 1);
+                QCOMPARE(window.currentFilePathForTest(), files.at(index));
+            }
+        }
+    }
+
+    // Before the listing arrives there is nothing to step through.
+    void steppingWithoutListingDoesNothing()
+    {
+        const QStringList files = makeImages(2);
+        MainWindow window;
+        QVERIFY(window.openImageFile(files.first(), false));
+        QVERIFY(window.imageFilesInCurrentDirectory().isEmpty());
+        QVERIFY(!window.openAdjacentImageForTest(1));
+        QVERIFY(!window.openAdjacentImageForTest(-1));
+        QCOMPARE(window.currentFilePathForTest(), files.first());
+    }
+
+    void countedSwitches_data()
+    {
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QList<int>>("counted");
+        QTest::newRow("first medium of a window") << QStringList{"a.png"} << QList<int>();
+        QTest::newRow("one switch") << QStringList{"a.png", "b.png"} << QList<int>{StartupTelemetry::Photo};
+        QTest::newRow("same path again") << QStringList{"a.png", "b.png", "b.png"}
+                                         << QList<int>{StartupTelemetry::Photo};
+        QTest::newRow("back again") << QStringList{"a.png", "b.png", "a.png"}
+                                    << QList<int>{StartupTelemetry::Photo, StartupTelemetry::Photo};
+        QTest::newRow("to a live photo") << QStringList{"a.png", "IMG_0001.jpg"} << QList<int>{StartupTelemetry::Live};
+    }
+
+    void countedSwitches()
+    {
+        QFETCH(QStringList, shown);
+        QFETCH(QList<int>, counted);
+        QVERIFY(writeImage(path("a.png")));
+        QVERIFY(writeImage(path("b.png")));
+        QString error;
+        const QByteArray movie = motionfixtures::movie(motionfixtures::MovieSpec(), &error);
+        QVERIFY2(!movie.isEmpty(), qPrintable(error));
+        QVERIFY(writeBytes(path("IMG_0001.jpg"), motionfixtures::jpeg()));
+        QVERIFY(writeBytes(path("IMG_0001.MOV"), movie));
+
+        MainWindow window;
+        QList<int> kinds;
+        window.setNavigationCounterForTest([&kinds](StartupTelemetry::NavigationKind kind) { kinds << kind; });
+        for (const QString &name : shown) {
+            QVERIFY(window.openImageFile(path(name), false));
+            QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
+        }
+        QCOMPARE(kinds, counted);
+    }
+
+    void openPathResults()
+    {
+        QVERIFY(writeBytes(path("notes.txt"), "text"));
+        QVERIFY(QDir().mkpath(path("empty")));
+        MainWindow window;
+        QVERIFY(!window.openPath(path("missing")));
+        QVERIFY(!window.openPath(path("notes.txt")));
+        QVERIFY(!window.openImageDirectory(path("notes.txt"), QString()));
+        QVERIFY(!window.hasContent());
+        // A folder is taken before it is listed, also when it holds nothing to show.
+        QVERIFY(window.openPath(path("empty")));
+        QVERIFY(window.hasContent());
+        QVERIFY(waitUntil([&] { return idle(window); }));
+        QVERIFY(window.currentFilePathForTest().isEmpty());
+    }
+
+    void requestOpenPathGoesThroughTheRegistry()
+    {
+        const QStringList files = makeImages(1);
+        MainWindow window;
+        QStringList asked;
+        window.m_openPathCallback = [&asked](const QString &path) {
+            asked << path;
+            return false;
+        };
+        QVERIFY(!window.requestOpenPath(files.first()));
+        QCOMPARE(asked, files);
+        QVERIFY(window.currentFilePathForTest().isEmpty());
+        window.m_openPathCallback = nullptr;
+        QVERIFY(window.requestOpenPath(files.first()));
+        QCOMPARE(window.currentFilePathForTest(), files.first());
+    }
+
+    // Selecting a folder and pressing Open opens the folder instead of entering it.
+    void dialogOpensTheSelectedFolder()
+    {
+        const QStringList files = makeImages(2, "album/");
+        MainWindow window;
+        bool ran = false;
+        whenOpenDialogShows([&](QFileDialog *dialog) {
+            dialog->setDirectory(m_dir.path());
+            QVERIFY(selectInList(dialog, path("album")));
+            auto *box = dialog->findChild<QDialogButtonBox *>();
+            QVERIFY(box);
+            QPushButton *open = box->button(QDialogButtonBox::Open);
+            QVERIFY(open);
+            QVERIFY(waitUntil([&] { return open->isEnabled(); }, 10000));
+            open->click();
+        }, &ran);
+        window.openWithDialog();
+        QVERIFY(ran);
+        QCOMPARE(window.currentDirectory(), absolute(path("album")));
+        QVERIFY(waitUntil([&] { return window.currentFilePathForTest() == files.first() && idle(window); }));
+        QCOMPARE(window.imageFilesInCurrentDirectory(), files);
+    }
+
+    // "Open this folder" opens the folder being shown, even with a file selected in it.
+    void dialogOpensTheShownFolder()
+    {
+        const QStringList files = makeImages(3, "shown/");
+        MainWindow window;
+        bool ran = false;
+        whenOpenDialogShows([&](QFileDialog *dialog) {
+            dialog->setDirectory(path("shown"));
+            dialog->selectFile(files.last());
+            QPushButton *button = openThisFolderButton(dialog);
+            QVERIFY(button);
+            button->click();
+        }, &ran);
+        window.openWithDialog();
+        QVERIFY(ran);
+        QCOMPARE(window.currentDirectory(), absolute(path("shown")));
+        QVERIFY(waitUntil([&] { return window.currentFilePathForTest() == files.first() && idle(window); }));
+    }
+
+    void dialogOpensTheChosenFile()
+    {
+        const QStringList files = makeImages(3, "files/");
+        MainWindow window;
+        bool ran = false;
+        whenOpenDialogShows([&](QFileDialog *dialog) {
+            dialog->setDirectory(path("files"));
+            dialog->selectFile(files.at(1));
+            auto *box = dialog->findChild<QDialogButtonBox *>();
+            QVERIFY(box && box->button(QDialogButtonBox::Open));
+            box->button(QDialogButtonBox::Open)->click();
+        }, &ran);
+        window.openWithDialog();
+        QVERIFY(ran);
+        QCOMPARE(window.currentFilePathForTest(), files.at(1));
+
+        // Cancelling opens nothing; the next panel starts where the last accepted one was.
+        bool cancelled = false;
+        QString startedIn;
+        whenOpenDialogShows([&](QFileDialog *dialog) {
+            startedIn = dialog->directory().absolutePath();
+            dialog->reject();
+        }, &cancelled);
+        window.openWithDialog();
+        QVERIFY(cancelled);
+        QCOMPARE(startedIn, absolute(path("files")));
+        QCOMPARE(window.currentFilePathForTest(), files.at(1));
+    }
+};
+
+NAVIGATION_TEST_MAIN(TestMainWindowNavigation)
+#include "tst_mainwindownavigation.moc"

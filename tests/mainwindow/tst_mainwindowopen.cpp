@@ -1,0 +1,201 @@
+#include "mainwindow/navigationtesthelpers.h"
+
+#include "media/albumfiles.h"
+#include "support/videofixtures.h"
+#include "viewer/imagepreviewlabel.h"
+
+#include <QDateTime>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+using namespace navigation_test;
+
+
+class TestMainWindowOpen : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void init()
+    {
+        QDir(m_dir.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(m_dir.path()));
+    }
+
+    void opensAnImageAndListsItsFolder()
+    {
+        QVERIFY(writeImage(path("photo.png"), Qt::red, QSize(80, 60)));
+        QVERIFY(writeImage(path("other.png")));
+        MainWindow window;
+        QVERIFY(window.openPath(path("photo.png")));
+        QCOMPARE(window.currentFilePathForTest(), absolute(path("photo.png")));
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
+        QCOMPARE(window.currentImage().size(), QSize(80, 60));
+        QCOMPARE(window.currentImage().pixel(10, 10), QColor(Qt::red).rgb());
+        QVERIFY(!window.imageLoadFailure());
+        QCOMPARE(window.imageDecodeStartCount(), 1);
+        QCOMPARE(window.currentDirectory(), absolute(m_dir.path()));
+        QCOMPARE(window.imageFilesInCurrentDirectory(),
+                 QStringList({absolute(path("other.png")), absolute(path("photo.png"))}));
+        QVERIFY(window.hasContent());
+    }
+
+    void pathsThatOpenNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing file") << "missing.png";
+        QTest::newRow("unsupported suffix") << "notes.txt";
+        QTest::newRow("missing folder") << "gone/";
+    }
+
+    // The shown image stays when a path cannot be opened.
+    void pathsThatOpenNothing()
+    {
+        QFETCH(QString, name);
+        QVERIFY(writeImage(path("shown.png")));
+        QVERIFY(writeBytes(path("notes.txt"), "text"));
+        QVERIFY(QDir().mkpath(path("folder.png")));
+        MainWindow window;
+        QVERIFY(window.openImageFile(path("shown.png"), false));
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull(); }));
+        const quint64 generation = window.openGeneration();
+
+        QVERIFY(!window.openPath(path(name)));
+        QVERIFY(!window.openImageFile(path(name), false));
+        // A folder opens as a folder, never as an image, whatever its name.
+        QVERIFY(!window.openImageFile(path("folder.png"), true));
+        QCOMPARE(window.currentFilePathForTest(), absolute(path("shown.png")));
+        QVERIFY(!window.currentImage().isNull());
+        QCOMPARE(window.openGeneration(), generation);
+    }
+
+    // A video goes to the video page; none of the image steps run.
+    void videoGoesToTheVideoPage()
+    {
+        QString error;
+        QVERIFY2(video_fixtures::makeVideo(path("clip.mp4"), video_fixtures::VideoSpec(), &error), qPrintable(error));
+        MainWindow window;
+        const bool opened = window.openPath(path("clip.mp4"));
+        // The window reports what the video page answered.
+        QCOMPARE(opened, window.videoPlayer() != nullptr && window.isVideoMode());
+        QCOMPARE(window.imageDecodeStartCount(), 0);
+        QVERIFY(window.currentImage().isNull());
+    }
+
+    void reopeningTheShownImageComesFromTheCache()
+    {
+        QVERIFY(writeImage(path("a.png"), Qt::blue));
+        MainWindow window;
+        QVERIFY(window.openImageFile(path("a.png"), false));
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull(); }));
+        const quint64 generation = window.openGeneration();
+
+        QVERIFY(window.openImageFile(path("a.png"), false));
+        // Shown inside the call, without a decode.
+        QVERIFY(!window.currentImage().isNull());
+        QCOMPARE(window.imageDecodeStartCount(), 1);
+        QCOMPARE(window.openGeneration(), generation + 1);
+
+        // A touched file no longer counts as cached.
+        QVERIFY(writeImage(path("a.png"), Qt::green));
+        QVERIFY(touchLater(path("a.png")));
+        QVERIFY(window.openImageFile(path("a.png"), false));
+        QVERIFY(window.currentImage().isNull());
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
+        QCOMPARE(window.imageDecodeStartCount(), 2);
+        QCOMPARE(window.currentImage().pixel(1, 1), QColor(Qt::green).rgb());
+    }
+
+    // One decode at a time: steps during a decode only cancel it, and one more decode follows for the file
+    // that is current when it returns.
+    void tenFastStepsStartAtMostTwoDecodes()
+    {
+        QStringList files;
+        for (int i = 0; i < 12; ++i) {
+            const QString name = path(QStringLiteral("step%1.png").arg(i, 2, 10, QLatin1Char('0')));
+            QVERIFY(writeImage(name, QColor::fromHsv(i * 30, 200, 200)));
+            files << absolute(name);
+        }
+        MainWindow window;
+        QVERIFY(window.openPath(m_dir.path()));
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
+        QCOMPARE(window.currentFilePathForTest(), files.first());
+        const int before = window.imageDecodeStartCount();
+
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(window.openAdjacentImageForTest(1));
+        QCOMPARE(window.currentFilePathForTest(), files.at(10));
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
+        QCOMPARE(window.imageDecodeStartCount() - before, 2);
+        QCOMPARE(window.currentImage().pixel(1, 1), QColor::fromHsv(300, 200, 200).rgb());
+    }
+
+    // The decode of a file that is rewritten before its result is applied is dropped and run again.
+    void fileRewrittenMidDecodeIsDecodedAgain()
+    {
+        QVERIFY(writeImage(path("changing.png"), Qt::red, QSize(40, 30)));
+        MainWindow window;
+        QVERIFY(window.openImageFile(path("changing.png"), false));
+        QVERIFY(window.isImageDecodeRunning());
+        // The first decode ends on its thread; its result waits for the event loop.
+        MainWindow::imageDecodePool()->waitForDone();
+        QVERIFY(writeImage(path("changing.png"), Qt::blue, QSize(50, 20)));
+        QVERIFY(touchLater(path("changing.png")));
+
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
+        // Had the first result been shown, no second decode would have started.
+        QCOMPARE(window.imageDecodeStartCount(), 2);
+        QCOMPARE(window.currentImage().size(), QSize(50, 20));
+        QCOMPARE(window.currentImage().pixel(1, 1), QColor(Qt::blue).rgb());
+    }
+
+    void nothingIsAppliedAfterClose()
+    {
+        QVERIFY(writeImage(path("a.png")));
+        QVERIFY(writeImage(path("b.png")));
+        MainWindow window;
+        {
+            PoolBlocker blocker(MainWindow::imageDecodePool());
+            QVERIFY(window.openImageFile(path("a.png"), false));
+            QVERIFY(window.openPath(m_dir.path()));
+            QVERIFY(window.isScanRunning());
+            window.close();
+            QVERIFY(window.isClosed());
+        }
+        MainWindow::imageDecodePool()->waitForDone();
+        QVERIFY(waitUntil([&] { return idle(window); }));
+        QVERIFY(window.currentImage().isNull());
+        QCOMPARE(window.imageDecodeStartCount(), 1);
+        QVERIFY(window.imageFilesInCurrentDirectory().isEmpty());
+        QVERIFY(!window.isScanRunning());
+    }
+
+    void failedDecodeShowsTheErrorCard()
+    {
+        QVERIFY(writeBytes(path("broken.png"), QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(40, 'x')));
+        MainWindow window;
+        QVERIFY(window.openImageFile(path("broken.png"), false));
+        QVERIFY(waitUntil([&] { return idle(window); }));
+        QVERIFY(window.currentImage().isNull());
+        QVERIFY(window.imageLoadFailure().has_value());
+        QVERIFY(!window.imageLoadFailure()->error.isEmpty());
+        if (ImagePreviewLabel *canvas = window.canvas()) {
+            QVERIFY2(canvas->loadErrorTitle().contains("broken.png"), qPrintable(canvas->loadErrorTitle()));
+            QVERIFY(!canvas->isImageLoading());
+        }
+
+        // The next successful show forgets the failure.
+        QVERIFY(writeImage(path("fine.png")));
+        QVERIFY(window.openImageFile(path("fine.png"), false));
+        QVERIFY(!window.imageLoadFailure());
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull(); }));
+    }
+};
+
+NAVIGATION_TEST_MAIN(TestMainWindowOpen)
+#include "tst_mainwindowopen.moc"

@@ -1,0 +1,196 @@
+#include "mainwindow/neighbourtesthelpers.h"
+
+#include "support/videofixtures.h"
+
+using namespace navigation_test;
+using namespace neighbour_test;
+
+class TestMainWindowPrefetch : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return absolute(m_dir.filePath(name)); }
+
+    // A window showing `name` from its listed folder, recording every prefetch start.
+    void open(MainWindow &window, const QString &name, QStringList *fetched)
+    {
+        window.setPrefetchObserverForTest([fetched](const QString &p) { fetched->append(QFileInfo(p).fileName()); });
+        QVERIFY(window.openPath(path(name)));
+        QVERIFY(settle(window));
+        QCOMPARE(window.currentFilePathForTest(), path(name));
+    }
+
+private slots:
+    void init()
+    {
+        QDir(m_dir.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(m_dir.path()));
+    }
+
+    // The neighbour in the direction of the last step first, then the other; a cached one is not fetched.
+    void fetchesNeighboursInTheDirectionOfTravel()
+    {
+        for (const char *name : {"a.png", "b.png", "c.png", "d.png", "e.png"})
+            QVERIFY(writeImage(path(name)));
+        MainWindow window;
+        QStringList fetched;
+        open(window, "c.png", &fetched);
+        QCOMPARE(fetched, QStringList({"d.png", "b.png"}));
+        QVERIFY(window.previewCache().contains(path("d.png")));
+        QVERIFY(window.previewCache().contains(path("b.png")));
+
+        // Back to b: shown from the cache; only a is new, c is cached.
+        fetched.clear();
+        window.openAdjacentImage(-1);
+        QVERIFY(!window.currentImage().isNull());
+        QVERIFY(settle(window));
+        QCOMPARE(window.imageDecodeStartCount(), 1);
+        QCOMPARE(window.navigationDirection(), -1);
+        QCOMPARE(fetched, QStringList({"a.png"}));
+    }
+
+    void wrapsAroundAtTheLastItem()
+    {
+        for (const char *name : {"a.png", "b.png", "c.png"})
+            QVERIFY(writeImage(path(name)));
+        MainWindow window;
+        QStringList fetched;
+        open(window, "c.png", &fetched);
+        QCOMPARE(fetched, QStringList({"a.png", "b.png"}));
+    }
+
+    void twoItemFolderFetchesItsNeighbourOnce()
+    {
+        QVERIFY(writeImage(path("a.png")));
+        QVERIFY(writeImage(path("b.png")));
+        MainWindow window;
+        QStringList fetched;
+        open(window, "a.png", &fetched);
+        QCOMPARE(fetched, QStringList({"b.png"}));
+    }
+
+    // Neighbours that are not worth fetching ahead: a video is never tried; the others are tried once and
+    // leave nothing in the cache.
+    void skippedNeighbours_data()
+    {
+        QTest::addColumn<QString>("neighbour");
+        QTest::addColumn<bool>("attempted");
+        QTest::newRow("video") << "b.mp4" << false;
+        QTest::newRow("svg") << "b.svg" << true;
+        QTest::newRow("animation support") << "b.gif" << true;
+        QTest::newRow("size unknown beforehand") << "b.jpg" << true;
+    }
+
+    void skippedNeighbours()
+    {
+        QFETCH(QString, neighbour);
+        QFETCH(bool, attempted);
+        QVERIFY(writeImage(path("a.png")));
+        const QString file = path(neighbour);
+        if (neighbour.endsWith(".mp4")) {
+            QString error;
+            QVERIFY2(video_fixtures::makeVideo(file, video_fixtures::VideoSpec(), &error), qPrintable(error));
+        } else if (neighbour.endsWith(".svg")) {
+            QVERIFY(writeBytes(file, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>"));
+        } else if (neighbour.endsWith(".gif")) {
+            // One white pixel; the GIF reader reports animation support whatever the frame count.
+            QVERIFY(writeBytes(file, QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+                                                "!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01"
+                                                "\x00\x00\x02\x02" "D\x01\x00;",
+                                                43)));
+        } else {
+            // Its reader cannot tell a size from these bytes.
+            QVERIFY(writeBytes(file, "not really a picture"));
+        }
+        MainWindow window;
+        QStringList fetched;
+        open(window, "a.png", &fetched);
+        QCOMPARE(fetched, attempted ? QStringList({neighbour}) : QStringList());
+        QVERIFY(!window.previewCache().contains(file));
+    }
+
+    void nothingWhileTheShownImageDecodes()
+    {
+        QVERIFY(writeImage(path("a.png")));
+        QVERIFY(writeImage(path("b.png")));
+        MainWindow window;
+        QStringList fetched;
+        window.setPrefetchObserverForTest([&](const QString &p) { fetched.append(QFileInfo(p).fileName()); });
+        {
+            PoolBlocker blocker(MainWindow::imageDecodePool());
+            QVERIFY(window.openPath(path("a.png")));
+            QVERIFY(waitUntil([&] { return !window.isScanRunning(); }));
+            QTest::qWait(300);
+            QVERIFY(window.isImageDecodeRunning());
+            QVERIFY(fetched.isEmpty());
+        }
+        QVERIFY(settle(window));
+        QCOMPARE(fetched, QStringList({"b.png"}));
+    }
+
+    void nothingOnTheVideoPage()
+    {
+        QString error;
+        QVERIFY2(video_fixtures::makeVideo(path("a.mp4"), video_fixtures::VideoSpec(), &error), qPrintable(error));
+        QVERIFY(writeImage(path("b.png")));
+        QVERIFY(writeImage(path("c.png")));
+        MainWindow window;
+        QStringList fetched;
+        window.setPrefetchObserverForTest([&](const QString &p) { fetched.append(QFileInfo(p).fileName()); });
+        window.openPath(path("a.mp4"));
+        QVERIFY(waitUntil([&] { return !window.isScanRunning(); }));
+        QTest::qWait(300);
+        QVERIFY(window.isVideoMode());
+        QVERIFY(fetched.isEmpty());
+    }
+
+    // A result that comes back after the user moved on is dropped, and the chain goes on for the new image.
+    void staleResultRearmsTheChain()
+    {
+        for (const char *name : {"a.png", "b.png", "c.png", "d.png", "e.png"})
+            QVERIFY(writeImage(path(name)));
+        MainWindow window;
+        QStringList fetched;
+        window.setPrefetchObserverForTest([&](const QString &p) { fetched.append(QFileInfo(p).fileName()); });
+        {
+            PoolBlocker blocker(MainWindow::adjacentImagePool());
+            QVERIFY(window.openPath(path("b.png")));
+            QVERIFY(waitUntil([&] { return window.isPrefetchRunning(); }));
+            QCOMPARE(fetched, QStringList({"c.png"}));
+            QVERIFY(window.openImageFile(path("e.png"), false));
+        }
+        QVERIFY(settle(window));
+        QVERIFY(!window.previewCache().contains(path("c.png")));
+        // e is last in the list: its neighbour ahead wraps to a, then d behind.
+        QCOMPARE(fetched, QStringList({"c.png", "a.png", "d.png"}));
+        QVERIFY(window.previewCache().contains(path("a.png")));
+        QVERIFY(window.previewCache().contains(path("d.png")));
+    }
+
+    // Photos of 4,096 x 2,731 pixels: two fill most of the cache. Each step forward is answered from the
+    // cache, because the image ahead may push out older entries (never the shown one).
+    void everyForwardStepIsAnsweredFromTheCache()
+    {
+        const QSize size(4096, 2731);
+        const QStringList names{"p1.png", "p2.png", "p3.png", "p4.png", "p5.png"};
+        int hue = 0;
+        for (const QString &name : names)
+            QVERIFY(writeImage(path(name), QColor::fromHsv((hue += 60) % 360, 200, 200), size));
+        MainWindow window;
+        QStringList fetched;
+        open(window, "p1.png", &fetched);
+        for (int step = 1; step < names.size() - 1; ++step) {
+            window.openAdjacentImage(1);
+            QVERIFY2(!window.currentImage().isNull(), qPrintable(names.at(step)));
+            QVERIFY(settle(window));
+            QVERIFY(window.previewCache().contains(window.currentFilePathForTest()));
+            QVERIFY(window.previewCache().contains(path(names.at(step + 1))));
+        }
+        QCOMPARE(window.imageDecodeStartCount(), 1);
+    }
+};
+
+NAVIGATION_TEST_MAIN(TestMainWindowPrefetch)
+#include "tst_mainwindowprefetch.moc"

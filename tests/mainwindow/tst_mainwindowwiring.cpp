@@ -1,0 +1,137 @@
+#include "mainwindow/mainwindow.h"
+
+#include "app/widgettesthelpers.h"
+#include "viewer/imagepreviewlabel.h"
+#include "viewer/imagethumbnaillist.h"
+#include "viewer/imageviewertoolbar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+class MainWindowWiringTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void checkForUpdatesOpensTheSettingsEntry();
+    void copyOnAnEmptyPageDoesNothing();
+    void copyPutsTheVisiblePageOnTheClipboard();
+    void extractTextTogglesThePanel();
+    void expandedStripClosesThePanel();
+    void translateTabSwitchesThePage();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void MainWindowWiringTest::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    widget_test::isolateSettings(m_settings.path());
+}
+
+void MainWindowWiringTest::checkForUpdatesOpensTheSettingsEntry()
+{
+    // No update service in this run: the menu entry still reaches the settings, which say they are not here.
+    MainWindow window;
+    window.show();
+    auto *action = window.findChild<QAction *>(QStringLiteral("macCheckUpdatesAction"));
+    QVERIFY(action);
+    action->trigger();
+    QVERIFY(window.toastLabel()->isVisible());
+}
+
+void MainWindowWiringTest::copyOnAnEmptyPageDoesNothing()
+{
+    MainWindow window;
+    window.show();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    auto *copy = window.findChild<QPushButton *>(QStringLiteral("assistantCopyButton"));
+    QVERIFY(copy);
+    QVERIFY(!copy->isEnabled());
+    QMetaObject::invokeMethod(copy, "clicked");
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    QVERIFY(window.toastLabel()->isHidden());
+}
+
+void MainWindowWiringTest::copyPutsTheVisiblePageOnTheClipboard()
+{
+    MainWindow window;
+    window.show();
+    window.setLanguage(QStringLiteral("en-US"));
+    window.applyLanguage();
+    auto *recognisePage = qobject_cast<QPlainTextEdit *>(
+        window.assistantPanel()->findChild<QStackedWidget *>()->widget(0));
+    QVERIFY(recognisePage);
+    recognisePage->setPlainText(QStringLiteral("recognised line"));
+    auto *copy = window.findChild<QPushButton *>(QStringLiteral("assistantCopyButton"));
+    QVERIFY(copy->isEnabled());
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("assistantHint"))->text(), QStringLiteral("15 characters"));
+    copy->click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("recognised line"));
+    QCOMPARE(window.toastLabel()->text(), QStringLiteral("Text copied"));
+}
+
+void MainWindowWiringTest::extractTextTogglesThePanel()
+{
+    MainWindow window;
+    window.resize(1000, 600);
+    window.show();
+    QVERIFY(window.assistantPanel()->isHidden());
+    emit window.toolBar()->extractTextRequested();
+    QVERIFY(window.assistantPanel()->isVisible());
+    auto *stack = window.assistantPanel()->findChild<QStackedWidget *>();
+    QCOMPARE(stack->currentIndex(), 0);
+    // The canvas's request goes the same way.
+    emit window.canvas()->extractTextRequested();
+    QVERIFY(window.assistantPanel()->isHidden());
+
+    // On the translate page the button brings the recognise page.
+    window.assistantPanel()->show();
+    stack->setCurrentIndex(1);
+    emit window.toolBar()->extractTextRequested();
+    QVERIFY(window.assistantPanel()->isVisible());
+    QCOMPARE(stack->currentIndex(), 0);
+}
+
+void MainWindowWiringTest::expandedStripClosesThePanel()
+{
+    MainWindow window;
+    window.show();
+    emit window.toolBar()->extractTextRequested();
+    QVERIFY(window.assistantPanel()->isVisible());
+    window.thumbnailList()->setCollapsed(false);
+    QVERIFY(window.assistantPanel()->isHidden());
+    window.thumbnailList()->setCollapsed(true);
+    QVERIFY(window.assistantPanel()->isHidden());
+}
+
+void MainWindowWiringTest::translateTabSwitchesThePage()
+{
+    MainWindow window;
+    window.show();
+    emit window.toolBar()->extractTextRequested();
+    const QList<QToolButton *> tabs =
+        window.assistantPanel()->findChildren<QToolButton *>(QStringLiteral("assistantTabButton"));
+    QCOMPARE(tabs.size(), 2);
+    auto *stack = window.assistantPanel()->findChild<QStackedWidget *>();
+    tabs.at(1)->click();
+    QCOMPARE(stack->currentIndex(), 1);
+    QVERIFY(tabs.at(1)->isChecked());
+    QVERIFY(!tabs.at(0)->isChecked());
+    tabs.at(0)->click();
+    QCOMPARE(stack->currentIndex(), 0);
+    QVERIFY(tabs.at(0)->isChecked());
+}
+
+QTEST_MAIN(MainWindowWiringTest)
+#include "tst_mainwindowwiring.moc"

@@ -1,0 +1,399 @@
+#include "ocr/imagetranslation.h"
+#include "ocr/imagetranslationsteps.h"
+#include "support/textimage.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextLayout>
+#include <QtConcurrent>
+
+using namespace image_translation;
+
+namespace {
+
+QString regionsJson(const QJsonArray &regions)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"regions", regions}}).toJson(QJsonDocument::Compact));
+}
+
+QString idEntries(int count, const QString &text = QStringLiteral("t"))
+{
+    QJsonArray regions;
+    for (int i = 0; i < count; ++i)
+        regions.append(QJsonObject{{"id", i}, {"text", text}});
+    return regionsJson(regions);
+}
+
+QVector<OcrLine> lines(int count)
+{
+    QVector<OcrLine> result;
+    for (int i = 0; i < count; ++i)
+        result.append({QRect(0, (i % 20) * 5, 50, 5), QStringLiteral("l"), 0});
+    return result;
+}
+
+void saveScreen(const QString &name, const QImage &image)
+{
+    QDir().mkpath(QStringLiteral(ORVEX_SCREENS_DIR));
+    image.save(QStringLiteral(ORVEX_SCREENS_DIR "/translation-%1.png").arg(name));
+}
+
+// Pixels whose distance from the colour exceeds 180 (the renderer's ink test).
+int inkPixels(const QImage &image, const QRect &rect, QRgb background)
+{
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            count += steps::colourDistance(image.pixel(x, y), background) > 180;
+    return count;
+}
+
+QImage busyPhoto(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const int g = 150 + int(random.bounded(80)) + (x * 10 / size.width());
+            image.setPixel(x, y, qRgb(g, g - 5, g - 15));
+        }
+    return image;
+}
+
+} // namespace
+
+class ImageTranslationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readReply_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("lineCount"); // 0: box mode
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("regions");
+        const QString one = R"({"regions":[{"id":0,"text":"Hi"}]})";
+        QTest::newRow("fenced with info string") << "```json\n" + one + "\n```" << 1 << "" << 1;
+        QTest::newRow("fenced on one line") << "```" + one + "```" << 1 << "Expected JSON with a regions array" << 0;
+        QTest::newRow("surrounding space") << "  \n" + one + " \n" << 1 << "" << 1;
+        QTest::newRow("not json") << "hello" << 1 << "Expected JSON with a regions array" << 0;
+        QTest::newRow("array root") << "[1]" << 1 << "Expected JSON with a regions array" << 0;
+        QTest::newRow("regions not an array") << R"({"regions":{}})" << 1 << "Expected JSON with a regions array" << 0;
+        QTest::newRow("empty regions") << R"({"regions":[]})" << 1 << "No translatable regions" << 0;
+        QTest::newRow("1000 entries") << idEntries(1000) << 1000 << "" << 1000;
+        QTest::newRow("1001 entries") << idEntries(1001) << 1001 << "Expected JSON with a regions array" << 0;
+        QTest::newRow("entry not an object") << R"({"regions":[5]})" << 1 << "Invalid translated text" << 0;
+        QTest::newRow("text missing") << R"({"regions":[{"id":0}]})" << 1 << "Invalid translated text" << 0;
+        QTest::newRow("text a number") << R"({"regions":[{"id":0,"text":3}]})" << 1 << "Invalid translated text" << 0;
+        QTest::newRow("text only spaces") << R"({"regions":[{"id":0,"text":"   "}]})" << 1 << "Invalid translated text" << 0;
+        QTest::newRow("text checked before id") << R"({"regions":[{"text":""}]})" << 1 << "Invalid translated text" << 0;
+        QTest::newRow("16000 units twice") << idEntries(2, QString(16000, QLatin1Char('x'))) << 2 << "" << 2;
+        QTest::newRow("16001 units") << idEntries(1, QString(16001, QLatin1Char('x'))) << 1 << "Invalid translated text" << 0;
+        {
+            QJsonArray three{QJsonObject{{"id", 0}, {"text", QString(16000, QLatin1Char('x'))}},
+                             QJsonObject{{"id", 1}, {"text", QString(16000, QLatin1Char('x'))}},
+                             QJsonObject{{"id", 2}, {"text", "y"}}};
+            QTest::newRow("third text too large") << regionsJson(three) << 3 << "Translation too large" << 0;
+        }
+        QTest::newRow("box only in id mode") << R"({"regions":[{"box":[0,0,10,10],"text":"a"}]})" << 1
+                                             << "Invalid OCR region ID" << 0;
+        QTest::newRow("id 2.0") << R"({"regions":[{"id":2.0,"text":"a"}]})" << 3 << "" << 1;
+        QTest::newRow("id \"2\"") << R"({"regions":[{"id":"2","text":"a"}]})" << 3 << "Invalid OCR region ID" << 0;
+        QTest::newRow("id 2.5") << R"({"regions":[{"id":2.5,"text":"a"}]})" << 3 << "Invalid OCR region ID" << 0;
+        QTest::newRow("id -1") << R"({"regions":[{"id":-1,"text":"a"}]})" << 3 << "Invalid OCR region ID" << 0;
+        QTest::newRow("id past the lines") << R"({"regions":[{"id":3,"text":"a"}]})" << 3 << "Invalid OCR region ID" << 0;
+        QTest::newRow("duplicate id") << R"({"regions":[{"id":1,"text":"a"},{"id":1,"text":"b"}]})" << 3
+                                      << "Duplicate OCR region ID" << 0;
+        QTest::newRow("whole image box") << R"({"regions":[{"box":[0,0,1000,1000],"text":"a"}]})" << 0 << "" << 1;
+        QTest::newRow("box past the right") << R"({"regions":[{"box":[600,0,500,10],"text":"a"}]})" << 0
+                                            << "Region box outside image" << 0;
+        QTest::newRow("zero width") << R"({"regions":[{"box":[0,0,0,10],"text":"a"}]})" << 0
+                                    << "Region box outside image" << 0;
+        QTest::newRow("negative x") << R"({"regions":[{"box":[-1,0,10,10],"text":"a"}]})" << 0
+                                    << "Invalid region box" << 0;
+        QTest::newRow("string in box") << R"({"regions":[{"box":[0,"0",10,10],"text":"a"}]})" << 0
+                                       << "Invalid region box" << 0;
+        QTest::newRow("three numbers") << R"({"regions":[{"box":[0,0,10],"text":"a"}]})" << 0
+                                       << "Missing region box" << 0;
+        QTest::newRow("box missing") << R"({"regions":[{"id":0,"text":"a"}]})" << 0 << "Missing region box" << 0;
+        QTest::newRow("3 px region") << R"({"regions":[{"box":[0,0,30,500],"text":"a"}]})" << 0
+                                     << "Region too small" << 0;
+    }
+    void readReply()
+    {
+        QFETCH(QString, reply);
+        QFETCH(int, lineCount);
+        QFETCH(QString, error);
+        QFETCH(int, regions);
+        const steps::ReplyRegions read = steps::readReply(reply, lines(lineCount), QSize(100, 100), CancelFlag());
+        QCOMPARE(read.error, error);
+        QCOMPARE(read.regions.size(), regions);
+    }
+
+    void regionGeometry()
+    {
+        // Box mode: nearest pixel, halves away from zero.
+        steps::ReplyRegions read = steps::readReply(R"({"regions":[{"box":[105,250,500,500],"text":" a "}]})", {},
+                                                    QSize(10, 10), CancelFlag());
+        QCOMPARE(read.regions.value(0).box, QRect(1, 3, 5, 5));
+        QCOMPARE(read.regions.value(0).text, QStringLiteral("a"));
+        QCOMPARE(read.regions.value(0).sourceIndex, -1);
+        // Id mode: an OCR box partly outside the image is clipped.
+        const QVector<OcrLine> outside{{QRect(90, 90, 30, 30), QStringLiteral("x"), 0}};
+        read = steps::readReply(R"({"regions":[{"id":0,"text":"a"}]})", outside, QSize(100, 100), CancelFlag());
+        QCOMPARE(read.regions.value(0).box, QRect(90, 90, 10, 10));
+        QCOMPARE(read.regions.value(0).sourceIndex, 0);
+    }
+
+    void backgroundVote()
+    {
+        // Two colours with equal counts: the one that reached the count first stays.
+        QImage image(2, 1, QImage::Format_ARGB32);
+        image.setPixel(0, 0, qRgb(200, 10, 10));
+        image.setPixel(1, 0, qRgb(10, 10, 200));
+        QColor colour;
+        QVERIFY(steps::backgroundColour(image, image.rect(), CancelFlag(), &colour));
+        QCOMPARE(colour, QColor(200, 10, 10));
+        // The winner's samples are averaged; other keys are left out.
+        image = QImage(3, 1, QImage::Format_ARGB32);
+        image.setPixel(0, 0, qRgb(100, 100, 100));
+        image.setPixel(1, 0, qRgb(103, 103, 103));
+        image.setPixel(2, 0, qRgb(0, 0, 0));
+        QVERIFY(steps::backgroundColour(image, image.rect(), CancelFlag(), &colour));
+        QCOMPARE(colour, QColor(101, 101, 101));
+        const CancelFlag flag = makeCancelFlag();
+        cancel(flag);
+        QVERIFY(!steps::backgroundColour(image, image.rect(), flag, &colour));
+    }
+
+    void paintRectGrowth_data()
+    {
+        QTest::addColumn<QRect>("box");
+        QTest::addColumn<QVector<QRect>>("blocking");
+        QTest::addColumn<QRect>("expected");
+        // Ink spills 3 px left of the box at x = 17..19 (the box starts at 20).
+        QTest::newRow("grows over the spill") << QRect(20, 20, 30, 30) << QVector<QRect>() << QRect(16, 20, 34, 30);
+        QTest::newRow("blocked by a line") << QRect(20, 20, 30, 30) << QVector<QRect>{QRect(0, 0, 18, 60)}
+                                           << QRect(18, 20, 32, 30);
+        QTest::newRow("stopped by the image edge") << QRect(1, 20, 30, 30) << QVector<QRect>() << QRect(0, 20, 31, 30);
+    }
+    void paintRectGrowth()
+    {
+        QFETCH(QRect, box);
+        QFETCH(QVector<QRect>, blocking);
+        QFETCH(QRect, expected);
+        QImage image(100, 100, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.fillRect(QRect(box.left() - 3, 25, 3 + 5, 10), Qt::black); // ink across the left edge
+        painter.end();
+        QCOMPARE(steps::paintRect(image, box, Qt::white, blocking), expected);
+    }
+
+    void startSize_data()
+    {
+        QTest::addColumn<int>("inkRows");
+        QTest::addColumn<int>("boxHeight");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("20 ink rows") << 20 << 40 << 25;
+        QTest::newRow("no ink") << 0 << 40 << 35;
+        QTest::newRow("capped by the box") << 30 << 30 << 30;
+        QTest::newRow("at least 4") << 1 << 4 << 4;
+        QTest::newRow("at most 128") << 150 << 200 << 128;
+    }
+    void startSize()
+    {
+        QFETCH(int, inkRows);
+        QFETCH(int, boxHeight);
+        QFETCH(int, expected);
+        QImage image(50, boxHeight, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.fillRect(QRect(5, 0, 30, inkRows), Qt::black);
+        painter.end();
+        int size = 0;
+        QVERIFY(steps::startFontSize(image, image.rect(), Qt::white, CancelFlag(), &size));
+        QCOMPARE(size, expected);
+    }
+
+    void fitting()
+    {
+        QTextLayout small(QStringLiteral("Hello"));
+        steps::Fit fit = steps::fitText(&small, 40, QSize(400, 60));
+        QVERIFY(fit.fits);
+        QCOMPARE(fit.pixelSize, 40);
+        QTextLayout shrinking(QStringLiteral("a longer sentence that has to wrap"));
+        fit = steps::fitText(&shrinking, 40, QSize(120, 40));
+        QVERIFY(fit.fits);
+        QVERIFY(fit.pixelSize < 40 && fit.pixelSize >= 4);
+        QVERIFY(fit.height <= 40);
+        QTextLayout never(QString(400, QLatin1Char('W')));
+        fit = steps::fitText(&never, 20, QSize(20, 5));
+        QVERIFY(!fit.fits);
+        QCOMPARE(fit.pixelSize, 4);
+    }
+
+    void borderColour()
+    {
+        QImage image(10, 10, QImage::Format_ARGB32);
+        image.fill(qRgb(10, 10, 10));
+        // Five of the nine samples beyond corner (4, 4) towards (+1, +1) are bright: the upper median is.
+        for (const QPoint &p : {QPoint(5, 5), QPoint(6, 5), QPoint(7, 5), QPoint(5, 6), QPoint(6, 6)})
+            image.setPixel(p, qRgb(200, 100, 50));
+        QCOMPARE(steps::dominantBorderColor(image, Qt::green, 4, 4, 1, 1), QColor(200, 100, 50));
+        // Four bright of nine: the dark value at index 4 of the sorted samples.
+        image.setPixel(6, 6, qRgb(10, 10, 10));
+        QCOMPARE(steps::dominantBorderColor(image, Qt::green, 4, 4, 1, 1), QColor(10, 10, 10));
+        QCOMPARE(steps::dominantBorderColor(image, Qt::green, 0, 0, -1, -1), QColor(Qt::green));
+    }
+
+    void gradientCorners()
+    {
+        bool cancelled = false;
+        const QImage patch = steps::gradientPatch(QSize(7, 5), QColor(0, 0, 0), QColor(255, 0, 0), QColor(0, 255, 0),
+                                                  QColor(0, 0, 255, 0), CancelFlag(), &cancelled);
+        QVERIFY(!cancelled);
+        // (0, 0): tx = 2/10, ty = 2/8.
+        QCOMPARE(QColor::fromRgba(patch.pixel(0, 0)), QColor(38, 51, 13, 242));
+        // (6, 4): tx = 8/10, ty = 6/8.
+        QCOMPARE(QColor::fromRgba(patch.pixel(6, 4)), QColor(51, 38, 153, 102));
+        const CancelFlag flag = makeCancelFlag();
+        cancel(flag);
+        QVERIFY(steps::gradientPatch(QSize(7, 5), Qt::black, Qt::black, Qt::black, Qt::black, flag, &cancelled)
+                    .isNull());
+        QVERIFY(cancelled);
+    }
+
+    // A flat screenshot: a long source line gets a short translation; the rest of the box is clean and the
+    // recognised line carries the new text.
+    void flatScreenshotIdMode()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("flat.png"));
+        QString error;
+        QVERIFY2(text_image::render(path, QSize(420, 120), {{QStringLiteral("WWWWWWWWWW"), QPoint(20, 60), 32}},
+                                    &error, QStringLiteral("xc:#f4f4f4")),
+                 qPrintable(error));
+        const QImage source(path);
+        const QRect box(16, 30, 340, 40);
+        const QVector<OcrLine> ocr{{box, QStringLiteral("WWWW"), 0}, {QRect(10, 90, 40, 20), QStringLiteral("x"), 0}};
+        const Result result = render(source, R"({"regions":[{"id":0,"text":"ok"}]})", ocr, CancelFlag());
+        QCOMPARE(result.error, QString());
+        QCOMPARE(result.image.format(), QImage::Format_ARGB32);
+        QCOMPARE(result.unchangedRegions, 0);
+        QCOMPARE(result.lines.size(), 2);
+        QCOMPARE(result.lines.at(0).text, QStringLiteral("ok"));
+        QCOMPARE(result.lines.at(1).text, QStringLiteral("x"));
+        QVERIFY(inkPixels(source, QRect(200, 30, 150, 40), qRgb(244, 244, 244)) > 50);
+        QCOMPARE(inkPixels(result.image, QRect(200, 30, 150, 40), qRgb(244, 244, 244)), 0);
+        QVERIFY(inkPixels(result.image, QRect(16, 30, 100, 40), qRgb(244, 244, 244)) > 0); // the new text
+        saveScreen(QStringLiteral("flat-before"), source);
+        saveScreen(QStringLiteral("flat-after"), result.image);
+    }
+
+    // A busy photo in box mode, rendered on a pool thread as the viewer does.
+    void busyPhotoBoxMode()
+    {
+        QImage source = busyPhoto(QSize(400, 200));
+        {
+            QPainter painter(&source);
+            for (int x = 60; x < 300; x += 24)
+                painter.fillRect(QRect(x, 80, 4, 30), QColor(5, 5, 5));
+        }
+        const QString reply = R"({"regions":[{"box":[125,375,750,200],"text":"Photo"}]})";
+        const Result result = QtConcurrent::run([&] { return render(source, reply, {}, CancelFlag()); }).result();
+        QCOMPARE(result.error, QString());
+        QCOMPARE(result.unchangedRegions, 0);
+        QCOMPARE(result.lines.size(), 1);
+        QCOMPARE(result.lines.at(0).box, QRect(50, 75, 300, 40));
+        QCOMPARE(result.lines.at(0).confidence, 1.0f);
+        QCOMPARE(result.lines.at(0).text, QStringLiteral("Photo"));
+        // Right of the new word the strokes are gone and the grain is back.
+        const QImage right = result.image.copy(200, 78, 140, 34);
+        int dark = 0;
+        for (int y = 0; y < right.height(); ++y)
+            for (int x = 0; x < right.width(); ++x)
+                dark += qGray(right.pixel(x, y)) < 100;
+        QCOMPARE(dark, 0);
+        saveScreen(QStringLiteral("busy-before"), source);
+        saveScreen(QStringLiteral("busy-after"), result.image);
+    }
+
+    // Light text on a dark background is painted light.
+    void lightOnDark()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("dark.png"));
+        QString error;
+        QVERIFY2(text_image::render(path, QSize(360, 100), {{QStringLiteral("Night mode"), QPoint(20, 60), 36,
+                                                             text_image::sansFont(), QStringLiteral("#f0f0f0")}},
+                                    &error, QStringLiteral("gradient:#202830-#101418")),
+                 qPrintable(error));
+        const QImage source(path);
+        const Result result = render(source, R"({"regions":[{"box":[30,200,900,600],"text":"Nacht"}]})", {},
+                                     CancelFlag());
+        QCOMPARE(result.error, QString());
+        QCOMPARE(result.unchangedRegions, 0);
+        int light = 0;
+        for (int y = 20; y < 80; ++y)
+            for (int x = 10; x < 340; ++x)
+                light += qGray(result.image.pixel(x, y)) > 200;
+        QVERIFY(light > 20);
+        saveScreen(QStringLiteral("dark-before"), source);
+        saveScreen(QStringLiteral("dark-after"), result.image);
+    }
+
+    // A text that cannot fit, and a busy region past the deadline, are left as they were and counted; a
+    // flat region still gets its gradient.
+    void keptUnchanged()
+    {
+        QImage source = busyPhoto(QSize(400, 200));
+        {
+            QPainter painter(&source);
+            painter.fillRect(QRect(0, 0, 400, 100), QColor(240, 240, 240));
+            painter.fillRect(QRect(40, 40, 100, 8), Qt::black);
+            for (int x = 60; x < 300; x += 12)
+                painter.fillRect(QRect(x, 120, 4, 30), QColor(20, 20, 20));
+        }
+        const QString reply = QString(R"({"regions":[{"box":[50,100,400,200],"text":"flat"},)"
+                                      R"({"box":[125,575,750,200],"text":"busy"},)"
+                                      R"({"box":[600,100,20,25],"text":"%1"}]})")
+                                  .arg(QString(200, QLatin1Char('W')));
+        const Result result = steps::render(source, reply, {}, CancelFlag(), QDeadlineTimer(0));
+        QCOMPARE(result.error, QString());
+        QCOMPARE(result.unchangedRegions, 2);
+        QCOMPARE(result.lines.size(), 1);
+        QCOMPARE(result.image.copy(50, 115, 300, 40), source.convertToFormat(QImage::Format_ARGB32).copy(50, 115, 300, 40));
+        QCOMPARE(inkPixels(result.image, QRect(100, 40, 40, 8), qRgb(240, 240, 240)), 0);
+        saveScreen(QStringLiteral("unchanged-before"), source);
+        saveScreen(QStringLiteral("unchanged-after"), result.image);
+    }
+
+    void failures()
+    {
+        const CancelFlag flag = makeCancelFlag();
+        cancel(flag);
+        QImage image(100, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const QString reply = R"({"regions":[{"box":[0,0,500,500],"text":"a"}]})";
+        Result result = render(image, reply, {}, flag);
+        QCOMPARE(result.error, QStringLiteral("Cancelled"));
+        QVERIFY(result.image.isNull());
+        result = render(QImage(), reply, {}, CancelFlag());
+        QCOMPARE(result.error, QStringLiteral("Missing source image"));
+        result = render(image, R"({"regions":[{"box":[0,0,500,500],"text":"a"},{"box":[0,0,5,5],"text":"b"}]})", {},
+                        CancelFlag());
+        QCOMPARE(result.error, QStringLiteral("Region too small"));
+        QVERIFY(result.image.isNull());
+    }
+};
+
+QTEST_MAIN(ImageTranslationTest)
+#include "tst_imagetranslation.moc"

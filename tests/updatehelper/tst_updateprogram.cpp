@@ -1,0 +1,283 @@
+// The update program end to end: command line and install transaction.
+#include "updateprogramfixture.h"
+
+class UpdateProgramTest : public UpdateProgramFixture {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpHome(); }
+    void init() { freshInstall(); }
+    void cleanupTestCase() { tearDownHome(); }
+
+    void publicKeyPrintsTheTestKey()
+    {
+        QByteArray output;
+        QCOMPARE(run({QStringLiteral("--public-key")}, {}, &output), 0);
+        QCOMPARE(output, updatefixtures::publicKeyBase64(kKeyFolder).trimmed() + '\n');
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("nothing") << QStringList();
+        QTest::newRow("unknown word") << QStringList{"--install"};
+        QTest::newRow("public key with an argument") << QStringList{"--public-key", "x"};
+        QTest::newRow("audit without archive") << QStringList{"--audit-zip"};
+        QTest::newRow("unknown word with two") << QStringList{"--audit", "x"};
+        QTest::newRow("unknown word with three") << QStringList{"--complete", "x", "1"};
+        QTest::newRow("unknown word with five") << QStringList{"--verify", "a", "b", "c", "d"};
+        QTest::newRow("four arguments") << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("six arguments") << QStringList{"a", "b", "c", "d", "e", "f"};
+        QTest::newRow("nine arguments") << QStringList{"a", "b", "c", "d", "e", "f", "g", "relaunch", "i"};
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        QCOMPARE(run(arguments), 2);
+    }
+
+    void eighthWordOtherThanTheModes()
+    {
+        const QString transaction = newTransaction();
+        QCOMPARE(run(installArguments(transaction, startApplication(), QStringLiteral("later"))), 2);
+        QVERIFY(QDir(transaction).isEmpty());
+    }
+
+    void verifyCommands()
+    {
+        QCOMPARE(run({QStringLiteral("--audit-zip"), m_cache + QStringLiteral("/download.part")}), 0);
+        QCOMPARE(run({QStringLiteral("--verify-bundle"), m_staged, QString(), QStringLiteral("1.4.0"), QStringLiteral("210")}), 0);
+        QCOMPARE(run({QStringLiteral("--verify-bundle"), m_staged, QString(), QStringLiteral("1.4.0"), QStringLiteral("211")}), 1);
+        const QStringList verify{QStringLiteral("--verify-update"), m_cache + QStringLiteral("/download.part"),
+                                 m_cache + QStringLiteral("/manifest.json"), m_cache + QStringLiteral("/manifest.json.sig"),
+                                 kKeyFolder + QStringLiteral("/public.b64"), QStringLiteral("1.4.0"), QStringLiteral("210")};
+        QCOMPARE(run(verify), 0);
+        QStringList missingKey = verify;
+        missingKey[4] = m_home + QStringLiteral("/no-key");
+        QCOMPARE(run(missingKey), 1);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("team argument") << "team" << "TransactionPathRejected";
+        QTest::newRow("transaction folder through a link") << "linked folder" << "TransactionPathRejected";
+        QTest::newRow("transaction folder deeper") << "deeper folder" << "TransactionPathRejected";
+        QTest::newRow("untrusted target") << "target in Downloads" << "TargetNotWritableOrUntrusted";
+        QTest::newRow("installed bundle changed") << "installed changed" << "InstalledBundleInvalid";
+        QTest::newRow("staged version differs") << "other version" << "PreviewBundleInvalid";
+        QTest::newRow("equal build") << "installed 210" << "DowngradeRejected";
+        QTest::newRow("lock held") << "lock held" << "Busy";
+        QTest::newRow("result recoveryRequired") << "result recoveryRequired" << kRecoveryRequired;
+        QTest::newRow("result awaitingLaunch") << "result awaitingLaunch" << kRecoveryRequired;
+        QTest::newRow("result without state") << "result without state" << kRecoveryRequired;
+        QTest::newRow("process outside the target") << "foreign process" << "ProcessIdentityMismatch";
+        QTest::newRow("process of another user") << "other user" << "ProcessIdentityMismatch";
+        QTest::newRow("two instances") << "two instances" << "ProcessIdentityMismatch";
+        QTest::newRow("tampered archive") << "tampered archive" << "UpdateAuthenticationFailed";
+    }
+    void refusals()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, code);
+        QString transaction = newTransaction();
+        qint64 pid = startApplication();
+        QVERIFY(pid > 0);
+        QStringList arguments = installArguments(transaction, pid);
+        QString failedIn = transaction;
+        int lock = -1;
+        std::unique_ptr<QProcess> stranger;
+        if (change == QLatin1String("team")) {
+            arguments[6] = QStringLiteral("TEAM123456");
+        } else if (change == QLatin1String("linked folder")) {
+            arguments[5] = QDir(root()).filePath(QStringLiteral("linked"));
+            QVERIFY(QFile::link(transaction, arguments[5]));
+        } else if (change == QLatin1String("deeper folder")) {
+            arguments[5] = transaction + QStringLiteral("/inner");
+            QVERIFY(QDir().mkpath(arguments[5]));
+            failedIn = arguments[5];
+        } else if (change == QLatin1String("target in Downloads")) {
+            arguments[0] = m_home + QStringLiteral("/Downloads/Orvex.app");
+            if (!QFileInfo::exists(arguments[0]))
+                QVERIFY(makeSealed(arguments[0], QStringLiteral("0.1.24"), QStringLiteral("186")));
+        } else if (change == QLatin1String("installed changed")) {
+            QVERIFY(writeAll(m_target + QStringLiteral("/Contents/Resources/notes.txt"), "changed"));
+        } else if (change == QLatin1String("other version")) {
+            arguments[3] = QStringLiteral("1.4.1");
+        } else if (change == QLatin1String("installed 210")) {
+            stopApplications();
+            QVERIFY(macupdate::removeTree(m_target));
+            QVERIFY(makeSealed(m_target, QStringLiteral("1.4.0"), QStringLiteral("210")));
+            arguments[2] = QString::number(startApplication());
+        } else if (change == QLatin1String("lock held")) {
+            lock = ::open(QFile::encodeName(m_home + QStringLiteral("/Applications/.orvex-update.lock")).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX) == 0);
+        } else if (change.startsWith(QLatin1String("result "))) {
+            QJsonObject result{{QStringLiteral("target"), m_target}};
+            if (change != QLatin1String("result without state"))
+                result.insert(QStringLiteral("state"), change.mid(7));
+            QVERIFY(macupdate::writeJSON(resultFile(), result));
+        } else if (change == QLatin1String("foreign process")) {
+            arguments[2] = QString::number(QCoreApplication::applicationPid());
+        } else if (change == QLatin1String("other user")) {
+            stranger = std::make_unique<QProcess>();
+            stranger->start(QStringLiteral("/usr/bin/setpriv"),
+                            {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                             QStringLiteral("--clear-groups"), m_target + QStringLiteral("/Contents/MacOS/Orvex")});
+            QVERIFY(stranger->waitForStarted());
+            stopApplications();
+            QVERIFY(waitFor([&] { return macupdate::running(m_target).size() == 1; }, 5000));
+            arguments[2] = QString::number(macupdate::running(m_target).first().processIdentifier);
+        } else if (change == QLatin1String("two instances")) {
+            QVERIFY(startApplication() > 0);
+        } else if (change == QLatin1String("tampered archive")) {
+            const QString copy = m_home + QStringLiteral("/cache-tampered");
+            QDir().mkpath(copy);
+            for (const QString &name : {QStringLiteral("download.part"), QStringLiteral("manifest.json"),
+                                        QStringLiteral("manifest.json.sig")}) {
+                QFile::remove(copy + QLatin1Char('/') + name);
+                QVERIFY(QFile::copy(m_cache + QLatin1Char('/') + name, copy + QLatin1Char('/') + name));
+            }
+            QFile archive(copy + QStringLiteral("/download.part"));
+            QVERIFY(archive.open(QIODevice::Append));
+            archive.write("x");
+            archive.close();
+            if (!QFileInfo::exists(copy + QStringLiteral("/Orvex.app")))
+                QVERIFY(macupdate::extractZip(m_cache + QStringLiteral("/download.part"), copy));
+            arguments[1] = copy + QStringLiteral("/Orvex.app");
+        }
+        const QString before = sealedBuild(m_target);
+        const int exitCode = run(arguments);
+        if (lock >= 0)
+            ::close(lock);
+        if (stranger) {
+            stranger->kill();
+            stranger->waitForFinished();
+        }
+        QCOMPARE(exitCode, 1);
+        QCOMPARE(failure(failedIn), code);
+        QVERIFY(!QFileInfo::exists(transaction + QStringLiteral("/transaction.json")));
+        QCOMPARE(sealedBuild(m_target), before);
+        QVERIFY(!QFileInfo::exists(transaction + QStringLiteral("/ready")));
+    }
+
+    void relaunchInstallCompletes()
+    {
+        const QString transaction = newTransaction();
+        QCOMPARE(install(transaction, startApplication(), QStringLiteral("relaunch"), QStringLiteral("quit")), 0);
+        QCOMPARE(state(resultFile()), QStringLiteral("completed"));
+        QCOMPARE(state(transaction + QStringLiteral("/transaction.json")), QStringLiteral("completed"));
+        QCOMPARE(sealedBuild(m_target), QStringLiteral("210"));
+        const auto journal = macupdate::readJSON(resultFile());
+        QVERIFY(!QFileInfo::exists(journal->value(QStringLiteral("backup")).toString()));
+        QVERIFY(!QFileInfo::exists(transaction + QStringLiteral("/update.zip")));
+        QCOMPARE(macupdate::readJSON(transaction + QStringLiteral("/ready"))->value(QStringLiteral("id")).toString(),
+                 journal->value(QStringLiteral("id")).toString());
+        QCOMPARE(macupdate::running(m_target).size(), 1); // the new version runs
+    }
+
+    void sevenArgumentsInstallInRelaunchMode()
+    {
+        const QString transaction = newTransaction();
+        QCOMPARE(install(transaction, startApplication(), QString(), QStringLiteral("quit")), 0);
+        QCOMPARE(state(resultFile()), QStringLiteral("completed"));
+    }
+
+    void resultThatIsNotJsonAllowsAnInstall()
+    {
+        QVERIFY(writeAll(resultFile(), "not json"));
+        const QString transaction = newTransaction();
+        QCOMPARE(install(transaction, startApplication(), QStringLiteral("quit"), QStringLiteral("quit")), 0);
+        QCOMPARE(state(resultFile()), QStringLiteral("awaitingLaunch"));
+    }
+
+    void quitInstallCompletesAtTheNextStart()
+    {
+        const QString transaction = newTransaction();
+        QCOMPARE(install(transaction, startApplication(), QStringLiteral("quit"), QStringLiteral("quit")), 0);
+        QCOMPARE(state(resultFile()), QStringLiteral("awaitingLaunch"));
+        QCOMPARE(sealedBuild(m_target), QStringLiteral("210"));
+        const QString backup = macupdate::readJSON(resultFile())->value(QStringLiteral("backup")).toString();
+        QCOMPARE(sealedBuild(backup), QStringLiteral("186"));
+        QVERIFY(macupdate::running(m_target).isEmpty());
+        // The user starts the new version: it writes its record and starts "--complete-install" itself.
+        startApplication();
+        QVERIFY(waitFor([&] { return state(resultFile()) == QLatin1String("completed"); }, 15000));
+        QVERIFY(waitFor([&] { return !QFileInfo::exists(backup); }, 5000));
+    }
+
+    void calledOff_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cancel during the wait") << "cancel";
+        QTest::newRow("application never quits") << "stay";
+    }
+    void calledOff()
+    {
+        QFETCH(QString, how);
+        const QString transaction = newTransaction();
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("ORVEX_UPDATE_TEST_EXIT_POLLS"), QStringLiteral("30"));
+        QCOMPARE(install(transaction, startApplication(), QStringLiteral("relaunch"), how, extra), 1);
+        QCOMPARE(state(resultFile()), QStringLiteral("cancelled"));
+        QVERIFY(failure(transaction).isEmpty());
+        QCOMPARE(sealedBuild(m_target), QStringLiteral("186"));
+        QVERIFY(!QFileInfo::exists(macupdate::readJSON(resultFile())->value(QStringLiteral("stage")).toString()));
+    }
+
+    void reusedProcessIdentifierCountsAsEnded()
+    {
+        // The application's identifier with another start time: the program must not wait for it.
+        const QString transaction = newTransaction();
+        const qint64 pid = startApplication();
+        QProcess helper;
+        QProcessEnvironment environment = m_environment;
+        environment.insert(QStringLiteral("ORVEX_UPDATE_TEST_EXIT_POLLS"), QStringLiteral("600"));
+        environment.insert(QStringLiteral("ORVEX_FIXTURE_APP_STAY"), QStringLiteral("1"));
+        helper.setProcessEnvironment(environment);
+        helper.start(kHelper, installArguments(transaction, pid, QStringLiteral("quit")));
+        QVERIFY(waitFor([&] { return QFileInfo::exists(transaction + QStringLiteral("/ready")); }, 60000));
+        stopApplications();
+        QVERIFY(helper.waitForFinished(30000));
+        QCOMPARE(helper.exitCode(), 0);
+    }
+
+    void newVersionWithoutHealthRecord_data()
+    {
+        QTest::addColumn<bool>("keepsRunning");
+        QTest::addColumn<QString>("finalState");
+        QTest::newRow("exits: rolled back") << false << "rolledBack";
+        QTest::newRow("keeps running: recovery required") << true << "recoveryRequired";
+    }
+    void newVersionWithoutHealthRecord()
+    {
+        QFETCH(bool, keepsRunning);
+        QFETCH(QString, finalState);
+        const QString transaction = newTransaction();
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("ORVEX_FIXTURE_APP_NO_ACK"), QStringLiteral("1"));
+        extra.insert(QStringLiteral("ORVEX_UPDATE_TEST_HEALTH_POLLS"), QStringLiteral("30"));
+        if (!keepsRunning)
+            extra.insert(QStringLiteral("ORVEX_FIXTURE_APP_STAY"), QStringLiteral("0"));
+        QCOMPARE(install(transaction, startApplication(), QStringLiteral("relaunch"), QStringLiteral("quit"), extra), 1);
+        QCOMPARE(state(resultFile()), finalState);
+        const auto journal = *macupdate::readJSON(resultFile());
+        const QString backup = journal.value(QStringLiteral("backup")).toString();
+        const QString failedBundle = journal.value(QStringLiteral("stage")).toString() + QStringLiteral("-failed");
+        if (keepsRunning) {
+            QCOMPARE(sealedBuild(m_target), QStringLiteral("210"));
+            QCOMPARE(sealedBuild(backup), QStringLiteral("186"));
+        } else {
+            QCOMPARE(sealedBuild(m_target), QStringLiteral("186"));
+            QCOMPARE(sealedBuild(failedBundle), QStringLiteral("210"));
+            QVERIFY(!QFileInfo::exists(backup));
+            // The previous version was started again.
+            QVERIFY(waitFor([&] { return !macupdate::running(m_target).isEmpty(); }, 5000));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(UpdateProgramTest)
+#include "tst_updateprogram.moc"

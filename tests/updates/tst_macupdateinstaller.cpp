@@ -1,0 +1,600 @@
+#include "updates/macupdateinstaller.h"
+
+#include "updatehelper/bundleseal.h"
+#include "updatehelper/buildinfo.h"
+#include "updatehelper/fileprimitives.h"
+#include "updatehelper/updaterroot.h"
+
+#include "support/updatefixtures.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using updates::Manifest;
+namespace installer = updates::installer;
+
+namespace {
+
+const QString kKeyFolder = QStringLiteral(ORVEX_UPDATE_TEST_KEY_DIR);
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+int modeOf(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+// Waits up to five seconds for a file that a detached program writes.
+bool appears(const QString &path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(path) && timer.elapsed() < 5000)
+        QThread::msleep(20);
+    return QFileInfo::exists(path);
+}
+
+Manifest release(qint64 size = 4096)
+{
+    Manifest manifest;
+    manifest.version = QStringLiteral("1.4.0");
+    manifest.build = 210;
+    manifest.size = size;
+    return manifest;
+}
+
+} // namespace
+
+class MacUpdateInstallerTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_home;
+    QByteArray m_savedHome;
+    QByteArray m_savedData;
+    QString m_bundle; // the installed fixture bundle
+    QByteArray m_key;
+
+    QString root() const { return macupdate::updaterRoot(); }
+
+    // A sealed fixture bundle whose update program is the hand-over stand-in and whose main program is
+    // programFile (the stand-in application when given).
+    static bool makeSealedBundle(const QString &path, const QByteArray &distribution, const QString &build,
+                                 const QString &programFile = QString())
+    {
+        updatefixtures::BundleSpec spec;
+        spec.bundleVersionXml = QStringLiteral("<string>%1</string>").arg(build);
+        if (!programFile.isEmpty())
+            spec.program = readAll(programFile);
+        if (!updatefixtures::makeBundle(path, spec))
+            return false;
+        const QString helpers = path + QStringLiteral("/Contents/Helpers");
+        if (!QDir().mkpath(helpers) || !QFile::copy(QStringLiteral(ORVEX_HANDSHAKE_PROGRAM), helpers + QStringLiteral("/OrvexUpdateHelper")))
+            return false;
+        if (!distribution.isNull()
+            && !writeAll(path + QStringLiteral("/Contents/Resources/distribution.json"), distribution))
+            return false;
+        return macupdate::writeSeal(path);
+    }
+
+    QString newTransaction()
+    {
+        const QString folder = QDir(root()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        return QDir().mkpath(folder) ? folder : QString();
+    }
+
+    void writeResult(const QJsonObject &result)
+    {
+        QVERIFY(QDir().mkpath(root()));
+        QVERIFY(macupdate::writeJSON(QDir(root()).filePath(QStringLiteral("result.json")), result));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = QFileInfo(m_dir.path()).canonicalFilePath() + QStringLiteral("/home");
+        QVERIFY(QDir().mkpath(m_home + QStringLiteral("/Applications")));
+        m_savedHome = qgetenv("HOME");
+        m_savedData = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", m_home.toUtf8());
+        qputenv("XDG_DATA_HOME", (m_home + QStringLiteral("/.local/share")).toUtf8());
+        ::chmod(QFile::encodeName(m_home + QStringLiteral("/Applications")).constData(), 0755);
+        m_bundle = m_home + QStringLiteral("/Applications/Orvex.app");
+        QVERIFY(makeSealedBundle(m_bundle, R"({"distribution":"direct","updateEnabled":true})", QStringLiteral("186"),
+                                 QStringLiteral(ORVEX_FIXTURE_APPLICATION)));
+        m_key = updatefixtures::publicKeyBase64(kKeyFolder);
+        QVERIFY(!m_key.isEmpty());
+    }
+    void cleanupTestCase()
+    {
+        qputenv("HOME", m_savedHome);
+        qputenv("XDG_DATA_HOME", m_savedData);
+    }
+    void cleanup()
+    {
+        QDir(root()).removeRecursively();
+        qunsetenv("ORVEX_HANDSHAKE_ANSWER");
+        qunsetenv("ORVEX_HANDSHAKE_DELAY_MS");
+    }
+
+    void updaterRootFollowsXdg()
+    {
+        QCOMPARE(macupdate::updaterRoot(), m_home + QStringLiteral("/.local/share/OrvexUpdater"));
+        qputenv("XDG_DATA_HOME", "relative/data");
+        QCOMPARE(macupdate::updaterRoot(), m_home + QStringLiteral("/.local/share/OrvexUpdater"));
+        qputenv("XDG_DATA_HOME", (m_home + QStringLiteral("/.local/share")).toUtf8());
+    }
+
+    void bundleOfProgramFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("bundle");
+        QTest::newRow("inside a bundle") << "/Applications/Orvex.app/Contents/MacOS" << "/Applications/Orvex.app";
+        QTest::newRow("plain build folder") << "/work/build/bin" << QString();
+        QTest::newRow("MacOS outside Contents") << "/opt/MacOS" << QString();
+        QTest::newRow("Contents at the root") << "/Contents/MacOS" << QString();
+    }
+    void bundleOfProgramFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, bundle);
+        QCOMPARE(installer::bundleOfProgramFolder(folder), bundle);
+    }
+
+    void installed_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QByteArray>("distribution");
+        QTest::addColumn<bool>("installed");
+        const QByteArray direct = R"({"distribution":"direct","updateEnabled":true})";
+        QTest::newRow("in Applications") << "Applications/Copy.app" << direct << true;
+        QTest::newRow("a copy in Downloads") << "Downloads/Orvex.app" << direct << false;
+        QTest::newRow("updateEnabled missing") << "Applications/NoFlag.app" << QByteArray(R"({"distribution":"direct"})") << false;
+        QTest::newRow("updateEnabled as text")
+            << "Applications/Text.app" << QByteArray(R"({"distribution":"direct","updateEnabled":"true"})") << false;
+        QTest::newRow("store distribution")
+            << "Applications/Store.app" << QByteArray(R"({"distribution":"store","updateEnabled":true})") << false;
+        QTest::newRow("distribution in upper case")
+            << "Applications/Upper.app" << QByteArray(R"({"distribution":"Direct","updateEnabled":true})") << false;
+        QTest::newRow("no distribution.json") << "Applications/None.app" << QByteArray() << false;
+        QTest::newRow("not JSON") << "Applications/Garbled.app" << QByteArray("direct") << false;
+    }
+    void installed()
+    {
+        QFETCH(QString, place);
+        QFETCH(QByteArray, distribution);
+        QFETCH(bool, installed);
+        const QString bundle = m_home + QLatin1Char('/') + place;
+        QVERIFY(QDir().mkpath(QFileInfo(bundle).path()));
+        QVERIFY(makeSealedBundle(bundle, distribution, QStringLiteral("186")));
+        QCOMPARE(installer::installedAt(bundle), installed);
+        QString error;
+        QCOMPARE(installer::eligibleAt(bundle, &error), installed);
+        QCOMPARE(error, installed ? QString() : installer::manualRequired);
+    }
+
+    void bundleReachedThroughLinkIsNotInstalled()
+    {
+        const QString link = m_home + QStringLiteral("/Applications/Linked.app");
+        QVERIFY(QFile::link(m_bundle, link));
+        QVERIFY(!installer::installedAt(link));
+        QVERIFY(installer::installedAt(m_bundle));
+    }
+
+    void unsealedBundleIsNotEligible()
+    {
+        const QString bundle = m_home + QStringLiteral("/Applications/Changed.app");
+        QVERIFY(makeSealedBundle(bundle, R"({"distribution":"direct","updateEnabled":true})", QStringLiteral("186")));
+        QVERIFY(writeAll(bundle + QStringLiteral("/Contents/Resources/notes.txt"), "changed"));
+        QString error;
+        QVERIFY(installer::installedAt(bundle));
+        QVERIFY(!installer::eligibleAt(bundle, &error));
+        QCOMPARE(error, installer::manualRequired);
+    }
+
+    void launchFromDownloadsCreatesNothing()
+    {
+        const QString bundle = m_home + QStringLiteral("/Downloads/Started.app");
+        QVERIFY(makeSealedBundle(bundle, R"({"distribution":"direct","updateEnabled":true})", QStringLiteral("186")));
+        QString error;
+        QString transaction;
+        QVERIFY(!installer::launchHelperFrom(bundle, 4242, m_bundle, release(), true, &error, &transaction));
+        QCOMPARE(error, installer::manualRequired);
+        QVERIFY(transaction.isEmpty());
+        QVERIFY(!QFileInfo::exists(root()));
+    }
+
+    void stage_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("good archive") << QString() << QString();
+        QTest::newRow("bad signature") << "signature" << "UpdateSignatureOrArchiveInvalid";
+        QTest::newRow("archive changed after signing") << "archive" << "UpdateSignatureOrArchiveInvalid";
+        QTest::newRow("Info.plist with another build") << "build" << "BundleIdentityMismatch";
+        QTest::newRow("Info.plist with another version") << "version" << "BundleIdentityMismatch";
+    }
+    void stage()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, error);
+        QTemporaryDir work;
+        const QString source = work.filePath(QStringLiteral("source/Orvex.app"));
+        updatefixtures::BundleSpec spec;
+        spec.shortVersion = fault == QLatin1String("version") ? QStringLiteral("1.3.9") : QStringLiteral("1.4.0");
+        spec.bundleVersionXml = fault == QLatin1String("build") ? QStringLiteral("<string>209</string>")
+                                                                : QStringLiteral("<string>210</string>");
+        QVERIFY(updatefixtures::makeBundle(source, spec));
+        QVERIFY(macupdate::writeSeal(source));
+        const QString cache = work.filePath(QStringLiteral("cache"));
+        QVERIFY(updatefixtures::publishRelease(source, cache, QStringLiteral("1.4.0"), 210, macupdate::platformKey(),
+                                               kKeyFolder));
+        const QString archive = cache + QStringLiteral("/download.part");
+        if (fault == QLatin1String("signature")) {
+            QByteArray signature = readAll(cache + QStringLiteral("/manifest.json.sig"));
+            signature[10] = char(signature.at(10) ^ 1);
+            QVERIFY(writeAll(cache + QStringLiteral("/manifest.json.sig"), signature));
+        } else if (fault == QLatin1String("archive")) {
+            QFile file(archive);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("x");
+        }
+        QString staged;
+        QString actual;
+        const bool ok = installer::stageWithKey(m_key, archive, cache, release(), &staged, &actual);
+        QCOMPARE(actual, error);
+        QCOMPARE(ok, error.isEmpty());
+        QCOMPARE(staged, ok ? cache + QStringLiteral("/Orvex.app") : QString());
+        if (!ok)
+            return;
+        QVERIFY(macupdate::sealMatches(staged));
+
+        // Staged earlier: verified again without unpacking; a changed bundle is not reused.
+        QString reused;
+        QVERIFY(installer::reuseStagedWithKey(m_key, cache, release(), &reused, &actual));
+        QCOMPARE(reused, staged);
+        QVERIFY(writeAll(staged + QStringLiteral("/Contents/Resources/notes.txt"), "changed"));
+        reused.clear();
+        QVERIFY(!installer::reuseStagedWithKey(m_key, cache, release(), &reused, &actual));
+        QCOMPARE(actual, QStringLiteral("BundleIdentityMismatch"));
+        QVERIFY(reused.isEmpty());
+        QVERIFY(QFile::remove(cache + QStringLiteral("/manifest.json")));
+        QVERIFY(!installer::reuseStagedWithKey(m_key, cache, release(), &reused, &actual));
+        QCOMPARE(actual, QStringLiteral("UpdateSignatureOrArchiveInvalid"));
+    }
+
+    void stageRefusesAnArchiveThatFailsTheAudit()
+    {
+        QTemporaryDir work;
+        const QString source = work.filePath(QStringLiteral("source/Orvex.app"));
+        QVERIFY(updatefixtures::makeBundle(source));
+        // A link out of the bundle passes the seal tool only when absent, so add it after sealing.
+        QVERIFY(macupdate::writeSeal(source));
+        QVERIFY(QFile::link(QStringLiteral("../../../outside"), source + QStringLiteral("/Contents/escape")));
+        const QString cache = work.filePath(QStringLiteral("cache"));
+        QVERIFY(updatefixtures::publishRelease(source, cache, QStringLiteral("1.4.0"), 210, macupdate::platformKey(),
+                                               kKeyFolder));
+        QString staged;
+        QString error;
+        QVERIFY(!installer::stageWithKey(m_key, cache + QStringLiteral("/download.part"), cache, release(), &staged,
+                                         &error));
+        QCOMPARE(error, QStringLiteral("UpdateSignatureOrArchiveInvalid"));
+        QVERIFY(!QFileInfo::exists(cache + QStringLiteral("/Orvex.app")));
+    }
+
+    void handshakePolls_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("polls");
+        const qint64 gib = qint64(1) << 30;
+        QTest::newRow("unknown size") << qint64(0) << 300;
+        QTest::newRow("small archive") << qint64(50 << 20) << 600;
+        QTest::newRow("exactly 1 GiB") << gib << 600;
+        QTest::newRow("1 GiB and a byte") << gib + 1 << 1200;
+        QTest::newRow("8 GiB") << 8 * gib << 4800;
+    }
+    void handshakePolls()
+    {
+        QFETCH(qint64, size);
+        QFETCH(int, polls);
+        QCOMPARE(installer::handshakePolls(size), polls);
+    }
+
+    void launchWhenReady()
+    {
+        qputenv("ORVEX_HANDSHAKE_ANSWER", "ready");
+        QString error;
+        QString transaction;
+        QVERIFY(installer::launchHelperFrom(m_bundle, 4242, m_home + QStringLiteral("/cache/Orvex.app"), release(),
+                                            true, &error, &transaction));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(QFileInfo(transaction).path(), root());
+        QCOMPARE(QFileInfo(transaction).fileName().size(), 36);
+        QCOMPARE(modeOf(root()), 0700);
+        QCOMPARE(modeOf(transaction), 0700);
+        QCOMPARE(modeOf(transaction + QStringLiteral("/OrvexUpdateHelper")), 0700);
+        QVERIFY(!QFileInfo::exists(transaction + QStringLiteral("/cancel")));
+        const QString record = transaction + QStringLiteral("/arguments.json");
+        QVERIFY(appears(record));
+        const QJsonObject started = macupdate::readJSON(record).value_or(QJsonObject());
+        const QJsonArray expected{m_bundle, m_home + QStringLiteral("/cache/Orvex.app"), QStringLiteral("4242"),
+                                  QStringLiteral("1.4.0"), QStringLiteral("210"), transaction, QString(),
+                                  QStringLiteral("relaunch")};
+        QCOMPARE(started.value(QStringLiteral("arguments")).toArray(), expected);
+        QCOMPARE(started.value(QStringLiteral("folder")).toString(), transaction);
+        QCOMPARE(started.value(QStringLiteral("stdin")).toString(), QStringLiteral("/dev/null"));
+        QCOMPARE(started.value(QStringLiteral("session")).toBool(), false); // double fork: not a session leader
+        QCOMPARE(started.value(QStringLiteral("inherited")).toInt(), 0);
+
+        QVERIFY(installer::launchHelperFrom(m_bundle, 4242, m_home + QStringLiteral("/cache/Orvex.app"), release(),
+                                            false, &error, &transaction));
+        QVERIFY(appears(transaction + QStringLiteral("/arguments.json")));
+        const QJsonArray quitArguments =
+            macupdate::readJSON(transaction + QStringLiteral("/arguments.json"))->value(QStringLiteral("arguments")).toArray();
+        QCOMPARE(quitArguments.last().toString(), QStringLiteral("quit"));
+    }
+
+    void launchStopsAtFailed()
+    {
+        qputenv("ORVEX_HANDSHAKE_ANSWER", "failed");
+        qputenv("ORVEX_HANDSHAKE_DELAY_MS", "2000");
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        QString transaction;
+        QVERIFY(!installer::launchHelperFrom(m_bundle, 4242, QStringLiteral("/nowhere/Orvex.app"), release(), true,
+                                             &error, &transaction));
+        QVERIFY(timer.elapsed() < 20000); // long before the full wait of 60 s for this size
+        QCOMPARE(error, QStringLiteral("HelperHandshakeFailed"));
+        QVERIFY(QFileInfo::exists(transaction + QStringLiteral("/failed")));
+        QVERIFY(QFileInfo::exists(transaction + QStringLiteral("/cancel")));
+    }
+
+    // Slow: waits the whole 30 s handshake once.
+    void launchWithoutAnswerWaitsThenCancels()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        QString transaction;
+        QVERIFY(!installer::launchHelperFrom(m_bundle, 4242, QStringLiteral("/nowhere/Orvex.app"), release(0), true,
+                                             &error, &transaction));
+        QVERIFY(timer.elapsed() >= 29000);
+        QCOMPARE(error, QStringLiteral("HelperHandshakeFailed"));
+        QVERIFY(QFileInfo::exists(transaction + QStringLiteral("/cancel")));
+        QVERIFY(QFileInfo::exists(transaction + QStringLiteral("/arguments.json")));
+    }
+
+    void launchRefusesLinkedUpdaterRoot()
+    {
+        const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QDir().mkpath(QFileInfo(root()).path()));
+        QVERIFY(QFile::link(elsewhere, root()));
+        QString error;
+        QString transaction;
+        QVERIFY(!installer::launchHelperFrom(m_bundle, 4242, QStringLiteral("/nowhere/Orvex.app"), release(), true,
+                                             &error, &transaction));
+        QCOMPARE(error, QStringLiteral("UnsafeTransactionDirectory"));
+        QVERIFY(transaction.isEmpty());
+        QVERIFY(QDir(elsewhere).isEmpty());
+        QVERIFY(QFile::remove(root()));
+    }
+
+    void launchWithoutUpdateProgram()
+    {
+        const QString bundle = m_home + QStringLiteral("/Applications/NoHelper.app");
+        QVERIFY(makeSealedBundle(bundle, R"({"distribution":"direct","updateEnabled":true})", QStringLiteral("186")));
+        QVERIFY(QFile::remove(bundle + QStringLiteral("/Contents/Helpers/OrvexUpdateHelper")));
+        QVERIFY(macupdate::writeSeal(bundle));
+        QString error;
+        QString transaction;
+        QVERIFY(!installer::launchHelperFrom(bundle, 4242, QStringLiteral("/nowhere/Orvex.app"), release(), true,
+                                             &error, &transaction));
+        QCOMPARE(error, QStringLiteral("HelperCopyFailed"));
+        QVERIFY(QFileInfo(transaction).isDir()); // left in place for the caller to know
+    }
+
+    void cancelHelper_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("transaction folder") << "direct" << true;
+        QTest::newRow("outside the updater root") << "outside" << false;
+        QTest::newRow("link to a transaction folder") << "link" << false;
+        QTest::newRow("two levels down") << "deeper" << false;
+        QTest::newRow("missing folder") << "missing" << false;
+        QTest::newRow("trailing slash") << "slash" << false;
+    }
+    void cancelHelper()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, written);
+        const QString transaction = newTransaction();
+        QString target = transaction;
+        if (kind == QLatin1String("outside")) {
+            target = m_home + QStringLiteral("/outside");
+            QVERIFY(QDir().mkpath(target));
+        } else if (kind == QLatin1String("link")) {
+            target = QDir(root()).filePath(QStringLiteral("linked"));
+            QVERIFY(QFile::link(transaction, target));
+        } else if (kind == QLatin1String("deeper")) {
+            target = transaction + QStringLiteral("/inner");
+            QVERIFY(QDir().mkpath(target));
+        } else if (kind == QLatin1String("missing")) {
+            target = QDir(root()).filePath(QStringLiteral("gone"));
+        } else if (kind == QLatin1String("slash")) {
+            target = transaction + QLatin1Char('/');
+        }
+        updates::MacUpdateInstaller::cancelHelper(target);
+        QCOMPARE(QFileInfo::exists(transaction + QStringLiteral("/cancel")), written);
+        QVERIFY(!QFileInfo::exists(target + QStringLiteral("/cancel")) || written);
+        QDir(m_home + QStringLiteral("/outside")).removeRecursively();
+    }
+
+    void acknowledgeLaunch_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("target");     // "this" or another path
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<QString>("transaction"); // "inside", "outside", "link"
+        QTest::addColumn<bool>("recorded");
+        QTest::addColumn<bool>("completes");
+        QTest::newRow("awaitingLaunch") << "awaitingLaunch" << "this" << "186" << "inside" << true << true;
+        QTest::newRow("awaitingHealth") << "awaitingHealth" << "this" << "186" << "inside" << true << true;
+        QTest::newRow("installing, new build runs") << "installing" << "this" << "186" << "inside" << true << true;
+        QTest::newRow("installing, other build") << "installing" << "this" << "187" << "inside" << false << false;
+        QTest::newRow("prepared, old build runs: recover") << "prepared" << "this" << "210" << "inside" << false << true;
+        QTest::newRow("backingUp, old build runs: recover") << "backingUp" << "this" << "210" << "inside" << false << true;
+        QTest::newRow("prepared, other old build") << "prepared" << "this" << "186" << "inside" << false << false;
+        QTest::newRow("recoveryRequired stays") << "recoveryRequired" << "this" << "186" << "inside" << false << false;
+        QTest::newRow("completed does nothing") << "completed" << "this" << "186" << "inside" << false << false;
+        QTest::newRow("foreign target") << "awaitingLaunch" << "/Applications/Other.app" << "186" << "inside" << false << false;
+        QTest::newRow("another build") << "awaitingHealth" << "this" << "187" << "inside" << false << false;
+        QTest::newRow("transaction outside the root") << "awaitingLaunch" << "this" << "186" << "outside" << false << false;
+        QTest::newRow("transaction through a link") << "awaitingHealth" << "this" << "186" << "link" << false << false;
+    }
+    void acknowledgeLaunch()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, target);
+        QFETCH(QString, build);
+        QFETCH(QString, transaction);
+        QFETCH(bool, recorded);
+        QFETCH(bool, completes);
+        QString folder = newTransaction();
+        if (transaction == QLatin1String("outside")) {
+            folder = m_home + QStringLiteral("/outside");
+            QVERIFY(QDir().mkpath(folder));
+        } else if (transaction == QLatin1String("link")) {
+            const QString link = QDir(root()).filePath(QStringLiteral("linked"));
+            QVERIFY(QFile::link(folder, link));
+            folder = link;
+        }
+        // Recovery rows carry the new build in "build" and the running one (186) in "oldBuild".
+        const bool recovers = state == QLatin1String("prepared") || state == QLatin1String("backingUp");
+        writeResult({{QStringLiteral("state"), state},
+                     {QStringLiteral("target"), target == QLatin1String("this") ? m_bundle : target},
+                     {QStringLiteral("build"), build},
+                     {QStringLiteral("oldBuild"), recovers && build == QLatin1String("210") ? QStringLiteral("186")
+                                                                                             : QStringLiteral("100")},
+                     {QStringLiteral("id"), QStringLiteral("t-1")},
+                     {QStringLiteral("transaction"), folder}});
+        installer::acknowledgeLaunchOf(m_bundle, 5151);
+        const QString health = folder + QStringLiteral("/health.json");
+        QCOMPARE(QFileInfo::exists(health), recorded);
+        if (recorded) {
+            const QJsonObject expected{{QStringLiteral("id"), QStringLiteral("t-1")},
+                                       {QStringLiteral("build"), QStringLiteral("186")},
+                                       {QStringLiteral("pid"), 5151}};
+            QCOMPARE(*macupdate::readJSON(health), expected);
+        }
+        const QString started = folder + QStringLiteral("/arguments.json");
+        if (completes) {
+            QVERIFY(appears(started));
+            const QJsonArray expected = recovers
+                ? QJsonArray{QStringLiteral("--recover"), folder}
+                : QJsonArray{QStringLiteral("--complete-install"), folder, QStringLiteral("5151")};
+            QCOMPARE(macupdate::readJSON(started)->value(QStringLiteral("arguments")).toArray(), expected);
+        } else {
+            QThread::msleep(300);
+            QVERIFY(!QFileInfo::exists(started));
+        }
+        QDir(m_home + QStringLiteral("/outside")).removeRecursively();
+    }
+
+    // The stand-in application from the installed bundle acknowledges its own launch as the real entry does.
+    void fixtureApplicationAcknowledgesItsLaunch()
+    {
+        const QString folder = newTransaction();
+        writeResult({{QStringLiteral("state"), QStringLiteral("awaitingHealth")},
+                     {QStringLiteral("target"), m_bundle},
+                     {QStringLiteral("build"), QStringLiteral("186")},
+                     {QStringLiteral("id"), QStringLiteral("t-2")},
+                     {QStringLiteral("transaction"), folder}});
+        QProcess application;
+        application.start(m_bundle + QStringLiteral("/Contents/MacOS/Orvex"), QStringList());
+        QVERIFY(application.waitForStarted());
+        const qint64 pid = application.processId();
+        QVERIFY(application.waitForFinished(15000));
+        QCOMPARE(application.exitCode(), 0);
+        const auto health = macupdate::readJSON(folder + QStringLiteral("/health.json"));
+        QVERIFY(health);
+        QCOMPARE(qint64(health->value(QStringLiteral("pid")).toDouble()), pid);
+    }
+
+    void lastResult()
+    {
+        QVERIFY(installer::lastResultFor(m_bundle).isNull());
+        writeResult({{QStringLiteral("target"), m_bundle}});
+        QCOMPARE(installer::lastResultFor(m_bundle), QString(""));
+        QVERIFY(!installer::lastResultFor(m_bundle).isNull());
+        writeResult({{QStringLiteral("target"), m_bundle}, {QStringLiteral("state"), QStringLiteral("rolledBack")}});
+        QCOMPARE(installer::lastResultFor(m_bundle), QStringLiteral("rolledBack"));
+        QVERIFY(installer::lastResultFor(m_home + QStringLiteral("/Applications/Other.app")).isNull());
+        QVERIFY(writeAll(QDir(root()).filePath(QStringLiteral("result.json")), "[1]"));
+        QVERIFY(installer::lastResultFor(m_bundle).isNull());
+    }
+
+    void needsFileReauthorization_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("signature"); // -1 unreadable, else the flags
+        QTest::addColumn<bool>("needed");
+        const int adHoc = 0x2;
+        QTest::newRow("Documents, ad-hoc") << "~/Documents/a.png" << adHoc << true;
+        QTest::newRow("Documents, real identity") << "~/Documents/a.png" << 0 << false;
+        QTest::newRow("Documents, no signature") << "~/Documents/a.png" << -1 << true;
+        QTest::newRow("/Volumes itself") << "/Volumes" << adHoc << true;
+        QTest::newRow("a disk under /Volumes") << "/Volumes/Disk/b.jpg" << adHoc << true;
+        QTest::newRow("Documentsx") << "~/Documentsx/a.png" << adHoc << false;
+        QTest::newRow("Pictures") << "~/Pictures/a.png" << adHoc << false;
+        QTest::newRow("documents in lower case") << "~/documents/a.png" << adHoc << false;
+        QTest::newRow("through ..") << "~/Pictures/../Downloads/a.png" << adHoc << true;
+        QTest::newRow("double slash") << "~//Desktop//a.png" << adHoc << true;
+        QTest::newRow("iCloud Drive") << "~/Library/Mobile Documents/x" << adHoc << true;
+        QTest::newRow("cloud storage") << "~/Library/CloudStorage/y" << adHoc << true;
+        QTest::newRow("/Volumesx") << "/Volumesx/c" << adHoc << false;
+    }
+    void needsFileReauthorization()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, signature);
+        QFETCH(bool, needed);
+        path.replace(QLatin1Char('~'), QStringLiteral("/home/ann"));
+        const std::optional<quint32> flags = signature < 0 ? std::nullopt : std::optional<quint32>(quint32(signature));
+        QCOMPARE(installer::reauthorizationNeeded(path, QStringLiteral("/home/ann"), flags), needed);
+    }
+
+    void sealCountsAsAdHocSignature()
+    {
+        QCOMPARE(installer::runningSignatureFlagsFor(m_bundle), std::optional<quint32>(0x2));
+        QCOMPARE(installer::runningSignatureFlagsFor(QString()), std::optional<quint32>());
+    }
+};
+
+QTEST_GUILESS_MAIN(MacUpdateInstallerTest)
+#include "tst_macupdateinstaller.moc"

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// Update archives: the audit that proves unpacking can create nothing but "Orvex.app" (and the "__MACOSX"
+// folder some archivers add), the verification that an archive belongs to the signed release, and the
+// unpacking of an audited archive.
+namespace macupdate {
+
+// Reads only the entry headers. True when every name is relative, clean and inside "Orvex.app/" (or
+// "__MACOSX/"), no two names collide without regard to case and Unicode composition, there are at most
+// 200,000 entries declaring at most 16 GiB, there are only folders, files and relative links, nothing lies
+// beneath a link, and every chain of links ends inside the bundle within 64 expansions.
+bool auditZip(const QString &zipPath);
+
+// The comparison form of an archive path: its components joined with "/", in Unicode composition (NFC),
+// lower-cased.
+QString entryKey(const QString &path);
+
+// True when the archive, the manifest and its detached signature prove the release: signature under the key
+// (base64 of the DER key), product, channel, version, build, publication and expiry dates, the archive's exact
+// size and SHA-256, and finally auditZip.
+bool verifyArchive(const QString &archivePath, const QString &manifestPath, const QString &signaturePath,
+                   const QByteArray &publicKeyBase64, const QString &channel, const QString &version,
+                   const QString &build);
+
+// Unpacks an audited archive into folder (created when missing): permission bits restored without owner,
+// setuid, setgid or sticky bits, times kept, "__MACOSX/" entries skipped, and libarchive's guards against
+// links, ".." and absolute names on. Only ever given archives that passed auditZip.
+bool extractZip(const QString &archivePath, const QString &folder);
+
+} // namespace macupdate

@@ -1,0 +1,59 @@
+#include "updatehelper/helpercommands.h"
+
+#include "updatehelper/archiveaudit.h"
+#include "updatehelper/buildinfo.h"
+#include "updatehelper/bundlechecks.h"
+#include "updatehelper/installtransaction.h"
+#include "updatehelper/recovercommands.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace macupdate {
+
+namespace {
+
+int verifyUpdate(const QStringList &a, const HelperSettings &)
+{
+    QFile keyFile(a.at(4));
+    if (!keyFile.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray key = keyFile.readAll().trimmed();
+    return verifyArchive(a.at(1), a.at(2), a.at(3), key, QStringLiteral("stable"), a.at(5), a.at(6)) ? 0 : 1;
+}
+
+} // namespace
+
+int runHelperCommand(const QStringList &a, const HelperSettings &settings)
+{
+    const int count = a.size();
+    const QString word = count > 0 ? a.first() : QString();
+    if (count == 1 && word == QLatin1String("--public-key")) {
+        std::fputs((settings.publicKey + '\n').constData(), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+    if (count == 2 && word == QLatin1String("--audit-zip"))
+        return auditZip(a.at(1)) ? 0 : 1;
+    if (count == 2 && word == QLatin1String("--recover"))
+        return runRecover(a.at(1), settings);
+    if (count == 3 && word == QLatin1String("--complete-install"))
+        return runCompleteInstall(a.at(1), a.at(2), settings);
+    if (count == 5 && word == QLatin1String("--verify-bundle"))
+        return signedBundle(a.at(1), a.at(2), a.at(3), a.at(4), buildArchitecture()) ? 0 : 1;
+    if (count == 7 && word == QLatin1String("--verify-update"))
+        return verifyUpdate(a, settings);
+    if (count == 7 || count == 8) {
+        InstallRequest request{a.at(0), a.at(1), a.at(2), a.at(3), a.at(4), a.at(5), a.at(6), true};
+        if (count == 8) {
+            if (a.at(7) != QLatin1String("relaunch") && a.at(7) != QLatin1String("quit"))
+                return 2;
+            request.relaunch = a.at(7) == QLatin1String("relaunch");
+        }
+        return runInstall(request, settings);
+    }
+    return 2;
+}
+
+} // namespace macupdate

@@ -1,0 +1,223 @@
+#include "updates/macupdateinstaller.h"
+
+#include "updatehelper/bundlechecks.h"
+#include "updatehelper/detachedstart.h"
+#include "updatehelper/fileprimitives.h"
+#include "updatehelper/plistreader.h"
+#include "updatehelper/updaterroot.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QUuid>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+// The hand-over with the update program: the transaction folder, the start and handshake, calling off, the
+// health record and the last result. Files are the only channel; this side writes only "cancel" and "health.json".
+namespace updates {
+
+namespace installer {
+
+namespace {
+
+constexpr int PollIntervalMs = 100;
+constexpr int MinimumPolls = 300;
+constexpr int PollsPerGiB = 600;
+constexpr qint64 GiB = qint64(1) << 30;
+
+QString helperInBundle(const QString &bundle)
+{
+    return QDir(bundle).filePath(QStringLiteral("Contents/Helpers/OrvexUpdateHelper"));
+}
+
+bool isPlainFolder(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// mkdir -p where every folder made here gets 0700 whatever the umask.
+bool makePrivatePath(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current;
+    for (const QString &part : parts) {
+        current += QLatin1Char('/') + part;
+        const QByteArray name = QFile::encodeName(current);
+        if (::mkdir(name.constData(), 0700) == 0) {
+            if (::chmod(name.constData(), 0700) != 0)
+                return false;
+        } else if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool safeFolder(const QString &folder)
+{
+    return folder == QFileInfo(folder).canonicalFilePath() && isPlainFolder(folder);
+}
+
+bool touch(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
+QString runningBuild(const QString &bundle)
+{
+    const auto info = macupdate::readPlistDictionary(QDir(bundle).filePath(QStringLiteral("Contents/Info.plist")));
+    if (!info)
+        return QString();
+    const QVariant build = info->value(QStringLiteral("CFBundleVersion"));
+    return build.type() == QVariant::String ? build.toString() : QString();
+}
+
+} // namespace
+
+int handshakePolls(qint64 archiveSize)
+{
+    const qint64 startedGiB = archiveSize <= 0 ? 0 : (archiveSize + GiB - 1) / GiB;
+    return int(qMax<qint64>(MinimumPolls, startedGiB * PollsPerGiB));
+}
+
+bool launchHelperFrom(const QString &bundle, qint64 pid, const QString &stagedBundle, const Manifest &manifest,
+                      bool relaunch, QString *error, QString *transaction)
+{
+    if (!eligibleAt(bundle, error))
+        return false;
+    const QString root = macupdate::updaterRoot();
+    if (!makePrivatePath(root) || !safeFolder(root)) {
+        *error = QStringLiteral("UnsafeTransactionDirectory");
+        return false;
+    }
+    const QString folder = QDir(root).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (::mkdir(folderName.constData(), 0700) != 0 || ::chmod(folderName.constData(), 0700) != 0) {
+        *error = QStringLiteral("UnsafeTransactionDirectory");
+        return false;
+    }
+    if (transaction)
+        *transaction = folder;
+
+    const QString program = QDir(folder).filePath(QStringLiteral("OrvexUpdateHelper"));
+    if (!QFile::copy(helperInBundle(bundle), program)
+        || !QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        *error = QStringLiteral("HelperCopyFailed");
+        return false;
+    }
+    const QStringList arguments = {bundle,
+                                   stagedBundle,
+                                   QString::number(pid),
+                                   manifest.version,
+                                   QString::number(manifest.build),
+                                   folder,
+                                   QString(),
+                                   relaunch ? QStringLiteral("relaunch") : QStringLiteral("quit")};
+    if (!macupdate::startDetached(program, arguments, folder)) {
+        *error = QStringLiteral("HelperLaunchFailed");
+        return false;
+    }
+
+    // The update program re-verifies and unpacks the archive before it answers, so the wait grows with its size.
+    const QDir dir(folder);
+    const int polls = handshakePolls(manifest.size);
+    for (int poll = 0; poll < polls; ++poll) {
+        if (QFileInfo::exists(dir.filePath(QStringLiteral("ready"))))
+            return true;
+        if (QFileInfo::exists(dir.filePath(QStringLiteral("failed"))))
+            break;
+        QThread::msleep(PollIntervalMs);
+    }
+    touch(dir.filePath(QStringLiteral("cancel")));
+    *error = QStringLiteral("HelperHandshakeFailed");
+    return false;
+}
+
+bool safeTransactionFolder(const QString &folder)
+{
+    return QFileInfo(folder).path() == macupdate::updaterRoot() && safeFolder(folder);
+}
+
+void acknowledgeLaunchOf(const QString &bundle, qint64 pid)
+{
+    if (bundle.isEmpty())
+        return;
+    const auto result = macupdate::readJSON(QDir(macupdate::updaterRoot()).filePath(QStringLiteral("result.json")));
+    if (!result)
+        return;
+    const QString state = result->value(QStringLiteral("state")).toString();
+    const QString build = runningBuild(bundle);
+    if (result->value(QStringLiteral("target")).toString() != bundle || build.isEmpty()
+        || !result->contains(QStringLiteral("id")))
+        return;
+    // An update program that died mid-install leaves a journal that would block every later install. With the
+    // new bundle in place and running, its completion settles it; with the target untouched, recovery does.
+    // Both take the lock beside the bundle, so they do nothing while the update program is still alive.
+    const bool newBundleRuns = result->value(QStringLiteral("build")).toString() == build
+        && (state == QLatin1String("awaitingHealth") || state == QLatin1String("awaitingLaunch")
+            || state == QLatin1String("installing"));
+    const bool oldBundleUntouched = result->value(QStringLiteral("oldBuild")).toString() == build
+        && (state == QLatin1String("prepared") || state == QLatin1String("backingUp"));
+    if (!newBundleRuns && !oldBundleUntouched)
+        return;
+    if (!macupdate::signedBundle(bundle, QString(), QString(), QString(), QString()))
+        return;
+    // Files go only into a transaction folder of our own updater root, never where a file points.
+    const QString transaction = result->value(QStringLiteral("transaction")).toString();
+    if (!safeTransactionFolder(transaction))
+        return;
+    if (oldBundleUntouched) {
+        macupdate::startDetached(helperInBundle(bundle), {QStringLiteral("--recover"), transaction}, transaction);
+        return;
+    }
+    const QJsonObject health{{QStringLiteral("id"), result->value(QStringLiteral("id"))},
+                             {QStringLiteral("build"), build},
+                             {QStringLiteral("pid"), pid}};
+    if (!macupdate::writeJSON(QDir(transaction).filePath(QStringLiteral("health.json")), health))
+        return;
+    macupdate::startDetached(helperInBundle(bundle),
+                             {QStringLiteral("--complete-install"), transaction, QString::number(pid)}, transaction);
+}
+
+QString lastResultFor(const QString &bundle)
+{
+    const auto result = macupdate::readJSON(QDir(macupdate::updaterRoot()).filePath(QStringLiteral("result.json")));
+    if (!result || bundle.isEmpty() || result->value(QStringLiteral("target")).toString() != bundle)
+        return QString();
+    return result->value(QStringLiteral("state")).toString(QStringLiteral(""));
+}
+
+} // namespace installer
+
+bool MacUpdateInstaller::launchHelper(const QString &stagedBundle, const Manifest &manifest, bool relaunch,
+                                      QString *error, QString *transaction)
+{
+    return installer::launchHelperFrom(bundlePath(), QCoreApplication::applicationPid(), stagedBundle, manifest,
+                                       relaunch, error, transaction);
+}
+
+void MacUpdateInstaller::cancelHelper(const QString &transaction)
+{
+    if (installer::safeTransactionFolder(transaction))
+        installer::touch(QDir(transaction).filePath(QStringLiteral("cancel")));
+}
+
+void MacUpdateInstaller::acknowledgeLaunch()
+{
+    installer::acknowledgeLaunchOf(bundlePath(), QCoreApplication::applicationPid());
+}
+
+QString MacUpdateInstaller::lastResult()
+{
+    return installer::lastResultFor(bundlePath());
+}
+
+} // namespace updates

@@ -1,0 +1,178 @@
+#include "updates/macupdateinstaller.h"
+
+#include "updatehelper/archiveaudit.h"
+#include "updatehelper/bundlechecks.h"
+#include "updatehelper/bundleseal.h"
+#include "updatehelper/buildinfo.h"
+#include "updatehelper/fileprimitives.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+// Eligibility, protected folders and staging; the hand-over with the update program is in macupdatehandover.cpp.
+namespace updates {
+
+namespace installer {
+
+namespace {
+
+constexpr quint32 AdHocSigned = 0x2;
+
+QString stagedBundleIn(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("Orvex.app"));
+}
+
+bool verifyInFolder(const QByteArray &publicKey, const QString &archive, const QString &folder,
+                    const Manifest &manifest)
+{
+    const QDir dir(folder);
+    return macupdate::verifyArchive(archive, dir.filePath(QStringLiteral("manifest.json")),
+                                    dir.filePath(QStringLiteral("manifest.json.sig")), publicKey,
+                                    QStringLiteral("stable"), manifest.version, QString::number(manifest.build));
+}
+
+bool acceptStaged(const QString &folder, const Manifest &manifest, QString *stagedPath, QString *error)
+{
+    const QString staged = stagedBundleIn(folder);
+    if (!macupdate::releaseBundle(staged, QString(), manifest.version, QString::number(manifest.build))) {
+        *error = QStringLiteral("BundleIdentityMismatch");
+        return false;
+    }
+    *stagedPath = staged;
+    return true;
+}
+
+} // namespace
+
+// The seal is this platform's code signature; it never carries a signing team, so a readable one is ad-hoc.
+std::optional<quint32> runningSignatureFlagsFor(const QString &bundle)
+{
+    if (bundle.isEmpty())
+        return std::nullopt;
+    const auto seal = macupdate::readJSON(QDir(bundle).filePath(macupdate::sealRelativePath()));
+    if (!seal)
+        return std::nullopt;
+    return seal->value(QStringLiteral("team")).toString().isEmpty() ? AdHocSigned : 0u;
+}
+
+QString bundleOfProgramFolder(const QString &programFolder)
+{
+    const QFileInfo macOs(QDir::cleanPath(programFolder));
+    const QFileInfo contents(macOs.path());
+    const QString bundle = contents.path();
+    if (macOs.fileName() != QLatin1String("MacOS") || contents.fileName() != QLatin1String("Contents")
+        || bundle == QLatin1String("/") || bundle == QLatin1String("."))
+        return QString();
+    return bundle;
+}
+
+bool reauthorizationNeeded(const QString &path, const QString &home, std::optional<quint32> signatureFlags)
+{
+    const QString clean = QDir::cleanPath(path);
+    const QString homeClean = QDir::cleanPath(home);
+    const QStringList protectedFolders = {
+        homeClean + QStringLiteral("/Desktop"),
+        homeClean + QStringLiteral("/Documents"),
+        homeClean + QStringLiteral("/Downloads"),
+        homeClean + QStringLiteral("/Library/Mobile Documents"),
+        homeClean + QStringLiteral("/Library/CloudStorage"),
+        QStringLiteral("/Volumes"),
+    };
+    bool inside = false;
+    for (const QString &folder : protectedFolders)
+        inside = inside || clean == folder || clean.startsWith(folder + QLatin1Char('/'));
+    if (!inside)
+        return false;
+    if (!signatureFlags)
+        return true;
+    return (*signatureFlags & AdHocSigned) != 0;
+}
+
+bool installedAt(const QString &bundle)
+{
+    if (bundle.isEmpty())
+        return false;
+    QFile file(QDir(bundle).filePath(QStringLiteral("Contents/Resources/distribution.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonObject distribution = QJsonDocument::fromJson(file.readAll()).object();
+    if (distribution.value(QStringLiteral("distribution")).toString() != QLatin1String("direct"))
+        return false;
+    if (distribution.value(QStringLiteral("updateEnabled")) != QJsonValue(true))
+        return false;
+    return macupdate::trustedTarget(bundle);
+}
+
+bool eligibleAt(const QString &bundle, QString *error)
+{
+    if (installedAt(bundle) && macupdate::signedBundle(bundle, QString(), QString(), QString(), QString()))
+        return true;
+    *error = manualRequired;
+    return false;
+}
+
+bool stageWithKey(const QByteArray &publicKey, const QString &archive, const QString &folder,
+                  const Manifest &manifest, QString *stagedPath, QString *error)
+{
+    if (!verifyInFolder(publicKey, archive, folder, manifest)) {
+        *error = QStringLiteral("UpdateSignatureOrArchiveInvalid");
+        return false;
+    }
+    // The archive passed the audit as part of the verification, which is what extractZip requires.
+    if (!macupdate::extractZip(archive, folder)) {
+        *error = QStringLiteral("ExtractFailed");
+        return false;
+    }
+    return acceptStaged(folder, manifest, stagedPath, error);
+}
+
+bool reuseStagedWithKey(const QByteArray &publicKey, const QString &folder, const Manifest &manifest,
+                        QString *stagedPath, QString *error)
+{
+    if (!verifyInFolder(publicKey, QDir(folder).filePath(QStringLiteral("download.part")), folder, manifest)) {
+        *error = QStringLiteral("UpdateSignatureOrArchiveInvalid");
+        return false;
+    }
+    return acceptStaged(folder, manifest, stagedPath, error);
+}
+
+} // namespace installer
+
+QString MacUpdateInstaller::bundlePath()
+{
+    return installer::bundleOfProgramFolder(QCoreApplication::applicationDirPath());
+}
+
+bool MacUpdateInstaller::needsFileReauthorization(const QString &path)
+{
+    return installer::reauthorizationNeeded(path, QDir::homePath(), installer::runningSignatureFlagsFor(bundlePath()));
+}
+
+bool MacUpdateInstaller::installed()
+{
+    return installer::installedAt(bundlePath());
+}
+
+bool MacUpdateInstaller::eligible(QString *error)
+{
+    return installer::eligibleAt(bundlePath(), error);
+}
+
+bool MacUpdateInstaller::stage(const QString &archive, const QString &folder, const Manifest &manifest,
+                               QString *stagedPath, QString *error)
+{
+    return installer::stageWithKey(macupdate::updatePublicKeyBase64(), archive, folder, manifest, stagedPath, error);
+}
+
+bool MacUpdateInstaller::reuseStaged(const QString &folder, const Manifest &manifest, QString *stagedPath,
+                                     QString *error)
+{
+    return installer::reuseStagedWithKey(macupdate::updatePublicKeyBase64(), folder, manifest, stagedPath, error);
+}
+
+} // namespace updates

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+#include "updates/manifest.h"
+
+namespace updates {
+
+// The application's side of an update hand-over: whether this copy may update itself, staging a downloaded
+// archive, starting the update program in a private transaction folder, calling a prepared install off, the
+// health record after a relaunch, and the update program's last result. No function keeps state; stage,
+// reuseStaged and launchHelper block (archives of gigabytes, a handshake of up to minutes) and belong on a
+// pool thread, the others are quick. Failures come back as a false result with a code in *error.
+class MacUpdateInstaller
+{
+public:
+    // The folder around Contents/MacOS of the running program; empty outside an application bundle.
+    static QString bundlePath();
+    // Whether reopening a file at path after an update needs the user's renewed permission.
+    static bool needsFileReauthorization(const QString &path);
+    // A direct distribution with in-app updates on, placed where it may replace itself.
+    static bool installed();
+    static bool eligible(QString *error);
+    static bool stage(const QString &archive, const QString &folder, const Manifest &manifest, QString *stagedPath,
+                      QString *error);
+    static bool reuseStaged(const QString &folder, const Manifest &manifest, QString *stagedPath, QString *error);
+    static bool launchHelper(const QString &stagedBundle, const Manifest &manifest, bool relaunch, QString *error,
+                             QString *transaction = nullptr);
+    static void cancelHelper(const QString &transaction);
+    // Tells a waiting (or finished quit-mode) update transaction that this start is healthy.
+    static void acknowledgeLaunch();
+    // The state of the update program's last result for this application, or a null string.
+    static QString lastResult();
+};
+
+// The same operations for an explicit bundle, key and process, which the static functions above fill in from
+// the running program; tests drive fixture bundles through them.
+namespace installer {
+
+inline const QString manualRequired =
+    QStringLiteral("ManualRequired: install a valid bundle in a writable Applications folder");
+
+QString bundleOfProgramFolder(const QString &programFolder);
+// Pure: path cleaned, home the home folder, signatureFlags null when the program's signature cannot be read.
+bool reauthorizationNeeded(const QString &path, const QString &home, std::optional<quint32> signatureFlags);
+// The flags of the bundle's signature (its seal); null when there is none to read.
+std::optional<quint32> runningSignatureFlagsFor(const QString &bundle);
+bool installedAt(const QString &bundle);
+bool eligibleAt(const QString &bundle, QString *error);
+bool stageWithKey(const QByteArray &publicKey, const QString &archive, const QString &folder,
+                  const Manifest &manifest, QString *stagedPath, QString *error);
+bool reuseStagedWithKey(const QByteArray &publicKey, const QString &folder, const Manifest &manifest,
+                        QString *stagedPath, QString *error);
+// Polls of 100 ms granted to the update program before "ready": 300, or 60 s per started GiB of the archive.
+int handshakePolls(qint64 archiveSize);
+bool launchHelperFrom(const QString &bundle, qint64 pid, const QString &stagedBundle, const Manifest &manifest,
+                      bool relaunch, QString *error, QString *transaction);
+// A folder directly in the updater root, equal to its resolved path, existing and not a link.
+bool safeTransactionFolder(const QString &folder);
+void acknowledgeLaunchOf(const QString &bundle, qint64 pid);
+QString lastResultFor(const QString &bundle);
+
+} // namespace installer
+
+} // namespace updates
