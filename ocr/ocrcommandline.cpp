@@ -1,5 +1,6 @@
 #include "ocr/ocrcommandline.h"
 
+#include "media/pngchunks.h"
 #include "ocr/ocrtypes.h"
 
 #include <QDir>
@@ -153,6 +154,16 @@ int runOcrCommandLine(const QString &imagePath, const QString &engineName, const
         return 2;
     }
     QImageReader reader(imageInfo.absoluteFilePath());
+    // A PNG that declares a huge ancillary chunk would make the reader allocate and clear that much memory
+    // before it finds the bytes missing; it is refused as the viewer's decoders refuse it. The format needs
+    // only the signature.
+    if (reader.format() == "png") {
+        const QString chunkError = pngChunkLengthError(imageInfo.absoluteFilePath());
+        if (!chunkError.isEmpty()) {
+            err << "failed to load image: " << QDir::toNativeSeparators(imagePath) << " (" << chunkError << ")\n";
+            return 2;
+        }
+    }
     // Photos are recognised the way they are shown, upright.
     reader.setAutoTransform(true);
     const QImage image = reader.read();

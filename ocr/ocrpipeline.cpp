@@ -5,12 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include <QHash>
-#include <QMutex>
 namespace ocr_pipeline {
-double g_expScale = 1;
-QHash<QString, QRect> g_expCrops;
-static QString key(const QRect &r) { return QString("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
 
 namespace {
 
@@ -107,34 +102,8 @@ std::vector<float> detectorInputTensor(const QImage &image, const QSize &inputSi
         return {};
     // Nearest-pixel scaling picks source pixels and the conversion works per pixel, so scaling first gives
     // the same values while converting far fewer pixels of a large photo.
-    static const Qt::TransformationMode mode = qEnvironmentVariableIsSet("ORVEX_EXP_FAST") ? Qt::FastTransformation : Qt::SmoothTransformation;
-    QImage rgb;
-    if (qEnvironmentVariableIsSet("ORVEX_EXP_BILINEAR")) {
-        const QImage src = image.convertToFormat(QImage::Format_RGB888);
-        rgb = QImage(width, height, QImage::Format_RGB888);
-        const double scaleX = double(src.width()) / width, scaleY = double(src.height()) / height;
-        const auto sample = [](double f, int size, int *i0, int *i1, double *w) {
-            int i = int(std::floor(f)); double frac = f - i;
-            if (i < 0) { i = 0; frac = 0; }
-            if (i >= size - 1) { i = size - 1; frac = 0; }
-            *i0 = i; *i1 = std::min(i + 1, size - 1); *w = frac;
-        };
-        for (int y = 0; y < height; ++y) {
-            int y0, y1; double wy; sample((y + 0.5) * scaleY - 0.5, src.height(), &y0, &y1, &wy);
-            const uchar *r0 = src.constScanLine(y0), *r1 = src.constScanLine(y1);
-            uchar *o = rgb.scanLine(y);
-            for (int x = 0; x < width; ++x) {
-                int x0, x1; double wx; sample((x + 0.5) * scaleX - 0.5, src.width(), &x0, &x1, &wx);
-                for (int c = 0; c < 3; ++c) {
-                    const double top = r0[3*x0+c] * (1 - wx) + r0[3*x1+c] * wx;
-                    const double bottom = r1[3*x0+c] * (1 - wx) + r1[3*x1+c] * wx;
-                    o[3*x+c] = uchar(std::clamp<long>(std::lround(top * (1 - wy) + bottom * wy), 0, 255));
-                }
-            }
-        }
-    } else
-    rgb = image.scaled(width, height, Qt::IgnoreAspectRatio, mode)
-                     .convertToFormat(QImage::Format_RGB888);
+    const QImage rgb = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                           .convertToFormat(QImage::Format_RGB888);
     if (rgb.size() != inputSize)
         return {};
     return detectorTensorOf(rgb);
@@ -238,14 +207,6 @@ QVector<QRect> boxesFromProbabilityMap(const float *map, int mapWidth, int mapHe
             const int y1 = std::max(y0 + 1, int(std::ceil(sy * (maxY + 1))));
             boxes.append(QRect(x0 - kBoxPadding, y0 - kBoxPadding, x1 - x0 + 2 * kBoxPadding,
                                y1 - y0 + 2 * kBoxPadding));
-            {
-                const double ratio = qEnvironmentVariableIsSet("ORVEX_EXP_RATIO") ? qgetenv("ORVEX_EXP_RATIO").toDouble() : 1.5;
-                const double w = maxX - minX, h = maxY - minY;
-                const double d = (w + h) > 0 ? w * h * ratio / (2 * (w + h)) : 0;
-                const QRect crop(QPoint(int(std::nearbyint((minX - d) * sx)), int(std::nearbyint((minY - d) * sy))),
-                                 QPoint(int(std::nearbyint((maxX + d) * sx)) - 1, int(std::nearbyint((maxY + d) * sy)) - 1));
-                g_expCrops.insert(key(boxes.last().intersected(QRect(QPoint(0,0), imageSize))), crop);
-            }
         }
     }
     return boxes;
@@ -311,14 +272,15 @@ QVector<QPair<int, int>> taskSlices(int jobCount, int taskCount)
 
 int recognitionMargin(int boxHeight)
 {
-    static const QByteArray exp = qgetenv("ORVEX_EXP_MARGIN");
-    if (exp == "0") return 0;
-    if (exp == "2") return 2;
-    if (exp == "div6") return boxHeight / 6;
-    if (exp == "div4") return boxHeight / 4;
-    if (exp == "div8") return boxHeight / 8;
-    if (boxHeight <= 14)
-        return 4;
+    // Small print (boxes up to kSmallPrintBoxHeight, text of about 12 px) is read nearly from its box: the
+    // crop reaches half the text's height (the box less its padding) beyond the text. A fixed 4 px would
+    // be as much background as text, and the recogniser then loses letters of a banner's small print.
+    if (boxHeight <= kSmallPrintBoxHeight) {
+        const int span = std::max(1, boxHeight - 2 * kBoxPadding);
+        return std::max(0, (span + 1) / 2 - kBoxPadding);
+    }
+    // Larger lines keep a third of their height, at most 16 px: less makes the recogniser lose the gaps
+    // between words.
     if (boxHeight <= 50)
         return boxHeight / 3;
     return 16;
@@ -327,49 +289,7 @@ int recognitionMargin(int boxHeight)
 QRect recognitionCropRect(const QVector<RecognitionJob> &jobs, int job, const QSize &imageSize)
 {
     const QRect box = jobs.at(job).box;
-    int m = recognitionMargin(box.height());
-    static const QByteArray exp = qgetenv("ORVEX_EXP_CROP");
-    if (exp.startsWith("frac")) {
-        const double f = exp.mid(4).toDouble();
-        m = std::max(0, int(std::lround(f * std::max(1, box.height() - 8))) - 4);
-    }
-    if (exp.startsWith("unclip")) {
-        const double w0 = std::max(1, box.width() - 8), h0 = std::max(1, box.height() - 8);
-        const double ratio = exp.size() > 6 ? exp.mid(6).toDouble() : 1.5;
-        const double d = w0 * h0 * ratio / (2 * (w0 + h0));
-        m = std::max(0, int(std::lround(d)) - 4);
-    }
-    if (exp.startsWith("exact")) {
-        const auto it = g_expCrops.constFind(key(box));
-        if (it != g_expCrops.constEnd()) {
-            const QRect crop = it.value().intersected(QRect(QPoint(0, 0), imageSize));
-            static const bool stop = qgetenv("ORVEX_EXP_STOP") == "1";
-            if (!stop) return crop;
-            QRect c = crop;
-            for (int i = 0; i < jobs.size(); ++i) {
-                const QRect other = jobs.at(i).box;
-                if (i == job || !other.intersects(c)) continue;
-                const QPoint centre = other.center();
-                if (centre.y() < box.top()) c.setTop(std::max(c.top(), std::min(box.top(), other.bottom() + 1)));
-                else if (centre.y() > box.bottom()) c.setBottom(std::min(c.bottom(), std::max(box.bottom(), other.top() - 1)));
-            }
-            return c;
-        }
-    }
-    if (exp.startsWith("ref")) {
-        const double sx = g_expScale;
-        const double cx0 = box.left() + 4 + sx / 2, cx1 = box.right() + 1 - 4 - sx / 2;
-        const double cy0 = box.top() + 4 + sx / 2, cy1 = box.bottom() + 1 - 4 - sx / 2;
-        const double wm = std::max(0.0, (cx1 - cx0) / sx), hm = std::max(0.0, (cy1 - cy0) / sx);
-        const double ratio = exp.size() > 3 ? exp.mid(3).toDouble() : 1.5;
-        const double d = wm + hm > 0 ? wm * hm * ratio / (2 * (wm + hm)) * sx : 0;
-        const QRect crop(QPoint(int(std::lround(cx0 - d)), int(std::lround(cy0 - d))), QPoint(int(std::lround(cx1 + d)) - 1, int(std::lround(cy1 + d)) - 1));
-        static const bool stop = qgetenv("ORVEX_EXP_STOP") == "1";
-        if (!stop) return crop.united(box).intersected(QRect(QPoint(0, 0), imageSize));
-        m = std::max(0, int(std::lround(d - 4 - sx/2)));
-    }
-    static const bool noStop = qgetenv("ORVEX_EXP_NOSTOP") == "1";
-    if (noStop) return box.adjusted(-m, -m, m, m).intersected(QRect(QPoint(0, 0), imageSize));
+    const int m = recognitionMargin(box.height());
     const QRect grown = box.adjusted(-m, -m, m, m).intersected(QRect(QPoint(0, 0), imageSize));
     int left = grown.left(), top = grown.top(), right = grown.right(), bottom = grown.bottom();
     // The margin gives the recogniser some background around a tight box, but it must not take in parts of
@@ -437,12 +357,6 @@ RecognizerWidths recognizerWidths(const QSize &sourceSize, int height, int fixed
     const qint64 scaled = h > 0 ? (w * height + h - 1) / h : height;
     const int contentWidth = int(std::clamp<qint64>(scaled, 1, std::numeric_limits<int>::max()));
     RecognizerWidths widths;
-    static const int pad = qgetenv("ORVEX_EXP_PAD").toInt();
-    if (fixedWidth <= 0 && pad > 0) {
-        widths.tensorWidth = std::max(contentWidth, pad);
-        widths.contentWidth = contentWidth;
-        return widths;
-    }
     if (fixedWidth > 0) {
         widths.tensorWidth = fixedWidth;
         widths.contentWidth = std::max(1, std::min(contentWidth, fixedWidth));
@@ -517,33 +431,6 @@ bool canHoldTextLine(const QSize &contentSize)
         && qint64(contentSize.width()) <= qint64(kMaxLineAspect) * contentSize.height();
 }
 
-QImage expBilinear(const QImage &image, int width, int height)
-{
-        const QImage src = image.convertToFormat(QImage::Format_RGB888);
-        QImage rgb(width, height, QImage::Format_RGB888);
-        const double scaleX = double(src.width()) / width, scaleY = double(src.height()) / height;
-        const auto sample = [](double f, int size, int *i0, int *i1, double *w) {
-            int i = int(std::floor(f)); double frac = f - i;
-            if (i < 0) { i = 0; frac = 0; }
-            if (i >= size - 1) { i = size - 1; frac = 0; }
-            *i0 = i; *i1 = std::min(i + 1, size - 1); *w = frac;
-        };
-        for (int y = 0; y < height; ++y) {
-            int y0, y1; double wy; sample((y + 0.5) * scaleY - 0.5, src.height(), &y0, &y1, &wy);
-            const uchar *r0 = src.constScanLine(y0), *r1 = src.constScanLine(y1);
-            uchar *o = rgb.scanLine(y);
-            for (int x = 0; x < width; ++x) {
-                int x0, x1; double wx; sample((x + 0.5) * scaleX - 0.5, src.width(), &x0, &x1, &wx);
-                for (int c = 0; c < 3; ++c) {
-                    const double top = r0[3*x0+c] * (1 - wx) + r0[3*x1+c] * wx;
-                    const double bottom = r1[3*x0+c] * (1 - wx) + r1[3*x1+c] * wx;
-                    o[3*x+c] = uchar(std::clamp<long>(std::lround(top * (1 - wy) + bottom * wy), 0, 255));
-                }
-            }
-        }
-        return rgb;
-}
-
 std::vector<float> recognizerInputTensor(const QImage &source, int channels, int height,
                                          const RecognizerWidths &widths)
 {
@@ -551,7 +438,7 @@ std::vector<float> recognizerInputTensor(const QImage &source, int channels, int
         || widths.contentWidth < 1 || widths.contentWidth > widths.tensorWidth)
         return {};
     const QImage::Format format = channels == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
-    const QImage scaled = qEnvironmentVariableIsSet("ORVEX_EXP_RECBIL") ? expBilinear(source, widths.contentWidth, height).convertToFormat(format) : source.convertToFormat(format)
+    const QImage scaled = source.convertToFormat(format)
                               .scaled(widths.contentWidth, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                               .convertToFormat(format);
     if (scaled.width() != widths.contentWidth || scaled.height() != height)

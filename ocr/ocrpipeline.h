@@ -16,7 +16,6 @@
 // into boxes, reading order, how the lines are shared among tasks, and CTC decoding. No ONNX Runtime here,
 // so every rule can be checked on its own.
 namespace ocr_pipeline {
-extern double g_expScale;
 
 // ---- Detection -------------------------------------------------------------------------------------
 
@@ -91,8 +90,10 @@ int recognitionTaskCount(int jobCount, const QByteArray &threadsSetting, int har
 // The [first, last) job ranges of the tasks: ceil(jobs / tasks) jobs each, empty slices left out.
 QVector<QPair<int, int>> taskSlices(int jobCount, int taskCount);
 
-// Margin around a job box for its recognition crop: 4 px for boxes up to 14 px high, a third of the height up
-// to 50 px, 16 px above.
+// Margin around a job box for its recognition crop: for boxes up to kSmallPrintBoxHeight px the crop reaches
+// half the text's height (the box less its padding) beyond the text; above, a third of the box's height
+// up to 50 px, 16 px beyond that.
+constexpr int kSmallPrintBoxHeight = 20;
 int recognitionMargin(int boxHeight);
 
 // The recognition crop of jobs[job]: its box grown by its margin and clipped to the image, the margin

@@ -388,7 +388,6 @@ OcrResult OnnxOcrEngine::recognizeWithDetection(const QImage &image)
         if (!detectionMap(image, &map, &mapSize))
             return recognizeWholeImage(image);
         boxes = boxesFromProbabilityMap(map.data(), mapSize.width(), mapSize.height(), image.size());
-        ocr_pipeline::g_expScale = double(image.width()) / mapSize.width();
     } catch (const std::exception &e) {
         qWarning("OCR text detection failed, reading the whole image: %s", e.what());
         return recognizeWholeImage(image);
@@ -471,10 +470,8 @@ OcrResult OnnxOcrEngine::recognizeSingleRegion(const QImage &image, bool trimToC
         result.success = true; // a rule or a thin strip: no line of text fits in it
         return result;
     }
-    static const int expMax = qEnvironmentVariableIntValue("ORVEX_EXP_MAXW");
     QVector<RecognizerChunk> chunks =
-        recognizerChunks(source.size(), int(height), int(std::max<std::int64_t>(0, fixedWidth)), expMax > 0 ? expMax : kMaxRecognizerWidth);
-    if (!qEnvironmentVariableIsSet("ORVEX_EXP_NOCUT"))
+        recognizerChunks(source.size(), int(height), int(std::max<std::int64_t>(0, fixedWidth)));
     placeChunkCuts(&chunks, source);
     QString text;
     for (const RecognizerChunk &chunk : chunks) {

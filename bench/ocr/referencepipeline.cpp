@@ -376,7 +376,7 @@ QVector<Line> Pipeline::recognize(const QImage &image)
         return std::max(int(std::nearbyint(scaled / 32.0)) * 32, 32);
     };
     const int dw = side(w), dh = side(h);
-    const Pixels resized = qEnvironmentVariableIsSet("REF_DET_NEAREST") ? fromImage(image.scaled(dw, dh, Qt::IgnoreAspectRatio, Qt::FastTransformation)) : resizeBilinear(source, dw, dh);
+    const Pixels resized = resizeBilinear(source, dw, dh);
     const size_t plane = size_t(dw) * dh;
     std::vector<float> input(plane * 3);
     const float mean[3] = {0.485f, 0.456f, 0.406f}, deviation[3] = {0.229f, 0.224f, 0.225f};
@@ -489,12 +489,7 @@ QVector<Line> Pipeline::recognize(const QImage &image)
             const Pixels &crop = crops[order[i]];
             const int wanted = int(std::ceil(kRecHeight * double(crop.width) / crop.height));
             const int width = std::min(batchWidth, wanted);
-            Pixels line;
-            if (qEnvironmentVariableIsSet("REF_REC_QT")) {
-                QImage ci(crop.rgb.data(), crop.width, crop.height, crop.width * 3, QImage::Format_RGB888);
-                line = fromImage(ci.scaled(std::max(1, width), kRecHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-            } else
-                line = resizeBilinear(crop, std::max(1, width), kRecHeight);
+            const Pixels line = resizeBilinear(crop, std::max(1, width), kRecHeight);
             const size_t recPlane = size_t(batchWidth) * kRecHeight;
             std::vector<float> tensor(recPlane * 3, 0.0f);
             for (int y = 0; y < kRecHeight; ++y)

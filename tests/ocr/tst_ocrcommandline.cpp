@@ -1,5 +1,6 @@
 #include "ocr/ocrcommandline.h"
 
+#include "support/pngfixture.h"
 #include "support/textimage.h"
 
 #include <QtTest>
@@ -88,6 +89,13 @@ private slots:
         QFile notImage(path("notes.png"));
         QVERIFY(notImage.open(QIODevice::WriteOnly));
         notImage.write("this is text, not a picture\n");
+        // A readable picture with a text chunk behind its image data that declares 1 GiB the file lacks.
+        QFile hugeText(path("huge-text.png"));
+        QVERIFY(hugeText.open(QIODevice::WriteOnly));
+        hugeText.write(png_fixture::overdeclaredChunkPng("tEXt", 0x40000000, true));
+        QFile hugeProfile(path("huge-profile.png"));
+        QVERIFY(hugeProfile.open(QIODevice::WriteOnly));
+        hugeProfile.write(png_fixture::overdeclaredChunkPng("iCCP", 0x40000000, false));
     }
 
     void options()
@@ -153,6 +161,12 @@ private slots:
                                               << QByteArray("image not found: @.\n");
         QTest::newRow("not an image") << QStringList{"--ocr", "@notes.png"} << 2 << QByteArray()
                                       << QByteArray("failed to load image: @notes.png\n");
+        QTest::newRow("PNG text chunk longer than the file")
+            << QStringList{"--ocr", "@huge-text.png"} << 2 << QByteArray()
+            << QByteArray("failed to load image: @huge-text.png (PNG ancillary chunk runs past the end of the file)\n");
+        QTest::newRow("PNG profile chunk longer than the file")
+            << QStringList{"--ocr", "@huge-profile.png"} << 2 << QByteArray()
+            << QByteArray("failed to load image: @huge-profile.png (PNG ancillary chunk runs past the end of the file)\n");
         QTest::newRow("unknown engine") << QStringList{"--ocr", "@hello.png", "--engine", "Auto"} << 2 << QByteArray()
                                         << QByteArray("unknown engine: Auto\n");
         QTest::newRow("the image is checked before the engine")

@@ -352,9 +352,13 @@ private slots:
     {
         QTest::addColumn<int>("height");
         QTest::addColumn<int>("margin");
-        QTest::newRow("1") << 1 << 4;
-        QTest::newRow("14") << 14 << 4;
-        QTest::newRow("15") << 15 << 5;
+        // Up to 20 px: half the text's height (the box less its padding of 4 on each side) beyond the text.
+        QTest::newRow("1") << 1 << 0;
+        QTest::newRow("16") << 16 << 0;
+        QTest::newRow("17") << 17 << 1;
+        QTest::newRow("20") << 20 << 2;
+        // Above: a third of the height, 16 px from 51 px on.
+        QTest::newRow("21") << 21 << 7;
         QTest::newRow("32") << 32 << 10;
         QTest::newRow("50") << 50 << 16;
         QTest::newRow("51") << 51 << 16;
@@ -384,6 +388,8 @@ private slots:
             << QVector<QRect>{line, QRect(20, 102, 84, 30), QRect(405, 98, 60, 30)} << QRect(100, 90, 305, 50);
         QTest::newRow("far boxes do not count")
             << QVector<QRect>{line, QRect(100, 300, 300, 30), QRect(600, 100, 50, 30)} << QRect(90, 90, 320, 50);
+        QTest::newRow("small print keeps its box")
+            << QVector<QRect>{QRect(100, 100, 300, 16)} << QRect(100, 100, 300, 16);
     }
     void cropMarginStopsAtNeighbours()
     {
@@ -450,12 +456,13 @@ private slots:
         QTest::addColumn<int>("fixedWidth");
         QTest::addColumn<int>("chunks");
         QTest::newRow("fits in one run") << QSize(200, 50) << 0 << 1;
-        QTest::newRow("exactly the limit") << QSize(1024, 48) << 0 << 1;
-        QTest::newRow("one column more") << QSize(1025, 48) << 0 << 2;
+        QTest::newRow("exactly the limit") << QSize(2048, 48) << 0 << 1;
+        QTest::newRow("one column more") << QSize(2049, 48) << 0 << 2;
         QTest::newRow("fixed width is squeezed, never split") << QSize(2000, 40) << 320 << 1;
-        QTest::newRow("grey rule of a screenshot, 1920x13") << QSize(1920, 13) << 0 << 9;
-        QTest::newRow("thin strip 400x2") << QSize(400, 2) << 0 << 12;
-        QTest::newRow("screenshot line 1900x46") << QSize(1900, 46) << 0 << 3;
+        QTest::newRow("grey rule of a screenshot, 1920x13") << QSize(1920, 13) << 0 << 4;
+        QTest::newRow("thin strip 400x2") << QSize(400, 2) << 0 << 6;
+        QTest::newRow("screenshot line 1900x46") << QSize(1900, 46) << 0 << 1;
+        QTest::newRow("banner line 2400x46") << QSize(2400, 46) << 0 << 2;
     }
     void longLinesAreReadInChunks()
     {
@@ -507,6 +514,35 @@ private slots:
         QFETCH(QSize, content);
         QFETCH(bool, line);
         QCOMPARE(canHoldTextLine(content), line);
+    }
+
+    void chunksSplitAtTheQuietestColumnOfTheirOverlap_data()
+    {
+        QTest::addColumn<int>("gap"); // the one column without ink; -1 for none
+        QTest::addColumn<int>("cut");
+        // Chunks [0, 100) and [60, 160) of a 160 px line: the cut is searched in [70, 90), the middle half of
+        // the overlap, and stays in the middle (80) when every column there holds ink.
+        QTest::newRow("gap in the middle half") << 74 << 74;
+        QTest::newRow("gap at the edge of the middle half") << 89 << 89;
+        QTest::newRow("gap outside the middle half") << 65 << 80;
+        QTest::newRow("ink everywhere") << -1 << 80;
+    }
+    void chunksSplitAtTheQuietestColumnOfTheirOverlap()
+    {
+        QFETCH(int, gap);
+        QFETCH(int, cut);
+        // Ink in every other row of every column, so each column has the full contrast, except the gap.
+        QImage line(160, 10, QImage::Format_RGB32);
+        for (int y = 0; y < line.height(); ++y)
+            for (int x = 0; x < line.width(); ++x)
+                line.setPixel(x, y, (y % 2 == 0 && x != gap) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        const RecognizerWidths widths = ocr_pipeline::recognizerWidths(QSize(100, 10), 48, 0);
+        QVector<RecognizerChunk> chunks{{QRect(0, 0, 100, 10), widths, 0, 80}, {QRect(60, 0, 100, 10), widths, 20, 100}};
+        placeChunkCuts(&chunks, line);
+        QCOMPARE(chunks.at(0).keepFrom, 0);
+        QCOMPARE(chunks.at(0).keepTo, cut);
+        QCOMPARE(chunks.at(1).keepFrom, cut - 60);
+        QCOMPARE(chunks.at(1).keepTo, 100);
     }
 
     void symbolsKeepTheirSteps()

@@ -20,6 +20,21 @@ QString withoutSpaces(QString text)
     return text;
 }
 
+// Levenshtein distance of two texts, in UTF-16 units.
+int editDistance(const QString &a, const QString &b)
+{
+    QVector<int> previous(b.size() + 1), current(b.size() + 1);
+    for (int j = 0; j <= b.size(); ++j)
+        previous[j] = j;
+    for (int i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (int j = 1; j <= b.size(); ++j)
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] != b[j - 1])});
+        std::swap(previous, current);
+    }
+    return previous[b.size()];
+}
+
 bool writeFile(const QString &path, const QByteArray &data)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -441,6 +456,53 @@ private slots:
         QStringList texts;
         for (const OcrLine &line : result.lines)
             texts << (exact ? line.text : withoutSpaces(line.text));
+        QCOMPARE(texts, expected);
+    }
+
+    void smallTextInAWideBanner()
+    {
+        // Read whole at 960 px, this banner's 10 px line would come out 5 px high; the tiles keep it legible.
+        const QString text = QStringLiteral("Free shipping on all orders over 50 dollars until Sunday see the terms");
+        const QImage image = render("banner", QSize(1920, 60), {{text, {20, 34}, 10}});
+        const OcrResult result = m_engine->recognize(image, {});
+        checkShape(result, image);
+        // Read whole at 960 px only fragments came back; one slip in 58 characters is allowed.
+        const int distance = editDistance(withoutSpaces(result.text), withoutSpaces(text));
+        QVERIFY2(distance <= 1, qPrintable(result.text));
+    }
+
+    void lightTextOnDark_data()
+    {
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QVector<Line>>("lines");
+        const QString cjk = text_image::cjkFont();
+        QTest::newRow("white on near-black, mixed")
+            << "xc:#1e1e1e"
+            << QVector<Line>{{QStringLiteral("设置已保存 Settings saved"), {24, 40}, 20, cjk, "#f0f0f0"},
+                             {QStringLiteral("下一张 Next image 第 3 页"), {24, 76}, 20, cjk, "#d4d4d4"},
+                             {QStringLiteral("温度 25 度 Humidity 60"), {24, 112}, 20, cjk, "#9cdcfe"}};
+        QTest::newRow("small grey on dark blue")
+            << "xc:#0d1117"
+            << QVector<Line>{{QStringLiteral("文件已移到废纸篓 Moved to trash"), {16, 30}, 15, cjk, "#c9d1d9"},
+                             {QStringLiteral("打开文件夹 Open folder"), {16, 56}, 15, cjk, "#8b949e"},
+                             {QStringLiteral("版本 0.1.24 Release notes"), {16, 82}, 15, cjk, "#c9d1d9"}};
+    }
+    void lightTextOnDark()
+    {
+        QFETCH(QString, background);
+        QFETCH(QVector<Line>, lines);
+        const QString file = path(QString(QTest::currentDataTag()).replace(' ', '-') + ".png");
+        QString error;
+        QVERIFY2(text_image::render(file, QSize(520, 130), lines, &error, background), qPrintable(error));
+        const QImage image(file);
+        const OcrResult result = m_engine->recognize(image, {});
+        checkShape(result, image);
+        QStringList expected;
+        QStringList texts;
+        for (const Line &line : lines)
+            expected << withoutSpaces(line.text);
+        for (const OcrLine &line : result.lines)
+            texts << withoutSpaces(line.text);
         QCOMPARE(texts, expected);
     }
 
