@@ -1,17 +1,26 @@
 #include "ocr/ocrcommandline.h"
 
+#include "media/pngchunks.h"
 #include "ocr/ocrtypes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // True when outputPath names the file at imagePath: the same canonical path (symbolic links resolved) or
 // the same file under another name (a hard link).
@@ -24,20 +33,77 @@ bool isSameFile(const QString &imagePath, const QString &outputPath)
     struct stat image {};
     struct stat output {};
     return ::stat(QFile::encodeName(imagePath).constData(), &image) == 0
-        && ::stat(QFile::encodeName(outputPath).constData(), &output) == 0 && image.st_dev == output.st_dev
-        && image.st_ino == output.st_ino;
+        && ::stat(QFile::encodeName(outputPath).constData(), &output) == 0 && sameFile(image, output);
 }
 
-// Writes the text through a save file, so a failed write never leaves a truncated file behind. A device or
-// a pipe cannot be replaced that way (and must not be: it would turn into a plain file), so it is written
-// directly.
+// How the text reaches the output path.
+struct OutputTarget {
+    enum Kind {
+        SaveFile,   // a regular file or a new one: written through a save file and renamed into place
+        InPlace,    // a device, a pipe, another process's descriptor: opened and written where it is
+        Descriptor, // one of this process's own descriptors: written to that descriptor
+    };
+    Kind kind = SaveFile;
+    int descriptor = -1;
+};
+
+// Decides how to write to outputPath. /dev/stdout, /dev/fd/N and /proc/.../fd/N are links that the file
+// system follows to the file behind the descriptor: renaming a new file over that (as a save file does)
+// would replace the file the shell opened, and opening it again would truncate what the shell appended
+// to. A descriptor of this process is written to directly, as the shell's own redirection does, and so is
+// standard output when the path names the same file.
+OutputTarget outputTarget(const QString &outputPath)
+{
+    static const QRegularExpression descriptorFolder(QStringLiteral("^/proc/(\\d+)(?:/task/\\d+)?/fd$"));
+    QString current = QFileInfo(outputPath).absoluteFilePath();
+    for (int hop = 0; hop < 40; ++hop) {
+        const QFileInfo info(current);
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        const QRegularExpressionMatch match = descriptorFolder.match(folder);
+        bool isNumber = false;
+        const int descriptor = info.fileName().toInt(&isNumber, 10);
+        if (match.hasMatch() && isNumber && descriptor >= 0) {
+            if (match.captured(1).toLongLong() != ::getpid())
+                return {OutputTarget::InPlace, -1};
+            return {OutputTarget::Descriptor, descriptor};
+        }
+        if (folder.isEmpty() || !info.isSymLink())
+            break;
+        const QByteArray link = QFile::encodeName(folder + QLatin1Char('/') + info.fileName());
+        QByteArray target(4096, '\0');
+        const ssize_t length = ::readlink(link.constData(), target.data(), size_t(target.size()));
+        if (length <= 0 || length >= target.size())
+            break;
+        target.truncate(int(length));
+        current = QDir::cleanPath(QDir(folder).absoluteFilePath(QFile::decodeName(target)));
+    }
+
+    struct stat output {};
+    if (::stat(QFile::encodeName(outputPath).constData(), &output) != 0)
+        return {};
+    struct stat standardOutput {};
+    if (::fstat(STDOUT_FILENO, &standardOutput) == 0 && sameFile(output, standardOutput))
+        return {OutputTarget::Descriptor, STDOUT_FILENO};
+    if (!S_ISREG(output.st_mode) && !S_ISDIR(output.st_mode))
+        return {OutputTarget::InPlace, -1};
+    return {};
+}
+
+// Writes the text: through a save file, so a failed write never leaves a truncated file behind, unless the
+// path names something that must stay what it is (outputTarget).
 bool writeText(const QString &outputPath, const QString &text)
 {
     QByteArray data = text.toUtf8();
     if (!data.endsWith('\n'))
         data.append('\n');
-    const QFileInfo info(outputPath);
-    if (info.exists() && !info.isFile() && !info.isDir()) {
+    const OutputTarget target = outputTarget(outputPath);
+    if (target.kind == OutputTarget::Descriptor) {
+        QFile descriptor;
+        return ::fcntl(target.descriptor, F_GETFD) != -1
+            && descriptor.open(target.descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)
+            && descriptor.write(data) == data.size();
+    }
+    if (target.kind == OutputTarget::InPlace) {
         QFile special(outputPath);
         return special.open(QIODevice::WriteOnly) && special.write(data) == data.size() && special.flush();
     }
@@ -88,6 +154,16 @@ int runOcrCommandLine(const QString &imagePath, const QString &engineName, const
         return 2;
     }
     QImageReader reader(imageInfo.absoluteFilePath());
+    // A PNG that declares a huge ancillary chunk would make the reader allocate and clear that much memory
+    // before it finds the bytes missing; it is refused as the viewer's decoders refuse it. The format needs
+    // only the signature.
+    if (reader.format() == "png") {
+        const QString chunkError = pngChunkLengthError(imageInfo.absoluteFilePath());
+        if (!chunkError.isEmpty()) {
+            err << "failed to load image: " << QDir::toNativeSeparators(imagePath) << " (" << chunkError << ")\n";
+            return 2;
+        }
+    }
     // Photos are recognised the way they are shown, upright.
     reader.setAutoTransform(true);
     const QImage image = reader.read();

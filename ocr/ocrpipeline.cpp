@@ -38,23 +38,17 @@ QSize detectorInputSize(const QSize &imageSize)
     return QSize(roundedSide(w, scale), roundedSide(h, scale));
 }
 
-std::vector<float> detectorInputTensor(const QImage &image, const QSize &inputSize)
-{
-    const int width = inputSize.width();
-    const int height = inputSize.height();
-    if (image.isNull() || width < 1 || height < 1)
-        return {};
-    // Nearest-pixel scaling picks source pixels and the conversion works per pixel, so scaling first gives
-    // the same values while converting far fewer pixels of a large photo.
-    QImage rgb = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                     .convertToFormat(QImage::Format_RGB888);
-    if (rgb.size() != inputSize)
-        return {};
+namespace {
 
+// The detector's tensor for an RGB888 image of the input's size.
+std::vector<float> detectorTensorOf(const QImage &rgb)
+{
     static const PlaneTable blue = normalisationTable(0.485f, 0.229f);
     static const PlaneTable green = normalisationTable(0.456f, 0.224f);
     static const PlaneTable red = normalisationTable(0.406f, 0.225f);
 
+    const int width = rgb.width();
+    const int height = rgb.height();
     const size_t plane = size_t(width) * size_t(height);
     std::vector<float> tensor(plane * 3);
     float *b = tensor.data();
@@ -71,6 +65,89 @@ std::vector<float> detectorInputTensor(const QImage &image, const QSize &inputSi
         }
     }
     return tensor;
+}
+
+// Offsets of pieces of `length` along a side of `total`, `overlap` apart at least: from 0 in steps of
+// length - overlap, the last one ending at the end.
+QVector<int> overlappingStarts(int total, int length, int overlap)
+{
+    QVector<int> starts;
+    const int step = std::max(1, length - overlap);
+    for (int start = 0;; start += step) {
+        if (start + length >= total) {
+            starts.append(std::max(0, total - length));
+            break;
+        }
+        starts.append(start);
+    }
+    return starts;
+}
+
+// The part [from, to) of piece i that counts, relative to its start: up to the middle of each overlap.
+QPair<int, int> keptSpan(const QVector<int> &starts, int i, int length, int total)
+{
+    const int start = starts.at(i);
+    const int from = i == 0 ? 0 : (starts.at(i - 1) + length + start) / 2;
+    const int to = i + 1 == starts.size() ? total : (start + length + starts.at(i + 1)) / 2;
+    return {from - start, to - start};
+}
+
+} // namespace
+
+std::vector<float> detectorInputTensor(const QImage &image, const QSize &inputSize)
+{
+    const int width = inputSize.width();
+    const int height = inputSize.height();
+    if (image.isNull() || width < 1 || height < 1)
+        return {};
+    // Nearest-pixel scaling picks source pixels and the conversion works per pixel, so scaling first gives
+    // the same values while converting far fewer pixels of a large photo.
+    const QImage rgb = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                           .convertToFormat(QImage::Format_RGB888);
+    if (rgb.size() != inputSize)
+        return {};
+    return detectorTensorOf(rgb);
+}
+
+std::vector<float> detectorInputTensor(const QImage &scaled, const QRect &area)
+{
+    if (scaled.isNull() || area.isEmpty() || !scaled.rect().contains(area))
+        return {};
+    const QImage rgb = scaled.copy(area).convertToFormat(QImage::Format_RGB888);
+    if (rgb.size() != area.size())
+        return {};
+    return detectorTensorOf(rgb);
+}
+
+DetectorTiling detectorTiling(const QSize &imageSize)
+{
+    DetectorTiling tiling;
+    const int w = imageSize.width();
+    const int h = imageSize.height();
+    const int longSide = std::max(w, h);
+    const int shortSide = std::min(w, h);
+    if (shortSide < 1 || longSide <= kDetectorMaxSide || longSide <= qint64(kTiledAspect) * shortSide)
+        return tiling;
+    const int tile = kDetectorMaxSide;
+    const int maxLong = tile + (kMaxDetectorTiles - 1) * (tile - kDetectorTileOverlap);
+    const double scale = std::min({1.0, double(kDetectorMaxSide) / shortSide, double(maxLong) / longSide});
+    const int scaledLong = int(std::clamp(std::lround(longSide * scale), long(tile), long(maxLong)));
+    const int scaledShort = roundedSide(shortSide, scale);
+    const bool horizontal = w >= h;
+    tiling.orientation = horizontal ? Qt::Horizontal : Qt::Vertical;
+    tiling.scaledSize = horizontal ? QSize(scaledLong, scaledShort) : QSize(scaledShort, scaledLong);
+    const QVector<int> starts = overlappingStarts(scaledLong, tile, kDetectorTileOverlap);
+    for (int i = 0; i < starts.size(); ++i) {
+        const QPair<int, int> kept = keptSpan(starts, i, tile, scaledLong);
+        if (horizontal) {
+            tiling.tiles.append(QRect(starts.at(i), 0, tile, scaledShort));
+            tiling.keep.append(QRect(kept.first, 0, kept.second - kept.first, scaledShort));
+        } else {
+            tiling.tiles.append(QRect(0, starts.at(i), scaledShort, tile));
+            tiling.keep.append(QRect(0, kept.first, scaledShort, kept.second - kept.first));
+        }
+    }
+    return tiling;
 }
 
 QVector<QRect> boxesFromProbabilityMap(const float *map, int mapWidth, int mapHeight, const QSize &imageSize)
@@ -195,8 +272,15 @@ QVector<QPair<int, int>> taskSlices(int jobCount, int taskCount)
 
 int recognitionMargin(int boxHeight)
 {
-    if (boxHeight <= 14)
-        return 4;
+    // Small print (boxes up to kSmallPrintBoxHeight, text of about 12 px) is read nearly from its box: the
+    // crop reaches half the text's height (the box less its padding) beyond the text. A fixed 4 px would
+    // be as much background as text, and the recogniser then loses letters of a banner's small print.
+    if (boxHeight <= kSmallPrintBoxHeight) {
+        const int span = std::max(1, boxHeight - 2 * kBoxPadding);
+        return std::max(0, (span + 1) / 2 - kBoxPadding);
+    }
+    // Larger lines keep a third of their height, at most 16 px: less makes the recogniser lose the gaps
+    // between words.
     if (boxHeight <= 50)
         return boxHeight / 3;
     return 16;
@@ -283,6 +367,70 @@ RecognizerWidths recognizerWidths(const QSize &sourceSize, int height, int fixed
     return widths;
 }
 
+QVector<RecognizerChunk> recognizerChunks(const QSize &sourceSize, int height, int fixedWidth, int maxWidth)
+{
+    const RecognizerWidths whole = recognizerWidths(sourceSize, height, fixedWidth);
+    const int sourceWidth = std::max(0, sourceSize.width());
+    const int sourceHeight = sourceSize.height();
+    const QRect all(QPoint(0, 0), sourceSize);
+    if (fixedWidth > 0 || whole.tensorWidth <= maxWidth || sourceHeight < 1 || height < 1 || maxWidth < 1)
+        return {{all, whole, 0, sourceWidth}};
+    // The widest source part whose scaled width stays within maxWidth.
+    const int chunkWidth = int(std::clamp<qint64>(qint64(maxWidth) * sourceHeight / height, 1, sourceWidth));
+    const int overlap = int(std::min<qint64>(qint64(kRecognizerChunkOverlap) * sourceHeight, chunkWidth / 4));
+    const QVector<int> starts = overlappingStarts(sourceWidth, chunkWidth, overlap);
+    const RecognizerWidths widths = recognizerWidths(QSize(chunkWidth, sourceHeight), height, 0);
+    QVector<RecognizerChunk> chunks;
+    for (int i = 0; i < starts.size(); ++i) {
+        const QPair<int, int> kept = keptSpan(starts, i, chunkWidth, sourceWidth);
+        chunks.append({QRect(starts.at(i), 0, chunkWidth, sourceHeight), widths, kept.first, kept.second});
+    }
+    return chunks;
+}
+
+void placeChunkCuts(QVector<RecognizerChunk> *chunks, const QImage &source)
+{
+    if (!chunks || chunks->size() < 2 || source.isNull())
+        return;
+    const QImage grey = source.convertToFormat(QImage::Format_Grayscale8);
+    const auto contrast = [&grey](int x) {
+        int low = 255, high = 0;
+        for (int y = 0; y < grey.height(); ++y) {
+            const int v = grey.constScanLine(y)[x];
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        return high - low;
+    };
+    for (int i = 0; i + 1 < chunks->size(); ++i) {
+        RecognizerChunk &left = (*chunks)[i];
+        RecognizerChunk &right = (*chunks)[i + 1];
+        const int overlapFrom = right.source.left();
+        const int overlapTo = std::min(left.source.right() + 1, grey.width()); // exclusive
+        if (overlapTo - overlapFrom < 4)
+            continue;
+        const int quarter = (overlapTo - overlapFrom) / 4;
+        const int middle = (overlapFrom + overlapTo) / 2;
+        int best = middle;
+        int bestContrast = contrast(middle);
+        for (int x = overlapFrom + quarter; x < overlapTo - quarter; ++x) {
+            const int c = contrast(x);
+            if (c < bestContrast || (c == bestContrast && std::abs(x - middle) < std::abs(best - middle))) {
+                best = x;
+                bestContrast = c;
+            }
+        }
+        left.keepTo = best - left.source.left();
+        right.keepFrom = best - right.source.left();
+    }
+}
+
+bool canHoldTextLine(const QSize &contentSize)
+{
+    return contentSize.height() >= kMinLineHeight
+        && qint64(contentSize.width()) <= qint64(kMaxLineAspect) * contentSize.height();
+}
+
 std::vector<float> recognizerInputTensor(const QImage &source, int channels, int height,
                                          const RecognizerWidths &widths)
 {
@@ -345,11 +493,11 @@ bool ctcOutputShape(const std::vector<std::int64_t> &dims, int charsetSize, CtcS
     return true;
 }
 
-QString ctcGreedyDecode(const float *scores, const CtcShape &shape, const QStringList &charset)
+QVector<CtcSymbol> ctcGreedySymbols(const float *scores, const CtcShape &shape)
 {
-    QString text;
+    QVector<CtcSymbol> symbols;
     if (!scores || shape.steps < 1 || shape.classes < 1)
-        return text;
+        return symbols;
     const std::int64_t steps = shape.steps;
     const std::int64_t classes = shape.classes;
     std::int64_t previous = -1;
@@ -370,11 +518,24 @@ QString ctcGreedyDecode(const float *scores, const CtcShape &shape, const QStrin
         }
         if (best == previous)
             continue;
-        if (best - 1 < charset.size())
-            text += charset.at(int(best - 1));
+        symbols.append({best, t});
         previous = best;
     }
+    return symbols;
+}
+
+QString ctcSymbolText(const QVector<CtcSymbol> &symbols, const QStringList &charset)
+{
+    QString text;
+    for (const CtcSymbol &symbol : symbols)
+        if (symbol.classIndex >= 1 && symbol.classIndex - 1 < charset.size())
+            text += charset.at(int(symbol.classIndex - 1));
     return text;
+}
+
+QString ctcGreedyDecode(const float *scores, const CtcShape &shape, const QStringList &charset)
+{
+    return ctcSymbolText(ctcGreedySymbols(scores, shape), charset);
 }
 
 QStringList parseCharset(const QByteArray &data)

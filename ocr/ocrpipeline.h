@@ -29,6 +29,27 @@ QSize detectorInputSize(const QSize &imageSize);
 // The detector's input tensor [1, 3, H, W] for the image stretched to inputSize (nearest-pixel scaling):
 // planes blue, green, red, each (c / 255 - mean) / std with the ImageNet means and deviations.
 std::vector<float> detectorInputTensor(const QImage &image, const QSize &inputSize);
+// The same for the part `area` of an image already at the detector's scale (no scaling).
+std::vector<float> detectorInputTensor(const QImage &scaled, const QRect &area);
+
+// Wide and tall images (the long side more than kTiledAspect times the short side) are not shrunk to 960 px
+// on the long side, which would leave a banner's small print a few pixels high: the detector reads them at
+// a scale that keeps the short side within 960 px, on overlapping tiles of 960 px along the long side.
+// kMaxDetectorTiles bounds the work for extreme shapes by reducing the scale further.
+constexpr int kTiledAspect = 4;
+constexpr int kDetectorTileOverlap = 128;
+constexpr int kMaxDetectorTiles = 16;
+
+struct DetectorTiling {
+    QSize scaledSize;            // the image at the detector's scale; the short side a multiple of 32
+    Qt::Orientation orientation = Qt::Horizontal; // tiles follow the width (Horizontal) or the height
+    QVector<QRect> tiles;        // tile rectangles in the scaled image, in order along the long side
+    QVector<QRect> keep;         // the part of each tile's probability map that goes into the whole map
+};
+
+// The tiling of an image; no tiles when it is not elongated or its long side fits the detector (the
+// detectorInputSize rule applies then).
+DetectorTiling detectorTiling(const QSize &imageSize);
 
 // A probability-map pixel belongs to text from this value on, and a region is kept as a box when its
 // mean probability reaches kBoxMeanThreshold and it has at least kMinRegionPixels pixels.
@@ -69,8 +90,10 @@ int recognitionTaskCount(int jobCount, const QByteArray &threadsSetting, int har
 // The [first, last) job ranges of the tasks: ceil(jobs / tasks) jobs each, empty slices left out.
 QVector<QPair<int, int>> taskSlices(int jobCount, int taskCount);
 
-// Margin around a job box for its recognition crop: 4 px for boxes up to 14 px high, a third of the height up
-// to 50 px, 16 px above.
+// Margin around a job box for its recognition crop: for boxes up to kSmallPrintBoxHeight px the crop reaches
+// half the text's height (the box less its padding) beyond the text; above, a third of the box's height
+// up to 50 px, 16 px beyond that.
+constexpr int kSmallPrintBoxHeight = 20;
 int recognitionMargin(int boxHeight);
 
 // The recognition crop of jobs[job]: its box grown by its margin and clipped to the image, the margin
@@ -91,6 +114,38 @@ struct RecognizerWidths {
 // Width rules of the recogniser: the line keeps its aspect ratio at the model height; a fixed model width
 // (fixedWidth > 0) squeezes longer lines and pads shorter ones.
 RecognizerWidths recognizerWidths(const QSize &sourceSize, int height, int fixedWidth);
+
+// The recogniser's time grows with the square of its input width beyond about 2000 columns, so a model
+// of dynamic width never sees more than kMaxRecognizerWidth columns: a longer line is read in chunks of at
+// most that width which overlap by kRecognizerChunkOverlap times the line's height, and neighbouring
+// chunks split the symbols at the quietest column of their overlap (placeChunkCuts).
+constexpr int kMaxRecognizerWidth = 2048;
+constexpr int kRecognizerChunkOverlap = 4;
+
+struct RecognizerChunk {
+    QRect source;            // the chunk in pixels of the line image
+    RecognizerWidths widths; // its input widths
+    int keepFrom = 0;        // symbols decoded at these source columns, relative to the chunk, are kept:
+    int keepTo = 0;          // [keepFrom, keepTo)
+};
+
+// How a line image of sourceSize is read: one chunk with the whole image when it fits (or the model's
+// width is fixed), else overlapping chunks from left to right, each at most maxWidth wide at the model
+// height, split at the middle of their overlaps.
+QVector<RecognizerChunk> recognizerChunks(const QSize &sourceSize, int height, int fixedWidth,
+                                          int maxWidth = kMaxRecognizerWidth);
+
+// Moves the split between neighbouring chunks of the line image to the column with the least contrast in
+// the middle half of their overlap: a gap between characters rather than a character cut in two, which
+// both chunks would read.
+void placeChunkCuts(QVector<RecognizerChunk> *chunks, const QImage &source);
+
+// The whole-image reading skips content that cannot hold a legible line: lower than kMinLineHeight pixels,
+// or more than kMaxLineAspect times wider than high (a rule or a strip, which would be stretched into a
+// recogniser input of tens of thousands of columns).
+constexpr int kMinLineHeight = 8;
+constexpr int kMaxLineAspect = 400;
+bool canHoldTextLine(const QSize &contentSize);
 
 // The recogniser's input tensor [1, channels, height, tensorWidth] (channels 1 or 3): the source scaled
 // smoothly to contentWidth x height, each value (c / 255 - 0.5) * 2, planes blue, green, red for 3 channels.
@@ -117,6 +172,15 @@ bool ctcOutputShape(const std::vector<std::int64_t> &dims, int charsetSize, CtcS
 // Greedy CTC decoding: the best class per step (the lowest index wins a tie), blanks (class 0) dropped,
 // repeats merged unless a blank separates them; class k >= 1 is charset entry k - 1.
 QString ctcGreedyDecode(const float *scores, const CtcShape &shape, const QStringList &charset);
+
+// The symbols of greedy CTC decoding with the step each one starts at.
+struct CtcSymbol {
+    std::int64_t classIndex = 0;
+    std::int64_t step = 0;
+};
+QVector<CtcSymbol> ctcGreedySymbols(const float *scores, const CtcShape &shape);
+// The text of symbols; classes outside the charset are skipped.
+QString ctcSymbolText(const QVector<CtcSymbol> &symbols, const QStringList &charset);
 
 // The recogniser's symbols from the bytes of charset.txt: UTF-8, one symbol per non-empty line, "\n" or
 // "\r\n" line ends, nothing trimmed (a line holding one blank is the blank symbol).

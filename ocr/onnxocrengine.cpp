@@ -91,6 +91,41 @@ bool floatOutput(std::vector<Ort::Value> &values, const float **data, std::vecto
     return true;
 }
 
+// Runs task(first, last) for every slice, each on a thread of its own (a slice whose thread cannot be
+// started runs on this thread), and joins them all. The results come back concatenated; the first
+// exception a task raised is raised again here once every task has ended.
+template<typename Task>
+auto runInParallel(const QVector<QPair<int, int>> &slices, const Task &task) -> decltype(task(0, 0))
+{
+    using Result = decltype(task(0, 0));
+    std::vector<std::future<Result>> running;
+    QVector<QPair<int, int>> unstarted;
+    for (const auto &slice : slices) {
+        try {
+            running.push_back(std::async(std::launch::async, task, slice.first, slice.second));
+        } catch (const std::system_error &) {
+            unstarted.append(slice);
+        }
+    }
+    Result results;
+    std::exception_ptr failure;
+    const auto collect = [&](auto &&produce) {
+        try {
+            results += produce();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    for (const auto &slice : qAsConst(unstarted))
+        collect([&] { return task(slice.first, slice.second); });
+    for (auto &future : running)
+        collect([&] { return future.get(); });
+    if (failure)
+        std::rethrow_exception(failure);
+    return results;
+}
+
 } // namespace
 
 OnnxOcrEngine::OnnxOcrEngine(QString modelDirectory, QString variantLabel)
@@ -253,10 +288,14 @@ OcrResult OnnxOcrEngine::recognize(const QImage &image, const QStringList &langu
         QString message;
         if (!ensureInitialized(&message))
             return failedResult(displayName(), message);
-        // The detection path already ends in the whole-image path whenever detection gives nothing usable,
-        // so its failure is either that path's failure or a runtime error of the recogniser: both stand.
-        if (m_runtime->hasDetector)
-            return recognizeWithDetection(image);
+        if (m_runtime->hasDetector) {
+            // A failed line (the recogniser raised an error in one of the tasks) fails the detection path;
+            // the whole image is then read once more as one line.
+            OcrResult result = recognizeWithDetection(image);
+            if (result.success)
+                return result;
+            qWarning("OCR detection path failed, reading the whole image: %s", qUtf8Printable(result.error));
+        }
         return recognizeWholeImage(image);
     } catch (const std::exception &e) {
         return failedResult(displayName(), runtimeErrorText(e.what()));
@@ -274,10 +313,68 @@ OcrResult OnnxOcrEngine::recognizeWholeImage(const QImage &image) const
     }
 }
 
+bool OnnxOcrEngine::runDetector(std::vector<float> &input, const QSize &inputSize, std::vector<float> *map,
+                                QSize *mapSize) const
+{
+    const SessionState &det = m_runtime->detector;
+    Ort::Value tensor = floatTensor(input, {1, 3, inputSize.height(), inputSize.width()});
+    std::vector<Ort::Value> outputs = runSession(*det.session, det.inputName, det.outputName, tensor);
+    const float *data = nullptr;
+    std::vector<std::int64_t> dims;
+    size_t count = 0;
+    if (!floatOutput(outputs, &data, &dims, &count) || dims.size() != 4 || !data || dims[2] < 1 || dims[3] < 1
+        || std::uint64_t(dims[2]) * std::uint64_t(dims[3]) > count || dims[2] > INT_MAX || dims[3] > INT_MAX)
+        return false;
+    map->assign(data, data + dims[2] * dims[3]);
+    *mapSize = QSize(int(dims[3]), int(dims[2]));
+    return true;
+}
+
+bool OnnxOcrEngine::detectionMap(const QImage &image, std::vector<float> *map, QSize *mapSize) const
+{
+    const DetectorTiling tiling = detectorTiling(image.size());
+    if (tiling.tiles.isEmpty()) {
+        const QSize inputSize = detectorInputSize(image.size());
+        std::vector<float> buffer = detectorInputTensor(image, inputSize);
+        return !buffer.empty() && runDetector(buffer, inputSize, map, mapSize);
+    }
+
+    // A wide or tall image: its tiles are read in parallel and their maps put together, each tile giving
+    // the part up to the middle of its overlaps, where the detector saw enough around every pixel.
+    const QImage scaled = image.scaled(tiling.scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled.size() != tiling.scaledSize)
+        return false;
+    const int width = tiling.scaledSize.width();
+    map->assign(size_t(width) * size_t(tiling.scaledSize.height()), 0.0f);
+    *mapSize = tiling.scaledSize;
+    float *whole = map->data();
+    const auto task = [this, &scaled, &tiling, whole, width](int first, int last) {
+        QVector<int> unusable;
+        for (int i = first; i < last; ++i) {
+            const QRect tile = tiling.tiles.at(i);
+            std::vector<float> buffer = detectorInputTensor(scaled, tile);
+            std::vector<float> tileMap;
+            QSize tileMapSize;
+            if (buffer.empty() || !runDetector(buffer, tile.size(), &tileMap, &tileMapSize)
+                || tileMapSize != tile.size()) {
+                unusable.append(i);
+                continue;
+            }
+            const QRect keep = tiling.keep.at(i);
+            for (int y = keep.top(); y <= keep.bottom(); ++y)
+                std::copy_n(tileMap.data() + size_t(y) * tile.width() + keep.left(), keep.width(),
+                            whole + size_t(tile.top() + y) * width + tile.left() + keep.left());
+        }
+        return unusable;
+    };
+    const int taskCount = recognitionTaskCount(tiling.tiles.size(), qgetenv("QUORVELIND_REC_THREADS"),
+                                               QThread::idealThreadCount());
+    return runInParallel(taskSlices(tiling.tiles.size(), taskCount), task).isEmpty();
+}
+
 OcrResult OnnxOcrEngine::recognizeWithDetection(const QImage &image)
 {
-    const Runtime &rt = *m_runtime;
-    const SessionState &det = rt.detector;
+    const SessionState &det = m_runtime->detector;
     if (image.isNull())
         return failedResult(displayName(), QStringLiteral("没有可识别的图片"));
     if (!det.session || det.inputShape.size() != 4 || !(det.inputShape[1] < 1 || det.inputShape[1] == 3))
@@ -286,19 +383,11 @@ OcrResult OnnxOcrEngine::recognizeWithDetection(const QImage &image)
     // Detection on a reduced copy; any trouble with the detector ends in the whole-image path.
     QVector<QRect> boxes;
     try {
-        const QSize inputSize = detectorInputSize(image.size());
-        std::vector<float> buffer = detectorInputTensor(image, inputSize);
-        if (buffer.empty())
+        std::vector<float> map;
+        QSize mapSize;
+        if (!detectionMap(image, &map, &mapSize))
             return recognizeWholeImage(image);
-        Ort::Value input = floatTensor(buffer, {1, 3, inputSize.height(), inputSize.width()});
-        std::vector<Ort::Value> outputs = runSession(*det.session, det.inputName, det.outputName, input);
-        const float *map = nullptr;
-        std::vector<std::int64_t> dims;
-        size_t count = 0;
-        if (!floatOutput(outputs, &map, &dims, &count) || dims.size() != 4 || !map || dims[2] < 1 || dims[3] < 1
-            || std::uint64_t(dims[2]) * std::uint64_t(dims[3]) > count || dims[2] > INT_MAX || dims[3] > INT_MAX)
-            return recognizeWholeImage(image);
-        boxes = boxesFromProbabilityMap(map, int(dims[3]), int(dims[2]), image.size());
+        boxes = boxesFromProbabilityMap(map.data(), mapSize.width(), mapSize.height(), image.size());
     } catch (const std::exception &e) {
         qWarning("OCR text detection failed, reading the whole image: %s", e.what());
         return recognizeWholeImage(image);
@@ -312,7 +401,6 @@ OcrResult OnnxOcrEngine::recognizeWithDetection(const QImage &image)
 
     const int taskCount = recognitionTaskCount(jobs.size(), qgetenv("QUORVELIND_REC_THREADS"),
                                                QThread::idealThreadCount());
-    const QVector<QPair<int, int>> slices = taskSlices(jobs.size(), taskCount);
     const auto task = [this, &image, &jobs](int first, int last) {
         QVector<RecognizedBox> found;
         for (int i = first; i < last; ++i) {
@@ -325,37 +413,14 @@ OcrResult OnnxOcrEngine::recognizeWithDetection(const QImage &image)
         }
         return found;
     };
-
-    // Every task runs on a thread of its own and is joined here; a thread that cannot be started leaves its
-    // slice to this thread. Errors are collected, never left inside a task.
-    std::vector<std::future<QVector<RecognizedBox>>> running;
-    QVector<QPair<int, int>> unstarted;
-    for (const auto &slice : slices) {
-        try {
-            running.push_back(std::async(std::launch::async, task, slice.first, slice.second));
-        } catch (const std::system_error &) {
-            unstarted.append(slice);
-        }
-    }
     QVector<RecognizedBox> recognized;
-    QString error;
-    const auto collect = [&](auto &&produce) {
-        try {
-            recognized += produce();
-        } catch (const std::exception &e) {
-            if (error.isEmpty())
-                error = runtimeErrorText(e.what());
-        } catch (...) {
-            if (error.isEmpty())
-                error = runtimeErrorText("unknown error");
-        }
-    };
-    for (const auto &slice : qAsConst(unstarted))
-        collect([&] { return task(slice.first, slice.second); });
-    for (auto &future : running)
-        collect([&] { return future.get(); });
-    if (!error.isEmpty())
-        return failedResult(displayName(), error);
+    try {
+        recognized = runInParallel(taskSlices(jobs.size(), taskCount), task);
+    } catch (const std::exception &e) {
+        return failedResult(displayName(), runtimeErrorText(e.what()));
+    } catch (...) {
+        return failedResult(displayName(), runtimeErrorText("unknown error"));
+    }
 
     std::sort(recognized.begin(), recognized.end(),
               [](const RecognizedBox &a, const RecognizedBox &b) { return a.index < b.index; });
@@ -391,7 +456,7 @@ OcrResult OnnxOcrEngine::recognizeSingleRegion(const QImage &image, bool trimToC
         channels = 3;
     if (height <= 0)
         height = 48;
-    if (batch > 1 || (channels != 1 && channels != 3) || fixedWidth > INT_MAX) {
+    if (batch > 1 || (channels != 1 && channels != 3) || fixedWidth > INT_MAX || height > INT_MAX) {
         result.error = QStringLiteral("ONNX OCR 模型输入形状不符合当前约定，仅支持 [1,1/3,H,W]");
         return result;
     }
@@ -401,35 +466,63 @@ OcrResult OnnxOcrEngine::recognizeSingleRegion(const QImage &image, bool trimToC
     }
 
     const QImage source = trimToContent ? image.copy(contentRect(image)) : image;
-    const RecognizerWidths widths =
-        recognizerWidths(source.size(), int(height), int(std::max<std::int64_t>(0, fixedWidth)));
-    std::vector<float> buffer = recognizerInputTensor(source, int(channels), int(height), widths);
-    if (buffer.empty())
-        throw std::runtime_error("the line image could not be prepared");
-    Ort::Value input = floatTensor(buffer, {1, channels, height, widths.tensorWidth});
-    std::vector<Ort::Value> outputs = runSession(*rec.session, rec.inputName, rec.outputName, input);
-
-    const float *scores = nullptr;
-    std::vector<std::int64_t> dims;
-    size_t count = 0;
-    CtcShape shape;
-    if (!floatOutput(outputs, &scores, &dims, &count))
-        result.error = QStringLiteral("ONNX OCR 推理没有返回有效张量");
-    else if (dims.size() != 3)
-        result.error = QStringLiteral("当前 ONNX OCR 仅支持 3 维输出张量");
-    else if (!scores || count == 0)
-        result.error = QStringLiteral("ONNX OCR 输出张量为空");
-    else if (ctcOutputShape(dims, rt.charset.size(), &shape, &result.error)
-             && std::uint64_t(shape.steps) * std::uint64_t(shape.classes) > count)
-        result.error = QStringLiteral("ONNX OCR 输出张量为空");
-    if (!result.error.isEmpty())
+    if (trimToContent && !canHoldTextLine(source.size())) {
+        result.success = true; // a rule or a thin strip: no line of text fits in it
         return result;
+    }
+    QVector<RecognizerChunk> chunks =
+        recognizerChunks(source.size(), int(height), int(std::max<std::int64_t>(0, fixedWidth)));
+    placeChunkCuts(&chunks, source);
+    QString text;
+    for (const RecognizerChunk &chunk : chunks) {
+        const QImage part = chunks.size() == 1 ? source : source.copy(chunk.source);
+        std::vector<float> buffer = recognizerInputTensor(part, int(channels), int(height), chunk.widths);
+        if (buffer.empty())
+            throw std::runtime_error("the line image could not be prepared");
+        aboutToRunRecognizer(chunk.widths.tensorWidth);
+        Ort::Value input = floatTensor(buffer, {1, channels, height, chunk.widths.tensorWidth});
+        std::vector<Ort::Value> outputs = runSession(*rec.session, rec.inputName, rec.outputName, input);
 
-    const QString text = ctcGreedyDecode(scores, shape, rt.charset);
+        const float *scores = nullptr;
+        std::vector<std::int64_t> dims;
+        size_t count = 0;
+        CtcShape shape;
+        if (!floatOutput(outputs, &scores, &dims, &count))
+            result.error = QStringLiteral("ONNX OCR 推理没有返回有效张量");
+        else if (dims.size() != 3)
+            result.error = QStringLiteral("当前 ONNX OCR 仅支持 3 维输出张量");
+        else if (!scores || count == 0)
+            result.error = QStringLiteral("ONNX OCR 输出张量为空");
+        else if (ctcOutputShape(dims, rt.charset.size(), &shape, &result.error)
+                 && std::uint64_t(shape.steps) * std::uint64_t(shape.classes) > count)
+            result.error = QStringLiteral("ONNX OCR 输出张量为空");
+        if (!result.error.isEmpty())
+            return result;
+
+        QVector<CtcSymbol> symbols = ctcGreedySymbols(scores, shape);
+        if (chunks.size() > 1) {
+            // Keep the symbols this chunk reads up to the middle of its overlaps with its neighbours: the
+            // step a symbol starts at gives its column in the input, and so in the chunk.
+            const double sourcePerStep = double(chunk.widths.tensorWidth) / double(shape.steps)
+                                         * double(chunk.source.width()) / double(chunk.widths.contentWidth);
+            symbols.erase(std::remove_if(symbols.begin(), symbols.end(),
+                                         [&](const CtcSymbol &symbol) {
+                                             const double x = (double(symbol.step) + 0.5) * sourcePerStep;
+                                             return x < chunk.keepFrom || x >= chunk.keepTo;
+                                         }),
+                          symbols.end());
+        }
+        text += ctcSymbolText(symbols, rt.charset);
+    }
     result.success = true;
     if (!text.isEmpty()) {
         result.text = text;
         result.lines.append({QRect(0, 0, image.width(), image.height()), text, 0.0f});
     }
     return result;
+}
+
+void OnnxOcrEngine::aboutToRunRecognizer(int inputWidth) const
+{
+    Q_UNUSED(inputWidth);
 }

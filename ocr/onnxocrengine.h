@@ -2,7 +2,10 @@
 
 #include "ocr/ocrtypes.h"
 
+#include <QSize>
+
 #include <memory>
+#include <vector>
 
 // The offline OCR engine: a DB text detector and a CTC line recogniser run by ONNX Runtime on the CPU.
 // Constructing it reads no file; the character set and both model sessions are loaded at the first
@@ -32,11 +35,18 @@ public:
     QString detModelFilePath() const;
 
     // The detection path: boxes from the detector, read in parallel, in reading order. Falls back to the
-    // whole image when the detector gives nothing usable.
+    // whole image when the detector gives nothing usable; fails when a line's recognition raised an error.
     OcrResult recognizeWithDetection(const QImage &image);
-    // Reads the image as one line of text; with trimToContent the near-white border is cut off first.
-    // Only reads the engine's state, so several calls may run at once. Runtime errors are thrown.
+    // Reads the image as one line of text, in overlapping chunks when it is too long for one recogniser
+    // run; with trimToContent the near-white border is cut off first, and content too thin to hold a line
+    // gives no text. Only reads the engine's state, so several calls may run at once. Runtime errors are
+    // thrown.
     OcrResult recognizeSingleRegion(const QImage &image, bool trimToContent) const;
+
+protected:
+    // Called before every run of the recogniser with the width of its input; may be called from several
+    // threads at once. Tests watch the widths here, or raise an error as the runtime would.
+    virtual void aboutToRunRecognizer(int inputWidth) const;
 
 private:
     struct SessionState;
@@ -44,6 +54,11 @@ private:
 
     bool initializeSession(SessionState *state, const QString &modelPath, QString *error);
     OcrResult recognizeWholeImage(const QImage &image) const;
+    // The detector's probability map for the image: of its reduced copy, or put together from the tiles of
+    // a wide or tall image. False when the detector gives no usable map.
+    bool detectionMap(const QImage &image, std::vector<float> *map, QSize *mapSize) const;
+    bool runDetector(std::vector<float> &input, const QSize &inputSize, std::vector<float> *map,
+                     QSize *mapSize) const;
 
     QString m_modelDirectory;
     QString m_variantLabel;

@@ -1,5 +1,6 @@
 #include "ocr/ocrcommandline.h"
 
+#include "support/pngfixture.h"
 #include "support/textimage.h"
 
 #include <QtTest>
@@ -31,8 +32,9 @@ private:
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    // Arguments may name files of the test folder as "@name".
-    Run run(QStringList args) const
+    // Arguments may name files of the test folder as "@name". With stdoutFile the standard output goes to
+    // that file, opened the way the shell's ">>" (append) or ">" does.
+    Run run(QStringList args, const QString &stdoutFile = QString(), bool append = true) const
     {
         for (QString &arg : args)
             if (arg.startsWith('@'))
@@ -43,6 +45,8 @@ private:
             env.remove(QString::fromLatin1(name));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(m_dir.path());
+        if (!stdoutFile.isEmpty())
+            process.setStandardOutputFile(stdoutFile, append ? QIODevice::Append : QIODevice::Truncate);
         process.start(m_driver, args);
         Run result;
         if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
@@ -51,6 +55,12 @@ private:
         result.out = process.readAllStandardOutput();
         result.err = process.readAllStandardError();
         return result;
+    }
+
+    static ino_t inode(const QString &file)
+    {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_ino : 0;
     }
 
     static QByteArray fileBytes(const QString &file)
@@ -79,6 +89,13 @@ private slots:
         QFile notImage(path("notes.png"));
         QVERIFY(notImage.open(QIODevice::WriteOnly));
         notImage.write("this is text, not a picture\n");
+        // A readable picture with a text chunk behind its image data that declares 1 GiB the file lacks.
+        QFile hugeText(path("huge-text.png"));
+        QVERIFY(hugeText.open(QIODevice::WriteOnly));
+        hugeText.write(png_fixture::overdeclaredChunkPng("tEXt", 0x40000000, true));
+        QFile hugeProfile(path("huge-profile.png"));
+        QVERIFY(hugeProfile.open(QIODevice::WriteOnly));
+        hugeProfile.write(png_fixture::overdeclaredChunkPng("iCCP", 0x40000000, false));
     }
 
     void options()
@@ -144,6 +161,12 @@ private slots:
                                               << QByteArray("image not found: @.\n");
         QTest::newRow("not an image") << QStringList{"--ocr", "@notes.png"} << 2 << QByteArray()
                                       << QByteArray("failed to load image: @notes.png\n");
+        QTest::newRow("PNG text chunk longer than the file")
+            << QStringList{"--ocr", "@huge-text.png"} << 2 << QByteArray()
+            << QByteArray("failed to load image: @huge-text.png (PNG ancillary chunk runs past the end of the file)\n");
+        QTest::newRow("PNG profile chunk longer than the file")
+            << QStringList{"--ocr", "@huge-profile.png"} << 2 << QByteArray()
+            << QByteArray("failed to load image: @huge-profile.png (PNG ancillary chunk runs past the end of the file)\n");
         QTest::newRow("unknown engine") << QStringList{"--ocr", "@hello.png", "--engine", "Auto"} << 2 << QByteArray()
                                         << QByteArray("unknown engine: Auto\n");
         QTest::newRow("the image is checked before the engine")
@@ -211,6 +234,64 @@ private slots:
         // UTF-8, exactly one final line feed.
         QCOMPARE(QString::fromUtf8(fileBytes(out)), QStringLiteral("离线文字识别\nOffline OCR\n"));
         QCOMPARE(QDir(m_dir.path()).entryList({"out.txt*"}, QDir::Files | QDir::Hidden), QStringList{"out.txt"});
+    }
+
+    void outputNamingStandardOutputIsWrittenInPlace_data()
+    {
+        QTest::addColumn<QString>("output"); // "@name": a file of the test folder
+        QTest::addColumn<bool>("append");    // standard output opened like ">>", else like ">"
+        QTest::addColumn<QByteArray>("expected"); // the standard-output file afterwards
+        const QByteArray text("HELLO ORVEX 12345\n");
+        QTest::newRow("/dev/stdout after >>") << "/dev/stdout" << true << "earlier line\n" + text;
+        QTest::newRow("/dev/stdout after >") << "/dev/stdout" << false << text;
+        QTest::newRow("/proc/self/fd/1") << "/proc/self/fd/1" << true << "earlier line\n" + text;
+        QTest::newRow("/dev/fd/1") << "/dev/fd/1" << true << "earlier line\n" + text;
+        QTest::newRow("a link to /dev/stdout") << "@stdout-link" << true << "earlier line\n" + text;
+        QTest::newRow("the file standard output goes to") << "@all.txt" << true << "earlier line\n" + text;
+        QTest::newRow("/dev/null") << "/dev/null" << true << QByteArray("earlier line\n");
+    }
+    void outputNamingStandardOutputIsWrittenInPlace()
+    {
+        QFETCH(QString, output);
+        QFETCH(bool, append);
+        QFETCH(QByteArray, expected);
+        const QString all = path("all.txt");
+        QFile::remove(all);
+        {
+            QFile file(all);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("earlier line\n");
+        }
+        const ino_t before = inode(all);
+        QFile::remove(path("stdout-link"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/stdout"), path("stdout-link")));
+
+        const Run result = run({"--ocr", "@hello.png", "-o", output}, all, append);
+        QCOMPARE(QString::fromUtf8(result.err), QString());
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(fileBytes(all), expected);
+        QCOMPARE(inode(all), before); // the shell's file, not a new one renamed over it
+        QCOMPARE(QDir(m_dir.path()).entryList({"all.txt*", ".all.txt*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"all.txt"});
+        struct stat null {};
+        QCOMPARE(::stat("/dev/null", &null), 0);
+        QVERIFY(S_ISCHR(null.st_mode));
+    }
+
+    void outputThroughAnotherProcesssDescriptorKeepsTheFile()
+    {
+        // This test process holds the file open; the driver reaches it through /proc/<our pid>/fd/N.
+        const QString target = path("held.txt");
+        QFile held(target);
+        QVERIFY(held.open(QIODevice::WriteOnly));
+        held.write(QByteArray(4096, 'x'));
+        held.flush();
+        const ino_t before = inode(target);
+        const QString viaProc = QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(held.handle());
+        const Run result = run({"--ocr", "@hello.png", "-o", viaProc});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(fileBytes(target), QByteArray("HELLO ORVEX 12345\n"));
+        QCOMPARE(inode(target), before);
     }
 
     void outputToAPipeIsWrittenNotReplaced()

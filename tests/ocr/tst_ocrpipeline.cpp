@@ -76,6 +76,73 @@ private slots:
         QCOMPARE(ocr_pipeline::detectorInputSize(image), input);
     }
 
+    void tilingOfWideAndTallImages_data()
+    {
+        QTest::addColumn<QSize>("image");
+        QTest::addColumn<QSize>("scaled"); // empty: the image is read whole at detectorInputSize
+        QTest::addColumn<QVector<int>>("starts");
+        const QVector<int> none;
+        QTest::newRow("screenshot is not tiled") << QSize(1920, 1080) << QSize() << none;
+        QTest::newRow("fits the detector") << QSize(960, 60) << QSize() << none;
+        QTest::newRow("exactly four times is not tiled") << QSize(4000, 1000) << QSize() << none;
+        QTest::newRow("banner 1920x60 at full size") << QSize(1920, 60) << QSize(1920, 64) << QVector<int>{0, 832, 960};
+        QTest::newRow("just over four times") << QSize(4001, 1000) << QSize(3841, 960)
+                                              << QVector<int>{0, 832, 1664, 2496, 2881};
+        QTest::newRow("long phone screenshot") << QSize(1080, 6000) << QSize(960, 5333)
+                                               << QVector<int>{0, 832, 1664, 2496, 3328, 4160, 4373};
+        QVector<int> sixteen;
+        for (int i = 0; i < 16; ++i)
+            sixteen.append(i * 832);
+        QTest::newRow("extreme shape is reduced to 16 tiles") << QSize(100000, 1000) << QSize(13440, 160) << sixteen;
+        QTest::newRow("one-pixel line") << QSize(5000, 1) << QSize(5000, 32)
+                                        << QVector<int>{0, 832, 1664, 2496, 3328, 4040};
+    }
+    void tilingOfWideAndTallImages()
+    {
+        QFETCH(QSize, image);
+        QFETCH(QSize, scaled);
+        QFETCH(QVector<int>, starts);
+        const DetectorTiling tiling = detectorTiling(image);
+        QCOMPARE(tiling.scaledSize, scaled);
+        const bool horizontal = image.width() >= image.height();
+        QCOMPARE(tiling.orientation, horizontal ? Qt::Horizontal : Qt::Vertical);
+        QCOMPARE(tiling.tiles.size(), starts.size());
+        QCOMPARE(tiling.keep.size(), starts.size());
+        int covered = 0;
+        for (int i = 0; i < starts.size(); ++i) {
+            const QRect tile = tiling.tiles.at(i);
+            const QRect keep = tiling.keep.at(i).translated(tile.topLeft());
+            QCOMPARE(horizontal ? tile.left() : tile.top(), starts.at(i));
+            // Tiles are 960 along the long side and span the short side; short side a multiple of 32.
+            QCOMPARE(horizontal ? tile.width() : tile.height(), kDetectorMaxSide);
+            QCOMPARE(horizontal ? tile.height() : tile.width(), horizontal ? scaled.height() : scaled.width());
+            QCOMPARE((horizontal ? scaled.height() : scaled.width()) % 32, 0);
+            QVERIFY(QRect(QPoint(0, 0), scaled).contains(tile));
+            QVERIFY(tile.contains(keep));
+            // The kept parts follow each other without gap or overlap.
+            QCOMPARE(horizontal ? keep.left() : keep.top(), covered);
+            covered = horizontal ? keep.right() + 1 : keep.bottom() + 1;
+            // A tile after the first starts its kept part half an overlap in.
+            if (i > 0)
+                QVERIFY((horizontal ? tiling.keep.at(i).left() : tiling.keep.at(i).top()) >= kDetectorTileOverlap / 2 - 1);
+        }
+        if (!starts.isEmpty())
+            QCOMPARE(covered, horizontal ? scaled.width() : scaled.height());
+    }
+
+    void tileTensorIsTheTilesPart()
+    {
+        QImage scaled(1920, 64, QImage::Format_RGB32);
+        scaled.fill(Qt::white);
+        scaled.setPixel(900, 10, qRgb(0, 0, 0));
+        const std::vector<float> tensor = detectorInputTensor(scaled, QRect(832, 0, 960, 64));
+        QCOMPARE(tensor.size(), size_t(3 * 960 * 64));
+        const float black = (0.0f - 0.485f) / 0.229f;
+        QVERIFY(qFuzzyCompare(tensor[10 * 960 + 68], black));
+        QVERIFY(tensor[10 * 960 + 67] > 2.0f);
+        QVERIFY(detectorInputTensor(scaled, QRect(1000, 0, 960, 64)).empty()); // reaches past the image
+    }
+
     void detectorTensorNormalisesPlanesInBlueGreenRedOrder()
     {
         // Left column red, right column (50, 100, 150); stretched to 32x32 the left half keeps red.
@@ -285,9 +352,13 @@ private slots:
     {
         QTest::addColumn<int>("height");
         QTest::addColumn<int>("margin");
-        QTest::newRow("1") << 1 << 4;
-        QTest::newRow("14") << 14 << 4;
-        QTest::newRow("15") << 15 << 5;
+        // Up to 20 px: half the text's height (the box less its padding of 4 on each side) beyond the text.
+        QTest::newRow("1") << 1 << 0;
+        QTest::newRow("16") << 16 << 0;
+        QTest::newRow("17") << 17 << 1;
+        QTest::newRow("20") << 20 << 2;
+        // Above: a third of the height, 16 px from 51 px on.
+        QTest::newRow("21") << 21 << 7;
         QTest::newRow("32") << 32 << 10;
         QTest::newRow("50") << 50 << 16;
         QTest::newRow("51") << 51 << 16;
@@ -317,6 +388,8 @@ private slots:
             << QVector<QRect>{line, QRect(20, 102, 84, 30), QRect(405, 98, 60, 30)} << QRect(100, 90, 305, 50);
         QTest::newRow("far boxes do not count")
             << QVector<QRect>{line, QRect(100, 300, 300, 30), QRect(600, 100, 50, 30)} << QRect(90, 90, 320, 50);
+        QTest::newRow("small print keeps its box")
+            << QVector<QRect>{QRect(100, 100, 300, 16)} << QRect(100, 100, 300, 16);
     }
     void cropMarginStopsAtNeighbours()
     {
@@ -375,6 +448,115 @@ private slots:
         const RecognizerWidths widths = ocr_pipeline::recognizerWidths(source, 48, fixedWidth);
         QCOMPARE(widths.tensorWidth, tensorWidth);
         QCOMPARE(widths.contentWidth, contentWidth);
+    }
+
+    void longLinesAreReadInChunks_data()
+    {
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<int>("fixedWidth");
+        QTest::addColumn<int>("chunks");
+        QTest::newRow("fits in one run") << QSize(200, 50) << 0 << 1;
+        QTest::newRow("exactly the limit") << QSize(2048, 48) << 0 << 1;
+        QTest::newRow("one column more") << QSize(2049, 48) << 0 << 2;
+        QTest::newRow("fixed width is squeezed, never split") << QSize(2000, 40) << 320 << 1;
+        QTest::newRow("grey rule of a screenshot, 1920x13") << QSize(1920, 13) << 0 << 4;
+        QTest::newRow("thin strip 400x2") << QSize(400, 2) << 0 << 6;
+        QTest::newRow("screenshot line 1900x46") << QSize(1900, 46) << 0 << 1;
+        QTest::newRow("banner line 2400x46") << QSize(2400, 46) << 0 << 2;
+    }
+    void longLinesAreReadInChunks()
+    {
+        QFETCH(QSize, source);
+        QFETCH(int, fixedWidth);
+        QFETCH(int, chunks);
+        const QVector<RecognizerChunk> plan = recognizerChunks(source, 48, fixedWidth);
+        QCOMPARE(plan.size(), chunks);
+        if (chunks == 1) {
+            QCOMPARE(plan.first().source, QRect(QPoint(0, 0), source));
+            QCOMPARE(plan.first().widths.tensorWidth, ocr_pipeline::recognizerWidths(source, 48, fixedWidth).tensorWidth);
+            QCOMPARE(plan.first().keepFrom, 0);
+            QCOMPARE(plan.first().keepTo, source.width());
+            return;
+        }
+        int kept = 0;
+        for (int i = 0; i < plan.size(); ++i) {
+            const RecognizerChunk &chunk = plan.at(i);
+            QVERIFY(chunk.widths.tensorWidth <= kMaxRecognizerWidth);
+            QCOMPARE(chunk.widths.contentWidth, chunk.widths.tensorWidth);
+            QCOMPARE(chunk.source.height(), source.height());
+            QVERIFY(QRect(QPoint(0, 0), source).contains(chunk.source));
+            // Neighbours overlap, and the kept parts follow each other without gap or overlap.
+            if (i > 0)
+                QVERIFY(chunk.source.left() <= plan.at(i - 1).source.right());
+            QCOMPARE(chunk.source.left() + chunk.keepFrom, kept);
+            QVERIFY(chunk.keepFrom < chunk.keepTo && chunk.keepTo <= chunk.source.width());
+            kept = chunk.source.left() + chunk.keepTo;
+        }
+        QCOMPARE(kept, source.width());
+        QCOMPARE(plan.last().source.right(), source.width() - 1);
+    }
+
+    void whatCanHoldALine_data()
+    {
+        QTest::addColumn<QSize>("content");
+        QTest::addColumn<bool>("line");
+        QTest::newRow("strip 400x2") << QSize(400, 2) << false;
+        QTest::newRow("strip 2000x2") << QSize(2000, 2) << false;
+        QTest::newRow("7 px high") << QSize(100, 7) << false;
+        QTest::newRow("8 px high") << QSize(100, 8) << true;
+        QTest::newRow("400 times as wide") << QSize(3200, 8) << true;
+        QTest::newRow("more than 400 times") << QSize(3201, 8) << false;
+        QTest::newRow("grey rule with its border") << QSize(1920, 13) << true;
+        QTest::newRow("column") << QSize(2, 2000) << true;
+    }
+    void whatCanHoldALine()
+    {
+        QFETCH(QSize, content);
+        QFETCH(bool, line);
+        QCOMPARE(canHoldTextLine(content), line);
+    }
+
+    void chunksSplitAtTheQuietestColumnOfTheirOverlap_data()
+    {
+        QTest::addColumn<int>("gap"); // the one column without ink; -1 for none
+        QTest::addColumn<int>("cut");
+        // Chunks [0, 100) and [60, 160) of a 160 px line: the cut is searched in [70, 90), the middle half of
+        // the overlap, and stays in the middle (80) when every column there holds ink.
+        QTest::newRow("gap in the middle half") << 74 << 74;
+        QTest::newRow("gap at the edge of the middle half") << 89 << 89;
+        QTest::newRow("gap outside the middle half") << 65 << 80;
+        QTest::newRow("ink everywhere") << -1 << 80;
+    }
+    void chunksSplitAtTheQuietestColumnOfTheirOverlap()
+    {
+        QFETCH(int, gap);
+        QFETCH(int, cut);
+        // Ink in every other row of every column, so each column has the full contrast, except the gap.
+        QImage line(160, 10, QImage::Format_RGB32);
+        for (int y = 0; y < line.height(); ++y)
+            for (int x = 0; x < line.width(); ++x)
+                line.setPixel(x, y, (y % 2 == 0 && x != gap) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        const RecognizerWidths widths = ocr_pipeline::recognizerWidths(QSize(100, 10), 48, 0);
+        QVector<RecognizerChunk> chunks{{QRect(0, 0, 100, 10), widths, 0, 80}, {QRect(60, 0, 100, 10), widths, 20, 100}};
+        placeChunkCuts(&chunks, line);
+        QCOMPARE(chunks.at(0).keepFrom, 0);
+        QCOMPARE(chunks.at(0).keepTo, cut);
+        QCOMPARE(chunks.at(1).keepFrom, cut - 60);
+        QCOMPARE(chunks.at(1).keepTo, 100);
+    }
+
+    void symbolsKeepTheirSteps()
+    {
+        // a a _ a b b: a starts at 0, again at 3 after the blank, b at 4.
+        const std::vector<float> scores = scoresFor({1, 1, 0, 1, 2, 2}, 3, CtcLayout::StepsClasses);
+        const QVector<CtcSymbol> symbols = ctcGreedySymbols(scores.data(), {CtcLayout::StepsClasses, 6, 3});
+        QCOMPARE(symbols.size(), 3);
+        QCOMPARE(symbols.at(0).step, qint64(0));
+        QCOMPARE(symbols.at(1).step, qint64(3));
+        QCOMPARE(symbols.at(2).step, qint64(4));
+        QCOMPARE(symbols.at(2).classIndex, qint64(2));
+        QCOMPARE(ctcSymbolText(symbols, {QStringLiteral("a"), QStringLiteral("b")}), QStringLiteral("aab"));
+        QCOMPARE(ctcSymbolText(symbols, {QStringLiteral("a")}), QStringLiteral("aa")); // outside the charset
     }
 
     void recognizerTensorCentresValuesAndPadsWithZero()

@@ -1,4 +1,5 @@
 #include "ocr/ocrmodelpaths.h"
+#include "ocr/ocrpipeline.h"
 #include "ocr/onnxocrengine.h"
 
 #include "support/textimage.h"
@@ -19,6 +20,21 @@ QString withoutSpaces(QString text)
     return text;
 }
 
+// Levenshtein distance of two texts, in UTF-16 units.
+int editDistance(const QString &a, const QString &b)
+{
+    QVector<int> previous(b.size() + 1), current(b.size() + 1);
+    for (int j = 0; j <= b.size(); ++j)
+        previous[j] = j;
+    for (int i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (int j = 1; j <= b.size(); ++j)
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] != b[j - 1])});
+        std::swap(previous, current);
+    }
+    return previous[b.size()];
+}
+
 bool writeFile(const QString &path, const QByteArray &data)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -32,6 +48,36 @@ QImage whiteImage(int width, int height)
     image.fill(Qt::white);
     return image;
 }
+
+// The engine with the recogniser's input widths recorded; the first failingRuns runs raise an error, as the
+// runtime does when a run fails.
+class WatchedEngine : public OnnxOcrEngine
+{
+public:
+    WatchedEngine(const QString &folder, int failingRuns = 0)
+        : OnnxOcrEngine(folder, QString()), m_failingRuns(failingRuns)
+    {
+    }
+    QVector<int> widths() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_widths;
+    }
+
+protected:
+    void aboutToRunRecognizer(int inputWidth) const override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_widths.append(inputWidth);
+        if (m_widths.size() <= m_failingRuns)
+            throw std::runtime_error("the recogniser run failed");
+    }
+
+private:
+    const int m_failingRuns;
+    mutable QMutex m_mutex;
+    mutable QVector<int> m_widths;
+};
 
 } // namespace
 
@@ -285,6 +331,73 @@ private slots:
         QCOMPARE(result.engine, QStringLiteral("ONNX Runtime"));
     }
 
+    void thinImagesStayWithinTheRecognizersWidth_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QStringList>("drawing");
+        QTest::addColumn<bool>("read"); // the recogniser runs at all
+        QTest::newRow("grey strip 400x2") << QSize(400, 2) << "xc:#808080" << QStringList() << false;
+        QTest::newRow("grey strip 2000x2") << QSize(2000, 2) << "xc:#808080" << QStringList() << false;
+        QTest::newRow("grey column 2x2000") << QSize(2, 2000) << "xc:#808080" << QStringList() << true;
+        QTest::newRow("white 1920x1080 with one grey line")
+            << QSize(1920, 1080) << "xc:white" << QStringList{"-fill", "#999999", "-draw", "rectangle 0,540 1919,540"}
+            << true;
+    }
+    void thinImagesStayWithinTheRecognizersWidth()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, background);
+        QFETCH(QStringList, drawing);
+        QFETCH(bool, read);
+        const QString file = path(QString(QTest::currentDataTag()).replace(' ', '-') + ".png");
+        QString error;
+        QVERIFY2(text_image::render(file, size, {}, &error, background, drawing), qPrintable(error));
+        const QImage image(file);
+        QCOMPARE(image.size(), size);
+        qputenv("QUORVELIND_DET_MODEL_DIR", QFile::encodeName(kModels + "/det_db"));
+        WatchedEngine engine(kModels + "/ctc_rec_zh");
+        const OcrResult result = engine.recognize(image, {});
+        QVERIFY2(result.success, qPrintable(result.error));
+        const QVector<int> widths = engine.widths();
+        QCOMPARE(!widths.isEmpty(), read);
+        for (int width : widths)
+            QVERIFY2(width <= ocr_pipeline::kMaxRecognizerWidth, qPrintable(QString::number(width)));
+    }
+
+    void longLineIsReadInChunks()
+    {
+        // Without a detector the whole line is one recogniser input of about 4000 columns at full length.
+        qputenv("QUORVELIND_DET_MODEL_DIR", QFile::encodeName(path("no-detector")));
+        const QString text = QStringLiteral(
+            "The viewer opens every image of the folder and reads the text of the shown picture offline, "
+            "so that it can be selected, copied and translated 2024");
+        const QImage image = render("long-line", QSize(3400, 60), {{text, {20, 40}, 28}});
+        WatchedEngine engine(kModels + "/ctc_rec_zh");
+        const OcrResult result = engine.recognize(image, {});
+        QVERIFY2(result.success, qPrintable(result.error));
+        QCOMPARE(result.text, text);
+        const QVector<int> widths = engine.widths();
+        QVERIFY2(widths.size() >= 2, qPrintable(QString::number(widths.size())));
+        for (int width : widths)
+            QVERIFY(width <= ocr_pipeline::kMaxRecognizerWidth);
+    }
+
+    void failedLineRetriesTheWholeImage()
+    {
+        qputenv("QUORVELIND_DET_MODEL_DIR", QFile::encodeName(kModels + "/det_db"));
+        const QImage image = render("retry", QSize(900, 220),
+                                    {{"HELLO ORVEX 12345", {0, 0}, 54, text_image::sansFont(), "black", true}});
+        WatchedEngine engine(kModels + "/ctc_rec_zh", 1);
+        const OcrResult result = engine.recognize(image, {});
+        QVERIFY(engine.hasDetector());
+        QVERIFY2(result.success, qPrintable(result.error));
+        QCOMPARE(result.text, QStringLiteral("HELLO ORVEX 12345"));
+        QCOMPARE(result.lines.size(), 1);
+        QCOMPARE(result.lines.first().box, image.rect()); // read as the whole image
+        QCOMPARE(engine.widths().size(), 2);               // the detected line, then the whole image
+    }
+
     void recognition_data()
     {
         QTest::addColumn<QSize>("size");
@@ -343,6 +456,53 @@ private slots:
         QStringList texts;
         for (const OcrLine &line : result.lines)
             texts << (exact ? line.text : withoutSpaces(line.text));
+        QCOMPARE(texts, expected);
+    }
+
+    void smallTextInAWideBanner()
+    {
+        // Read whole at 960 px, this banner's 10 px line would come out 5 px high; the tiles keep it legible.
+        const QString text = QStringLiteral("Free shipping on all orders over 50 dollars until Sunday see the terms");
+        const QImage image = render("banner", QSize(1920, 60), {{text, {20, 34}, 10}});
+        const OcrResult result = m_engine->recognize(image, {});
+        checkShape(result, image);
+        // Read whole at 960 px only fragments came back; one slip in 58 characters is allowed.
+        const int distance = editDistance(withoutSpaces(result.text), withoutSpaces(text));
+        QVERIFY2(distance <= 1, qPrintable(result.text));
+    }
+
+    void lightTextOnDark_data()
+    {
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QVector<Line>>("lines");
+        const QString cjk = text_image::cjkFont();
+        QTest::newRow("white on near-black, mixed")
+            << "xc:#1e1e1e"
+            << QVector<Line>{{QStringLiteral("设置已保存 Settings saved"), {24, 40}, 20, cjk, "#f0f0f0"},
+                             {QStringLiteral("下一张 Next image 第 3 页"), {24, 76}, 20, cjk, "#d4d4d4"},
+                             {QStringLiteral("温度 25 度 Humidity 60"), {24, 112}, 20, cjk, "#9cdcfe"}};
+        QTest::newRow("small grey on dark blue")
+            << "xc:#0d1117"
+            << QVector<Line>{{QStringLiteral("文件已移到废纸篓 Moved to trash"), {16, 30}, 15, cjk, "#c9d1d9"},
+                             {QStringLiteral("打开文件夹 Open folder"), {16, 56}, 15, cjk, "#8b949e"},
+                             {QStringLiteral("版本 0.1.24 Release notes"), {16, 82}, 15, cjk, "#c9d1d9"}};
+    }
+    void lightTextOnDark()
+    {
+        QFETCH(QString, background);
+        QFETCH(QVector<Line>, lines);
+        const QString file = path(QString(QTest::currentDataTag()).replace(' ', '-') + ".png");
+        QString error;
+        QVERIFY2(text_image::render(file, QSize(520, 130), lines, &error, background), qPrintable(error));
+        const QImage image(file);
+        const OcrResult result = m_engine->recognize(image, {});
+        checkShape(result, image);
+        QStringList expected;
+        QStringList texts;
+        for (const Line &line : lines)
+            expected << withoutSpaces(line.text);
+        for (const OcrLine &line : result.lines)
+            texts << withoutSpaces(line.text);
         QCOMPARE(texts, expected);
     }
 

@@ -18,7 +18,7 @@ QString cjkFont()
 }
 
 bool render(const QString &path, const QSize &size, const QVector<Line> &lines, QString *error,
-            const QString &background)
+            const QString &background, const QStringList &drawing)
 {
     const auto fail = [error](const QString &message) {
         if (error)
@@ -27,6 +27,7 @@ bool render(const QString &path, const QSize &size, const QVector<Line> &lines, 
     };
     QStringList args{QStringLiteral("-size"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
                      background};
+    args << drawing;
     for (const Line &line : lines) {
         if (!QFileInfo::exists(line.font))
             return fail(QStringLiteral("font not installed: %1").arg(line.font));

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // Renders text fixtures at test time with ImageMagick (/usr/bin/convert) and the installed fonts, for the
@@ -23,8 +24,9 @@ struct Line {
 
 // Writes an image of the given size (background colour or any ImageMagick canvas such as
 // "gradient:#ffffff-#dddddd") with the lines to path; false with the reason on failure. The text must not
-// hold "%" or "\" (ImageMagick escapes).
+// hold "%" or "\" (ImageMagick escapes). drawing holds ImageMagick drawing options applied before the
+// text, such as {"-fill", "#999999", "-draw", "rectangle 0,540 1919,540"}.
 bool render(const QString &path, const QSize &size, const QVector<Line> &lines, QString *error = nullptr,
-            const QString &background = QStringLiteral("xc:white"));
+            const QString &background = QStringLiteral("xc:white"), const QStringList &drawing = {});
 
 } // namespace text_image
