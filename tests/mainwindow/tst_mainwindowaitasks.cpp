@@ -397,23 +397,26 @@ void MainWindowAiTasksTest::failures_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("fillMiB"); // > 0: a body of that many MiB in place of body
 
     QTest::newRow("HTTP error with the service's message")
         << 401 << QByteArray("{\"error\":{\"message\":\"Invalid API key\"}}") << "AI request failed: "
-        << "Host requires authentication\nInvalid API key";
+        << "Host requires authentication\nInvalid API key" << 0;
     QTest::newRow("HTTP error with a message that repeats the key: the key is left out")
         << 401 << ("{\"error\":{\"message\":\"key " + ai_test::apiKey().toUtf8() + " revoked\"}}")
-        << "AI request failed: " << "Host requires authentication\nkey … revoked";
+        << "AI request failed: " << "Host requires authentication\nkey … revoked" << 0;
     QTest::newRow("HTTP error with a plain body") << 502 << QByteArray("upstream   down") << "AI request failed: "
-                                                  << "server replied: Bad Gateway\nupstream down";
+                                                  << "server replied: Bad Gateway\nupstream down" << 0;
     QTest::newRow("HTTP error without a body") << 500 << QByteArray() << "AI request failed: "
-                                               << "server replied: Internal Server Error";
+                                               << "server replied: Internal Server Error" << 0;
     QTest::newRow("empty 200") << 200 << QByteArray() << "AI returned no text. HTTP 200, empty response body."
-                               << "";
+                               << "" << 0;
     QTest::newRow("unparsable 200") << 200 << QByteArray("<html>  oops </html>")
-                                    << "AI returned no text. HTTP 200, response:\n<html> oops </html>" << "";
+                                    << "AI returned no text. HTTP 200, response:\n<html> oops </html>" << "" << 0;
     QTest::newRow("200 without text") << 200 << QByteArray("{\"choices\":[]}")
-                                      << "AI returned no text. HTTP 200, response:\n{\"choices\":[]}" << "";
+                                      << "AI returned no text. HTTP 200, response:\n{\"choices\":[]}" << "" << 0;
+    QTest::newRow("a reply past the size limit is stopped") << 200 << QByteArray() << "AI request failed: "
+                                                           << "AI reply larger than 16 MiB" << 17;
 }
 
 void MainWindowAiTasksTest::failures()
@@ -422,7 +425,10 @@ void MainWindowAiTasksTest::failures()
     QFETCH(QByteArray, body);
     QFETCH(QString, prefix);
     QFETCH(QString, suffix);
-    m_service->enqueue(ChatService::json(body, status));
+    QFETCH(int, fillMiB);
+    ChatService::Reply reply = ChatService::json(body, status);
+    reply.fillBytes = qint64(fillMiB) * 1024 * 1024;
+    m_service->enqueue(reply);
     MainWindow window;
     show(window);
     Access::runAiTask(window, true, false);
