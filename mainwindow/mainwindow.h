@@ -434,7 +434,7 @@ private:
 
     // AI actions and the translated view (mainwindowaitasks.cpp, mainwindowtranslation.cpp).
     struct AiPendingRequest;
-    void postAiRequest(const AiPendingRequest &pending, const QString &imageDataUrl);
+    void sendAiRequest(const AiPendingRequest &pending, const QString &imageDataUrl);
     void finishAiTask(QNetworkReply *reply, bool translate);
     void beginAiProgress(QPlainTextEdit *page, const QString &status);
     void stopAiProgress();

@@ -137,7 +137,7 @@ void MainWindow::runAiTask(bool translate, bool polish)
     beginAiProgress(page, status);
 
     if (!plan.imagePart) {
-        postAiRequest(pending, QString());
+        sendAiRequest(pending, QString());
         return;
     }
     // Scaling and JPEG encoding of a large image take most of a second: a worker does it, and the request
@@ -154,12 +154,12 @@ void MainWindow::runAiTask(bool translate, bool polish)
                 view->setPlainText(uiText(QStringLiteral("encodingFailed")));
             return;
         }
-        postAiRequest(pending, part.dataUrl);
+        sendAiRequest(pending, part.dataUrl);
     });
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), prepareAiImagePart, image));
 }
 
-void MainWindow::postAiRequest(const AiPendingRequest &pending, const QString &imageDataUrl)
+void MainWindow::sendAiRequest(const AiPendingRequest &pending, const QString &imageDataUrl)
 {
     const AiRequest request = buildAiRequest(pending.endpoint, pending.apiKey, pending.model, pending.systemPrompt,
                                              pending.userPrompt, imageDataUrl);
