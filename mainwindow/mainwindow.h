@@ -25,6 +25,8 @@
 #include <memory>
 #include <optional>
 
+namespace image_translation { struct Result; }
+
 class DirectoryMonitor;
 class ImageEditorWidget;
 class ImageThumbnailList;
@@ -34,6 +36,7 @@ class ImagePreviewLabel;
 class MediaExportController;
 class MotionPhotoButton;
 class QFrame;
+class QIODevice;
 class QLabel;
 class QMovie;
 class QNetworkAccessManager;
@@ -138,7 +141,10 @@ struct CloseChecks {
 //   mainwindowmotion.cpp       motion-photo playback and the Live button
 //   mainwindowfilecommands.cpp trash, rename, save as, reveal, copy, drops and the more menu
 //   mainwindowediting.cpp      entering and leaving the editor
-//   mainwindowassistant.cpp    recognition, the assistant panel, AI actions, translated view
+//   mainwindowassistant.cpp    the assistant panel
+//   mainwindowrecognition.cpp  recognition and its result cache
+//   mainwindowaitasks.cpp      AI polish, AI recognition and the translation request
+//   mainwindowtranslation.cpp  the translated view, its reset and saving
 //   mainwindowupdates.cpp      update button, update exit and the session kept over an update restart
 //   mainwindowsettings.cpp     the settings dialog entries
 class MainWindow : public QWidget
@@ -450,6 +456,21 @@ private:
     void resetImageTranslation();
     void runAiTask(bool translate, bool polish);
 
+    // AI actions and the translated view (mainwindowaitasks.cpp, mainwindowtranslation.cpp).
+    struct AiPendingRequest;
+    void sendAiRequest(const AiPendingRequest &pending, const QString &imageDataUrl);
+    void finishAiTask(QNetworkReply *reply, bool translate);
+    void beginAiProgress(QPlainTextEdit *page, const QString &status);
+    void stopAiProgress();
+    // The end of any AI work as a new action, a reset or the editor asks for it: progress off, a waiting
+    // translation forgotten, the rendering cancelled, the generation moved on and the reply aborted.
+    void abortAiWork();
+    void startTranslationRendering(const QString &replyText, quint64 generation, qint64 serviceMs);
+    void applyTranslationResult(const image_translation::Result &result, quint64 generation, qint64 serviceMs);
+    // "Service: 12.3 s · Image rendering: 0.5 s" for a service time and the time from the start to now.
+    static QString translationTimingText(qint64 serviceMs, qint64 totalMs);
+    void writeTranslatedImage(const QString &path, const QImage &image);
+
     // Registry link -------------------------------------------------------------------------------------------
     // (m_openPathCallback is public above.)
 
@@ -554,6 +575,11 @@ private:
     qint64 m_aiStartedMs = 0;
     QString m_aiStatusText;
     quint64 m_aiGeneration = 0;
+    // Seams: the request time-out, the question for the translated image's path (empty: the platform save
+    // dialog) and the writer of its PNG bytes (empty: the PNG writer).
+    int m_aiTimeoutMs = 90000;
+    std::function<QString(const QString &suggested)> m_translationSavePathQuestion;
+    std::function<bool(QIODevice *device, const QImage &image)> m_translatedImageEncoder;
 
     // Boundary hint.
     QString m_boundaryHintPath;

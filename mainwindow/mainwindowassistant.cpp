@@ -16,8 +16,8 @@
 #include <QToolButton>
 
 // The assistant panel: opening, switching, the recognise page following the recognition result, its
-// buttons and labels, its style sheet, and the recognised text for copying. The AI actions and the translated
-// view are not part of this build yet.
+// buttons and labels, its style sheet, and the recognised text for copying. The AI actions are in
+// mainwindowaitasks.cpp, the translated view in mainwindowtranslation.cpp.
 
 namespace {
 
@@ -200,26 +200,6 @@ void MainWindow::copyRecognizedText()
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
     updateUiState(QString());
     showToast(uiText(QStringLiteral("copiedToast")));
-}
-
-void MainWindow::toggleImageTranslation()
-{
-}
-
-void MainWindow::showImageTranslation(bool)
-{
-}
-
-void MainWindow::saveTranslatedImage()
-{
-}
-
-void MainWindow::resetImageTranslation()
-{
-}
-
-void MainWindow::runAiTask(bool, bool)
-{
 }
 
 QString MainWindow::aiConnectionErrorMessage(QNetworkReply *reply, const QUrl &url, const QByteArray &body)

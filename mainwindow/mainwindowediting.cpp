@@ -165,20 +165,7 @@ void MainWindow::enterImageEditing(const QImage &image)
     showImageTranslation(false);
 
     // The assistant's AI work stops: its answer would land on a page the editor covers.
-    if (m_aiProgressTimer)
-        m_aiProgressTimer->stop();
-    if (m_aiBusyView)
-        m_aiBusyView->setProperty("aiBusy", false);
-    m_aiBusyView.clear();
-    updateAssistantActions();
-    cancel(m_translationCancel);
-    ++m_aiGeneration;
-    if (m_aiReply) {
-        QNetworkReply *reply = m_aiReply;
-        m_aiReply.clear();
-        reply->abort();
-        reply->deleteLater();
-    }
+    abortAiWork();
 
     if (m_assistantPanel)
         m_assistantPanel->hide();

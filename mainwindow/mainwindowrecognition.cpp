@@ -106,13 +106,9 @@ void MainWindow::recognizeCurrentImageSilently()
 void MainWindow::finishOcrTask(const QFuture<OcrResult> &future, quint64 generation, const QString &key)
 {
     m_ocrRunning = false;
-    if (future.isCanceled() || future.resultCount() == 0) {
-        if (m_ocrRerunRequested)
-            recognizeCurrentImageSilently();
-        return;
-    }
-    const OcrResult result = future.result();
-    if (generation == m_ocrGeneration) {
+    const bool current = !future.isCanceled() && future.resultCount() > 0 && generation == m_ocrGeneration;
+    if (current) {
+        const OcrResult result = future.result();
         if (!key.isEmpty())
             insertOcrCacheEntry(m_ocrCache, key, result);
         m_ocrRerunRequested = false;
@@ -121,6 +117,10 @@ void MainWindow::finishOcrTask(const QFuture<OcrResult> &future, quint64 generat
     }
     if (m_ocrRerunRequested)
         recognizeCurrentImageSilently();
+    // A translation waiting for this recognition would otherwise wait for a result that never comes (the
+    // shown image may be one that is never recognised, an animation): it goes ahead without lines.
+    if (m_translateAfterOcr && !m_ocrRunning)
+        runAiTask(true, false);
 }
 
 void MainWindow::applyOcrResult(const OcrResult &result, bool fromCache)

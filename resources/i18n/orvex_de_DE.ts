@@ -1003,6 +1003,54 @@
         <source>Play live photo · Space</source>
         <translation>Live Photo abspielen · Leertaste</translation>
     </message>
+    <message>
+        <source>Extracting text regions locally…</source>
+        <translation>Textbereiche werden lokal erkannt…</translation>
+    </message>
+    <message>
+        <source>Translating %1 text regions…</source>
+        <translation>%1 Textbereiche werden übersetzt…</translation>
+    </message>
+    <message>
+        <source>Waiting for the vision service to locate and translate text…</source>
+        <translation>Warten, bis der Bilddienst den Text findet und übersetzt…</translation>
+    </message>
+    <message>
+        <source>Translation received; building the image…</source>
+        <translation>Übersetzung erhalten; das Bild wird erstellt…</translation>
+    </message>
+    <message>
+        <source>Service: %1 s · Image rendering: %2 s</source>
+        <translation>Dienst: %1 s · Bildaufbau: %2 s</translation>
+    </message>
+    <message>
+        <source>Unable to build the translated image: %1. Try again or check the vision model.</source>
+        <translation>Das übersetzte Bild kann nicht erstellt werden: %1. Versuchen Sie es erneut oder prüfen Sie das Bildmodell.</translation>
+    </message>
+    <message>
+        <source>Translated image ready</source>
+        <translation>Übersetztes Bild fertig</translation>
+    </message>
+    <message>
+        <source>%1 regions kept unchanged: text layout or background repair unavailable.</source>
+        <translation>%1 Bereiche unverändert: Textlayout oder Hintergrundreparatur nicht möglich.</translation>
+    </message>
+    <message>
+        <source>Save translated image</source>
+        <translation>Übersetztes Bild speichern</translation>
+    </message>
+    <message>
+        <source>Choose another path to keep the original</source>
+        <translation>Wählen Sie einen anderen Pfad, um das Original zu behalten</translation>
+    </message>
+    <message>
+        <source>Translated image saved</source>
+        <translation>Übersetztes Bild gespeichert</translation>
+    </message>
+    <message>
+        <source>Unable to save translated image</source>
+        <translation>Übersetztes Bild kann nicht gespeichert werden</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1003,6 +1003,54 @@
         <source>Play live photo · Space</source>
         <translation>Reproducir Live Photo · Espacio</translation>
     </message>
+    <message>
+        <source>Extracting text regions locally…</source>
+        <translation>Extrayendo regiones de texto localmente…</translation>
+    </message>
+    <message>
+        <source>Translating %1 text regions…</source>
+        <translation>Traduciendo %1 regiones de texto…</translation>
+    </message>
+    <message>
+        <source>Waiting for the vision service to locate and translate text…</source>
+        <translation>Esperando a que el servicio de visión localice y traduzca el texto…</translation>
+    </message>
+    <message>
+        <source>Translation received; building the image…</source>
+        <translation>Traducción recibida; generando la imagen…</translation>
+    </message>
+    <message>
+        <source>Service: %1 s · Image rendering: %2 s</source>
+        <translation>Servicio: %1 s · Renderizado de la imagen: %2 s</translation>
+    </message>
+    <message>
+        <source>Unable to build the translated image: %1. Try again or check the vision model.</source>
+        <translation>No se puede generar la imagen traducida: %1. Inténtalo de nuevo o revisa el modelo de visión.</translation>
+    </message>
+    <message>
+        <source>Translated image ready</source>
+        <translation>Imagen traducida lista</translation>
+    </message>
+    <message>
+        <source>%1 regions kept unchanged: text layout or background repair unavailable.</source>
+        <translation>%1 regiones sin cambios: no se pudo maquetar el texto o reparar el fondo.</translation>
+    </message>
+    <message>
+        <source>Save translated image</source>
+        <translation>Guardar imagen traducida</translation>
+    </message>
+    <message>
+        <source>Choose another path to keep the original</source>
+        <translation>Elige otra ruta para conservar el original</translation>
+    </message>
+    <message>
+        <source>Translated image saved</source>
+        <translation>Imagen traducida guardada</translation>
+    </message>
+    <message>
+        <source>Unable to save translated image</source>
+        <translation>No se puede guardar la imagen traducida</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1003,6 +1003,54 @@
         <source>Play live photo · Space</source>
         <translation>Lire la photo Live · Espace</translation>
     </message>
+    <message>
+        <source>Extracting text regions locally…</source>
+        <translation>Extraction locale des zones de texte…</translation>
+    </message>
+    <message>
+        <source>Translating %1 text regions…</source>
+        <translation>Traduction de %1 zones de texte…</translation>
+    </message>
+    <message>
+        <source>Waiting for the vision service to locate and translate text…</source>
+        <translation>En attente du service de vision pour localiser et traduire le texte…</translation>
+    </message>
+    <message>
+        <source>Translation received; building the image…</source>
+        <translation>Traduction reçue ; création de l’image…</translation>
+    </message>
+    <message>
+        <source>Service: %1 s · Image rendering: %2 s</source>
+        <translation>Service : %1 s · Rendu de l’image : %2 s</translation>
+    </message>
+    <message>
+        <source>Unable to build the translated image: %1. Try again or check the vision model.</source>
+        <translation>Impossible de créer l’image traduite : %1. Réessayez ou vérifiez le modèle de vision.</translation>
+    </message>
+    <message>
+        <source>Translated image ready</source>
+        <translation>Image traduite prête</translation>
+    </message>
+    <message>
+        <source>%1 regions kept unchanged: text layout or background repair unavailable.</source>
+        <translation>%1 zones laissées inchangées : mise en page du texte ou réparation de l’arrière-plan impossible.</translation>
+    </message>
+    <message>
+        <source>Save translated image</source>
+        <translation>Enregistrer l’image traduite</translation>
+    </message>
+    <message>
+        <source>Choose another path to keep the original</source>
+        <translation>Choisissez un autre emplacement pour conserver l’original</translation>
+    </message>
+    <message>
+        <source>Translated image saved</source>
+        <translation>Image traduite enregistrée</translation>
+    </message>
+    <message>
+        <source>Unable to save translated image</source>
+        <translation>Impossible d’enregistrer l’image traduite</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

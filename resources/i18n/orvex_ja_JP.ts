@@ -1003,6 +1003,54 @@
         <source>Play live photo · Space</source>
         <translation>Live Photo を再生 · スペース</translation>
     </message>
+    <message>
+        <source>Extracting text regions locally…</source>
+        <translation>ローカルでテキスト領域を抽出しています…</translation>
+    </message>
+    <message>
+        <source>Translating %1 text regions…</source>
+        <translation>%1 個のテキスト領域を翻訳しています…</translation>
+    </message>
+    <message>
+        <source>Waiting for the vision service to locate and translate text…</source>
+        <translation>ビジョンサービスがテキストを検出して翻訳するのを待っています…</translation>
+    </message>
+    <message>
+        <source>Translation received; building the image…</source>
+        <translation>翻訳を受信しました。画像を作成しています…</translation>
+    </message>
+    <message>
+        <source>Service: %1 s · Image rendering: %2 s</source>
+        <translation>サービス: %1 秒 · 画像描画: %2 秒</translation>
+    </message>
+    <message>
+        <source>Unable to build the translated image: %1. Try again or check the vision model.</source>
+        <translation>翻訳画像を作成できません: %1。もう一度試すか、ビジョンモデルを確認してください。</translation>
+    </message>
+    <message>
+        <source>Translated image ready</source>
+        <translation>翻訳画像の準備ができました</translation>
+    </message>
+    <message>
+        <source>%1 regions kept unchanged: text layout or background repair unavailable.</source>
+        <translation>%1 個の領域は変更されていません: テキストの配置または背景の修復ができませんでした。</translation>
+    </message>
+    <message>
+        <source>Save translated image</source>
+        <translation>翻訳画像を保存</translation>
+    </message>
+    <message>
+        <source>Choose another path to keep the original</source>
+        <translation>元の画像を残すには別の保存先を選んでください</translation>
+    </message>
+    <message>
+        <source>Translated image saved</source>
+        <translation>翻訳画像を保存しました</translation>
+    </message>
+    <message>
+        <source>Unable to save translated image</source>
+        <translation>翻訳画像を保存できません</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

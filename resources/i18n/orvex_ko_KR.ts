@@ -1003,6 +1003,54 @@
         <source>Play live photo · Space</source>
         <translation>Live Photo 재생 · 스페이스</translation>
     </message>
+    <message>
+        <source>Extracting text regions locally…</source>
+        <translation>로컬에서 텍스트 영역을 추출하는 중…</translation>
+    </message>
+    <message>
+        <source>Translating %1 text regions…</source>
+        <translation>텍스트 영역 %1개를 번역하는 중…</translation>
+    </message>
+    <message>
+        <source>Waiting for the vision service to locate and translate text…</source>
+        <translation>비전 서비스가 텍스트를 찾아 번역하기를 기다리는 중…</translation>
+    </message>
+    <message>
+        <source>Translation received; building the image…</source>
+        <translation>번역을 받았습니다. 이미지를 만드는 중…</translation>
+    </message>
+    <message>
+        <source>Service: %1 s · Image rendering: %2 s</source>
+        <translation>서비스: %1초 · 이미지 렌더링: %2초</translation>
+    </message>
+    <message>
+        <source>Unable to build the translated image: %1. Try again or check the vision model.</source>
+        <translation>번역된 이미지를 만들 수 없습니다: %1. 다시 시도하거나 비전 모델을 확인하세요.</translation>
+    </message>
+    <message>
+        <source>Translated image ready</source>
+        <translation>번역된 이미지가 준비되었습니다</translation>
+    </message>
+    <message>
+        <source>%1 regions kept unchanged: text layout or background repair unavailable.</source>
+        <translation>영역 %1개는 그대로 두었습니다: 텍스트 배치 또는 배경 복원을 할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Save translated image</source>
+        <translation>번역된 이미지 저장</translation>
+    </message>
+    <message>
+        <source>Choose another path to keep the original</source>
+        <translation>원본을 유지하려면 다른 경로를 선택하세요</translation>
+    </message>
+    <message>
+        <source>Translated image saved</source>
+        <translation>번역된 이미지를 저장했습니다</translation>
+    </message>
+    <message>
+        <source>Unable to save translated image</source>
+        <translation>번역된 이미지를 저장할 수 없습니다</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

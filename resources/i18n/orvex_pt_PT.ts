@@ -1003,6 +1003,54 @@
         <source>Play live photo · Space</source>
         <translation>Reproduzir fotografia Live · Espaço</translation>
     </message>
+    <message>
+        <source>Extracting text regions locally…</source>
+        <translation>A extrair regiões de texto localmente…</translation>
+    </message>
+    <message>
+        <source>Translating %1 text regions…</source>
+        <translation>A traduzir %1 regiões de texto…</translation>
+    </message>
+    <message>
+        <source>Waiting for the vision service to locate and translate text…</source>
+        <translation>A aguardar que o serviço de visão localize e traduza o texto…</translation>
+    </message>
+    <message>
+        <source>Translation received; building the image…</source>
+        <translation>Tradução recebida; a criar a imagem…</translation>
+    </message>
+    <message>
+        <source>Service: %1 s · Image rendering: %2 s</source>
+        <translation>Serviço: %1 s · Renderização da imagem: %2 s</translation>
+    </message>
+    <message>
+        <source>Unable to build the translated image: %1. Try again or check the vision model.</source>
+        <translation>Não foi possível criar a imagem traduzida: %1. Tente novamente ou verifique o modelo de visão.</translation>
+    </message>
+    <message>
+        <source>Translated image ready</source>
+        <translation>Imagem traduzida pronta</translation>
+    </message>
+    <message>
+        <source>%1 regions kept unchanged: text layout or background repair unavailable.</source>
+        <translation>%1 regiões mantidas sem alterações: não foi possível dispor o texto ou reparar o fundo.</translation>
+    </message>
+    <message>
+        <source>Save translated image</source>
+        <translation>Guardar imagem traduzida</translation>
+    </message>
+    <message>
+        <source>Choose another path to keep the original</source>
+        <translation>Escolha outro caminho para manter o original</translation>
+    </message>
+    <message>
+        <source>Translated image saved</source>
+        <translation>Imagem traduzida guardada</translation>
+    </message>
+    <message>
+        <source>Unable to save translated image</source>
+        <translation>Não foi possível guardar a imagem traduzida</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

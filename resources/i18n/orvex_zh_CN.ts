@@ -1003,6 +1003,54 @@
         <source>Play live photo · Space</source>
         <translation>播放实况照片 · 空格键</translation>
     </message>
+    <message>
+        <source>Extracting text regions locally…</source>
+        <translation>正在本地提取文字区域…</translation>
+    </message>
+    <message>
+        <source>Translating %1 text regions…</source>
+        <translation>正在翻译 %1 个文字区域…</translation>
+    </message>
+    <message>
+        <source>Waiting for the vision service to locate and translate text…</source>
+        <translation>正在等待视觉服务定位并翻译文字…</translation>
+    </message>
+    <message>
+        <source>Translation received; building the image…</source>
+        <translation>已收到译文，正在生成图片…</translation>
+    </message>
+    <message>
+        <source>Service: %1 s · Image rendering: %2 s</source>
+        <translation>服务：%1 秒 · 图片渲染：%2 秒</translation>
+    </message>
+    <message>
+        <source>Unable to build the translated image: %1. Try again or check the vision model.</source>
+        <translation>无法生成翻译后的图片：%1。请重试或检查视觉模型。</translation>
+    </message>
+    <message>
+        <source>Translated image ready</source>
+        <translation>翻译图片已生成</translation>
+    </message>
+    <message>
+        <source>%1 regions kept unchanged: text layout or background repair unavailable.</source>
+        <translation>%1 个区域保持原样：无法排版文字或修复背景。</translation>
+    </message>
+    <message>
+        <source>Save translated image</source>
+        <translation>保存翻译图片</translation>
+    </message>
+    <message>
+        <source>Choose another path to keep the original</source>
+        <translation>请选择其他路径以保留原图</translation>
+    </message>
+    <message>
+        <source>Translated image saved</source>
+        <translation>翻译图片已保存</translation>
+    </message>
+    <message>
+        <source>Unable to save translated image</source>
+        <translation>无法保存翻译图片</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1003,6 +1003,54 @@
         <source>Play live photo · Space</source>
         <translation>播放原況照片 · 空白鍵</translation>
     </message>
+    <message>
+        <source>Extracting text regions locally…</source>
+        <translation>正在本機擷取文字區域…</translation>
+    </message>
+    <message>
+        <source>Translating %1 text regions…</source>
+        <translation>正在翻譯 %1 個文字區域…</translation>
+    </message>
+    <message>
+        <source>Waiting for the vision service to locate and translate text…</source>
+        <translation>正在等待視覺服務定位並翻譯文字…</translation>
+    </message>
+    <message>
+        <source>Translation received; building the image…</source>
+        <translation>已收到譯文，正在產生圖片…</translation>
+    </message>
+    <message>
+        <source>Service: %1 s · Image rendering: %2 s</source>
+        <translation>服務：%1 秒 · 圖片繪製：%2 秒</translation>
+    </message>
+    <message>
+        <source>Unable to build the translated image: %1. Try again or check the vision model.</source>
+        <translation>無法產生翻譯後的圖片：%1。請重試或檢查視覺模型。</translation>
+    </message>
+    <message>
+        <source>Translated image ready</source>
+        <translation>翻譯圖片已完成</translation>
+    </message>
+    <message>
+        <source>%1 regions kept unchanged: text layout or background repair unavailable.</source>
+        <translation>%1 個區域維持原樣：無法排版文字或修復背景。</translation>
+    </message>
+    <message>
+        <source>Save translated image</source>
+        <translation>儲存翻譯圖片</translation>
+    </message>
+    <message>
+        <source>Choose another path to keep the original</source>
+        <translation>請選擇其他路徑以保留原圖</translation>
+    </message>
+    <message>
+        <source>Translated image saved</source>
+        <translation>翻譯圖片已儲存</translation>
+    </message>
+    <message>
+        <source>Unable to save translated image</source>
+        <translation>無法儲存翻譯圖片</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -5,10 +5,14 @@
 
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/motionphotobutton.h"
+#include "ocr/imagetranslation.h"
 #include "support/videofixtures.h"
 
 #include <QMovie>
+#include <QNetworkReply>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QSplitter>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -145,4 +149,51 @@ public:
     }
     static void setMotionTemporaryRoot(const QString &folder) { MainWindow::motionPhotoTemporaryRoot() = folder; }
     static ViewerKeyContext viewerKeyContext(const MainWindow &window) { return window.viewerKeyContext(); }
+    // AI actions and the translated view: the request in flight, its state and the seams.
+    static void runAiTask(MainWindow &window, bool translate, bool polish) { window.runAiTask(translate, polish); }
+    static QNetworkReply *aiReply(const MainWindow &window) { return window.m_aiReply; }
+    static quint64 aiGeneration(const MainWindow &window) { return window.m_aiGeneration; }
+    static bool translateAfterOcr(const MainWindow &window) { return window.m_translateAfterOcr; }
+    static QObject *aiBusyView(const MainWindow &window) { return window.m_aiBusyView; }
+    static bool aiTickerRunning(const MainWindow &window) { return window.m_aiProgressTimer->isActive(); }
+    static void tickAiProgress(MainWindow &window) { window.tickAiProgress(); }
+    static void setAiStartedMs(MainWindow &window, qint64 ms) { window.m_aiStartedMs = ms; }
+    static void setAiTimeout(MainWindow &window, int ms) { window.m_aiTimeoutMs = ms; }
+    static void setSavePathQuestion(MainWindow &window, std::function<QString(const QString &)> question)
+    {
+        window.m_translationSavePathQuestion = std::move(question);
+    }
+    static void setTranslatedImageEncoder(MainWindow &window,
+                                          std::function<bool(QIODevice *, const QImage &)> encoder)
+    {
+        window.m_translatedImageEncoder = std::move(encoder);
+    }
+    static void setOcrLines(MainWindow &window, const QVector<OcrLine> &lines) { window.m_ocrLines = lines; }
+    static void setSvgData(MainWindow &window, const QByteArray &data) { window.m_svgData = data; }
+    static void setMotionPhoto(MainWindow &window, const MotionPhotoInfo &info) { window.m_motionPhoto = info; }
+    static QImage translatedImage(const MainWindow &window) { return window.m_translatedImage; }
+    static QVector<OcrLine> translatedLines(const MainWindow &window) { return window.m_translatedLines; }
+    static QVector<OcrLine> translationSourceLines(const MainWindow &window)
+    {
+        return window.m_translationSourceLines;
+    }
+    static bool translationShown(const MainWindow &window) { return window.m_translationShown; }
+    static void toggleImageTranslation(MainWindow &window) { window.toggleImageTranslation(); }
+    static void showImageTranslation(MainWindow &window, bool shown) { window.showImageTranslation(shown); }
+    static void resetImageTranslation(MainWindow &window) { window.resetImageTranslation(); }
+    static void saveTranslatedImage(MainWindow &window) { window.saveTranslatedImage(); }
+    static void enterImageEditing(MainWindow &window, const QImage &image) { window.enterImageEditing(image); }
+    static void applyTranslationResult(MainWindow &window, const image_translation::Result &result,
+                                       quint64 generation, qint64 serviceMs)
+    {
+        window.applyTranslationResult(result, generation, serviceMs);
+    }
+    static QString translationTimingText(qint64 serviceMs, qint64 totalMs)
+    {
+        return MainWindow::translationTimingText(serviceMs, totalMs);
+    }
+    static QPushButton *translationToggleButton(const MainWindow &window) { return window.m_translationToggleButton; }
+    static QPushButton *saveTranslationButton(const MainWindow &window) { return window.m_saveTranslationButton; }
+    static QPushButton *aiPolishButton(const MainWindow &window) { return window.m_aiPolishButton; }
+    static QPushButton *aiRecognizeButton(const MainWindow &window) { return window.m_aiRecognizeButton; }
 };

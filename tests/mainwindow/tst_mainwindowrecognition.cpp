@@ -1,6 +1,7 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/ocrworkerpool.h"
 #include "mainwindowtestaccess.h"
+#include "ocrgatetesthelpers.h"
 
 #include "app/widgettesthelpers.h"
 #include "viewer/imagepreviewlabel.h"
@@ -19,47 +20,6 @@
 using Access = MainWindowTestAccess;
 
 namespace {
-
-// An engine that blocks in recognize until the test lets one call through, so the order of a task's run
-// and the window's events is the test's to choose. It answers the image width as text, one line per call,
-// or fails when asked to.
-struct EngineGate {
-    QSemaphore entered;
-    QSemaphore gate;
-    QSemaphore done;
-    QAtomicInt calls{0};
-    QAtomicInt created{0};
-    QAtomicInt failing{0};
-};
-
-EngineGate &gate()
-{
-    static EngineGate instance;
-    return instance;
-}
-
-class GatedEngine : public OcrEngine
-{
-public:
-    QString displayName() const override { return QStringLiteral("Gated"); }
-    OcrResult recognize(const QImage &image, const QStringList &) override
-    {
-        gate().entered.release();
-        gate().gate.acquire();
-        gate().calls.fetchAndAddOrdered(1);
-        OcrResult result;
-        result.engine = displayName();
-        if (gate().failing.loadAcquire()) {
-            result.error = QStringLiteral("engine broke");
-        } else {
-            result.success = true;
-            result.text = QString::number(image.width());
-            result.lines = {OcrLine{QRect(1, 1, 4, 2), result.text, 0.0f}};
-        }
-        gate().done.release();
-        return result;
-    }
-};
 
 QImage imageOfWidth(int width)
 {

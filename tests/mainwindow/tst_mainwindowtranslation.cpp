@@ -1,0 +1,539 @@
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/ocrworkerpool.h"
+#include "mainwindow/translatedimagesave.h"
+#include "aitesthelpers.h"
+#include "mainwindowtestaccess.h"
+
+#include "app/svgtoolbutton.h"
+#include "app/widgettesthelpers.h"
+#include "viewer/imagepreviewlabel.h"
+#include "viewer/imageviewerwidget.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using Access = MainWindowTestAccess;
+
+namespace {
+
+QImage filled(const QColor &colour, const QSize &size = QSize(400, 240))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+image_translation::Result rendered(const QImage &image, int unchanged)
+{
+    image_translation::Result result;
+    result.image = image;
+    result.lines = {OcrLine{QRect(20, 20, 200, 30), QStringLiteral("Hallo"), 0.0f},
+                    OcrLine{QRect(20, 80, 200, 30), QStringLiteral("Welt"), 0.0f}};
+    result.unchangedRegions = unchanged;
+    return result;
+}
+
+const char kSvg[] = "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='240'>"
+                    "<rect width='400' height='240' fill='#3060c0'/></svg>";
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// An engine that finds the same lines in every image.
+class FixedEngine : public OcrEngine
+{
+public:
+    explicit FixedEngine(QVector<OcrLine> lines) : m_lines(std::move(lines)) {}
+    QString displayName() const override { return QStringLiteral("Fixed"); }
+    OcrResult recognize(const QImage &, const QStringList &) override
+    {
+        OcrResult result;
+        result.success = true;
+        result.engine = displayName();
+        result.lines = m_lines;
+        QStringList texts;
+        for (const OcrLine &line : m_lines)
+            texts.append(line.text);
+        result.text = texts.join(QLatin1Char('\n'));
+        return result;
+    }
+
+private:
+    QVector<OcrLine> m_lines;
+};
+
+QAbstractButton *toolbarTranslate(MainWindow &window)
+{
+    return window.findChild<SvgToolButton *>(QStringLiteral("translateImageButton"));
+}
+
+} // namespace
+
+// The translated image: the rendering's result in the window, switching between it and the original,
+// the reset, saving as PNG, and a whole translation against the loopback service.
+class MainWindowTranslationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void timingText_data();
+    void timingText();
+    void resultIsShownWithAToast_data();
+    void resultIsShownWithAToast();
+    void staleResultIsDropped_data();
+    void staleResultIsDropped();
+    void failedRenderingKeepsTheOldImage();
+    void showAndHide_data();
+    void showAndHide();
+    void toggleRefusals_data();
+    void toggleRefusals();
+    void resetPutsTheOriginalBack();
+    void suggestedPath_data();
+    void suggestedPath();
+    void saveRefusesTheShownFile_data();
+    void saveRefusesTheShownFile();
+    void saveWritesPngWhateverTheSuffix();
+    void failedWriteLeavesTheTargetIntact();
+    void loopbackTranslationShowsAndSavesTheImage();
+
+private:
+    QString shownFile(const QString &name = QStringLiteral("photo.png"));
+    void show(MainWindow &window, const QImage &image, const QString &path);
+    QTemporaryDir m_settings;
+    QTemporaryDir m_dir;
+};
+
+void MainWindowTranslationTest::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    QVERIFY(m_dir.isValid());
+    widget_test::isolateSettings(m_settings.path());
+    qputenv("ORVEX_TEST_SETTINGS_DIR", QFile::encodeName(m_settings.path()));
+}
+
+QString MainWindowTranslationTest::shownFile(const QString &name)
+{
+    const QString path = m_dir.filePath(name);
+    if (!QFile::exists(path))
+        filled(Qt::white).save(path, "PNG");
+    return path;
+}
+
+void MainWindowTranslationTest::show(MainWindow &window, const QImage &image, const QString &path)
+{
+    Access::showStill(window, path, image);
+    window.imageViewer()->setImage(image);
+}
+
+void MainWindowTranslationTest::timingText_data()
+{
+    QTest::addColumn<qint64>("service");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one decimal each") << qint64(12340) << qint64(12800)
+                                      << QStringLiteral("Service: 12.3 s · Image rendering: 0.5 s");
+    QTest::newRow("zero") << qint64(0) << qint64(0) << QStringLiteral("Service: 0.0 s · Image rendering: 0.0 s");
+}
+
+void MainWindowTranslationTest::timingText()
+{
+    QFETCH(qint64, service);
+    QFETCH(qint64, total);
+    QFETCH(QString, text);
+    QCOMPARE(Access::translationTimingText(service, total), text);
+}
+
+void MainWindowTranslationTest::resultIsShownWithAToast_data()
+{
+    QTest::addColumn<int>("unchanged");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("all regions painted") << 0 << QStringLiteral("Translated image ready");
+    QTest::newRow("two regions kept") << 2
+                                      << QStringLiteral("2 regions kept unchanged: text layout or background repair "
+                                                        "unavailable.");
+}
+
+void MainWindowTranslationTest::resultIsShownWithAToast()
+{
+    QFETCH(int, unchanged);
+    QFETCH(QString, toast);
+    MainWindow window;
+    const QImage original = filled(Qt::white);
+    show(window, original, shownFile());
+    Access::setAiStartedMs(window, QDateTime::currentMSecsSinceEpoch() - 12800);
+    const QImage translated = filled(Qt::yellow);
+    Access::applyTranslationResult(window, rendered(translated, unchanged), Access::aiGeneration(window), 12340);
+
+    QCOMPARE(Access::translatedImage(window), translated);
+    QVERIFY(Access::translationShown(window));
+    QCOMPARE(window.canvas()->image(), translated);
+    QCOMPARE(window.canvas()->ocrLines().size(), 2);
+    QCOMPARE(Access::translationTextView(window)->toPlainText(), QStringLiteral("Hallo\nWelt"));
+    QCOMPARE(window.toastLabel()->text(), toast);
+    // The rendering share is measured up to now; the exact figures are the timing text's own test.
+    QVERIFY(Access::translationToggleButton(window)->toolTip().startsWith(
+        QStringLiteral("Service: 12.3 s · Image rendering: ")));
+    QVERIFY(toolbarTranslate(window)->isChecked());
+    QVERIFY(Access::saveTranslationButton(window)->isEnabled());
+}
+
+void MainWindowTranslationTest::staleResultIsDropped_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a newer request") << "newer";
+    QTest::newRow("a reset (another file, the settings dialog)") << "reset";
+    QTest::newRow("editor entry") << "editor";
+}
+
+void MainWindowTranslationTest::staleResultIsDropped()
+{
+    QFETCH(QString, what);
+    MainWindow window;
+    const QImage original = filled(Qt::white);
+    show(window, original, shownFile());
+    const quint64 generation = Access::aiGeneration(window);
+    if (what == QLatin1String("reset")) {
+        Access::resetImageTranslation(window);
+    } else if (what == QLatin1String("editor")) {
+        Access::enterImageEditing(window, original);
+    } else {
+        // Without a service the new action ends at the settings hint, after it has superseded the old one.
+        ai_test::configure(QUrl(), QString(), QString());
+        Access::runAiTask(window, false, true);
+    }
+    const QString toast = window.toastLabel()->text();
+    Access::applyTranslationResult(window, rendered(filled(Qt::yellow), 0), generation, 100);
+    QVERIFY(Access::translatedImage(window).isNull());
+    QVERIFY(!Access::translationShown(window));
+    QCOMPARE(window.canvas()->image(), original);
+    QVERIFY(Access::translationTextView(window)->toPlainText().isEmpty());
+    QCOMPARE(window.toastLabel()->text(), toast);
+}
+
+void MainWindowTranslationTest::failedRenderingKeepsTheOldImage()
+{
+    MainWindow window;
+    show(window, filled(Qt::white), shownFile());
+    const QImage earlier = filled(Qt::green);
+    Access::setTranslation(window, earlier, {}, false);
+    image_translation::Result failed;
+    failed.error = QStringLiteral("no regions");
+    Access::applyTranslationResult(window, failed, Access::aiGeneration(window), 1000);
+    QCOMPARE(Access::translationTextView(window)->toPlainText(),
+             QStringLiteral("Unable to build the translated image: no regions. Try again or check the vision model."));
+    QCOMPARE(Access::translatedImage(window), earlier);
+    QVERIFY(!Access::translationShown(window));
+    QVERIFY(!Access::translationToggleButton(window)->toolTip().isEmpty());
+}
+
+void MainWindowTranslationTest::showAndHide_data()
+{
+    QTest::addColumn<bool>("haveTranslation");
+    QTest::addColumn<bool>("svg");
+    QTest::addColumn<QString>("step"); // "show", "hide", "toggle" (toolbar), "button" (the view toggle)
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("show") << true << false << "show" << true;
+    QTest::newRow("show without a translation changes nothing") << false << false << "show" << false;
+    QTest::newRow("hide after show") << true << false << "hide" << false;
+    QTest::newRow("toolbar toggle shows it") << true << false << "toggle" << true;
+    QTest::newRow("toolbar toggle twice shows the original") << true << false << "toggle,toggle" << false;
+    QTest::newRow("view button twice") << true << false << "button,button" << false;
+    QTest::newRow("SVG: the original is vector data again") << true << true << "show,hide" << false;
+    QTest::newRow("SVG: the translation is pixels only") << true << true << "show" << true;
+}
+
+void MainWindowTranslationTest::showAndHide()
+{
+    QFETCH(bool, haveTranslation);
+    QFETCH(bool, svg);
+    QFETCH(QString, step);
+    QFETCH(bool, shown);
+
+    MainWindow window;
+    const QImage original = filled(Qt::white);
+    const QImage translated = filled(Qt::yellow);
+    show(window, original, shownFile(svg ? QStringLiteral("drawing.svg") : QStringLiteral("photo.png")));
+    const QVector<OcrLine> source{OcrLine{QRect(5, 5, 50, 10), QStringLiteral("source"), 0.0f}};
+    const QVector<OcrLine> target{OcrLine{QRect(5, 5, 50, 10), QStringLiteral("target"), 0.0f}};
+    Access::setOcrLines(window, source);
+    if (svg) {
+        Access::setSvgData(window, QByteArray(kSvg));
+        window.canvas()->setSvgData(QByteArray(kSvg));
+    }
+    if (haveTranslation)
+        Access::setTranslation(window, translated, target, false);
+    Access::updateAssistantActions(window);
+
+    for (const QString &part : step.split(QLatin1Char(','))) {
+        if (part == QLatin1String("show"))
+            Access::showImageTranslation(window, true);
+        else if (part == QLatin1String("hide"))
+            Access::showImageTranslation(window, false);
+        else if (part == QLatin1String("toggle"))
+            Access::toggleImageTranslation(window);
+        else
+            Access::translationToggleButton(window)->click();
+    }
+
+    QCOMPARE(Access::translationShown(window), shown);
+    QCOMPARE(window.canvas()->image(), shown ? translated : original);
+    QCOMPARE(window.canvas()->ocrLines().value(0).text, shown ? QStringLiteral("target") : QString(haveTranslation ? "source" : ""));
+    QCOMPARE(window.canvas()->hasSvgRenderer(), svg && !shown);
+    QCOMPARE(toolbarTranslate(window)->isChecked(), shown);
+    QCOMPARE(Access::translationToggleButton(window)->text(),
+             shown ? QStringLiteral("View original") : QStringLiteral("View translation"));
+}
+
+void MainWindowTranslationTest::toggleRefusals_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("animated") << "animated" << false;
+    QTest::newRow("downscaled") << "downscaled" << false;
+    QTest::newRow("partial") << "partial" << false;
+    QTest::newRow("motion photo") << "motion" << false;
+    QTest::newRow("SVG starts a translation") << "svg" << true;
+    QTest::newRow("plain image starts a translation") << "plain" << true;
+}
+
+void MainWindowTranslationTest::toggleRefusals()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, starts);
+    // No service configured: a started translation shows the settings hint at once.
+    ai_test::configure(QUrl(), QString(), QString());
+    MainWindow window;
+    show(window, filled(Qt::white), shownFile());
+    MainWindowTestAccess::ShownImage flags;
+    flags.sourceSize = QSize(400, 240);
+    flags.animated = kind == QLatin1String("animated");
+    flags.downscaled = kind == QLatin1String("downscaled");
+    flags.partial = kind == QLatin1String("partial");
+    flags.svg = kind == QLatin1String("svg");
+    Access::setShownImage(window, flags);
+    if (kind == QLatin1String("motion")) {
+        MotionPhotoInfo info;
+        info.videoOffset = 100;
+        info.videoSize = 100;
+        Access::setMotionPhoto(window, info);
+    }
+    Access::toggleImageTranslation(window);
+    QCOMPARE(Access::translationTextView(window)->toPlainText(),
+             starts ? QStringLiteral("Please configure API Key, Base URL, and Vision Model in Settings first.")
+                    : QString());
+    QCOMPARE(!window.assistantPanel()->isHidden(), starts);
+}
+
+void MainWindowTranslationTest::resetPutsTheOriginalBack()
+{
+    MainWindow window;
+    const QImage original = filled(Qt::white);
+    show(window, original, shownFile());
+    Access::setTranslation(window, filled(Qt::yellow), {}, false);
+    Access::showImageTranslation(window, true);
+    Access::translationTextView(window)->setPlainText(QStringLiteral("Hallo"));
+    Access::resetImageTranslation(window);
+    QVERIFY(Access::translatedImage(window).isNull());
+    QVERIFY(!Access::translationShown(window));
+    QCOMPARE(window.canvas()->image(), original);
+    QVERIFY(!toolbarTranslate(window)->isChecked());
+    QVERIFY(Access::translationTextView(window)->toPlainText().isEmpty());
+    QVERIFY(Access::translationToggleButton(window)->toolTip().isEmpty());
+    QVERIFY(!Access::saveTranslationButton(window)->isEnabled());
+    QVERIFY(Access::ocrLines(window).isEmpty());
+}
+
+void MainWindowTranslationTest::suggestedPath_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("suggested");
+    QTest::newRow("dots in the name") << "/pics/photo.2024.jpg" << "/pics/photo.2024-translated.png";
+    QTest::newRow("plain") << "/pics/a.png" << "/pics/a-translated.png";
+    QTest::newRow("no suffix") << "/pics/scan" << "/pics/scan-translated.png";
+}
+
+void MainWindowTranslationTest::suggestedPath()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, suggested);
+    QCOMPARE(translated_image::suggestedPath(shown), suggested);
+
+    // The window asks with that suggestion; a cancelled question writes nothing.
+    MainWindow window;
+    const QString path = shownFile(QStringLiteral("photo.2024.png"));
+    show(window, filled(Qt::white), path);
+    Access::setTranslation(window, filled(Qt::yellow), {}, true);
+    QString asked;
+    Access::setSavePathQuestion(window, [&asked](const QString &suggestion) {
+        asked = suggestion;
+        return QString();
+    });
+    Access::saveTranslatedImage(window);
+    QCOMPARE(asked, m_dir.filePath(QStringLiteral("photo.2024-translated.png")));
+    QTest::qWait(100);
+    QVERIFY(!QFile::exists(asked));
+}
+
+void MainWindowTranslationTest::saveRefusesTheShownFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("the same path") << "same";
+    QTest::newRow("a symbolic link to it") << "symlink";
+    QTest::newRow("a hard link to it") << "hardlink";
+    QTest::newRow("the path written another way") << "dotted";
+}
+
+void MainWindowTranslationTest::saveRefusesTheShownFile()
+{
+    QFETCH(QString, kind);
+    const QString path = m_dir.filePath(QStringLiteral("own-%1.png").arg(kind));
+    QVERIFY(filled(Qt::white).save(path, "PNG"));
+    const QByteArray before = readAll(path);
+    QString answer = path;
+    if (kind == QLatin1String("symlink")) {
+        answer = m_dir.filePath(QStringLiteral("link-to-own.png"));
+        QFile::remove(answer);
+        QVERIFY(QFile::link(path, answer));
+    } else if (kind == QLatin1String("hardlink")) {
+        answer = m_dir.filePath(QStringLiteral("hard-to-own.png"));
+        QFile::remove(answer);
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(answer).constData()), 0);
+    } else if (kind == QLatin1String("dotted")) {
+        answer = m_dir.path() + QStringLiteral("/./own-dotted.png");
+    }
+
+    MainWindow window;
+    show(window, filled(Qt::white), path);
+    Access::setTranslation(window, filled(Qt::yellow), {}, true);
+    Access::setSavePathQuestion(window, [answer](const QString &) { return answer; });
+    Access::saveTranslatedImage(window);
+    QCOMPARE(window.toastLabel()->text(), QStringLiteral("Choose another path to keep the original"));
+    QTest::qWait(200);
+    QCOMPARE(readAll(path), before);
+}
+
+void MainWindowTranslationTest::saveWritesPngWhateverTheSuffix()
+{
+    MainWindow window;
+    show(window, filled(Qt::white), shownFile());
+    const QImage translated = filled(Qt::yellow, QSize(400, 240));
+    Access::setTranslation(window, translated, {}, true);
+    const QString target = m_dir.filePath(QStringLiteral("chosen.jpg"));
+    QVERIFY(writeAll(target, "an older file"));
+    Access::setSavePathQuestion(window, [target](const QString &) { return target; });
+    Access::saveTranslatedImage(window);
+    QTRY_COMPARE_WITH_TIMEOUT(window.toastLabel()->text(), QStringLiteral("Translated image saved"), 30000);
+    QVERIFY(readAll(target).startsWith("\x89PNG\r\n\x1a\n"));
+    QImage back(target, "PNG");
+    QCOMPARE(back.convertToFormat(QImage::Format_ARGB32), translated);
+}
+
+void MainWindowTranslationTest::failedWriteLeavesTheTargetIntact()
+{
+    MainWindow window;
+    show(window, filled(Qt::white), shownFile());
+    Access::setTranslation(window, filled(Qt::yellow), {}, true);
+    const QString target = m_dir.filePath(QStringLiteral("keep-me.png"));
+    QVERIFY(writeAll(target, "the user's earlier file"));
+    Access::setSavePathQuestion(window, [target](const QString &) { return target; });
+    // A writer that gets half-way and fails, as a full disk would make it.
+    Access::setTranslatedImageEncoder(window, [](QIODevice *device, const QImage &) {
+        device->write("\x89PNG half");
+        return false;
+    });
+    Access::saveTranslatedImage(window);
+    QTRY_COMPARE_WITH_TIMEOUT(window.toastLabel()->text(), QStringLiteral("Unable to save translated image"), 30000);
+    QCOMPARE(readAll(target), QByteArray("the user's earlier file"));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("keep-me.png*")}, QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void MainWindowTranslationTest::loopbackTranslationShowsAndSavesTheImage()
+{
+    ChatService service;
+    QVERIFY(service.start());
+    ai_test::configure(service.baseUrl(), QStringLiteral("text-model"), QStringLiteral("vision-model"));
+    service.enqueue(ai_test::delayed(ai_test::answer(QStringLiteral("{\"regions\":[{\"id\":0,\"text\":\"Hello world\"},"
+                                                                   "{\"id\":1,\"text\":\"Second line\"}]}")),
+                                     1200));
+
+    QImage image(720, 420, QImage::Format_ARGB32);
+    image.fill(QColor(250, 246, 236));
+    QPainter painter(&image);
+    painter.setPen(QColor(30, 30, 30));
+    QFont font = painter.font();
+    font.setPixelSize(34);
+    painter.setFont(font);
+    painter.drawText(QRect(60, 80, 600, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("你好世界"));
+    painter.drawText(QRect(60, 200, 600, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("第二行文字"));
+    painter.end();
+    const QString path = m_dir.filePath(QStringLiteral("poster.png"));
+    QVERIFY(image.save(path, "PNG"));
+
+    // The recognition finds the two lines where they were drawn.
+    OcrWorkerPool::setEngineFactoryForTest([](const QString &) -> std::unique_ptr<OcrEngine> {
+        return std::make_unique<FixedEngine>(QVector<OcrLine>{
+            OcrLine{QRect(60, 80, 160, 50), QStringLiteral("你好世界"), 0.0f},
+            OcrLine{QRect(60, 200, 190, 50), QStringLiteral("第二行文字"), 0.0f}});
+    });
+    MainWindow window;
+    window.resize(1100, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.openImageFile(path, false));
+    QTRY_COMPARE_WITH_TIMEOUT(Access::ocrLines(window).size(), 2, 60000);
+    QCOMPARE(window.canvas()->image().size(), image.size());
+    const QImage original = window.canvas()->image();
+
+    // The assistant's primary button on the translate page.
+    Access::showAssistantPanel(window, true);
+    Access::aiRecognizeButton(window)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(service.requests().size(), 1, 30000);
+    QCOMPARE(ai_test::parse(service.requests().first()).parts, 1); // the recognised lines, no image
+    Access::setAiStartedMs(window, QDateTime::currentMSecsSinceEpoch() - 1000);
+    Access::tickAiProgress(window);
+    QVERIFY(widget_test::saveScreen(window.grab(), QStringLiteral("translation_progress")));
+
+    QTRY_VERIFY_WITH_TIMEOUT(Access::translationShown(window), 60000);
+    QCOMPARE(Access::translationTextView(window)->toPlainText(), QStringLiteral("Hello world\nSecond line"));
+    QVERIFY(window.canvas()->image() != original);
+    QCOMPARE(window.canvas()->image().size(), image.size());
+    QTest::qWait(50);
+    QVERIFY(widget_test::saveScreen(window.grab(), QStringLiteral("translation_canvas")));
+
+    Access::toggleImageTranslation(window);
+    QVERIFY(!Access::translationShown(window));
+    QCOMPARE(window.canvas()->image(), original);
+    QTest::qWait(50);
+    QVERIFY(widget_test::saveScreen(window.grab(), QStringLiteral("translation_original")));
+
+    const QString target = m_dir.filePath(QStringLiteral("poster-translated.png"));
+    Access::setSavePathQuestion(window, [](const QString &suggested) { return suggested; });
+    Access::saveTranslationButton(window)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(window.toastLabel()->text(), QStringLiteral("Translated image saved"), 30000);
+    OcrWorkerPool::instance()->waitForDone();
+    OcrWorkerPool::setEngineFactoryForTest({});
+    QImage saved(target, "PNG");
+    QCOMPARE(saved.convertToFormat(QImage::Format_ARGB32), Access::translatedImage(window).convertToFormat(QImage::Format_ARGB32));
+}
+
+QTEST_MAIN(MainWindowTranslationTest)
+#include "tst_mainwindowtranslation.moc"
