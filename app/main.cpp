@@ -6,6 +6,7 @@ int main(int argc, char **argv)
 {
     program_entry::enterProcess();
     program_entry::setApplicationAttributes();
+    program_entry::useRasterWidgetsOnly();
     program_entry::useOffscreenPlatformWithoutDisplay();
     ViewerApplication application(argc, argv);
     return program_entry::run(application, windowed_run::run);

@@ -40,6 +40,11 @@ void setApplicationAttributes()
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 }
 
+void useRasterWidgetsOnly()
+{
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+}
+
 void useOffscreenPlatformWithoutDisplay()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")

@@ -29,6 +29,9 @@ QString version();
 void enterProcess();
 // The three application attributes, in the order they must be set before the application object exists.
 void setApplicationAttributes();
+// Widgets paint with the raster engine only: nothing in the program draws with OpenGL, and a window that could
+// take OpenGL children makes the X11 platform load the whole OpenGL stack before its first paint.
+void useRasterWidgetsOnly();
 // Without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM there is no screen to show anything on: the offscreen
 // platform lets the command-line modes run on a headless machine.
 void useOffscreenPlatformWithoutDisplay();

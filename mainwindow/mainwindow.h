@@ -323,6 +323,7 @@ private:
 
     // Showing an image (mainwindowopen.cpp).
     void startImageDecode();
+    void startReducedDecode(const QString &path, quint64 generation, const QString &version, const CancelFlag &token);
     void dropShownMediumState();
     void applyLoadedImage(const LoadedImage &record);
 

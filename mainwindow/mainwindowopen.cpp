@@ -129,6 +129,9 @@ void MainWindow::startImageDecode()
         }
         if (record.image.isNull()) {
             qWarning() << "Image decode failed:" << path << record.error;
+            // The error card shows only on an empty canvas; a reduced first look may still be on it.
+            if (m_imageViewer && canvas() && canvas()->hasImage())
+                m_imageViewer->setImage(QImage());
             LoadedImage failure;
             failure.error = record.error;
             failure.failureKind = record.failureKind;
@@ -141,6 +144,36 @@ void MainWindow::startImageDecode()
     watcher->setFuture(QtConcurrent::run(imageDecodePool(), [path, token] {
         return loadViewerImage(path, kShownImageMaxDimension, kShownImageByteBudget, true, token);
     }));
+    startReducedDecode(path, generation, version, token);
+}
+
+// A large JPEG takes a while to decode in full. Beside that decode, libjpeg decodes it at the smallest
+// eighth of its size that still fills the canvas, and the canvas shows that until the full record arrives.
+// The reduced image stays on the canvas only: it is not the current image, is never cached, recognised or
+// edited, and it is dropped unless its own decode is still the one in flight.
+void MainWindow::startReducedDecode(const QString &path, quint64 generation, const QString &version,
+                                    const CancelFlag &token)
+{
+    const ImagePreviewLabel *label = canvas();
+    // Before the first layout the canvas has no size of its own yet; the window bounds it.
+    const QSize logical = label && label->isVisible() ? label->size() : size();
+    const QSize area = logical * devicePixelRatioF();
+
+    auto *watcher = new QFutureWatcher<LoadedImage>(this);
+    connect(watcher, &QFutureWatcher<LoadedImage>::finished, this, [this, watcher, path, generation, version, token] {
+        const LoadedImage record = watcher->result();
+        watcher->deleteLater();
+        if (record.image.isNull() || m_closed || !m_imageDecodeRunning || !m_currentImage.isNull()
+            || generation != m_openGeneration || path != m_currentPath || isVideoMode() || isCancelled(token)
+            || album_files::mediaFileVersion(path) != version)
+            return;
+        if (m_imageViewer)
+            m_imageViewer->setImage(record.image);
+        if (ImagePreviewLabel *shown = canvas())
+            shown->setActualSizeScale(record.sourceSize.width());
+    });
+    // The global pool: the decode pool's one thread is busy with the full decode.
+    watcher->setFuture(QtConcurrent::run([path, area, token] { return loadReducedJpeg(path, area, token); }));
 }
 
 void MainWindow::applyLoadedImage(const LoadedImage &record)

@@ -37,6 +37,18 @@ inline int budgetSide(qint64 byteBudget)
     return int(qBound<qint64>(1, side, 0x7fffffff));
 }
 
+// libjpeg decodes at M/8 of the stored size. The smallest M that still covers `area` when `source` is fitted
+// into it, or 0 when only a scale above 1/2 would: a reduced decode then saves too little to be worth a pass.
+inline int reducedJpegEighths(const QSize &source, const QSize &area)
+{
+    if (source.isEmpty() || area.isEmpty())
+        return 0;
+    const qint64 byWidth = (8 * qint64(area.width()) + source.width() - 1) / source.width();
+    const qint64 byHeight = (8 * qint64(area.height()) + source.height() - 1) / source.height();
+    const qint64 eighths = qMax<qint64>(1, qMin(byWidth, byHeight));
+    return eighths <= 4 ? int(eighths) : 0;
+}
+
 inline int clampDimension(int maxDimension)
 {
     return qBound(1, maxDimension, 4096);

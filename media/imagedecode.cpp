@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -147,11 +148,12 @@ LoadedImage loadReaderImage(const QString &path, int maxDimension, qint64 byteBu
     }
     const bool rotated = reader.transformation() & QImageIOHandler::TransformationRotate90;
 
-    const QImage read = reader.read();
+    QImage read = reader.read();
     result.error = reader.errorString();
     if (isCancelled(cancel))
         return LoadedImage();
-    result.image = viewerSrgbImage(read);
+    // Handed over, not shared: tagging a shared image with its colour space would copy every pixel.
+    result.image = viewerSrgbImage(std::move(read));
     if (rotated && scaled)
         result.sourceSize.transpose();
     if (result.image.isNull() && format == "png")
@@ -214,6 +216,32 @@ LoadedImage loadViewerImage(const QString &path, int maxDimension, qint64 byteBu
     if (suffix.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0)
         return loadSvgImage(path, clamped, byteBudget);
     return loadReaderImage(path, clamped, byteBudget, allowPixelCache, cancel);
+}
+
+LoadedImage loadReducedJpeg(const QString &path, const QSize &area, const CancelFlag &cancel)
+{
+    if (isCancelled(cancel))
+        return LoadedImage();
+    QImageReader reader(path, QByteArray());
+    reader.setAutoTransform(true);
+    if (reader.format() != "jpeg")
+        return LoadedImage();
+    const QSize stored = reader.size();
+    const bool rotated = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize shown = rotated ? stored.transposed() : stored;
+    const int eighths = decode_geometry::reducedJpegEighths(shown, area);
+    if (eighths == 0)
+        return LoadedImage();
+    // At most the decoder's own output size, so that Qt has nothing left to rescale.
+    reader.setScaledSize(QSize(qMax(1, stored.width() * eighths / 8), qMax(1, stored.height() * eighths / 8)));
+    QImage read = reader.read();
+    if (isCancelled(cancel) || read.isNull())
+        return LoadedImage();
+    LoadedImage result;
+    result.image = viewerSrgbImage(std::move(read));
+    result.sourceSize = shown;
+    result.downscaled = true;
+    return result;
 }
 
 LoadedImage loadViewerImageRegion(const QString &path, const QRect &sourceRect, int maxDimension, const CancelFlag &cancel)

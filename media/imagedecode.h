@@ -13,6 +13,12 @@
 LoadedImage loadViewerImage(const QString &path, int maxDimension, qint64 byteBudget, bool allowPixelCache,
                             const CancelFlag &cancel);
 
+// A quick first look at a large JPEG while its full decode runs: libjpeg decodes at 1/8, 1/4, 3/8 or 1/2 of
+// the size, the smallest of them that still covers `area` (device pixels) with the picture fitted into it.
+// `sourceSize` is the picture's displayed size and `downscaled` is set. The empty record when the file is
+// no JPEG, when it is too small for a reduced decode to pay off, when it cannot be read, or when the token is set.
+LoadedImage loadReducedJpeg(const QString &path, const QSize &area, const CancelFlag &cancel);
+
 // Decodes exactly `sourceRect` (clipped to the image) of a PNG or an untransformed JPEG, scaled down to fit
 // maxDimension; `sourceSize` is the whole image's size.
 LoadedImage loadViewerImageRegion(const QString &path, const QRect &sourceRect, int maxDimension, const CancelFlag &cancel);

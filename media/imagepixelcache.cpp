@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <utility>
 
 using namespace pixel_tiles;
 
@@ -95,6 +96,6 @@ LoadedImage readCachedImageRegion(const std::shared_ptr<ImagePixelCache> &cache,
 
     if (cache->colorSpace.isValid())
         output.setColorSpace(cache->colorSpace);
-    result.image = viewerSrgbImage(output);
+    result.image = viewerSrgbImage(std::move(output));
     return result;
 }

@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 using namespace pixel_tiles;
 
@@ -180,7 +181,7 @@ void finishPreview(PngStreamContext &ctx)
     if (ctx.result.image.isNull())
         return;
     ctx.result.image.setColorSpace(ctx.colorSpace);
-    ctx.result.image = viewerSrgbImage(ctx.result.image);
+    ctx.result.image = viewerSrgbImage(std::move(ctx.result.image));
 }
 
 void storeRowInBand(PngStreamContext &ctx, int width)

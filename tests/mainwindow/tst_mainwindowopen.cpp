@@ -9,7 +9,31 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <memory>
+#include <vector>
+
 using namespace navigation_test;
+
+namespace {
+
+// A JPEG four times the size of the window in each direction: large enough for a reduced first decode.
+const QSize kLargeJpeg(3240, 2832);
+
+// Occupies every thread of the global pool, so that the reduced decodes started meanwhile wait.
+class GlobalPoolBlocker
+{
+public:
+    GlobalPoolBlocker()
+    {
+        for (int i = 0; i < QThreadPool::globalInstance()->maxThreadCount(); ++i)
+            m_blockers.push_back(std::make_unique<PoolBlocker>(QThreadPool::globalInstance()));
+    }
+
+private:
+    std::vector<std::unique_ptr<PoolBlocker>> m_blockers;
+};
+
+} // namespace
 
 
 class TestMainWindowOpen : public QObject
@@ -173,6 +197,88 @@ private slots:
         QCOMPARE(window.imageDecodeStartCount(), 1);
         QVERIFY(window.imageFilesInCurrentDirectory().isEmpty());
         QVERIFY(!window.isScanRunning());
+    }
+
+    // While the full decode of a large JPEG runs, the canvas shows a reduced decode of it; the window's image
+    // is still the one to come, and the full decode then takes the canvas over.
+    void largeJpegShowsAReducedDecodeFirst()
+    {
+        QVERIFY(writeImage(path("large.jpg"), Qt::darkGreen, kLargeJpeg));
+        MainWindow window;
+        ImagePreviewLabel *canvas = window.canvas();
+        QVERIFY(canvas);
+        {
+            PoolBlocker decode(MainWindow::imageDecodePool());
+            QVERIFY(window.openImageFile(path("large.jpg"), false));
+            QVERIFY(waitUntil([&] { return canvas->hasImage(); }));
+            QVERIFY(window.currentImage().isNull());
+            QVERIFY(window.isImageDecodeRunning());
+            QVERIFY(!canvas->isImageLoading());
+            QVERIFY2(canvas->rotatedImageSize().width() * 2 <= kLargeJpeg.width(),
+                     qPrintable(QString::number(canvas->rotatedImageSize().width())));
+            QCOMPARE(window.previewCache().size(), 0);
+        }
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
+        QCOMPARE(window.currentImage().size(), kLargeJpeg);
+        QCOMPARE(canvas->rotatedImageSize(), kLargeJpeg);
+        QCOMPARE(window.imageDecodeStartCount(), 1);
+    }
+
+    // A reduced decode whose answer arrives after another open is never shown.
+    void reducedDecodeOfAnEarlierOpenIsDropped()
+    {
+        QVERIFY(writeImage(path("large.jpg"), Qt::darkGreen, kLargeJpeg));
+        QVERIFY(writeImage(path("next.png"), Qt::red, QSize(80, 60)));
+        MainWindow window;
+        ImagePreviewLabel *canvas = window.canvas();
+        {
+            PoolBlocker decode(MainWindow::imageDecodePool());
+            QVERIFY(window.openImageFile(path("large.jpg"), false));
+            // The reduced decode ends on its thread; its answer waits for the event loop.
+            QThreadPool::globalInstance()->waitForDone();
+            QVERIFY(window.openImageFile(path("next.png"), false));
+            QCoreApplication::processEvents();
+            QVERIFY(!canvas->hasImage());
+        }
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
+        QCOMPARE(window.currentImage().size(), QSize(80, 60));
+        QCOMPARE(canvas->rotatedImageSize(), QSize(80, 60));
+    }
+
+    // Once the full image is shown, a late reduced decode leaves it alone.
+    void reducedDecodeAfterTheFullImageIsDropped()
+    {
+        QVERIFY(writeImage(path("large.jpg"), Qt::darkGreen, kLargeJpeg));
+        MainWindow window;
+        {
+            GlobalPoolBlocker global;
+            QVERIFY(window.openImageFile(path("large.jpg"), false));
+            QVERIFY(waitUntil([&] { return !window.currentImage().isNull(); }));
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(window.canvas()->rotatedImageSize(), kLargeJpeg);
+        QCOMPARE(window.currentImage().size(), kLargeJpeg);
+    }
+
+    // A full decode that fails takes the reduced image off the canvas, so that the error card shows.
+    void failedFullDecodeTakesTheReducedImageOff()
+    {
+        QVERIFY(writeImage(path("large.jpg"), Qt::darkGreen, kLargeJpeg));
+        MainWindow window;
+        ImagePreviewLabel *canvas = window.canvas();
+        {
+            PoolBlocker decode(MainWindow::imageDecodePool());
+            QVERIFY(window.openImageFile(path("large.jpg"), false));
+            QVERIFY(waitUntil([&] { return canvas->hasImage(); }));
+            // Damaged before the full decode reads it.
+            QVERIFY(writeBytes(path("large.jpg"), QByteArray("\xff\xd8\xff", 3) + QByteArray(64, 'x')));
+            QVERIFY(touchLater(path("large.jpg")));
+        }
+        QVERIFY(waitUntil([&] { return window.imageLoadFailure().has_value() && idle(window); }));
+        QVERIFY(window.currentImage().isNull());
+        QVERIFY(!canvas->hasImage());
+        QVERIFY2(canvas->loadErrorTitle().contains("large.jpg"), qPrintable(canvas->loadErrorTitle()));
     }
 
     void failedDecodeShowsTheErrorCard()

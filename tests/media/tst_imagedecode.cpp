@@ -1,3 +1,4 @@
+#include "media/decodegeometry.h"
 #include "media/imagedecode.h"
 #include "media/imagepixelcache.h"
 
@@ -556,6 +557,89 @@ private slots:
         // Unchanged, the same archive decodes.
         const LoadedImage again = loadViewerImage(file, 4096, 96 << 20, true, CancelFlag());
         QCOMPARE(again.image.size(), QSize(6000, 4000));
+    }
+
+    void reducedJpegScale_data()
+    {
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<int>("eighths");
+        QTest::newRow("24 MP photo in a window") << QSize(6000, 4000) << QSize(810, 708) << 2;
+        QTest::newRow("an eighth covers the area") << QSize(6000, 4000) << QSize(750, 500) << 1;
+        QTest::newRow("the fitting side decides") << QSize(6000, 4000) << QSize(1000, 4000) << 2;
+        QTest::newRow("exactly a half") << QSize(4000, 3000) << QSize(2000, 1500) << 4;
+        QTest::newRow("more than a half") << QSize(4000, 3000) << QSize(2001, 1600) << 0;
+        QTest::newRow("smaller than the area") << QSize(640, 480) << QSize(810, 708) << 0;
+        QTest::newRow("one pixel of area") << QSize(6000, 4000) << QSize(1, 1) << 1;
+        QTest::newRow("no area") << QSize(6000, 4000) << QSize() << 0;
+        QTest::newRow("no source size") << QSize() << QSize(810, 708) << 0;
+    }
+    void reducedJpegScale()
+    {
+        QFETCH(QSize, source);
+        QFETCH(QSize, area);
+        QFETCH(int, eighths);
+        QCOMPARE(decode_geometry::reducedJpegEighths(source, area), eighths);
+    }
+
+    void reducedJpeg_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("orientation"); // 0: no Exif block
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QSize>("imageSize"); // empty: no reduced decode
+        QTest::addColumn<QSize>("sourceSize");
+        // Stored 1600 x 1200.
+        QTest::newRow("a quarter fills the area") << "large.jpg" << 0 << QSize(400, 300) << QSize(400, 300) << QSize(1600, 1200);
+        QTest::newRow("the tighter side decides") << "large.jpg" << 0 << QSize(500, 300) << QSize(400, 300) << QSize(1600, 1200);
+        QTest::newRow("rounded up to the next eighth") << "large.jpg" << 0 << QSize(450, 340) << QSize(600, 450) << QSize(1600, 1200);
+        QTest::newRow("half") << "large.jpg" << 0 << QSize(800, 600) << QSize(800, 600) << QSize(1600, 1200);
+        QTest::newRow("more than half is left to the full decode") << "large.jpg" << 0 << QSize(900, 700) << QSize() << QSize(-1, -1);
+        QTest::newRow("rotated by Exif") << "rotated.jpg" << 6 << QSize(300, 400) << QSize(300, 400) << QSize(1200, 1600);
+        QTest::newRow("content decides, not the suffix") << "jpeg-named.png" << 0 << QSize(200, 150) << QSize(200, 150) << QSize(1600, 1200);
+        QTest::newRow("PNG") << "large.png" << 0 << QSize(400, 300) << QSize() << QSize(-1, -1);
+        QTest::newRow("missing file") << "missing.jpg" << 0 << QSize(400, 300) << QSize() << QSize(-1, -1);
+    }
+    void reducedJpeg()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, orientation);
+        QFETCH(QSize, area);
+        QFETCH(QSize, imageSize);
+        QFETCH(QSize, sourceSize);
+        const QImage picture = testPicture(1600, 1200);
+        QString file = path(name);
+        if (name.endsWith(QLatin1String("large.png")))
+            file = saveImage(name, picture, "png");
+        else if (!name.startsWith(QLatin1String("missing")))
+            file = saveBytes(name, orientation ? withExifOrientation(jpegBytes(picture), orientation) : jpegBytes(picture));
+        QVERIFY(!file.isEmpty());
+
+        const LoadedImage result = loadReducedJpeg(file, area, CancelFlag());
+        QCOMPARE(result.image.isNull(), imageSize.isEmpty());
+        if (!imageSize.isEmpty())
+            QCOMPARE(result.image.size(), imageSize);
+        QCOMPARE(result.sourceSize, sourceSize);
+        QCOMPARE(result.downscaled, !imageSize.isEmpty());
+        QVERIFY(result.error.isEmpty());
+        if (imageSize.isEmpty())
+            return;
+        // The same picture as the full decode, only smaller (and turned like it).
+        const LoadedImage full = loadViewerImage(file, 4096, 96 << 20, false, CancelFlag());
+        const QImage expected = full.image.scaled(imageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const int difference = meanDifference(result.image.convertToFormat(QImage::Format_RGB32),
+                                              expected.convertToFormat(QImage::Format_RGB32));
+        QVERIFY2(difference < 6, qPrintable(QString::number(difference)));
+    }
+
+    void reducedJpegCancelled()
+    {
+        const QString file = saveBytes(QStringLiteral("cancelled.jpg"), jpegBytes(testPicture(1600, 1200)));
+        const CancelFlag flag = makeCancelFlag();
+        cancel(flag);
+        const LoadedImage result = loadReducedJpeg(file, QSize(400, 300), flag);
+        QVERIFY(result.image.isNull());
+        QVERIFY(result.error.isEmpty());
     }
 
     void cancelledAtEntry()
