@@ -40,7 +40,7 @@ bool writeWhole(const QString &path, const QByteArray &bytes)
 }
 
 // Feeds the whole partial file to the digest; its size, or -1 when it cannot be read.
-qint64 hashPartialFile(const QString &path, const std::shared_ptr<QCryptographicHash> &hash)
+qint64 hashPartialFile(const QString &path, const std::shared_ptr<Sha256Digest> &hash)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -115,7 +115,7 @@ void UpdateService::startDownload()
         fail(QStringLiteral("download"), QStringLiteral("ManifestWriteFailed"), true);
         return;
     }
-    m_hash = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
+    m_hash = std::make_shared<Sha256Digest>();
     if (resume.isEmpty()) {
         beginDownload(0);
         return;
@@ -202,7 +202,7 @@ void UpdateService::receive(QNetworkReply *reply, qint64 offset, const std::shar
                     error = QStringLiteral("FileWriteFailed");
                 } else {
                     m_received = 0;
-                    m_hash = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
+                    m_hash = std::make_shared<Sha256Digest>();
                 }
             }
             transfer->lastByte = m_manifest.size - 1;

@@ -31,7 +31,7 @@ UpdateService::UpdateService(QObject *parent)
 UpdateService::UpdateService(const UpdateConfig &config, QObject *parent)
     : QObject(parent)
     , m_config(config)
-    , m_hash(std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256))
+    , m_hash(std::make_shared<Sha256Digest>())
 {
     g_instance = this;
     m_network = new QNetworkAccessManager(this);

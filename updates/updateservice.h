@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QObject>
 #include <QString>
@@ -12,6 +11,7 @@
 
 #include "updates/macupdateinstaller.h"
 #include "updates/manifest.h"
+#include "updates/sha256digest.h"
 #include "updates/updateconfig.h"
 
 class QNetworkAccessManager;
@@ -151,7 +151,7 @@ private:
     QByteArray m_manifestBytes;
     QByteArray m_signatureBytes;
     QFile m_partFile;
-    std::shared_ptr<QCryptographicHash> m_hash;
+    std::shared_ptr<Sha256Digest> m_hash;
     qint64 m_received = 0;
     int m_failures = 0;
     bool m_busy = false;
