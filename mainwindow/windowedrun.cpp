@@ -44,18 +44,18 @@ bool closeEveryWindow(const ViewerWindows &registry)
 
 void installUpdateHooks(updates::UpdateService &service, ViewerWindows &registry)
 {
-    service.mayExitHook = [&registry] {
+    service.m_prepareExit = [&registry] {
         for (MainWindow *window : registry.windows()) {
             if (!window->prepareUpdateExit())
                 return false;
         }
         return true;
     };
-    service.saveSessionHook = [&registry, &service] {
+    service.m_saveSession = [&registry, &service] {
         if (MainWindow *window = registry.activeWindow())
-            window->saveUpdateSession(service.stagedBuild());
+            window->saveUpdateSession(service.manifest().build);
     };
-    service.discardSessionHook = [] {
+    service.m_clearSession = [] {
         QSettings settings;
         settings.remove(QStringLiteral("updates/restartSession"));
         settings.sync();

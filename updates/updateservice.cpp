@@ -1,15 +1,41 @@
 #include "updates/updateservice.h"
 
+#include "updates/updateproxy.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSettings>
+#include <QStandardPaths>
+
+// The service itself: construction, states, the failure record and the update settings. The feed check is in
+// updatecheck.cpp, the download in updatedownload.cpp, the cache in updatecache.cpp.
 namespace updates {
 
 namespace {
+
 UpdateService *g_instance = nullptr;
+
+bool settingFlag(const QString &key)
+{
+    return QSettings().value(key, true).toBool();
 }
 
+} // namespace
+
 UpdateService::UpdateService(QObject *parent)
+    : UpdateService(UpdateConfig::fromBuild(), parent)
+{
+}
+
+UpdateService::UpdateService(const UpdateConfig &config, QObject *parent)
     : QObject(parent)
+    , m_config(config)
+    , m_hash(std::make_shared<Sha256Digest>())
 {
     g_instance = this;
+    m_network = new QNetworkAccessManager(this);
+    m_network->setProxyFactory(new SystemUpdateProxy);
 }
 
 UpdateService::~UpdateService()
@@ -23,8 +49,83 @@ UpdateService *UpdateService::instance()
     return g_instance;
 }
 
-void UpdateService::check(bool)
+void UpdateService::setState(State state, const QString &status)
 {
+    m_state = state;
+    m_status = status;
+    emit changed();
+}
+
+void UpdateService::fail(const QString &kind, const QString &code, bool retryable)
+{
+    m_error = UpdateError{kind, code, retryable, m_manifest.build, QStringLiteral("Retry or download manually")};
+    ++m_failures;
+    setState(Failed, kind + QStringLiteral(": ") + code);
+}
+
+bool UpdateService::enabled() const
+{
+    return m_config.feedUrl.toString().startsWith(QLatin1String("https://")) && !m_config.publicKey.isEmpty();
+}
+
+bool UpdateService::canInstall() const
+{
+    return enabled() && installedCopy();
+}
+
+bool UpdateService::autoCheckEnabled()
+{
+    return settingFlag(QStringLiteral("updates/autoCheck")) && settingFlag(QStringLiteral("updates/autoDownload"));
+}
+
+void UpdateService::setAutoCheckEnabled(bool enabled)
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("updates/autoCheck"), enabled);
+    settings.setValue(QStringLiteral("updates/autoDownload"), enabled);
+    settings.sync();
+}
+
+bool UpdateService::titleBarButtonEnabled()
+{
+    return settingFlag(QStringLiteral("update/showTitleBarButton"));
+}
+
+void UpdateService::setTitleBarButtonEnabled(bool enabled)
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("update/showTitleBarButton"), enabled);
+    settings.sync();
+}
+
+bool UpdateService::shouldShowTitleBarButton() const
+{
+    if (!enabled() || !titleBarButtonEnabled())
+        return false;
+    if (QSettings().value(QStringLiteral("updates/ignoredVersion")).toString() == m_manifest.version)
+        return false;
+    switch (m_state) {
+    case Available:
+    case Downloading:
+    case Verifying:
+    case Ready:
+    case PreparingExit:
+    case PreparingUpdate:
+        return true;
+    case Failed:
+        return m_manifest.newerThan(QCoreApplication::applicationVersion());
+    default:
+        return false;
+    }
+}
+
+void UpdateService::cancel()
+{
+    if (m_state == PreparingUpdate || m_state == Restarting || m_state == QuittingAfterUpdate)
+        return;
+    setState(Cancelled, QStringLiteral("Cancelled / 已取消"));
+    if (m_reply)
+        m_reply->abort();
 }
 
 bool UpdateService::prepareForClose()
@@ -34,6 +135,11 @@ bool UpdateService::prepareForClose()
 
 void UpdateService::abortPreparedInstall()
 {
+}
+
+QString UpdateService::cacheRoot()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/updates");
 }
 
 } // namespace updates

@@ -1,41 +1,165 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
+#include <memory>
 
 #include "updates/macupdateinstaller.h"
+#include "updates/manifest.h"
+#include "updates/sha256digest.h"
+#include "updates/updateconfig.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace updates {
 
-// The one update service of a windowed run. Feed checks, downloads and installs come later; for now the
-// service exists, answers the window's questions and never prepares an install.
+// The last failure of the update service; a check starts from the empty record.
+struct UpdateError {
+    QString kind;   // "network", "manifest", "download", "verify", "install" or "recovery"
+    QString code;   // a CamelCase word
+    bool retryable = false;
+    qint64 build = 0; // the build of the release in hand when the failure was recorded
+    QString action;
+};
+
+// The one update service of a windowed run: the state the update user interface shows, the offered release
+// with its signed bytes, the last failure, the download in hand and the network access of all update
+// requests. GUI thread only; background work runs on the global pool and reports back through watchers.
 class UpdateService : public QObject
 {
     Q_OBJECT
 
 public:
+    enum State {
+        Idle,
+        Checking,
+        UpToDate,
+        Available,
+        Downloading,
+        Verifying,
+        Ready,
+        PreparingExit,
+        PreparingUpdate,
+        Restarting,
+        Completed,
+        Cancelled,
+        Failed,
+        ManualRequired,
+        QuittingAfterUpdate,
+    };
+
+    // With the release endpoints and signing key this program was built with.
     explicit UpdateService(QObject *parent = nullptr);
+    UpdateService(const UpdateConfig &config, QObject *parent);
     ~UpdateService() override;
 
     // The live service, or null in the command-line and self-test runs.
     static UpdateService *instance();
 
+    State state() const { return m_state; }
+    QString statusText() const { return m_status; }
+    UpdateError error() const { return m_error; }
+    Manifest manifest() const { return m_manifest; }
+    // Failures since the last successful check; the timed checks back off by it.
+    int failureCount() const { return m_failures; }
+    // The cache folder of the update in hand and its staged bundle; empty when none.
+    QString downloadDir() const { return m_downloadDir; }
+    QString stagedBundle() const { return m_stagedBundle; }
+
+    void setState(State state, const QString &status);
+    void fail(const QString &kind, const QString &code, bool retryable);
+
+    // A feed address and an update-signing key were built in.
+    bool enabled() const;
+    bool canInstall() const;
+    static bool autoCheckEnabled();
+    static void setAutoCheckEnabled(bool enabled);
+    static bool titleBarButtonEnabled();
+    static void setTitleBarButtonEnabled(bool enabled);
+    bool shouldShowTitleBarButton() const;
+
+    // Fetches, verifies and parses the signed feed. manual is false for the timed and start-up checks, which
+    // treat an ignored version as up to date.
     void check(bool manual);
+    // One GET of at most maxBytes over https; done gets the body, a failure is recorded instead.
+    void request(const QUrl &url, qint64 maxBytes, std::function<void(QByteArray)> done);
+
+    // Prepares the cache folder of the offered release and starts or resumes its download.
+    void startDownload();
+    // Fetches the archive from byte offset; that many bytes are already in "download.part" and in the digest.
+    void beginDownload(qint64 offset);
+    // Adopts a complete, verified download from the cache; true when a verification was started.
+    bool restoreCachedUpdate(bool adoptAny, bool downloadOnMiss, bool onlyIfAutomatic);
+    // Removes outdated releases from the cache in the background; then, when given, runs on the GUI thread once
+    // the task has finished, so that nothing else works on a folder the cleanup may remove.
+    void cleanupCache(std::function<void()> then = nullptr);
+
+    // Stops what runs: state Cancelled, the request in flight aborted.
+    void cancel();
     // False refuses a close while an install is being prepared; none ever is yet.
     bool prepareForClose();
     void abortPreparedInstall();
-    // The build number of the staged update, 0 while none is staged.
-    qint64 stagedBuild() const { return 0; }
 
-    std::function<bool()> mayExitHook;
-    std::function<void()> saveSessionHook;
-    std::function<void()> discardSessionHook;
+    // "<cache location>/updates": one folder per downloaded release.
+    static QString cacheRoot();
+
+    // Time limits of a feed request (60 s) and of one archive fetch (10 min), shortened by tests.
+    void setRequestTimeout(int milliseconds) { m_requestTimeoutMs = milliseconds; }
+    void setDownloadTimeout(int milliseconds) { m_downloadTimeoutMs = milliseconds; }
+    // Whether this copy may install updates (an installed direct distribution); tests stand in for a bundle.
+    void setInstalledProbe(std::function<bool()> probe) { m_installed = std::move(probe); }
+    // Bytes free on the volume of a folder; tests stand in for a full disk.
+    void setFreeSpaceProbe(std::function<qint64(const QString &)> probe) { m_freeSpace = std::move(probe); }
+
+    // Hooks the program entry sets: may the program quit for an install (empty: no), save the active
+    // window's viewing session for the pending build, drop a saved session.
+    std::function<bool()> m_prepareExit;
+    std::function<void()> m_saveSession;
+    std::function<void()> m_clearSession;
 
 signals:
     void changed();
-    void progress(qint64 received, qint64 total);
+    void progress(qint64 done, qint64 total);
+
+private:
+    struct Transfer;
+
+    void continueAfterCheck();
+    void manifestStep(const QUrl &address, bool manual, const QByteArray &bytes);
+    void signatureStep(bool manual, const QByteArray &signature);
+    void receive(QNetworkReply *reply, qint64 offset, const std::shared_ptr<Transfer> &transfer);
+    void completeDownload(QNetworkReply *reply, qint64 offset, const std::shared_ptr<Transfer> &transfer);
+    QString resumeFolder() const;
+    bool installedCopy() const { return m_installed ? m_installed() : MacUpdateInstaller::installed(); }
+
+    UpdateConfig m_config;
+    QNetworkAccessManager *m_network = nullptr;
+    QNetworkReply *m_reply = nullptr;
+    State m_state = Idle;
+    QString m_status;
+    QString m_downloadDir;
+    QString m_stagedBundle;
+    QString m_transactionDir;
+    Manifest m_manifest;
+    UpdateError m_error;
+    QByteArray m_manifestBytes;
+    QByteArray m_signatureBytes;
+    QFile m_partFile;
+    std::shared_ptr<Sha256Digest> m_hash;
+    qint64 m_received = 0;
+    int m_failures = 0;
+    bool m_busy = false;
+
+    int m_requestTimeoutMs = 60000;
+    int m_downloadTimeoutMs = 600000;
+    std::function<qint64(const QString &)> m_freeSpace;
+    std::function<bool()> m_installed;
 };
 
 } // namespace updates

@@ -137,11 +137,11 @@ private slots:
         MainWindow primary;
         ViewerWindows registry(&primary);
         windowed_run::installUpdateHooks(service, registry);
-        QVERIFY(service.mayExitHook && service.saveSessionHook && service.discardSessionHook);
-        QVERIFY(service.mayExitHook()); // no window
+        QVERIFY(service.m_prepareExit && service.m_saveSession && service.m_clearSession);
+        QVERIFY(service.m_prepareExit()); // no window
         registry.adopt(&primary);
-        QVERIFY(service.mayExitHook());
-        service.saveSessionHook(); // the active window keeps its state; nothing to check without an update
+        QVERIFY(service.m_prepareExit());
+        service.m_saveSession(); // the active window keeps its state; nothing to check without an update
     }
 
     void discardSessionHookForgetsTheKeptState()
@@ -152,7 +152,7 @@ private slots:
         windowed_run::installUpdateHooks(service, registry);
         QSettings().setValue(QStringLiteral("updates/restartSession"), QStringLiteral("{\"path\":\"/a.jpg\"}"));
         QSettings().setValue(QStringLiteral("updates/autoCheck"), true);
-        service.discardSessionHook();
+        service.m_clearSession();
         QSettings onDisk(QSettings().fileName(), QSettings::IniFormat);
         QVERIFY(!onDisk.contains(QStringLiteral("updates/restartSession")));
         QVERIFY(onDisk.contains(QStringLiteral("updates/autoCheck")));

@@ -1,8 +1,9 @@
 #include "support/chatservice.h"
 
+#include "support/testtls.h"
+
 #include <QDir>
 #include <QPointer>
-#include <QProcess>
 #include <QSslSocket>
 #include <QTimer>
 
@@ -227,17 +228,12 @@ bool ChatService::makeCertificate(const QString &folder, QSslCertificate *certif
 {
     const QString certPath = QDir(folder).filePath(QStringLiteral("service.crt"));
     const QString keyPath = QDir(folder).filePath(QStringLiteral("service.key"));
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), keyPath,
-                   QStringLiteral("-out"), certPath, QStringLiteral("-days"), QStringLiteral("1"),
-                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")});
-    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(openssl.readAllStandardError());
+    if (!testtls::runOpenssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                              QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), keyPath,
+                              QStringLiteral("-out"), certPath, QStringLiteral("-days"), QStringLiteral("1"),
+                              QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")},
+                             error))
         return false;
-    }
     QFile certFile(certPath);
     QFile keyFile(keyPath);
     if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))

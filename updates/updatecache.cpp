@@ -1,0 +1,195 @@
+#include "updates/updateservice.h"
+
+#include "updatehelper/buildinfo.h"
+#include "updatehelper/updateclock.h"
+#include "updates/updatecachefolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QtConcurrent>
+
+#include <algorithm>
+
+// Updates downloaded in an earlier run: finding, re-verifying and adopting one, what a check does once it found
+// a release, and removing outdated releases from the cache.
+namespace updates {
+
+namespace {
+
+constexpr int kRestoreFolders = 64;
+constexpr int kCleanupFolders = 256;
+constexpr qint64 kMaximumAgeSeconds = 30 * 86400;
+
+struct Candidate {
+    QString folder;
+    Manifest manifest;
+    QByteArray manifestBytes;
+    QByteArray signatureBytes;
+};
+
+struct RestoreResult {
+    bool ok = false;
+    QString folder;
+    Manifest manifest;
+    QByteArray manifestBytes;
+    QByteArray signatureBytes;
+    QString stagedBundle;
+};
+
+// Re-verifies the candidates in order and adopts the first that holds; a bundle that no longer matches its
+// release is staged afresh from a copy of the download, leaving the candidate's folder as it was.
+RestoreResult verifyCandidates(const QVector<Candidate> &candidates, const QString &cache, const QByteArray &key)
+{
+    for (const Candidate &candidate : candidates) {
+        QString staged;
+        QString error;
+        if (installer::reuseStagedWithKey(key, candidate.folder, candidate.manifest, &staged, &error))
+            return {true, candidate.folder, candidate.manifest, candidate.manifestBytes, candidate.signatureBytes,
+                    staged};
+        if (error != QLatin1String("BundleIdentityMismatch"))
+            continue;
+        const QString copy = cachefolders::makeReleaseFolder(cache);
+        if (copy.isEmpty())
+            continue;
+        bool copied = true;
+        for (const QString &name : {QStringLiteral("manifest.json"), QStringLiteral("manifest.json.sig"),
+                                    QStringLiteral("download.part")})
+            copied = QFile::copy(QDir(candidate.folder).filePath(name), QDir(copy).filePath(name)) && copied;
+        if (copied
+            && installer::stageWithKey(key, QDir(copy).filePath(QStringLiteral("download.part")), copy,
+                                       candidate.manifest, &staged, &error))
+            return {true, copy, candidate.manifest, candidate.manifestBytes, candidate.signatureBytes, staged};
+        QDir(copy).removeRecursively();
+    }
+    return {};
+}
+
+// Keeps the folder in hand, everything that is not a signed release of this product, the two newest signed
+// releases that are newer than the running version, and any later one younger than 30 days.
+void cleanup(const QString &cache, const QString &kept, const QString &runningVersion, const QByteArray &key)
+{
+    const QDateTime now = macupdate::currentUtc();
+    int valid = 0;
+    for (const QString &folder : cachefolders::newestFolders(cache, kCleanupFolders)) {
+        if (folder == kept || !cachefolders::plainFolder(folder))
+            continue;
+        QByteArray bytes;
+        QByteArray signature;
+        if (!cachefolders::readSignedManifest(folder, &bytes, &signature)
+            || !verifyManifestSignature(bytes, signature, key))
+            continue;
+        const QJsonObject root = QJsonDocument::fromJson(bytes).object();
+        if (root.value(QStringLiteral("product")).toString() != QLatin1String("orvex")
+            || root.value(QStringLiteral("channel")).toString() != QLatin1String("stable"))
+            continue;
+        Manifest manifest;
+        QString error;
+        if (!Manifest::parse(bytes, QStringLiteral("stable"), macupdate::platformKey(), &manifest, &error))
+            continue;
+        const bool newer = manifest.newerThan(runningVersion);
+        const bool old = QFileInfo(folder).lastModified().toUTC() < now.addSecs(-kMaximumAgeSeconds);
+        if (!newer || (valid >= 2 && old))
+            QDir(folder).removeRecursively();
+        ++valid;
+    }
+}
+
+} // namespace
+
+void UpdateService::continueAfterCheck()
+{
+    if (!enabled() || !installedCopy())
+        return;
+    if (!restoreCachedUpdate(false, autoCheckEnabled(), true) && autoCheckEnabled())
+        startDownload();
+}
+
+bool UpdateService::restoreCachedUpdate(bool adoptAny, bool downloadOnMiss, bool onlyIfAutomatic)
+{
+    if (m_reply || m_busy || m_state == Ready)
+        return false;
+    const QString ignored = QSettings().value(QStringLiteral("updates/ignoredVersion")).toString();
+    const QString running = QCoreApplication::applicationVersion();
+    QVector<Candidate> candidates;
+    for (const QString &folder : cachefolders::newestFolders(cacheRoot(), kRestoreFolders)) {
+        const QDir dir(folder);
+        Candidate candidate{folder, Manifest(), QByteArray(), QByteArray()};
+        qint64 partSize = 0;
+        QString error;
+        if (!cachefolders::plainFolder(folder) || !cachefolders::regularFile(dir.filePath(QStringLiteral("manifest.json")))
+            || !cachefolders::regularFile(dir.filePath(QStringLiteral("manifest.json.sig")))
+            || !cachefolders::regularFile(dir.filePath(QStringLiteral("download.part")), &partSize)
+            || !cachefolders::readSignedManifest(folder, &candidate.manifestBytes, &candidate.signatureBytes)
+            || !verifyManifestSignature(candidate.manifestBytes, candidate.signatureBytes, m_config.publicKey)
+            || !Manifest::parse(candidate.manifestBytes, QStringLiteral("stable"), macupdate::platformKey(),
+                                &candidate.manifest, &error))
+            continue;
+        const Manifest &release = candidate.manifest;
+        if (!release.newerThan(running) || release.version == ignored
+            || cachefolders::needsNewerSystem(release.minimumOS) || partSize != release.size)
+            continue;
+        if (!adoptAny
+            && (release.build != m_manifest.build || release.version != m_manifest.version
+                || release.sha256 != m_manifest.sha256 || release.size != m_manifest.size))
+            continue;
+        candidates << candidate;
+    }
+    if (candidates.isEmpty())
+        return false;
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+        return compareVersions(a.manifest.version, b.manifest.version) > 0;
+    });
+
+    const State previousState = m_state;
+    const QString previousStatus = m_status;
+    m_busy = true;
+    setState(Verifying, QStringLiteral("Verifying cached update / 正在校验已下载更新"));
+    auto *watcher = new QFutureWatcher<RestoreResult>(this);
+    connect(watcher, &QFutureWatcher<RestoreResult>::finished, this,
+            [=] {
+                watcher->deleteLater();
+                m_busy = false;
+                if (m_state == Cancelled)
+                    return;
+                const RestoreResult result = watcher->result();
+                if (result.ok) {
+                    m_downloadDir = result.folder;
+                    m_stagedBundle = result.stagedBundle;
+                    if (adoptAny) {
+                        m_manifest = result.manifest;
+                        m_manifestBytes = result.manifestBytes;
+                        m_signatureBytes = result.signatureBytes;
+                    }
+                    setState(Ready, QStringLiteral("Ready to restart / 已就绪，可重启安装"));
+                    return;
+                }
+                setState(previousState, previousStatus);
+                if (adoptAny) {
+                    if (autoCheckEnabled())
+                        check(false);
+                } else if (downloadOnMiss && (!onlyIfAutomatic || autoCheckEnabled())) {
+                    startDownload();
+                }
+            });
+    watcher->setFuture(QtConcurrent::run(verifyCandidates, candidates, cacheRoot(), m_config.publicKey));
+    return true;
+}
+
+void UpdateService::cleanupCache(std::function<void()> then)
+{
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [watcher, then] {
+        watcher->deleteLater();
+        if (then)
+            then();
+    });
+    watcher->setFuture(QtConcurrent::run(cleanup, cacheRoot(), m_downloadDir, QCoreApplication::applicationVersion(),
+                                         m_config.publicKey));
+}
+
+} // namespace updates

@@ -1,0 +1,146 @@
+#include "updates/updateservice.h"
+
+#include "updatehelper/buildinfo.h"
+#include "updatehelper/updateclock.h"
+#include "updates/updatecachefolders.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSettings>
+#include <QSysInfo>
+#include <QTimer>
+
+// The feed check: the signed manifest and its signature over https, and the one request primitive both use.
+namespace updates {
+
+namespace {
+
+using cachefolders::kManifestCap;
+using cachefolders::kSignatureCap;
+constexpr qint64 kMiB = 1048576;
+
+qint64 nowSeconds()
+{
+    return macupdate::currentUtc().toSecsSinceEpoch();
+}
+
+// The feed address with every "{{arch}}" replaced by the architecture this program was built for. QUrl
+// percent-encodes the braces when it prints a path, so both spellings are replaced.
+QUrl withArchitecture(const QUrl &url)
+{
+    QString text = url.toString();
+    const QString architecture = QSysInfo::buildCpuArchitecture();
+    text.replace(QStringLiteral("{{arch}}"), architecture);
+    text.replace(QStringLiteral("%7B%7Barch%7D%7D"), architecture);
+    return QUrl(text);
+}
+
+} // namespace
+
+void UpdateService::check(bool manual)
+{
+    if (m_busy || m_reply || m_state == Verifying || m_state == Ready || m_state == PreparingUpdate
+        || m_state == Restarting || m_state == QuittingAfterUpdate)
+        return;
+    if (!enabled()) {
+        setState(ManualRequired, QStringLiteral("Development / unconfigured distribution: manual update required"));
+        return;
+    }
+    m_error = UpdateError();
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("updates/lastAttempt"), nowSeconds());
+    }
+    setState(Checking, QStringLiteral("Checking / 正在检查"));
+    const QUrl address = withArchitecture(feedUrl(m_config.feedUrl, downloadSource(), m_config));
+    request(address, kManifestCap, [this, address, manual](const QByteArray &bytes) {
+        manifestStep(address, manual, bytes);
+    });
+}
+
+void UpdateService::manifestStep(const QUrl &address, bool manual, const QByteArray &bytes)
+{
+    m_manifestBytes = bytes;
+    request(QUrl(address.toString() + QStringLiteral(".sig")), kSignatureCap,
+            [this, manual](const QByteArray &signature) { signatureStep(manual, signature); });
+}
+
+void UpdateService::signatureStep(bool manual, const QByteArray &signature)
+{
+    if (!verifyManifestSignature(m_manifestBytes, signature, m_config.publicKey)) {
+        fail(QStringLiteral("manifest"), QStringLiteral("SignatureMismatch"), false);
+        return;
+    }
+    m_signatureBytes = signature;
+    QString error;
+    if (!Manifest::parse(m_manifestBytes, QStringLiteral("stable"), macupdate::platformKey(), &m_manifest, &error)) {
+        fail(QStringLiteral("manifest"), error, false);
+        return;
+    }
+    QSettings settings;
+    settings.setValue(QStringLiteral("updates/lastSuccess"), nowSeconds());
+    m_failures = 0;
+
+    if (!m_manifest.newerThan(QCoreApplication::applicationVersion())) {
+        setState(UpToDate, QStringLiteral("Up to date / 已是最新版本"));
+        return;
+    }
+    if (cachefolders::needsNewerSystem(m_manifest.minimumOS)) {
+        setState(ManualRequired, QStringLiteral("Unsupported macOS / 系统版本不兼容"));
+        return;
+    }
+    if (!manual && settings.value(QStringLiteral("updates/ignoredVersion")).toString() == m_manifest.version) {
+        setState(UpToDate, QStringLiteral("Version ignored / 已忽略此版本"));
+        return;
+    }
+    setState(Available, QStringLiteral("%1 \u2014 %2 MB").arg(m_manifest.version).arg(m_manifest.size / kMiB));
+    continueAfterCheck();
+}
+
+void UpdateService::request(const QUrl &url, qint64 maxBytes, std::function<void(QByteArray)> done)
+{
+    if (url.scheme() != QLatin1String("https")) {
+        fail(QStringLiteral("network"), QStringLiteral("InsecureURL"), false);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setRawHeader("User-Agent", "Orvex-Updater/1");
+    request.setRawHeader("Cache-Control", "no-cache");
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    QNetworkReply *reply = m_network->get(request);
+    m_reply = reply;
+    auto body = std::make_shared<QByteArray>();
+    reply->setReadBufferSize(maxBytes + 1);
+
+    // The limit covers the whole request, however steadily the bytes arrive.
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
+    timer->start(m_requestTimeoutMs);
+
+    connect(reply, &QNetworkReply::readyRead, this, [reply, body, maxBytes] {
+        body->append(reply->readAll());
+        if (body->size() > maxBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, body, maxBytes, done] {
+        if (reply == m_reply)
+            m_reply = nullptr;
+        body->append(reply->readAll());
+        const bool good = reply->error() == QNetworkReply::NoError
+            && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200
+            && body->size() <= maxBytes;
+        reply->deleteLater();
+        if (m_state == Cancelled)
+            return;
+        if (good)
+            done(*body);
+        else
+            fail(QStringLiteral("network"), QStringLiteral("NetworkOrSizeFailure"), true);
+    });
+}
+
+} // namespace updates

@@ -1,0 +1,308 @@
+#include "updates/updateservice.h"
+
+#include "updatehelper/updateclock.h"
+#include "updates/updatecachefolders.h"
+
+#include <QDir>
+#include <QFutureWatcher>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStorageInfo>
+#include <QTimer>
+#include <QUuid>
+#include <QtConcurrent>
+
+#include <sys/stat.h>
+
+// The archive download: its cache folder, resume from a partial file, the range checks on every response, the
+// running digest, and verification and unpacking on a worker until the update is ready.
+namespace updates {
+
+namespace {
+
+constexpr qint64 kBlock = 1048576;
+const QString kPart = QStringLiteral("download.part");
+
+struct StageResult {
+    bool ok = false;
+    QString stagedPath;
+    QString error;
+};
+
+bool writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// Feeds the whole partial file to the digest; its size, or -1 when it cannot be read.
+qint64 hashPartialFile(const QString &path, const std::shared_ptr<Sha256Digest> &hash)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 total = 0;
+    while (true) {
+        const QByteArray block = file.read(kBlock);
+        if (file.error() != QFileDevice::NoError)
+            return -1;
+        if (block.isEmpty())
+            return total;
+        hash->addData(block);
+        total += block.size();
+    }
+}
+
+} // namespace
+
+struct UpdateService::Transfer {
+    bool headersAccepted = false;
+    qint64 lastByte = 0;
+    QString error;
+};
+
+QString UpdateService::resumeFolder() const
+{
+    QStringList candidates;
+    if (!m_downloadDir.isEmpty())
+        candidates << m_downloadDir;
+    for (const QString &folder : cachefolders::newestFolders(cacheRoot(), 64)) {
+        if (!candidates.contains(folder))
+            candidates << folder;
+    }
+    for (const QString &folder : qAsConst(candidates)) {
+        qint64 partSize = 0;
+        QByteArray manifest;
+        QByteArray signature;
+        if (cachefolders::plainFolder(folder)
+            && cachefolders::regularFile(QDir(folder).filePath(kPart), &partSize) && partSize >= 1
+            && partSize < m_manifest.size && cachefolders::readSignedManifest(folder, &manifest, &signature)
+            && manifest == m_manifestBytes && signature == m_signatureBytes)
+            return folder;
+    }
+    return QString();
+}
+
+void UpdateService::startDownload()
+{
+    if (m_busy || m_reply || m_state != Available)
+        return;
+    if (m_manifest.expiresAt < macupdate::currentUtc()) {
+        fail(QStringLiteral("download"), QStringLiteral("ManifestExpired"), true);
+        return;
+    }
+    const QString root = cacheRoot();
+    QDir().mkpath(root);
+    const QString resume = resumeFolder();
+    m_downloadDir = resume.isEmpty() ? QDir(root).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces))
+                                     : resume;
+    if (!QDir().mkpath(m_downloadDir) || ::chmod(QFile::encodeName(m_downloadDir).constData(), 0700) != 0) {
+        fail(QStringLiteral("download"), QStringLiteral("FileOpenFailed"), true);
+        return;
+    }
+    const qint64 available = m_freeSpace ? m_freeSpace(root) : QStorageInfo(root).bytesAvailable();
+    if (available < 3 * m_manifest.size) {
+        fail(QStringLiteral("download"), QStringLiteral("InsufficientSpace"), true);
+        return;
+    }
+    const QDir dir(m_downloadDir);
+    if (!writeWhole(dir.filePath(QStringLiteral("manifest.json")), m_manifestBytes)
+        || !writeWhole(dir.filePath(QStringLiteral("manifest.json.sig")), m_signatureBytes)) {
+        fail(QStringLiteral("download"), QStringLiteral("ManifestWriteFailed"), true);
+        return;
+    }
+    m_hash = std::make_shared<Sha256Digest>();
+    if (resume.isEmpty()) {
+        beginDownload(0);
+        return;
+    }
+
+    // The bytes already held enter the digest on a worker; the fetch then asks for the rest.
+    m_busy = true;
+    setState(Verifying, QStringLiteral("Preparing resume / 正在准备续传"));
+    auto *watcher = new QFutureWatcher<qint64>(this);
+    connect(watcher, &QFutureWatcher<qint64>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        m_busy = false;
+        if (m_state == Cancelled)
+            return;
+        const qint64 size = watcher->result();
+        if (size >= 0)
+            beginDownload(size);
+        else
+            fail(QStringLiteral("download"), QStringLiteral("FileOpenFailed"), true);
+    });
+    watcher->setFuture(QtConcurrent::run(hashPartialFile, dir.filePath(kPart), m_hash));
+}
+
+void UpdateService::beginDownload(qint64 offset)
+{
+    m_partFile.close();
+    m_partFile.setFileName(QDir(m_downloadDir).filePath(kPart));
+    const bool opened = offset == 0 ? m_partFile.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                                    : m_partFile.open(QIODevice::ReadWrite) && m_partFile.seek(offset);
+    if (!opened) {
+        m_partFile.close();
+        fail(QStringLiteral("download"), QStringLiteral("FileOpenFailed"), true);
+        return;
+    }
+    m_received = offset;
+
+    bool mirrorInvalid = false;
+    const QUrl address =
+        archiveAddress(m_manifest.assetUrl, m_config.feedUrl, downloadSource(),
+                       QSettings().value(QStringLiteral("updates/assetMirror")).toString(), m_config, &mirrorInvalid);
+    if (mirrorInvalid) {
+        m_partFile.close();
+        fail(QStringLiteral("download"), QStringLiteral("MirrorInvalid"), false);
+        return;
+    }
+
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setRawHeader("User-Agent", "Orvex-Updater/1");
+    if (offset != 0)
+        request.setRawHeader("Range", "bytes=" + QByteArray::number(offset) + '-');
+    QNetworkReply *reply = m_network->get(request);
+    reply->setReadBufferSize(kBlock);
+    m_reply = reply;
+    setState(Downloading, QStringLiteral("Downloading / 正在下载"));
+    emit progress(m_received, m_manifest.size);
+
+    auto transfer = std::make_shared<Transfer>();
+    // However fast it goes, one fetch ends after the limit; a later start resumes it.
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
+    timer->start(m_downloadTimeoutMs);
+    connect(reply, &QNetworkReply::readyRead, this,
+            [this, reply, offset, transfer] { receive(reply, offset, transfer); });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, offset, transfer] { completeDownload(reply, offset, transfer); });
+}
+
+void UpdateService::receive(QNetworkReply *reply, qint64 offset, const std::shared_ptr<Transfer> &transfer)
+{
+    if (!transfer->error.isEmpty())
+        return;
+    QString error;
+    if (!transfer->headersAccepted) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 0)
+            return;
+        if (status == 200) {
+            // The server ignored the range: start over from the first byte.
+            if (offset != 0) {
+                if (!m_partFile.resize(0) || !m_partFile.seek(0)) {
+                    error = QStringLiteral("FileWriteFailed");
+                } else {
+                    m_received = 0;
+                    m_hash = std::make_shared<Sha256Digest>();
+                }
+            }
+            transfer->lastByte = m_manifest.size - 1;
+        } else if (status == 206) {
+            static const QRegularExpression pattern(QStringLiteral("^bytes ([0-9]+)-([0-9]+)/([0-9]+)$"));
+            const QRegularExpressionMatch match =
+                pattern.match(QString::fromLatin1(reply->rawHeader("Content-Range")));
+            bool firstOk = false;
+            bool lastOk = false;
+            bool totalOk = false;
+            const qint64 first = match.captured(1).toLongLong(&firstOk);
+            const qint64 last = match.captured(2).toLongLong(&lastOk);
+            const qint64 total = match.captured(3).toLongLong(&totalOk);
+            if (match.hasMatch() && firstOk && lastOk && totalOk && first == offset && last >= offset
+                && last < m_manifest.size && total == m_manifest.size)
+                transfer->lastByte = last;
+            else
+                error = QStringLiteral("InvalidContentRange");
+        } else {
+            error = QStringLiteral("NetworkFailure");
+        }
+        if (error.isEmpty())
+            transfer->headersAccepted = true;
+    }
+    while (error.isEmpty() && reply->bytesAvailable() > 0) {
+        const QByteArray block = reply->read(kBlock);
+        if (block.isEmpty())
+            break;
+        if (m_received + block.size() > transfer->lastByte + 1) {
+            error = QStringLiteral("InvalidContentRange");
+        } else if (m_partFile.write(block) != block.size()) {
+            error = QStringLiteral("FileWriteFailed");
+        } else {
+            m_received += block.size();
+            m_hash->addData(block);
+            emit progress(m_received, m_manifest.size);
+        }
+    }
+    if (!error.isEmpty()) {
+        transfer->error = error;
+        // A reply that already carries an error of its own ends by itself.
+        if (!reply->isFinished() && reply->error() == QNetworkReply::NoError)
+            reply->abort();
+    }
+}
+
+void UpdateService::completeDownload(QNetworkReply *reply, qint64 offset, const std::shared_ptr<Transfer> &transfer)
+{
+    receive(reply, offset, transfer);
+    if (m_reply == reply)
+        m_reply = nullptr;
+    const bool flushed = m_partFile.flush();
+    m_partFile.close();
+    const bool complete = transfer->headersAccepted && flushed && reply->error() == QNetworkReply::NoError
+        && transfer->error.isEmpty() && m_received == m_manifest.size;
+    const bool good = complete && QString::fromLatin1(m_hash->result().toHex()) == m_manifest.sha256;
+    reply->deleteLater();
+
+    const bool discard = (complete && !good) || !flushed || transfer->error == QLatin1String("HashOrSizeMismatch")
+        || transfer->error == QLatin1String("InvalidContentRange") || transfer->error == QLatin1String("FileWriteFailed");
+    if (discard)
+        QFile::remove(QDir(m_downloadDir).filePath(kPart));
+    if (m_state == Cancelled)
+        return;
+    if (!good) {
+        QString code = QStringLiteral("NetworkFailure");
+        if (discard)
+            code = transfer->error.isEmpty() ? QStringLiteral("HashOrSizeMismatch") : transfer->error;
+        fail(QStringLiteral("download"), code, true);
+        return;
+    }
+
+    setState(Verifying, QStringLiteral("Verifying / 正在校验"));
+    if (m_state == Cancelled)
+        return;
+    m_busy = true;
+    const QString folder = m_downloadDir;
+    const Manifest manifest = m_manifest;
+    const QByteArray key = m_config.publicKey;
+    auto *watcher = new QFutureWatcher<StageResult>(this);
+    connect(watcher, &QFutureWatcher<StageResult>::finished, this, [this, watcher, folder] {
+        watcher->deleteLater();
+        m_busy = false;
+        if (m_state == Cancelled)
+            return;
+        const StageResult result = watcher->result();
+        if (result.ok) {
+            m_stagedBundle = result.stagedPath;
+            setState(Ready, QStringLiteral("Ready to restart / 已就绪，可重启安装"));
+            return;
+        }
+        QDir(folder).removeRecursively();
+        fail(QStringLiteral("verify"), result.error, false);
+    });
+    watcher->setFuture(QtConcurrent::run([key, folder, manifest] {
+        StageResult result;
+        result.ok = installer::stageWithKey(key, QDir(folder).filePath(kPart), folder, manifest, &result.stagedPath,
+                                            &result.error);
+        return result;
+    }));
+}
+
+} // namespace updates
