@@ -5,10 +5,17 @@
 #include <QHash>
 #include <QPainter>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace image_translation {
 
@@ -218,8 +225,86 @@ QImage gradientPatch(const QSize &size, const QColor &c1, const QColor &c2, cons
     return patch;
 }
 
+namespace {
+
+// What painting a region needs, worked out before any region is painted.
+struct PreparedRegion
+{
+    QColor background;
+    QRect paint;
+    std::unique_ptr<QTextLayout> layout;
+    Fit fit;
+    BackgroundRepair repair;
+};
+
+// Background colour, paint rectangle and the fitted layout; false when cancelled.
+bool prepare(const QImage &image, const TranslatedRegion &region, const QVector<OcrLine> &ocrLines,
+             const CancelFlag &cancel, PreparedRegion *prepared)
+{
+    const QRect &box = region.box;
+    if (!backgroundColour(image, box, cancel, &prepared->background))
+        return false;
+    QVector<QRect> blocking;
+    if (region.sourceIndex >= 0) {
+        for (const OcrLine &line : ocrLines) {
+            if (line.box != box && !line.box.intersects(box))
+                blocking.append(line.box);
+        }
+    }
+    prepared->paint = paintRect(image, box, prepared->background, blocking);
+    int startSize = 0;
+    if (!startFontSize(image, box, prepared->background, cancel, &startSize))
+        return false;
+    prepared->layout = std::make_unique<QTextLayout>(region.text);
+    prepared->fit = fitText(prepared->layout.get(), startSize, box.size());
+    return !isCancelled(cancel);
+}
+
+// Repairs the background of every region whose text fits, on up to the given number of threads (this one
+// among them), the largest paint rectangles first so that no long repair starts last. False when memory
+// ran out.
+bool repairAll(const QImage &image, const QVector<OcrLine> &ocrLines, const CancelFlag &cancel,
+               const RenderOptions &options, std::vector<PreparedRegion> *prepared)
+{
+    std::vector<size_t> order;
+    for (size_t i = 0; i < prepared->size(); ++i) {
+        if ((*prepared)[i].fit.fits)
+            order.push_back(i);
+    }
+    const auto area = [&](size_t i) { return qint64((*prepared)[i].paint.width()) * (*prepared)[i].paint.height(); };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return area(a) > area(b); });
+
+    std::atomic<size_t> next{0};
+    std::atomic<bool> outOfMemory{false};
+    const auto work = [&] {
+        for (size_t i = next++; i < order.size(); i = next++) {
+            PreparedRegion &region = (*prepared)[order[i]];
+            try {
+                region.repair = repairTextBackground(image, region.paint, ocrLines, cancel, options.repairDeadline);
+            } catch (const std::bad_alloc &) {
+                outOfMemory = true;
+            }
+        }
+    };
+    const int threads = options.repairThreads > 0 ? options.repairThreads : QThread::idealThreadCount();
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads && size_t(t) < order.size(); ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error &) {
+            break; // the threads that did start, and this one, share the rest
+        }
+    }
+    work();
+    for (std::thread &helper : helpers)
+        helper.join();
+    return !outOfMemory;
+}
+
+} // namespace
+
 Result render(const QImage &image, const QString &reply, const QVector<OcrLine> &ocrLines,
-              const CancelFlag &cancel, const QDeadlineTimer &deadline)
+              const CancelFlag &cancel, const RenderOptions &options)
 {
     Result result;
     const auto fail = [&result](const char *text) {
@@ -243,56 +328,40 @@ Result render(const QImage &image, const QString &reply, const QVector<OcrLine> 
     result.image = image.convertToFormat(QImage::Format_ARGB32);
     if (result.image.isNull())
         return fail("Insufficient memory");
+
+    // Layout first, in reply order; then the repairs of the regions whose text fits, several at once
+    // since each reads only the source; then the painting, in reply order again.
+    std::vector<PreparedRegion> prepared(size_t(result.regions.size()));
+    for (int i = 0; i < result.regions.size(); ++i) {
+        if (isCancelled(cancel) || !prepare(image, result.regions.at(i), ocrLines, cancel, &prepared[size_t(i)]))
+            return fail("Cancelled");
+    }
+    if (!repairAll(image, ocrLines, cancel, options, &prepared))
+        return fail("Insufficient memory");
+    if (isCancelled(cancel))
+        return fail("Cancelled");
+
     QPainter painter(&result.image);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const auto failPainting = [&](const char *text) {
         painter.end();
         return fail(text);
     };
-
-    for (const TranslatedRegion &region : qAsConst(result.regions)) {
+    for (int i = 0; i < result.regions.size(); ++i) {
         if (isCancelled(cancel))
             return failPainting("Cancelled");
-        const QRect box = region.box;
-        QColor background;
-        if (!backgroundColour(image, box, cancel, &background))
-            return failPainting("Cancelled");
-        const double luminance = 0.2126 * background.redF() + 0.7152 * background.greenF()
-            + 0.0722 * background.blueF();
-
-        QVector<QRect> blocking;
-        if (region.sourceIndex >= 0) {
-            for (const OcrLine &line : ocrLines) {
-                if (line.box != box && !line.box.intersects(box))
-                    blocking.append(line.box);
-            }
-        }
-        const QRect paint = paintRect(image, box, background, blocking);
-
-        int startSize = 0;
-        if (!startFontSize(image, box, background, cancel, &startSize))
-            return failPainting("Cancelled");
-        QTextLayout layout(region.text);
-        const Fit fit = fitText(&layout, startSize, box.size());
-        if (isCancelled(cancel))
-            return failPainting("Cancelled");
-        if (!fit.fits) {
+        const TranslatedRegion &region = result.regions.at(i);
+        PreparedRegion &at = prepared[size_t(i)];
+        if (!at.fit.fits || (at.repair.textured && at.repair.image.isNull())) {
             ++result.unchangedRegions;
             continue;
         }
 
-        const BackgroundRepair repair = repairTextBackground(image, paint, ocrLines, cancel, deadline);
-        if (isCancelled(cancel))
-            return failPainting("Cancelled");
-        if (repair.textured && repair.image.isNull()) {
-            ++result.unchangedRegions;
-            continue;
-        }
-
-        const QColor c1 = dominantBorderColor(image, background, paint.left(), paint.top(), -1, -1);
-        const QColor c2 = dominantBorderColor(image, background, paint.right(), paint.top(), 1, -1);
-        const QColor c3 = dominantBorderColor(image, background, paint.left(), paint.bottom(), -1, 1);
-        const QColor c4 = dominantBorderColor(image, background, paint.right(), paint.bottom(), 1, 1);
+        const QRect &paint = at.paint;
+        const QColor c1 = dominantBorderColor(image, at.background, paint.left(), paint.top(), -1, -1);
+        const QColor c2 = dominantBorderColor(image, at.background, paint.right(), paint.top(), 1, -1);
+        const QColor c3 = dominantBorderColor(image, at.background, paint.left(), paint.bottom(), -1, 1);
+        const QColor c4 = dominantBorderColor(image, at.background, paint.right(), paint.bottom(), 1, 1);
         bool cancelled = false;
         const QImage patch = gradientPatch(paint.size(), c1, c2, c3, c4, cancel, &cancelled);
         if (cancelled)
@@ -300,13 +369,16 @@ Result render(const QImage &image, const QString &reply, const QVector<OcrLine> 
         if (patch.isNull())
             return failPainting("Insufficient memory");
 
+        const QRect &box = region.box;
+        const double luminance = 0.2126 * at.background.redF() + 0.7152 * at.background.greenF()
+            + 0.0722 * at.background.blueF();
         painter.save();
         painter.setClipRect(paint, Qt::ReplaceClip);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(paint.topLeft(), repair.textured ? repair.image : patch);
+        painter.drawImage(paint.topLeft(), at.repair.textured ? at.repair.image : patch);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setPen(luminance > 0.5 ? QColor(25, 25, 25) : QColor(245, 245, 245));
-        layout.draw(&painter, QPointF(box.left(), box.top() + (box.height() - fit.height) / 2));
+        at.layout->draw(&painter, QPointF(box.left(), box.top() + (box.height() - at.fit.height) / 2));
         painter.restore();
 
         if (region.sourceIndex >= 0) {
@@ -318,6 +390,8 @@ Result render(const QImage &image, const QString &reply, const QVector<OcrLine> 
             line.confidence = 1.0f;
             result.lines.append(line);
         }
+        if (options.regionPainted)
+            options.regionPainted(i);
     }
     painter.end();
     return result;
@@ -329,7 +403,7 @@ Result render(const QImage &image, const QString &reply, const QVector<OcrLine> 
               const CancelFlag &cancel)
 {
     // Up to 1000 regions at seconds of repair each would keep the worker busy for most of an hour.
-    return steps::render(image, reply, ocrLines, cancel, QDeadlineTimer(steps::kRepairDeadlineMs));
+    return steps::render(image, reply, ocrLines, cancel, steps::RenderOptions());
 }
 
 } // namespace image_translation

@@ -366,7 +366,9 @@ private slots:
                                       R"({"box":[125,575,750,200],"text":"busy"},)"
                                       R"({"box":[600,100,20,25],"text":"%1"}]})")
                                   .arg(QString(200, QLatin1Char('W')));
-        const Result result = steps::render(source, reply, {}, CancelFlag(), QDeadlineTimer(0));
+        steps::RenderOptions pastDeadline;
+        pastDeadline.repairDeadline = QDeadlineTimer(0);
+        const Result result = steps::render(source, reply, {}, CancelFlag(), pastDeadline);
         QCOMPARE(result.error, QString());
         QCOMPARE(result.unchangedRegions, 2);
         QCOMPARE(result.lines.size(), 1);
