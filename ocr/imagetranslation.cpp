@@ -204,6 +204,16 @@ QImage gradientPatch(const QSize &size, const QColor &c1, const QColor &c2, cons
     const auto channel = [](QRgb p, int c) {
         return c == 0 ? qRed(p) : c == 1 ? qGreen(p) : c == 2 ? qBlue(p) : qAlpha(p);
     };
+    // The blends along the top and bottom edges depend on x alone: worked out once per column.
+    std::vector<double> top(size_t(pw) * 4);
+    std::vector<double> bottom(size_t(pw) * 4);
+    for (int x = 0; x < pw; ++x) {
+        const double tx = (x + 2.0) / std::max(1, pw + 3);
+        for (int c = 0; c < 4; ++c) {
+            top[size_t(x) * 4 + c] = (1 - tx) * channel(corners[0], c) + tx * channel(corners[1], c);
+            bottom[size_t(x) * 4 + c] = (1 - tx) * channel(corners[2], c) + tx * channel(corners[3], c);
+        }
+    }
     for (int y = 0; y < ph; ++y) {
         if (isCancelled(cancel)) {
             *cancelled = true;
@@ -212,11 +222,9 @@ QImage gradientPatch(const QSize &size, const QColor &c1, const QColor &c2, cons
         const double ty = (y + 2.0) / std::max(1, ph + 3);
         QRgb *line = reinterpret_cast<QRgb *>(patch.scanLine(y));
         for (int x = 0; x < pw; ++x) {
-            const double tx = (x + 2.0) / std::max(1, pw + 3);
             int value[4];
             for (int c = 0; c < 4; ++c) {
-                const double v = (1 - ty) * ((1 - tx) * channel(corners[0], c) + tx * channel(corners[1], c))
-                    + ty * ((1 - tx) * channel(corners[2], c) + tx * channel(corners[3], c));
+                const double v = (1 - ty) * top[size_t(x) * 4 + c] + ty * bottom[size_t(x) * 4 + c];
                 value[c] = qBound(0, int(std::lround(v)), 255);
             }
             line[x] = qRgba(value[0], value[1], value[2], value[3]);

@@ -119,6 +119,9 @@ struct KnownPixel
     float red;  // the working copy's pixel
     float green;
     float blue;
+    float twiceRed;
+    float twiceGreen;
+    float twiceBlue;
 };
 
 // Neighbouring candidate centres on one row.
@@ -139,10 +142,14 @@ struct Planes
 };
 
 #if defined(__GNUC__) || defined(__clang__)
-#define ORVEX_INLINE inline __attribute__((always_inline))
+#define ORVEX_ALWAYS_INLINE __attribute__((always_inline))
 #else
-#define ORVEX_INLINE inline
+#define ORVEX_ALWAYS_INLINE
 #endif
+#define ORVEX_INLINE inline ORVEX_ALWAYS_INLINE
+
+// Candidates handled at once by the vector search, at most; the planes are padded by as many values.
+constexpr int kMaxBlock = 16;
 
 // The sum S over the known pixels of the squared channel differences for the candidate centred at c.
 ORVEX_INLINE float squaredDifferences(const Planes &planes, const std::vector<KnownPixel> &known, int c)
@@ -163,7 +170,14 @@ ORVEX_INLINE float squaredDifferences(const Planes &planes, const std::vector<Kn
 // vector lanes, in single precision, which holds it exactly: every term and partial sum is an integer of
 // magnitude below 2 × 25 × 3 × 255² < 2^24. Only a candidate whose S can still beat the best score so far
 // is scored.
-template <int Lanes>
+#if defined(__GNUC__) || defined(__clang__)
+typedef float FourLanes __attribute__((vector_size(16)));
+typedef float EightLanes __attribute__((vector_size(32)));
+#else
+typedef float FourLanes;
+#endif
+
+template <typename Vector>
 ORVEX_INLINE int bestSource(const Planes &planes, const std::vector<Run> &runs, const std::vector<KnownPixel> &known,
                             int tx, int ty)
 {
@@ -186,46 +200,55 @@ ORVEX_INLINE int bestSource(const Planes &planes, const std::vector<Run> &runs, 
         }
     };
 #if defined(__GNUC__) || defined(__clang__)
-    typedef float Vector __attribute__((vector_size(Lanes * sizeof(float))));
+    constexpr int Lanes = int(sizeof(Vector) / sizeof(float));
+    static_assert(2 * Lanes <= kMaxBlock, "the planes are padded for one group of candidates");
+    // S = Σ |a|² + Σ (|b|² − 2 a·b) over the known pixels a and the candidate's pixels b: four independent
+    // sums (two groups of lanes, even and odd known pixels) keep the vector units busy. The last group of
+    // a run may reach past it into pixels that are no candidates (the planes are padded for it); their
+    // lanes are not considered.
+    const auto add = [&planes](Vector *sum, size_t at, const KnownPixel &pixel) ORVEX_ALWAYS_INLINE {
+        Vector square, r, g, b;
+        std::memcpy(&square, planes.square.data() + at, sizeof square);
+        std::memcpy(&r, planes.red.data() + at, sizeof r);
+        std::memcpy(&g, planes.green.data() + at, sizeof g);
+        std::memcpy(&b, planes.blue.data() + at, sizeof b);
+        *sum += square - (pixel.twiceRed * r + pixel.twiceGreen * g + pixel.twiceBlue * b);
+    };
+    const size_t count = known.size();
     for (const Run &run : runs) {
-        int i = 0;
-        for (; i + 2 * Lanes <= run.length; i += 2 * Lanes) {
-            // S = Σ |a|² + Σ (|b|² − 2 a·b) over the known pixels a and the candidate's pixels b.
-            Vector low = {};
-            Vector high = {};
-            for (const KnownPixel &pixel : known) {
-                const size_t at = size_t(run.start + i + pixel.offset);
-                const float twiceRed = 2 * pixel.red;
-                const float twiceGreen = 2 * pixel.green;
-                const float twiceBlue = 2 * pixel.blue;
-                Vector square0, r0, g0, b0, square1, r1, g1, b1;
-                std::memcpy(&square0, planes.square.data() + at, sizeof square0);
-                std::memcpy(&r0, planes.red.data() + at, sizeof r0);
-                std::memcpy(&g0, planes.green.data() + at, sizeof g0);
-                std::memcpy(&b0, planes.blue.data() + at, sizeof b0);
-                std::memcpy(&square1, planes.square.data() + at + Lanes, sizeof square1);
-                std::memcpy(&r1, planes.red.data() + at + Lanes, sizeof r1);
-                std::memcpy(&g1, planes.green.data() + at + Lanes, sizeof g1);
-                std::memcpy(&b1, planes.blue.data() + at + Lanes, sizeof b1);
-                low += square0;
-                low -= twiceRed * r0;
-                low -= twiceGreen * g0;
-                low -= twiceBlue * b0;
-                high += square1;
-                high -= twiceRed * r1;
-                high -= twiceGreen * g1;
-                high -= twiceBlue * b1;
+        for (int i = 0; i < run.length; i += 2 * Lanes) {
+            Vector lowEven = {}, lowOdd = {}, highEven = {}, highOdd = {};
+            const size_t first = size_t(run.start + i);
+            size_t j = 0;
+            for (; j + 2 <= count; j += 2) {
+                add(&lowEven, first + known[j].offset, known[j]);
+                add(&highEven, first + known[j].offset + Lanes, known[j]);
+                add(&lowOdd, first + known[j + 1].offset, known[j + 1]);
+                add(&highOdd, first + known[j + 1].offset + Lanes, known[j + 1]);
             }
-            low += knownSquares;
-            high += knownSquares;
+            if (j < count) {
+                add(&lowEven, first + known[j].offset, known[j]);
+                add(&highEven, first + known[j].offset + Lanes, known[j]);
+            }
+            const Vector low = lowEven + lowOdd + knownSquares;
+            const Vector high = highEven + highOdd + knownSquares;
+            // Most groups hold no candidate that can win: one comparison of all lanes passes them over.
+            const auto below = (low <= bound) | (high <= bound);
+            static_assert(sizeof below == sizeof low, "one mask lane per candidate");
+            quint64 words[sizeof below / sizeof(quint64)];
+            std::memcpy(words, &below, sizeof words);
+            quint64 any = 0;
+            for (const quint64 word : words)
+                any |= word;
+            if (!any)
+                continue;
             float sums[2 * Lanes];
             std::memcpy(sums, &low, sizeof low);
             std::memcpy(sums + Lanes, &high, sizeof high);
-            for (int lane = 0; lane < 2 * Lanes; ++lane)
+            const int lanes = std::min(2 * Lanes, run.length - i);
+            for (int lane = 0; lane < lanes; ++lane)
                 consider(run.start + i + lane, sums[lane]);
         }
-        for (; i < run.length; ++i)
-            consider(run.start + i, squaredDifferences(planes, known, run.start + i));
     }
 #else
     for (const Run &run : runs) {
@@ -241,7 +264,7 @@ ORVEX_INLINE int bestSource(const Planes &planes, const std::vector<Run> &runs, 
 __attribute__((target("avx2,fma"))) int bestSourceWide(const Planes &planes, const std::vector<Run> &runs,
                                                        const std::vector<KnownPixel> &known, int tx, int ty)
 {
-    return bestSource<8>(planes, runs, known, tx, ty);
+    return bestSource<EightLanes>(planes, runs, known, tx, ty);
 }
 
 bool hasWideLanes()
@@ -258,7 +281,7 @@ int bestSourceAnyLanes(const Planes &planes, const std::vector<Run> &runs, const
     if (hasWideLanes())
         return bestSourceWide(planes, runs, known, tx, ty);
 #endif
-    return bestSource<4>(planes, runs, known, tx, ty);
+    return bestSource<FourLanes>(planes, runs, known, tx, ty);
 }
 
 } // namespace
@@ -434,10 +457,10 @@ BackgroundRepair repairTextBackground(const QImage &image, const QRect &rect, co
     }
     Planes planes;
     planes.width = crop.width;
-    planes.red.resize(crop.pixels.size());
-    planes.green.resize(crop.pixels.size());
-    planes.blue.resize(crop.pixels.size());
-    planes.square.resize(crop.pixels.size());
+    planes.red.resize(crop.pixels.size() + kMaxBlock);
+    planes.green.resize(crop.pixels.size() + kMaxBlock);
+    planes.blue.resize(crop.pixels.size() + kMaxBlock);
+    planes.square.resize(crop.pixels.size() + kMaxBlock);
     for (size_t i = 0; i < crop.pixels.size(); ++i) {
         planes.red[i] = float(qRed(crop.pixels[i]));
         planes.green[i] = float(qGreen(crop.pixels[i]));
@@ -473,9 +496,12 @@ BackgroundRepair repairTextBackground(const QImage &image, const QRect &rect, co
         for (int dy = -2; dy <= 2; ++dy) {
             for (int dx = -2; dx <= 2; ++dx) {
                 const int q = crop.index(tx + dx, ty + dy);
-                if (known[q])
-                    window.push_back({dy * crop.width + dx, float(qRed(working[q])), float(qGreen(working[q])),
-                                      float(qBlue(working[q]))});
+                if (known[q]) {
+                    const float r = float(qRed(working[q]));
+                    const float g = float(qGreen(working[q]));
+                    const float b = float(qBlue(working[q]));
+                    window.push_back({dy * crop.width + dx, r, g, b, 2 * r, 2 * g, 2 * b});
+                }
             }
         }
         const int source = bestSourceAnyLanes(planes, runs, window, tx, ty);
