@@ -8,10 +8,11 @@
 #include <QThread>
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -268,46 +269,129 @@ bool prepare(const QImage &image, const TranslatedRegion &region, const QVector<
     return !isCancelled(cancel);
 }
 
-// Repairs the background of every region whose text fits, on up to the given number of threads (this one
-// among them), the largest paint rectangles first so that no long repair starts last. False when memory
-// ran out.
-bool repairAll(const QImage &image, const QVector<OcrLine> &ocrLines, const CancelFlag &cancel,
-               const RenderOptions &options, std::vector<PreparedRegion> *prepared)
+// The background repairs of the regions whose text fits. Helper threads repair in reply order, each
+// reading only the source, while the painting thread takes the results in the same order; the helpers
+// stay at most a few regions ahead of it, so that only a few repaired images wait in memory at once.
+class RepairQueue
 {
-    std::vector<size_t> order;
-    for (size_t i = 0; i < prepared->size(); ++i) {
-        if ((*prepared)[i].fit.fits)
-            order.push_back(i);
-    }
-    const auto area = [&](size_t i) { return qint64((*prepared)[i].paint.width()) * (*prepared)[i].paint.height(); };
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return area(a) > area(b); });
-
-    std::atomic<size_t> next{0};
-    std::atomic<bool> outOfMemory{false};
-    const auto work = [&] {
-        for (size_t i = next++; i < order.size(); i = next++) {
-            PreparedRegion &region = (*prepared)[order[i]];
+public:
+    RepairQueue(const QImage &image, const QVector<OcrLine> &ocrLines, const CancelFlag &cancel,
+                const RenderOptions &options, std::vector<PreparedRegion> *prepared)
+        : m_image(image)
+        , m_ocrLines(ocrLines)
+        , m_cancel(cancel)
+        , m_deadline(options.repairDeadline)
+        , m_prepared(*prepared)
+        , m_done(prepared->size(), 0)
+    {
+        const int threads = options.repairThreads > 0 ? options.repairThreads : QThread::idealThreadCount();
+        m_window = size_t(2 * std::max(1, threads));
+        skipUnneeded();
+        for (int t = 1; t < threads; ++t) {
             try {
-                region.repair = repairTextBackground(image, region.paint, ocrLines, cancel, options.repairDeadline);
-            } catch (const std::bad_alloc &) {
-                outOfMemory = true;
+                m_helpers.emplace_back([this] { help(); });
+            } catch (const std::system_error &) {
+                break; // the painting thread repairs what no helper takes
             }
         }
-    };
-    const int threads = options.repairThreads > 0 ? options.repairThreads : QThread::idealThreadCount();
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads && size_t(t) < order.size(); ++t) {
+    }
+
+    ~RepairQueue()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopped = true;
+        }
+        m_changed.notify_all();
+        for (std::thread &helper : m_helpers)
+            helper.join();
+    }
+
+    // Waits for the repair of region i, doing it on this thread when no helper has taken it; every region
+    // before i must have been released. False when memory ran out for a repair.
+    bool take(size_t i)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_next <= i && m_prepared[i].fit.fits) {
+            m_next = i + 1;
+            skipUnneeded();
+            lock.unlock();
+            const bool repaired = repair(i);
+            lock.lock();
+            m_done[i] = 1;
+            m_outOfMemory = m_outOfMemory || !repaired;
+        }
+        m_changed.wait(lock, [&] { return m_done[i] || !m_prepared[i].fit.fits; });
+        return !m_outOfMemory;
+    }
+
+    // Region i is painted: its repair is dropped and the helpers may run further ahead.
+    void release(size_t i)
+    {
+        m_prepared[i].repair = BackgroundRepair();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_released = i + 1;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    void skipUnneeded()
+    {
+        while (m_next < m_prepared.size() && !m_prepared[m_next].fit.fits)
+            ++m_next;
+    }
+
+    bool repair(size_t i)
+    {
         try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error &) {
-            break; // the threads that did start, and this one, share the rest
+            m_prepared[i].repair = repairTextBackground(m_image, m_prepared[i].paint, m_ocrLines, m_cancel, m_deadline);
+            return true;
+        } catch (const std::bad_alloc &) {
+            return false;
         }
     }
-    work();
-    for (std::thread &helper : helpers)
-        helper.join();
-    return !outOfMemory;
-}
+
+    void help()
+    {
+        for (;;) {
+            size_t i = 0;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [&] {
+                    return m_stopped || m_next >= m_prepared.size() || m_next < m_released + m_window;
+                });
+                if (m_stopped || m_next >= m_prepared.size())
+                    return;
+                i = m_next++;
+                skipUnneeded();
+            }
+            const bool repaired = repair(i);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_done[i] = 1;
+                m_outOfMemory = m_outOfMemory || !repaired;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    const QImage &m_image;
+    const QVector<OcrLine> &m_ocrLines;
+    const CancelFlag &m_cancel;
+    const QDeadlineTimer m_deadline;
+    std::vector<PreparedRegion> &m_prepared;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<char> m_done; // repaired, guarded by m_mutex like the counters below
+    size_t m_next = 0;        // the first region no thread has taken
+    size_t m_released = 0;    // regions painted
+    size_t m_window = 2;
+    bool m_stopped = false;
+    bool m_outOfMemory = false;
+    std::vector<std::thread> m_helpers;
+};
 
 } // namespace
 
@@ -337,17 +421,14 @@ Result render(const QImage &image, const QString &reply, const QVector<OcrLine> 
     if (result.image.isNull())
         return fail("Insufficient memory");
 
-    // Layout first, in reply order; then the repairs of the regions whose text fits, several at once
-    // since each reads only the source; then the painting, in reply order again.
+    // Layout first, in reply order; then the painting, in reply order again, while the repairs of the
+    // regions still to paint run ahead of it on other threads (each reads only the source).
     std::vector<PreparedRegion> prepared(size_t(result.regions.size()));
     for (int i = 0; i < result.regions.size(); ++i) {
         if (isCancelled(cancel) || !prepare(image, result.regions.at(i), ocrLines, cancel, &prepared[size_t(i)]))
             return fail("Cancelled");
     }
-    if (!repairAll(image, ocrLines, cancel, options, &prepared))
-        return fail("Insufficient memory");
-    if (isCancelled(cancel))
-        return fail("Cancelled");
+    RepairQueue repairs(image, ocrLines, cancel, options, &prepared);
 
     QPainter painter(&result.image);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -360,8 +441,17 @@ Result render(const QImage &image, const QString &reply, const QVector<OcrLine> 
             return failPainting("Cancelled");
         const TranslatedRegion &region = result.regions.at(i);
         PreparedRegion &at = prepared[size_t(i)];
-        if (!at.fit.fits || (at.repair.textured && at.repair.image.isNull())) {
+        if (!at.fit.fits) {
             ++result.unchangedRegions;
+            continue;
+        }
+        if (!repairs.take(size_t(i)))
+            return failPainting("Insufficient memory");
+        if (isCancelled(cancel))
+            return failPainting("Cancelled");
+        if (at.repair.textured && at.repair.image.isNull()) {
+            ++result.unchangedRegions;
+            repairs.release(size_t(i));
             continue;
         }
 
@@ -388,6 +478,7 @@ Result render(const QImage &image, const QString &reply, const QVector<OcrLine> 
         painter.setPen(luminance > 0.5 ? QColor(25, 25, 25) : QColor(245, 245, 245));
         at.layout->draw(&painter, QPointF(box.left(), box.top() + (box.height() - at.fit.height) / 2));
         painter.restore();
+        repairs.release(size_t(i));
 
         if (region.sourceIndex >= 0) {
             result.lines[region.sourceIndex].text = region.text;
