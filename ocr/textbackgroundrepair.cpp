@@ -151,6 +151,38 @@ struct Planes
 // Candidates handled at once by the vector search, at most; the planes are padded by as many values.
 constexpr int kMaxBlock = 16;
 
+Planes planesOf(const Crop &crop)
+{
+    Planes planes;
+    planes.width = crop.width;
+    const size_t size = crop.pixels.size() + kMaxBlock;
+    planes.red.resize(size);
+    planes.green.resize(size);
+    planes.blue.resize(size);
+    planes.square.resize(size);
+    for (size_t i = 0; i < crop.pixels.size(); ++i) {
+        planes.red[i] = float(qRed(crop.pixels[i]));
+        planes.green[i] = float(qGreen(crop.pixels[i]));
+        planes.blue[i] = float(qBlue(crop.pixels[i]));
+        planes.square[i] = planes.red[i] * planes.red[i] + planes.green[i] * planes.green[i]
+            + planes.blue[i] * planes.blue[i];
+    }
+    return planes;
+}
+
+// Candidate centres (crop indices in row order) gathered into runs of neighbours on one row.
+std::vector<Run> runsOf(const std::vector<int> &candidates, int width)
+{
+    std::vector<Run> runs;
+    for (int c : candidates) {
+        if (!runs.empty() && runs.back().start + runs.back().length == c && c % width != 2)
+            ++runs.back().length;
+        else
+            runs.push_back({c, 1});
+    }
+    return runs;
+}
+
 // The sum S over the known pixels of the squared channel differences for the candidate centred at c.
 ORVEX_INLINE float squaredDifferences(const Planes &planes, const std::vector<KnownPixel> &known, int c)
 {
@@ -455,26 +487,8 @@ BackgroundRepair repairTextBackground(const QImage &image, const QRect &rect, co
                 k += known[p + dy * crop.width + dx];
         counts[p] = k;
     }
-    Planes planes;
-    planes.width = crop.width;
-    planes.red.resize(crop.pixels.size() + kMaxBlock);
-    planes.green.resize(crop.pixels.size() + kMaxBlock);
-    planes.blue.resize(crop.pixels.size() + kMaxBlock);
-    planes.square.resize(crop.pixels.size() + kMaxBlock);
-    for (size_t i = 0; i < crop.pixels.size(); ++i) {
-        planes.red[i] = float(qRed(crop.pixels[i]));
-        planes.green[i] = float(qGreen(crop.pixels[i]));
-        planes.blue[i] = float(qBlue(crop.pixels[i]));
-        planes.square[i] = planes.red[i] * planes.red[i] + planes.green[i] * planes.green[i]
-            + planes.blue[i] * planes.blue[i];
-    }
-    std::vector<Run> runs;
-    for (int c : candidates) {
-        if (!runs.empty() && runs.back().start + runs.back().length == c && c % crop.width != 2)
-            ++runs.back().length;
-        else
-            runs.push_back({c, 1});
-    }
+    const Planes planes = planesOf(crop);
+    const std::vector<Run> runs = runsOf(candidates, crop.width);
 
     std::vector<KnownPixel> window;
     while (!targets.empty() || stranded > 0) {
