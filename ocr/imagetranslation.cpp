@@ -5,10 +5,18 @@
 #include <QHash>
 #include <QPainter>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace image_translation {
 
@@ -197,6 +205,16 @@ QImage gradientPatch(const QSize &size, const QColor &c1, const QColor &c2, cons
     const auto channel = [](QRgb p, int c) {
         return c == 0 ? qRed(p) : c == 1 ? qGreen(p) : c == 2 ? qBlue(p) : qAlpha(p);
     };
+    // The blends along the top and bottom edges depend on x alone: worked out once per column.
+    std::vector<double> top(size_t(pw) * 4);
+    std::vector<double> bottom(size_t(pw) * 4);
+    for (int x = 0; x < pw; ++x) {
+        const double tx = (x + 2.0) / std::max(1, pw + 3);
+        for (int c = 0; c < 4; ++c) {
+            top[size_t(x) * 4 + c] = (1 - tx) * channel(corners[0], c) + tx * channel(corners[1], c);
+            bottom[size_t(x) * 4 + c] = (1 - tx) * channel(corners[2], c) + tx * channel(corners[3], c);
+        }
+    }
     for (int y = 0; y < ph; ++y) {
         if (isCancelled(cancel)) {
             *cancelled = true;
@@ -205,11 +223,9 @@ QImage gradientPatch(const QSize &size, const QColor &c1, const QColor &c2, cons
         const double ty = (y + 2.0) / std::max(1, ph + 3);
         QRgb *line = reinterpret_cast<QRgb *>(patch.scanLine(y));
         for (int x = 0; x < pw; ++x) {
-            const double tx = (x + 2.0) / std::max(1, pw + 3);
             int value[4];
             for (int c = 0; c < 4; ++c) {
-                const double v = (1 - ty) * ((1 - tx) * channel(corners[0], c) + tx * channel(corners[1], c))
-                    + ty * ((1 - tx) * channel(corners[2], c) + tx * channel(corners[3], c));
+                const double v = (1 - ty) * top[size_t(x) * 4 + c] + ty * bottom[size_t(x) * 4 + c];
                 value[c] = qBound(0, int(std::lround(v)), 255);
             }
             line[x] = qRgba(value[0], value[1], value[2], value[3]);
@@ -218,8 +234,169 @@ QImage gradientPatch(const QSize &size, const QColor &c1, const QColor &c2, cons
     return patch;
 }
 
+namespace {
+
+// What painting a region needs, worked out before any region is painted.
+struct PreparedRegion
+{
+    QColor background;
+    QRect paint;
+    std::unique_ptr<QTextLayout> layout;
+    Fit fit;
+    BackgroundRepair repair;
+};
+
+// Background colour, paint rectangle and the fitted layout; false when cancelled.
+bool prepare(const QImage &image, const TranslatedRegion &region, const QVector<OcrLine> &ocrLines,
+             const CancelFlag &cancel, PreparedRegion *prepared)
+{
+    const QRect &box = region.box;
+    if (!backgroundColour(image, box, cancel, &prepared->background))
+        return false;
+    QVector<QRect> blocking;
+    if (region.sourceIndex >= 0) {
+        for (const OcrLine &line : ocrLines) {
+            if (line.box != box && !line.box.intersects(box))
+                blocking.append(line.box);
+        }
+    }
+    prepared->paint = paintRect(image, box, prepared->background, blocking);
+    int startSize = 0;
+    if (!startFontSize(image, box, prepared->background, cancel, &startSize))
+        return false;
+    prepared->layout = std::make_unique<QTextLayout>(region.text);
+    prepared->fit = fitText(prepared->layout.get(), startSize, box.size());
+    return !isCancelled(cancel);
+}
+
+// The background repairs of the regions whose text fits. Helper threads repair in reply order, each
+// reading only the source, while the painting thread takes the results in the same order; the helpers
+// stay at most a few regions ahead of it, so that only a few repaired images wait in memory at once.
+class RepairQueue
+{
+public:
+    RepairQueue(const QImage &image, const QVector<OcrLine> &ocrLines, const CancelFlag &cancel,
+                const RenderOptions &options, std::vector<PreparedRegion> *prepared)
+        : m_image(image)
+        , m_ocrLines(ocrLines)
+        , m_cancel(cancel)
+        , m_deadline(options.repairDeadline)
+        , m_prepared(*prepared)
+        , m_done(prepared->size(), 0)
+    {
+        const int threads = options.repairThreads > 0 ? options.repairThreads : QThread::idealThreadCount();
+        m_window = size_t(2 * std::max(1, threads));
+        skipUnneeded();
+        for (int t = 1; t < threads; ++t) {
+            try {
+                m_helpers.emplace_back([this] { help(); });
+            } catch (const std::system_error &) {
+                break; // the painting thread repairs what no helper takes
+            }
+        }
+    }
+
+    ~RepairQueue()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopped = true;
+        }
+        m_changed.notify_all();
+        for (std::thread &helper : m_helpers)
+            helper.join();
+    }
+
+    // Waits for the repair of region i, doing it on this thread when no helper has taken it; every region
+    // before i must have been released. False when memory ran out for a repair.
+    bool take(size_t i)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_next <= i && m_prepared[i].fit.fits) {
+            m_next = i + 1;
+            skipUnneeded();
+            lock.unlock();
+            const bool repaired = repair(i);
+            lock.lock();
+            m_done[i] = 1;
+            m_outOfMemory = m_outOfMemory || !repaired;
+        }
+        m_changed.wait(lock, [&] { return m_done[i] || !m_prepared[i].fit.fits; });
+        return !m_outOfMemory;
+    }
+
+    // Region i is painted: its repair is dropped and the helpers may run further ahead.
+    void release(size_t i)
+    {
+        m_prepared[i].repair = BackgroundRepair();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_released = i + 1;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    void skipUnneeded()
+    {
+        while (m_next < m_prepared.size() && !m_prepared[m_next].fit.fits)
+            ++m_next;
+    }
+
+    bool repair(size_t i)
+    {
+        try {
+            m_prepared[i].repair = repairTextBackground(m_image, m_prepared[i].paint, m_ocrLines, m_cancel, m_deadline);
+            return true;
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+    }
+
+    void help()
+    {
+        for (;;) {
+            size_t i = 0;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [&] {
+                    return m_stopped || m_next >= m_prepared.size() || m_next < m_released + m_window;
+                });
+                if (m_stopped || m_next >= m_prepared.size())
+                    return;
+                i = m_next++;
+                skipUnneeded();
+            }
+            const bool repaired = repair(i);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_done[i] = 1;
+                m_outOfMemory = m_outOfMemory || !repaired;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    const QImage &m_image;
+    const QVector<OcrLine> &m_ocrLines;
+    const CancelFlag &m_cancel;
+    const QDeadlineTimer m_deadline;
+    std::vector<PreparedRegion> &m_prepared;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<char> m_done; // repaired, guarded by m_mutex like the counters below
+    size_t m_next = 0;        // the first region no thread has taken
+    size_t m_released = 0;    // regions painted
+    size_t m_window = 2;
+    bool m_stopped = false;
+    bool m_outOfMemory = false;
+    std::vector<std::thread> m_helpers;
+};
+
+} // namespace
+
 Result render(const QImage &image, const QString &reply, const QVector<OcrLine> &ocrLines,
-              const CancelFlag &cancel, const QDeadlineTimer &deadline)
+              const CancelFlag &cancel, const RenderOptions &options)
 {
     Result result;
     const auto fail = [&result](const char *text) {
@@ -243,56 +420,46 @@ Result render(const QImage &image, const QString &reply, const QVector<OcrLine> 
     result.image = image.convertToFormat(QImage::Format_ARGB32);
     if (result.image.isNull())
         return fail("Insufficient memory");
+
+    // Layout first, in reply order; then the painting, in reply order again, while the repairs of the
+    // regions still to paint run ahead of it on other threads (each reads only the source).
+    std::vector<PreparedRegion> prepared(size_t(result.regions.size()));
+    for (int i = 0; i < result.regions.size(); ++i) {
+        if (isCancelled(cancel) || !prepare(image, result.regions.at(i), ocrLines, cancel, &prepared[size_t(i)]))
+            return fail("Cancelled");
+    }
+    RepairQueue repairs(image, ocrLines, cancel, options, &prepared);
+
     QPainter painter(&result.image);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const auto failPainting = [&](const char *text) {
         painter.end();
         return fail(text);
     };
-
-    for (const TranslatedRegion &region : qAsConst(result.regions)) {
+    for (int i = 0; i < result.regions.size(); ++i) {
         if (isCancelled(cancel))
             return failPainting("Cancelled");
-        const QRect box = region.box;
-        QColor background;
-        if (!backgroundColour(image, box, cancel, &background))
-            return failPainting("Cancelled");
-        const double luminance = 0.2126 * background.redF() + 0.7152 * background.greenF()
-            + 0.0722 * background.blueF();
-
-        QVector<QRect> blocking;
-        if (region.sourceIndex >= 0) {
-            for (const OcrLine &line : ocrLines) {
-                if (line.box != box && !line.box.intersects(box))
-                    blocking.append(line.box);
-            }
-        }
-        const QRect paint = paintRect(image, box, background, blocking);
-
-        int startSize = 0;
-        if (!startFontSize(image, box, background, cancel, &startSize))
-            return failPainting("Cancelled");
-        QTextLayout layout(region.text);
-        const Fit fit = fitText(&layout, startSize, box.size());
-        if (isCancelled(cancel))
-            return failPainting("Cancelled");
-        if (!fit.fits) {
+        const TranslatedRegion &region = result.regions.at(i);
+        PreparedRegion &at = prepared[size_t(i)];
+        if (!at.fit.fits) {
             ++result.unchangedRegions;
             continue;
         }
-
-        const BackgroundRepair repair = repairTextBackground(image, paint, ocrLines, cancel, deadline);
+        if (!repairs.take(size_t(i)))
+            return failPainting("Insufficient memory");
         if (isCancelled(cancel))
             return failPainting("Cancelled");
-        if (repair.textured && repair.image.isNull()) {
+        if (at.repair.textured && at.repair.image.isNull()) {
             ++result.unchangedRegions;
+            repairs.release(size_t(i));
             continue;
         }
 
-        const QColor c1 = dominantBorderColor(image, background, paint.left(), paint.top(), -1, -1);
-        const QColor c2 = dominantBorderColor(image, background, paint.right(), paint.top(), 1, -1);
-        const QColor c3 = dominantBorderColor(image, background, paint.left(), paint.bottom(), -1, 1);
-        const QColor c4 = dominantBorderColor(image, background, paint.right(), paint.bottom(), 1, 1);
+        const QRect &paint = at.paint;
+        const QColor c1 = dominantBorderColor(image, at.background, paint.left(), paint.top(), -1, -1);
+        const QColor c2 = dominantBorderColor(image, at.background, paint.right(), paint.top(), 1, -1);
+        const QColor c3 = dominantBorderColor(image, at.background, paint.left(), paint.bottom(), -1, 1);
+        const QColor c4 = dominantBorderColor(image, at.background, paint.right(), paint.bottom(), 1, 1);
         bool cancelled = false;
         const QImage patch = gradientPatch(paint.size(), c1, c2, c3, c4, cancel, &cancelled);
         if (cancelled)
@@ -300,14 +467,18 @@ Result render(const QImage &image, const QString &reply, const QVector<OcrLine> 
         if (patch.isNull())
             return failPainting("Insufficient memory");
 
+        const QRect &box = region.box;
+        const double luminance = 0.2126 * at.background.redF() + 0.7152 * at.background.greenF()
+            + 0.0722 * at.background.blueF();
         painter.save();
         painter.setClipRect(paint, Qt::ReplaceClip);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(paint.topLeft(), repair.textured ? repair.image : patch);
+        painter.drawImage(paint.topLeft(), at.repair.textured ? at.repair.image : patch);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setPen(luminance > 0.5 ? QColor(25, 25, 25) : QColor(245, 245, 245));
-        layout.draw(&painter, QPointF(box.left(), box.top() + (box.height() - fit.height) / 2));
+        at.layout->draw(&painter, QPointF(box.left(), box.top() + (box.height() - at.fit.height) / 2));
         painter.restore();
+        repairs.release(size_t(i));
 
         if (region.sourceIndex >= 0) {
             result.lines[region.sourceIndex].text = region.text;
@@ -318,6 +489,8 @@ Result render(const QImage &image, const QString &reply, const QVector<OcrLine> 
             line.confidence = 1.0f;
             result.lines.append(line);
         }
+        if (options.regionPainted)
+            options.regionPainted(i);
     }
     painter.end();
     return result;
@@ -329,7 +502,7 @@ Result render(const QImage &image, const QString &reply, const QVector<OcrLine> 
               const CancelFlag &cancel)
 {
     // Up to 1000 regions at seconds of repair each would keep the worker busy for most of an hour.
-    return steps::render(image, reply, ocrLines, cancel, QDeadlineTimer(steps::kRepairDeadlineMs));
+    return steps::render(image, reply, ocrLines, cancel, steps::RenderOptions());
 }
 
 } // namespace image_translation

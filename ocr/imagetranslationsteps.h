@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QSize>
 
+#include <functional>
+
 class QTextLayout;
 
 // The steps of image_translation::render, one function each, for the renderer and its tests.
@@ -54,11 +56,23 @@ QColor dominantBorderColor(const QImage &image, const QColor &fallback, int x, i
 QImage gradientPatch(const QSize &size, const QColor &c1, const QColor &c2, const QColor &c3, const QColor &c4,
                      const CancelFlag &cancel, bool *cancelled);
 
-// render with one deadline for all of its background repairs.
-Result render(const QImage &image, const QString &reply, const QVector<OcrLine> &ocrLines,
-              const CancelFlag &cancel, const QDeadlineTimer &deadline);
-
 // The deadline render gives its repairs.
 constexpr int kRepairDeadlineMs = 20000;
+
+struct RenderOptions
+{
+    // One deadline for all background repairs of the call; started when the options are made.
+    QDeadlineTimer repairDeadline{kRepairDeadlineMs};
+    // Threads that repair regions at once, the calling one included; 0 for one per processor.
+    int repairThreads = 0;
+    // Called on the rendering thread after each painted region, with its position in the reply.
+    std::function<void(int)> regionPainted;
+};
+
+// render with its deadline, parallelism and progress made explicit. Each repair reads only the source
+// image, so the result does not depend on the number of threads, except where the deadline or a repair's
+// own time budget cut a repair.
+Result render(const QImage &image, const QString &reply, const QVector<OcrLine> &ocrLines,
+              const CancelFlag &cancel, const RenderOptions &options);
 
 } // namespace image_translation::steps

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -111,6 +113,209 @@ void clearTallComponents(const Crop &crop, const QRect &text, std::vector<quint8
     }
 }
 
+struct KnownPixel
+{
+    int offset; // from the window's centre, as an index step in the crop
+    float red;  // the working copy's pixel
+    float green;
+    float blue;
+    float twiceRed;
+    float twiceGreen;
+    float twiceBlue;
+};
+
+// Neighbouring candidate centres on one row.
+struct Run
+{
+    int start;  // the first centre's index in the crop
+    int length;
+};
+
+// The crop's channels as separate planes, so that neighbouring candidates sit in neighbouring lanes.
+struct Planes
+{
+    int width = 0;
+    std::vector<float> red;
+    std::vector<float> green;
+    std::vector<float> blue;
+    std::vector<float> square; // red² + green² + blue²
+};
+
+#if defined(__GNUC__) || defined(__clang__)
+#define ORVEX_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define ORVEX_ALWAYS_INLINE
+#endif
+#define ORVEX_INLINE inline ORVEX_ALWAYS_INLINE
+
+// Candidates handled at once by the vector search, at most; the planes are padded by as many values.
+constexpr int kMaxBlock = 16;
+
+Planes planesOf(const Crop &crop)
+{
+    Planes planes;
+    planes.width = crop.width;
+    const size_t size = crop.pixels.size() + kMaxBlock;
+    planes.red.resize(size);
+    planes.green.resize(size);
+    planes.blue.resize(size);
+    planes.square.resize(size);
+    for (size_t i = 0; i < crop.pixels.size(); ++i) {
+        planes.red[i] = float(qRed(crop.pixels[i]));
+        planes.green[i] = float(qGreen(crop.pixels[i]));
+        planes.blue[i] = float(qBlue(crop.pixels[i]));
+        planes.square[i] = planes.red[i] * planes.red[i] + planes.green[i] * planes.green[i]
+            + planes.blue[i] * planes.blue[i];
+    }
+    return planes;
+}
+
+// Candidate centres (crop indices in row order) gathered into runs of neighbours on one row.
+std::vector<Run> runsOf(const std::vector<int> &candidates, int width)
+{
+    std::vector<Run> runs;
+    for (int c : candidates) {
+        if (!runs.empty() && runs.back().start + runs.back().length == c && c % width != 2)
+            ++runs.back().length;
+        else
+            runs.push_back({c, 1});
+    }
+    return runs;
+}
+
+// The sum S over the known pixels of the squared channel differences for the candidate centred at c.
+ORVEX_INLINE float squaredDifferences(const Planes &planes, const std::vector<KnownPixel> &known, int c)
+{
+    float sum = 0;
+    for (const KnownPixel &pixel : known) {
+        const size_t at = size_t(c + pixel.offset);
+        const float dr = planes.red[at] - pixel.red;
+        const float dg = planes.green[at] - pixel.green;
+        const float db = planes.blue[at] - pixel.blue;
+        sum += dr * dr + dg * dg + db * db;
+    }
+    return sum;
+}
+
+// The candidate with the smallest score S / K + 0.01 × (|Δx| + |Δy|), the first in row order among equals;
+// -1 without candidates. Every candidate's S is taken in full, several neighbouring candidates at a time in
+// vector lanes, in single precision, which holds it exactly: every term and partial sum is an integer of
+// magnitude below 2 × 25 × 3 × 255² < 2^24. Only a candidate whose S can still beat the best score so far
+// is scored.
+#if defined(__GNUC__) || defined(__clang__)
+typedef float FourLanes __attribute__((vector_size(16)));
+typedef float EightLanes __attribute__((vector_size(32)));
+#else
+typedef float FourLanes;
+#endif
+
+template <typename Vector>
+ORVEX_INLINE int bestSource(const Planes &planes, const std::vector<Run> &runs, const std::vector<KnownPixel> &known,
+                            int tx, int ty)
+{
+    const double k = double(known.size());
+    float knownSquares = 0;
+    for (const KnownPixel &pixel : known)
+        knownSquares += pixel.red * pixel.red + pixel.green * pixel.green + pixel.blue * pixel.blue;
+    double bestScore = std::numeric_limits<double>::infinity();
+    float bound = bestScore; // an S above it loses whatever its distance: S is an integer
+    int source = -1;
+    const auto consider = [&](int c, float sum) {
+        if (sum > bound)
+            return;
+        const double distance = 0.01 * (std::abs(c % planes.width - tx) + std::abs(c / planes.width - ty));
+        const double score = double(sum) / k + distance;
+        if (score < bestScore) {
+            bestScore = score;
+            bound = float(std::floor(bestScore * k * (1 + 1e-9)));
+            source = c;
+        }
+    };
+#if defined(__GNUC__) || defined(__clang__)
+    constexpr int Lanes = int(sizeof(Vector) / sizeof(float));
+    static_assert(2 * Lanes <= kMaxBlock, "the planes are padded for one group of candidates");
+    // S = Σ |a|² + Σ (|b|² − 2 a·b) over the known pixels a and the candidate's pixels b: four independent
+    // sums (two groups of lanes, even and odd known pixels) keep the vector units busy. The last group of
+    // a run may reach past it into pixels that are no candidates (the planes are padded for it); their
+    // lanes are not considered.
+    const auto add = [&planes](Vector *sum, size_t at, const KnownPixel &pixel) ORVEX_ALWAYS_INLINE {
+        Vector square, r, g, b;
+        std::memcpy(&square, planes.square.data() + at, sizeof square);
+        std::memcpy(&r, planes.red.data() + at, sizeof r);
+        std::memcpy(&g, planes.green.data() + at, sizeof g);
+        std::memcpy(&b, planes.blue.data() + at, sizeof b);
+        *sum += square - (pixel.twiceRed * r + pixel.twiceGreen * g + pixel.twiceBlue * b);
+    };
+    const size_t count = known.size();
+    for (const Run &run : runs) {
+        for (int i = 0; i < run.length; i += 2 * Lanes) {
+            Vector lowEven = {}, lowOdd = {}, highEven = {}, highOdd = {};
+            const size_t first = size_t(run.start + i);
+            size_t j = 0;
+            for (; j + 2 <= count; j += 2) {
+                add(&lowEven, first + known[j].offset, known[j]);
+                add(&highEven, first + known[j].offset + Lanes, known[j]);
+                add(&lowOdd, first + known[j + 1].offset, known[j + 1]);
+                add(&highOdd, first + known[j + 1].offset + Lanes, known[j + 1]);
+            }
+            if (j < count) {
+                add(&lowEven, first + known[j].offset, known[j]);
+                add(&highEven, first + known[j].offset + Lanes, known[j]);
+            }
+            const Vector low = lowEven + lowOdd + knownSquares;
+            const Vector high = highEven + highOdd + knownSquares;
+            // Most groups hold no candidate that can win: one comparison of all lanes passes them over.
+            const auto below = (low <= bound) | (high <= bound);
+            static_assert(sizeof below == sizeof low, "one mask lane per candidate");
+            quint64 words[sizeof below / sizeof(quint64)];
+            std::memcpy(words, &below, sizeof words);
+            quint64 any = 0;
+            for (const quint64 word : words)
+                any |= word;
+            if (!any)
+                continue;
+            float sums[2 * Lanes];
+            std::memcpy(sums, &low, sizeof low);
+            std::memcpy(sums + Lanes, &high, sizeof high);
+            const int lanes = std::min(2 * Lanes, run.length - i);
+            for (int lane = 0; lane < lanes; ++lane)
+                consider(run.start + i + lane, sums[lane]);
+        }
+    }
+#else
+    for (const Run &run : runs) {
+        for (int i = 0; i < run.length; ++i)
+            consider(run.start + i, squaredDifferences(planes, known, run.start + i));
+    }
+#endif
+    return source;
+}
+
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+// Eight lanes where the processor has them.
+__attribute__((target("avx2,fma"))) int bestSourceWide(const Planes &planes, const std::vector<Run> &runs,
+                                                       const std::vector<KnownPixel> &known, int tx, int ty)
+{
+    return bestSource<EightLanes>(planes, runs, known, tx, ty);
+}
+
+bool hasWideLanes()
+{
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return wide;
+}
+#endif
+
+int bestSourceAnyLanes(const Planes &planes, const std::vector<Run> &runs, const std::vector<KnownPixel> &known,
+                       int tx, int ty)
+{
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+    if (hasWideLanes())
+        return bestSourceWide(planes, runs, known, tx, ty);
+#endif
+    return bestSource<FourLanes>(planes, runs, known, tx, ty);
+}
+
 } // namespace
 
 BackgroundRepair repairTextBackground(const QImage &image, const QRect &rect, const QVector<OcrLine> &ocrLines,
@@ -177,26 +382,27 @@ BackgroundRepair repairTextBackground(const QImage &image, const QRect &rect, co
     for (int o = -r; o <= r; o += 3)
         offsets.push_back(o);
     std::vector<quint8> mask(crop.pixels.size(), 0);
-    std::vector<int> samples;
-    samples.reserve(offsets.size() * offsets.size());
+    const size_t sampleCount = offsets.size() * offsets.size();
+    const size_t position = darkText ? (3 * sampleCount) / 4 : sampleCount / 4;
     for (int y = text.top(); y <= text.bottom(); ++y) {
         if (isCancelled(cancel) || deadline.hasExpired())
             return busy();
         for (int x = text.left(); x <= text.right(); ++x) {
-            samples.clear();
-            for (int dy : offsets) {
-                const int sy = qBound(0, y + dy, crop.height - 1);
-                for (int dx : offsets)
-                    samples.push_back(crop.greys[crop.index(qBound(0, x + dx, crop.width - 1), sy)]);
-            }
-            const size_t n = samples.size();
-            const size_t position = darkText ? (3 * n) / 4 : n / 4;
-            std::nth_element(samples.begin(), samples.begin() + position, samples.end());
-            const int background = samples[position];
             const int p = crop.index(x, y);
             const int g = crop.greys[p];
-            mask[p] = darkText ? (background - g >= 46 && weightedSum(crop.pixels[p]) < 2048)
-                               : (g - background >= 46 && g > 192);
+            if (darkText ? weightedSum(crop.pixels[p]) >= 2048 : g <= 192)
+                continue;
+            // The local background, the sample at `position` in ascending order, is at least g + 46 (dark
+            // text) exactly when at most `position` samples lie below g + 46; it is at most g − 46 (light
+            // text) exactly when more than `position` samples lie below g − 45. Counting needs no sort.
+            const int threshold = darkText ? g + 46 : g - 45;
+            size_t below = 0;
+            for (int dy : offsets) {
+                const int *row = crop.greys.data() + crop.index(0, qBound(0, y + dy, crop.height - 1));
+                for (int dx : offsets)
+                    below += row[qBound(0, x + dx, crop.width - 1)] < threshold;
+            }
+            mask[p] = darkText ? below <= position : below > position;
         }
     }
     clearTallComponents(crop, text, &mask);
@@ -257,42 +463,41 @@ BackgroundRepair repairTextBackground(const QImage &image, const QRect &rect, co
     std::vector<quint8> known(mask.size());
     for (size_t i = 0; i < mask.size(); ++i)
         known[i] = !mask[i];
-    std::vector<int> remaining; // unfilled text pixels in row order
-    for (int y = text.top(); y <= text.bottom(); ++y) {
-        for (int x = text.left(); x <= text.right(); ++x) {
-            if (mask[crop.index(x, y)])
-                remaining.push_back(crop.index(x, y));
-        }
-    }
     const auto windowFits = [&](int x, int y) {
         return x >= 2 && y >= 2 && x <= crop.width - 3 && y <= crop.height - 3;
     };
+    // Unfilled text pixels in row order: those that can be targets, and how many others remain.
+    std::vector<int> targets;
+    int stranded = 0;
+    for (int y = text.top(); y <= text.bottom(); ++y) {
+        for (int x = text.left(); x <= text.right(); ++x) {
+            if (!mask[crop.index(x, y)])
+                continue;
+            if (windowFits(x, y))
+                targets.push_back(crop.index(x, y));
+            else
+                ++stranded;
+        }
+    }
     std::vector<int> counts(mask.size(), 0);
-    for (int p : remaining) {
-        const int x = p % crop.width;
-        const int y = p / crop.width;
-        if (!windowFits(x, y))
-            continue;
+    for (int p : targets) {
         int k = 0;
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx)
-                k += known[crop.index(x + dx, y + dy)];
+                k += known[p + dy * crop.width + dx];
         counts[p] = k;
     }
+    const Planes planes = planesOf(crop);
+    const std::vector<Run> runs = runsOf(candidates, crop.width);
 
-    struct KnownOffset
-    {
-        int offset; // relative index in the crop
-        QRgb value; // working copy's pixel
-    };
-    std::vector<KnownOffset> window;
-    while (!remaining.empty()) {
+    std::vector<KnownPixel> window;
+    while (!targets.empty() || stranded > 0) {
         if (isCancelled(cancel) || clock.elapsed() > kBudgetMs || deadline.hasExpired())
             return busy();
         int target = -1;
         int best = 0;
-        for (int p : remaining) {
-            if (counts[p] > best && windowFits(p % crop.width, p / crop.width)) {
+        for (int p : targets) {
+            if (counts[p] > best) {
                 best = counts[p];
                 target = p;
             }
@@ -305,45 +510,15 @@ BackgroundRepair repairTextBackground(const QImage &image, const QRect &rect, co
         for (int dy = -2; dy <= 2; ++dy) {
             for (int dx = -2; dx <= 2; ++dx) {
                 const int q = crop.index(tx + dx, ty + dy);
-                if (known[q])
-                    window.push_back({dy * crop.width + dx, working[q]});
-            }
-        }
-        const double k = double(window.size());
-
-        // The candidate with the smallest score; a sum stops once it can no longer win.
-        double bestScore = std::numeric_limits<double>::infinity();
-        int source = -1;
-        for (int c : candidates) {
-            const int cx = c % crop.width;
-            const int cy = c / crop.width;
-            const double distance = 0.01 * (std::abs(cx - tx) + std::abs(cy - ty));
-            if (distance >= bestScore)
-                continue;
-            // Sums past this cannot win (with room for rounding, so that no winner is ever cut).
-            const double limit = (bestScore - distance) * k * (1 + 1e-12) + 1e-9;
-            double sum = 0;
-            bool lost = false;
-            for (const KnownOffset &entry : window) {
-                const QRgb a = entry.value;
-                const QRgb b = crop.pixels[c + entry.offset];
-                const int dr = qRed(a) - qRed(b);
-                const int dg = qGreen(a) - qGreen(b);
-                const int db = qBlue(a) - qBlue(b);
-                sum += dr * dr + dg * dg + db * db;
-                if (sum > limit) {
-                    lost = true;
-                    break;
+                if (known[q]) {
+                    const float r = float(qRed(working[q]));
+                    const float g = float(qGreen(working[q]));
+                    const float b = float(qBlue(working[q]));
+                    window.push_back({dy * crop.width + dx, r, g, b, 2 * r, 2 * g, 2 * b});
                 }
             }
-            if (lost)
-                continue;
-            const double score = sum / k + distance;
-            if (score < bestScore) {
-                bestScore = score;
-                source = c;
-            }
         }
+        const int source = bestSourceAnyLanes(planes, runs, window, tx, ty);
         if (source < 0)
             return busy();
 
@@ -355,6 +530,7 @@ BackgroundRepair repairTextBackground(const QImage &image, const QRect &rect, co
                     continue;
                 working[q] = crop.pixels[q + shift];
                 known[q] = 1;
+                stranded -= !windowFits(tx + dx, ty + dy);
                 // Every unfilled pixel whose window holds q now has one more known pixel.
                 const int qx = tx + dx;
                 const int qy = ty + dy;
@@ -363,8 +539,8 @@ BackgroundRepair repairTextBackground(const QImage &image, const QRect &rect, co
                         ++counts[crop.index(nx, ny)];
             }
         }
-        remaining.erase(std::remove_if(remaining.begin(), remaining.end(), [&](int p) { return known[p]; }),
-                        remaining.end());
+        targets.erase(std::remove_if(targets.begin(), targets.end(), [&](int p) { return known[p]; }),
+                      targets.end());
     }
 
     QImage repaired(text.size(), QImage::Format_ARGB32);

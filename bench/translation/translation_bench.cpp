@@ -1,10 +1,12 @@
 // Renders a translation over a 4000 × 3000 photo-like image with 40 dark text lines of 18-48 px: the repair
-// time and outcome of each region, the render wall time and the peak RSS. Writes source.png, mask.png (the
-// dark pixels of every line box, for the reference inpainting) and translated.png into the given folder.
+// time and outcome of each region, the render wall time (as the viewer runs it, and on one thread) and the
+// peak RSS. Writes source.png, mask.png (the pixels the repairs filled, for the reference inpainting),
+// translated.png and render-ms.txt into the given folder.
 #include "ocr/imagetranslation.h"
 #include "ocr/imagetranslationsteps.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -13,8 +15,13 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTextStream>
+#include <QThread>
 
 #include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -34,6 +41,20 @@ QImage photo(const QSize &size)
     return image;
 }
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 double peakRssMiB()
 {
     rusage usage{};
@@ -48,6 +69,10 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QTextStream out(stdout);
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    out << QStringLiteral("%1 CPUs, load average %2 %3 %4\n").arg(QThread::idealThreadCount()).arg(load[0], 0, 'f', 2)
+               .arg(load[1], 0, 'f', 2).arg(load[2], 0, 'f', 2);
 
     QImage image = photo(QSize(4000, 3000));
     QVector<OcrLine> lines;
@@ -73,23 +98,13 @@ int main(int argc, char **argv)
         regions.append(QJsonObject{{"id", i}, {"text", QStringLiteral("Übersetzung %1").arg(i + 1)}});
     const QString reply = QString::fromUtf8(QJsonDocument(QJsonObject{{"regions", regions}}).toJson());
 
-    // The dark pixels of every line box, for the reference.
+    // Each region's repair alone, as render calls it.
     QImage mask(image.size(), QImage::Format_Grayscale8);
     mask.fill(0);
-    for (const OcrLine &line : lines) {
-        for (int y = line.box.top(); y <= line.box.bottom(); ++y)
-            for (int x = line.box.left(); x <= line.box.right(); ++x)
-                if (qGray(image.pixel(x, y)) < 100)
-                    for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx)
-                            mask.setPixel(x + dx, y + dy, 255);
-    }
-    image.save(folder + QStringLiteral("/source.png"));
-    mask.save(folder + QStringLiteral("/mask.png"));
-
-    // Each region's repair alone, as render calls it.
     qint64 repairTotal = 0;
-    int cut = 0;
+    qint64 repairSlowest = 0;
+    double repairCpu = 0;
+    int kept = 0;
     for (int i = 0; i < lines.size(); ++i) {
         QColor background;
         image_translation::steps::backgroundColour(image, lines[i].box, CancelFlag(), &background);
@@ -100,30 +115,80 @@ int main(int argc, char **argv)
         const QRect paint = image_translation::steps::paintRect(image, lines[i].box, background, blocking);
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = threadCpuMs();
         const auto repair = image_translation::repairTextBackground(image, paint, lines, CancelFlag());
+        const double cpu = threadCpuMs() - cpuStart;
         const qint64 ms = clock.elapsed();
         repairTotal += ms;
+        repairCpu += cpu;
+        repairSlowest = std::max(repairSlowest, ms);
         const bool unrepaired = repair.textured && repair.image.isNull();
-        cut += unrepaired;
-        out << QStringLiteral("region %1: %2x%3 px, %4 ms, %5\n")
+        kept += unrepaired;
+        // The pixels the repair filled make the reference's mask.
+        int filled = 0;
+        if (!repair.image.isNull()) {
+            const QRect clip = paint & image.rect();
+            for (int y = 0; y < clip.height(); ++y)
+                for (int x = 0; x < clip.width(); ++x)
+                    if (repair.image.pixel(x, y) != image.pixel(clip.left() + x, clip.top() + y)) {
+                        mask.setPixel(clip.left() + x, clip.top() + y, 255);
+                        ++filled;
+                    }
+        }
+        out << QStringLiteral("region %1: %2x%3 px, %4 px filled, %5 ms (CPU %6 ms), %7\n")
                    .arg(i + 1, 2)
                    .arg(paint.width())
                    .arg(paint.height())
-                   .arg(ms, 5)
+                   .arg(filled, 5)
+                   .arg(ms, 4)
+                   .arg(cpu, 4, 'f', 0)
                    .arg(repair.image.isNull() ? (repair.textured ? "kept unchanged" : "gradient") : "repaired");
     }
-    out << QStringLiteral("repairs: %1 ms in all, %2 of %3 kept unchanged\n").arg(repairTotal).arg(cut).arg(lines.size());
+    out << QStringLiteral("repairs one after another: %1 ms in all (CPU %2 ms), slowest %3 ms, %4 of %5 kept unchanged\n")
+               .arg(repairTotal)
+               .arg(repairCpu, 0, 'f', 0)
+               .arg(repairSlowest)
+               .arg(kept)
+               .arg(lines.size());
+    out.flush();
+    image.save(folder + QStringLiteral("/source.png"));
+    mask.save(folder + QStringLiteral("/mask.png"));
 
-    QElapsedTimer clock;
-    clock.start();
-    const image_translation::Result result = image_translation::render(image, reply, lines, CancelFlag());
-    const qint64 renderMs = clock.elapsed();
-    result.image.save(folder + QStringLiteral("/translated.png"));
-    out << QStringLiteral("orvex render: %1 ms, %2 regions kept unchanged, error \"%3\", peak RSS %4 MiB\n")
+    // The render as the viewer runs it, then on one thread for comparison.
+    const auto timedRender = [&](int threads, qint64 *ms, double *cpu) {
+        image_translation::steps::RenderOptions options;
+        options.repairThreads = threads;
+        const double cpuStart = processCpuMs();
+        QElapsedTimer clock;
+        clock.start();
+        image_translation::Result result = image_translation::steps::render(image, reply, lines, CancelFlag(), options);
+        *ms = clock.elapsed();
+        *cpu = processCpuMs() - cpuStart;
+        return result;
+    };
+    qint64 renderMs = 0;
+    double renderCpu = 0;
+    const image_translation::Result result = timedRender(0, &renderMs, &renderCpu);
+    out << QStringLiteral("orvex render: %1 ms wall (CPU %2 ms, %3 threads), %4 regions kept unchanged, error \"%5\", "
+                          "peak RSS %6 MiB\n")
                .arg(renderMs)
+               .arg(renderCpu, 0, 'f', 0)
+               .arg(QThread::idealThreadCount())
                .arg(result.unchangedRegions)
                .arg(result.error)
                .arg(peakRssMiB(), 0, 'f', 0);
+    out.flush();
+    qint64 singleMs = 0;
+    double singleCpu = 0;
+    const image_translation::Result single = timedRender(1, &singleMs, &singleCpu);
+    out << QStringLiteral("orvex render on one thread: %1 ms wall, %2 regions kept unchanged, same image: %3\n")
+               .arg(singleMs)
+               .arg(single.unchangedRegions)
+               .arg(single.image == result.image ? "yes" : "no");
+    result.image.save(folder + QStringLiteral("/translated.png"));
+    QFile figure(folder + QStringLiteral("/render-ms.txt"));
+    if (figure.open(QIODevice::WriteOnly))
+        figure.write(QByteArray::number(renderMs));
     out.flush();
     return result.error.isEmpty() ? 0 : 1;
 }

@@ -13,7 +13,7 @@ if(ORVEX_MODELS_DIR)
 endif()
 
 # End-to-end tests run the real models; they carry their own label so they can be run alone.
-foreach(t ocr_tst_onnxocrengine ocr_tst_ocrcommandline)
+foreach(t ocr_tst_onnxocrengine ocr_tst_ocrcommandline ocr_tst_imagetranslationreading)
   if(TARGET ${t})
     set_tests_properties(${t} PROPERTIES LABELS "ocr;ocr-e2e")
   endif()

@@ -366,7 +366,9 @@ private slots:
                                       R"({"box":[125,575,750,200],"text":"busy"},)"
                                       R"({"box":[600,100,20,25],"text":"%1"}]})")
                                   .arg(QString(200, QLatin1Char('W')));
-        const Result result = steps::render(source, reply, {}, CancelFlag(), QDeadlineTimer(0));
+        steps::RenderOptions pastDeadline;
+        pastDeadline.repairDeadline = QDeadlineTimer(0);
+        const Result result = steps::render(source, reply, {}, CancelFlag(), pastDeadline);
         QCOMPARE(result.error, QString());
         QCOMPARE(result.unchangedRegions, 2);
         QCOMPARE(result.lines.size(), 1);
@@ -374,6 +376,71 @@ private slots:
         QCOMPARE(inkPixels(result.image, QRect(100, 40, 40, 8), qRgb(240, 240, 240)), 0);
         saveScreen(QStringLiteral("unchanged-before"), source);
         saveScreen(QStringLiteral("unchanged-after"), result.image);
+    }
+
+    // Setting the flag once painting has begun still ends the call: no half-painted image comes back.
+    void cancelledWhilePainting()
+    {
+        QImage source(300, 200, QImage::Format_RGB32);
+        source.fill(QColor(230, 230, 230));
+        const QString reply = R"({"regions":[{"box":[0,0,500,200],"text":"one"},{"box":[0,400,500,200],"text":"two"},)"
+                              R"({"box":[500,400,500,200],"text":"three"}]})";
+        const CancelFlag flag = makeCancelFlag();
+        steps::RenderOptions options;
+        QVector<int> painted;
+        options.regionPainted = [&](int region) {
+            painted.append(region);
+            cancel(flag);
+        };
+        const Result result = QtConcurrent::run([&] { return steps::render(source, reply, {}, flag, options); }).result();
+        QCOMPARE(painted, QVector<int>{0});
+        QCOMPARE(result.error, QStringLiteral("Cancelled"));
+        QVERIFY(result.image.isNull());
+    }
+
+    // Regions repaired side by side give the image, lines and counts of regions repaired one after another.
+    void sameResultOnOneThread()
+    {
+        QImage source = busyPhoto(QSize(640, 360));
+        QVector<OcrLine> ocr;
+        {
+            QPainter painter(&source);
+            QFont font;
+            font.setPixelSize(22);
+            painter.setFont(font);
+            painter.setPen(QColor(8, 8, 8));
+            for (int i = 0; i < 8; ++i) {
+                const QRect box(20 + (i % 2) * 320, 20 + (i / 2) * 85, 280, 34);
+                painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Sample line %1").arg(i));
+                ocr.append({box, QStringLiteral("Sample line %1").arg(i), 0});
+            }
+        }
+        QJsonArray regions;
+        for (int i = 0; i < ocr.size(); ++i)
+            regions.append(QJsonObject{{"id", i}, {"text", QStringLiteral("Zeile %1").arg(i)}});
+        regions.append(QJsonObject{{"id", 8}, {"text", QString(300, QLatin1Char('W'))}}); // never fits
+        ocr.append({QRect(500, 330, 60, 12), QStringLiteral("small"), 0});
+        const QString reply = regionsJson(regions);
+
+        const auto renderOn = [&](int threads) {
+            steps::RenderOptions options;
+            options.repairDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+            options.repairThreads = threads;
+            return steps::render(source, reply, ocr, CancelFlag(), options);
+        };
+        const Result single = renderOn(1);
+        const Result parallel = renderOn(4);
+        QCOMPARE(single.error, QString());
+        QCOMPARE(single.unchangedRegions, 1);
+        QCOMPARE(parallel.error, QString());
+        QCOMPARE(parallel.unchangedRegions, single.unchangedRegions);
+        QCOMPARE(parallel.lines.size(), single.lines.size());
+        for (int i = 0; i < single.lines.size(); ++i) {
+            QCOMPARE(parallel.lines.at(i).text, single.lines.at(i).text);
+            QCOMPARE(parallel.lines.at(i).box, single.lines.at(i).box);
+        }
+        QVERIFY(parallel.image == single.image);
+        QVERIFY(single.image != source.convertToFormat(QImage::Format_ARGB32));
     }
 
     void failures()
