@@ -80,11 +80,16 @@ enum class ViewerKeyAction {
     RotateRight,
     ToggleThumbnails,
     FullScreen,
+    // File commands.
+    Rename,
+    Delete,
+    Copy,
 };
 
 // What the key map needs to know about the window to map a key.
 struct ViewerKeyContext {
     bool videoPage = false;   // the video page is the media stack's current page
+    bool hasMedium = false;   // a medium is shown (the current path is not empty)
 };
 
 // The inputs of the edit button's state and what it becomes.
@@ -128,7 +133,8 @@ struct CloseChecks {
 //   mainwindowanimation.cpp    animated images
 //   mainwindowloadfailure.cpp  load-failure texts
 //   mainwindowmotion.cpp       motion-photo playback and the Live button
-//   mainwindowfilecommands.cpp trash, rename, save as, reveal, copy, drops and the more menu
+//   mainwindowfilecommands.cpp trash, rename, save as, reveal, copy, image information
+//   mainwindowmoremenu.cpp     drops, the title bar's dragging and the more menu
 //   mainwindowediting.cpp      entering and leaving the editor
 //   mainwindowassistant.cpp    recognition, the assistant panel, AI actions, translated view
 //   mainwindowupdates.cpp      update button, update exit and the session kept over an update restart
@@ -369,11 +375,16 @@ private:
     void updateMotionPhotoFrameDimension();
     bool shownPhotoHasMotionVideo() const;
 
-    // File commands, drops and the more menu (mainwindowfilecommands.cpp).
+    // File commands (mainwindowfilecommands.cpp); drops and the more menu (mainwindowmoremenu.cpp).
     void configureMoreMenu();
-    void saveCurrentImageAs();
+    void refreshMoreMenu();
+    bool saveCurrentImageAs();
+    bool saveOriginalBytesAs();
     void deleteCurrentFile();
+    bool trashCurrentFile();
+    void dropMediumAfterTrash();
     void renameCurrentFile();
+    bool applyRenameToCurrentFile(const QString &newName, QString *error);
     void revealCurrentFile();
     void openCurrentFileExternally();
     void copyCurrentSelectionOrImage();

@@ -121,4 +121,24 @@ public:
     static void applyAssistantTheme(MainWindow &window) { window.applyAssistantTheme(); }
     static void copyRecognizedText(MainWindow &window) { window.copyRecognizedText(); }
     static QString currentRecognizedText(const MainWindow &window) { return window.currentRecognizedText(); }
+
+    // File commands, the information dialog and the more menu.
+    static bool saveCurrentImageAs(MainWindow &window) { return window.saveCurrentImageAs(); }
+    static void deleteCurrentFile(MainWindow &window) { window.deleteCurrentFile(); }
+    static bool trashCurrentFile(MainWindow &window) { return window.trashCurrentFile(); }
+    static void renameCurrentFile(MainWindow &window) { window.renameCurrentFile(); }
+    static bool applyRename(MainWindow &window, const QString &name, QString *error)
+    {
+        return window.applyRenameToCurrentFile(name, error);
+    }
+    static void revealCurrentFile(MainWindow &window) { window.revealCurrentFile(); }
+    static void openCurrentFileExternally(MainWindow &window) { window.openCurrentFileExternally(); }
+    static void copyCurrentSelectionOrImage(MainWindow &window) { window.copyCurrentSelectionOrImage(); }
+    static void showImageInformation(MainWindow &window) { window.showImageInformation(); }
+    static const MotionPhotoInfo &motionPhoto(const MainWindow &window) { return window.m_motionPhoto; }
+    static void setMotionPhoto(MainWindow &window, const MotionPhotoInfo &motion) { window.m_motionPhoto = motion; }
+    static QStringList imageFiles(const MainWindow &window) { return window.m_imageFiles; }
+    static MediaExportController *mediaExport(const MainWindow &window) { return window.m_mediaExport; }
+    static SvgToolButton *moreButton(const MainWindow &window) { return window.m_moreButton; }
+    static void drop(MainWindow &window, QDropEvent *event) { window.dropEvent(event); }
 };
