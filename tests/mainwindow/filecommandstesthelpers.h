@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
@@ -63,6 +64,27 @@ inline std::shared_ptr<bool> chooseInNextFileDialog(const QString &path, QString
         // done() skips the panel's own overwrite question; the command decides what a target means.
         static_cast<QDialog *>(files)->done(QDialog::Accepted);
     });
+}
+
+// A shown window of the size the file-command tests use.
+inline bool showWindow(MainWindow &window)
+{
+    window.resize(900, 600);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
+// Opens a file and waits until its image is shown and nothing of the window runs any more.
+inline bool openAndSettle(MainWindow &window, const QString &file)
+{
+    return window.openImageFile(file)
+        && navigation_test::waitUntil([&] { return !window.currentImage().isNull() && navigation_test::idle(window); });
+}
+
+// The toast's text while it shows; empty otherwise.
+inline QString toastText(const MainWindow &window)
+{
+    return window.toastLabel()->isVisible() ? window.toastLabel()->text() : QString();
 }
 
 inline QByteArray readAll(const QString &path)

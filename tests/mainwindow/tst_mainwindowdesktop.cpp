@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 using file_commands_test::readAll;
+using file_commands_test::toastText;
 using navigation_test::absolute;
 using navigation_test::waitUntil;
 using navigation_test::writeImage;
@@ -46,11 +47,6 @@ namespace {
 QString g_openLog;   // where the stub xdg-open appends its arguments
 QString g_openStub;
 
-QString toastText(const MainWindow &window)
-{
-    return window.toastLabel()->isVisible() ? window.toastLabel()->text() : QString();
-}
-
 } // namespace
 
 class TestMainWindowDesktop : public QObject
@@ -68,11 +64,8 @@ private:
 
     void showPhoto(MainWindow &window)
     {
-        window.resize(800, 500);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(window.openImageFile(m_photo));
-        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && navigation_test::idle(window); }));
+        QVERIFY(file_commands_test::showWindow(window));
+        QVERIFY(file_commands_test::openAndSettle(window, m_photo));
     }
 
 private slots:

@@ -20,8 +20,8 @@
 using file_commands_test::chooseInNextFileDialog;
 using file_commands_test::onNextModal;
 using file_commands_test::readAll;
+using file_commands_test::toastText;
 using navigation_test::absolute;
-using navigation_test::idle;
 using navigation_test::waitUntil;
 using navigation_test::writeBytes;
 using navigation_test::writeImage;
@@ -55,11 +55,6 @@ bool trashNothing(const QString &)
     return false;
 }
 
-QString toastText(const MainWindow &window)
-{
-    return window.toastLabel()->isVisible() ? window.toastLabel()->text() : QString();
-}
-
 } // namespace
 
 class TestMainWindowFileCommands : public QObject
@@ -70,18 +65,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString path(const QString &name) const { return absolute(m_dir->filePath(name)); }
 
-    void show(MainWindow &window)
-    {
-        window.resize(900, 600);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
-
-    void open(MainWindow &window, const QString &file)
-    {
-        QVERIFY(window.openImageFile(file));
-        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
-    }
+    void show(MainWindow &window) { QVERIFY(file_commands_test::showWindow(window)); }
+    void open(MainWindow &window, const QString &file) { QVERIFY(file_commands_test::openAndSettle(window, file)); }
 
     // A shown photo taken for a reduced copy, which save-as copies byte for byte. The suffix does not have
     // to match the content: the copy never decodes.

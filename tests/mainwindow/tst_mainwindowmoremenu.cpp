@@ -19,7 +19,6 @@
 
 using file_commands_test::onNextModal;
 using navigation_test::absolute;
-using navigation_test::idle;
 using navigation_test::waitUntil;
 using navigation_test::writeBytes;
 using navigation_test::writeImage;
@@ -86,18 +85,8 @@ private:
     QTemporaryDir m_dir;
     QString path(const QString &name) const { return absolute(m_dir.filePath(name)); }
 
-    void showWindow(MainWindow &window)
-    {
-        window.resize(900, 600);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
-
-    void open(MainWindow &window, const QString &file)
-    {
-        QVERIFY(window.openImageFile(file));
-        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
-    }
+    void showWindow(MainWindow &window) { QVERIFY(file_commands_test::showWindow(window)); }
+    void open(MainWindow &window, const QString &file) { QVERIFY(file_commands_test::openAndSettle(window, file)); }
 
 private slots:
     void initTestCase()
