@@ -6,6 +6,7 @@
 #include "mainwindow/navigationtesthelpers.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
@@ -25,8 +26,12 @@ inline std::shared_ptr<bool> onNextModal(const std::function<void(QDialog *)> &a
 {
     auto shown = std::make_shared<bool>(false);
     auto poll = std::make_shared<std::function<void()>>();
-    auto attempts = std::make_shared<int>(0);
-    *poll = [poll, shown, answer, objectName, attempts, withinMs] {
+    // A wall-clock deadline: on a loaded machine the ticks come late, and a watch that outlived its test
+    // must not answer the next test's dialog.
+    const QDeadlineTimer deadline(withinMs);
+    *poll = [poll, shown, answer, objectName, deadline] {
+        if (deadline.hasExpired())
+            return;
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (dialog && (objectName.isEmpty() || dialog->objectName() == objectName)) {
             *shown = true;
@@ -38,8 +43,7 @@ inline std::shared_ptr<bool> onNextModal(const std::function<void(QDialog *)> &a
             });
             return;
         }
-        if (++*attempts < withinMs / 10)
-            QTimer::singleShot(10, *poll);
+        QTimer::singleShot(10, *poll);
     };
     QTimer::singleShot(10, *poll);
     return shown;
