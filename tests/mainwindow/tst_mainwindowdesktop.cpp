@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QUrl>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -161,15 +162,25 @@ pid_t startXvfb(QByteArray *display)
         close(pipeFds[0]);
         return -1;
     }
-    char buffer[16] = {};
-    const ssize_t got = read(pipeFds[0], buffer, sizeof(buffer) - 1);
+    // The server writes the number and then a line break in two writes; the pipe stays open until the line
+    // break is in, or the server fails on the second write.
+    QByteArray number;
+    char byte = 0;
+    while (number.size() < 16) {
+        const ssize_t got = read(pipeFds[0], &byte, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || byte == '\n')
+            break;
+        number.append(byte);
+    }
     close(pipeFds[0]);
-    if (got <= 0) {
+    if (byte != '\n' || number.isEmpty()) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
         return -1;
     }
-    *display = ":" + QByteArray(buffer, int(got)).trimmed();
+    *display = ":" + number;
     return pid;
 }
 
