@@ -88,6 +88,10 @@ enum class ViewerKeyAction {
     RotateRight,
     ToggleThumbnails,
     FullScreen,
+    // File commands.
+    Rename,
+    Delete,
+    Copy,
 };
 
 // What the key map needs to know about the window to map a key.
@@ -96,6 +100,7 @@ struct ViewerKeyContext {
     bool animation = false;   // an animated image has its player
     bool motionPhoto = false; // the shown photo has a motion video
     bool motionBusy = false;  // its motion video plays or is being prepared
+    bool hasMedium = false;   // a medium is shown (the current path is not empty)
 };
 
 // The inputs of the edit button's state and what it becomes.
@@ -139,7 +144,8 @@ struct CloseChecks {
 //   mainwindowanimation.cpp    animated images
 //   mainwindowloadfailure.cpp  load-failure texts
 //   mainwindowmotion.cpp       motion-photo playback and the Live button
-//   mainwindowfilecommands.cpp trash, rename, save as, reveal, copy, drops and the more menu
+//   mainwindowfilecommands.cpp trash, rename, save as, reveal, copy, image information
+//   mainwindowmoremenu.cpp     drops, the title bar's dragging and the more menu
 //   mainwindowediting.cpp      entering and leaving the editor
 //   mainwindowassistant.cpp    the assistant panel
 //   mainwindowrecognition.cpp  recognition and its result cache
@@ -400,11 +406,16 @@ private:
     // that cannot take one.
     static QString &motionPhotoTemporaryRoot();
 
-    // File commands, drops and the more menu (mainwindowfilecommands.cpp).
+    // File commands (mainwindowfilecommands.cpp); drops and the more menu (mainwindowmoremenu.cpp).
     void configureMoreMenu();
-    void saveCurrentImageAs();
+    void refreshMoreMenu();
+    bool saveCurrentImageAs();
+    bool saveOriginalBytesAs();
     void deleteCurrentFile();
+    bool trashCurrentFile();
+    void dropMediumAfterTrash();
     void renameCurrentFile();
+    bool applyRenameToCurrentFile(const QString &newName, QString *error);
     void revealCurrentFile();
     void openCurrentFileExternally();
     void copyCurrentSelectionOrImage();

@@ -1,78 +1,475 @@
 #include "mainwindow/mainwindow.h"
 
-#include "app/svgtoolbutton.h"
+#include "app/framelessdialogtitlebar.h"
+#include "app/macwindowchrome.h"
+#include "app/messagedialog.h"
+#include "app/viewertheme.h"
+#include "editor/imageeditorwidget.h"
+#include "mainwindow/desktopfiles.h"
+#include "mainwindow/imageinformation.h"
+#include "media/directorymonitor.h"
+#include "media/filerename.h"
+#include "viewer/imagepreviewlabel.h"
+#include "viewer/imagethumbnaillist.h"
+#include "viewer/imageviewerwidget.h"
+#include "viewer/videoplayerwidget.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace {
 
-QString firstLocalPath(const QMimeData *data)
+constexpr qint64 kCopyChunkBytes = 1048576;
+
+const char kFileDialogSheet[] =
+    "QDialog { background: #242424; color: #eeeeee; }"
+    "QLabel { background: transparent; border: 0; color: #eeeeee; font-size: 13px; }"
+    "QFrame#settingsWindowFrame { background: #242424; border: 0; }"
+    "QWidget#settingsDialogContent { background: transparent; }"
+    "QWidget#settingsTitleBar { background: #3b3b3d; border-bottom: 1px solid #343434; }"
+    "QLabel#settingsTitleIcon { background: transparent; }"
+    "QLabel#settingsWindowTitle { color: #eeeeee; font-size: 13px; font-weight: 600; }"
+    "QPushButton#settingsTitleCloseButton { background: transparent; border: 0; color: #eeeeee; font-size: 16px; }"
+    "QPushButton#settingsTitleCloseButton:hover { background: #e81123; color: white; }"
+    "QPushButton { background: #3a3a3c; color: #eeeeee; border: 1px solid #4a4a4c; border-radius: 6px; "
+    "padding: 7px 18px; font-size: 13px; }"
+    "QPushButton:hover { background: #464648; }"
+    "QPushButton#deleteConfirmAccept { background: #a12622; border-color: #a12622; color: #ffffff; }"
+    "QPushButton#deleteConfirmAccept:hover { background: #bc322c; }"
+    "QLineEdit { background: #1e1e1e; color: #eeeeee; border: 1px solid #4a4a4c; border-radius: 6px; "
+    "padding: 7px 10px; font-size: 13px; }"
+    "QLabel#renameErrorLabel { color: #ff7a72; font-size: 12px; }";
+
+// Dresses a trash or rename dialog: the frame, the title bar and the content column, which it returns.
+QVBoxLayout *buildFileDialogShell(QDialog *dialog, const QString &title)
 {
-    if (!data || !data->hasUrls())
-        return QString();
-    const QList<QUrl> urls = data->urls();
-    for (const QUrl &url : urls) {
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            return url.toLocalFile();
+    dialog->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                           | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    dialog->setWindowIcon(QIcon(QStringLiteral(":/branding/app.png")));
+    auto *outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *frame = new QFrame(dialog);
+    frame->setObjectName(QStringLiteral("settingsWindowFrame"));
+    outer->addWidget(frame);
+    auto *inner = new QVBoxLayout(frame);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);
+    auto *titleBar = new FramelessDialogTitleBar(dialog, title);
+    inner->addWidget(titleBar);
+    auto *content = new QWidget(frame);
+    content->setObjectName(QStringLiteral("settingsDialogContent"));
+    inner->addWidget(content, 1);
+    mac_window_chrome::configure(dialog->winId(), QRect(0, 0, dialog->width(), titleBar->height()));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 18, 24, 20);
+    column->setSpacing(16);
+    viewer_theme::applyStyle(dialog, QString::fromLatin1(kFileDialogSheet));
+    return column;
+}
+
+bool isExistingFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && info.isFile();
+}
+
+// The photo's own video beside it, which trash takes along.
+bool hasPairedVideo(const MotionPhotoInfo &motion)
+{
+    return motion.videoSize > 0 && !motion.pairedVideoPath.isEmpty();
+}
+
+// The bytes of source through an atomic save on target: a failure anywhere leaves the target as it was.
+bool copyFileBytes(const QString &source, const QString &target)
+{
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile output(target);
+    if (!output.open(QIODevice::WriteOnly))
+        return false;
+    while (!input.atEnd()) {
+        const QByteArray chunk = input.read(kCopyChunkBytes);
+        if (chunk.isEmpty() && input.error() != QFileDevice::NoError) {
+            output.cancelWriting();
+            return false;
+        }
+        if (output.write(chunk) != chunk.size()) {
+            output.cancelWriting();
+            return false;
+        }
     }
-    return QString();
+    if (input.error() != QFileDevice::NoError) {
+        output.cancelWriting();
+        return false;
+    }
+    return output.commit();
+}
+
+// A save panel opened at the current file; empty when the user cancelled.
+QString askSaveTarget(QWidget *parent, const QString &title, const QString &currentPath, const QString &filter)
+{
+    const QFileInfo current(currentPath);
+    QFileDialog dialog(parent, title, current.absolutePath(), filter);
+    dialog.setObjectName(QStringLiteral("fileSaveAsDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(current.fileName());
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 } // namespace
 
-void MainWindow::configureMoreMenu()
-{
-    // The more menu's commands are not part of this build; a button without a menu would do nothing.
-    if (m_moreButton)
-        m_moreButton->hide();
-}
-
-void MainWindow::saveCurrentImageAs()
-{
-}
-
 void MainWindow::deleteCurrentFile()
 {
+    if (m_currentPath.isEmpty() || m_closed)
+        return;
+    // "Save as" in the edits question makes the saved copy current; this command was about the file before.
+    const QString path = m_currentPath;
+    if (!confirmDiscardEdits() || m_currentPath != path)
+        return;
+    if (!isExistingFile(path))
+        return;
+
+    const bool withVideo = hasPairedVideo(m_motionPhoto) && isExistingFile(m_motionPhoto.pairedVideoPath);
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("deleteConfirmDialog"));
+    dialog.setWindowTitle(tr("Delete file"));
+    QVBoxLayout *content = buildFileDialogShell(&dialog, tr("Delete file"));
+    QString text = tr("Move %1 to the trash? It can be restored from the trash.").arg(QFileInfo(path).fileName());
+    if (withVideo) {
+        text += QLatin1Char('\n')
+            + tr("The paired live-photo video %1 will also be moved to the trash.")
+                  .arg(QFileInfo(m_motionPhoto.pairedVideoPath).fileName());
+    }
+    auto *message = new QLabel(text, &dialog);
+    message->setObjectName(QStringLiteral("deleteConfirmMessage"));
+    // File names are shown as named, never read as markup.
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    content->addWidget(message);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *cancelButton = new QPushButton(tr("Cancel"), &dialog);
+    cancelButton->setObjectName(QStringLiteral("deleteConfirmCancel"));
+    connect(cancelButton, &QPushButton::clicked, &dialog, &QDialog::reject);
+    buttons->addWidget(cancelButton);
+    auto *deleteButton = new QPushButton(tr("Delete"), &dialog);
+    deleteButton->setObjectName(QStringLiteral("deleteConfirmAccept"));
+    deleteButton->setDefault(true);
+    connect(deleteButton, &QPushButton::clicked, &dialog, &QDialog::accept);
+    buttons->addWidget(deleteButton);
+    content->addLayout(buttons);
+    dialog.resize(460, 190);
+    if (dialog.exec() == QDialog::Accepted)
+        trashCurrentFile();
+}
+
+bool MainWindow::trashCurrentFile()
+{
+    const QString path = m_currentPath;
+    if (!isExistingFile(path))
+        return false;
+
+    // The player lets go of the file while it moves; it comes back where it was when the move fails.
+    const bool videoMode = isVideoMode();
+    bool wasPlaying = false;
+    qint64 position = 0;
+    if (videoMode) {
+        wasPlaying = m_videoPlayer->isPlaying();
+        position = m_videoPlayer->position();
+        m_videoPlayer->stop();
+    }
+
+    QStringList moving{path};
+    if (hasPairedVideo(m_motionPhoto) && isExistingFile(m_motionPhoto.pairedVideoPath))
+        moving << m_motionPhoto.pairedVideoPath;
+    for (const QString &file : qAsConst(moving)) {
+        if (!desktop_files::moveToTrash(file)) {
+            if (videoMode)
+                m_videoPlayer->openFile(path, wasPlaying, position);
+            showToast(tr("Could not move the file to the trash"));
+            return false;
+        }
+    }
+
+    const int index = m_imageFiles.indexOf(path);
+    for (const QString &file : qAsConst(moving)) {
+        m_imageFiles.removeAll(file);
+        m_mediaVersions.remove(file);
+        m_previewCache.remove(file);
+    }
+    if (m_thumbnailList)
+        m_thumbnailList->setFiles(m_imageFiles);
+    updateThumbnailChrome();
+
+    if (m_imageFiles.isEmpty()) {
+        dropMediumAfterTrash();
+        return true;
+    }
+    openImageFile(m_imageFiles.at(qMax(0, qMin(m_imageFiles.size() - 1, index))), false);
+    return true;
+}
+
+// The folder has nothing left to show: the window returns to its empty state.
+void MainWindow::dropMediumAfterTrash()
+{
+    ::cancel(m_decodeCancel);
+    ::cancel(m_prefetchCancel);
+    ++m_openGeneration;
+    ++m_ocrGeneration;
+    m_ocrFuture.cancel();
+    dropShownMediumState();
+    m_currentPath.clear();
+    m_currentImage = QImage();
+    m_imageDecodeRunning = false;
+    if (m_imageViewer)
+        m_imageViewer->setImage(QImage());
+    if (m_thumbnailList)
+        m_thumbnailList->setCurrentFile(QString());
+    clearOcrText();
+    syncAssistantText();
+    if (m_directoryMonitor)
+        m_directoryMonitor->watch(m_currentDirectory, QString());
+    updateUiState();
 }
 
 void MainWindow::renameCurrentFile()
 {
+    if (m_currentPath.isEmpty() || isVideoMode() || m_closed || m_imageDecodeRunning)
+        return;
+    // As for delete: a copy saved during the question is not the file this rename was asked for.
+    const QString path = m_currentPath;
+    if (!confirmDiscardEdits() || m_currentPath != path)
+        return;
+    if (!isExistingFile(path))
+        return;
+
+    const QFileInfo info(path);
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("renameDialog"));
+    dialog.setWindowTitle(tr("Rename file"));
+    QVBoxLayout *content = buildFileDialogShell(&dialog, tr("Rename file"));
+    auto *field = new QLineEdit(info.fileName(), &dialog);
+    field->setObjectName(QStringLiteral("renameFileEdit"));
+    const int dot = info.fileName().lastIndexOf(QLatin1Char('.'));
+    field->setSelection(0, dot > 0 ? dot : info.fileName().size());
+    content->addWidget(field);
+    auto *errorLabel = new QLabel(&dialog);
+    errorLabel->setObjectName(QStringLiteral("renameErrorLabel"));
+    errorLabel->setTextFormat(Qt::PlainText);
+    errorLabel->setWordWrap(true);
+    errorLabel->hide();
+    content->addWidget(errorLabel);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *cancelButton = new QPushButton(tr("Cancel"), &dialog);
+    connect(cancelButton, &QPushButton::clicked, &dialog, &QDialog::reject);
+    buttons->addWidget(cancelButton);
+    auto *renameButton = new QPushButton(tr("Rename"), &dialog);
+    renameButton->setObjectName(QStringLiteral("renameConfirmButton"));
+    renameButton->setDefault(true);
+    buttons->addWidget(renameButton);
+    // Return in the field reaches the default button, "Rename" (the field passes Return on to the dialog).
+    content->addLayout(buttons);
+
+    const auto showError = [errorLabel](const QString &error) {
+        errorLabel->setText(error);
+        errorLabel->show();
+    };
+    connect(renameButton, &QPushButton::clicked, &dialog, [this, &dialog, field, info, showError] {
+        const QString name = field->text();
+        QString error;
+        if (!file_rename::validateFileName(name, &error)) {
+            showError(error);
+            return;
+        }
+        if (name == info.fileName()) {
+            dialog.reject();
+            return;
+        }
+        if (QFileInfo(name).suffix().compare(info.suffix(), Qt::CaseInsensitive) != 0) {
+            MessageDialog question(&dialog, tr("Change extension?"),
+                                   tr("Changing the file extension may make the file unusable. Continue?"));
+            question.addAction(tr("Rename"), QStringLiteral("messageConfirm"), 1, true);
+            QPushButton *cancelQuestion = question.addAction(tr("Cancel"), QStringLiteral("messageCancel"), 0, false);
+            cancelQuestion->setDefault(true);
+            cancelQuestion->setFocus();
+            if (question.exec() != 1)
+                return;
+        }
+        if (applyRenameToCurrentFile(name, &error))
+            dialog.accept();
+        else
+            showError(error);
+    });
+
+    dialog.resize(460, 190);
+    field->setFocus();
+    dialog.exec();
+}
+
+bool MainWindow::applyRenameToCurrentFile(const QString &newName, QString *error)
+{
+    if (m_currentPath.isEmpty()) {
+        if (error)
+            *error = tr("No file is open");
+        return false;
+    }
+    const QString oldPath = m_currentPath;
+    const file_rename::RenameResult result = file_rename::renameFile(oldPath, newName);
+    if (!result.ok) {
+        if (error)
+            *error = result.error;
+        return false;
+    }
+    const QString newPath = result.newPath.isEmpty() ? oldPath : result.newPath;
+
+    const int listed = m_imageFiles.indexOf(oldPath);
+    if (listed >= 0)
+        m_imageFiles[listed] = newPath;
+    if (!result.pairedOldPath.isEmpty() && !result.pairedNewPath.isEmpty()) {
+        const int video = m_imageFiles.indexOf(result.pairedOldPath);
+        if (video >= 0)
+            m_imageFiles[video] = result.pairedNewPath;
+        if (m_motionPhoto.hasMotionVideo() && m_motionPhoto.pairedVideoPath == result.pairedOldPath)
+            m_motionPhoto.pairedVideoPath = result.pairedNewPath;
+    }
+    m_currentPath = newPath;
+
+    for (const QString &gone : {oldPath, result.pairedOldPath}) {
+        if (gone.isEmpty())
+            continue;
+        m_previewCache.remove(gone);
+        m_mediaVersions.remove(gone);
+    }
+    m_prefetchAttempted.remove(oldPath);
+
+    if (m_thumbnailList) {
+        m_thumbnailList->setFiles(m_imageFiles);
+        m_thumbnailList->setCurrentFile(m_currentPath);
+    }
+    if (m_directoryMonitor)
+        m_directoryMonitor->watch(m_currentDirectory, m_currentPath);
+    updateUiState();
+    return true;
+}
+
+bool MainWindow::saveCurrentImageAs()
+{
+    if (isVideoMode() && !m_motionPhotoActive) {
+        const QString target = askSaveTarget(this, tr("Save video as"), m_currentPath, QString());
+        if (target.isEmpty())
+            return false;
+        if (m_videoPlayer->saveCopy(target)) {
+            showToast(tr("Video saved"));
+            return true;
+        }
+        showToast(tr("Cannot save video; choose a different path"));
+        return false;
+    }
+    if (m_currentImage.isNull())
+        return false;
+
+    bool saved = false;
+    if (isEditing()) {
+        saved = m_editor->saveAs();
+    } else {
+        const bool plainStill = !m_imageDownscaled && !m_imagePartial && !m_imageAnimated
+            && !m_motionPhoto.hasMotionVideo() && m_svgData.isEmpty()
+            && QFileInfo(m_currentPath).suffix().compare(QLatin1String("livp"), Qt::CaseInsensitive) != 0;
+        if (!plainStill || !m_editor)
+            return saveOriginalBytesAs();
+        // The editor re-encodes the shown image without showing itself.
+        m_editor->begin(m_currentImage, m_currentPath);
+        saved = m_editor->saveAs();
+        m_editor->releaseImage();
+    }
+    if (saved)
+        showToast(tr("Image saved"));
+    return saved;
+}
+
+// A byte copy for every image the editor would not write back whole (reduced, partial, animated, vector,
+// LIVP, motion photo).
+bool MainWindow::saveOriginalBytesAs()
+{
+    const QFileInfo current(m_currentPath);
+    const QString target = askSaveTarget(this, tr("Save original file as"), m_currentPath,
+                                         QStringLiteral("Original (*.%1)").arg(current.suffix()));
+    if (target.isEmpty())
+        return false;
+    const QFileInfo chosen(target);
+    if (chosen.absoluteFilePath() == m_currentPath)
+        return true;
+    if (chosen.suffix().compare(current.suffix(), Qt::CaseInsensitive) != 0) {
+        showToast(tr("Keep the original file extension"));
+        return false;
+    }
+    return copyFileBytes(m_currentPath, chosen.absoluteFilePath());
 }
 
 void MainWindow::revealCurrentFile()
 {
+    if (m_currentPath.isEmpty())
+        return;
+    const QString path = m_currentPath;
+    const auto openFolder = [this, path] {
+        if (!desktop_files::openInDefaultApplication(QFileInfo(path).absolutePath()))
+            showToast(tr("Unable to open the containing folder"));
+    };
+    if (!QFileInfo::exists(path)) {
+        openFolder();
+        return;
+    }
+    desktop_files::showInFileManager(path, this, [openFolder](bool shown) {
+        if (!shown)
+            openFolder();
+    });
 }
 
 void MainWindow::openCurrentFileExternally()
 {
+    if (m_currentPath.isEmpty() || !QFileInfo::exists(m_currentPath))
+        return;
+    if (!desktop_files::openInDefaultApplication(m_currentPath))
+        showToast(tr("Unable to open the image in Preview"));
 }
 
 void MainWindow::copyCurrentSelectionOrImage()
 {
+    if (isEditing()) {
+        m_editor->copyImage();
+        return;
+    }
+    ImagePreviewLabel *preview = canvas();
+    if (!preview)
+        return;
+    if (!preview->selectedText().isEmpty()) {
+        copyRecognizedText();
+        return;
+    }
+    if (preview->hasImage()) {
+        preview->copyImage();
+        showToast(tr("Image copied"));
+    }
 }
 
 void MainWindow::showImageInformation()
 {
-}
-
-void MainWindow::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (!firstLocalPath(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-    else
-        QWidget::dragEnterEvent(event);
-}
-
-void MainWindow::dropEvent(QDropEvent *event)
-{
-    const QString path = firstLocalPath(event->mimeData());
-    if (path.isEmpty()) {
-        QWidget::dropEvent(event);
-        return;
-    }
-    event->acceptProposedAction();
-    requestOpenPath(path);
+    image_information::show(this, m_currentPath, m_currentImage, m_motionPhoto);
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/mainwindow.h"
 
+#include "app/macwindowchrome.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imagethumbnaillist.h"
 #include "viewer/imageviewertoolbar.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -80,9 +82,15 @@ ViewerKeyAction MainWindow::viewerKeyAction(const ViewerKeyContext &context, int
         }
     }
 
+    if (none && key == Qt::Key_F2 && context.hasMedium && !context.videoPage)
+        return ViewerKeyAction::Rename;
+    if (none && key == Qt::Key_Delete && context.hasMedium)
+        return ViewerKeyAction::Delete;
     if (key == Qt::Key_O && (ctrlOnly || ctrlShift))
         return ViewerKeyAction::Open;
     QKeyEvent probe(QEvent::KeyPress, key, modifiers);
+    if (probe.matches(QKeySequence::Copy))
+        return ViewerKeyAction::Copy;
     if (probe.matches(QKeySequence::SelectAll))
         return ViewerKeyAction::SelectAll;
     if (none) {
@@ -152,6 +160,7 @@ ViewerKeyContext MainWindow::viewerKeyContext() const
     context.animation = m_imageMovie != nullptr;
     context.motionPhoto = m_motionPhoto.hasMotionVideo();
     context.motionBusy = m_motionPhotoActive || m_motionPhotoPreparing;
+    context.hasMedium = !m_currentPath.isEmpty();
     return context;
 }
 
@@ -270,6 +279,15 @@ void MainWindow::performViewerKeyAction(ViewerKeyAction action)
     case ViewerKeyAction::ToggleThumbnails:
         toggleThumbnailStrip();
         break;
+    case ViewerKeyAction::Rename:
+        renameCurrentFile();
+        break;
+    case ViewerKeyAction::Delete:
+        deleteCurrentFile();
+        break;
+    case ViewerKeyAction::Copy:
+        copyCurrentSelectionOrImage();
+        break;
     }
     if (isVideoKeyAction(action) && m_videoPlayer)
         m_videoPlayer->setFullScreenState(isFullScreen());
@@ -283,10 +301,24 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    // The canvas's size and screen decide how large motion frames are decoded.
-    if ((event->type() == QEvent::Resize || event->type() == QEvent::ScreenChangeInternal) && m_imageViewer
-        && watched == m_imageViewer->preview())
+    // The canvas's size or screen decides how large motion frames are decoded; the event goes on.
+    if (watched == canvas() && (event->type() == QEvent::Resize || event->type() == QEvent::ScreenChangeInternal))
         updateMotionPhotoFrameDimension();
+    // The bare title bar moves and maximises the window.
+    if (watched == m_titleBar) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            if (isMaximized())
+                showNormal();
+            else
+                showMaximized();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            mac_window_chrome::beginDrag(winId());
+            return true;
+        }
+    }
     // Keys typed anywhere in this window reach the key map first while the window is active.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
@@ -333,7 +365,7 @@ void MainWindow::setupViewerShortcuts()
     add({key(Qt::CTRL | Qt::Key_Comma)}, [this] { showSettingsDialog(false, false); });
     add({QKeySequence(QKeySequence::Close)}, [this] { close(); });
     add({key(Qt::CTRL | Qt::Key_O), key(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}, [this] { openWithDialog(); });
-    // The Copy shortcut joins with the file commands.
+    add({QKeySequence(QKeySequence::Copy)}, [this] { copyCurrentSelectionOrImage(); });
     add({QKeySequence(QKeySequence::SelectAll)}, onCanvas(&ImagePreviewLabel::selectAllText));
     add({key(Qt::Key_Escape)}, [this] {
         if (ImagePreviewLabel *preview = canvas())

@@ -125,9 +125,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
 
-    ::cancel(m_editingLoadCancel);
-    m_editingLoadCancel.reset();
-    m_editingLoadPending = false;
+    cancelEditingLoad();
     if (m_mediaExport)
         m_mediaExport->cancel();
     stopImageAnimation();

@@ -68,7 +68,8 @@ void MainWindow::connectWidgets()
     connect(m_aiProgressTimer, &QTimer::timeout, this, &MainWindow::tickAiProgress);
 
     connect(m_toolBar, &ImageViewerToolBar::editImageRequested, this, &MainWindow::beginImageEditing);
-    // Save and delete from the toolbar join with the file commands.
+    connect(m_toolBar, &ImageViewerToolBar::saveImageRequested, this, &MainWindow::saveCurrentImageAs);
+    connect(m_toolBar, &ImageViewerToolBar::deleteFileRequested, this, &MainWindow::deleteCurrentFile);
     connect(m_toolBar, &ImageViewerToolBar::openRequested, this, &MainWindow::openWithDialog);
     connect(m_toolBar, &ImageViewerToolBar::previousRequested, this, [this] { openAdjacentImage(-1); });
     connect(m_toolBar, &ImageViewerToolBar::nextRequested, this, [this] { openAdjacentImage(1); });
@@ -118,11 +119,18 @@ void MainWindow::connectWidgets()
     installSlideProviders();
 
     if (preview) {
+        connect(preview, &ImagePreviewLabel::saveImageRequested, this, &MainWindow::saveCurrentImageAs);
         connect(preview, &ImagePreviewLabel::exportFrameRequested, this, &MainWindow::exportCurrentFrame);
         // The canvas has no export-busy state yet; its export entries stay enabled while an export runs.
         connect(preview, &ImagePreviewLabel::exportMotionVideoRequested, this, &MainWindow::exportMotionVideo);
     }
-    // Information, trash, rename, open externally and reveal join with the file commands.
+    if (preview) {
+        connect(preview, &ImagePreviewLabel::imageInfoRequested, this, &MainWindow::showImageInformation);
+        connect(preview, &ImagePreviewLabel::deleteFileRequested, this, &MainWindow::deleteCurrentFile);
+        connect(preview, &ImagePreviewLabel::renameFileRequested, this, &MainWindow::renameCurrentFile);
+        connect(preview, &ImagePreviewLabel::openExternallyRequested, this, &MainWindow::openCurrentFileExternally);
+        connect(preview, &ImagePreviewLabel::revealFileRequested, this, &MainWindow::revealCurrentFile);
+    }
 
     connect(m_recognizeTabButton, &QToolButton::clicked, this, [this] { setAssistantTab(false); });
     connect(m_translateTabButton, &QToolButton::clicked, this, [this] {

@@ -1051,6 +1051,186 @@
         <source>Unable to save translated image</source>
         <translation>Übersetztes Bild kann nicht gespeichert werden</translation>
     </message>
+    <message>
+        <source>ICC color profile</source>
+        <translation>ICC-Farbprofil</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Speicherort</translation>
+    </message>
+    <message>
+        <source>File size</source>
+        <translation>Dateigröße</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Byte</translation>
+    </message>
+    <message>
+        <source>Aspect ratio</source>
+        <translation>Seitenverhältnis</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparenz</translation>
+    </message>
+    <message>
+        <source>Supported</source>
+        <translation>Unterstützt</translation>
+    </message>
+    <message>
+        <source>Opaque</source>
+        <translation>Deckend</translation>
+    </message>
+    <message>
+        <source>Display color space</source>
+        <translation>Anzeige-Farbraum</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>Geändert</translation>
+    </message>
+    <message>
+        <source>Shooting parameters</source>
+        <translation>Aufnahmedaten</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Kamera</translation>
+    </message>
+    <message>
+        <source>Lens</source>
+        <translation>Objektiv</translation>
+    </message>
+    <message>
+        <source>Focal length</source>
+        <translation>Brennweite</translation>
+    </message>
+    <message>
+        <source>Aperture</source>
+        <translation>Blende</translation>
+    </message>
+    <message>
+        <source>Shutter speed</source>
+        <translation>Belichtungszeit</translation>
+    </message>
+    <message>
+        <source>ISO</source>
+        <translation>ISO</translation>
+    </message>
+    <message>
+        <source>Date taken</source>
+        <translation>Aufnahmedatum</translation>
+    </message>
+    <message>
+        <source>Paired by file name: %1</source>
+        <translation>Über den Dateinamen verknüpft: %1</translation>
+    </message>
+    <message>
+        <source>Paired by ContentIdentifier: %1</source>
+        <translation>Über ContentIdentifier verknüpft: %1</translation>
+    </message>
+    <message>
+        <source>Live Photo</source>
+        <translation>Live Photo</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Datei löschen</translation>
+    </message>
+    <message>
+        <source>Move %1 to the trash? It can be restored from the trash.</source>
+        <translation>%1 in den Papierkorb verschieben? Die Datei kann aus dem Papierkorb wiederhergestellt werden.</translation>
+    </message>
+    <message>
+        <source>The paired live-photo video %1 will also be moved to the trash.</source>
+        <translation>Das verknüpfte Live-Photo-Video %1 wird ebenfalls in den Papierkorb verschoben.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Could not move the file to the trash</source>
+        <translation>Die Datei konnte nicht in den Papierkorb verschoben werden</translation>
+    </message>
+    <message>
+        <source>Rename file</source>
+        <translation>Datei umbenennen</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Change extension?</source>
+        <translation>Dateiendung ändern?</translation>
+    </message>
+    <message>
+        <source>Changing the file extension may make the file unusable. Continue?</source>
+        <translation>Wenn Sie die Dateiendung ändern, ist die Datei möglicherweise nicht mehr verwendbar. Fortfahren?</translation>
+    </message>
+    <message>
+        <source>No file is open</source>
+        <translation>Keine Datei geöffnet</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>Video speichern unter</translation>
+    </message>
+    <message>
+        <source>Video saved</source>
+        <translation>Video gespeichert</translation>
+    </message>
+    <message>
+        <source>Cannot save video; choose a different path</source>
+        <translation>Das Video kann nicht gespeichert werden. Wählen Sie einen anderen Pfad</translation>
+    </message>
+    <message>
+        <source>Image saved</source>
+        <translation>Bild gespeichert</translation>
+    </message>
+    <message>
+        <source>Save original file as</source>
+        <translation>Originaldatei speichern unter</translation>
+    </message>
+    <message>
+        <source>Keep the original file extension</source>
+        <translation>Behalten Sie die ursprüngliche Dateiendung bei</translation>
+    </message>
+    <message>
+        <source>Unable to open the containing folder</source>
+        <translation>Der übergeordnete Ordner kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Unable to open the image in Preview</source>
+        <translation>Das Bild kann nicht in Vorschau geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Image copied</source>
+        <translation>Bild kopiert</translation>
+    </message>
+    <message>
+        <source>Export current frame…</source>
+        <translation>Aktuelles Bild exportieren…</translation>
+    </message>
+    <message>
+        <source>Export original video…</source>
+        <translation>Originalvideo exportieren…</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>Bildinformationen</translation>
+    </message>
+    <message>
+        <source>Copy selection</source>
+        <translation>Auswahl kopieren</translation>
+    </message>
+    <message>
+        <source>Copy value</source>
+        <translation>Wert kopieren</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

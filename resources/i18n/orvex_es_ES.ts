@@ -1051,6 +1051,186 @@
         <source>Unable to save translated image</source>
         <translation>No se puede guardar la imagen traducida</translation>
     </message>
+    <message>
+        <source>ICC color profile</source>
+        <translation>Perfil de color ICC</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Ubicación</translation>
+    </message>
+    <message>
+        <source>File size</source>
+        <translation>Tamaño del archivo</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <source>Aspect ratio</source>
+        <translation>Relación de aspecto</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparencia</translation>
+    </message>
+    <message>
+        <source>Supported</source>
+        <translation>Admitida</translation>
+    </message>
+    <message>
+        <source>Opaque</source>
+        <translation>Opaca</translation>
+    </message>
+    <message>
+        <source>Display color space</source>
+        <translation>Espacio de color de visualización</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>Modificado</translation>
+    </message>
+    <message>
+        <source>Shooting parameters</source>
+        <translation>Parámetros de disparo</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Cámara</translation>
+    </message>
+    <message>
+        <source>Lens</source>
+        <translation>Objetivo</translation>
+    </message>
+    <message>
+        <source>Focal length</source>
+        <translation>Distancia focal</translation>
+    </message>
+    <message>
+        <source>Aperture</source>
+        <translation>Apertura</translation>
+    </message>
+    <message>
+        <source>Shutter speed</source>
+        <translation>Velocidad de obturación</translation>
+    </message>
+    <message>
+        <source>ISO</source>
+        <translation>ISO</translation>
+    </message>
+    <message>
+        <source>Date taken</source>
+        <translation>Fecha de captura</translation>
+    </message>
+    <message>
+        <source>Paired by file name: %1</source>
+        <translation>Emparejada por nombre de archivo: %1</translation>
+    </message>
+    <message>
+        <source>Paired by ContentIdentifier: %1</source>
+        <translation>Emparejada por ContentIdentifier: %1</translation>
+    </message>
+    <message>
+        <source>Live Photo</source>
+        <translation>Live Photo</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Eliminar archivo</translation>
+    </message>
+    <message>
+        <source>Move %1 to the trash? It can be restored from the trash.</source>
+        <translation>¿Mover %1 a la papelera? Se puede restaurar desde la papelera.</translation>
+    </message>
+    <message>
+        <source>The paired live-photo video %1 will also be moved to the trash.</source>
+        <translation>El vídeo de Live Photo emparejado %1 también se moverá a la papelera.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Could not move the file to the trash</source>
+        <translation>No se pudo mover el archivo a la papelera</translation>
+    </message>
+    <message>
+        <source>Rename file</source>
+        <translation>Cambiar nombre del archivo</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Cambiar nombre</translation>
+    </message>
+    <message>
+        <source>Change extension?</source>
+        <translation>¿Cambiar la extensión?</translation>
+    </message>
+    <message>
+        <source>Changing the file extension may make the file unusable. Continue?</source>
+        <translation>Cambiar la extensión del archivo puede dejarlo inutilizable. ¿Continuar?</translation>
+    </message>
+    <message>
+        <source>No file is open</source>
+        <translation>No hay ningún archivo abierto</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>Guardar vídeo como</translation>
+    </message>
+    <message>
+        <source>Video saved</source>
+        <translation>Vídeo guardado</translation>
+    </message>
+    <message>
+        <source>Cannot save video; choose a different path</source>
+        <translation>No se puede guardar el vídeo; elija otra ruta</translation>
+    </message>
+    <message>
+        <source>Image saved</source>
+        <translation>Imagen guardada</translation>
+    </message>
+    <message>
+        <source>Save original file as</source>
+        <translation>Guardar archivo original como</translation>
+    </message>
+    <message>
+        <source>Keep the original file extension</source>
+        <translation>Mantenga la extensión original del archivo</translation>
+    </message>
+    <message>
+        <source>Unable to open the containing folder</source>
+        <translation>No se puede abrir la carpeta contenedora</translation>
+    </message>
+    <message>
+        <source>Unable to open the image in Preview</source>
+        <translation>No se puede abrir la imagen en Vista Previa</translation>
+    </message>
+    <message>
+        <source>Image copied</source>
+        <translation>Imagen copiada</translation>
+    </message>
+    <message>
+        <source>Export current frame…</source>
+        <translation>Exportar fotograma actual…</translation>
+    </message>
+    <message>
+        <source>Export original video…</source>
+        <translation>Exportar vídeo original…</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>Información de la imagen</translation>
+    </message>
+    <message>
+        <source>Copy selection</source>
+        <translation>Copiar selección</translation>
+    </message>
+    <message>
+        <source>Copy value</source>
+        <translation>Copiar valor</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

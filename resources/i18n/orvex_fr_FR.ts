@@ -1051,6 +1051,186 @@
         <source>Unable to save translated image</source>
         <translation>Impossible d’enregistrer l’image traduite</translation>
     </message>
+    <message>
+        <source>ICC color profile</source>
+        <translation>Profil colorimétrique ICC</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Emplacement</translation>
+    </message>
+    <message>
+        <source>File size</source>
+        <translation>Taille du fichier</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 octets</translation>
+    </message>
+    <message>
+        <source>Aspect ratio</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparence</translation>
+    </message>
+    <message>
+        <source>Supported</source>
+        <translation>Prise en charge</translation>
+    </message>
+    <message>
+        <source>Opaque</source>
+        <translation>Opaque</translation>
+    </message>
+    <message>
+        <source>Display color space</source>
+        <translation>Espace colorimétrique d’affichage</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>Modifié</translation>
+    </message>
+    <message>
+        <source>Shooting parameters</source>
+        <translation>Paramètres de prise de vue</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Appareil photo</translation>
+    </message>
+    <message>
+        <source>Lens</source>
+        <translation>Objectif</translation>
+    </message>
+    <message>
+        <source>Focal length</source>
+        <translation>Focale</translation>
+    </message>
+    <message>
+        <source>Aperture</source>
+        <translation>Ouverture</translation>
+    </message>
+    <message>
+        <source>Shutter speed</source>
+        <translation>Vitesse d’obturation</translation>
+    </message>
+    <message>
+        <source>ISO</source>
+        <translation>ISO</translation>
+    </message>
+    <message>
+        <source>Date taken</source>
+        <translation>Date de prise de vue</translation>
+    </message>
+    <message>
+        <source>Paired by file name: %1</source>
+        <translation>Associée par le nom de fichier : %1</translation>
+    </message>
+    <message>
+        <source>Paired by ContentIdentifier: %1</source>
+        <translation>Associée par ContentIdentifier : %1</translation>
+    </message>
+    <message>
+        <source>Live Photo</source>
+        <translation>Live Photo</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Supprimer le fichier</translation>
+    </message>
+    <message>
+        <source>Move %1 to the trash? It can be restored from the trash.</source>
+        <translation>Placer %1 dans la corbeille ? Il pourra être restauré depuis la corbeille.</translation>
+    </message>
+    <message>
+        <source>The paired live-photo video %1 will also be moved to the trash.</source>
+        <translation>La vidéo Live Photo associée %1 sera aussi placée dans la corbeille.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Could not move the file to the trash</source>
+        <translation>Impossible de placer le fichier dans la corbeille</translation>
+    </message>
+    <message>
+        <source>Rename file</source>
+        <translation>Renommer le fichier</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>Change extension?</source>
+        <translation>Modifier l’extension ?</translation>
+    </message>
+    <message>
+        <source>Changing the file extension may make the file unusable. Continue?</source>
+        <translation>Modifier l’extension du fichier peut le rendre inutilisable. Continuer ?</translation>
+    </message>
+    <message>
+        <source>No file is open</source>
+        <translation>Aucun fichier n’est ouvert</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>Enregistrer la vidéo sous</translation>
+    </message>
+    <message>
+        <source>Video saved</source>
+        <translation>Vidéo enregistrée</translation>
+    </message>
+    <message>
+        <source>Cannot save video; choose a different path</source>
+        <translation>Impossible d’enregistrer la vidéo ; choisissez un autre emplacement</translation>
+    </message>
+    <message>
+        <source>Image saved</source>
+        <translation>Image enregistrée</translation>
+    </message>
+    <message>
+        <source>Save original file as</source>
+        <translation>Enregistrer le fichier original sous</translation>
+    </message>
+    <message>
+        <source>Keep the original file extension</source>
+        <translation>Conservez l’extension d’origine du fichier</translation>
+    </message>
+    <message>
+        <source>Unable to open the containing folder</source>
+        <translation>Impossible d’ouvrir le dossier contenant le fichier</translation>
+    </message>
+    <message>
+        <source>Unable to open the image in Preview</source>
+        <translation>Impossible d’ouvrir l’image dans Aperçu</translation>
+    </message>
+    <message>
+        <source>Image copied</source>
+        <translation>Image copiée</translation>
+    </message>
+    <message>
+        <source>Export current frame…</source>
+        <translation>Exporter l’image actuelle…</translation>
+    </message>
+    <message>
+        <source>Export original video…</source>
+        <translation>Exporter la vidéo d’origine…</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>Informations sur l’image</translation>
+    </message>
+    <message>
+        <source>Copy selection</source>
+        <translation>Copier la sélection</translation>
+    </message>
+    <message>
+        <source>Copy value</source>
+        <translation>Copier la valeur</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

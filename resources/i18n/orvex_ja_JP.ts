@@ -1051,6 +1051,186 @@
         <source>Unable to save translated image</source>
         <translation>翻訳画像を保存できません</translation>
     </message>
+    <message>
+        <source>ICC color profile</source>
+        <translation>ICC カラープロファイル</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>場所</translation>
+    </message>
+    <message>
+        <source>File size</source>
+        <translation>ファイルサイズ</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 バイト</translation>
+    </message>
+    <message>
+        <source>Aspect ratio</source>
+        <translation>アスペクト比</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明度</translation>
+    </message>
+    <message>
+        <source>Supported</source>
+        <translation>あり</translation>
+    </message>
+    <message>
+        <source>Opaque</source>
+        <translation>不透明</translation>
+    </message>
+    <message>
+        <source>Display color space</source>
+        <translation>表示色空間</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>変更日時</translation>
+    </message>
+    <message>
+        <source>Shooting parameters</source>
+        <translation>撮影情報</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>カメラ</translation>
+    </message>
+    <message>
+        <source>Lens</source>
+        <translation>レンズ</translation>
+    </message>
+    <message>
+        <source>Focal length</source>
+        <translation>焦点距離</translation>
+    </message>
+    <message>
+        <source>Aperture</source>
+        <translation>絞り値</translation>
+    </message>
+    <message>
+        <source>Shutter speed</source>
+        <translation>シャッタースピード</translation>
+    </message>
+    <message>
+        <source>ISO</source>
+        <translation>ISO</translation>
+    </message>
+    <message>
+        <source>Date taken</source>
+        <translation>撮影日時</translation>
+    </message>
+    <message>
+        <source>Paired by file name: %1</source>
+        <translation>ファイル名でペアリング：%1</translation>
+    </message>
+    <message>
+        <source>Paired by ContentIdentifier: %1</source>
+        <translation>ContentIdentifier でペアリング：%1</translation>
+    </message>
+    <message>
+        <source>Live Photo</source>
+        <translation>Live Photo</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>ファイルを削除</translation>
+    </message>
+    <message>
+        <source>Move %1 to the trash? It can be restored from the trash.</source>
+        <translation>%1 をゴミ箱に移動しますか？ゴミ箱から元に戻せます。</translation>
+    </message>
+    <message>
+        <source>The paired live-photo video %1 will also be moved to the trash.</source>
+        <translation>ペアになっている Live Photo のビデオ %1 もゴミ箱に移動します。</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Could not move the file to the trash</source>
+        <translation>ファイルをゴミ箱に移動できませんでした</translation>
+    </message>
+    <message>
+        <source>Rename file</source>
+        <translation>ファイル名を変更</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>名前を変更</translation>
+    </message>
+    <message>
+        <source>Change extension?</source>
+        <translation>拡張子を変更しますか？</translation>
+    </message>
+    <message>
+        <source>Changing the file extension may make the file unusable. Continue?</source>
+        <translation>拡張子を変更すると、ファイルが使えなくなる場合があります。続行しますか？</translation>
+    </message>
+    <message>
+        <source>No file is open</source>
+        <translation>ファイルが開かれていません</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>ビデオを別名で保存</translation>
+    </message>
+    <message>
+        <source>Video saved</source>
+        <translation>ビデオを保存しました</translation>
+    </message>
+    <message>
+        <source>Cannot save video; choose a different path</source>
+        <translation>ビデオを保存できません。別の場所を選んでください</translation>
+    </message>
+    <message>
+        <source>Image saved</source>
+        <translation>画像を保存しました</translation>
+    </message>
+    <message>
+        <source>Save original file as</source>
+        <translation>元のファイルを別名で保存</translation>
+    </message>
+    <message>
+        <source>Keep the original file extension</source>
+        <translation>元の拡張子のままにしてください</translation>
+    </message>
+    <message>
+        <source>Unable to open the containing folder</source>
+        <translation>このファイルがあるフォルダを開けません</translation>
+    </message>
+    <message>
+        <source>Unable to open the image in Preview</source>
+        <translation>「プレビュー」で画像を開けません</translation>
+    </message>
+    <message>
+        <source>Image copied</source>
+        <translation>画像をコピーしました</translation>
+    </message>
+    <message>
+        <source>Export current frame…</source>
+        <translation>現在のフレームを書き出す…</translation>
+    </message>
+    <message>
+        <source>Export original video…</source>
+        <translation>元のビデオを書き出す…</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>画像情報</translation>
+    </message>
+    <message>
+        <source>Copy selection</source>
+        <translation>選択部分をコピー</translation>
+    </message>
+    <message>
+        <source>Copy value</source>
+        <translation>値をコピー</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

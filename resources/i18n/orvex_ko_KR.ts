@@ -1051,6 +1051,186 @@
         <source>Unable to save translated image</source>
         <translation>번역된 이미지를 저장할 수 없습니다</translation>
     </message>
+    <message>
+        <source>ICC color profile</source>
+        <translation>ICC 색상 프로파일</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>위치</translation>
+    </message>
+    <message>
+        <source>File size</source>
+        <translation>파일 크기</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1바이트</translation>
+    </message>
+    <message>
+        <source>Aspect ratio</source>
+        <translation>가로세로 비율</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>투명도</translation>
+    </message>
+    <message>
+        <source>Supported</source>
+        <translation>지원</translation>
+    </message>
+    <message>
+        <source>Opaque</source>
+        <translation>불투명</translation>
+    </message>
+    <message>
+        <source>Display color space</source>
+        <translation>디스플레이 색 공간</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>수정한 날짜</translation>
+    </message>
+    <message>
+        <source>Shooting parameters</source>
+        <translation>촬영 정보</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>카메라</translation>
+    </message>
+    <message>
+        <source>Lens</source>
+        <translation>렌즈</translation>
+    </message>
+    <message>
+        <source>Focal length</source>
+        <translation>초점 거리</translation>
+    </message>
+    <message>
+        <source>Aperture</source>
+        <translation>조리개</translation>
+    </message>
+    <message>
+        <source>Shutter speed</source>
+        <translation>셔터 속도</translation>
+    </message>
+    <message>
+        <source>ISO</source>
+        <translation>ISO</translation>
+    </message>
+    <message>
+        <source>Date taken</source>
+        <translation>촬영 날짜</translation>
+    </message>
+    <message>
+        <source>Paired by file name: %1</source>
+        <translation>파일 이름으로 연결됨: %1</translation>
+    </message>
+    <message>
+        <source>Paired by ContentIdentifier: %1</source>
+        <translation>ContentIdentifier로 연결됨: %1</translation>
+    </message>
+    <message>
+        <source>Live Photo</source>
+        <translation>Live Photo</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>파일 삭제</translation>
+    </message>
+    <message>
+        <source>Move %1 to the trash? It can be restored from the trash.</source>
+        <translation>%1을(를) 휴지통으로 이동할까요? 휴지통에서 복원할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>The paired live-photo video %1 will also be moved to the trash.</source>
+        <translation>연결된 Live Photo 동영상 %1도 휴지통으로 이동합니다.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>삭제</translation>
+    </message>
+    <message>
+        <source>Could not move the file to the trash</source>
+        <translation>파일을 휴지통으로 이동하지 못했습니다</translation>
+    </message>
+    <message>
+        <source>Rename file</source>
+        <translation>파일 이름 변경</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>이름 변경</translation>
+    </message>
+    <message>
+        <source>Change extension?</source>
+        <translation>확장자를 변경할까요?</translation>
+    </message>
+    <message>
+        <source>Changing the file extension may make the file unusable. Continue?</source>
+        <translation>파일 확장자를 변경하면 파일을 사용할 수 없게 될 수 있습니다. 계속할까요?</translation>
+    </message>
+    <message>
+        <source>No file is open</source>
+        <translation>열린 파일이 없습니다</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>동영상을 다른 이름으로 저장</translation>
+    </message>
+    <message>
+        <source>Video saved</source>
+        <translation>동영상을 저장했습니다</translation>
+    </message>
+    <message>
+        <source>Cannot save video; choose a different path</source>
+        <translation>동영상을 저장할 수 없습니다. 다른 경로를 선택하세요</translation>
+    </message>
+    <message>
+        <source>Image saved</source>
+        <translation>이미지를 저장했습니다</translation>
+    </message>
+    <message>
+        <source>Save original file as</source>
+        <translation>원본 파일을 다른 이름으로 저장</translation>
+    </message>
+    <message>
+        <source>Keep the original file extension</source>
+        <translation>원본 파일 확장자를 유지하세요</translation>
+    </message>
+    <message>
+        <source>Unable to open the containing folder</source>
+        <translation>포함된 폴더를 열 수 없습니다</translation>
+    </message>
+    <message>
+        <source>Unable to open the image in Preview</source>
+        <translation>미리보기에서 이미지를 열 수 없습니다</translation>
+    </message>
+    <message>
+        <source>Image copied</source>
+        <translation>이미지를 복사했습니다</translation>
+    </message>
+    <message>
+        <source>Export current frame…</source>
+        <translation>현재 프레임 내보내기…</translation>
+    </message>
+    <message>
+        <source>Export original video…</source>
+        <translation>원본 동영상 내보내기…</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>이미지 정보</translation>
+    </message>
+    <message>
+        <source>Copy selection</source>
+        <translation>선택 항목 복사</translation>
+    </message>
+    <message>
+        <source>Copy value</source>
+        <translation>값 복사</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1051,6 +1051,186 @@
         <source>Unable to save translated image</source>
         <translation>Não foi possível guardar a imagem traduzida</translation>
     </message>
+    <message>
+        <source>ICC color profile</source>
+        <translation>Perfil de cor ICC</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Localização</translation>
+    </message>
+    <message>
+        <source>File size</source>
+        <translation>Tamanho do ficheiro</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <source>Aspect ratio</source>
+        <translation>Proporção</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparência</translation>
+    </message>
+    <message>
+        <source>Supported</source>
+        <translation>Suportada</translation>
+    </message>
+    <message>
+        <source>Opaque</source>
+        <translation>Opaca</translation>
+    </message>
+    <message>
+        <source>Display color space</source>
+        <translation>Espaço de cor de apresentação</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>Modificado</translation>
+    </message>
+    <message>
+        <source>Shooting parameters</source>
+        <translation>Parâmetros de captura</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Câmara</translation>
+    </message>
+    <message>
+        <source>Lens</source>
+        <translation>Objetiva</translation>
+    </message>
+    <message>
+        <source>Focal length</source>
+        <translation>Distância focal</translation>
+    </message>
+    <message>
+        <source>Aperture</source>
+        <translation>Abertura</translation>
+    </message>
+    <message>
+        <source>Shutter speed</source>
+        <translation>Velocidade do obturador</translation>
+    </message>
+    <message>
+        <source>ISO</source>
+        <translation>ISO</translation>
+    </message>
+    <message>
+        <source>Date taken</source>
+        <translation>Data de captura</translation>
+    </message>
+    <message>
+        <source>Paired by file name: %1</source>
+        <translation>Emparelhada pelo nome do ficheiro: %1</translation>
+    </message>
+    <message>
+        <source>Paired by ContentIdentifier: %1</source>
+        <translation>Emparelhada por ContentIdentifier: %1</translation>
+    </message>
+    <message>
+        <source>Live Photo</source>
+        <translation>Live Photo</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Eliminar ficheiro</translation>
+    </message>
+    <message>
+        <source>Move %1 to the trash? It can be restored from the trash.</source>
+        <translation>Mover %1 para o lixo? Pode ser restaurado a partir do lixo.</translation>
+    </message>
+    <message>
+        <source>The paired live-photo video %1 will also be moved to the trash.</source>
+        <translation>O vídeo Live Photo emparelhado %1 também será movido para o lixo.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Could not move the file to the trash</source>
+        <translation>Não foi possível mover o ficheiro para o lixo</translation>
+    </message>
+    <message>
+        <source>Rename file</source>
+        <translation>Mudar o nome do ficheiro</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Mudar o nome</translation>
+    </message>
+    <message>
+        <source>Change extension?</source>
+        <translation>Alterar a extensão?</translation>
+    </message>
+    <message>
+        <source>Changing the file extension may make the file unusable. Continue?</source>
+        <translation>Alterar a extensão do ficheiro pode torná-lo inutilizável. Continuar?</translation>
+    </message>
+    <message>
+        <source>No file is open</source>
+        <translation>Nenhum ficheiro está aberto</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>Guardar vídeo como</translation>
+    </message>
+    <message>
+        <source>Video saved</source>
+        <translation>Vídeo guardado</translation>
+    </message>
+    <message>
+        <source>Cannot save video; choose a different path</source>
+        <translation>Não é possível guardar o vídeo; escolha outro caminho</translation>
+    </message>
+    <message>
+        <source>Image saved</source>
+        <translation>Imagem guardada</translation>
+    </message>
+    <message>
+        <source>Save original file as</source>
+        <translation>Guardar ficheiro original como</translation>
+    </message>
+    <message>
+        <source>Keep the original file extension</source>
+        <translation>Mantenha a extensão original do ficheiro</translation>
+    </message>
+    <message>
+        <source>Unable to open the containing folder</source>
+        <translation>Não é possível abrir a pasta que contém o ficheiro</translation>
+    </message>
+    <message>
+        <source>Unable to open the image in Preview</source>
+        <translation>Não é possível abrir a imagem na Pré-visualização</translation>
+    </message>
+    <message>
+        <source>Image copied</source>
+        <translation>Imagem copiada</translation>
+    </message>
+    <message>
+        <source>Export current frame…</source>
+        <translation>Exportar fotograma atual…</translation>
+    </message>
+    <message>
+        <source>Export original video…</source>
+        <translation>Exportar vídeo original…</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>Informações da imagem</translation>
+    </message>
+    <message>
+        <source>Copy selection</source>
+        <translation>Copiar seleção</translation>
+    </message>
+    <message>
+        <source>Copy value</source>
+        <translation>Copiar valor</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1051,6 +1051,186 @@
         <source>Unable to save translated image</source>
         <translation>无法保存翻译图片</translation>
     </message>
+    <message>
+        <source>ICC color profile</source>
+        <translation>ICC 颜色配置文件</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>File size</source>
+        <translation>文件大小</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 字节</translation>
+    </message>
+    <message>
+        <source>Aspect ratio</source>
+        <translation>宽高比</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明度</translation>
+    </message>
+    <message>
+        <source>Supported</source>
+        <translation>支持</translation>
+    </message>
+    <message>
+        <source>Opaque</source>
+        <translation>不透明</translation>
+    </message>
+    <message>
+        <source>Display color space</source>
+        <translation>显示色彩空间</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>修改时间</translation>
+    </message>
+    <message>
+        <source>Shooting parameters</source>
+        <translation>拍摄参数</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>相机</translation>
+    </message>
+    <message>
+        <source>Lens</source>
+        <translation>镜头</translation>
+    </message>
+    <message>
+        <source>Focal length</source>
+        <translation>焦距</translation>
+    </message>
+    <message>
+        <source>Aperture</source>
+        <translation>光圈</translation>
+    </message>
+    <message>
+        <source>Shutter speed</source>
+        <translation>快门速度</translation>
+    </message>
+    <message>
+        <source>ISO</source>
+        <translation>ISO</translation>
+    </message>
+    <message>
+        <source>Date taken</source>
+        <translation>拍摄日期</translation>
+    </message>
+    <message>
+        <source>Paired by file name: %1</source>
+        <translation>按文件名配对：%1</translation>
+    </message>
+    <message>
+        <source>Paired by ContentIdentifier: %1</source>
+        <translation>按 ContentIdentifier 配对：%1</translation>
+    </message>
+    <message>
+        <source>Live Photo</source>
+        <translation>实况照片</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>删除文件</translation>
+    </message>
+    <message>
+        <source>Move %1 to the trash? It can be restored from the trash.</source>
+        <translation>将 %1 移到废纸篓？之后可从废纸篓中恢复。</translation>
+    </message>
+    <message>
+        <source>The paired live-photo video %1 will also be moved to the trash.</source>
+        <translation>配对的实况照片视频 %1 也会移到废纸篓。</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Could not move the file to the trash</source>
+        <translation>无法将文件移到废纸篓</translation>
+    </message>
+    <message>
+        <source>Rename file</source>
+        <translation>重命名文件</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>Change extension?</source>
+        <translation>更改扩展名？</translation>
+    </message>
+    <message>
+        <source>Changing the file extension may make the file unusable. Continue?</source>
+        <translation>更改文件扩展名可能导致文件无法使用。是否继续？</translation>
+    </message>
+    <message>
+        <source>No file is open</source>
+        <translation>没有打开的文件</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>视频另存为</translation>
+    </message>
+    <message>
+        <source>Video saved</source>
+        <translation>视频已保存</translation>
+    </message>
+    <message>
+        <source>Cannot save video; choose a different path</source>
+        <translation>无法保存视频，请选择其他路径</translation>
+    </message>
+    <message>
+        <source>Image saved</source>
+        <translation>图片已保存</translation>
+    </message>
+    <message>
+        <source>Save original file as</source>
+        <translation>原始文件另存为</translation>
+    </message>
+    <message>
+        <source>Keep the original file extension</source>
+        <translation>请保留原始文件扩展名</translation>
+    </message>
+    <message>
+        <source>Unable to open the containing folder</source>
+        <translation>无法打开所在文件夹</translation>
+    </message>
+    <message>
+        <source>Unable to open the image in Preview</source>
+        <translation>无法在“预览”中打开图片</translation>
+    </message>
+    <message>
+        <source>Image copied</source>
+        <translation>图片已复制</translation>
+    </message>
+    <message>
+        <source>Export current frame…</source>
+        <translation>导出当前帧…</translation>
+    </message>
+    <message>
+        <source>Export original video…</source>
+        <translation>导出原始视频…</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>图片信息</translation>
+    </message>
+    <message>
+        <source>Copy selection</source>
+        <translation>复制所选内容</translation>
+    </message>
+    <message>
+        <source>Copy value</source>
+        <translation>复制值</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1051,6 +1051,186 @@
         <source>Unable to save translated image</source>
         <translation>無法儲存翻譯圖片</translation>
     </message>
+    <message>
+        <source>ICC color profile</source>
+        <translation>ICC 色彩描述檔</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>File size</source>
+        <translation>檔案大小</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 位元組</translation>
+    </message>
+    <message>
+        <source>Aspect ratio</source>
+        <translation>長寬比</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明度</translation>
+    </message>
+    <message>
+        <source>Supported</source>
+        <translation>支援</translation>
+    </message>
+    <message>
+        <source>Opaque</source>
+        <translation>不透明</translation>
+    </message>
+    <message>
+        <source>Display color space</source>
+        <translation>顯示色彩空間</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>修改時間</translation>
+    </message>
+    <message>
+        <source>Shooting parameters</source>
+        <translation>拍攝參數</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>相機</translation>
+    </message>
+    <message>
+        <source>Lens</source>
+        <translation>鏡頭</translation>
+    </message>
+    <message>
+        <source>Focal length</source>
+        <translation>焦距</translation>
+    </message>
+    <message>
+        <source>Aperture</source>
+        <translation>光圈</translation>
+    </message>
+    <message>
+        <source>Shutter speed</source>
+        <translation>快門速度</translation>
+    </message>
+    <message>
+        <source>ISO</source>
+        <translation>ISO</translation>
+    </message>
+    <message>
+        <source>Date taken</source>
+        <translation>拍攝日期</translation>
+    </message>
+    <message>
+        <source>Paired by file name: %1</source>
+        <translation>依檔名配對：%1</translation>
+    </message>
+    <message>
+        <source>Paired by ContentIdentifier: %1</source>
+        <translation>依 ContentIdentifier 配對：%1</translation>
+    </message>
+    <message>
+        <source>Live Photo</source>
+        <translation>原況照片</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>刪除檔案</translation>
+    </message>
+    <message>
+        <source>Move %1 to the trash? It can be restored from the trash.</source>
+        <translation>要將 %1 移到垃圾桶嗎？之後可從垃圾桶中復原。</translation>
+    </message>
+    <message>
+        <source>The paired live-photo video %1 will also be moved to the trash.</source>
+        <translation>配對的原況照片影片 %1 也會移到垃圾桶。</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>刪除</translation>
+    </message>
+    <message>
+        <source>Could not move the file to the trash</source>
+        <translation>無法將檔案移到垃圾桶</translation>
+    </message>
+    <message>
+        <source>Rename file</source>
+        <translation>重新命名檔案</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重新命名</translation>
+    </message>
+    <message>
+        <source>Change extension?</source>
+        <translation>要變更副檔名嗎？</translation>
+    </message>
+    <message>
+        <source>Changing the file extension may make the file unusable. Continue?</source>
+        <translation>變更副檔名可能使檔案無法使用。要繼續嗎？</translation>
+    </message>
+    <message>
+        <source>No file is open</source>
+        <translation>沒有開啟的檔案</translation>
+    </message>
+    <message>
+        <source>Save video as</source>
+        <translation>影片另存新檔</translation>
+    </message>
+    <message>
+        <source>Video saved</source>
+        <translation>影片已儲存</translation>
+    </message>
+    <message>
+        <source>Cannot save video; choose a different path</source>
+        <translation>無法儲存影片，請選擇其他路徑</translation>
+    </message>
+    <message>
+        <source>Image saved</source>
+        <translation>圖片已儲存</translation>
+    </message>
+    <message>
+        <source>Save original file as</source>
+        <translation>原始檔案另存新檔</translation>
+    </message>
+    <message>
+        <source>Keep the original file extension</source>
+        <translation>請保留原始副檔名</translation>
+    </message>
+    <message>
+        <source>Unable to open the containing folder</source>
+        <translation>無法開啟所在資料夾</translation>
+    </message>
+    <message>
+        <source>Unable to open the image in Preview</source>
+        <translation>無法在「預覽程式」中開啟圖片</translation>
+    </message>
+    <message>
+        <source>Image copied</source>
+        <translation>圖片已拷貝</translation>
+    </message>
+    <message>
+        <source>Export current frame…</source>
+        <translation>匯出目前影格…</translation>
+    </message>
+    <message>
+        <source>Export original video…</source>
+        <translation>匯出原始影片…</translation>
+    </message>
+    <message>
+        <source>Image information</source>
+        <translation>圖片資訊</translation>
+    </message>
+    <message>
+        <source>Copy selection</source>
+        <translation>拷貝所選內容</translation>
+    </message>
+    <message>
+        <source>Copy value</source>
+        <translation>拷貝值</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

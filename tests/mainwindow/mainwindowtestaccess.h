@@ -196,4 +196,21 @@ public:
     static QPushButton *saveTranslationButton(const MainWindow &window) { return window.m_saveTranslationButton; }
     static QPushButton *aiPolishButton(const MainWindow &window) { return window.m_aiPolishButton; }
     static QPushButton *aiRecognizeButton(const MainWindow &window) { return window.m_aiRecognizeButton; }
+    // File commands, the information dialog and the more menu.
+    static bool saveCurrentImageAs(MainWindow &window) { return window.saveCurrentImageAs(); }
+    static void deleteCurrentFile(MainWindow &window) { window.deleteCurrentFile(); }
+    static bool trashCurrentFile(MainWindow &window) { return window.trashCurrentFile(); }
+    static void renameCurrentFile(MainWindow &window) { window.renameCurrentFile(); }
+    static bool applyRename(MainWindow &window, const QString &name, QString *error)
+    {
+        return window.applyRenameToCurrentFile(name, error);
+    }
+    static void revealCurrentFile(MainWindow &window) { window.revealCurrentFile(); }
+    static void openCurrentFileExternally(MainWindow &window) { window.openCurrentFileExternally(); }
+    static void copyCurrentSelectionOrImage(MainWindow &window) { window.copyCurrentSelectionOrImage(); }
+    static void showImageInformation(MainWindow &window) { window.showImageInformation(); }
+    static QStringList imageFiles(const MainWindow &window) { return window.m_imageFiles; }
+    static MediaExportController *mediaExport(const MainWindow &window) { return window.m_mediaExport; }
+    static SvgToolButton *moreButton(const MainWindow &window) { return window.m_moreButton; }
+    static void drop(MainWindow &window, QDropEvent *event) { window.dropEvent(event); }
 };

@@ -46,6 +46,8 @@ class MainWindowKeysTest : public QObject
 private slots:
     void initTestCase();
     void keyMap_data();
+    void fileCommandKeys_data();
+    void fileCommandKeys();
     void keyMap();
     void keyReturnsFalseWhenGated();
     void keyPressInAChildReachesTheKeyMap();
@@ -148,6 +150,43 @@ void MainWindowKeysTest::keyMap()
     QFETCH(ViewerKeyAction, action);
     ViewerKeyContext context;
     context.videoPage = video;
+    context.hasMedium = true;
+    QCOMPARE(MainWindow::viewerKeyAction(context, key, Qt::KeyboardModifiers(modifiers)), action);
+}
+
+void MainWindowKeysTest::fileCommandKeys_data()
+{
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<bool>("medium");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<ViewerKeyAction>("action");
+    using A = ViewerKeyAction;
+    const int none = Qt::NoModifier;
+    const QKeySequence copy = QKeySequence::keyBindings(QKeySequence::Copy).value(0);
+    const int copyKey = copy[0] & ~int(Qt::KeyboardModifierMask);
+    const int copyModifiers = copy[0] & int(Qt::KeyboardModifierMask);
+    QTest::newRow("F2 renames") << false << true << int(Qt::Key_F2) << none << A::Rename;
+    QTest::newRow("F2 not on the video page") << true << true << int(Qt::Key_F2) << none << A::None;
+    QTest::newRow("F2 without a medium") << false << false << int(Qt::Key_F2) << none << A::None;
+    QTest::newRow("Shift+F2 is unused") << false << true << int(Qt::Key_F2) << int(Qt::ShiftModifier) << A::None;
+    QTest::newRow("Delete trashes") << false << true << int(Qt::Key_Delete) << none << A::Delete;
+    QTest::newRow("Delete on the video page") << true << true << int(Qt::Key_Delete) << none << A::Delete;
+    QTest::newRow("Delete without a medium") << false << false << int(Qt::Key_Delete) << none << A::None;
+    QTest::newRow("Copy") << false << true << copyKey << copyModifiers << A::Copy;
+    QTest::newRow("Copy on the video page") << true << true << copyKey << copyModifiers << A::Copy;
+}
+
+void MainWindowKeysTest::fileCommandKeys()
+{
+    QFETCH(bool, video);
+    QFETCH(bool, medium);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(ViewerKeyAction, action);
+    ViewerKeyContext context;
+    context.videoPage = video;
+    context.hasMedium = medium;
     QCOMPARE(MainWindow::viewerKeyAction(context, key, Qt::KeyboardModifiers(modifiers)), action);
 }
 
@@ -238,7 +277,7 @@ void MainWindowKeysTest::shortcutsRunTheirActionOnAStillImage()
     QScopedPointer<MainWindow> window(shownWindow());
     QVERIFY(window);
     window->canvas()->setImage(wideImage());
-    QCOMPARE(window->findChildren<QShortcut *>().size(), 32);
+    QCOMPARE(window->findChildren<QShortcut *>().size(), 33);
 
     QShortcut *one = shortcutFor(*window, QKeySequence(Qt::Key_1));
     QVERIFY(one);

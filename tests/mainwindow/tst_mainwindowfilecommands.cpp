@@ -1,0 +1,544 @@
+#include "mainwindow/filecommandstesthelpers.h"
+#include "mainwindow/mainwindowtestaccess.h"
+
+#include "editor/imageeditorwidget.h"
+#include "mainwindow/desktopfiles.h"
+#include "support/motionfixtures.h"
+#include "viewer/imagepreviewlabel.h"
+#include "viewer/imagethumbnaillist.h"
+#include "viewer/videoplayerwidget.h"
+#include "viewer/viewerwelcomepage.h"
+
+#include <QClipboard>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QUrl>
+
+using file_commands_test::chooseInNextFileDialog;
+using file_commands_test::onNextModal;
+using file_commands_test::readAll;
+using file_commands_test::toastText;
+using navigation_test::absolute;
+using navigation_test::waitUntil;
+using navigation_test::writeBytes;
+using navigation_test::writeImage;
+
+namespace {
+
+// Whether the freedesktop trash of this run holds the file that was at path.
+bool inTrash(const QString &path)
+{
+    const QString info = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/info";
+    const QByteArray wanted = "Path=" + QUrl::toPercentEncoding(absolute(path), "/");
+    QDirIterator it(info, {QStringLiteral("*.trashinfo")}, QDir::Files);
+    while (it.hasNext()) {
+        if (readAll(it.next()).contains(wanted))
+            return true;
+    }
+    return false;
+}
+
+// The seam's moves: the first goes to the real trash, every later one fails.
+int g_trashCalls = 0;
+bool trashFirstOnly(const QString &path)
+{
+    if (++g_trashCalls > 1)
+        return false;
+    QFile file(path);
+    return file.moveToTrash();
+}
+bool trashNothing(const QString &)
+{
+    return false;
+}
+
+} // namespace
+
+class TestMainWindowFileCommands : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return absolute(m_dir->filePath(name)); }
+
+    void show(MainWindow &window) { QVERIFY(file_commands_test::showWindow(window)); }
+    void open(MainWindow &window, const QString &file) { QVERIFY(file_commands_test::openAndSettle(window, file)); }
+
+    // A shown photo taken for a reduced copy, which save-as copies byte for byte. The suffix does not have
+    // to match the content: the copy never decodes.
+    void openReduced(MainWindow &window, const QString &file)
+    {
+        const QString png = file + QStringLiteral(".png");
+        QVERIFY(writeImage(png));
+        open(window, png);
+        MainWindowTestAccess::ShownImage shown;
+        shown.sourceSize = window.currentImage().size();
+        shown.downscaled = true;
+        MainWindowTestAccess::setShownImage(window, shown);
+        QVERIFY(QFile::remove(png));
+        MainWindowTestAccess::showStill(window, file, window.currentImage());
+    }
+
+    // A photo with its same-name live-photo video beside it.
+    void writeLivePair(const QString &photo, const QString &video)
+    {
+        QString error;
+        const QByteArray movie = motionfixtures::movie(motionfixtures::MovieSpec(), &error);
+        QVERIFY2(!movie.isEmpty(), qPrintable(error));
+        QVERIFY(writeBytes(photo, motionfixtures::jpeg()));
+        QVERIFY(writeBytes(video, movie));
+    }
+
+private slots:
+    void init()
+    {
+        // The fixtures share the file system of the run's home, whose data folder holds the trash.
+        m_dir.reset(new QTemporaryDir(QDir::homePath() + QStringLiteral("/files-XXXXXX")));
+        QVERIFY(m_dir->isValid());
+        desktop_files::setTrashFunctionForTesting(nullptr);
+        g_trashCalls = 0;
+    }
+
+    void cleanup() { desktop_files::setTrashFunctionForTesting(nullptr); }
+
+    void trashOpensTheNeighbour_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("trashed");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::newRow("last of three") << QStringList{"a.png", "b.png", "c.png"} << "c.png" << "b.png";
+        QTest::newRow("middle of three") << QStringList{"a.png", "b.png", "c.png"} << "b.png" << "c.png";
+        QTest::newRow("first of three") << QStringList{"a.png", "b.png", "c.png"} << "a.png" << "b.png";
+        QTest::newRow("only one") << QStringList{"a.png"} << "a.png" << "";
+    }
+
+    void trashOpensTheNeighbour()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, trashed);
+        QFETCH(QString, shownAfter);
+        for (const QString &name : files)
+            QVERIFY(writeImage(path(name)));
+        MainWindow window;
+        show(window);
+        open(window, path(trashed));
+        QCOMPARE(window.imageFilesInCurrentDirectory().size(), files.size());
+
+        QVERIFY(MainWindowTestAccess::trashCurrentFile(window));
+        QVERIFY(!QFile::exists(path(trashed)));
+        QVERIFY(inTrash(path(trashed)));
+        QVERIFY(!window.imageFilesInCurrentDirectory().contains(path(trashed)));
+        if (shownAfter.isEmpty()) {
+            QVERIFY(window.currentFilePathForTest().isEmpty());
+            QVERIFY(window.currentImage().isNull());
+            QCOMPARE(window.mediaStack()->currentWidget(), static_cast<QWidget *>(window.welcomePage()));
+        } else {
+            QCOMPARE(window.currentFilePathForTest(), path(shownAfter));
+            QVERIFY(waitUntil([&] { return !window.currentImage().isNull(); }));
+        }
+    }
+
+    void deleteAsksAndTakesThePairedVideo()
+    {
+        writeLivePair(path("IMG_0001.jpg"), path("IMG_0001.MOV"));
+        QVERIFY(writeImage(path("other.png")));
+        MainWindow window;
+        show(window);
+        open(window, path("IMG_0001.jpg"));
+        QVERIFY(MainWindowTestAccess::motionPhoto(window).hasMotionVideo());
+
+        QString message;
+        bool plain = false;
+        const auto shown = onNextModal([&](QDialog *dialog) {
+            auto *label = dialog->findChild<QLabel *>(QStringLiteral("deleteConfirmMessage"));
+            if (label) {
+                message = label->text();
+                plain = label->textFormat() == Qt::PlainText;
+            }
+            widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_delete_paired_video"));
+            if (auto *accept = dialog->findChild<QPushButton *>(QStringLiteral("deleteConfirmAccept")))
+                accept->click();
+        }, QStringLiteral("deleteConfirmDialog"));
+        MainWindowTestAccess::deleteCurrentFile(window);
+        QVERIFY(*shown);
+        QCOMPARE(message, QStringLiteral("Move IMG_0001.jpg to the trash? It can be restored from the trash.\n"
+                                         "The paired live-photo video IMG_0001.MOV will also be moved to the trash."));
+        QVERIFY(plain);
+        QVERIFY(inTrash(path("IMG_0001.jpg")));
+        QVERIFY(inTrash(path("IMG_0001.MOV")));
+        QCOMPARE(window.currentFilePathForTest(), path("other.png"));
+    }
+
+    void deleteCancelledKeepsTheFile()
+    {
+        // A name that is markup stays a name in the question.
+        const QString name = QStringLiteral("<b>x.png");
+        QVERIFY(writeImage(path(name)));
+        MainWindow window;
+        show(window);
+        open(window, path(name));
+        QString message;
+        const auto shown = onNextModal([&](QDialog *dialog) {
+            message = dialog->findChild<QLabel *>(QStringLiteral("deleteConfirmMessage"))->text();
+            dialog->findChild<QPushButton *>(QStringLiteral("deleteConfirmCancel"))->click();
+        }, QStringLiteral("deleteConfirmDialog"));
+        MainWindowTestAccess::deleteCurrentFile(window);
+        QVERIFY(*shown);
+        QVERIFY(message.startsWith(QStringLiteral("Move <b>x.png to the trash?")));
+        QVERIFY(QFile::exists(path(name)));
+        QCOMPARE(window.currentFilePathForTest(), path(name));
+    }
+
+    void failedSecondMoveKeepsTheList()
+    {
+        writeLivePair(path("IMG_0001.jpg"), path("IMG_0001.MOV"));
+        QVERIFY(writeImage(path("other.png")));
+        MainWindow window;
+        show(window);
+        open(window, path("IMG_0001.jpg"));
+        const QStringList listed = window.imageFilesInCurrentDirectory();
+        desktop_files::setTrashFunctionForTesting(&trashFirstOnly);
+
+        QVERIFY(!MainWindowTestAccess::trashCurrentFile(window));
+        QVERIFY(inTrash(path("IMG_0001.jpg")));
+        QVERIFY(QFile::exists(path("IMG_0001.MOV")));
+        QCOMPARE(toastText(window), QStringLiteral("Could not move the file to the trash"));
+        QCOMPARE(window.imageFilesInCurrentDirectory(), listed);
+        QCOMPARE(window.currentFilePathForTest(), path("IMG_0001.jpg"));
+    }
+
+    void unmovableVideoReopensWhereItWas()
+    {
+        QString error;
+        QVERIFY2(makeSilentClip(path("clip.mp4"), QSize(64, 36), 10, 8.0, &error), qPrintable(error));
+        MainWindow window;
+        show(window);
+        QVERIFY(window.openImageFile(path("clip.mp4")));
+        VideoPlayerWidget *player = window.videoPlayer();
+        player->togglePlayback();
+        QVERIFY(waitUntil([&] { return player->isPlaying() && player->position() >= 1000; }));
+        desktop_files::setTrashFunctionForTesting(&trashNothing);
+
+        const qint64 before = player->position();
+        QVERIFY(!MainWindowTestAccess::trashCurrentFile(window));
+        QCOMPARE(toastText(window), QStringLiteral("Could not move the file to the trash"));
+        QVERIFY(QFile::exists(path("clip.mp4")));
+        QCOMPARE(player->currentPath(), path("clip.mp4"));
+        QVERIFY(waitUntil([&] { return player->isPlaying() && player->position() >= before - 200; }));
+    }
+
+    void rename_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("asksExtension");
+        QTest::addColumn<bool>("confirmsExtension");
+        QTest::addColumn<QString>("result");   // the file's name afterwards; empty: the dialog stays open
+        QTest::addColumn<QString>("error");
+        QTest::newRow("same name closes") << "a.jpg" << false << false << "a.jpg" << "";
+        QTest::newRow("case only") << "A.jpg" << false << false << "A.jpg" << "";
+        QTest::newRow("suffix case") << "b.JPG" << false << false << "b.JPG" << "";
+        QTest::newRow("new suffix, confirmed") << "a.png" << true << true << "a.png" << "";
+        QTest::newRow("new suffix, cancelled") << "a.png" << true << false << "" << "";
+        QTest::newRow("empty") << "" << false << false << "" << "File name cannot be empty";
+        QTest::newRow("leading space") << " c.jpg" << false << false << "" << "File name cannot start or end with a space";
+        QTest::newRow("slash") << "c/d.jpg" << false << false << "" << "File name contains invalid characters";
+        QTest::newRow("taken") << "taken.jpg" << false << false << "" << "A file with that name already exists";
+    }
+
+    void rename()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, asksExtension);
+        QFETCH(bool, confirmsExtension);
+        QFETCH(QString, result);
+        QFETCH(QString, error);
+        QVERIFY(writeBytes(path("a.jpg"), motionfixtures::jpeg()));
+        QVERIFY(writeBytes(path("taken.jpg"), motionfixtures::jpeg()));
+        MainWindow window;
+        show(window);
+        open(window, path("a.jpg"));
+
+        bool asked = false;
+        QString shownError;
+        bool stayedOpen = false;
+        const auto shown = onNextModal([&](QDialog *dialog) {
+            auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("renameFileEdit"));
+            auto *errorLabel = dialog->findChild<QLabel *>(QStringLiteral("renameErrorLabel"));
+            field->setText(typed);
+            if (asksExtension) {
+                onNextModal([&, confirmsExtension](QDialog *question) {
+                    asked = true;
+                    const QString button = confirmsExtension ? "messageConfirm" : "messageCancel";
+                    question->findChild<QPushButton *>(button)->click();
+                });
+            }
+            QTest::keyClick(field, Qt::Key_Return);
+            stayedOpen = dialog->isVisible();
+            if (errorLabel->isVisible())
+                shownError = errorLabel->text();
+            if (!shownError.isEmpty() && typed == QLatin1String("taken.jpg"))
+                widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_rename_error"));
+            if (dialog->isVisible())
+                dialog->reject();
+        }, QStringLiteral("renameDialog"));
+        MainWindowTestAccess::renameCurrentFile(window);
+        QVERIFY(*shown);
+        QCOMPARE(asked, asksExtension);
+        QCOMPARE(shownError, error);
+        QCOMPARE(stayedOpen, result.isEmpty());
+        const QString expected = path(result.isEmpty() ? QStringLiteral("a.jpg") : result);
+        QVERIFY(QFile::exists(expected));
+        QCOMPARE(window.currentFilePathForTest(), expected);
+        QVERIFY(window.imageFilesInCurrentDirectory().contains(expected));
+        if (expected != path("a.jpg"))
+            QVERIFY(!window.imageFilesInCurrentDirectory().contains(path("a.jpg")));
+    }
+
+    void renameSelectsTheBaseName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("double suffix") << "archive.tar.png" << "archive.tar";
+        QTest::newRow("no dot") << "noext" << "noext";
+    }
+
+    void renameSelectsTheBaseName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, selected);
+        QVERIFY(writeImage(path("shown.png")));
+        QVERIFY(QFile::copy(path("shown.png"), path(name)));
+        MainWindow window;
+        show(window);
+        open(window, path("shown.png"));
+        // The rename dialog works on the current path, whatever its suffix; the decoder is not involved.
+        MainWindowTestAccess::showStill(window, path(name), window.currentImage());
+        QString selection;
+        const auto shown = onNextModal([&](QDialog *dialog) {
+            selection = dialog->findChild<QLineEdit *>(QStringLiteral("renameFileEdit"))->selectedText();
+            dialog->reject();
+        }, QStringLiteral("renameDialog"));
+        MainWindowTestAccess::renameCurrentFile(window);
+        QVERIFY(*shown);
+        QCOMPARE(selection, selected);
+    }
+
+    void renameRefusals()
+    {
+        QString error;
+        QVERIFY2(makeSilentClip(path("clip.mp4"), QSize(64, 36), 10, 1.0, &error), qPrintable(error));
+        QVERIFY(writeImage(path("a.png")));
+        MainWindow window;
+        show(window);
+        const auto noDialog = [&] {
+            const auto shown = onNextModal([](QDialog *dialog) { dialog->reject(); }, QString(), 200);
+            MainWindowTestAccess::renameCurrentFile(window);
+            QTest::qWait(300);
+            return !*shown;
+        };
+        QVERIFY(window.openImageFile(path("clip.mp4")));
+        QVERIFY(window.isVideoMode());
+        QVERIFY(noDialog());
+
+        // While the first decode of the file runs.
+        navigation_test::PoolBlocker blocker(MainWindow::imageDecodePool());
+        QVERIFY(window.openImageFile(path("a.png"), false));
+        QVERIFY(window.isImageDecodeRunning());
+        QVERIFY(noDialog());
+        blocker.release();
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull(); }));
+
+        QVERIFY(!MainWindowTestAccess::applyRename(window, QStringLiteral("a.png"), &error));
+        QCOMPARE(error, QStringLiteral("The name is unchanged"));
+    }
+
+    void renameTakesThePairedVideo()
+    {
+        writeLivePair(path("IMG_0001.jpg"), path("IMG_0001.MOV"));
+        MainWindow window;
+        show(window);
+        open(window, path("IMG_0001.jpg"));
+        QVERIFY(MainWindowTestAccess::motionPhoto(window).hasMotionVideo());
+        QString error;
+        QVERIFY(MainWindowTestAccess::applyRename(window, QStringLiteral("trip.jpg"), &error));
+        QVERIFY(QFile::exists(path("trip.jpg")));
+        QVERIFY(QFile::exists(path("trip.MOV")));
+        QVERIFY(!QFile::exists(path("IMG_0001.MOV")));
+        QCOMPARE(window.currentFilePathForTest(), path("trip.jpg"));
+        QCOMPARE(MainWindowTestAccess::motionPhoto(window).pairedVideoPath, path("trip.MOV"));
+        QCOMPARE(window.imageFilesInCurrentDirectory(), QStringList{path("trip.jpg")});
+        QVERIFY(!window.mediaVersions().contains(path("IMG_0001.jpg")));
+    }
+
+    void saveAsCopiesTheBytes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("downscaled photo") << "downscaled";
+        QTest::newRow("animation") << "animated";
+        QTest::newRow("LIVP") << "livp";
+        QTest::newRow("SVG") << "svg";
+        QTest::newRow("motion photo") << "motion";
+    }
+
+    void saveAsCopiesTheBytes()
+    {
+        QFETCH(QString, kind);
+        QString source = path("photo.png");
+        MainWindow window;
+        show(window);
+        if (kind == QLatin1String("svg")) {
+            source = path("drawing.svg");
+            QVERIFY(writeBytes(source, "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='30'>"
+                                       "<rect width='40' height='30' fill='teal'/></svg>"));
+            open(window, source);
+        } else if (kind == QLatin1String("motion")) {
+            source = path("IMG_0001.jpg");
+            writeLivePair(source, path("IMG_0001.MOV"));
+            open(window, source);
+            QVERIFY(MainWindowTestAccess::motionPhoto(window).hasMotionVideo());
+        } else {
+            QVERIFY(writeImage(source));
+            open(window, source);
+            MainWindowTestAccess::ShownImage shown;
+            shown.sourceSize = window.currentImage().size();
+            shown.downscaled = kind == QLatin1String("downscaled");
+            shown.animated = kind == QLatin1String("animated");
+            MainWindowTestAccess::setShownImage(window, shown);
+            if (kind == QLatin1String("livp")) {
+                // The archive's suffix alone decides; its photo is what the canvas shows.
+                QVERIFY(QFile::copy(source, path("IMG_0002.livp")));
+                source = path("IMG_0002.livp");
+                MainWindowTestAccess::showStill(window, source, window.currentImage());
+            }
+        }
+        const QString suffix = QFileInfo(source).suffix();
+        const QString target = path("copy." + suffix);
+        QString title;
+        const auto asked = chooseInNextFileDialog(target, &title);
+        QVERIFY(MainWindowTestAccess::saveCurrentImageAs(window));
+        QVERIFY(*asked);
+        QCOMPARE(title, QStringLiteral("Save original file as"));
+        QCOMPARE(readAll(target), readAll(source));
+        QVERIFY(!window.toastLabel()->isVisible());
+    }
+
+    void saveAsTargets_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("own path") << "photo.gif" << true << "";
+        QTest::newRow("another suffix") << "copy.png" << false << "Keep the original file extension";
+        QTest::newRow("cancelled") << "" << false << "";
+    }
+
+    void saveAsTargets()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, result);
+        QFETCH(QString, toast);
+        const QString source = path("photo.gif");
+        QVERIFY(writeBytes(source, "GIF89a and bytes that are copied, never decoded"));
+        const QByteArray before = readAll(source);
+        const QDateTime modified = QFileInfo(source).lastModified();
+        MainWindow window;
+        show(window);
+        openReduced(window, source);
+        const auto asked = chooseInNextFileDialog(target.isEmpty() ? QString() : path(target));
+        QCOMPARE(MainWindowTestAccess::saveCurrentImageAs(window), result);
+        QVERIFY(*asked);
+        QCOMPARE(toastText(window), toast);
+        QCOMPARE(readAll(source), before);
+        QCOMPARE(QFileInfo(source).lastModified(), modified);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"photo.gif"});
+    }
+
+    void failedCopyLeavesTheTarget()
+    {
+        const QString source = path("photo.gif");
+        QVERIFY(writeBytes(source, "GIF89a and bytes that are copied, never decoded"));
+        QVERIFY(writeBytes(path("copy.gif"), "what was there"));
+        MainWindow window;
+        show(window);
+        openReduced(window, source);
+        // The shown file is gone by the time the copy starts.
+        QVERIFY(QFile::remove(source));
+        const auto asked = chooseInNextFileDialog(path("copy.gif"));
+        QVERIFY(!MainWindowTestAccess::saveCurrentImageAs(window));
+        QVERIFY(*asked);
+        QCOMPARE(readAll(path("copy.gif")), QByteArray("what was there"));
+    }
+
+    void saveAsReencodesAPlainStill()
+    {
+        const QString source = path("photo.jpg");
+        QVERIFY(writeBytes(source, motionfixtures::jpeg()));
+        MainWindow window;
+        show(window);
+        open(window, source);
+        const QString target = path("photo-edited.png");
+        const auto asked = onNextModal([&](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            files->selectFile(target);
+            static_cast<QDialog *>(files)->done(QDialog::Accepted);
+        }, QStringLiteral("imageSaveAsDialog"));
+        QVERIFY(MainWindowTestAccess::saveCurrentImageAs(window));
+        QVERIFY(*asked);
+        QCOMPARE(toastText(window), QStringLiteral("Image saved"));
+        QCOMPARE(QImage(target).size(), QImage(source).size());
+        QVERIFY(!window.editor()->isVisible());
+        QCOMPARE(window.currentFilePathForTest(), target);
+    }
+
+    void saveAsCopiesTheVideo()
+    {
+        QString error;
+        QVERIFY2(makeSilentClip(path("clip.mp4"), QSize(64, 36), 10, 1.0, &error), qPrintable(error));
+        MainWindow window;
+        show(window);
+        QVERIFY(window.openImageFile(path("clip.mp4")));
+        QString title;
+        auto asked = chooseInNextFileDialog(path("copy.mp4"), &title);
+        QVERIFY(MainWindowTestAccess::saveCurrentImageAs(window));
+        QVERIFY(*asked);
+        QCOMPARE(title, QStringLiteral("Save video as"));
+        QCOMPARE(toastText(window), QStringLiteral("Video saved"));
+        QCOMPARE(readAll(path("copy.mp4")), readAll(path("clip.mp4")));
+
+        asked = chooseInNextFileDialog(path("clip.mp4"));
+        QVERIFY(!MainWindowTestAccess::saveCurrentImageAs(window));
+        QVERIFY(*asked);
+        QCOMPARE(toastText(window), QStringLiteral("Cannot save video; choose a different path"));
+    }
+
+    void copyTakesTheSelectionElseTheImage()
+    {
+        QVERIFY(writeImage(path("a.png"), Qt::red, QSize(120, 80)));
+        MainWindow window;
+        show(window);
+        open(window, path("a.png"));
+        ImagePreviewLabel *canvas = window.canvas();
+        OcrLine line;
+        line.box = QRect(10, 10, 80, 20);
+        line.text = QStringLiteral("harbour");
+        line.confidence = 0.9f;
+        canvas->setOcrLines({line});
+        canvas->selectAllText();
+        QVERIFY(!canvas->selectedText().isEmpty());
+        MainWindowTestAccess::copyCurrentSelectionOrImage(window);
+        QCOMPARE(QApplication::clipboard()->text(), canvas->selectedText());
+
+        canvas->clearSelection();
+        QApplication::clipboard()->clear();
+        MainWindowTestAccess::copyCurrentSelectionOrImage(window);
+        QCOMPARE(QApplication::clipboard()->image().size(), QSize(120, 80));
+        QCOMPARE(toastText(window), QStringLiteral("Image copied"));
+    }
+};
+
+NAVIGATION_TEST_MAIN(TestMainWindowFileCommands)
+#include "tst_mainwindowfilecommands.moc"

@@ -1,0 +1,283 @@
+#include "mainwindow/filecommandstesthelpers.h"
+#include "mainwindow/mainwindowtestaccess.h"
+
+#include "mainwindow/imageinformation.h"
+#include "support/jpegsegments.h"
+#include "viewer/imagepreviewlabel.h"
+#include "support/tiffwriter.h"
+
+#include <QClipboard>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMenu>
+
+using navigation_test::absolute;
+using navigation_test::idle;
+using navigation_test::waitUntil;
+using navigation_test::writeBytes;
+
+namespace {
+
+using Rows = QVector<image_information::Row>;
+
+QStringList names(const Rows &rows)
+{
+    QStringList result;
+    for (const auto &row : rows)
+        result << row.name;
+    return result;
+}
+
+QString value(const Rows &rows, const QString &name)
+{
+    for (const auto &row : rows) {
+        if (row.name == name)
+            return row.value;
+    }
+    return QStringLiteral("<absent>");
+}
+
+// A JPEG whose Exif block holds only these entries of IFD0 and of the Exif sub-directory.
+QByteArray jpegWithExif(const std::function<void(TiffIfd &ifd0, TiffIfd &exif)> &fill)
+{
+    TiffIfd ifd0;
+    TiffIfd exif;
+    fill(ifd0, exif);
+    if (exif.entryCount() > 0)
+        ifd0.subIfd(0x8769, exif);
+    const QByteArray block = tiffwriter::exifBlock(ifd0, tiffwriter::BigEndian);
+    return jpegsegments::withSegments(jpegsegments::minimalJpeg(), jpegsegments::exifApp1(block));
+}
+
+} // namespace
+
+class TestMainWindowInformation : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return absolute(m_dir.filePath(name)); }
+
+    Rows rowsOf(const QString &file, const QImage &shown = QImage(), image_information::Facts *out = nullptr)
+    {
+        image_information::Facts facts;
+        if (!image_information::readFacts(file, shown, MotionPhotoInfo(), &facts))
+            return {};
+        if (out)
+            *out = facts;
+        return image_information::rows(facts);
+    }
+
+private slots:
+    void aspectRatio_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("4000 x 3000") << QSize(4000, 3000) << "4 : 3  ·  12.00 MP";
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << "16 : 9  ·  2.07 MP";
+        QTest::newRow("one side 0") << QSize(0, 30) << "0 : 1  ·  0.00 MP";
+        QTest::newRow("both sides 0") << QSize(0, 0) << "";
+        QTest::newRow("no size") << QSize(-1, -1) << "";
+    }
+
+    void aspectRatio()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, text);
+        QCOMPARE(image_information::aspectRatioText(size), text);
+    }
+
+    void sizesFromTheFile_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("ratio");
+        QTest::newRow("4000 x 3000") << QSize(4000, 3000) << "4 : 3  ·  12.00 MP";
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << "16 : 9  ·  2.07 MP";
+    }
+
+    void sizesFromTheFile()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, ratio);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        const QString file = path(QStringLiteral("photo-%1.jpg").arg(size.width()));
+        QVERIFY(image.save(file));
+        image_information::Facts facts;
+        const Rows rows = rowsOf(file, QImage(), &facts);
+        QCOMPARE(value(rows, "Aspect ratio"), ratio);
+        QCOMPARE(facts.format, QStringLiteral("JPEG"));
+        QVERIFY(image_information::subtitle(facts).startsWith(
+            QStringLiteral("JPEG  ·  %1 × %2 px\n").arg(size.width()).arg(size.height())));
+        // No shown image: no transparency and no colour space.
+        QVERIFY(!names(rows).contains("Transparency"));
+        QVERIFY(!names(rows).contains("Display color space"));
+    }
+
+    void unsizedFileHasNoRatioAndItsSuffixAsFormat()
+    {
+        // The reader knows neither the format nor the size of these bytes, and no image is shown.
+        const QString file = path(QStringLiteral("photo.2024.HEIC"));
+        QVERIFY(writeBytes(file, QByteArray(64, 'z')));
+        image_information::Facts facts;
+        const Rows rows = rowsOf(file, QImage(), &facts);
+        QCOMPARE(facts.format, QStringLiteral("HEIC"));
+        QCOMPARE(facts.pixelSize, QSize(0, 0));
+        QVERIFY(image_information::subtitle(facts).startsWith(QStringLiteral("HEIC  ·  0 × 0 px\n")));
+        QCOMPARE(names(rows), QStringList({"Location", "File size", "Modified"}));
+        QCOMPARE(value(rows, "Location"), m_dir.path());
+        QCOMPARE(value(rows, "File size"), QStringLiteral("64 bytes"));
+    }
+
+    void textEntries()
+    {
+        QImage image(40, 30, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        image.setText(QStringLiteral("Description"), QStringLiteral("  A harbour at dusk  "));
+        image.setText(QStringLiteral("XML:com.adobe.xmp"), QStringLiteral("<x:xmpmeta/>"));
+        image.setText(QStringLiteral("NoteXmp"), QStringLiteral("hidden"));
+        image.setText(QStringLiteral("Comment"), QString(241, QLatin1Char('c')));
+        image.setText(QStringLiteral("<b>Author</b>"), QStringLiteral("<i>someone</i>"));
+        const QString file = path(QStringLiteral("texts.png"));
+        QVERIFY(image.save(file));
+        const Rows rows = rowsOf(file, image);
+        QCOMPARE(value(rows, "Description"), QStringLiteral("A harbour at dusk"));
+        QCOMPARE(value(rows, "<b>Author</b>"), QStringLiteral("<i>someone</i>"));
+        QVERIFY(!names(rows).contains("XML:com.adobe.xmp"));
+        QVERIFY(!names(rows).contains("NoteXmp"));
+        QVERIFY(!names(rows).contains("Comment"));
+        QCOMPARE(value(rows, "Transparency"), QStringLiteral("Supported"));
+    }
+
+    void cameraSection_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("cameraRows");   // after "Modified"; empty: no section
+        QTest::newRow("ISO alone") << "iso" << QStringList({"Shooting parameters", "ISO"});
+        QTest::newRow("orientation alone") << "orientation" << QStringList();
+        QTest::newRow("camera and exposure")
+            << "full" << QStringList({"Shooting parameters", "Camera", "Aperture", "Shutter speed"});
+    }
+
+    void cameraSection()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, cameraRows);
+        const QByteArray jpeg = jpegWithExif([&](TiffIfd &ifd0, TiffIfd &exif) {
+            if (kind == QLatin1String("iso"))
+                exif.shortValue(0x8827, 400);
+            if (kind == QLatin1String("orientation"))
+                ifd0.shortValue(0x0112, 6);
+            if (kind == QLatin1String("full")) {
+                ifd0.ascii(0x010F, "Nova").ascii(0x0110, "Nova X1");
+                exif.rational(0x829D, 28, 10).rational(0x829A, 1, 250);
+            }
+        });
+        const QString file = path(kind + QStringLiteral(".jpg"));
+        QVERIFY(writeBytes(file, jpeg));
+        const Rows rows = rowsOf(file);
+        const QStringList all = names(rows);
+        QCOMPARE(all.mid(all.indexOf("Modified") + 1), cameraRows);
+        if (kind == QLatin1String("iso"))
+            QCOMPARE(value(rows, "ISO"), QStringLiteral("400"));
+        if (kind == QLatin1String("full")) {
+            QCOMPARE(value(rows, "Camera"), QStringLiteral("Nova X1"));
+            QCOMPARE(value(rows, "Aperture"), QStringLiteral("f/2.8"));
+            QCOMPARE(value(rows, "Shutter speed"), QStringLiteral("1/250"));
+        }
+    }
+
+    void livePhotoRow_data()
+    {
+        QTest::addColumn<bool>("byName");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("by name") << true << "Paired by file name: IMG_0001.MOV";
+        QTest::newRow("by identifier") << false << "Paired by ContentIdentifier: IMG_0001.MOV";
+    }
+
+    void livePhotoRow()
+    {
+        QFETCH(bool, byName);
+        QFETCH(QString, text);
+        image_information::Facts facts;
+        facts.pixelSize = QSize(10, 10);
+        facts.motion.videoSize = 1000;
+        facts.motion.pairedVideoPath = QStringLiteral("/photos/IMG_0001.MOV");
+        facts.motion.pairedByFileName = byName;
+        QCOMPARE(value(image_information::rows(facts), "Live Photo"), text);
+        facts.motion.videoSize = 0;
+        QVERIFY(!names(image_information::rows(facts)).contains("Live Photo"));
+    }
+
+    void dialogShowsTheFileAndClosesWhenLeft()
+    {
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(QColor(40, 120, 160));
+        image.setText(QStringLiteral("Description"), QStringLiteral("Quay"));
+        const QString file = path(QStringLiteral("<b>quay.png"));
+        QVERIFY(image.save(file));
+        MainWindow window;
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.openImageFile(file));
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
+
+        emit window.canvas()->imageInfoRequested();
+        QPointer<QDialog> dialog = window.findChild<QDialog *>(QStringLiteral("imageInfoDialog"));
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
+        QCOMPARE(dialog->size(), QSize(540, 540));
+        auto *name = dialog->findChild<QLabel *>(QStringLiteral("imageInfoFilename"));
+        QCOMPARE(name->text(), QStringLiteral("<b>quay.png"));
+        QCOMPARE(name->textFormat(), Qt::PlainText);
+        auto *subtitle = dialog->findChild<QLabel *>(QStringLiteral("imageInfoSubtitle"));
+        QVERIFY(subtitle->text().startsWith(QStringLiteral("PNG  ·  300 × 200 px")));
+        QCOMPARE(subtitle->textFormat(), Qt::PlainText);
+        QVERIFY(!dialog->findChild<QLabel *>(QStringLiteral("imageInfoPreview"))->pixmap(Qt::ReturnByValue).isNull());
+        QStringList labels;
+        for (QLabel *label : dialog->findChildren<QLabel *>(QStringLiteral("imageInfoLabel"))) {
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            labels << label->text();
+        }
+        QVERIFY(labels.contains("Description"));
+        QVERIFY(labels.contains("Aspect ratio"));
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY(widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_image_information")));
+
+        // The copy menu takes the activation without closing the dialog, and copies the whole value.
+        QLabel *value = dialog->findChildren<QLabel *>(QStringLiteral("imageInfoValue")).first();
+        emit value->customContextMenuRequested(QPoint(2, 2));
+        auto *menu = value->findChild<QMenu *>(QStringLiteral("imageInfoTextMenu"));
+        QVERIFY(menu);
+        QVERIFY(waitUntil([&] { return menu->isVisible(); }));
+        QVERIFY(!menu->findChild<QAction *>(QStringLiteral("imageInfoCopySelection"))->isEnabled());
+        menu->findChild<QAction *>(QStringLiteral("imageInfoCopyValue"))->trigger();
+        menu->hide();
+        // The window system hands the activation back to the dialog when its menu closes.
+        dialog->activateWindow();
+        QCOMPARE(QApplication::clipboard()->text(), value->text());
+        QTest::qWait(200);
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+
+        // Going back to the main window closes it.
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        window.activateWindow();
+        QVERIFY(waitUntil([&] { return dialog.isNull(); }, 5000));
+    }
+
+    void noFileShowsNothing()
+    {
+        MainWindow window;
+        MainWindowTestAccess::showStill(window, path(QStringLiteral("gone.png")), QImage());
+        MainWindowTestAccess::showImageInformation(window);
+        QVERIFY(!window.findChild<QDialog *>(QStringLiteral("imageInfoDialog")));
+    }
+};
+
+NAVIGATION_TEST_MAIN(TestMainWindowInformation)
+#include "tst_mainwindowinformation.moc"
