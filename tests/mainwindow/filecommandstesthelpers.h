@@ -5,18 +5,28 @@
 
 #include "mainwindow/navigationtesthelpers.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QFileDialog>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QtTest>
 
 #include <functional>
 #include <memory>
 
 namespace file_commands_test {
+
+// The running test function and data row.
+inline QByteArray currentTestRow()
+{
+    return QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag();
+}
 
 // Runs `answer` on the next modal dialog that shows within the time (optionally only one with this object
 // name), once. The answer must end the dialog; a dialog still open two seconds after the answer ran is
@@ -28,9 +38,11 @@ inline std::shared_ptr<bool> onNextModal(const std::function<void(QDialog *)> &a
     auto poll = std::make_shared<std::function<void()>>();
     // A wall-clock deadline: on a loaded machine the ticks come late, and a watch that outlived its test
     // must not answer the next test's dialog.
+    // A watch belongs to the test row that set it: a dialog it never saw must not be answered in a later row.
     const QDeadlineTimer deadline(withinMs);
-    *poll = [poll, shown, answer, objectName, deadline] {
-        if (deadline.hasExpired())
+    const QByteArray row = currentTestRow();
+    *poll = [poll, shown, answer, objectName, deadline, row] {
+        if (deadline.hasExpired() || currentTestRow() != row)
             return;
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (dialog && (objectName.isEmpty() || dialog->objectName() == objectName)) {
@@ -64,7 +76,16 @@ inline std::shared_ptr<bool> chooseInNextFileDialog(const QString &path, QString
             files->reject();
             return;
         }
+        // The panel lists its folder on a thread and, once listed, selects the name it was opened with; a
+        // selected row wins over the typed name. Type the name and clear the rows, as a user typing would.
         files->selectFile(path);
+        const QList<QAbstractItemView *> views = files->findChildren<QAbstractItemView *>();
+        for (QAbstractItemView *view : views) {
+            if (view->selectionModel())
+                view->selectionModel()->clearSelection();
+        }
+        if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(QFileInfo(path).fileName());
         // done() skips the panel's own overwrite question; the command decides what a target means.
         static_cast<QDialog *>(files)->done(QDialog::Accepted);
     });
