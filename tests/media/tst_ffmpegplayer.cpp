@@ -120,7 +120,11 @@ private:
 
 void TestFfmpegPlayer::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    // These tests read the player's log file: keep it (and every other file the player writes) apart from the
+    // players of the tests that run beside this one.
+    QVERIFY(m_dir.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
     if (!video_fixtures::ffmpegAvailable())
         QSKIP("the ffmpeg tool is needed to make the fixtures");
     QVERIFY(m_dir.isValid());
