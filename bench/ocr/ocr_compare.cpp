@@ -10,7 +10,7 @@
 // For every set it prints the character accuracy of both pipelines (1 - edit distance / characters, summed
 // over the set, white space ignored) and their recognition time, side by side.
 //
-//   ocr_compare [--models DIR] [--sets dark,light,standard,wide,thin] [--keep DIR] [--verbose]
+//   ocr_compare [--models DIR] [--sets dark,light,standard,wide,thin] [--keep DIR] [--verbose] [--engine-only]
 
 #include "benchfixtures.h"
 #include "referencepipeline.h"
