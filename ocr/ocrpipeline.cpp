@@ -342,8 +342,8 @@ QRect recognitionCropRect(const QVector<RecognitionJob> &jobs, int job, const QS
     QRect grown = box.adjusted(-m, -m, m, m).intersected(QRect(QPoint(0, 0), imageSize));
     const QRect around = jobs.at(job).around;
     if (!around.isNull()) {
-        // Small print seen through a reduced map: its box is the region rounded out to whole map pixels and
-        // its margin a guess from that box, while the unclip reach follows the text's height; read with
+        // Small print, a region a few map pixels high: its box is the region rounded out to whole map pixels
+        // and its margin a guess from that box, while the unclip reach follows the text's height; read with
         // that height, screen text loses fewer thin letters (i, l, t). The sides keep the margin: wider
         // crops lose the gaps between words.
         grown.setTop(std::max(0, std::min(around.top(), box.top())));

@@ -61,8 +61,8 @@ constexpr int kBoxPadding = 4;
 // How far the text reaches beyond the detector's region: area * kUnclipRatio / perimeter on every side, the
 // region measured between its outermost pixel centres in the map.
 constexpr double kUnclipRatio = 1.5;
-// Regions at most this many map pixels high (between their top and bottom pixel centres) are small print
-// seen through a reduced map: their recognition crop takes its height from the unclip reach.
+// Regions at most this many map pixels high (between their top and bottom pixel centres) are small print,
+// most often screen text in a reduced map: their recognition crop takes its height from the unclip reach.
 constexpr int kFineRegionHeight = 6;
 
 // A detected line: `box` is its region's bounding box grown by kBoxPadding; `around`, for regions up to
