@@ -150,9 +150,9 @@ DetectorTiling detectorTiling(const QSize &imageSize)
     return tiling;
 }
 
-QVector<QRect> boxesFromProbabilityMap(const float *map, int mapWidth, int mapHeight, const QSize &imageSize)
+QVector<TextBox> textBoxesFromProbabilityMap(const float *map, int mapWidth, int mapHeight, const QSize &imageSize)
 {
-    QVector<QRect> boxes;
+    QVector<TextBox> boxes;
     if (!map || mapWidth < 1 || mapHeight < 1)
         return boxes;
     const size_t count = size_t(mapWidth) * size_t(mapHeight);
@@ -205,10 +205,26 @@ QVector<QRect> boxesFromProbabilityMap(const float *map, int mapWidth, int mapHe
             const int y0 = std::max(0, int(std::floor(sy * minY)));
             const int x1 = std::max(x0 + 1, int(std::ceil(sx * (maxX + 1))));
             const int y1 = std::max(y0 + 1, int(std::ceil(sy * (maxY + 1))));
-            boxes.append(QRect(x0 - kBoxPadding, y0 - kBoxPadding, x1 - x0 + 2 * kBoxPadding,
-                               y1 - y0 + 2 * kBoxPadding));
+            const QRect box(x0 - kBoxPadding, y0 - kBoxPadding, x1 - x0 + 2 * kBoxPadding, y1 - y0 + 2 * kBoxPadding);
+            // The detector marks a shrunk core of each line; the text around it reaches out by about
+            // area * kUnclipRatio / perimeter of the core, measured between the outermost pixel centres.
+            const double length = maxX - minX;
+            const double height = maxY - minY;
+            const double reach = length + height > 0 ? length * height * kUnclipRatio / (2 * (length + height)) : 0;
+            const QRect around(QPoint(int(std::lround(sx * (minX - reach))), int(std::lround(sy * (minY - reach)))),
+                               QPoint(int(std::lround(sx * (maxX + reach))) - 1,
+                                      int(std::lround(sy * (maxY + reach))) - 1));
+            boxes.append({box, maxY - minY <= kFineRegionHeight ? around : QRect()});
         }
     }
+    return boxes;
+}
+
+QVector<QRect> boxesFromProbabilityMap(const float *map, int mapWidth, int mapHeight, const QSize &imageSize)
+{
+    QVector<QRect> boxes;
+    for (const TextBox &found : textBoxesFromProbabilityMap(map, mapWidth, mapHeight, imageSize))
+        boxes.append(found.box);
     return boxes;
 }
 
@@ -223,29 +239,62 @@ bool readingOrderLess(const QRect &a, const QRect &b)
     return a.left() < b.left();
 }
 
-void sortInReadingOrder(QVector<QRect> &boxes)
+namespace {
+
+const QRect &boxOf(const QRect &box)
 {
-    for (int i = 1; i < boxes.size(); ++i) {
-        const QRect box = boxes.at(i);
+    return box;
+}
+
+const QRect &boxOf(const TextBox &found)
+{
+    return found.box;
+}
+
+template<typename Item>
+void insertInReadingOrder(QVector<Item> &items)
+{
+    for (int i = 1; i < items.size(); ++i) {
+        const Item item = items.at(i);
         int j = i;
-        while (j > 0 && readingOrderLess(box, boxes.at(j - 1))) {
-            boxes[j] = boxes.at(j - 1);
+        while (j > 0 && readingOrderLess(boxOf(item), boxOf(items.at(j - 1)))) {
+            items[j] = items.at(j - 1);
             --j;
         }
-        boxes[j] = box;
+        items[j] = item;
     }
 }
 
-QVector<RecognitionJob> recognitionJobs(const QVector<QRect> &boxesInReadingOrder, const QSize &imageSize)
+} // namespace
+
+void sortInReadingOrder(QVector<QRect> &boxes)
+{
+    insertInReadingOrder(boxes);
+}
+
+void sortInReadingOrder(QVector<TextBox> &boxes)
+{
+    insertInReadingOrder(boxes);
+}
+
+QVector<RecognitionJob> recognitionJobs(const QVector<TextBox> &boxesInReadingOrder, const QSize &imageSize)
 {
     QVector<RecognitionJob> jobs;
     const QRect bounds(QPoint(0, 0), imageSize);
     for (int i = 0; i < boxesInReadingOrder.size(); ++i) {
-        const QRect clipped = boxesInReadingOrder.at(i).intersected(bounds);
+        const QRect clipped = boxesInReadingOrder.at(i).box.intersected(bounds);
         if (clipped.width() >= 4 && clipped.height() >= 4)
-            jobs.append({i, clipped});
+            jobs.append({i, clipped, boxesInReadingOrder.at(i).around.intersected(bounds)});
     }
     return jobs;
+}
+
+QVector<RecognitionJob> recognitionJobs(const QVector<QRect> &boxesInReadingOrder, const QSize &imageSize)
+{
+    QVector<TextBox> boxes;
+    for (const QRect &box : boxesInReadingOrder)
+        boxes.append({box, QRect()});
+    return recognitionJobs(boxes, imageSize);
 }
 
 int recognitionTaskCount(int jobCount, const QByteArray &threadsSetting, int hardwareThreads)
@@ -290,7 +339,16 @@ QRect recognitionCropRect(const QVector<RecognitionJob> &jobs, int job, const QS
 {
     const QRect box = jobs.at(job).box;
     const int m = recognitionMargin(box.height());
-    const QRect grown = box.adjusted(-m, -m, m, m).intersected(QRect(QPoint(0, 0), imageSize));
+    QRect grown = box.adjusted(-m, -m, m, m).intersected(QRect(QPoint(0, 0), imageSize));
+    const QRect around = jobs.at(job).around;
+    if (!around.isNull()) {
+        // Small print, a region a few map pixels high: its box is the region rounded out to whole map pixels
+        // and its margin a guess from that box, while the unclip reach follows the text's height; read with
+        // that height, screen text loses fewer thin letters (i, l, t). The sides keep the margin: wider
+        // crops lose the gaps between words.
+        grown.setTop(std::max(0, std::min(around.top(), box.top())));
+        grown.setBottom(std::min(imageSize.height() - 1, std::max(around.bottom(), box.bottom())));
+    }
     int left = grown.left(), top = grown.top(), right = grown.right(), bottom = grown.bottom();
     // The margin gives the recogniser some background around a tight box, but it must not take in parts of
     // the neighbouring lines: in dense text those make it drop and change characters. It stops at every

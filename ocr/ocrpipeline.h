@@ -58,9 +58,26 @@ constexpr float kBoxMeanThreshold = 0.55f;
 constexpr int kMinRegionPixels = 4;
 constexpr int kBoxPadding = 4;
 
+// How far the text reaches beyond the detector's region: area * kUnclipRatio / perimeter on every side, the
+// region measured between its outermost pixel centres in the map.
+constexpr double kUnclipRatio = 1.5;
+// Regions at most this many map pixels high (between their top and bottom pixel centres) are small print,
+// most often screen text in a reduced map: their recognition crop takes its height from the unclip reach.
+constexpr int kFineRegionHeight = 6;
+
+// A detected line: `box` is its region's bounding box grown by kBoxPadding; `around`, for regions up to
+// kFineRegionHeight high, the region grown by its unclip distance (null for taller ones). Both in pixels of
+// the image, both may reach past it.
+struct TextBox {
+    QRect box;
+    QRect around;
+};
+
 // Grows 4-connected regions over a row-major mapWidth x mapHeight probability map and returns the kept
-// regions as boxes in pixels of an image of imageSize, each grown by kBoxPadding, in discovery order.
-// Boxes may reach past the image; recognitionJobs clips them.
+// regions in pixels of an image of imageSize, in discovery order. Boxes may reach past the image;
+// recognitionJobs clips them.
+QVector<TextBox> textBoxesFromProbabilityMap(const float *map, int mapWidth, int mapHeight, const QSize &imageSize);
+// The same, the padded boxes alone.
 QVector<QRect> boxesFromProbabilityMap(const float *map, int mapWidth, int mapHeight, const QSize &imageSize);
 
 // True when box a reads before box b: top to bottom, and left to right for boxes whose centres are on one
@@ -72,15 +89,18 @@ bool readingOrderLess(const QRect &a, const QRect &b);
 // in front of the boxes it reads before, starting from the end. Terminates and keeps every box whatever the
 // comparison answers; boxes that compare equal keep their discovery order.
 void sortInReadingOrder(QVector<QRect> &boxes);
+void sortInReadingOrder(QVector<TextBox> &boxes);
 
 // One line to recognise: its position in reading order and its box clipped to the image.
 struct RecognitionJob {
     int index = 0;
     QRect box;
+    QRect around; // the line's unclipped reach, clipped to the image; null when not known
 };
 
 // Clips the boxes (already in reading order) to the image and keeps those at least 4 x 4 px; positions of
 // dropped boxes are not reused.
+QVector<RecognitionJob> recognitionJobs(const QVector<TextBox> &boxesInReadingOrder, const QSize &imageSize);
 QVector<RecognitionJob> recognitionJobs(const QVector<QRect> &boxesInReadingOrder, const QSize &imageSize);
 
 // Number of recognition tasks for a number of jobs. threadsSetting is the raw QUORVELIND_REC_THREADS value
@@ -97,7 +117,8 @@ constexpr int kSmallPrintBoxHeight = 20;
 int recognitionMargin(int boxHeight);
 
 // The recognition crop of jobs[job]: its box grown by its margin and clipped to the image, the margin
-// stopping short of the other job boxes on each side (the box itself is always whole).
+// stopping short of the other job boxes on each side (the box itself is always whole). A job with an
+// `around` reach takes its top and bottom from it (never inside the box) before the neighbours stop it.
 QRect recognitionCropRect(const QVector<RecognitionJob> &jobs, int job, const QSize &imageSize);
 
 // ---- Line recognition ------------------------------------------------------------------------------

@@ -381,13 +381,13 @@ OcrResult OnnxOcrEngine::recognizeWithDetection(const QImage &image)
         return recognizeWholeImage(image);
 
     // Detection on a reduced copy; any trouble with the detector ends in the whole-image path.
-    QVector<QRect> boxes;
+    QVector<TextBox> boxes;
     try {
         std::vector<float> map;
         QSize mapSize;
         if (!detectionMap(image, &map, &mapSize))
             return recognizeWholeImage(image);
-        boxes = boxesFromProbabilityMap(map.data(), mapSize.width(), mapSize.height(), image.size());
+        boxes = textBoxesFromProbabilityMap(map.data(), mapSize.width(), mapSize.height(), image.size());
     } catch (const std::exception &e) {
         qWarning("OCR text detection failed, reading the whole image: %s", e.what());
         return recognizeWholeImage(image);

@@ -10,7 +10,7 @@
 // For every set it prints the character accuracy of both pipelines (1 - edit distance / characters, summed
 // over the set, white space ignored) and their recognition time, side by side.
 //
-//   ocr_compare [--models DIR] [--sets dark,light,standard,wide,thin] [--keep DIR] [--verbose]
+//   ocr_compare [--models DIR] [--sets dark,light,standard,wide,thin] [--keep DIR] [--verbose] [--engine-only]
 
 #include "benchfixtures.h"
 #include "referencepipeline.h"
@@ -244,6 +244,7 @@ int main(int argc, char *argv[])
     parser.addOption({"count", "Images in each mixed set.", "n", "24"});
     parser.addOption({"keep", "Keep the images in this folder.", "dir"});
     parser.addOption({"verbose", "Print every line of both pipelines."});
+    parser.addOption({"engine-only", "Skip the reference pipeline (its figures show as 0), to try changes to the engine quickly."});
     parser.process(app);
 
     const QString models = parser.value("models");
@@ -255,6 +256,7 @@ int main(int argc, char *argv[])
     const QString work = parser.isSet("keep") ? parser.value("keep") : temporary.path();
     QDir().mkpath(work);
     const bool verbose = parser.isSet("verbose");
+    const bool engineOnly = parser.isSet("engine-only");
     const int count = std::max(1, parser.value("count").toInt());
 
     qputenv("QUORVELIND_DET_MODEL_DIR", QFile::encodeName(models + "/det_db"));
@@ -311,7 +313,7 @@ int main(int argc, char *argv[])
             const OcrResult result = engine.recognize(image, {});
             const double oursSeconds = timer.nsecsElapsed() / 1e9;
             timer.start();
-            const QVector<reference_ocr::Line> lines = reference.recognize(image);
+            const QVector<reference_ocr::Line> lines = engineOnly ? QVector<reference_ocr::Line>() : reference.recognize(image);
             const double theirsSeconds = timer.nsecsElapsed() / 1e9;
             QStringList referenceTexts;
             for (const auto &line : lines)

@@ -11,6 +11,7 @@ using namespace ocr_pipeline;
 using Slices = QVector<QPair<int, int>>;
 
 Q_DECLARE_METATYPE(CtcLayout)
+Q_DECLARE_METATYPE(TextBox)
 
 namespace {
 
@@ -191,6 +192,33 @@ private slots:
         QCOMPARE(boxesFromProbabilityMap(map.data(), 10, 10, QSize(100, 50)), boxes);
     }
 
+    void smallPrintRegionsCarryTheirReach_data()
+    {
+        QTest::addColumn<QVector<QPoint>>("pixels");
+        QTest::addColumn<QRect>("box");
+        QTest::addColumn<QRect>("around");
+        // Map 10x10 over an image 100x50 (sx = 10, sy = 5). The region spans 7 x 2 between its pixel centres:
+        // it reaches 7 * 2 * 1.5 / (2 * 9) = 1.17 map pixels further on every side.
+        QTest::newRow("a line seen 3 pixels high") << block(1, 2, 8, 4) << QRect(6, 6, 88, 23)
+                                                   << QRect(QPoint(-2, 4), QPoint(91, 25));
+        // 7 x 6: 1.5 * 42 / 26 = 2.42 further.
+        QTest::newRow("the highest region that gets it") << block(1, 1, 8, 7) << QRect(6, 1, 88, 43)
+                                                         << QRect(QPoint(-14, -7), QPoint(103, 46));
+        QTest::newRow("taller regions do not") << block(1, 1, 3, 8) << QRect(6, 1, 38, 48) << QRect();
+    }
+    void smallPrintRegionsCarryTheirReach()
+    {
+        QFETCH(QVector<QPoint>, pixels);
+        QFETCH(QRect, box);
+        QFETCH(QRect, around);
+        const std::vector<float> map = probabilityMap(10, 10, pixels, 1.0f);
+        const QVector<TextBox> found = textBoxesFromProbabilityMap(map.data(), 10, 10, QSize(100, 50));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().box, box);
+        QCOMPARE(found.first().around, around);
+        QCOMPARE(boxesFromProbabilityMap(map.data(), 10, 10, QSize(100, 50)), QVector<QRect>{box});
+    }
+
     void regionGrowingUsesThresholdsPerPixelAndMean()
     {
         // A 2x2 core of 1.0 joined by a 0.3 pixel (text) to a 0.29 pixel (background): one region of 5
@@ -300,6 +328,16 @@ private slots:
         // The 2 px wide and 3 px high leftovers are dropped; their positions are not reused.
         QCOMPARE(jobs.at(1).index, 2);
         QCOMPARE(jobs.at(1).box, QRect(10, 30, 90, 20));
+        QVERIFY(jobs.at(0).around.isNull());
+
+        // The reach is clipped like the box, and sorting carries it along with its box.
+        QVector<TextBox> found{{QRect(10, 30, 60, 16), QRect(4, 26, 72, 30)}, {QRect(-4, -4, 30, 20), QRect()}};
+        sortInReadingOrder(found);
+        const QVector<RecognitionJob> withReach = recognitionJobs(found, image);
+        QCOMPARE(withReach.size(), 2);
+        QCOMPARE(withReach.at(0).around, QRect());
+        QCOMPARE(withReach.at(1).box, QRect(10, 30, 60, 16));
+        QCOMPARE(withReach.at(1).around, QRect(4, 26, 72, 24));
     }
 
     void taskCount_data()
@@ -394,6 +432,30 @@ private slots:
     void cropMarginStopsAtNeighbours()
     {
         QFETCH(QVector<QRect>, boxes);
+        QFETCH(QRect, crop);
+        const QVector<RecognitionJob> jobs = recognitionJobs(boxes, QSize(1000, 1000));
+        QCOMPARE(recognitionCropRect(jobs, 0, QSize(1000, 1000)), crop);
+    }
+
+    void smallPrintCropTakesItsHeightFromTheReach_data()
+    {
+        QTest::addColumn<QVector<TextBox>>("boxes");
+        QTest::addColumn<QRect>("crop");
+        const QRect line(100, 100, 300, 16); // margin 0
+        QTest::newRow("no reach: the box") << QVector<TextBox>{{line, QRect()}} << line;
+        QTest::newRow("top and bottom from the reach, sides from the margin")
+            << QVector<TextBox>{{line, QRect(92, 95, 316, 26)}} << QRect(100, 95, 300, 26);
+        QTest::newRow("a reach inside the box leaves it whole")
+            << QVector<TextBox>{{line, QRect(104, 103, 290, 10)}} << line;
+        QTest::newRow("clipped to the image")
+            << QVector<TextBox>{{QRect(100, 2, 300, 16), QRect(92, -3, 316, 26)}} << QRect(100, 0, 300, 23);
+        QTest::newRow("the line above still stops it")
+            << QVector<TextBox>{{line, QRect(92, 95, 316, 26)}, {QRect(100, 80, 300, 18), QRect()}}
+            << QRect(100, 98, 300, 23);
+    }
+    void smallPrintCropTakesItsHeightFromTheReach()
+    {
+        QFETCH(QVector<TextBox>, boxes);
         QFETCH(QRect, crop);
         const QVector<RecognitionJob> jobs = recognitionJobs(boxes, QSize(1000, 1000));
         QCOMPARE(recognitionCropRect(jobs, 0, QSize(1000, 1000)), crop);
