@@ -582,6 +582,14 @@ QVector<CtcSymbol> ctcGreedySymbols(const float *scores, const CtcShape &shape)
     return symbols;
 }
 
+QString foldDoubledDegreeSigns(const QString &line)
+{
+    QString folded = line;
+    folded.replace(QStringLiteral("\u00b0\u2103"), QStringLiteral("\u00b0C"));
+    folded.replace(QStringLiteral("\u00b0\u2109"), QStringLiteral("\u00b0F"));
+    return folded;
+}
+
 QString ctcSymbolText(const QVector<CtcSymbol> &symbols, const QStringList &charset)
 {
     QString text;

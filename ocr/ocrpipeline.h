@@ -203,6 +203,11 @@ QVector<CtcSymbol> ctcGreedySymbols(const float *scores, const CtcShape &shape);
 // The text of symbols; classes outside the charset are skipped.
 QString ctcSymbolText(const QVector<CtcSymbol> &symbols, const QStringList &charset);
 
+// A line's text with every degree sign read twice put right: after a "°" the recogniser often reads the
+// letter as "℃" or "℉", which hold a degree sign of their own, so "23°C" comes out as "23°℃". Such a pair
+// becomes "°C" ("°F"); a "℃" on its own stays.
+QString foldDoubledDegreeSigns(const QString &line);
+
 // The recogniser's symbols from the bytes of charset.txt: UTF-8, one symbol per non-empty line, "\n" or
 // "\r\n" line ends, nothing trimmed (a line holding one blank is the blank symbol).
 QStringList parseCharset(const QByteArray &data);

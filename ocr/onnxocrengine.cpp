@@ -515,6 +515,7 @@ OcrResult OnnxOcrEngine::recognizeSingleRegion(const QImage &image, bool trimToC
         text += ctcSymbolText(symbols, rt.charset);
     }
     result.success = true;
+    text = foldDoubledDegreeSigns(text);
     if (!text.isEmpty()) {
         result.text = text;
         result.lines.append({QRect(0, 0, image.width(), image.height()), text, 0.0f});

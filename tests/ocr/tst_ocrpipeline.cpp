@@ -621,6 +621,25 @@ private slots:
         QCOMPARE(ctcSymbolText(symbols, {QStringLiteral("a")}), QStringLiteral("aa")); // outside the charset
     }
 
+    void degreeSignReadTwiceIsFolded_data()
+    {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("folded");
+        QTest::newRow("celsius read as a degree and the sign") << QStringLiteral("温度 23°℃ 湿度") << QStringLiteral("温度 23°C 湿度");
+        QTest::newRow("fahrenheit") << QStringLiteral("73°℉") << QStringLiteral("73°F");
+        QTest::newRow("every pair of a line") << QStringLiteral("1°℃-2°℃") << QStringLiteral("1°C-2°C");
+        QTest::newRow("a sign on its own stays") << QStringLiteral("23℃ 73℉") << QStringLiteral("23℃ 73℉");
+        QTest::newRow("a spaced pair is two readings") << QStringLiteral("° ℃") << QStringLiteral("° ℃");
+        QTest::newRow("plain degrees") << QStringLiteral("90° 23°C") << QStringLiteral("90° 23°C");
+    }
+
+    void degreeSignReadTwiceIsFolded()
+    {
+        QFETCH(QString, read);
+        QFETCH(QString, folded);
+        QCOMPARE(ocr_pipeline::foldDoubledDegreeSigns(read), folded);
+    }
+
     void recognizerTensorCentresValuesAndPadsWithZero()
     {
         QImage image(100, 48, QImage::Format_RGB32);
