@@ -1,8 +1,7 @@
 #include "mainwindow/imageinformation.h"
 
-#include "app/framelessdialogtitlebar.h"
-#include "app/macwindowchrome.h"
 #include "app/viewertheme.h"
+#include "mainwindow/framelessdialogshell.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,7 +12,6 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QImageReader>
 #include <QLabel>
 #include <QLocale>
@@ -310,32 +308,12 @@ QDialog *show(QWidget *parent, const QString &path, const QImage &shownImage, co
     dialog->setObjectName(QStringLiteral("imageInfoDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(InfoTexts::title());
-    dialog->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                           | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    dialog->setWindowIcon(QIcon(QStringLiteral(":/branding/app.png")));
     dialog->setModal(false);
     dialog->resize(540, 540);
-    // The sheet is in place before the rows exist, so that every label is polished with it.
-    viewer_theme::applyStyle(dialog, QString::fromLatin1(kDialogSheet));
-
-    auto *outer = new QVBoxLayout(dialog);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *frame = new QFrame(dialog);
-    frame->setObjectName(QStringLiteral("settingsWindowFrame"));
-    outer->addWidget(frame);
-    auto *inner = new QVBoxLayout(frame);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(0);
-    auto *titleBar = new FramelessDialogTitleBar(dialog, InfoTexts::title());
-    inner->addWidget(titleBar);
-    auto *content = new QWidget(frame);
-    content->setObjectName(QStringLiteral("settingsDialogContent"));
-    inner->addWidget(content, 1);
-    auto *contentLayout = new QVBoxLayout(content);
-    contentLayout->setContentsMargins(22, 18, 22, 20);
-    contentLayout->setSpacing(20);
-    mac_window_chrome::configure(dialog->winId(), QRect(0, 0, dialog->width(), titleBar->height()));
+    // Sized first: the title bar's native buttons are placed for this width.
+    QVBoxLayout *contentLayout = buildFramelessDialogShell(dialog, InfoTexts::title(), QString::fromLatin1(kDialogSheet),
+                                                           QMargins(22, 18, 22, 20), 20);
+    QWidget *content = contentLayout->parentWidget();
 
     auto *header = new QHBoxLayout;
     header->setSpacing(20);

@@ -1,11 +1,9 @@
 #include "mainwindow/mainwindow.h"
 
-#include "app/framelessdialogtitlebar.h"
-#include "app/macwindowchrome.h"
 #include "app/messagedialog.h"
-#include "app/viewertheme.h"
 #include "editor/imageeditorwidget.h"
 #include "mainwindow/desktopfiles.h"
+#include "mainwindow/framelessdialogshell.h"
 #include "mainwindow/imageinformation.h"
 #include "media/directorymonitor.h"
 #include "media/filerename.h"
@@ -18,9 +16,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,29 +50,7 @@ const char kFileDialogSheet[] =
 // Dresses a trash or rename dialog: the frame, the title bar and the content column, which it returns.
 QVBoxLayout *buildFileDialogShell(QDialog *dialog, const QString &title)
 {
-    dialog->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                           | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    dialog->setWindowIcon(QIcon(QStringLiteral(":/branding/app.png")));
-    auto *outer = new QVBoxLayout(dialog);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *frame = new QFrame(dialog);
-    frame->setObjectName(QStringLiteral("settingsWindowFrame"));
-    outer->addWidget(frame);
-    auto *inner = new QVBoxLayout(frame);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(0);
-    auto *titleBar = new FramelessDialogTitleBar(dialog, title);
-    inner->addWidget(titleBar);
-    auto *content = new QWidget(frame);
-    content->setObjectName(QStringLiteral("settingsDialogContent"));
-    inner->addWidget(content, 1);
-    mac_window_chrome::configure(dialog->winId(), QRect(0, 0, dialog->width(), titleBar->height()));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 18, 24, 20);
-    column->setSpacing(16);
-    viewer_theme::applyStyle(dialog, QString::fromLatin1(kFileDialogSheet));
-    return column;
+    return buildFramelessDialogShell(dialog, title, QString::fromLatin1(kFileDialogSheet), QMargins(24, 18, 24, 20), 16);
 }
 
 bool isExistingFile(const QString &path)

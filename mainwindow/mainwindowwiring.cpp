@@ -121,7 +121,7 @@ void MainWindow::connectWidgets()
     if (preview) {
         connect(preview, &ImagePreviewLabel::saveImageRequested, this, &MainWindow::saveCurrentImageAs);
         connect(preview, &ImagePreviewLabel::exportFrameRequested, this, &MainWindow::exportCurrentFrame);
-        // The canvas has no export-busy state yet; its export entries stay enabled while an export runs.
+        connect(m_mediaExport, &MediaExportController::busyChanged, preview, &ImagePreviewLabel::setMediaExportBusy);
         connect(preview, &ImagePreviewLabel::exportMotionVideoRequested, this, &MainWindow::exportMotionVideo);
     }
     if (preview) {

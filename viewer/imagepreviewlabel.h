@@ -101,6 +101,9 @@ public:
     void setMotionFrame(const QImage &frame) { m_motionFrame = frame; }
     void setHasMotionVideo(bool hasMotionVideo) { m_hasMotionVideo = hasMotionVideo; }
     void setTextFeaturesEnabled(bool enabled) { m_textFeaturesEnabled = enabled; }
+    // While the window's export runs, the frame and motion-video export entries stay visible but disabled,
+    // so a second export cannot be asked for before the first has ended.
+    void setMediaExportBusy(bool busy) { m_mediaExportBusy = busy; }
     void setAnimationMenuState(bool animated, bool paused);
 
     // Input helpers.
@@ -273,6 +276,7 @@ private:
     bool m_dragging = false;
     bool m_fitToWindow = true;
     bool m_textFeaturesEnabled = true;
+    bool m_mediaExportBusy = false;
     QString m_language = QStringLiteral("zh-CN");
     RegionDecoder m_regionDecoder;
 };

@@ -252,9 +252,9 @@ QMenu *ImagePreviewLabel::createContextMenu()
     add(QStringLiteral("copy"), tr("Copy"), image);
     add(QStringLiteral("save"), tr("Save as"), image);
     if (m_animated || motionFrame || m_hasMotionVideo)
-        add(QStringLiteral("exportFrame"), tr("Export current frame"), m_animated || motionFrame);
+        add(QStringLiteral("exportFrame"), tr("Export current frame"), !m_mediaExportBusy && (m_animated || motionFrame));
     if (m_hasMotionVideo)
-        add(QStringLiteral("exportMotionVideo"), tr("Export original video"), true);
+        add(QStringLiteral("exportMotionVideo"), tr("Export original video"), !m_mediaExportBusy);
     add(QStringLiteral("imageInfo"), tr("Image information"), image);
     menu->addSeparator();
     const bool text = image && m_textFeaturesEnabled;

@@ -1,5 +1,7 @@
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/mainwindowtestaccess.h"
 
+#include "app/mediaexportcontroller.h"
 #include "app/widgettesthelpers.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imagethumbnaillist.h"
@@ -8,13 +10,30 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// Whether the canvas's context menu, built now, offers the entry enabled; false when it is not there.
+bool canvasEntryEnabled(ImagePreviewLabel *canvas, const QString &name)
+{
+    std::unique_ptr<QMenu> menu(canvas->createContextMenu());
+    auto *action = menu->findChild<QAction *>(name);
+    return action && action->isEnabled();
+}
+
+} // namespace
 
 class MainWindowWiringTest : public QObject
 {
@@ -28,6 +47,7 @@ private slots:
     void extractTextTogglesThePanel();
     void expandedStripClosesThePanel();
     void translateTabSwitchesThePage();
+    void runningExportDisablesTheCanvasExports();
 
 private:
     QTemporaryDir m_settings;
@@ -131,6 +151,34 @@ void MainWindowWiringTest::translateTabSwitchesThePage()
     tabs.at(0)->click();
     QCOMPARE(stack->currentIndex(), 0);
     QVERIFY(tabs.at(0)->isChecked());
+}
+
+void MainWindowWiringTest::runningExportDisablesTheCanvasExports()
+{
+    MainWindow window;
+    window.show();
+    ImagePreviewLabel *canvas = window.canvas();
+    canvas->setHasMotionVideo(true);
+    canvas->setMotionFrame(QImage(8, 8, QImage::Format_RGB32));
+    QVERIFY(canvasEntryEnabled(canvas, QStringLiteral("exportFrame")));
+    QVERIFY(canvasEntryEnabled(canvas, QStringLiteral("exportMotionVideo")));
+
+    // The export job waits for this test; it is let go however the test ends.
+    const auto release = std::make_shared<QSemaphore>();
+    const std::shared_ptr<void> letGo(nullptr, [release](void *) { release->release(); });
+    MediaExportController *exporter = MainWindowTestAccess::mediaExport(window);
+    QTemporaryDir target;
+    exporter->start(QDir(target.path()).filePath(QStringLiteral("frame.png")),
+                    [release](QString *) { release->acquire(); return false; }, makeCancelFlag());
+    QVERIFY(exporter->isBusy());
+    QVERIFY(!canvasEntryEnabled(canvas, QStringLiteral("exportFrame")));
+    QVERIFY(!canvasEntryEnabled(canvas, QStringLiteral("exportMotionVideo")));
+
+    // A failed export ends the busy state too.
+    release->release();
+    QTRY_VERIFY_WITH_TIMEOUT(!exporter->isBusy(), 10000);
+    QVERIFY(canvasEntryEnabled(canvas, QStringLiteral("exportFrame")));
+    QVERIFY(canvasEntryEnabled(canvas, QStringLiteral("exportMotionVideo")));
 }
 
 QTEST_MAIN(MainWindowWiringTest)

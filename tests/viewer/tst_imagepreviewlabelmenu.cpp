@@ -55,6 +55,7 @@ struct State {
     bool motionFrame = false;
     bool motionVideo = false;
     bool textFeatures = true;
+    bool exportBusy = false;
 };
 
 void apply(ImagePreviewLabel &label, const State &state)
@@ -66,6 +67,7 @@ void apply(ImagePreviewLabel &label, const State &state)
         label.setMotionFrame(solid(20, 10, Qt::blue));
     label.setHasMotionVideo(state.motionVideo);
     label.setTextFeaturesEnabled(state.textFeatures);
+    label.setMediaExportBusy(state.exportBusy);
 }
 
 } // namespace
@@ -124,6 +126,13 @@ void TestImagePreviewLabelMenu::entries_data()
     QTest::newRow("motion photo playing")
         << playing << (QStringList{"Copy", "Save as", "Export current frame", "Export original video", "Image information"} + tail);
 
+    // While an export runs both export entries stay in place but cannot start a second one.
+    State playingWhileExporting = playing;
+    playingWhileExporting.exportBusy = true;
+    QTest::newRow("motion photo playing, export running")
+        << playingWhileExporting
+        << (QStringList{"Copy", "Save as", "(Export current frame)", "(Export original video)", "Image information"} + tail);
+
     State gif;
     gif.animated = true;
     QTest::newRow("animation playing")
@@ -133,6 +142,17 @@ void TestImagePreviewLabelMenu::entries_data()
     pausedGif.paused = true;
     QTest::newRow("animation paused")
         << pausedGif << (QStringList{"Play animation", "-", "Copy", "Save as", "Export current frame", "Image information"} + tail);
+
+    State gifWhileExporting = gif;
+    gifWhileExporting.exportBusy = true;
+    QTest::newRow("animation, export running")
+        << gifWhileExporting
+        << (QStringList{"Pause animation", "-", "Copy", "Save as", "(Export current frame)", "Image information"} + tail);
+
+    State stillWhileExporting;
+    stillWhileExporting.exportBusy = true;
+    QTest::newRow("still photo, export running")
+        << stillWhileExporting << (QStringList{"Copy", "Save as", "Image information"} + tail);
 
     State noText;
     noText.textFeatures = false;
