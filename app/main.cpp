@@ -1,6 +1,7 @@
 #include "app/programentry.h"
 #include "app/viewerapplication.h"
 #include "mainwindow/windowedrun.h"
+#include "selftest/bundleselftest.h"
 
 int main(int argc, char **argv)
 {
@@ -9,5 +10,5 @@ int main(int argc, char **argv)
     program_entry::useRasterWidgetsOnly();
     program_entry::useOffscreenPlatformWithoutDisplay();
     ViewerApplication application(argc, argv);
-    return program_entry::run(application, windowed_run::run);
+    return program_entry::run(application, windowed_run::run, [] { return runBundleSelfTest(); });
 }

@@ -11,7 +11,6 @@
 #include <QSettings>
 #include <QTextStream>
 
-#include <cstdio>
 
 namespace program_entry {
 
@@ -188,15 +187,9 @@ int runRecognition(const CommandLine &commandLine)
                              commandLine.outputPath());
 }
 
-int runSelfTest()
-{
-    std::fputs("Bundle functional check failed: the bundle self-test is not part of this build.\n", stderr);
-    return 1;
-}
-
 } // namespace
 
-int run(ViewerApplication &application, const WindowedRun &windowedRun)
+int run(ViewerApplication &application, const WindowedRun &windowedRun, const SelfTestRun &selfTestRun)
 {
     startup_trace::mark(QStringLiteral("application_ready"));
     prepareApplication();
@@ -211,7 +204,7 @@ int run(ViewerApplication &application, const WindowedRun &windowedRun)
     case RunMode::Recognition:
         return runRecognition(commandLine);
     case RunMode::SelfTest:
-        return runSelfTest();
+        return selfTestRun();
     case RunMode::Windowed:
         break;
     }

@@ -91,7 +91,10 @@ private:
 // event loop and returns the exit code. It lives with the windows; main.cpp hands it in.
 using WindowedRun = std::function<int(ViewerApplication &application, const QStringList &paths)>;
 
+// The bundle self-test: returns its exit code (0 or 1). It lives with the windows too.
+using SelfTestRun = std::function<int()>;
+
 // Start-up from "application_ready" to the end of the chosen run mode; returns the exit code.
-int run(ViewerApplication &application, const WindowedRun &windowedRun);
+int run(ViewerApplication &application, const WindowedRun &windowedRun, const SelfTestRun &selfTestRun);
 
 } // namespace program_entry

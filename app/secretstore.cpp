@@ -107,6 +107,14 @@ SecretStore::SecretStore(const QString &service, const QString &folder)
 {
 }
 
+QString SecretStore::useFolder(const QString &folder)
+{
+    const QString previous = m_folder;
+    m_folder = folder;
+    m_unsaved.clear();
+    return previous;
+}
+
 bool SecretStore::read(const QString &name, QString *value, QString *error)
 {
     setError(error, QString());

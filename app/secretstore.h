@@ -29,6 +29,10 @@ public:
     SecretStore(const QString &service, const QString &folder);
 
     bool usesSystemKeyring() const { return m_folder.isEmpty(); }
+    // Points the store at the file in folder (empty: the system keyring) and forgets the values kept in memory;
+    // returns the folder it used before. A run that must not see or change the user's secrets (the bundle
+    // self-test) moves the store of the run into its own folder this way, and back when it ends.
+    QString useFolder(const QString &folder);
 
     // True with the value when the entry exists. False with an empty error when there is no such entry,
     // false with an error text when the store could not be read.

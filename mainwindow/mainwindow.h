@@ -287,6 +287,8 @@ public:
     QWidget *accessBanner() const { return m_accessBanner; }
     QLabel *toastLabel() const { return m_toast; }
     const QImage &currentImage() const { return m_currentImage; }
+    // The full size of the shown image's source (invalid until a decode has recorded it).
+    QSize imageSourceSize() const { return m_imageSourceSize; }
     QString currentDirectory() const { return m_currentDirectory; }
     bool isImageDecodeRunning() const { return m_imageDecodeRunning; }
     bool isScanRunning() const { return m_scanRunning; }

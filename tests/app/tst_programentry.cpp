@@ -76,7 +76,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("standardOutput"); // compared with whitespace runs folded; "*" = anything
+        QTest::addColumn<QString>("standardOutput"); // compared with whitespace runs folded; "*" = the recognised
+                                                     // text; a longer text ending in "*" = its start
         QTest::addColumn<QString>("errorStart");     // the start of the standard error, after Qt's own warnings
 
         QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << expectedHelp() << QString();
@@ -90,8 +91,10 @@ private slots:
             << QStringLiteral("Quorvelind: Unknown option 'association-self-test'.");
         QTest::newRow("missing option value") << QStringList{QStringLiteral("--ocr")} << 1 << QString()
                                               << QStringLiteral("Quorvelind: Missing value after '--ocr'.");
-        QTest::newRow("bundle self-test") << QStringList{QStringLiteral("--bundle-self-test")} << 1 << QString()
-                                          << QStringLiteral("Bundle functional check failed: ");
+        // The packaged application checks itself against its loopback fixture and passes on this machine.
+        QTest::newRow("bundle self-test") << QStringList{QStringLiteral("--bundle-self-test")} << 0
+                                          << QStringLiteral("Bundle functional check passed: packaged buttons, real OCR (*")
+                                          << QString();
         // Recognition: "<image>" is a small PNG, "<text>" a picture of a text line, "<notimage>" a text file.
         QTest::newRow("recognition wins over the self-test")
             << QStringList{QStringLiteral("--bundle-self-test"), QStringLiteral("--ocr"), QStringLiteral("missing.png")}
@@ -115,6 +118,10 @@ private slots:
 
         QTemporaryDir dir;
         const QString settings = dir.filePath(QStringLiteral("settings"));
+        const bool needsModels = arguments.contains(QStringLiteral("<text>"))
+            || (arguments == QStringList{QStringLiteral("--bundle-self-test")});
+        if (needsModels && !QFileInfo::exists(QStringLiteral(ORVEX_BUNDLE_DIR "/Contents/Resources/models/det_db/model.onnx")))
+            QSKIP("the application folder holds no recognition models");
         for (QString &argument : arguments) {
             if (argument == QLatin1String("<image>")) {
                 argument = dir.filePath(QStringLiteral("blank.png"));
@@ -125,8 +132,6 @@ private slots:
                 QVERIFY(notes.open(QIODevice::WriteOnly));
                 notes.write("plain words, no pixels");
             } else if (argument == QLatin1String("<text>")) {
-                if (!QFileInfo::exists(QStringLiteral(ORVEX_BUNDLE_DIR "/Contents/Resources/models/det_db/model.onnx")))
-                    QSKIP("the application folder holds no recognition models");
                 argument = dir.filePath(QStringLiteral("line.png"));
                 QString error;
                 QVERIFY2(text_image::render(argument, QSize(360, 80), {{QStringLiteral("Orvex 2024"), QPoint(20, 52), 36}},
@@ -143,6 +148,9 @@ private slots:
             QVERIFY2(result.standardOutput.endsWith(QLatin1Char('\n')) && !result.standardOutput.trimmed().isEmpty(),
                      qPrintable(result.standardOutput + result.standardError));
             QVERIFY2(result.standardOutput.contains(QStringLiteral("2024")), qPrintable(result.standardOutput));
+        } else if (standardOutput.endsWith(QLatin1Char('*'))) {
+            QVERIFY2(result.standardOutput.startsWith(standardOutput.chopped(1)),
+                     qPrintable(result.standardOutput + result.standardError));
         } else {
             QCOMPARE(result.standardOutput.simplified(), standardOutput);
         }

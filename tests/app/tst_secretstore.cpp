@@ -50,6 +50,29 @@ private slots:
         QCOMPARE(value, QStringLiteral("pw"));
     }
 
+    // A store moved to another folder reads and writes only there, and finds its own entries again once moved
+    // back.
+    void storeMovedToAnotherFolder()
+    {
+        QTemporaryDir dir;
+        const QString own = dir.filePath(QStringLiteral("own"));
+        const QString other = dir.filePath(QStringLiteral("other"));
+        SecretStore store(QStringLiteral("Quorvelind"), own);
+        QVERIFY(store.write(QStringLiteral("ai/apiKey"), QStringLiteral("user-key")));
+
+        QCOMPARE(store.useFolder(other), own);
+        QString value;
+        QVERIFY(!store.read(QStringLiteral("ai/apiKey"), &value));
+        QVERIFY(store.write(QStringLiteral("ai/apiKey"), QStringLiteral("fixture-key")));
+        QCOMPARE(store.useFolder(own), other);
+
+        QVERIFY(store.read(QStringLiteral("ai/apiKey"), &value));
+        QCOMPARE(value, QStringLiteral("user-key"));
+        SecretStore moved(QStringLiteral("Quorvelind"), other);
+        QVERIFY(moved.read(QStringLiteral("ai/apiKey"), &value));
+        QCOMPARE(value, QStringLiteral("fixture-key"));
+    }
+
     void damagedFolderStoreIsAnError()
     {
         QTemporaryDir dir;
