@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDialog>
+
+// "Update history": every known release, newest first, from the changelog of the release in hand merged
+// with the history built into the program. A snapshot of the service's manifest when it was built; it
+// deletes itself when closed.
+class UpdateNotesDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    UpdateNotesDialog(bool english, QWidget *parent = nullptr);
+    ~UpdateNotesDialog() override;
+
+    // Opens the dialog window-modally. When updates are on and no check has succeeded yet, a manual check
+    // runs first and the dialog opens once it has ended, whether it succeeded or not.
+    static void openHistory(bool english, QWidget *parent);
+};
