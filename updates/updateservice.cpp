@@ -9,7 +9,8 @@
 #include <QStandardPaths>
 
 // The service itself: construction, states, the failure record and the update settings. The feed check is in
-// updatecheck.cpp, the download in updatedownload.cpp, the cache in updatecache.cpp.
+// updatecheck.cpp, the download in updatedownload.cpp, the cache in updatecache.cpp, the start-up steps and the
+// timed checks in updateschedule.cpp.
 namespace updates {
 
 namespace {
@@ -34,8 +35,10 @@ UpdateService::UpdateService(const UpdateConfig &config, QObject *parent)
     , m_hash(std::make_shared<Sha256Digest>())
 {
     g_instance = this;
+    reportLastInstall();
     m_network = new QNetworkAccessManager(this);
     m_network->setProxyFactory(new SystemUpdateProxy);
+    startTimers();
 }
 
 UpdateService::~UpdateService()

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,14 @@ struct UpdateError {
     qint64 build = 0; // the build of the release in hand when the failure was recorded
     QString action;
 };
+
+// The seconds the timed check waits after the last attempt: the stored interval in minutes (unset: 360), never
+// less than 30 minutes, or the back-off after failures (300 s, doubled per failure up to eight), whichever is
+// longer.
+qint64 scheduledCheckWait(const QVariant &intervalMinutes, int failures);
+// Whether the timed check is due at now after the attempt at lastAttempt (seconds since the epoch, 0 for none).
+// An attempt stamped later than now (the clock was set back since) does not hold the checks off.
+bool scheduledCheckDue(qint64 now, qint64 lastAttempt, qint64 wait);
 
 // The one update service of a windowed run: the state the update user interface shows, the offered release
 // with its signed bytes, the last failure, the download in hand and the network access of all update
@@ -54,7 +63,15 @@ public:
         QuittingAfterUpdate,
     };
 
-    // With the release endpoints and signing key this program was built with.
+    // The delays of the start-up steps and the period of the timed check, in milliseconds.
+    struct Timings {
+        int reportMs = 3500;  // a second look at the update program's result, for a confirmed completion
+        int tickMs = 60000;   // the timed check looks whether one is due
+        int startupMs = 5000; // cache cleanup, cached restore and the start-up check
+    };
+
+    // With the release endpoints and signing key this program was built with. Construction reports the last
+    // install's outcome and starts the start-up and schedule timers.
     explicit UpdateService(QObject *parent = nullptr);
     UpdateService(const UpdateConfig &config, QObject *parent);
     ~UpdateService() override;
@@ -112,6 +129,12 @@ public:
     // Time limits of a feed request (60 s) and of one archive fetch (10 min), shortened by tests.
     void setRequestTimeout(int milliseconds) { m_requestTimeoutMs = milliseconds; }
     void setDownloadTimeout(int milliseconds) { m_downloadTimeoutMs = milliseconds; }
+    // Timings and the source of the update program's last result for services constructed afterwards; tests
+    // shorten the timers and stand in for the result file of a bundle. nullptr restores the real source.
+    static void setTimingsForTesting(const Timings &timings);
+    using ResultSource = QString (*)();
+    static void setLastResultSourceForTesting(ResultSource source);
+
     // Whether this copy may install updates (an installed direct distribution); tests stand in for a bundle.
     void setInstalledProbe(std::function<bool()> probe) { m_installed = std::move(probe); }
     // Bytes free on the volume of a folder; tests stand in for a full disk.
@@ -130,6 +153,10 @@ signals:
 private:
     struct Transfer;
 
+    void reportLastInstall();
+    void startTimers();
+    void checkOnStartup();
+    void tick();
     void continueAfterCheck();
     void manifestStep(const QUrl &address, bool manual, const QByteArray &bytes);
     void signatureStep(bool manual, const QByteArray &signature);

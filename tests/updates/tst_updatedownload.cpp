@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <climits>
 #include <memory>
 
 using updates::UpdateConfig;
@@ -78,6 +79,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         updateserver::isolate(m_dir.path());
         macupdate::setClockForTesting(testNow);
+        // The start-up cleanup and the timed checks would act on the cache and the feed behind these tests.
+        UpdateService::setTimingsForTesting({INT_MAX, INT_MAX, INT_MAX});
         QString error;
         QVERIFY2(updateserver::startServer(&m_server, m_dir.path(), &error), qPrintable(error));
         m_release.assetUrl = m_server.url(QString::fromLatin1(kAssetPath)).toString();

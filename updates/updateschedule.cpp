@@ -1,0 +1,145 @@
+#include "updates/updateservice.h"
+
+#include "updatehelper/updateclock.h"
+
+#include <QSettings>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+
+// What the service does by itself once constructed: the outcome of the last install, a second look at it when
+// the relaunched version confirms itself, the start-up cleanup, restore and check, and the timed checks.
+namespace updates {
+
+namespace {
+
+constexpr qint64 kDefaultIntervalMinutes = 360;
+constexpr qint64 kMinimumIntervalSeconds = 1800;
+constexpr qint64 kBaseBackOffSeconds = 300;
+constexpr int kMaximumDoublings = 8;
+
+std::atomic<UpdateService::ResultSource> g_resultSource{nullptr};
+UpdateService::Timings g_timings;
+
+QString lastInstallResult()
+{
+    if (const UpdateService::ResultSource source = g_resultSource.load())
+        return source();
+    return MacUpdateInstaller::lastResult();
+}
+
+QTimer *namedTimer(QObject *owner, const QString &name, int milliseconds, bool singleShot)
+{
+    auto *timer = new QTimer(owner);
+    timer->setObjectName(name);
+    timer->setSingleShot(singleShot);
+    timer->setInterval(milliseconds);
+    return timer;
+}
+
+} // namespace
+
+qint64 scheduledCheckWait(const QVariant &intervalMinutes, int failures)
+{
+    // Unreadable or absurd values fall back to the bounds instead of overflowing the product.
+    qint64 minutes = intervalMinutes.isValid() ? intervalMinutes.toLongLong() : kDefaultIntervalMinutes;
+    minutes = std::clamp<qint64>(minutes, 0, std::numeric_limits<qint64>::max() / 60);
+    const qint64 interval = std::max(minutes * 60, kMinimumIntervalSeconds);
+    const qint64 backOff = kBaseBackOffSeconds << std::clamp(failures, 0, kMaximumDoublings);
+    return std::max(interval, backOff);
+}
+
+bool scheduledCheckDue(qint64 now, qint64 lastAttempt, qint64 wait)
+{
+    return lastAttempt > now || now - lastAttempt >= wait;
+}
+
+void UpdateService::setTimingsForTesting(const Timings &timings)
+{
+    g_timings = timings;
+}
+
+void UpdateService::setLastResultSourceForTesting(ResultSource source)
+{
+    g_resultSource.store(source);
+}
+
+void UpdateService::reportLastInstall()
+{
+    const QString result = lastInstallResult();
+    if (result == QLatin1String("completed")) {
+        setState(Completed, QStringLiteral("Update completed / 更新完成"));
+    } else if (result == QLatin1String("rolledBack")) {
+        fail(QStringLiteral("recovery"), QStringLiteral("RolledBack"), true);
+    } else if (result == QLatin1String("recoveryRequired")) {
+        // Shown, not counted: only failed attempts of this program raise the back-off.
+        m_error = UpdateError{QStringLiteral("recovery"), QStringLiteral("RecoveryRequired"), false, 0,
+                              QStringLiteral("Download manually")};
+        setState(ManualRequired, QStringLiteral("Recovery required / 更新需要恢复"));
+    }
+}
+
+void UpdateService::startTimers()
+{
+    const Timings timings = g_timings;
+
+    // A relaunched version starts before it has confirmed itself; the update program records the completion a
+    // moment later.
+    QTimer *report = namedTimer(this, QStringLiteral("updateReportTimer"), timings.reportMs, true);
+    connect(report, &QTimer::timeout, this, [this] {
+        if (m_state == Idle && lastInstallResult() == QLatin1String("completed"))
+            setState(Completed, QStringLiteral("Update completed / 更新完成"));
+    });
+    report->start();
+
+    QTimer *ticker = namedTimer(this, QStringLiteral("updateTickTimer"), timings.tickMs, false);
+    connect(ticker, &QTimer::timeout, this, &UpdateService::tick);
+    ticker->start();
+
+    QTimer *startup = namedTimer(this, QStringLiteral("updateStartupTimer"), timings.startupMs, true);
+    connect(startup, &QTimer::timeout, this, &UpdateService::checkOnStartup);
+    startup->start();
+}
+
+void UpdateService::checkOnStartup()
+{
+    if (!enabled() || !installedCopy())
+        return;
+    // The restore waits for the cleanup: run side by side, the cleanup could remove the very folder that the
+    // restore is re-verifying and about to adopt.
+    cleanupCache([this] {
+        if (m_state == ManualRequired || m_state == Ready || m_reply || m_busy)
+            return;
+        if (restoreCachedUpdate(true, false, true))
+            return;
+        if (autoCheckEnabled())
+            check(false);
+    });
+}
+
+void UpdateService::tick()
+{
+    if (!enabled() || !installedCopy() || !autoCheckEnabled())
+        return;
+    const QSettings settings;
+    const qint64 wait = scheduledCheckWait(settings.value(QStringLiteral("updates/intervalMinutes")), m_failures);
+    const qint64 lastAttempt = settings.value(QStringLiteral("updates/lastAttempt"), 0).toLongLong();
+    if (!scheduledCheckDue(macupdate::currentUtc().toSecsSinceEpoch(), lastAttempt, wait))
+        return;
+    switch (m_state) {
+    case Idle:
+    case UpToDate:
+    case Available:
+    case Completed:
+    case Cancelled:
+    case Failed:
+        check(false);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace updates
