@@ -120,6 +120,9 @@ UpdateNotesDialog::UpdateNotesDialog(bool english, QWidget *parent)
     }
     entries->addStretch();
     scroll->setWidget(list);
+    // The scroll area fills its page with the palette's window colour; the dark dialog must show through.
+    list->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     auto *buttons = new QHBoxLayout;

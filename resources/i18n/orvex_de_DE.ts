@@ -1289,6 +1289,25 @@
     </message>
 </context>
 <context>
+    <name>UpdateNotesDialog</name>
+    <message>
+        <source>Update history</source>
+        <translation>Update-Verlauf</translation>
+    </message>
+    <message>
+        <source>No update notes yet.</source>
+        <translation>Noch keine Update-Hinweise.</translation>
+    </message>
+    <message>
+        <source>Open release page</source>
+        <translation>Release-Seite öffnen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
     <name>VideoPlayerWidget</name>
     <message>
         <source>Playback speed</source>

@@ -1289,6 +1289,25 @@
     </message>
 </context>
 <context>
+    <name>UpdateNotesDialog</name>
+    <message>
+        <source>Update history</source>
+        <translation>Historial de actualizaciones</translation>
+    </message>
+    <message>
+        <source>No update notes yet.</source>
+        <translation>Todavía no hay notas de actualización.</translation>
+    </message>
+    <message>
+        <source>Open release page</source>
+        <translation>Abrir la página de la versión</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
     <name>VideoPlayerWidget</name>
     <message>
         <source>Playback speed</source>

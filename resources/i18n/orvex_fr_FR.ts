@@ -1289,6 +1289,25 @@
     </message>
 </context>
 <context>
+    <name>UpdateNotesDialog</name>
+    <message>
+        <source>Update history</source>
+        <translation>Historique des mises à jour</translation>
+    </message>
+    <message>
+        <source>No update notes yet.</source>
+        <translation>Aucune note de mise à jour pour le moment.</translation>
+    </message>
+    <message>
+        <source>Open release page</source>
+        <translation>Ouvrir la page de la version</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
     <name>VideoPlayerWidget</name>
     <message>
         <source>Playback speed</source>

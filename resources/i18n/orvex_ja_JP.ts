@@ -1289,6 +1289,25 @@
     </message>
 </context>
 <context>
+    <name>UpdateNotesDialog</name>
+    <message>
+        <source>Update history</source>
+        <translation>更新履歴</translation>
+    </message>
+    <message>
+        <source>No update notes yet.</source>
+        <translation>更新情報はまだありません。</translation>
+    </message>
+    <message>
+        <source>Open release page</source>
+        <translation>リリースページを開く</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+</context>
+<context>
     <name>VideoPlayerWidget</name>
     <message>
         <source>Playback speed</source>

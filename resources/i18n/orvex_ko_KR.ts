@@ -1289,6 +1289,25 @@
     </message>
 </context>
 <context>
+    <name>UpdateNotesDialog</name>
+    <message>
+        <source>Update history</source>
+        <translation>업데이트 기록</translation>
+    </message>
+    <message>
+        <source>No update notes yet.</source>
+        <translation>아직 업데이트 노트가 없습니다.</translation>
+    </message>
+    <message>
+        <source>Open release page</source>
+        <translation>릴리스 페이지 열기</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>닫기</translation>
+    </message>
+</context>
+<context>
     <name>VideoPlayerWidget</name>
     <message>
         <source>Playback speed</source>

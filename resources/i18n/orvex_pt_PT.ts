@@ -1289,6 +1289,25 @@
     </message>
 </context>
 <context>
+    <name>UpdateNotesDialog</name>
+    <message>
+        <source>Update history</source>
+        <translation>Histórico de atualizações</translation>
+    </message>
+    <message>
+        <source>No update notes yet.</source>
+        <translation>Ainda não há notas de atualização.</translation>
+    </message>
+    <message>
+        <source>Open release page</source>
+        <translation>Abrir a página da versão</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fechar</translation>
+    </message>
+</context>
+<context>
     <name>VideoPlayerWidget</name>
     <message>
         <source>Playback speed</source>

@@ -1289,6 +1289,25 @@
     </message>
 </context>
 <context>
+    <name>UpdateNotesDialog</name>
+    <message>
+        <source>Update history</source>
+        <translation>更新歷史</translation>
+    </message>
+    <message>
+        <source>No update notes yet.</source>
+        <translation>暫無更新說明。</translation>
+    </message>
+    <message>
+        <source>Open release page</source>
+        <translation>開啟發佈頁面</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>關閉</translation>
+    </message>
+</context>
+<context>
     <name>VideoPlayerWidget</name>
     <message>
         <source>Playback speed</source>
