@@ -1,7 +1,7 @@
 #include "mainwindow/imageinformation.h"
 
 #include "app/viewertheme.h"
-#include "mainwindow/framelessdialogshell.h"
+#include "app/framelessdialogshell.h"
 
 #include <QApplication>
 #include <QClipboard>

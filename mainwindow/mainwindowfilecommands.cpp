@@ -3,7 +3,7 @@
 #include "app/messagedialog.h"
 #include "editor/imageeditorwidget.h"
 #include "mainwindow/desktopfiles.h"
-#include "mainwindow/framelessdialogshell.h"
+#include "app/framelessdialogshell.h"
 #include "mainwindow/imageinformation.h"
 #include "media/directorymonitor.h"
 #include "media/filerename.h"

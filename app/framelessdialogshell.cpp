@@ -1,4 +1,4 @@
-#include "mainwindow/framelessdialogshell.h"
+#include "app/framelessdialogshell.h"
 
 #include "app/framelessdialogtitlebar.h"
 #include "app/macwindowchrome.h"
