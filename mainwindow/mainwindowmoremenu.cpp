@@ -4,6 +4,7 @@
 #include "app/svgtoolbutton.h"
 #include "app/viewertheme.h"
 #include "media/supportedmedia.h"
+#include "telemetry/feedbackdialog.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/viewermenuicon.h"
 #include "viewer/videoplayerwidget.h"
@@ -102,9 +103,11 @@ void MainWindow::configureMoreMenu()
     exportSeparator->setVisible(false);
     QAction *settings = add(kSettingsIcon, uiText(QStringLiteral("settings")), QStringLiteral("settingsAction"));
     connect(settings, &QAction::triggered, this, [this] { showSettingsDialog(false, false); });
-    // The feedback form is not part of this build; its entry keeps its place, hidden.
     QAction *feedback = add(kFeedbackIcon, uiText(QStringLiteral("feedback")), QStringLiteral("feedbackAction"));
-    feedback->setVisible(false);
+    connect(feedback, &QAction::triggered, this, [this] {
+        FeedbackDialog dialog(this);
+        dialog.exec();
+    });
 
     connect(menu, &QMenu::aboutToShow, this, &MainWindow::refreshMoreMenu);
     m_moreButton->setMenu(menu);

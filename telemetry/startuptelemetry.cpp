@@ -96,6 +96,25 @@ void StartupTelemetry::schedule()
 
 StartupTelemetry *StartupTelemetry::scheduledInstance() { return scheduledClient; }
 
+void StartupTelemetry::submitFeedback(const QString &category, const QString &message, const QString &contact,
+                                      std::function<void(bool)> done)
+{
+    if (developerDisabled() || isTestRun()) {
+        if (done)
+            done(false);
+        return;
+    }
+    // Without a scheduled client, one that only ever sends feedback; its timers never run.
+    static QPointer<StartupTelemetry> feedbackClient;
+    StartupTelemetry *client = scheduledClient;
+    if (!client) {
+        if (!feedbackClient)
+            feedbackClient = new StartupTelemetry(QCoreApplication::instance());
+        client = feedbackClient;
+    }
+    client->sendFeedback(category, message, contact, std::move(done));
+}
+
 void StartupTelemetry::recordStartup()
 {
     if (!enabled()) {

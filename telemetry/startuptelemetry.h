@@ -33,6 +33,11 @@ public:
     static void schedule();
     // The client schedule() created; null before, and in test runs.
     static StartupTelemetry *scheduledInstance();
+    // Sends the user's feedback through the scheduled client, or a feedback-only one when none runs; the user
+    // switch is not consulted. done (when set) gets the outcome exactly once, at once (false) while the
+    // developer switch is on, in a test run, or when nothing can be sent.
+    static void submitFeedback(const QString &category, const QString &message, const QString &contact,
+                               std::function<void(bool)> done);
 
     // Queues this run's "app.started" event once and sends it; stops the client while statistics are off.
     void recordStartup();

@@ -136,6 +136,77 @@
     </message>
 </context>
 <context>
+    <name>FeedbackDialog</name>
+    <message>
+        <source>Problem report</source>
+        <translation>Fehlerbericht</translation>
+    </message>
+    <message>
+        <source>Feature suggestion</source>
+        <translation>Funktionsvorschlag</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Sonstiges</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>Tell us what could be better. Your feedback goes straight to the developer.</source>
+        <translation>Sagen Sie uns, was besser sein könnte. Ihr Feedback geht direkt an den Entwickler.</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Art</translation>
+    </message>
+    <message>
+        <source>Describe the problem or your suggestion...</source>
+        <translation>Beschreiben Sie das Problem oder Ihren Vorschlag...</translation>
+    </message>
+    <message>
+        <source>Contact (optional) - so we can reply to you</source>
+        <translation>Kontakt (optional) - damit wir Ihnen antworten können</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Send feedback</source>
+        <translation>Feedback senden</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>Sending...</source>
+        <translation>Wird gesendet...</translation>
+    </message>
+    <message>
+        <source>Please write a few words first.</source>
+        <translation>Bitte schreiben Sie zuerst ein paar Worte.</translation>
+    </message>
+    <message>
+        <source>Please keep it within %1 characters.</source>
+        <translation>Bitte bleiben Sie unter %1 Zeichen.</translation>
+    </message>
+    <message>
+        <source>Sending failed. Your text is kept as a draft on this device - please try again later.</source>
+        <translation>Senden fehlgeschlagen. Ihr Text bleibt als Entwurf auf diesem Gerät erhalten - bitte versuchen Sie es später erneut.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Thank you - your feedback has been sent.</source>
+        <translation>Danke - Ihr Feedback wurde gesendet.</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>

@@ -136,6 +136,77 @@
     </message>
 </context>
 <context>
+    <name>FeedbackDialog</name>
+    <message>
+        <source>Problem report</source>
+        <translation>Signaler un problème</translation>
+    </message>
+    <message>
+        <source>Feature suggestion</source>
+        <translation>Suggestion de fonctionnalité</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Autre</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Commentaires</translation>
+    </message>
+    <message>
+        <source>Tell us what could be better. Your feedback goes straight to the developer.</source>
+        <translation>Dites-nous ce qui pourrait être amélioré. Vos commentaires parviennent directement au développeur.</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Describe the problem or your suggestion...</source>
+        <translation>Décrivez le problème ou votre suggestion...</translation>
+    </message>
+    <message>
+        <source>Contact (optional) - so we can reply to you</source>
+        <translation>Contact (facultatif) - pour que nous puissions vous répondre</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Send feedback</source>
+        <translation>Envoyer</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>Sending...</source>
+        <translation>Envoi...</translation>
+    </message>
+    <message>
+        <source>Please write a few words first.</source>
+        <translation>Veuillez d’abord écrire quelques mots.</translation>
+    </message>
+    <message>
+        <source>Please keep it within %1 characters.</source>
+        <translation>Veuillez ne pas dépasser %1 caractères.</translation>
+    </message>
+    <message>
+        <source>Sending failed. Your text is kept as a draft on this device - please try again later.</source>
+        <translation>Échec de l’envoi. Votre texte est conservé comme brouillon sur cet appareil - veuillez réessayer plus tard.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Thank you - your feedback has been sent.</source>
+        <translation>Merci - vos commentaires ont été envoyés.</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>

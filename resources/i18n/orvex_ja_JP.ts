@@ -136,6 +136,77 @@
     </message>
 </context>
 <context>
+    <name>FeedbackDialog</name>
+    <message>
+        <source>Problem report</source>
+        <translation>不具合の報告</translation>
+    </message>
+    <message>
+        <source>Feature suggestion</source>
+        <translation>機能の提案</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>その他</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>フィードバック</translation>
+    </message>
+    <message>
+        <source>Tell us what could be better. Your feedback goes straight to the developer.</source>
+        <translation>改善してほしい点をお聞かせください。フィードバックは開発者に直接届きます。</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>種類</translation>
+    </message>
+    <message>
+        <source>Describe the problem or your suggestion...</source>
+        <translation>問題の内容やご提案を入力してください...</translation>
+    </message>
+    <message>
+        <source>Contact (optional) - so we can reply to you</source>
+        <translation>連絡先（任意）- 返信が必要な場合</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Send feedback</source>
+        <translation>フィードバックを送信</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>Sending...</source>
+        <translation>送信中...</translation>
+    </message>
+    <message>
+        <source>Please write a few words first.</source>
+        <translation>まず何か書いてください。</translation>
+    </message>
+    <message>
+        <source>Please keep it within %1 characters.</source>
+        <translation>%1 文字以内で入力してください。</translation>
+    </message>
+    <message>
+        <source>Sending failed. Your text is kept as a draft on this device - please try again later.</source>
+        <translation>送信に失敗しました。入力内容はこのデバイスに下書きとして保存されています。後でもう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Thank you - your feedback has been sent.</source>
+        <translation>ありがとうございます。フィードバックを送信しました。</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>

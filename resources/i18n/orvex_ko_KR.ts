@@ -136,6 +136,77 @@
     </message>
 </context>
 <context>
+    <name>FeedbackDialog</name>
+    <message>
+        <source>Problem report</source>
+        <translation>문제 신고</translation>
+    </message>
+    <message>
+        <source>Feature suggestion</source>
+        <translation>기능 제안</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>기타</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>피드백</translation>
+    </message>
+    <message>
+        <source>Tell us what could be better. Your feedback goes straight to the developer.</source>
+        <translation>개선할 점을 알려 주세요. 피드백은 개발자에게 바로 전달됩니다.</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>유형</translation>
+    </message>
+    <message>
+        <source>Describe the problem or your suggestion...</source>
+        <translation>문제나 제안 내용을 적어 주세요...</translation>
+    </message>
+    <message>
+        <source>Contact (optional) - so we can reply to you</source>
+        <translation>연락처(선택) - 답변을 드릴 수 있도록</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message>
+        <source>Send feedback</source>
+        <translation>피드백 보내기</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>Sending...</source>
+        <translation>보내는 중...</translation>
+    </message>
+    <message>
+        <source>Please write a few words first.</source>
+        <translation>먼저 몇 마디 적어 주세요.</translation>
+    </message>
+    <message>
+        <source>Please keep it within %1 characters.</source>
+        <translation>%1자 이내로 적어 주세요.</translation>
+    </message>
+    <message>
+        <source>Sending failed. Your text is kept as a draft on this device - please try again later.</source>
+        <translation>보내지 못했습니다. 입력한 내용은 이 기기에 초안으로 보관됩니다. 나중에 다시 시도해 주세요.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>닫기</translation>
+    </message>
+    <message>
+        <source>Thank you - your feedback has been sent.</source>
+        <translation>감사합니다. 피드백을 보냈습니다.</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>

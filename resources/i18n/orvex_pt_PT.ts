@@ -136,6 +136,77 @@
     </message>
 </context>
 <context>
+    <name>FeedbackDialog</name>
+    <message>
+        <source>Problem report</source>
+        <translation>Relatório de problema</translation>
+    </message>
+    <message>
+        <source>Feature suggestion</source>
+        <translation>Sugestão de funcionalidade</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Outro</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Comentários</translation>
+    </message>
+    <message>
+        <source>Tell us what could be better. Your feedback goes straight to the developer.</source>
+        <translation>Diga-nos o que poderia ser melhor. Os seus comentários chegam diretamente ao programador.</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Tipo</translation>
+    </message>
+    <message>
+        <source>Describe the problem or your suggestion...</source>
+        <translation>Descreva o problema ou a sua sugestão...</translation>
+    </message>
+    <message>
+        <source>Contact (optional) - so we can reply to you</source>
+        <translation>Contacto (opcional) - para lhe podermos responder</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Send feedback</source>
+        <translation>Enviar comentários</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>Sending...</source>
+        <translation>A enviar...</translation>
+    </message>
+    <message>
+        <source>Please write a few words first.</source>
+        <translation>Escreva primeiro algumas palavras.</translation>
+    </message>
+    <message>
+        <source>Please keep it within %1 characters.</source>
+        <translation>Não ultrapasse os %1 caracteres.</translation>
+    </message>
+    <message>
+        <source>Sending failed. Your text is kept as a draft on this device - please try again later.</source>
+        <translation>Falha no envio. O seu texto fica guardado como rascunho neste dispositivo - tente novamente mais tarde.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fechar</translation>
+    </message>
+    <message>
+        <source>Thank you - your feedback has been sent.</source>
+        <translation>Obrigado - os seus comentários foram enviados.</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>

@@ -136,6 +136,77 @@
     </message>
 </context>
 <context>
+    <name>FeedbackDialog</name>
+    <message>
+        <source>Problem report</source>
+        <translation>问题反馈</translation>
+    </message>
+    <message>
+        <source>Feature suggestion</source>
+        <translation>功能建议</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>反馈</translation>
+    </message>
+    <message>
+        <source>Tell us what could be better. Your feedback goes straight to the developer.</source>
+        <translation>告诉我们哪里可以做得更好。您的反馈会直接送达开发者。</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Describe the problem or your suggestion...</source>
+        <translation>描述遇到的问题或您的建议...</translation>
+    </message>
+    <message>
+        <source>Contact (optional) - so we can reply to you</source>
+        <translation>联系方式（可选）- 方便我们回复您</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Send feedback</source>
+        <translation>发送反馈</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>Sending...</source>
+        <translation>正在发送...</translation>
+    </message>
+    <message>
+        <source>Please write a few words first.</source>
+        <translation>请先写几句话。</translation>
+    </message>
+    <message>
+        <source>Please keep it within %1 characters.</source>
+        <translation>请控制在 %1 个字符以内。</translation>
+    </message>
+    <message>
+        <source>Sending failed. Your text is kept as a draft on this device - please try again later.</source>
+        <translation>发送失败。您的内容已作为草稿保存在本机，请稍后再试。</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Thank you - your feedback has been sent.</source>
+        <translation>谢谢！您的反馈已发送。</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>

@@ -136,6 +136,77 @@
     </message>
 </context>
 <context>
+    <name>FeedbackDialog</name>
+    <message>
+        <source>Problem report</source>
+        <translation>問題回報</translation>
+    </message>
+    <message>
+        <source>Feature suggestion</source>
+        <translation>功能建議</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>意見回饋</translation>
+    </message>
+    <message>
+        <source>Tell us what could be better. Your feedback goes straight to the developer.</source>
+        <translation>告訴我們哪裡可以做得更好。您的意見會直接送達開發者。</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>類型</translation>
+    </message>
+    <message>
+        <source>Describe the problem or your suggestion...</source>
+        <translation>描述遇到的問題或您的建議...</translation>
+    </message>
+    <message>
+        <source>Contact (optional) - so we can reply to you</source>
+        <translation>聯絡方式（選填）- 方便我們回覆您</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Send feedback</source>
+        <translation>送出意見</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>Sending...</source>
+        <translation>正在傳送...</translation>
+    </message>
+    <message>
+        <source>Please write a few words first.</source>
+        <translation>請先寫幾句話。</translation>
+    </message>
+    <message>
+        <source>Please keep it within %1 characters.</source>
+        <translation>請控制在 %1 個字元以內。</translation>
+    </message>
+    <message>
+        <source>Sending failed. Your text is kept as a draft on this device - please try again later.</source>
+        <translation>傳送失敗。您的內容已作為草稿保存在本機，請稍後再試。</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>Thank you - your feedback has been sent.</source>
+        <translation>謝謝！您的意見已送出。</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>

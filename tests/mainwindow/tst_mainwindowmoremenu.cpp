@@ -220,7 +220,7 @@ private slots:
         QCOMPARE(state.videoVisible, videoVisible);
         QCOMPARE(state.videoEnabled, videoEnabled);
         QCOMPARE(state.revealEnabled, revealEnabled);
-        QVERIFY(!entry(window, "feedbackAction")->isVisible());
+        QVERIFY(entry(window, "feedbackAction")->isVisible());
         QVERIFY(entry(window, "settingsAction")->isVisible());
 
         if (shown == QLatin1String("motion")) {
@@ -255,6 +255,28 @@ private slots:
 
         window.setLanguage(QStringLiteral("en-US"));
         window.applyLanguage();
+    }
+
+    // The feedback entry runs the form modally over this window; closing it leaves the window as it was.
+    void feedbackEntryOpensTheForm()
+    {
+        MainWindow window;
+        showWindow(window);
+        emit moreMenu(window)->aboutToShow();
+        QAction *feedback = entry(window, "feedbackAction");
+        QVERIFY(feedback->isVisible() && feedback->isEnabled());
+        QCOMPARE(feedback->text(), QStringLiteral("Feedback"));
+        QWidget *parent = nullptr;
+        const auto shown = onNextModal(
+            [&parent](QDialog *dialog) {
+                parent = dialog->parentWidget();
+                dialog->reject();
+            },
+            QStringLiteral("feedbackDialog"));
+        feedback->trigger();
+        QVERIFY(*shown);
+        QCOMPARE(parent, static_cast<QWidget *>(&window));
+        QVERIFY(!window.findChild<QDialog *>(QStringLiteral("feedbackDialog")));
     }
 
     void keysInAChildWidgetReachTheKeyMap()
