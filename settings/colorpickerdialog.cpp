@@ -107,8 +107,6 @@ ColorPickerDialog::ColorPickerDialog(const QColor &initial, QWidget *parent, std
     for (const char *name : quickColors()) {
         const QString colorName = QString::fromLatin1(name);
         auto *button = new QPushButton(content);
-        // Return in the hex field must not land on a swatch: only "Done" may be the default button.
-        button->setAutoDefault(false);
         button->setFixedSize(30, 30);
         button->setToolTip(colorName);
         button->setAccessibleName(colorName);
@@ -123,7 +121,6 @@ ColorPickerDialog::ColorPickerDialog(const QColor &initial, QWidget *parent, std
     footer->addWidget(new QLabel(tr("Changes apply immediately"), content));
     footer->addStretch();
     auto *original = new QPushButton(tr("Original"), content);
-    original->setAutoDefault(false);
     footer->addWidget(original);
     auto *done = new QPushButton(tr("Done"), content);
     footer->addWidget(done);
