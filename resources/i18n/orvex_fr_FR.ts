@@ -105,6 +105,29 @@
     </message>
 </context>
 <context>
+    <name>ColorPickerDialog</name>
+    <message>
+        <source>Accent color</source>
+        <translation>Couleur d’accentuation</translation>
+    </message>
+    <message>
+        <source>Quick colors</source>
+        <translation>Couleurs rapides</translation>
+    </message>
+    <message>
+        <source>Changes apply immediately</source>
+        <translation>Les modifications s’appliquent immédiatement</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Originale</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Terminé</translation>
+    </message>
+</context>
+<context>
     <name>EditSaveDialog</name>
     <message>
         <source>Save your edits?</source>

@@ -105,6 +105,29 @@
     </message>
 </context>
 <context>
+    <name>ColorPickerDialog</name>
+    <message>
+        <source>Accent color</source>
+        <translation>アクセントカラー</translation>
+    </message>
+    <message>
+        <source>Quick colors</source>
+        <translation>クイックカラー</translation>
+    </message>
+    <message>
+        <source>Changes apply immediately</source>
+        <translation>変更はすぐに反映されます</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>元の色</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完了</translation>
+    </message>
+</context>
+<context>
     <name>EditSaveDialog</name>
     <message>
         <source>Save your edits?</source>

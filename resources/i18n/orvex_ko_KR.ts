@@ -105,6 +105,29 @@
     </message>
 </context>
 <context>
+    <name>ColorPickerDialog</name>
+    <message>
+        <source>Accent color</source>
+        <translation>강조 색상</translation>
+    </message>
+    <message>
+        <source>Quick colors</source>
+        <translation>빠른 색상</translation>
+    </message>
+    <message>
+        <source>Changes apply immediately</source>
+        <translation>변경 사항이 즉시 적용됩니다</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>원래 색상</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>완료</translation>
+    </message>
+</context>
+<context>
     <name>EditSaveDialog</name>
     <message>
         <source>Save your edits?</source>

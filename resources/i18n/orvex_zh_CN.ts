@@ -105,6 +105,29 @@
     </message>
 </context>
 <context>
+    <name>ColorPickerDialog</name>
+    <message>
+        <source>Accent color</source>
+        <translation>强调色</translation>
+    </message>
+    <message>
+        <source>Quick colors</source>
+        <translation>快捷颜色</translation>
+    </message>
+    <message>
+        <source>Changes apply immediately</source>
+        <translation>更改立即生效</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>原始颜色</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+</context>
+<context>
     <name>EditSaveDialog</name>
     <message>
         <source>Save your edits?</source>

@@ -105,6 +105,29 @@
     </message>
 </context>
 <context>
+    <name>ColorPickerDialog</name>
+    <message>
+        <source>Accent color</source>
+        <translation>強調色</translation>
+    </message>
+    <message>
+        <source>Quick colors</source>
+        <translation>快速顏色</translation>
+    </message>
+    <message>
+        <source>Changes apply immediately</source>
+        <translation>變更立即生效</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>原始顏色</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+</context>
+<context>
     <name>EditSaveDialog</name>
     <message>
         <source>Save your edits?</source>
