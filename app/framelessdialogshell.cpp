@@ -9,6 +9,19 @@
 #include <QIcon>
 #include <QVBoxLayout>
 
+QString framelessDialogSheet(const char *dialogRules, const char *contentRules)
+{
+    static const char shellRules[] =
+    "QFrame#settingsWindowFrame { background: #242424; border: 0; }"
+    "QWidget#settingsDialogContent { background: transparent; }"
+    "QWidget#settingsTitleBar { background: #3b3b3d; border-bottom: 1px solid #343434; }"
+    "QLabel#settingsTitleIcon { background: transparent; }"
+    "QLabel#settingsWindowTitle { color: #eeeeee; font-size: 13px; font-weight: 600; }"
+    "QPushButton#settingsTitleCloseButton { background: transparent; border: 0; color: #eeeeee; font-size: 16px; }"
+    "QPushButton#settingsTitleCloseButton:hover { background: #e81123; color: white; }";
+    return QString::fromLatin1(dialogRules) + QLatin1String(shellRules) + QString::fromLatin1(contentRules);
+}
+
 QVBoxLayout *buildFramelessDialogShell(QDialog *dialog, const QString &title, const QString &darkSheet,
                                        const QMargins &contentMargins, int contentSpacing)
 {

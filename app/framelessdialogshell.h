@@ -11,5 +11,9 @@ class QVBoxLayout;
 // sheet, then a "settingsWindowFrame" frame holding a FramelessDialogTitleBar and a "settingsDialogContent"
 // widget. The sheet goes on before any child exists, so every widget the caller adds is polished with it.
 // Returns the content widget's column, laid out with the given margins and spacing.
+// A dialog's dark sheet: its own rules for the dialog and plain labels, the frame and title-bar rules the
+// dark dialogs share, then the rules of its content.
+QString framelessDialogSheet(const char *dialogRules, const char *contentRules);
+
 QVBoxLayout *buildFramelessDialogShell(QDialog *dialog, const QString &title, const QString &darkSheet,
                                        const QMargins &contentMargins, int contentSpacing);

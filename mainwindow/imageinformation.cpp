@@ -31,16 +31,10 @@ namespace {
 constexpr int kPreviewSide = 112;
 constexpr int kMaxTextEntryLength = 240;
 
-const char kDialogSheet[] =
+const char kDialogRules[] =
     "QDialog#imageInfoDialog { background: #242424; color: #eeeeee; }"
-    "QLabel { background: transparent; border: 0; color: #eeeeee; }"
-    "QFrame#settingsWindowFrame { background: #242424; border: 0; }"
-    "QWidget#settingsDialogContent { background: transparent; }"
-    "QWidget#settingsTitleBar { background: #3b3b3d; border-bottom: 1px solid #343434; }"
-    "QLabel#settingsTitleIcon { background: transparent; }"
-    "QLabel#settingsWindowTitle { color: #eeeeee; font-size: 13px; font-weight: 600; }"
-    "QPushButton#settingsTitleCloseButton { background: transparent; border: 0; color: #eeeeee; font-size: 16px; }"
-    "QPushButton#settingsTitleCloseButton:hover { background: #e81123; color: white; }"
+    "QLabel { background: transparent; border: 0; color: #eeeeee; }";
+const char kContentRules[] =
     "QLabel#imageInfoFilename { font-size: 16px; font-weight: 600; }"
     "QLabel#imageInfoSubtitle { color: #aaaaaa; font-size: 12px; line-height: 1.5; }"
     "QLabel#imageInfoPreview { background: #303032; border-radius: 8px; }"
@@ -311,8 +305,9 @@ QDialog *show(QWidget *parent, const QString &path, const QImage &shownImage, co
     dialog->setModal(false);
     dialog->resize(540, 540);
     // Sized first: the title bar's native buttons are placed for this width.
-    QVBoxLayout *contentLayout = buildFramelessDialogShell(dialog, InfoTexts::title(), QString::fromLatin1(kDialogSheet),
-                                                           QMargins(22, 18, 22, 20), 20);
+    QVBoxLayout *contentLayout =
+        buildFramelessDialogShell(dialog, InfoTexts::title(), framelessDialogSheet(kDialogRules, kContentRules),
+                                  QMargins(22, 18, 22, 20), 20);
     QWidget *content = contentLayout->parentWidget();
 
     auto *header = new QHBoxLayout;

@@ -28,16 +28,10 @@ namespace {
 
 constexpr qint64 kCopyChunkBytes = 1048576;
 
-const char kFileDialogSheet[] =
+const char kFileDialogRules[] =
     "QDialog { background: #242424; color: #eeeeee; }"
-    "QLabel { background: transparent; border: 0; color: #eeeeee; font-size: 13px; }"
-    "QFrame#settingsWindowFrame { background: #242424; border: 0; }"
-    "QWidget#settingsDialogContent { background: transparent; }"
-    "QWidget#settingsTitleBar { background: #3b3b3d; border-bottom: 1px solid #343434; }"
-    "QLabel#settingsTitleIcon { background: transparent; }"
-    "QLabel#settingsWindowTitle { color: #eeeeee; font-size: 13px; font-weight: 600; }"
-    "QPushButton#settingsTitleCloseButton { background: transparent; border: 0; color: #eeeeee; font-size: 16px; }"
-    "QPushButton#settingsTitleCloseButton:hover { background: #e81123; color: white; }"
+    "QLabel { background: transparent; border: 0; color: #eeeeee; font-size: 13px; }";
+const char kFileContentRules[] =
     "QPushButton { background: #3a3a3c; color: #eeeeee; border: 1px solid #4a4a4c; border-radius: 6px; "
     "padding: 7px 18px; font-size: 13px; }"
     "QPushButton:hover { background: #464648; }"
@@ -50,7 +44,8 @@ const char kFileDialogSheet[] =
 // Dresses a trash or rename dialog: the frame, the title bar and the content column, which it returns.
 QVBoxLayout *buildFileDialogShell(QDialog *dialog, const QString &title)
 {
-    return buildFramelessDialogShell(dialog, title, QString::fromLatin1(kFileDialogSheet), QMargins(24, 18, 24, 20), 16);
+    return buildFramelessDialogShell(dialog, title, framelessDialogSheet(kFileDialogRules, kFileContentRules),
+                                     QMargins(24, 18, 24, 20), 16);
 }
 
 bool isExistingFile(const QString &path)

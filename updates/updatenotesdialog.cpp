@@ -18,16 +18,9 @@
 
 namespace {
 
-const QString kDialogSheet = QStringLiteral(
+const char kDialogRules[] =
     "QDialog#updateNotesDialog { background: #242424; color: #eeeeee; }"
-    "QLabel { background: transparent; color: #eeeeee; }"
-    "QFrame#settingsWindowFrame { background: #242424; border: 0; }"
-    "QWidget#settingsDialogContent { background: transparent; }"
-    "QWidget#settingsTitleBar { background: #3b3b3d; border-bottom: 1px solid #343434; }"
-    "QLabel#settingsTitleIcon { background: transparent; }"
-    "QLabel#settingsWindowTitle { color: #eeeeee; font-size: 13px; font-weight: 600; }"
-    "QPushButton#settingsTitleCloseButton { background: transparent; border: 0; color: #eeeeee; font-size: 16px; }"
-    "QPushButton#settingsTitleCloseButton:hover { background: #e81123; color: white; }");
+    "QLabel { background: transparent; color: #eeeeee; }";
 const QString kButtonSheet = QStringLiteral(
     "QPushButton { min-height: 34px; min-width: 82px; padding: 0 14px; border: 1px solid #454545; "
     "border-radius: 6px; background: #292929; color: #e4e4e4; }"
@@ -73,7 +66,7 @@ UpdateNotesDialog::UpdateNotesDialog(bool english, QWidget *parent)
     setModal(true);
     resize(540, 520);
     QVBoxLayout *column = buildFramelessDialogShell(this, tr("Update history"),
-                                                    kDialogSheet + viewer_theme::scrollbars(),
+                                                    framelessDialogSheet(kDialogRules, "") + viewer_theme::scrollbars(),
                                                     QMargins(18, 16, 18, 14), 12);
 
     const updates::UpdateService *service = updates::UpdateService::instance();
