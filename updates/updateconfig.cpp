@@ -102,6 +102,22 @@ QUrl feedUrl(const QUrl &url, const QString &source, const UpdateConfig &config)
     return config.feedUrl;
 }
 
+QUrl downloadPageUrl(const UpdateConfig &config, const QString &source, const QUrl &manifestPage)
+{
+    const QUrl latest = plainUrl(config.releaseHost, QStringLiteral("/morlu/orvex-releases/releases/latest"));
+    if (isOfficialFeedUrl(config.feedUrl, config)) {
+        if (source == QLatin1String("github"))
+            return latest;
+        QUrl page = plainUrl(config.webHost, QStringLiteral("/"));
+        page.setFragment(QStringLiteral("download"));
+        return page;
+    }
+    // The page goes to the system browser, so only a web address is handed on.
+    if (manifestPage.isValid() && manifestPage.scheme() == QLatin1String("https") && !manifestPage.host().isEmpty())
+        return manifestPage;
+    return latest;
+}
+
 QUrl officialDownloadUrl(const QUrl &assetUrl, const QUrl &feedAddress, const QString &source,
                          const UpdateConfig &config)
 {

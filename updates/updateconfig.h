@@ -30,6 +30,11 @@ bool isOfficialFeedUrl(const QUrl &url, const UpdateConfig &config);
 // release-hosting feed when source is "github", else the built-in feed address.
 QUrl feedUrl(const QUrl &url, const QString &source, const UpdateConfig &config);
 
+// The web page for a manual download: for an official feed the release-hosting service's latest release
+// ("github") or the product web host's "/#download" (anything else); beside any other feed the release's own
+// https page, else the latest release on the release-hosting service.
+QUrl downloadPageUrl(const UpdateConfig &config, const QString &source, const QUrl &manifestPage);
+
 // Where the archive of assetUrl is fetched from for a feed and download source: for an official feed, the
 // release-hosting service ("github") or the product web host (anything else); any other address unchanged.
 QUrl officialDownloadUrl(const QUrl &assetUrl, const QUrl &feedAddress, const QString &source,

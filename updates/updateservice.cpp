@@ -10,7 +10,7 @@
 
 // The service itself: construction, states, the failure record and the update settings. The feed check is in
 // updatecheck.cpp, the download in updatedownload.cpp, the cache in updatecache.cpp, the start-up steps and the
-// timed checks in updateschedule.cpp.
+// timed checks in updateschedule.cpp, the user's commands, the install and the exit policy in updateinstall.cpp.
 namespace updates {
 
 namespace {
@@ -120,24 +120,6 @@ bool UpdateService::shouldShowTitleBarButton() const
     default:
         return false;
     }
-}
-
-void UpdateService::cancel()
-{
-    if (m_state == PreparingUpdate || m_state == Restarting || m_state == QuittingAfterUpdate)
-        return;
-    setState(Cancelled, QStringLiteral("Cancelled / 已取消"));
-    if (m_reply)
-        m_reply->abort();
-}
-
-bool UpdateService::prepareForClose()
-{
-    return true;
-}
-
-void UpdateService::abortPreparedInstall()
-{
 }
 
 QString UpdateService::cacheRoot()

@@ -117,11 +117,34 @@ public:
     // the task has finished, so that nothing else works on a folder the cleanup may remove.
     void cleanupCache(std::function<void()> then = nullptr);
 
-    // Stops what runs: state Cancelled, the request in flight aborted.
+    // The user's commands once a release is known (updateinstall.cpp). download adopts a verified copy from the
+    // cache or fetches the release. install hands the staged bundle to the update program and quits: relaunch
+    // starts the new version right away, otherwise it starts at the next launch. The windows are asked first
+    // and once more when the update program is ready; each refusal returns to Ready.
+    void download();
+    void install() { installWithPolicy(true); }
+    void installWithPolicy(bool relaunch);
+    // Installs the staged bundle again after an install failure, else offers the download again or checks.
+    void retry();
+    // Stops what runs: state Cancelled, the request in flight aborted. Not while the hand-over is prepared.
     void cancel();
-    // False refuses a close while an install is being prepared; none ever is yet.
+    // Never offers this release again and removes its download.
+    void ignore();
+    // The web page for a manual download.
+    QUrl downloadPage() const;
+    // Asked before the last window closes; false vetoes the close. In Ready it starts the quit-mode install,
+    // which quits the program itself once the update program is ready.
     bool prepareForClose();
+    // A close that prepareForClose allowed was vetoed later: the prepared hand-over must not run.
     void abortPreparedInstall();
+
+    // Starts the update program for a staged bundle and waits for its answer; runs on a pool thread. Tests
+    // start a fixture bundle's update program instead of the running program's.
+    using HelperLauncher = std::function<bool(const QString &stagedBundle, const Manifest &manifest, bool relaunch,
+                                              QString *error, QString *transaction)>;
+    void setHelperLauncher(HelperLauncher launcher) { m_launchHelper = std::move(launcher); }
+    // What ends the program after a hand-over (QCoreApplication::quit); tests count instead of quitting.
+    void setQuitHandler(std::function<void()> quit) { m_quit = std::move(quit); }
 
     // "<cache location>/updates": one folder per downloaded release.
     static QString cacheRoot();
@@ -163,6 +186,9 @@ private:
     void receive(QNetworkReply *reply, qint64 offset, const std::shared_ptr<Transfer> &transfer);
     void completeDownload(QNetworkReply *reply, qint64 offset, const std::shared_ptr<Transfer> &transfer);
     QString resumeFolder() const;
+    void finishInstall(bool ok, const QString &error, const QString &transaction, bool relaunch,
+                       quint64 generation);
+    void scheduleQuit();
     bool installedCopy() const { return m_installed ? m_installed() : MacUpdateInstaller::installed(); }
 
     UpdateConfig m_config;
@@ -187,6 +213,11 @@ private:
     int m_downloadTimeoutMs = 600000;
     std::function<qint64(const QString &)> m_freeSpace;
     std::function<bool()> m_installed;
+    HelperLauncher m_launchHelper;
+    std::function<void()> m_quit;
+    // Raised by every install and by a vetoed close; an install's completion and its quit act only while it
+    // still matches.
+    quint64 m_installGeneration = 0;
 };
 
 } // namespace updates

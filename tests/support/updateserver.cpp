@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSettings>
@@ -106,6 +107,30 @@ bool writeDownload(const QString &folder, const QByteArray &manifest, const QStr
     return QDir().mkpath(folder) && write(dir.filePath(QStringLiteral("manifest.json")), manifest)
         && write(dir.filePath(QStringLiteral("manifest.json.sig")), sign(manifest, keyFolder))
         && (archive.isEmpty() || QFile::copy(archive, dir.filePath(QStringLiteral("download.part"))));
+}
+
+bool makeInstalledBundle(const QString &path, const QByteArray &distribution, const QString &build,
+                         const QString &helperProgram, const QString &programFile)
+{
+    updatefixtures::BundleSpec spec;
+    spec.bundleVersionXml = QStringLiteral("<string>%1</string>").arg(build);
+    if (!programFile.isEmpty()) {
+        QFile program(programFile);
+        if (!program.open(QIODevice::ReadOnly))
+            return false;
+        spec.program = program.readAll();
+    }
+    if (!updatefixtures::makeBundle(path, spec))
+        return false;
+    const QString helpers = path + QStringLiteral("/Contents/Helpers");
+    if (!QDir().mkpath(helpers) || !QFile::copy(helperProgram, helpers + QStringLiteral("/OrvexUpdateHelper")))
+        return false;
+    if (!distribution.isNull()) {
+        QFile file(path + QStringLiteral("/Contents/Resources/distribution.json"));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(distribution) != distribution.size())
+            return false;
+    }
+    return macupdate::writeSeal(path);
 }
 
 QByteArray sign(const QByteArray &bytes, const QString &keyFolder)

@@ -49,6 +49,11 @@ bool makeArchive(const QString &workFolder, const QString &path, Release *releas
 bool writeDownload(const QString &folder, const QByteArray &manifest, const QString &archive,
                    const QString &keyFolder);
 
+// A sealed fixture bundle at path of the given build whose update program is helperProgram, whose main program
+// is programFile when given, and whose "distribution.json" holds distribution (left out when null).
+bool makeInstalledBundle(const QString &path, const QByteArray &distribution, const QString &build,
+                         const QString &helperProgram, const QString &programFile = QString());
+
 // The signature of bytes with the test key (ORVEX_UPDATE_TEST_KEY_DIR of the test program).
 QByteArray sign(const QByteArray &bytes, const QString &keyFolder);
 

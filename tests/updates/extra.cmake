@@ -18,3 +18,8 @@ if(TARGET updates_tst_macupdateinstaller)
     ORVEX_HANDSHAKE_PROGRAM="$<TARGET_FILE:updates_handshake_program>"
     ORVEX_FIXTURE_APPLICATION="$<TARGET_FILE:updates_fixture_application>")
 endif()
+if(TARGET updates_tst_updateinstall)
+  add_dependencies(updates_tst_updateinstall updates_handshake_program)
+  target_compile_definitions(updates_tst_updateinstall PRIVATE
+    ORVEX_HANDSHAKE_PROGRAM="$<TARGET_FILE:updates_handshake_program>")
+endif()

@@ -6,6 +6,7 @@
 #include "updatehelper/updaterroot.h"
 
 #include "support/updatefixtures.h"
+#include "support/updateserver.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -85,19 +86,8 @@ private:
     static bool makeSealedBundle(const QString &path, const QByteArray &distribution, const QString &build,
                                  const QString &programFile = QString())
     {
-        updatefixtures::BundleSpec spec;
-        spec.bundleVersionXml = QStringLiteral("<string>%1</string>").arg(build);
-        if (!programFile.isEmpty())
-            spec.program = readAll(programFile);
-        if (!updatefixtures::makeBundle(path, spec))
-            return false;
-        const QString helpers = path + QStringLiteral("/Contents/Helpers");
-        if (!QDir().mkpath(helpers) || !QFile::copy(QStringLiteral(ORVEX_HANDSHAKE_PROGRAM), helpers + QStringLiteral("/OrvexUpdateHelper")))
-            return false;
-        if (!distribution.isNull()
-            && !writeAll(path + QStringLiteral("/Contents/Resources/distribution.json"), distribution))
-            return false;
-        return macupdate::writeSeal(path);
+        return updateserver::makeInstalledBundle(path, distribution, build,
+                                                 QStringLiteral(ORVEX_HANDSHAKE_PROGRAM), programFile);
     }
 
     QString newTransaction()
