@@ -30,6 +30,15 @@ void isolate(const QString &folder)
     qputenv("XDG_CACHE_HOME", QDir(folder).filePath(QStringLiteral("cache")).toUtf8());
 }
 
+void startOver(HttpsServer *server)
+{
+    QSettings settings;
+    settings.clear();
+    settings.sync();
+    server->clearRoutes();
+    server->clearRequests();
+}
+
 bool startServer(HttpsServer *server, const QString &folder, QString *error)
 {
     testtls::Authority authority;

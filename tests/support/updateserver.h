@@ -20,6 +20,9 @@ namespace updateserver {
 // application's names and version "0.1.24". Call before the first settings or secret-store use.
 void isolate(const QString &folder);
 
+// What one test row leaves behind, gone: the settings store emptied, the server's routes and requests cleared.
+void startOver(HttpsServer *server);
+
 // Makes a test authority in folder, trusts it and starts the server on it.
 bool startServer(HttpsServer *server, const QString &folder, QString *error = nullptr);
 

@@ -60,11 +60,7 @@ private slots:
 
     void init()
     {
-        QSettings settings;
-        settings.clear();
-        settings.sync();
-        m_server.clearRoutes();
-        m_server.clearRequests();
+        updateserver::startOver(&m_server);
         m_cache = UpdateService::cacheRoot();
         QDir(m_cache).removeRecursively();
         QVERIFY(QDir().mkpath(m_cache));

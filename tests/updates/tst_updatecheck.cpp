@@ -62,11 +62,7 @@ private slots:
 
     void init()
     {
-        QSettings settings;
-        settings.clear();
-        settings.sync();
-        m_server.clearRoutes();
-        m_server.clearRequests();
+        updateserver::startOver(&m_server);
     }
 
     void checkOutcome_data()

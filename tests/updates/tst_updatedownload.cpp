@@ -98,11 +98,7 @@ private slots:
     void init()
     {
         g_now = QDateTime(QDate(2031, 3, 2), QTime(10, 30), Qt::UTC);
-        QSettings settings;
-        settings.clear();
-        settings.sync();
-        m_server.clearRoutes();
-        m_server.clearRequests();
+        updateserver::startOver(&m_server);
         QDir(UpdateService::cacheRoot()).removeRecursively();
         serveArchive(asset());
     }

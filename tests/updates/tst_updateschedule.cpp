@@ -83,11 +83,7 @@ private slots:
 
     void init()
     {
-        QSettings settings;
-        settings.clear();
-        settings.sync();
-        m_server.clearRoutes();
-        m_server.clearRequests();
+        updateserver::startOver(&m_server);
         g_result.clear();
         QDir(UpdateService::cacheRoot()).removeRecursively();
         QVERIFY(QDir().mkpath(UpdateService::cacheRoot()));
