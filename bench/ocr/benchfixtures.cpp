@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
@@ -215,6 +216,13 @@ double accuracy(const QString &recognised, const QStringList &truth)
         return 0;
     const int distance = editDistance(characters(recognised), expected);
     return std::max(0.0, 1.0 - double(distance) / expected.size());
+}
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    stream.setCodec("UTF-8");
+    return stream;
 }
 
 } // namespace bench_ocr

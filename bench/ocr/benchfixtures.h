@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVector>
 
+class QTextStream;
+
 // Images for the OCR benchmarks, drawn with ImageMagick at run time, and the character accuracy they are
 // scored by.
 namespace bench_ocr {
@@ -60,5 +62,8 @@ QVector<uint> characters(const QString &text);
 int editDistance(const QVector<uint> &a, const QVector<uint> &b);
 // 1 - edit distance / length of the truth, both taken in reading order without white space; at least 0.
 double accuracy(const QString &recognised, const QStringList &truth);
+
+// The standard output as UTF-8 text, for the tables the benchmarks print.
+QTextStream &out();
 
 } // namespace bench_ocr

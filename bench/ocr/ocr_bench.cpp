@@ -37,13 +37,6 @@ using namespace bench_ocr;
 
 namespace {
 
-QTextStream &out()
-{
-    static QTextStream stream(stdout);
-    stream.setCodec("UTF-8");
-    return stream;
-}
-
 // ---- Measuring ------------------------------------------------------------------------------------------
 
 struct Measure {

@@ -33,13 +33,6 @@ using namespace bench_ocr;
 
 namespace {
 
-QTextStream &out()
-{
-    static QTextStream stream(stdout);
-    stream.setCodec("UTF-8");
-    return stream;
-}
-
 class Random
 {
 public:

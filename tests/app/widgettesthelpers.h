@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -22,6 +23,14 @@ inline void isolateSettings(const QString &folder)
     QCoreApplication::setApplicationName(QStringLiteral("Quorvelind"));
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
+// The same, and the program's own settings store (ORVEX_TEST_SETTINGS_DIR) in that folder too: what a test
+// that builds whole windows needs.
+inline void isolateProgramSettings(const QString &folder)
+{
+    qputenv("ORVEX_TEST_SETTINGS_DIR", QFile::encodeName(folder));
+    isolateSettings(folder);
 }
 
 // Keeps a grabbed image under the build's screens folder for a reviewer to look at.

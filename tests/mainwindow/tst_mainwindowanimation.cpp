@@ -111,8 +111,7 @@ void MainWindowAnimationTest::initTestCase()
 {
     QVERIFY(m_home.isValid());
     QVERIFY(m_dir.isValid());
-    widget_test::isolateSettings(m_home.path());
-    qputenv("ORVEX_TEST_SETTINGS_DIR", QFile::encodeName(m_home.path()));
+    widget_test::isolateProgramSettings(m_home.path());
     if (!QFileInfo(QStringLiteral("/usr/bin/convert")).isExecutable())
         QSKIP("ImageMagick's convert is not installed");
     recognition_counter::install();

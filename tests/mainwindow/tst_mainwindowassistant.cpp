@@ -65,8 +65,7 @@ QPushButton *button(MainWindow &window, const char *member)
 void MainWindowAssistantTest::initTestCase()
 {
     QVERIFY(m_settings.isValid());
-    widget_test::isolateSettings(m_settings.path());
-    qputenv("ORVEX_TEST_SETTINGS_DIR", QFile::encodeName(m_settings.path()));
+    widget_test::isolateProgramSettings(m_settings.path());
 }
 
 void MainWindowAssistantTest::openingWidth_data()

@@ -103,8 +103,7 @@ void MainWindowMotionTest::initTestCase()
 {
     QVERIFY(m_home.isValid());
     QVERIFY(m_dir.isValid());
-    widget_test::isolateSettings(m_home.path());
-    qputenv("ORVEX_TEST_SETTINGS_DIR", QFile::encodeName(m_home.path()));
+    widget_test::isolateProgramSettings(m_home.path());
     QString error;
     if (motionfixtures::movie(motionfixtures::MovieSpec(), &error).isEmpty())
         QSKIP(qPrintable(QStringLiteral("ffmpeg cannot make the fixture movies: ") + error));

@@ -73,8 +73,7 @@ void MainWindowRecognitionTest::initTestCase()
 {
     QVERIFY(m_settings.isValid());
     QVERIFY(m_dir.isValid());
-    widget_test::isolateSettings(m_settings.path());
-    qputenv("ORVEX_TEST_SETTINGS_DIR", QFile::encodeName(m_settings.path()));
+    widget_test::isolateProgramSettings(m_settings.path());
     OcrWorkerPool::setEngineFactoryForTest([](const QString &) -> std::unique_ptr<OcrEngine> {
         gate().created.fetchAndAddOrdered(1);
         return std::make_unique<GatedEngine>();

@@ -28,8 +28,7 @@ void MainWindowRecognitionEndToEndTest::openedTextImageIsRecognised()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    widget_test::isolateSettings(dir.filePath(QStringLiteral("settings")));
-    qputenv("ORVEX_TEST_SETTINGS_DIR", QFile::encodeName(dir.filePath(QStringLiteral("settings"))));
+    widget_test::isolateProgramSettings(dir.filePath(QStringLiteral("settings")));
     const QString models = QStringLiteral(ORVEX_MODELS_DIR);
     QVERIFY2(QFile::exists(models + QStringLiteral("/det_db/model.onnx")), "the OCR models are not provisioned");
     // The engine looks for its models beside the executable, as in a development layout.

@@ -125,8 +125,7 @@ void MainWindowTranslationTest::initTestCase()
 {
     QVERIFY(m_settings.isValid());
     QVERIFY(m_dir.isValid());
-    widget_test::isolateSettings(m_settings.path());
-    qputenv("ORVEX_TEST_SETTINGS_DIR", QFile::encodeName(m_settings.path()));
+    widget_test::isolateProgramSettings(m_settings.path());
 }
 
 QString MainWindowTranslationTest::shownFile(const QString &name)

@@ -22,7 +22,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_settings.isValid() && m_files.isValid());
-        isolateSettings(m_settings.path());
+        widget_test::isolateProgramSettings(m_settings.path());
         m_photo = writePhoto(m_files, QStringLiteral("photo.png"));
         m_second = writePhoto(m_files, QStringLiteral("second.png"), Qt::darkMagenta);
         m_notes = writeNotes(m_files);

@@ -76,7 +76,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_settings.isValid());
-        isolateSettings(m_settings.path());
+        widget_test::isolateProgramSettings(m_settings.path());
     }
 
     void cleanup()

@@ -1,8 +1,9 @@
 #pragma once
 
-// Shared by the registry and windowed-run tests: settings in a throw-away folder, fixtures made at test
-// time, and a window that refuses to close.
+// Shared by the registry and windowed-run tests: fixtures made at test time and a window that refuses to
+// close.
 
+#include "app/widgettesthelpers.h"
 #include "mainwindow/mainwindow.h"
 
 #include <QApplication>
@@ -14,15 +15,6 @@
 #include <QTemporaryDir>
 
 namespace viewer_windows_test {
-
-inline void isolateSettings(const QString &folder)
-{
-    qputenv("ORVEX_TEST_SETTINGS_DIR", folder.toUtf8());
-    QCoreApplication::setOrganizationName(QStringLiteral("Quorvelind"));
-    QCoreApplication::setApplicationName(QStringLiteral("Quorvelind"));
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
-}
 
 // A small PNG that every image path of the program can open.
 inline QString writePhoto(const QTemporaryDir &dir, const QString &name, Qt::GlobalColor colour = Qt::darkCyan)
