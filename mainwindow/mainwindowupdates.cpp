@@ -207,7 +207,8 @@ void MainWindow::saveUpdateSession(qint64 build)
                         {QStringLiteral("savedAt"), double(QDateTime::currentSecsSinceEpoch())},
                         {QStringLiteral("thumbnails"), m_thumbnailList && !m_thumbnailList->isCollapsed()}};
     if (m_videoPlayer && m_mediaStack && m_mediaStack->currentWidget() == m_videoPlayer) {
-        session.insert(QStringLiteral("view"), QJsonObject{{QStringLiteral("position"), double(m_videoPlayer->position())}});
+        const double position = double(m_videoPlayer->position());
+        session.insert(QStringLiteral("view"), QJsonObject{{QStringLiteral("position"), position}});
     } else if (ImagePreviewLabel *label = canvas()) {
         session.insert(QStringLiteral("view"), label->viewState());
     }

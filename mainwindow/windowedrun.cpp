@@ -71,10 +71,11 @@ int testQuitDelay()
 
 int run(ViewerApplication &application, const QStringList &arguments)
 {
-    return run(application, arguments, updates::UpdateConfig::fromBuild());
+    return runWithUpdateConfig(application, arguments, updates::UpdateConfig::fromBuild());
 }
 
-int run(ViewerApplication &application, const QStringList &arguments, const updates::UpdateConfig &updateConfig)
+int runWithUpdateConfig(ViewerApplication &application, const QStringList &arguments,
+                        const updates::UpdateConfig &updateConfig)
 {
     updates::UpdateService service(updateConfig, nullptr);
     if (!qEnvironmentVariableIsSet("ORVEX_AUTOMATED_TEST"))

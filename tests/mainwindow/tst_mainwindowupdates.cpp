@@ -3,6 +3,7 @@
 
 #include "app/viewertheme.h"
 #include "support/updateserver.h"
+#include "support/updateuitesthelpers.h"
 #include "updatehelper/buildinfo.h"
 #include "updates/updatepanel.h"
 #include "updates/updateservice.h"
@@ -148,14 +149,8 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         const QString base = QFileInfo(m_dir.path()).canonicalFilePath();
-        updateserver::isolate(base);
         QString error;
-        QVERIFY2(updateserver::startServer(&m_server, base, &error), qPrintable(error));
-        UpdateService::Timings timings;
-        timings.reportMs = 3600000;
-        timings.startupMs = 3600000;
-        timings.tickMs = 3600000;
-        UpdateService::setTimingsForTesting(timings);
+        QVERIFY2(updateuitest::startQuietUpdateTest(base, &m_server, &error), qPrintable(error));
         m_release.assetUrl = m_server.url(QStringLiteral("/Orvex-2.1.0.zip")).toString();
 
         QDir().mkpath(base + QStringLiteral("/media"));

@@ -4,6 +4,7 @@
 // the next start completes the update.
 #include "support/updatefixtures.h"
 #include "support/updateserver.h"
+#include "support/updateuitesthelpers.h"
 #include "support/zipwriter.h"
 #include "updatehelper/bundleseal.h"
 #include "updatehelper/bundlechecks.h"
@@ -34,17 +35,8 @@ const QString kApplication = QStringLiteral(ORVEX_FIXTURE_WINDOW_APPLICATION);
 const QString kHelper = QStringLiteral(ORVEX_TEST_UPDATE_HELPER);
 const QByteArray kDistribution = R"({"distribution":"direct","updateEnabled":true})";
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
+using updateuitest::readAll;
+using updateuitest::writeAll;
 
 // A sealed bundle of the fixture application with the test update program, of a version and build.
 bool makeApplicationBundle(const QString &path, const QString &version, const QString &build)
@@ -156,14 +148,13 @@ private slots:
         QVERIFY(m_dir.isValid());
         qRegisterMetaType<QProcess::ExitStatus>();
         m_base = QFileInfo(m_dir.path()).canonicalFilePath();
-        updateserver::isolate(m_base);
+        QString error;
+        QVERIFY2(updateuitest::startQuietUpdateTest(m_base, &m_server, &error), qPrintable(error));
         m_home = m_base + QStringLiteral("/home");
         QVERIFY(QDir().mkpath(m_home + QStringLiteral("/Applications")));
         qputenv("HOME", m_home.toUtf8());
         qputenv("XDG_DATA_HOME", (m_home + QStringLiteral("/.local/share")).toUtf8());
         m_target = m_home + QStringLiteral("/Applications/Orvex.app");
-        QString error;
-        QVERIFY2(updateserver::startServer(&m_server, m_base, &error), qPrintable(error));
 
         // The release: version 2.1.0, build 186, made of the same fixture application.
         const QString newBundle = m_base + QStringLiteral("/release/Orvex.app");

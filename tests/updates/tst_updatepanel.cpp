@@ -3,6 +3,7 @@
 #include "app/settingscombobox.h"
 #include "app/viewertheme.h"
 #include "support/updateserver.h"
+#include "support/updateuitesthelpers.h"
 #include "updates/updatenotesdialog.h"
 #include "updates/updateservice.h"
 
@@ -41,6 +42,16 @@ struct Shown {
     bool manualVisible = false;
     bool sourceEnabled = false;
 };
+
+// The archive served slowly, so that a download stays in Downloading for a while.
+HttpsServer::Route slowRoute(const QString &file, int pieceBytes, int pieceIntervalMs)
+{
+    HttpsServer::Route route;
+    route.file = file;
+    route.pieceBytes = pieceBytes;
+    route.pieceIntervalMs = pieceIntervalMs;
+    return route;
+}
 
 } // namespace
 
@@ -153,14 +164,8 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         const QString base = QFileInfo(m_dir.path()).canonicalFilePath();
-        updateserver::isolate(base);
         QString error;
-        QVERIFY2(updateserver::startServer(&m_server, base, &error), qPrintable(error));
-        UpdateService::Timings timings;
-        timings.reportMs = 3600000;
-        timings.startupMs = 3600000;
-        timings.tickMs = 3600000;
-        UpdateService::setTimingsForTesting(timings);
+        QVERIFY2(updateuitest::startQuietUpdateTest(base, &m_server, &error), qPrintable(error));
         m_release.assetUrl = m_server.url(QStringLiteral("/Orvex-2.1.0.zip")).toString();
         m_archive = base + QStringLiteral("/Orvex-2.1.0.zip");
         QVERIFY(updateserver::makeArchive(base + QStringLiteral("/bundles"), m_archive, &m_release));
@@ -381,11 +386,7 @@ private slots:
         QFETCH(UpdateService::State, state);
         QFETCH(bool, installed);
         QFETCH(QString, effect);
-        HttpsServer::Route slow;
-        slow.file = m_archive;
-        slow.pieceBytes = 64;
-        slow.pieceIntervalMs = 200;
-        m_server.setRoute("/Orvex-2.1.0.zip", slow);
+        m_server.setRoute("/Orvex-2.1.0.zip", slowRoute(m_archive, 64, 200));
 
         auto service = makeService(true, installed);
         QVERIFY(offer(service.get(), installed));
@@ -453,11 +454,7 @@ private slots:
     // A real download against the loopback feed: the bar fills from the service's reports, then Ready.
     void downloadFillsTheBar()
     {
-        HttpsServer::Route slow;
-        slow.file = m_archive;
-        slow.pieceBytes = 256;
-        slow.pieceIntervalMs = 20;
-        m_server.setRoute("/Orvex-2.1.0.zip", slow);
+        m_server.setRoute("/Orvex-2.1.0.zip", slowRoute(m_archive, 256, 20));
         auto service = makeService(true, true);
         QVERIFY(offer(service.get(), true));
         UpdatePanel panel(nullptr);
@@ -551,11 +548,7 @@ private slots:
 
     void grabs()
     {
-        HttpsServer::Route slow;
-        slow.file = m_archive;
-        slow.pieceBytes = 64;
-        slow.pieceIntervalMs = 200;
-        m_server.setRoute("/Orvex-2.1.0.zip", slow);
+        m_server.setRoute("/Orvex-2.1.0.zip", slowRoute(m_archive, 64, 200));
         auto service = makeService(true, true);
         QVERIFY(offer(service.get(), true));
         auto *panel = new UpdatePanel(nullptr);
