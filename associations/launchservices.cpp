@@ -462,6 +462,22 @@ namespace launch_services {
 
 void setExecutableFolderForTesting(const QString &folder) { executableFolderOverride() = folder; }
 
+QString executableFolder()
+{
+    if (!executableFolderOverride().isEmpty())
+        return executableFolderOverride();
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
+
+QString executablePath()
+{
+    if (executableFolderOverride().isEmpty())
+        return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+    const QString name = QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                                                      : QStringLiteral("Orvex");
+    return executableFolderOverride() + QLatin1Char('/') + name;
+}
+
 void setApplicationChooserForTesting(std::function<QString(const QString &)> chooser)
 {
     chooserOverride() = std::move(chooser);
@@ -567,10 +583,7 @@ void macRegisterApplicationBundle()
 
 QUrl macApplicationBundleURL()
 {
-    const QString override = executableFolderOverride();
-    const QString folder = !override.isEmpty() ? override
-                           : QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                          : QString();
+    const QString folder = launch_services::executableFolder();
     if (!folder.isEmpty()) {
         const QDir macOS(folder);
         QDir contents(macOS);
