@@ -1,5 +1,6 @@
 #include "telemetry/startuptelemetry.h"
 
+#include "app/regularfile.h"
 #include "telemetry/telemetryconfig.h"
 #include "telemetry/telemetryqueue.h"
 
@@ -207,8 +208,10 @@ void StartupTelemetry::stop()
         m_batchReply->abort();
     if (m_feedbackReply && developerDisabled())
         m_feedbackReply->abort();
-    for (const telemetry_queue::Entry &entry : telemetry_queue::entries(directory()))
-        QFile::remove(entry.path);
+    // Never creates the folder, and finds nothing when a link stands in its place.
+    const std::unique_ptr<telemetry_queue::Folder> folder = telemetry_queue::openQueueFolder(false);
+    for (const telemetry_queue::Entry &entry : folder->entries())
+        folder->remove(entry.name);
 }
 
 bool StartupTelemetry::runPendingFlush()
@@ -251,8 +254,9 @@ bool StartupTelemetry::loadConfiguration()
         return true;
     const QString folder =
         executableFolderOverride().isEmpty() ? QCoreApplication::applicationDirPath() : executableFolderOverride();
-    QFile file(telemetry_config::filePath(folder));
-    if (file.size() > 4096 || !file.open(QIODevice::ReadOnly))
+    // The folder may hold anything under that name: a FIFO or device must neither block nor be read.
+    QByteArray bytes;
+    if (!regular_file::read(telemetry_config::filePath(folder), 4096, &bytes))
         return false;
-    return parseConfiguration(file.read(4097), m_endpoint, m_projectKey);
+    return parseConfiguration(bytes, m_endpoint, m_projectKey);
 }

@@ -109,7 +109,8 @@ private:
     void recordEvent(const std::function<QJsonObject()> &build);
     // Builds and posts the batch request for one event, with the reply limits set.
     QNetworkReply *post(const QJsonObject &event);
-    void batchFinished(QNetworkReply *reply, const QString &path);
+    // name: the queue file the request carries.
+    void batchFinished(QNetworkReply *reply, const QString &name);
 
     QNetworkAccessManager *m_manager = nullptr;
     QNetworkReply *m_batchReply = nullptr;
