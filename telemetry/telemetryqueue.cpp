@@ -3,6 +3,7 @@
 #include "telemetry/startuptelemetry.h"
 #include "telemetry/telemetryevents.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QStandardPaths>
@@ -54,6 +55,9 @@ Folder::Folder(const QString &base, const QStringList &components, bool create)
 {
     if (base.isEmpty() || components.isEmpty())
         return;
+    // The user's data folder is theirs to place (a link included); below it, nothing is followed.
+    if (create)
+        QDir().mkpath(base);
     int fd = ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (int i = 0; fd >= 0 && i < components.size(); ++i) {
         const QByteArray name = QFile::encodeName(components.at(i));
