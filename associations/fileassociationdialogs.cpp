@@ -3,8 +3,11 @@
 #include "app/framelessdialogshell.h"
 #include "app/viewertheme.h"
 #include "associations/launchservices.h"
+#include "associations/xdgmimeapps.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QIcon>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -69,6 +72,22 @@ QPushButton *dialogButton(QWidget *parent, const QString &text, const char *obje
         button->setObjectName(QLatin1String(objectName));
     button->setAttribute(Qt::WA_LayoutUsesWidgetRect);
     return button;
+}
+
+// The icon the desktop shows for the application: this program's own, a desktop entry's Icon (a theme name or
+// a file), else what the file system shows for the path.
+QIcon applicationIcon(const MacApplicationCandidate &candidate, QFileIconProvider &icons)
+{
+    if (candidate.bundleId.compare(launch_services::orvexBundleId(), Qt::CaseInsensitive) == 0)
+        return QIcon(QStringLiteral(":/branding/app.png"));
+    if (candidate.path.endsWith(QLatin1String(".desktop"))) {
+        const QString name =
+            xdg::unescapeValue(xdg::readGroup(candidate.path, QStringLiteral("Desktop Entry")).value(QStringLiteral("Icon")));
+        const QIcon icon = QDir::isAbsolutePath(name) ? QIcon(name) : QIcon::fromTheme(name);
+        if (!name.isEmpty() && !icon.isNull())
+            return icon;
+    }
+    return icons.icon(QFileInfo(candidate.path));
 }
 
 } // namespace
@@ -197,7 +216,7 @@ void FileAssociationSettings::fillOpenWithList(QListWidget *list, const QVector<
     int firstOther = -1;
     for (int i = 0; i < candidates.size(); ++i) {
         const MacApplicationCandidate &candidate = candidates.at(i);
-        auto *item = new QListWidgetItem(icons.icon(QFileInfo(candidate.path)),
+        auto *item = new QListWidgetItem(applicationIcon(candidate, icons),
                                          candidate.isCurrentDefault
                                              ? QStringLiteral("%1  (%2)").arg(candidate.name, tr("Current default"))
                                              : candidate.name);

@@ -252,6 +252,9 @@ void FileAssociationSettings::buildRows()
     buildSection(container, *association_actions::cachedVideoTypes(), false);
     column->addStretch();
     m_scroll->setWidget(container);
+    // The list shows the page's (the dialog's) background through it.
+    m_scroll->viewport()->setAutoFillBackground(false);
+    container->setAutoFillBackground(false);
     viewer_theme::applyStyle(container, QStringLiteral("QLabel#associationSection { font-weight: bold; }"));
 }
 

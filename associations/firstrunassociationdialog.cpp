@@ -199,6 +199,8 @@ FirstRunAssociationDialog::FirstRunAssociationDialog(QWidget *parent)
     m_failedList->setSpacing(6);
     m_failedList->addStretch();
     m_failedScroll->setWidget(failedWidget);
+    m_failedScroll->viewport()->setAutoFillBackground(false);
+    failedWidget->setAutoFillBackground(false);
     resultLayout->addWidget(m_failedScroll, 1);
     auto *resultFooter = new QHBoxLayout;
     resultFooter->setSpacing(10);
