@@ -1,5 +1,6 @@
 #include "updates/macupdateinstaller.h"
 
+#include "app/regularfile.h"
 #include "updatehelper/archiveaudit.h"
 #include "updatehelper/bundlechecks.h"
 #include "updatehelper/bundleseal.h"
@@ -8,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -97,10 +97,11 @@ bool installedAt(const QString &bundle)
 {
     if (bundle.isEmpty())
         return false;
-    QFile file(QDir(bundle).filePath(QStringLiteral("Contents/Resources/distribution.json")));
-    if (!file.open(QIODevice::ReadOnly))
+    // Read without blocking and only as a regular file: a FIFO put in its place must not freeze the program.
+    QByteArray bytes;
+    if (!regular_file::read(QDir(bundle).filePath(QStringLiteral("Contents/Resources/distribution.json")), 1 << 20, &bytes))
         return false;
-    const QJsonObject distribution = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject distribution = QJsonDocument::fromJson(bytes).object();
     if (distribution.value(QStringLiteral("distribution")).toString() != QLatin1String("direct"))
         return false;
     if (distribution.value(QStringLiteral("updateEnabled")) != QJsonValue(true))

@@ -186,6 +186,17 @@ private slots:
         QCOMPARE(error, installed ? QString() : installer::manualRequired);
     }
 
+    void fifoAsDistributionFileIsNotInstalled()
+    {
+        // Opening a FIFO for reading blocks until a writer comes; the check must answer at once instead.
+        const QString bundle = m_home + QStringLiteral("/Applications/Fifo.app");
+        QVERIFY(makeSealedBundle(bundle, R"({"distribution":"direct","updateEnabled":true})", QStringLiteral("186")));
+        const QString file = bundle + QStringLiteral("/Contents/Resources/distribution.json");
+        QVERIFY(QFile::remove(file));
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        QVERIFY(!installer::installedAt(bundle));
+    }
+
     void bundleReachedThroughLinkIsNotInstalled()
     {
         const QString link = m_home + QStringLiteral("/Applications/Linked.app");
