@@ -76,9 +76,12 @@ QImage viewerSrgbImage(QImage image)
         // QImage's colour transform works on 32-bit and 64-bit pixels only: any other format is widened for
         // it and then turned back into the format it came in, which for a 1-bit image means dithering the
         // transformed colours to black and white, and for a grey or indexed one re-quantising them. The
-        // pixels are therefore widened here first, and stay wide: 16-bit samples are transformed at their
-        // own precision before they come down to 8 bits.
-        const bool wide = image.depth() > 32 || image.format() == QImage::Format_Grayscale16;
+        // pixels are therefore widened here first, and stay wide: 10- and 16-bit samples are transformed at
+        // their own precision before they come down to 8 bits.
+        const QImage::Format format = image.format();
+        const bool wide = image.depth() > 32 || format == QImage::Format_Grayscale16 || format == QImage::Format_BGR30
+            || format == QImage::Format_A2BGR30_Premultiplied || format == QImage::Format_RGB30
+            || format == QImage::Format_A2RGB30_Premultiplied;
         if (wide)
             image = std::move(image).convertToFormat(alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
         else if (!isDisplayFormat(image.format()))

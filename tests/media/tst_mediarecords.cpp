@@ -356,6 +356,7 @@ void TestMediaRecords::viewerSrgbImage_data()
     QTest::newRow("16-bit RGBA, untagged") << filled(QImage::Format_RGBA64, QColor(30, 160, 220, 128)) << false;
     QTest::newRow("RGBA8888, Display P3") << filled(QImage::Format_RGBA8888, QColor(30, 160, 220, 128), p3) << true;
     QTest::newRow("RGB888, untagged") << filled(QImage::Format_RGB888, colour) << false;
+    QTest::newRow("10-bit RGB, Display P3") << filled(QImage::Format_RGB30, colour, p3) << true;
 }
 
 // The result is always in a display format and sRGB, and every pixel is the input's colour brought to sRGB:
