@@ -284,7 +284,9 @@ QVector<Row> InfoTexts::rows(const Facts &facts)
         if (entry.first.contains(QLatin1String("XML"), Qt::CaseInsensitive)
             || entry.first.contains(QLatin1String("XMP"), Qt::CaseInsensitive))
             continue;
-        const QString text = entry.second.trimmed();
+        // A comment written as a C string keeps its terminating NUL (and whatever a buffer held after it):
+        // the text ends there.
+        const QString text = entry.second.left(entry.second.indexOf(QChar(0))).trimmed();
         if (text.isEmpty() || text.size() > kMaxTextEntryLength)
             continue;
         result.append({entry.first, text});

@@ -1,6 +1,7 @@
 #include "media/heifdisplaycolor.h"
 
 #include "media/byteorder.h"
+#include "media/mediarecords.h"
 
 #include <QColorTransform>
 #include <QPointF>
@@ -150,9 +151,7 @@ QImage HeifDisplayColor::sdrImage(QImage image, const CancelFlag &cancel) const
     const QColorSpace srgb(QColorSpace::SRgb);
     if (iccSpace.isValid()) {
         image.setColorSpace(iccSpace);
-        if (iccSpace != srgb)
-            image.convertToColorSpace(srgb);
-        return image;
+        return viewerSrgbImage(std::move(image));
     }
 
     const bool alpha = image.hasAlphaChannel();

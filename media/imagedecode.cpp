@@ -3,6 +3,7 @@
 #include "media/decodegeometry.h"
 #include "media/heifdecode.h"
 #include "media/imagepixelcache.h"
+#include "media/jpegmarkers.h"
 #include "media/livparchive.h"
 #include "media/motionphoto.h"
 #include "media/pngchunks.h"
@@ -30,6 +31,13 @@ LoadedImage streamedPng(const QString &path, int maxDimension, const QRect &rect
     LoadedImage result;
     loadStreamingPngRegion(result, path, maxDimension, rect, allowPixelCache, cancel);
     return result;
+}
+
+// Qt's JPEG reader shows the missing rows of a cut-off file as grey and reports success.
+bool jpegTruncated(const QString &path, const CancelFlag &cancel)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && jpeg_markers::imageDataTruncated(file, cancel);
 }
 
 bool startsWithFtyp(const QString &path)
@@ -124,6 +132,12 @@ LoadedImage loadReaderImage(const QString &path, int maxDimension, qint64 byteBu
             result.failureKind = LoadedImage::Damaged;
             return result;
         }
+        if (pngMisreadByQt(path)) {
+            // The streaming decoder reads it right, and keeps the full size within the maximum dimension.
+            LoadedImage streamed = streamedPng(path, maxDimension, QRect(), allowPixelCache, cancel);
+            if (!streamed.image.isNull() || isCancelled(cancel))
+                return streamed;
+        }
     }
     result.sourceSize = reader.size();
     if (format == "jpeg")
@@ -165,22 +179,15 @@ LoadedImage loadReaderImage(const QString &path, int maxDimension, qint64 byteBu
         if (!scaled)
             result.sourceSize = result.image.size();
     }
-    return result;
-}
-
-// QPainter cannot draw into every format a reader may deliver.
-QImage paintableImage(const QImage &image)
-{
-    switch (image.format()) {
-    case QImage::Format_Mono:
-    case QImage::Format_MonoLSB:
-    case QImage::Format_Indexed8:
-    case QImage::Format_Grayscale8:
-    case QImage::Format_Grayscale16:
-        return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    default:
-        return image;
+    if (format == "jpeg" && jpegTruncated(path, cancel)) {
+        // Shown like a cut-off PNG: the rows that arrived, marked incomplete.
+        if (result.image.isNull())
+            result.failureKind = LoadedImage::Damaged;
+        else
+            result.partial = true;
+        result.error = QStringLiteral("Incomplete JPEG data");
     }
+    return result;
 }
 
 } // namespace
@@ -289,7 +296,6 @@ LoadedImage loadViewerImageRegion(const QString &path, const QRect &sourceRect, 
         const QRect decoded = aligned.intersected(bounds);
         const double fx = double(image.width()) / decoded.width();
         const double fy = double(image.height()) / decoded.height();
-        image = paintableImage(image);
         QImage cut(decode_geometry::fitSquare(region.size(), clamped), image.format());
         cut.setColorSpace(image.colorSpace());
         if (!cut.isNull()) {

@@ -84,6 +84,59 @@ End walk(QIODevice &device, const CancelFlag &cancel, const std::function<Step(c
     }
 }
 
+bool imageDataTruncated(QIODevice &device, const CancelFlag &cancel)
+{
+    const qint64 size = device.size();
+    if (size >= 2 && device.seek(size - 2) && device.read(2) == QByteArray("\xFF\xD9", 2))
+        return false;
+    qint64 position = 0;
+    if (walk(device, cancel, [](const Segment &) { return Step::Next; }, &position) != End::StartOfScan)
+        return false;
+    // position is at the length of the scan header; the scans, tables and restarts of a progressive or
+    // multi-scan image follow one another until EOI.
+    for (;;) {
+        char lengthBytes[2];
+        if (!device.seek(position) || device.read(lengthBytes, 2) != 2)
+            return true;
+        const qint64 length = byte_order::be16(lengthBytes);
+        if (length < 2)
+            return false;
+        position += length;
+        if (position > size)
+            return true;
+        if (!device.seek(position))
+            return false;
+        // Entropy-coded data up to the next marker: FF 00 is a stuffed byte, FF D0 to D7 a restart, FF FF fill.
+        bool afterFF = false;
+        uchar marker = 0;
+        while (marker == 0) {
+            if (isCancelled(cancel))
+                return false;
+            const qint64 chunkStart = device.pos();
+            const QByteArray chunk = device.read(65536);
+            if (chunk.isEmpty())
+                return true;
+            for (int i = 0; i < chunk.size(); ++i) {
+                const uchar byte = uchar(chunk[i]);
+                if (!afterFF) {
+                    afterFF = byte == 0xFF;
+                    continue;
+                }
+                if (byte == 0xFF)
+                    continue;
+                afterFF = false;
+                if (byte == 0x00 || byte == 0x01 || (byte >= 0xD0 && byte <= 0xD7))
+                    continue;
+                marker = byte;
+                position = chunkStart + i + 1;
+                break;
+            }
+        }
+        if (marker == 0xD9)
+            return false;
+    }
+}
+
 bool readPayload(QIODevice &device, const Segment &segment, QByteArray *payload)
 {
     *payload = device.read(segment.payloadSize);

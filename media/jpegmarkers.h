@@ -37,6 +37,13 @@ enum class End {
 End walk(QIODevice &device, const CancelFlag &cancel, const std::function<Step(const Segment &)> &visit,
          qint64 *scanPosition = nullptr);
 
+// Whether the file ends inside its image data: the scans run to the end of the file without meeting EOI, as
+// in a download or copy that stopped early. Qt's reader fills the missing part with grey and reports
+// success, so this is the only way to tell. The whole file is read when it does not end with EOI (a motion
+// photo's trailer, for example); false when the image is complete, or the marker stream is broken before the
+// first scan (the decoder reports that itself).
+bool imageDataTruncated(QIODevice &device, const CancelFlag &cancel);
+
 // Reads a segment's whole payload; false on a short read.
 bool readPayload(QIODevice &device, const Segment &segment, QByteArray *payload);
 

@@ -57,5 +57,8 @@ struct LoadedImage {
     int failureKind = Unspecified;
 };
 
-// Brings a decoded picture to sRGB: converted when it carries another valid colour space, else tagged sRGB.
+// The one conversion every decoded picture passes through before anything shows it: into the display format
+// (32-bit RGB, or 32-bit ARGB with alpha; premultiplied ARGB is kept as it is) and into sRGB, converted when
+// it carries another valid colour space, else tagged sRGB. Any QImage format comes out right: indexed and
+// grey images of every depth, 10- and 16-bit samples, with or without a colour space.
 QImage viewerSrgbImage(QImage image);

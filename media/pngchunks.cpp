@@ -74,3 +74,32 @@ QString pngChunkLengthError(const QString &path)
     }
     return {};
 }
+
+bool pngMisreadByQt(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(8) != QByteArray(kSignature, 8))
+        return false;
+    const QByteArray header = file.read(25); // IHDR: length, type, 13 bytes of data, CRC
+    if (header.size() != 25 || header.mid(4, 4) != "IHDR")
+        return false;
+    const int bitDepth = uchar(header.at(16));
+    const int colourType = uchar(header.at(17));
+    if (bitDepth != 16 || colourType != 2)
+        return false;
+    // The tRNS chunk sits between the header and the image data.
+    HeaderReader reader(file);
+    qint64 offset = 8 + 25;
+    for (int count = 0; count < kMaxChunks; ++count) {
+        const char *chunkHeader = reader.at(offset);
+        if (!chunkHeader)
+            return false;
+        const QByteArray type(chunkHeader + 4, 4);
+        if (type == "tRNS")
+            return true;
+        if (type == "IDAT" || type == "IEND")
+            return false;
+        offset += kChunkFrame + byte_order::be32(chunkHeader);
+    }
+    return false;
+}

@@ -16,3 +16,8 @@ constexpr qint64 kMaxPngAncillaryChunkBytes = 8 * 1024 * 1024;
 // otherwise the reason. A critical chunk cut off by the end of the file (a partial download) is left to the
 // decoders, which keep the rows they can read.
 QString pngChunkLengthError(const QString &path);
+
+// Whether Qt's PNG reader misreads the PNG at `path`: a 16-bit RGB image with a tRNS colour key comes out of
+// Qt 5.15's reader with its samples shifted across channels and pixels. Such a file is decoded by the
+// program's own libpng decoder instead. False for anything else, and for a file that is no PNG.
+bool pngMisreadByQt(const QString &path);

@@ -97,16 +97,43 @@ qint64 availableTempBytes(PngStreamContext &ctx)
     return ctx.storage.bytesAvailable();
 }
 
-void readIccColorSpace(PngStreamContext &ctx)
+// The PNG's colour space, decided as Qt's own PNG reader decides it, so that a PNG shows the same colours
+// whether it was read whole or streamed: a usable iCCP profile; else an sRGB chunk; else a gAMA chunk with the
+// primaries of a cHRM chunk (sRGB primaries without one). Two-colour diagrams written by ImageMagick carry
+// gAMA and cHRM.
+void readColorSpace(PngStreamContext &ctx)
 {
-    if (!png_get_valid(ctx.png, ctx.info, PNG_INFO_iCCP))
+    if (png_get_valid(ctx.png, ctx.info, PNG_INFO_iCCP)) {
+        png_charp name = nullptr;
+        int compression = 0;
+        png_bytep profile = nullptr;
+        png_uint_32 length = 0;
+        if (png_get_iCCP(ctx.png, ctx.info, &name, &compression, &profile, &length) && profile && length > 0)
+            ctx.colorSpace =
+                QColorSpace::fromIccProfile(QByteArray(reinterpret_cast<const char *>(profile), int(length)));
+        if (ctx.colorSpace.isValid())
+            return;
+    }
+    int intent = 0;
+    if (png_get_sRGB(ctx.png, ctx.info, &intent)) {
+        ctx.colorSpace = QColorSpace(QColorSpace::SRgb);
         return;
-    png_charp name = nullptr;
-    int compression = 0;
-    png_bytep profile = nullptr;
-    png_uint_32 length = 0;
-    if (png_get_iCCP(ctx.png, ctx.info, &name, &compression, &profile, &length) && profile && length > 0)
-        ctx.colorSpace = QColorSpace::fromIccProfile(QByteArray(reinterpret_cast<const char *>(profile), int(length)));
+    }
+    double gamma = 0;
+    if (!png_get_gAMA(ctx.png, ctx.info, &gamma) || !(gamma > 0))
+        return;
+    const float transferGamma = 1.0f / float(gamma);
+    double wx = 0, wy = 0, rx = 0, ry = 0, gx = 0, gy = 0, bx = 0, by = 0;
+    if (png_get_valid(ctx.png, ctx.info, PNG_INFO_cHRM)
+        && png_get_cHRM(ctx.png, ctx.info, &wx, &wy, &rx, &ry, &gx, &gy, &bx, &by)) {
+        const QColorSpace chromatic(QPointF(wx, wy), QPointF(rx, ry), QPointF(gx, gy), QPointF(bx, by),
+                                    QColorSpace::TransferFunction::Gamma, transferGamma);
+        if (chromatic.isValid()) {
+            ctx.colorSpace = chromatic;
+            return;
+        }
+    }
+    ctx.colorSpace = QColorSpace(QColorSpace::Primaries::SRgb, QColorSpace::TransferFunction::Gamma, transferGamma);
 }
 
 bool allocatePreview(PngStreamContext &ctx, const QSize &previewSize, int width)
@@ -234,10 +261,12 @@ void decodeRows(PngStreamContext &ctx, int maxDimension, const QRect &sourceRect
     if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
         png_error(png, "Large interlaced PNG previews are not supported");
 
-    readIccColorSpace(ctx);
+    readColorSpace(ctx);
 
+    // Rounded to the nearest 8-bit value, as Qt's reader rounds 16-bit samples, so that a PNG shows the same
+    // pixels whichever path read it (stripping the low byte would darken every sample by up to one level).
     if (bitDepth == 16)
-        png_set_strip_16(png);
+        png_set_scale_16(png);
     if (colorType == PNG_COLOR_TYPE_PALETTE)
         png_set_palette_to_rgb(png);
     if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)

@@ -37,6 +37,17 @@ QImage decoderImage(const QString &path, qint64 budget, const CancelFlag &cancel
     return loadViewerImage(path, kDecoderMaxDimension, budget, false, cancel).image;
 }
 
+// The program's decoders deliver up to 512 px. Painting that into a 54 px tile samples it bilinearly and
+// aliases fine detail; the tile is drawn instead from a smooth reduction to its decode size, as a reader's
+// scaled read gives it.
+QImage tileSized(const QImage &image, double devicePixelRatio)
+{
+    const QSize size = thumbnailDecodeSize(image.size(), devicePixelRatio);
+    if (image.isNull() || size.width() >= image.width() || size.height() >= image.height())
+        return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 void paintBrokenTile(QPainter &painter, const QRectF &rect)
 {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -144,7 +155,7 @@ ThumbnailImage loadThumbnailImage(const QString &path, double devicePixelRatio, 
         const LoadedImage loaded = loadViewerImage(path, kDecoderMaxDimension, kSmallBudget, false, cancel);
         if (isCancelled(cancel))
             return {};
-        return {loaded.image, !loaded.image.isNull() && loaded.motion.hasMotionVideo()};
+        return {tileSized(loaded.image, devicePixelRatio), !loaded.image.isNull() && loaded.motion.hasMotionVideo()};
     }
     if (isCancelled(cancel))
         return {};
@@ -162,8 +173,10 @@ ThumbnailImage loadThumbnailImage(const QString &path, double devicePixelRatio, 
         if (reader.format() == "png" && !pngChunkLengthError(path).isEmpty())
             return {};
         const QSize size = reader.size();
-        if (reader.format() == "png" && size.isValid()
-            && qint64(size.width()) * size.height() > kStreamingPngPixels) {
+        // Huge PNGs, and those Qt's reader gets wrong, go to the program's own PNG decoder.
+        if (reader.format() == "png"
+            && ((size.isValid() && qint64(size.width()) * size.height() > kStreamingPngPixels)
+                || pngMisreadByQt(path))) {
             image = decoderImage(path, kLargeBudget, cancel);
         } else {
             if (size.isValid())
@@ -175,7 +188,7 @@ ThumbnailImage loadThumbnailImage(const QString &path, double devicePixelRatio, 
     }
     if (isCancelled(cancel) || image.isNull())
         return {};
-    return {image, probeMotionPhoto(path, cancel).hasMotionVideo()};
+    return {tileSized(image, devicePixelRatio), probeMotionPhoto(path, cancel).hasMotionVideo()};
 }
 
 QPixmap thumbnailTilePixmap(const QImage &image, bool videoMark, double devicePixelRatio)

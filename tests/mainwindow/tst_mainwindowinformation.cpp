@@ -150,6 +150,30 @@ private slots:
         QCOMPARE(value(rows, "Transparency"), QStringLiteral("Supported"));
     }
 
+    void jpegCommentEndsAtItsNul_data()
+    {
+        QTest::addColumn<QByteArray>("comment");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("C string") << QByteArray("Harbour at dusk\0", 16) << QStringLiteral("Harbour at dusk");
+        QTest::newRow("buffer after the NUL") << QByteArray("Quay\0\x01garbage", 16) << QStringLiteral("Quay");
+        QTest::newRow("no NUL") << QByteArray("Pier") << QStringLiteral("Pier");
+    }
+
+    // Encoders that write a comment from a C buffer leave its NUL in the segment; Qt's reader keeps it.
+    void jpegCommentEndsAtItsNul()
+    {
+        QFETCH(QByteArray, comment);
+        QFETCH(QString, shown);
+        const QString file = path(QStringLiteral("comment.jpg"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(jpegsegments::withSegments(jpegsegments::minimalJpeg(), jpegsegments::segment(0xFE, comment)));
+        out.close();
+        const Rows rows = rowsOf(file);
+        QCOMPARE(value(rows, "Description"), shown);
+        QVERIFY(!value(rows, "Description").contains(QChar(0)));
+    }
+
     void cameraSection_data()
     {
         QTest::addColumn<QString>("kind");

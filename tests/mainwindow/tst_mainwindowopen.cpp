@@ -4,6 +4,7 @@
 #include "support/videofixtures.h"
 #include "viewer/imagepreviewlabel.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -279,6 +280,36 @@ private slots:
         QVERIFY(window.currentImage().isNull());
         QVERIFY(!canvas->hasImage());
         QVERIFY2(canvas->loadErrorTitle().contains("large.jpg"), qPrintable(canvas->loadErrorTitle()));
+    }
+
+    // A JPEG cut off in its image data decodes with grey rows; the user is told the file is incomplete, as
+    // for a cut-off PNG.
+    void truncatedJpegSaysItIsIncomplete()
+    {
+        QImage picture(200, 150, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x, y, (x * y) & 0xff));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(picture.save(&buffer, "JPEG", 92));
+        QVERIFY(writeBytes(path("cut.jpg"), bytes.left(bytes.size() * 3 / 5)));
+        QVERIFY(writeBytes(path("whole.jpg"), bytes));
+
+        MainWindow window;
+        QVERIFY(window.openImageFile(path("cut.jpg"), false));
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
+        QVERIFY(!window.imageLoadFailure());
+        QCOMPARE(window.toastLabel()->text(), QStringLiteral("Source file is incomplete. Available pixels are shown; "
+                                                             "missing data requires the original file."));
+        ImagePreviewLabel *canvas = window.canvas();
+        QVERIFY(canvas);
+        QCOMPARE(canvas->toolTip(), QStringLiteral("Incomplete source file. Save As preserves its original bytes."));
+
+        QVERIFY(window.openImageFile(path("whole.jpg"), false));
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
+        QVERIFY(canvas->toolTip().isEmpty());
     }
 
     void failedDecodeShowsTheErrorCard()

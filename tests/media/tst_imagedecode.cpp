@@ -300,6 +300,66 @@ private slots:
                  qPrintable(QStringLiteral("%1").arg(corner, 8, 16)));
     }
 
+    void truncatedJpegIsPartial_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("keptPercent"); // of the file's bytes
+        QTest::addColumn<bool>("partial");
+        QTest::newRow("baseline, complete") << "baseline" << 100 << false;
+        QTest::newRow("baseline, cut in the scan") << "baseline" << 60 << true;
+        QTest::newRow("progressive, complete") << "progressive" << 100 << false;
+        QTest::newRow("progressive, cut in a later scan") << "progressive" << 70 << true;
+        QTest::newRow("restart markers, cut") << "restarts" << 50 << true;
+        QTest::newRow("video after the image") << "trailer" << 100 << false;
+    }
+    // Qt's reader paints the rows a cut-off JPEG lacks grey and reports success: the record must say that
+    // the file is incomplete, as it does for a cut-off PNG.
+    void truncatedJpegIsPartial()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, keptPercent);
+        QFETCH(bool, partial);
+        const QString source = path(QStringLiteral("source-%1.png").arg(kind));
+        QVERIFY(testPicture(160, 120).save(source));
+        const QString encoded = path(QStringLiteral("encoded-%1.jpg").arg(kind));
+        QStringList arguments{source, QStringLiteral("-quality"), QStringLiteral("90")};
+        if (kind == QLatin1String("progressive"))
+            arguments << QStringLiteral("-interlace") << QStringLiteral("JPEG");
+        if (kind == QLatin1String("restarts"))
+            arguments << QStringLiteral("-define") << QStringLiteral("jpeg:restart-interval=2");
+        QVERIFY(runTool(QStringLiteral("/usr/bin/convert"), arguments << encoded));
+        QFile in(encoded);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        bytes.truncate(int(qint64(bytes.size()) * keptPercent / 100));
+        if (kind == QLatin1String("trailer"))
+            bytes += QByteArray("\0\0\0\x18" "ftypmp42", 12) + QByteArray(200, '\xFF');
+        const QString file = saveBytes(QStringLiteral("cut-%1-%2.jpg").arg(kind).arg(keptPercent), bytes);
+
+        const LoadedImage result = loadViewerImage(file, 4096, 96 << 20, false, CancelFlag());
+        QVERIFY(!result.image.isNull());
+        QCOMPARE(result.image.size(), QSize(160, 120));
+        QCOMPARE(result.partial, partial);
+        QCOMPARE(result.error, partial ? QStringLiteral("Incomplete JPEG data") : QString());
+        QCOMPARE(result.failureKind, 0);
+    }
+
+    void jpegCutBeforeItsImageDataIsDamaged()
+    {
+        const QByteArray jpeg = jpegBytes(testPicture(60, 40));
+        const int scan = jpeg.indexOf(QByteArray("\xFF\xDA", 2));
+        QVERIFY(scan > 0);
+        const LoadedImage result =
+            loadViewerImage(saveBytes(QStringLiteral("header-only.jpg"), jpeg.left(scan + 6)), 4096, 96 << 20, false,
+                            CancelFlag());
+        if (!result.image.isNull()) {
+            QVERIFY(result.partial); // the reader drew nothing but grey
+            return;
+        }
+        QCOMPARE(result.failureKind, int(LoadedImage::Damaged));
+        QCOMPARE(result.error, QStringLiteral("Incomplete JPEG data"));
+    }
+
     void contentDecidesOverSuffix()
     {
         const QByteArray jpeg = jpegBytes(testPicture(30, 20));

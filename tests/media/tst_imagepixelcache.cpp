@@ -245,7 +245,7 @@ private slots:
                 reference.setPixel(x, y, pattern(x, y));
         reference.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
         reference.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
-        QCOMPARE(result.image, reference);
+        QCOMPARE(result.image, reference.convertToFormat(QImage::Format_ARGB32)); // the display format
     }
 
     void concurrentReaders()

@@ -289,28 +289,78 @@ void TestMediaRecords::verifyRealMotionPhoto()
     QVERIFY(!embedded.verifyVideo(photoPath));
 }
 
+namespace {
+
+// A two-colour diagram as a 1-bit image: a dark blue field with orange stripes.
+QImage monoDiagram(const QColorSpace &space)
+{
+    QImage image(24, 8, QImage::Format_Mono);
+    image.setColorTable({qRgb(30, 58, 138), qRgb(245, 158, 11)});
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, (x / 3 + y) % 2);
+    image.setColorSpace(space);
+    return image;
+}
+
+QImage withSpace(QImage image, const QColorSpace &space)
+{
+    image.setColorSpace(space);
+    return image;
+}
+
+QImage filled(QImage::Format format, const QColor &color, const QColorSpace &space = QColorSpace())
+{
+    QImage image(5, 3, format);
+    if (format == QImage::Format_Indexed8) {
+        image.setColorTable({color.rgba(), qRgb(0, 0, 0)});
+        image.fill(0);
+    } else {
+        image.fill(color);
+    }
+    return withSpace(image, space);
+}
+
+} // namespace
+
 void TestMediaRecords::viewerSrgbImage_data()
 {
     QTest::addColumn<QImage>("input");
     QTest::addColumn<bool>("converted"); // pixels go through a colour transform into sRGB
 
-    QImage image(4, 2, QImage::Format_RGB32);
-    image.fill(QColor(200, 100, 50));
+    const QColorSpace srgb(QColorSpace::SRgb);
+    const QColorSpace p3(QColorSpace::DisplayP3);
+    // What a PNG with gAMA 0.45455 and the sRGB chromaticities in cHRM carries, as ImageMagick writes it.
+    const QColorSpace pngGamma(QPointF(0.3127, 0.329), QPointF(0.64, 0.33), QPointF(0.3, 0.6), QPointF(0.15, 0.06),
+                               QColorSpace::TransferFunction::Gamma, 1.0f / 0.45455f);
+    const QColor colour(200, 100, 50);
+
     QTest::newRow("null") << QImage() << false;
-    QTest::newRow("untagged") << image << false;
-    QImage tagged = image;
-    tagged.setColorSpace(QColorSpace(QColorSpace::SRgb));
-    QTest::newRow("sRGB") << tagged << false;
-    tagged.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
-    QTest::newRow("Display P3") << tagged << true;
-    tagged.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
-    QTest::newRow("Adobe RGB") << tagged << true;
-    QImage withAlpha(3, 3, QImage::Format_ARGB32);
-    withAlpha.fill(QColor(30, 160, 220, 128));
-    withAlpha.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
-    QTest::newRow("Display P3 with alpha") << withAlpha << true;
+    QTest::newRow("untagged") << filled(QImage::Format_RGB32, colour) << false;
+    QTest::newRow("sRGB") << filled(QImage::Format_RGB32, colour, srgb) << false;
+    QTest::newRow("Display P3") << filled(QImage::Format_RGB32, colour, p3) << true;
+    QTest::newRow("Adobe RGB") << filled(QImage::Format_RGB32, colour, QColorSpace(QColorSpace::AdobeRgb)) << true;
+    QTest::newRow("Display P3 with alpha") << filled(QImage::Format_ARGB32, QColor(30, 160, 220, 128), p3) << true;
+    QTest::newRow("premultiplied, Display P3") << filled(QImage::Format_ARGB32_Premultiplied, QColor(30, 160, 220), p3)
+                                               << true;
+    QTest::newRow("1-bit, untagged") << monoDiagram(QColorSpace()) << false;
+    QTest::newRow("1-bit, PNG gamma and chromaticities") << monoDiagram(pngGamma) << true;
+    QTest::newRow("1-bit LSB, Display P3") << withSpace(monoDiagram(QColorSpace()).convertToFormat(QImage::Format_MonoLSB), p3)
+                                           << true;
+    QTest::newRow("indexed, PNG gamma") << filled(QImage::Format_Indexed8, colour, pngGamma) << true;
+    QTest::newRow("indexed with alpha, Display P3") << filled(QImage::Format_Indexed8, QColor(30, 160, 220, 100), p3)
+                                                    << true;
+    QTest::newRow("grey, PNG gamma") << filled(QImage::Format_Grayscale8, QColor(90, 90, 90), pngGamma) << true;
+    QTest::newRow("grey 16-bit, PNG gamma") << filled(QImage::Format_Grayscale16, QColor(90, 90, 90), pngGamma) << true;
+    QTest::newRow("16-bit RGB, Display P3") << filled(QImage::Format_RGBX64, colour, p3) << true;
+    QTest::newRow("16-bit RGBA, untagged") << filled(QImage::Format_RGBA64, QColor(30, 160, 220, 128)) << false;
+    QTest::newRow("RGBA8888, Display P3") << filled(QImage::Format_RGBA8888, QColor(30, 160, 220, 128), p3) << true;
+    QTest::newRow("RGB888, untagged") << filled(QImage::Format_RGB888, colour) << false;
+    QTest::newRow("10-bit RGB, Display P3") << filled(QImage::Format_RGB30, colour, p3) << true;
 }
 
+// The result is always in a display format and sRGB, and every pixel is the input's colour brought to sRGB:
+// no dithering, no re-quantising, whatever format came in.
 void TestMediaRecords::viewerSrgbImage()
 {
     QFETCH(QImage, input);
@@ -323,18 +373,27 @@ void TestMediaRecords::viewerSrgbImage()
     }
     QCOMPARE(output.colorSpace(), QColorSpace(QColorSpace::SRgb));
     QCOMPARE(output.size(), input.size());
-    QCOMPARE(output.format(), input.format());
-    const QColor before = input.pixelColor(0, 0);
-    const QColor after = output.pixelColor(0, 0);
-    if (!converted) {
-        QCOMPARE(after, before);
-        return;
+    const QImage::Format expectedFormat = input.format() == QImage::Format_ARGB32_Premultiplied
+        ? QImage::Format_ARGB32_Premultiplied
+        : (input.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QCOMPARE(output.format(), expectedFormat);
+
+    const QColorTransform transform = input.colorSpace().isValid()
+        ? input.colorSpace().transformationToColorSpace(QColorSpace::SRgb)
+        : QColorTransform();
+    for (int y = 0; y < input.height(); ++y) {
+        for (int x = 0; x < input.width(); ++x) {
+            const QColor before = input.pixelColor(x, y);
+            const QColor expected = converted ? transform.map(before) : before;
+            const QColor after = output.pixelColor(x, y);
+            QVERIFY2(qAbs(after.red() - expected.red()) <= 1 && qAbs(after.green() - expected.green()) <= 1
+                         && qAbs(after.blue() - expected.blue()) <= 1 && qAbs(after.alpha() - before.alpha()) <= 1,
+                     qPrintable(QStringLiteral("(%1, %2): got %3, expected %4")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(after.name(QColor::HexArgb), expected.name(QColor::HexArgb))));
+        }
     }
-    const QColor expected = input.colorSpace().transformationToColorSpace(QColorSpace::SRgb).map(before);
-    QVERIFY2(after != before, "a wide-gamut picture must change when brought to sRGB");
-    QVERIFY2(qAbs(after.red() - expected.red()) <= 1 && qAbs(after.green() - expected.green()) <= 1
-                 && qAbs(after.blue() - expected.blue()) <= 1 && after.alpha() == before.alpha(),
-             qPrintable(QStringLiteral("got %1, expected %2").arg(after.name(QColor::HexArgb), expected.name(QColor::HexArgb))));
 }
 
 QTEST_GUILESS_MAIN(TestMediaRecords)

@@ -6,6 +6,7 @@
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtConcurrent>
@@ -26,6 +27,12 @@ struct Variant {
     Picture picture;
     PixelFunction expected;
 };
+
+// A 16-bit sample rounded to the nearest 8-bit value, as Qt's reader and the streaming decoder round it.
+int to8(quint16 value)
+{
+    return (value * 255 + 32895) >> 16;
+}
 
 void put16(QByteArray &row, int index, quint16 value)
 {
@@ -61,7 +68,7 @@ Variant variant(const QString &kind, int width, int height)
                     put16(row, x * 4 + c, sample(x, y, c));
         };
         v.expected = [sample](int x, int y) {
-            return qRgba(sample(x, y, 0) >> 8, sample(x, y, 1) >> 8, sample(x, y, 2) >> 8, sample(x, y, 3) >> 8);
+            return qRgba(to8(sample(x, y, 0)), to8(sample(x, y, 1)), to8(sample(x, y, 2)), to8(sample(x, y, 3)));
         };
     } else if (kind == QLatin1String("grey16")) {
         v.picture.bitDepth = 16;
@@ -71,7 +78,7 @@ Variant variant(const QString &kind, int width, int height)
                 put16(row, x, quint16(x * 1000 + y * 3));
         };
         v.expected = [](int x, int y) {
-            const int g = quint16(x * 1000 + y * 3) >> 8;
+            const int g = to8(quint16(x * 1000 + y * 3));
             return qRgb(g, g, g);
         };
     } else if (kind == QLatin1String("palette8+tRNS")) {
@@ -445,6 +452,48 @@ private slots:
         }
     }
 
+    void colourSpaceAsTheReaderSeesIt_data()
+    {
+        auto be32 = [](quint32 v) {
+            QByteArray b(4, '\0');
+            qToBigEndian(v, reinterpret_cast<uchar *>(b.data()));
+            return b;
+        };
+        QByteArray chrm;
+        for (quint32 v : {31270u, 32900u, 64000u, 33000u, 21000u, 71000u, 15000u, 6000u})
+            chrm += be32(v);
+        const QByteArray gama = png_fixture::chunk("gAMA", be32(55556));
+        const QByteArray srgb = png_fixture::chunk("sRGB", QByteArray(1, '\0'));
+        QTest::addColumn<QByteArray>("chunks");
+        QTest::addColumn<bool>("icc");
+        QTest::newRow("none") << QByteArray() << false;
+        QTest::newRow("gAMA") << gama << false;
+        QTest::newRow("gAMA and cHRM") << gama + png_fixture::chunk("cHRM", chrm) << false;
+        QTest::newRow("sRGB and gAMA") << srgb + gama << false;
+        QTest::newRow("iCCP") << QByteArray() << true;
+    }
+    // A PNG too large for the reader's budget shows the colours it shows when it is small enough.
+    void colourSpaceAsTheReaderSeesIt()
+    {
+        QFETCH(QByteArray, chunks);
+        QFETCH(bool, icc);
+        png_fixture::Picture picture = png_fixture::patternPicture(16, 8, false);
+        picture.chunksAfterHeader = chunks;
+        if (icc)
+            picture.iccProfile = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+        const QString file = write(QStringLiteral("space.png"), picture);
+        const LoadedImage result = stream(file, 4096, QRect(), true);
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QImageReader reader(file);
+        const QImage read = reader.read();
+        QCOMPARE(result.pixelCache->colorSpace, read.colorSpace());
+        QImage converted = read;
+        if (read.colorSpace().isValid())
+            converted.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+        const QString mismatch = firstMismatch(result.image, [&](int x, int y) { return converted.pixel(x, y); });
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
     void iccProfileIsApplied()
     {
         png_fixture::Picture picture = png_fixture::patternPicture(40, 30, false);
@@ -460,6 +509,7 @@ private slots:
                 reference.setPixel(x, y, png_fixture::patternPixel(x, y, false));
         reference.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
         reference.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+        reference = reference.convertToFormat(QImage::Format_ARGB32); // the display format
         QCOMPARE(result.image.colorSpace(), QColorSpace(QColorSpace::SRgb));
         QCOMPARE(result.image, reference);
         const LoadedImage cached = readCachedImageRegion(result.pixelCache, QRect(0, 0, 40, 30), 4096, CancelFlag());

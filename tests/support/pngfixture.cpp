@@ -180,6 +180,7 @@ bool write(const QString &path, const Picture &picture, QString *error)
     ihdr.append('\0');
     ihdr.append(char(picture.interlaced ? 1 : 0));
     head += chunk("IHDR", ihdr);
+    head += picture.chunksAfterHeader;
     if (!picture.iccProfile.isEmpty())
         head += chunk("iCCP", QByteArray("test profile", 12) + QByteArray(2, '\0') + deflated(picture.iccProfile));
     if (!picture.palette.isEmpty()) {
@@ -226,7 +227,7 @@ bool write(const QString &path, const Picture &picture, QString *error)
                 return false;
         }
     } else {
-        const int pixelBytes = channels(picture.colorType) * picture.bitDepth / 8;
+        const int pixelBits = channels(picture.colorType) * picture.bitDepth;
         const Pass passes[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                 {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
         for (const Pass &pass : passes) {
@@ -234,12 +235,25 @@ bool write(const QString &path, const Picture &picture, QString *error)
             const int h = (picture.height - pass.y0 + pass.dy - 1) / pass.dy;
             if (w <= 0 || h <= 0)
                 continue;
-            QByteArray sub(w * pixelBytes + 1, '\0');
+            QByteArray sub(int((qint64(w) * pixelBits + 7) / 8) + 1, '\0');
             for (int j = 0; j < h; ++j) {
                 fillRow(pass.y0 + j * pass.dy);
-                for (int i = 0; i < w; ++i)
-                    std::memcpy(sub.data() + 1 + i * pixelBytes,
-                                row.constData() + (pass.x0 + i * pass.dx) * pixelBytes, size_t(pixelBytes));
+                sub.fill('\0');
+                if (pixelBits >= 8) {
+                    const int pixelBytes = pixelBits / 8;
+                    for (int i = 0; i < w; ++i)
+                        std::memcpy(sub.data() + 1 + i * pixelBytes,
+                                    row.constData() + (pass.x0 + i * pass.dx) * pixelBytes, size_t(pixelBytes));
+                } else {
+                    // Sub-byte samples are packed from the most significant bit in the pass's rows too.
+                    const int mask = (1 << pixelBits) - 1;
+                    for (int i = 0; i < w; ++i) {
+                        const int from = (pass.x0 + i * pass.dx) * pixelBits;
+                        const int value = (uchar(row[from / 8]) >> (8 - pixelBits - from % 8)) & mask;
+                        const int to = i * pixelBits;
+                        sub[1 + to / 8] = char(uchar(sub[1 + to / 8]) | (value << (8 - pixelBits - to % 8)));
+                    }
+                }
                 if (!idat.add(sub.constData(), sub.size(), false))
                     return false;
             }

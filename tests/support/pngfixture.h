@@ -19,7 +19,7 @@ struct Picture {
     int height = 1;
     int bitDepth = 8;
     int colorType = Rgba;
-    bool interlaced = false;       // Adam7; bit depths 8 and 16 only
+    bool interlaced = false;       // Adam7
     QByteArray iccProfile;         // written as a deflated iCCP chunk
     QVector<QRgb> palette;         // PLTE; a tRNS of the palette alphas is added when one is below 255
     QByteArray transparency;       // raw tRNS payload for grey or RGB images
@@ -27,6 +27,7 @@ struct Picture {
     // big-endian 16-bit samples, sub-byte samples packed from the most significant bit.
     std::function<void(int y, QByteArray &row)> rows;
     qint64 truncateImageDataAfter = -1; // stop after this many compressed bytes (0: header and an empty IDAT); no IEND follows
+    QByteArray chunksAfterHeader;       // complete chunks placed right after IHDR (gAMA, cHRM, sRGB precede PLTE)
     QByteArray chunksBeforeImageData;   // complete chunks placed between the header chunks and the first IDAT
     QByteArray chunksAfterImageData;    // complete chunks placed between the last IDAT and IEND
     int compressionLevel = 1;
