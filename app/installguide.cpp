@@ -1,5 +1,7 @@
 #include "app/installguide.h"
 
+#include "app/regularfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,10 +16,12 @@ bool macInstallGuideShouldShow(const QString &applicationDirPath, bool done)
 {
     if (done)
         return false;
-    QFile file(QDir(applicationDirPath).filePath(QStringLiteral("../Resources/distribution.json")));
-    if (!file.open(QIODevice::ReadOnly))
+    // Read without blocking and only as a regular file: a FIFO in its place must not hang the start.
+    QByteArray bytes;
+    if (!regular_file::read(QDir(applicationDirPath).filePath(QStringLiteral("../Resources/distribution.json")),
+                            1 << 20, &bytes))
         return false;
-    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject object = QJsonDocument::fromJson(bytes).object();
     const QJsonValue guide = object.value(QStringLiteral("installationGuide"));
     return guide.isDouble() && guide.toDouble() == 1.0;
 }

@@ -69,6 +69,7 @@ QString stageShortText(const QString &stage)
 
 QString stageDetailText(const QString &stage, const QString &currentApp)
 {
+#ifdef Q_OS_MACOS
     if (stage == QLatin1String("unavailable"))
         return QCoreApplication::translate("AssociationActions",
                                            "Run the packaged Orvex.app from Applications to configure file associations.");
@@ -80,6 +81,22 @@ QString stageDetailText(const QString &stage, const QString &currentApp)
     return QCoreApplication::translate(
         "AssociationActions",
         "macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.");
+#else
+    // What a user has here: the desktop's default applications and the file manager's "Open With".
+    if (stage == QLatin1String("unavailable"))
+        return QCoreApplication::translate("AssociationActions",
+                                           "Start Orvex from its program folder (Orvex.app) to configure file "
+                                           "associations.");
+    if (!currentApp.isEmpty())
+        return QCoreApplication::translate("AssociationActions",
+                                           "The desktop did not apply the change; this format is still opened by %1. "
+                                           "You can change it in your desktop's default applications settings or in "
+                                           "the file manager's “Open With” dialog.")
+            .arg(currentApp);
+    return QCoreApplication::translate("AssociationActions",
+                                       "The desktop did not apply the change. You can change it in your desktop's "
+                                       "default applications settings or in the file manager's “Open With” dialog.");
+#endif
 }
 
 QVector<AssociationState> queryStates(const QStringList &extensions)

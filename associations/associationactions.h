@@ -1,5 +1,7 @@
 #pragma once
 
+#include "associations/associationresult.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -11,17 +13,6 @@ class QObject;
 // The model behind the association page and the first-run prompt: format descriptions, result texts, the
 // current default applications, making this program the default, and the first-run prompt's gate.
 namespace association_actions {
-
-// The outcome of a default-application change for one extension.
-struct SetResult
-{
-    QString extension;  // as the caller passed it
-    bool ok = false;
-    QString stage;      // "ok", "not-effective" or "unavailable"
-    QString reserved1;  // never filled
-    QString currentApp; // the application that opens the format after the change, as read back
-    QString reserved2;  // never filled
-};
 
 // One format's current default application.
 struct AssociationState

@@ -1,5 +1,7 @@
 #include "associations/launchservices.h"
 
+#include "app/regularfile.h"
+#include "associations/xdgmimeapps.h"
 #include "media/supportedmedia.h"
 
 #include <QCoreApplication>
@@ -38,231 +40,19 @@ std::function<QString(const QString &)> &chooserOverride()
     return chooser;
 }
 
-// --- XDG base directories -----------------------------------------------------------------------------
+using xdg::applicationDirs;
+using xdg::dataHome;
+using xdg::desktopFilePath;
+using xdg::handlerFor;
+using xdg::Lookup;
+using xdg::readGroup;
+using xdg::unescapeValue;
+using xdg::userApplicationsDir;
 
-QString homeDir(const char *variable, const QString &fallback)
-{
-    const QString value = qEnvironmentVariable(variable);
-    return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : QDir::homePath() + fallback;
-}
-
-QStringList dirList(const char *variable, const QStringList &fallback)
-{
-    QStringList dirs;
-    const QStringList parts = qEnvironmentVariable(variable).split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        if (QDir::isAbsolutePath(part))
-            dirs.append(QDir::cleanPath(part));
-    }
-    return dirs.isEmpty() ? fallback : dirs;
-}
-
-QString dataHome() { return homeDir("XDG_DATA_HOME", QStringLiteral("/.local/share")); }
-QString configHome() { return homeDir("XDG_CONFIG_HOME", QStringLiteral("/.config")); }
-
-QStringList dataDirs()
-{
-    return dirList("XDG_DATA_DIRS", {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
-}
-
-QStringList configDirs() { return dirList("XDG_CONFIG_DIRS", {QStringLiteral("/etc/xdg")}); }
-
-QString userApplicationsDir() { return dataHome() + QStringLiteral("/applications"); }
-
-QStringList applicationDirs()
-{
-    QStringList dirs{userApplicationsDir()};
-    for (const QString &dir : dataDirs())
-        dirs.append(dir + QStringLiteral("/applications"));
-    return dirs;
-}
-
-// The mimeapps.list files in the order the desktop consults them, the desktop-specific ones of each folder
-// first. Without the user's own folders when only the system's choice is wanted.
-QStringList mimeAppsFiles(bool withUserFiles)
-{
-    QStringList folders;
-    if (withUserFiles)
-        folders.append(configHome());
-    folders += configDirs();
-    if (withUserFiles)
-        folders.append(userApplicationsDir());
-    for (const QString &dir : dataDirs())
-        folders.append(dir + QStringLiteral("/applications"));
-
-    const QStringList desktops =
-        qEnvironmentVariable("XDG_CURRENT_DESKTOP").toLower().split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    QStringList files;
-    for (const QString &folder : folders) {
-        for (const QString &desktop : desktops)
-            files.append(folder + QLatin1Char('/') + desktop + QStringLiteral("-mimeapps.list"));
-        files.append(folder + QStringLiteral("/mimeapps.list"));
-    }
-    return files;
-}
-
-// --- key files (desktop entries, mimeapps.list, mimeinfo.cache) ---------------------------------------
-
-// The entries of one group of a key file; the first of repeated keys counts.
-QHash<QString, QString> readGroup(const QString &path, const QString &group)
-{
-    QHash<QString, QString> entries;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return entries;
-    const QString header = QLatin1Char('[') + group + QLatin1Char(']');
-    bool inGroup = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            if (inGroup)
-                break;
-            inGroup = line == header;
-            continue;
-        }
-        if (!inGroup || line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const int equals = line.indexOf(QLatin1Char('='));
-        if (equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        if (!entries.contains(key))
-            entries.insert(key, line.mid(equals + 1).trimmed());
-    }
-    return entries;
-}
-
-QStringList listValue(const QString &value) { return value.split(QLatin1Char(';'), Qt::SkipEmptyParts); }
-
-// The unescaped form of a desktop-entry string value.
-QString unescapeValue(const QString &value)
-{
-    QString out;
-    for (int i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c != QLatin1Char('\\') || i + 1 == value.size()) {
-            out.append(c);
-            continue;
-        }
-        const QChar next = value.at(++i);
-        switch (next.unicode()) {
-        case 's': out.append(QLatin1Char(' ')); break;
-        case 'n': out.append(QLatin1Char('\n')); break;
-        case 't': out.append(QLatin1Char('\t')); break;
-        case 'r': out.append(QLatin1Char('\r')); break;
-        default: out.append(next); break;
-        }
-    }
-    return out;
-}
-
-// The program an Exec line starts: its first argument, with the desktop-entry quoting undone.
+// The program a desktop entry's Exec line starts, with the literal "%" its "%%" stands for.
 QString execProgram(const QString &exec)
 {
-    const QString line = unescapeValue(exec).trimmed();
-    QString program;
-    bool quoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('\\') && i + 1 < line.size()) {
-                program.append(line.at(++i));
-            } else if (c == QLatin1Char('"')) {
-                quoted = false;
-            } else {
-                program.append(c);
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c.isSpace()) {
-            break;
-        } else {
-            program.append(c);
-        }
-    }
-    return program.replace(QStringLiteral("%%"), QStringLiteral("%"));
-}
-
-// The file of an installed desktop-file ID (with ".desktop"), the first folder that has it; empty when none.
-QString desktopFilePath(const QString &desktopId)
-{
-    if (desktopId.isEmpty() || desktopId.contains(QLatin1Char('/')) || !desktopId.endsWith(desktopSuffix()))
-        return QString();
-    for (const QString &dir : applicationDirs()) {
-        const QString path = dir + QLatin1Char('/') + desktopId;
-        if (QFileInfo(path).isFile())
-            return path;
-    }
-    return QString();
-}
-
-QString firstInstalled(const QString &value)
-{
-    for (const QString &entry : listValue(value)) {
-        const QString id = entry.trimmed();
-        if (!desktopFilePath(id).isEmpty())
-            return id.left(id.size() - desktopSuffix().size());
-    }
-    return QString();
-}
-
-enum class Lookup { Everything, SystemListsOnly };
-
-QStringList desktopFilesListing(const QString &mimeType);
-
-QString handlerFor(const QString &mimeType, Lookup lookup)
-{
-    const QString defaultsGroup = QStringLiteral("Default Applications");
-    for (const QString &file : mimeAppsFiles(lookup == Lookup::Everything)) {
-        const QString id = firstInstalled(readGroup(file, defaultsGroup).value(mimeType));
-        if (!id.isEmpty())
-            return id;
-    }
-    if (lookup == Lookup::SystemListsOnly)
-        return QString();
-    for (const QString &dir : applicationDirs()) {
-        const QString id = firstInstalled(
-            readGroup(dir + QStringLiteral("/mimeinfo.cache"), QStringLiteral("MIME Cache")).value(mimeType));
-        if (!id.isEmpty())
-            return id;
-    }
-    // Last, like xdg-mime: the first application whose entry declares the type.
-    return desktopFilesListing(mimeType).value(0);
-}
-
-// The installed applications whose desktop entries declare a MIME type, in the desktop's order.
-QStringList desktopFilesListing(const QString &mimeType)
-{
-    QStringList ids;
-    QSet<QString> seenFiles;
-    for (const QString &dir : applicationDirs()) {
-        QStringList names = QDir(dir).entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
-        for (const QString &name : names) {
-            if (seenFiles.contains(name))
-                continue; // an earlier folder's entry of the same ID shadows this one
-            seenFiles.insert(name);
-            const QHash<QString, QString> entry = readGroup(dir + QLatin1Char('/') + name, QStringLiteral("Desktop Entry"));
-            if (entry.value(QStringLiteral("Hidden")) == QLatin1String("true"))
-                continue;
-            if (listValue(entry.value(QStringLiteral("MimeType"))).contains(mimeType))
-                ids.append(name.left(name.size() - desktopSuffix().size()));
-        }
-    }
-    return ids;
-}
-
-// The applications that declare a MIME type, then those the user added for it.
-QStringList handlersListing(const QString &mimeType)
-{
-    QStringList ids = desktopFilesListing(mimeType);
-    for (const QString &file : mimeAppsFiles(true)) {
-        for (const QString &entry : listValue(readGroup(file, QStringLiteral("Added Associations")).value(mimeType))) {
-            const QString id = entry.trimmed();
-            if (id.endsWith(desktopSuffix()) && id.size() > desktopSuffix().size())
-                ids.append(id.left(id.size() - desktopSuffix().size()));
-        }
-    }
-    return ids;
+    return xdg::execArguments(exec).value(0).replace(QStringLiteral("%%"), QStringLiteral("%"));
 }
 
 // The Name of a desktop entry in the user's language, as the desktop-entry rules pick it.
@@ -363,7 +153,9 @@ QByteArray mimePackage()
 }
 
 // Makes this program's bundle known to the desktop: its desktop entry and the MIME type of Live Photos.
-// Files already holding the same content are left alone, so a registration at every start costs two reads.
+// The entry is written only when it is missing or names another program, so a start never rewrites what is
+// there (nor undoes what the user changed in it); the MIME database is rebuilt by a process of its own that
+// nobody waits for.
 void registerOrvexBundle(const QString &bundlePath)
 {
     const auto hasControl = [](QChar c) { return c.category() == QChar::Other_Control; };
@@ -376,9 +168,13 @@ void registerOrvexBundle(const QString &bundlePath)
                        + QStringLiteral(".xml"),
                    mimePackage(), &packageChanged);
     if (packageChanged || !QFileInfo::exists(mimeDir + QStringLiteral("/mime.cache")))
-        QProcess::execute(QStringLiteral("update-mime-database"), {mimeDir});
+        QProcess::startDetached(QStringLiteral("update-mime-database"), {mimeDir});
 
     const QString program = bundlePath + QStringLiteral("/Contents/MacOS/Orvex");
+    const QString entryPath =
+        userApplicationsDir() + QLatin1Char('/') + launch_services::orvexBundleId() + desktopSuffix();
+    if (execProgram(readGroup(entryPath, QStringLiteral("Desktop Entry")).value(QStringLiteral("Exec"))) == program)
+        return;
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=Orvex\n"
@@ -387,8 +183,7 @@ void registerOrvexBundle(const QString &bundlePath)
                                          "Categories=Graphics;Viewer;\n"
                                          "MimeType=%2;\n")
                               .arg(execArgument(program), orvexMimeTypes().join(QLatin1Char(';')));
-    writeIfChanged(userApplicationsDir() + QLatin1Char('/') + launch_services::orvexBundleId() + desktopSuffix(),
-                   entry.toUtf8());
+    writeIfChanged(entryPath, entry.toUtf8());
 }
 
 bool isOrvexBundle(const QString &path)
@@ -439,21 +234,25 @@ QString registerApplicationPath(const QString &path)
     return registerDesktopFile(path);
 }
 
-// The desktop's counterpart of setting a handler; a failed write is a non-zero status. An identifier that no
-// installed entry carries is refused rather than written, as it would only hide the handler the user had.
-int setHandlerStatus(const QString &mimeType, const QString &bundleId)
+// The desktop's counterpart of setting a handler, for many types in one change of the user's mimeapps.list;
+// a failed write is a non-zero status. An identifier that no installed entry carries is refused rather than
+// written, as it would only hide the handler the user had.
+int setHandlerStatus(const QStringList &mimeTypes, const QString &bundleId)
 {
     const QString desktopId = bundleId + desktopSuffix();
     if (desktopFilePath(desktopId).isEmpty())
         return 1;
-    return launch_services::writeDefaultHandler(mimeType, desktopId) ? 0 : 1;
+    QVector<QPair<QString, QString>> pairs;
+    for (const QString &type : mimeTypes)
+        pairs.append({type, desktopId});
+    return xdg::writeDefaults(pairs) ? 0 : 1;
 }
 
 // Sets with one retry, as a handler change that reports a failure is tried once more.
-int setHandlerWithRetry(const QString &mimeType, const QString &bundleId)
+int setHandlerWithRetry(const QStringList &mimeTypes, const QString &bundleId)
 {
-    const int status = setHandlerStatus(mimeType, bundleId);
-    return status == 0 ? 0 : setHandlerStatus(mimeType, bundleId);
+    const int status = setHandlerStatus(mimeTypes, bundleId);
+    return status == 0 ? 0 : setHandlerStatus(mimeTypes, bundleId);
 }
 
 } // namespace
@@ -461,6 +260,22 @@ int setHandlerWithRetry(const QString &mimeType, const QString &bundleId)
 namespace launch_services {
 
 void setExecutableFolderForTesting(const QString &folder) { executableFolderOverride() = folder; }
+
+QString executableFolder()
+{
+    if (!executableFolderOverride().isEmpty())
+        return executableFolderOverride();
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
+
+QString executablePath()
+{
+    if (executableFolderOverride().isEmpty())
+        return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+    const QString name = QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                                                      : QStringLiteral("Orvex");
+    return executableFolderOverride() + QLatin1Char('/') + name;
+}
 
 void setApplicationChooserForTesting(std::function<QString(const QString &)> chooser)
 {
@@ -471,10 +286,11 @@ QString defaultHandlerForMimeType(const QString &mimeType) { return handlerFor(m
 
 QString bundleIdentifier(const QString &bundlePath)
 {
-    QFile file(bundlePath + QStringLiteral("/Contents/Info.plist"));
-    if (!file.open(QIODevice::ReadOnly))
+    // Any folder may claim to be a bundle: its Info.plist is read only as a regular file, without blocking.
+    QByteArray plist;
+    if (!regular_file::read(bundlePath + QStringLiteral("/Contents/Info.plist"), 1 << 20, &plist))
         return QString();
-    QXmlStreamReader xml(&file);
+    QXmlStreamReader xml(plist);
     int depth = 0;
     bool nextIsIdentifier = false;
     while (!xml.atEnd()) {
@@ -503,57 +319,7 @@ QString bundleIdentifier(const QString &bundlePath)
 
 bool writeDefaultHandler(const QString &mimeType, const QString &desktopId)
 {
-    const QString path = configHome() + QStringLiteral("/mimeapps.list");
-    QByteArray content;
-    QFile existing(path);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly))
-            return false;
-        content = existing.readAll();
-    }
-
-    QList<QByteArray> lines = content.split('\n');
-    const bool endedWithNewline = content.isEmpty() || content.endsWith('\n');
-    if (endedWithNewline && !lines.isEmpty())
-        lines.removeLast(); // the empty piece after the final line break
-    const QByteArray entry = mimeType.toUtf8() + '=' + desktopId.toUtf8() + ';';
-
-    int groupStart = -1;
-    int lastEntry = -1;
-    int replaceAt = -1;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
-        if (line.startsWith('[')) {
-            if (groupStart >= 0)
-                break;
-            if (line == "[Default Applications]") {
-                groupStart = i;
-                lastEntry = i;
-            }
-            continue;
-        }
-        if (groupStart < 0 || line.isEmpty())
-            continue;
-        lastEntry = i;
-        const int equals = line.indexOf('=');
-        if (!line.startsWith('#') && equals > 0 && line.left(equals).trimmed() == mimeType.toUtf8()) {
-            replaceAt = i;
-            break;
-        }
-    }
-    if (replaceAt >= 0) {
-        lines[replaceAt] = entry;
-    } else if (groupStart >= 0) {
-        lines.insert(lastEntry + 1, entry);
-    } else {
-        lines.append("[Default Applications]");
-        lines.append(entry);
-    }
-    const bool newLastLine = replaceAt < 0 && (groupStart < 0 || lastEntry + 2 == lines.size());
-    QByteArray updated = lines.join('\n');
-    if (endedWithNewline || newLastLine)
-        updated.append('\n');
-    return writeIfChanged(path, updated);
+    return xdg::writeDefaults({{mimeType, desktopId}});
 }
 
 } // namespace launch_services
@@ -567,10 +333,7 @@ void macRegisterApplicationBundle()
 
 QUrl macApplicationBundleURL()
 {
-    const QString override = executableFolderOverride();
-    const QString folder = !override.isEmpty() ? override
-                           : QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                          : QString();
+    const QString folder = launch_services::executableFolder();
     if (!folder.isEmpty()) {
         const QDir macOS(folder);
         QDir contents(macOS);
@@ -642,6 +405,15 @@ QStringList macSetDefaultFileAssociations(const QStringList &extensions)
         return extensions;
     registerOrvexBundle(bundle.toLocalFile());
 
+    // One change of the user's mimeapps.list for every type, then each extension read back.
+    QStringList types;
+    for (const QString &extension : extensions) {
+        const QString type = macContentTypeForExtension(extension);
+        if (!type.isEmpty() && !types.contains(type))
+            types.append(type);
+    }
+    const int status = types.isEmpty() ? 0 : setHandlerWithRetry(types, launch_services::orvexBundleId());
+
     QSet<QString> confirmed;
     QStringList failed;
     for (const QString &extension : extensions) {
@@ -650,7 +422,6 @@ QStringList macSetDefaultFileAssociations(const QStringList &extensions)
             failed.append(extension);
             continue;
         }
-        const int status = confirmed.contains(type) ? 0 : setHandlerWithRetry(type, launch_services::orvexBundleId());
         if (macIsOrvexDefaultForExtension(extension))
             confirmed.insert(type);
         else if (status != 0 || !confirmed.contains(type))
@@ -694,7 +465,7 @@ QVector<MacApplicationCandidate> macCandidateApplicationsForExtension(const QStr
     ids.append(launch_services::orvexBundleId());
     if (!systemDefault.isEmpty())
         ids.append(systemDefault);
-    ids += handlersListing(type);
+    ids += xdg::handlersListing(type);
 
     QVector<MacApplicationCandidate> candidates;
     QSet<QString> taken;
@@ -773,7 +544,7 @@ bool macSetDefaultApplicationForExtension(const QString &extension, const QStrin
         return false;
     // Desktop-file IDs are case-sensitive: this program is written under its own spelling.
     const bool ours = bundleId.compare(launch_services::orvexBundleId(), Qt::CaseInsensitive) == 0;
-    const bool failed = setHandlerWithRetry(type, ours ? launch_services::orvexBundleId() : bundleId) != 0;
+    const bool failed = setHandlerWithRetry({type}, ours ? launch_services::orvexBundleId() : bundleId) != 0;
     const QString handler = launch_services::defaultHandlerForMimeType(type);
     if (handler.isEmpty())
         return false;

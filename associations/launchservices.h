@@ -39,6 +39,9 @@ inline const QString &livePhotoMimeType()
 
 // The folder the bundle is looked for from; empty restores the running executable's folder.
 void setExecutableFolderForTesting(const QString &folder);
+// The running executable's folder and path, or the folder set for testing and the program's name in it.
+QString executableFolder();
+QString executablePath();
 // Replaces the application chooser dialog; an empty function restores the real one.
 void setApplicationChooserForTesting(std::function<QString(const QString &title)> chooser);
 

@@ -1,5 +1,6 @@
 #include "telemetry/startuptelemetry.h"
 
+#include "app/regularfile.h"
 #include "telemetry/telemetryconfig.h"
 #include "telemetry/telemetryqueue.h"
 
@@ -75,6 +76,24 @@ bool StartupTelemetry::developerDisabled()
         .toBool();
 }
 
+void StartupTelemetry::setEnabled(bool on)
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("telemetry/startupEnabled"), on);
+    settings.sync();
+    StartupTelemetry *client = scheduledClient;
+    if (!client)
+        return; // no client is made here; the feedback-only one is left alone
+    if (!enabled()) {
+        client->stop();
+        return;
+    }
+    if (client->m_startupRecorded)
+        client->m_flushTimer.start(1000);
+    else
+        client->m_startupTimer.start(StartupDelayMs);
+}
+
 void StartupTelemetry::noteNavigation(NavigationKind kind)
 {
     if (isTestRun() || !enabled())
@@ -95,6 +114,58 @@ void StartupTelemetry::schedule()
 }
 
 StartupTelemetry *StartupTelemetry::scheduledInstance() { return scheduledClient; }
+
+namespace {
+
+// The client an association note goes to, scheduling it first when none runs; null in test runs and while
+// statistics are off.
+StartupTelemetry *associationClient()
+{
+    if (isTestRun() || !StartupTelemetry::enabled())
+        return nullptr;
+    if (!scheduledClient)
+        StartupTelemetry::schedule();
+    return scheduledClient;
+}
+
+} // namespace
+
+void StartupTelemetry::noteAssociationPromptChoice(const QString &action, int selectedCount, int totalCount)
+{
+    if (StartupTelemetry *client = associationClient())
+        client->recordAssociationChoice(action, selectedCount, totalCount);
+}
+
+void StartupTelemetry::noteAssociationResult(const QString &source, int requestedCount,
+                                             const QVector<association_actions::SetResult> &results, bool fatalError)
+{
+    if (StartupTelemetry *client = associationClient())
+        client->recordAssociationResult(source, requestedCount, results, fatalError);
+}
+
+void StartupTelemetry::recordAssociationChoice(const QString &action, int selectedCount, int totalCount)
+{
+    recordEvent([&] { return associationChoiceEvent(action, selectedCount, totalCount); });
+}
+
+void StartupTelemetry::recordAssociationResult(const QString &source, int requestedCount,
+                                               const QVector<association_actions::SetResult> &results, bool fatalError)
+{
+    recordEvent([&] { return associationResultEvent(source, requestedCount, results, fatalError); });
+}
+
+void StartupTelemetry::recordEvent(const std::function<QJsonObject()> &build)
+{
+    if (!enabled()) {
+        stop();
+        return;
+    }
+    if (!loadConfiguration())
+        return;
+    // An invalid input builds an empty object, which the queue refuses.
+    if (enqueueEvent(build()))
+        flush();
+}
 
 void StartupTelemetry::submitFeedback(const QString &category, const QString &message, const QString &contact,
                                       std::function<void(bool)> done)
@@ -137,8 +208,10 @@ void StartupTelemetry::stop()
         m_batchReply->abort();
     if (m_feedbackReply && developerDisabled())
         m_feedbackReply->abort();
-    for (const telemetry_queue::Entry &entry : telemetry_queue::entries(directory()))
-        QFile::remove(entry.path);
+    // Never creates the folder, and finds nothing when a link stands in its place.
+    const std::unique_ptr<telemetry_queue::Folder> folder = telemetry_queue::openQueueFolder(false);
+    for (const telemetry_queue::Entry &entry : folder->entries())
+        folder->remove(entry.name);
 }
 
 bool StartupTelemetry::runPendingFlush()
@@ -181,8 +254,9 @@ bool StartupTelemetry::loadConfiguration()
         return true;
     const QString folder =
         executableFolderOverride().isEmpty() ? QCoreApplication::applicationDirPath() : executableFolderOverride();
-    QFile file(telemetry_config::filePath(folder));
-    if (file.size() > 4096 || !file.open(QIODevice::ReadOnly))
+    // The folder may hold anything under that name: a FIFO or device must neither block nor be read.
+    QByteArray bytes;
+    if (!regular_file::read(telemetry_config::filePath(folder), 4096, &bytes))
         return false;
-    return parseConfiguration(file.read(4097), m_endpoint, m_projectKey);
+    return parseConfiguration(bytes, m_endpoint, m_projectKey);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "associations/associationactions.h"
+#include "associations/associationresult.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -27,12 +27,20 @@ public:
     static bool enabled();
     // The developer switch of the separate "Orvex"/"Telemetry" store; nothing in the program writes it.
     static bool developerDisabled();
+    // Stores the user switch; a scheduled client starts again (or stops and empties its queue) at once.
+    static void setEnabled(bool on);
     // Counts one switch of the shown medium, except in test runs and while statistics are off.
     static void noteNavigation(NavigationKind kind);
     // Creates the scheduled client once per run (never in a test run) and records the start 5 s later.
     static void schedule();
     // The client schedule() created; null before, and in test runs.
     static StartupTelemetry *scheduledInstance();
+    // The first-run association prompt's choice ("set_default", "later" or "close") and a default-application
+    // change's outcome ("onboarding" or "settings"); queued and sent by the scheduled client, nothing in test
+    // runs or while statistics are off.
+    static void noteAssociationPromptChoice(const QString &action, int selectedCount, int totalCount);
+    static void noteAssociationResult(const QString &source, int requestedCount,
+                                      const QVector<association_actions::SetResult> &results, bool fatalError);
     // Sends the user's feedback through the scheduled client, or a feedback-only one when none runs; the user
     // switch is not consulted. done (when set) gets the outcome exactly once, at once (false) while the
     // developer switch is on, in a test run, or when nothing can be sent.
@@ -41,6 +49,10 @@ public:
 
     // Queues this run's "app.started" event once and sends it; stops the client while statistics are off.
     void recordStartup();
+    // Queue and send one association event; stop the client while statistics are off.
+    void recordAssociationChoice(const QString &action, int selectedCount, int totalCount);
+    void recordAssociationResult(const QString &source, int requestedCount,
+                                 const QVector<association_actions::SetResult> &results, bool fatalError);
     // Stops the timers and the batch request and empties the queue; used while statistics are off.
     void stop();
 
@@ -93,9 +105,12 @@ public:
     bool batchInFlight() const { return m_batchReply != nullptr; }
 
 private:
+    // The steps every recorded event takes: the switch, the configuration, then the event built and queued.
+    void recordEvent(const std::function<QJsonObject()> &build);
     // Builds and posts the batch request for one event, with the reply limits set.
     QNetworkReply *post(const QJsonObject &event);
-    void batchFinished(QNetworkReply *reply, const QString &path);
+    // name: the queue file the request carries.
+    void batchFinished(QNetworkReply *reply, const QString &name);
 
     QNetworkAccessManager *m_manager = nullptr;
     QNetworkReply *m_batchReply = nullptr;

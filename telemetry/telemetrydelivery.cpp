@@ -82,41 +82,41 @@ void StartupTelemetry::flush()
 
     // Walk the queue oldest first, dropping whatever may not be sent, until one event passes.
     const qint64 now = telemetryNowMs();
-    QString path;
+    QString name;
     QJsonObject event;
-    for (const telemetry_queue::Entry &entry : telemetry_queue::entries(directory())) {
+    const std::unique_ptr<telemetry_queue::Folder> folder = telemetry_queue::openQueueFolder(false);
+    for (const telemetry_queue::Entry &entry : folder->entries()) {
         if (entry.link || entry.size > telemetry_queue::MaximumFileBytes || telemetry_queue::tooOld(entry, now)) {
-            QFile::remove(entry.path);
+            folder->remove(entry.name);
             continue;
         }
-        QFile file(entry.path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            QFile::remove(entry.path);
+        // Only a regular file is opened, never through a link and without blocking; one byte past the limit
+        // is read so that a file that grew after it was listed is still too large.
+        QByteArray bytes;
+        if (!folder->read(entry.name, telemetry_queue::MaximumFileBytes, &bytes)) {
+            folder->remove(entry.name);
             continue;
         }
-        // Read one byte past the limit: a file that grew after it was listed is still too large.
-        const QByteArray bytes = file.read(telemetry_queue::MaximumFileBytes + 1);
-        file.close();
         const QJsonObject candidate = QJsonDocument::fromJson(bytes).object();
         if (bytes.size() > telemetry_queue::MaximumFileBytes || !isValidQueuedEvent(candidate)) {
-            QFile::remove(entry.path);
+            folder->remove(entry.name);
             continue;
         }
-        path = entry.path;
+        name = entry.name;
         event = candidate;
         break;
     }
     // A client without a configuration has nowhere to send to.
-    if (path.isEmpty() || m_endpoint.isEmpty())
+    if (name.isEmpty() || m_endpoint.isEmpty())
         return;
 
     ++m_sendAttempts;
     m_batchReply = post(event);
     QNetworkReply *reply = m_batchReply;
-    QObject::connect(reply, &QNetworkReply::finished, this, [this, reply, path] { batchFinished(reply, path); });
+    QObject::connect(reply, &QNetworkReply::finished, this, [this, reply, name] { batchFinished(reply, name); });
 }
 
-void StartupTelemetry::batchFinished(QNetworkReply *reply, const QString &path)
+void StartupTelemetry::batchFinished(QNetworkReply *reply, const QString &name)
 {
     const Outcome outcome = outcomeOf(reply);
     reply->deleteLater();
@@ -127,12 +127,12 @@ void StartupTelemetry::batchFinished(QNetworkReply *reply, const QString &path)
         return;
 
     if (outcome.success) {
-        QFile::remove(path);
+        telemetry_queue::openQueueFolder(false)->remove(name);
         m_sendAttempts = 0;
         m_flushTimer.start(1000);
     } else if (outcome.status == 400 || outcome.status == 413 || outcome.status == 422) {
         // The service will never take this event; drop it and go on with the next at once.
-        QFile::remove(path);
+        telemetry_queue::openQueueFolder(false)->remove(name);
         m_sendAttempts = 0;
         m_flushTimer.start(0);
     } else if (retryable(outcome.status)) {

@@ -103,6 +103,18 @@
         <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
         <translation>macOS hat die Änderung nicht übernommen. Sie können es im Finder unter Informationen → Öffnen mit → Alle ändern anpassen.</translation>
     </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure file associations.</source>
+        <translation>Starten Sie Orvex aus seinem Programmordner (Orvex.app), um Dateizuordnungen festzulegen.</translation>
+    </message>
+    <message>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <translation>Die Arbeitsumgebung hat die Änderung nicht übernommen; dieses Format wird weiterhin mit %1 geöffnet. Sie können das in den Standardanwendungen Ihrer Arbeitsumgebung oder im Dialog „Öffnen mit“ der Dateiverwaltung ändern.</translation>
+    </message>
+    <message>
+        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <translation>Die Arbeitsumgebung hat die Änderung nicht übernommen. Sie können das in den Standardanwendungen Ihrer Arbeitsumgebung oder im Dialog „Öffnen mit“ der Dateiverwaltung ändern.</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerDialog</name>
@@ -230,6 +242,181 @@
     </message>
 </context>
 <context>
+    <name>FileAssociationSettings</name>
+    <message>
+        <source>System managed</source>
+        <translation>Vom System verwaltet</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
+        <translation>Das System behält für jedes Format immer eine Standard-App, daher kann ein ganzer Abschnitt nicht geleert werden. Wechseln Sie ein Format über „Ändern“ in seiner Zeile zu einer anderen App.</translation>
+    </message>
+    <message>
+        <source>Setting…</source>
+        <translation>Wird festgelegt…</translation>
+    </message>
+    <message>
+        <source>Updating default applications…</source>
+        <translation>Standardanwendungen werden aktualisiert…</translation>
+    </message>
+    <message>
+        <source>Could not update default applications.</source>
+        <translation>Die Standardanwendungen konnten nicht aktualisiert werden.</translation>
+    </message>
+    <message>
+        <source>Updated %1 formats. %2 did not take effect: %3</source>
+        <translation>%1 Formate aktualisiert. %2 wurden nicht übernommen: %3</translation>
+    </message>
+    <message>
+        <source>Default application updated for %1 formats.</source>
+        <translation>Standardanwendung für %1 Formate aktualisiert.</translation>
+    </message>
+    <message>
+        <source>The list has been refreshed after the “Open with” choice for %1.</source>
+        <translation>Die Liste wurde nach der Auswahl „Öffnen mit“ für %1 aktualisiert.</translation>
+    </message>
+    <message>
+        <source>No change was made for %1.</source>
+        <translation>Für %1 wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>To change the app for %1, select a file in Finder → Get Info → Open with → Change All.</source>
+        <translation>Um die App für %1 zu ändern, wählen Sie im Finder eine Datei → Informationen → Öffnen mit → Alle ändern.</translation>
+    </message>
+    <message>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
+        <translation>Die Arbeitsumgebung hat die Änderung nicht angenommen. Um die App für %1 zu ändern, verwenden Sie die Standardanwendungen Ihrer Arbeitsumgebung oder den Dialog „Öffnen mit“ der Dateiverwaltung.</translation>
+    </message>
+    <message>
+        <source>Cannot reveal the application.</source>
+        <translation>Die Anwendung kann nicht angezeigt werden.</translation>
+    </message>
+    <message>
+        <source>Change default app</source>
+        <translation>Standard-App ändern</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, select a file in Finder → Get Info → Open with → Change All.</source>
+        <translation>Das System behält für jedes Format immer eine Standard-App, daher kann sie nicht auf „keine“ gesetzt werden. Um die App für %1 zu ändern, wählen Sie im Finder eine Datei → Informationen → Öffnen mit → Alle ändern.</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
+        <translation>Das System behält für jedes Format immer eine Standard-App, daher kann sie nicht auf „keine“ gesetzt werden. Um die App für %1 zu ändern, wählen Sie über „Auswahl öffnen“ eine andere oder verwenden Sie die Standardanwendungen Ihrer Arbeitsumgebung.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Open picker</source>
+        <translation>Auswahl öffnen</translation>
+    </message>
+    <message>
+        <source>Choose the default application to open %1 files:</source>
+        <translation>Standardanwendung für %1-Dateien wählen:</translation>
+    </message>
+    <message>
+        <source>Choose other app…</source>
+        <translation>Andere App wählen…</translation>
+    </message>
+    <message>
+        <source>Set as default app</source>
+        <translation>Als Standard-App festlegen</translation>
+    </message>
+    <message>
+        <source>Choose Application</source>
+        <translation>Anwendung wählen</translation>
+    </message>
+    <message>
+        <source>Current default</source>
+        <translation>Aktueller Standard</translation>
+    </message>
+    <message>
+        <source>File associations</source>
+        <translation>Dateizuordnungen</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Default application</source>
+        <translation>Standardanwendung</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Aktion</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Image formats (%1)</source>
+        <translation>Bildformate (%1)</translation>
+    </message>
+    <message>
+        <source>Video formats (%1)</source>
+        <translation>Videoformate (%1)</translation>
+    </message>
+    <message>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also select a file in Finder → Get Info → Open with → Change All. Only formats listed below are registered; video codecs depend on the system.</source>
+        <translation>Ein Haken bedeutet, dass Orvex derzeit die Standard-App für dieses Format ist. Setzen Sie ihn, um das sofort festzulegen. Sie können auch im Finder eine Datei wählen → Informationen → Öffnen mit → Alle ändern. Nur die unten aufgeführten Formate werden registriert; Videocodecs hängen vom System ab.</translation>
+    </message>
+    <message>
+        <source>Show application in Finder</source>
+        <translation>Anwendung im Finder zeigen</translation>
+    </message>
+    <message>
+        <source>Run the packaged .app to configure associations. Install it in Applications first.</source>
+        <translation>Starten Sie die gepackte .app, um Zuordnungen festzulegen. Installieren Sie sie zuerst unter „Programme“.</translation>
+    </message>
+    <message>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <translation>Ein Haken bedeutet, dass Orvex derzeit die Standard-App für dieses Format ist. Setzen Sie ihn, um das sofort festzulegen. Sie können den Standard auch in den Standardanwendungen Ihrer Arbeitsumgebung oder im Dialog „Öffnen mit“ der Dateiverwaltung wählen. Nur die unten aufgeführten Formate werden registriert; Videocodecs hängen vom System ab.</translation>
+    </message>
+    <message>
+        <source>Show application in file manager</source>
+        <translation>Anwendung in der Dateiverwaltung zeigen</translation>
+    </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure associations.</source>
+        <translation>Starten Sie Orvex aus seinem Programmordner (Orvex.app), um Zuordnungen festzulegen.</translation>
+    </message>
+    <message>
+        <source>Change ›</source>
+        <translation>Ändern ›</translation>
+    </message>
+    <message>
+        <source>Open system default settings</source>
+        <translation>Systemstandards öffnen</translation>
+    </message>
+    <message>
+        <source>Change with “Open with”</source>
+        <translation>Mit „Öffnen mit“ ändern</translation>
+    </message>
+    <message>
+        <source>Welcome to Orvex</source>
+        <translation>Willkommen bei Orvex</translation>
+    </message>
+    <message>
+        <source>Installation complete. Use “Set as default app” to open images and videos with Orvex, or tick individual formats below. You can skip this and return to More → Settings → File associations later.</source>
+        <translation>Installation abgeschlossen. Mit „Als Standard-App festlegen“ öffnen Sie Bilder und Videos mit Orvex, oder haken Sie unten einzelne Formate an. Sie können das überspringen und später unter Mehr → Einstellungen → Dateizuordnungen zurückkehren.</translation>
+    </message>
+    <message>
+        <source>Drag Orvex.app into Applications first, then quit this copy and launch the installed app. File associations will be offered there; do not associate files with a copy on the disk image.</source>
+        <translation>Ziehen Sie Orvex.app zuerst in „Programme“, beenden Sie dann diese Kopie und starten Sie die installierte App. Dort werden die Dateizuordnungen angeboten; verknüpfen Sie keine Dateien mit einer Kopie auf dem Disk-Image.</translation>
+    </message>
+    <message>
+        <source>Move the Orvex.app program folder into the Applications folder of your home folder first, then quit this copy and start the moved one. File associations will be offered there; do not associate files with a copy on a removable disk or in a download folder.</source>
+        <translation>Verschieben Sie den Programmordner Orvex.app zuerst in den Ordner „Applications“ Ihres Home-Ordners, beenden Sie dann diese Kopie und starten Sie die verschobene. Dort werden die Dateizuordnungen angeboten; verknüpfen Sie keine Dateien mit einer Kopie auf einem Wechseldatenträger oder im Download-Ordner.</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -274,6 +461,97 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>Das zugehörige Video konnte nicht umbenannt werden, und die Datei konnte ihren früheren Namen nicht zurückerhalten. Sie behält ihren neuen Namen.</translation>
+    </message>
+</context>
+<context>
+    <name>FirstRunAssociationDialog</name>
+    <message>
+        <source>Make Orvex your default image viewer</source>
+        <translation>Orvex als Standard-Bildbetrachter verwenden</translation>
+    </message>
+    <message>
+        <source>Ticked formats will open with Orvex when double-clicked; all are ticked by default. You can change this any time in Settings → File associations. This prompt appears only once.</source>
+        <translation>Angehakte Formate öffnen sich per Doppelklick mit Orvex; anfangs sind alle angehakt. Sie können das jederzeit unter Einstellungen → Dateizuordnungen ändern. Dieser Hinweis erscheint nur einmal.</translation>
+    </message>
+    <message>
+        <source>Image formats (%1)</source>
+        <translation>Bildformate (%1)</translation>
+    </message>
+    <message>
+        <source>Video formats (%1)</source>
+        <translation>Videoformate (%1)</translation>
+    </message>
+    <message>
+        <source>Unticked formats are left unchanged</source>
+        <translation>Nicht angehakte Formate bleiben unverändert</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Nicht jetzt</translation>
+    </message>
+    <message>
+        <source>Set as default</source>
+        <translation>Als Standard festlegen</translation>
+    </message>
+    <message>
+        <source>Setup complete</source>
+        <translation>Einrichtung abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Open system settings</source>
+        <translation>Systemeinstellungen öffnen</translation>
+    </message>
+    <message>
+        <source>Select none</source>
+        <translation>Keine auswählen</translation>
+    </message>
+    <message>
+        <source>Signature format</source>
+        <translation>Markenformat</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Alle auswählen</translation>
+    </message>
+    <message>
+        <source>Setting…</source>
+        <translation>Wird festgelegt…</translation>
+    </message>
+    <message>
+        <source>Setting defaults did not finish. Nothing was changed; you can try again later in Settings → File associations.</source>
+        <translation>Das Festlegen der Standards wurde nicht abgeschlossen. Es wurde nichts geändert; Sie können es später unter Einstellungen → Dateizuordnungen erneut versuchen.</translation>
+    </message>
+    <message>
+        <source>All %1 formats now open with Orvex when double-clicked.</source>
+        <translation>Alle %1 Formate öffnen sich jetzt per Doppelklick mit Orvex.</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>Starten Sie die gepackte Orvex.app aus „Programme“, um Dateizuordnungen festzulegen.</translation>
+    </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure file associations.</source>
+        <translation>Starten Sie Orvex aus seinem Programmordner (Orvex.app), um Dateizuordnungen festzulegen.</translation>
+    </message>
+    <message>
+        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or Finder → Get Info → Open with → Change All.</source>
+        <translation>Von %1 Formaten öffnen sich jetzt %2 mit Orvex. Die übrigen %3 konnten nicht automatisch aktualisiert werden; Sie können sie unter Einstellungen → Dateizuordnungen oder im Finder → Informationen → Öffnen mit → Alle ändern ändern.</translation>
+    </message>
+    <message>
+        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>Von %1 Formaten öffnen sich jetzt %2 mit Orvex. Die übrigen %3 konnten nicht automatisch aktualisiert werden; Sie können sie unter Einstellungen → Dateizuordnungen oder in den Standardanwendungen Ihrer Arbeitsumgebung ändern.</translation>
+    </message>
+    <message>
+        <source>Set as default (%1)</source>
+        <translation>Als Standard festgelegt (%1)</translation>
+    </message>
+    <message>
+        <source>Not applied (%1)</source>
+        <translation>Nicht übernommen (%1)</translation>
     </message>
 </context>
 <context>

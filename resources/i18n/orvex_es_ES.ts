@@ -103,6 +103,18 @@
         <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
         <translation>macOS no aplicó el cambio. Puede cambiarlo en Finder → Obtener información → Abrir con → Cambiar todo.</translation>
     </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure file associations.</source>
+        <translation>Inicia Orvex desde su carpeta de programa (Orvex.app) para configurar las asociaciones de archivos.</translation>
+    </message>
+    <message>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <translation>El escritorio no aplicó el cambio; este formato se sigue abriendo con %1. Puedes cambiarlo en las aplicaciones predeterminadas de tu escritorio o en el diálogo «Abrir con» del gestor de archivos.</translation>
+    </message>
+    <message>
+        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <translation>El escritorio no aplicó el cambio. Puedes cambiarlo en las aplicaciones predeterminadas de tu escritorio o en el diálogo «Abrir con» del gestor de archivos.</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerDialog</name>
@@ -230,6 +242,181 @@
     </message>
 </context>
 <context>
+    <name>FileAssociationSettings</name>
+    <message>
+        <source>System managed</source>
+        <translation>Gestionado por el sistema</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
+        <translation>El sistema siempre mantiene una aplicación predeterminada para cada formato, así que no se puede vaciar una sección entera. Usa «Cambiar» en una fila para pasar un formato a otra aplicación.</translation>
+    </message>
+    <message>
+        <source>Setting…</source>
+        <translation>Configurando…</translation>
+    </message>
+    <message>
+        <source>Updating default applications…</source>
+        <translation>Actualizando las aplicaciones predeterminadas…</translation>
+    </message>
+    <message>
+        <source>Could not update default applications.</source>
+        <translation>No se pudieron actualizar las aplicaciones predeterminadas.</translation>
+    </message>
+    <message>
+        <source>Updated %1 formats. %2 did not take effect: %3</source>
+        <translation>Se actualizaron %1 formatos. %2 no surtieron efecto: %3</translation>
+    </message>
+    <message>
+        <source>Default application updated for %1 formats.</source>
+        <translation>Aplicación predeterminada actualizada para %1 formatos.</translation>
+    </message>
+    <message>
+        <source>The list has been refreshed after the “Open with” choice for %1.</source>
+        <translation>La lista se ha actualizado tras la elección de «Abrir con» para %1.</translation>
+    </message>
+    <message>
+        <source>No change was made for %1.</source>
+        <translation>No se hizo ningún cambio para %1.</translation>
+    </message>
+    <message>
+        <source>To change the app for %1, select a file in Finder → Get Info → Open with → Change All.</source>
+        <translation>Para cambiar la app de %1, selecciona un archivo en el Finder → Obtener información → Abrir con → Cambiar todo.</translation>
+    </message>
+    <message>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
+        <translation>El escritorio no aceptó el cambio. Para cambiar la aplicación de %1, usa las aplicaciones predeterminadas de tu escritorio o el diálogo «Abrir con» del gestor de archivos.</translation>
+    </message>
+    <message>
+        <source>Cannot reveal the application.</source>
+        <translation>No se puede mostrar la aplicación.</translation>
+    </message>
+    <message>
+        <source>Change default app</source>
+        <translation>Cambiar la app predeterminada</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, select a file in Finder → Get Info → Open with → Change All.</source>
+        <translation>El sistema siempre mantiene una app predeterminada para cada formato, así que no puede dejarse en «ninguna». Para cambiar la app de %1, selecciona un archivo en el Finder → Obtener información → Abrir con → Cambiar todo.</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
+        <translation>El sistema siempre mantiene una aplicación predeterminada para cada formato, así que no puede dejarse en «ninguna». Para cambiar la aplicación de %1, elige otra con «Abrir selector» o usa las aplicaciones predeterminadas de tu escritorio.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Open picker</source>
+        <translation>Abrir selector</translation>
+    </message>
+    <message>
+        <source>Choose the default application to open %1 files:</source>
+        <translation>Elige la aplicación predeterminada para abrir los archivos %1:</translation>
+    </message>
+    <message>
+        <source>Choose other app…</source>
+        <translation>Elegir otra app…</translation>
+    </message>
+    <message>
+        <source>Set as default app</source>
+        <translation>Establecer como app predeterminada</translation>
+    </message>
+    <message>
+        <source>Choose Application</source>
+        <translation>Elegir aplicación</translation>
+    </message>
+    <message>
+        <source>Current default</source>
+        <translation>Predeterminada actual</translation>
+    </message>
+    <message>
+        <source>File associations</source>
+        <translation>Asociaciones de archivos</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Tipo</translation>
+    </message>
+    <message>
+        <source>Default application</source>
+        <translation>Aplicación predeterminada</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Acción</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Actualizar</translation>
+    </message>
+    <message>
+        <source>Image formats (%1)</source>
+        <translation>Formatos de imagen (%1)</translation>
+    </message>
+    <message>
+        <source>Video formats (%1)</source>
+        <translation>Formatos de vídeo (%1)</translation>
+    </message>
+    <message>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also select a file in Finder → Get Info → Open with → Change All. Only formats listed below are registered; video codecs depend on the system.</source>
+        <translation>Una marca indica que Orvex es la app predeterminada actual para ese formato. Márcala para establecerla al momento. También puedes seleccionar un archivo en el Finder → Obtener información → Abrir con → Cambiar todo. Solo se registran los formatos de la lista; los códecs de vídeo dependen del sistema.</translation>
+    </message>
+    <message>
+        <source>Show application in Finder</source>
+        <translation>Mostrar la aplicación en el Finder</translation>
+    </message>
+    <message>
+        <source>Run the packaged .app to configure associations. Install it in Applications first.</source>
+        <translation>Ejecuta la .app empaquetada para configurar las asociaciones. Instálala primero en Aplicaciones.</translation>
+    </message>
+    <message>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <translation>Una marca indica que Orvex es la aplicación predeterminada actual para ese formato. Márcala para establecerla al momento. También puedes elegirla en las aplicaciones predeterminadas de tu escritorio o en el diálogo «Abrir con» del gestor de archivos. Solo se registran los formatos de la lista; los códecs de vídeo dependen del sistema.</translation>
+    </message>
+    <message>
+        <source>Show application in file manager</source>
+        <translation>Mostrar la aplicación en el gestor de archivos</translation>
+    </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure associations.</source>
+        <translation>Inicia Orvex desde su carpeta de programa (Orvex.app) para configurar las asociaciones.</translation>
+    </message>
+    <message>
+        <source>Change ›</source>
+        <translation>Cambiar ›</translation>
+    </message>
+    <message>
+        <source>Open system default settings</source>
+        <translation>Abrir los ajustes predeterminados del sistema</translation>
+    </message>
+    <message>
+        <source>Change with “Open with”</source>
+        <translation>Cambiar con «Abrir con»</translation>
+    </message>
+    <message>
+        <source>Welcome to Orvex</source>
+        <translation>Te damos la bienvenida a Orvex</translation>
+    </message>
+    <message>
+        <source>Installation complete. Use “Set as default app” to open images and videos with Orvex, or tick individual formats below. You can skip this and return to More → Settings → File associations later.</source>
+        <translation>Instalación completada. Usa «Establecer como app predeterminada» para abrir imágenes y vídeos con Orvex, o marca formatos concretos abajo. Puedes omitirlo y volver más tarde en Más → Ajustes → Asociaciones de archivos.</translation>
+    </message>
+    <message>
+        <source>Drag Orvex.app into Applications first, then quit this copy and launch the installed app. File associations will be offered there; do not associate files with a copy on the disk image.</source>
+        <translation>Arrastra primero Orvex.app a Aplicaciones, luego cierra esta copia y abre la app instalada. Allí se ofrecerán las asociaciones de archivos; no asocies archivos a una copia de la imagen de disco.</translation>
+    </message>
+    <message>
+        <source>Move the Orvex.app program folder into the Applications folder of your home folder first, then quit this copy and start the moved one. File associations will be offered there; do not associate files with a copy on a removable disk or in a download folder.</source>
+        <translation>Mueve primero la carpeta de programa Orvex.app a la carpeta Applications de tu carpeta personal; luego cierra esta copia e inicia la que has movido. Allí se ofrecerán las asociaciones de archivos; no asocies archivos a una copia en un disco extraíble o en una carpeta de descargas.</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -274,6 +461,97 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>No se pudo cambiar el nombre del vídeo asociado y el archivo no pudo recuperar su nombre anterior. Conserva su nuevo nombre.</translation>
+    </message>
+</context>
+<context>
+    <name>FirstRunAssociationDialog</name>
+    <message>
+        <source>Make Orvex your default image viewer</source>
+        <translation>Haz de Orvex tu visor de imágenes predeterminado</translation>
+    </message>
+    <message>
+        <source>Ticked formats will open with Orvex when double-clicked; all are ticked by default. You can change this any time in Settings → File associations. This prompt appears only once.</source>
+        <translation>Los formatos marcados se abrirán con Orvex al hacer doble clic; todos vienen marcados. Puedes cambiarlo cuando quieras en Ajustes → Asociaciones de archivos. Este aviso solo aparece una vez.</translation>
+    </message>
+    <message>
+        <source>Image formats (%1)</source>
+        <translation>Formatos de imagen (%1)</translation>
+    </message>
+    <message>
+        <source>Video formats (%1)</source>
+        <translation>Formatos de vídeo (%1)</translation>
+    </message>
+    <message>
+        <source>Unticked formats are left unchanged</source>
+        <translation>Los formatos sin marcar no se modifican</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Ahora no</translation>
+    </message>
+    <message>
+        <source>Set as default</source>
+        <translation>Establecer como predeterminada</translation>
+    </message>
+    <message>
+        <source>Setup complete</source>
+        <translation>Configuración completada</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Hecho</translation>
+    </message>
+    <message>
+        <source>Open system settings</source>
+        <translation>Abrir los ajustes del sistema</translation>
+    </message>
+    <message>
+        <source>Select none</source>
+        <translation>No seleccionar ninguno</translation>
+    </message>
+    <message>
+        <source>Signature format</source>
+        <translation>Formato destacado</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Seleccionar todos</translation>
+    </message>
+    <message>
+        <source>Setting…</source>
+        <translation>Configurando…</translation>
+    </message>
+    <message>
+        <source>Setting defaults did not finish. Nothing was changed; you can try again later in Settings → File associations.</source>
+        <translation>No se terminó de establecer las predeterminadas. No se cambió nada; puedes volver a intentarlo más tarde en Ajustes → Asociaciones de archivos.</translation>
+    </message>
+    <message>
+        <source>All %1 formats now open with Orvex when double-clicked.</source>
+        <translation>Los %1 formatos se abren ahora con Orvex al hacer doble clic.</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>Ejecuta la Orvex.app empaquetada desde Aplicaciones para configurar las asociaciones de archivos.</translation>
+    </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure file associations.</source>
+        <translation>Inicia Orvex desde su carpeta de programa (Orvex.app) para configurar las asociaciones de archivos.</translation>
+    </message>
+    <message>
+        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or Finder → Get Info → Open with → Change All.</source>
+        <translation>De %1 formatos, %2 se abren ahora con Orvex. Los %3 restantes no se pudieron actualizar automáticamente; puedes cambiarlos en Ajustes → Asociaciones de archivos o en el Finder → Obtener información → Abrir con → Cambiar todo.</translation>
+    </message>
+    <message>
+        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>De %1 formatos, %2 se abren ahora con Orvex. Los %3 restantes no se pudieron actualizar automáticamente; puedes cambiarlos en Ajustes → Asociaciones de archivos o en las aplicaciones predeterminadas de tu escritorio.</translation>
+    </message>
+    <message>
+        <source>Set as default (%1)</source>
+        <translation>Establecidos como predeterminados (%1)</translation>
+    </message>
+    <message>
+        <source>Not applied (%1)</source>
+        <translation>No aplicados (%1)</translation>
     </message>
 </context>
 <context>

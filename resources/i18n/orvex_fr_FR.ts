@@ -103,6 +103,18 @@
         <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
         <translation>macOS n’a pas appliqué la modification. Vous pouvez le changer dans le Finder → Lire les informations → Ouvrir avec → Tout modifier.</translation>
     </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure file associations.</source>
+        <translation>Lancez Orvex depuis son dossier de programme (Orvex.app) pour configurer les associations de fichiers.</translation>
+    </message>
+    <message>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <translation>Le bureau n’a pas appliqué la modification ; ce format est toujours ouvert par %1. Vous pouvez le changer dans les applications par défaut de votre bureau ou dans la boîte « Ouvrir avec » du gestionnaire de fichiers.</translation>
+    </message>
+    <message>
+        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <translation>Le bureau n’a pas appliqué la modification. Vous pouvez le changer dans les applications par défaut de votre bureau ou dans la boîte « Ouvrir avec » du gestionnaire de fichiers.</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerDialog</name>
@@ -230,6 +242,181 @@
     </message>
 </context>
 <context>
+    <name>FileAssociationSettings</name>
+    <message>
+        <source>System managed</source>
+        <translation>Géré par le système</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
+        <translation>Le système conserve toujours une application par défaut pour chaque format ; une section entière ne peut donc pas être vidée. Utilisez « Modifier » sur une ligne pour passer un format à une autre application.</translation>
+    </message>
+    <message>
+        <source>Setting…</source>
+        <translation>Configuration…</translation>
+    </message>
+    <message>
+        <source>Updating default applications…</source>
+        <translation>Mise à jour des applications par défaut…</translation>
+    </message>
+    <message>
+        <source>Could not update default applications.</source>
+        <translation>Impossible de mettre à jour les applications par défaut.</translation>
+    </message>
+    <message>
+        <source>Updated %1 formats. %2 did not take effect: %3</source>
+        <translation>%1 formats mis à jour. %2 n’ont pas pris effet : %3</translation>
+    </message>
+    <message>
+        <source>Default application updated for %1 formats.</source>
+        <translation>Application par défaut mise à jour pour %1 formats.</translation>
+    </message>
+    <message>
+        <source>The list has been refreshed after the “Open with” choice for %1.</source>
+        <translation>La liste a été actualisée après le choix « Ouvrir avec » pour %1.</translation>
+    </message>
+    <message>
+        <source>No change was made for %1.</source>
+        <translation>Aucune modification pour %1.</translation>
+    </message>
+    <message>
+        <source>To change the app for %1, select a file in Finder → Get Info → Open with → Change All.</source>
+        <translation>Pour changer l’app de %1, sélectionnez un fichier dans le Finder → Lire les informations → Ouvrir avec → Tout modifier.</translation>
+    </message>
+    <message>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
+        <translation>Le bureau n’a pas accepté la modification. Pour changer l’application de %1, utilisez les applications par défaut de votre bureau ou la boîte « Ouvrir avec » du gestionnaire de fichiers.</translation>
+    </message>
+    <message>
+        <source>Cannot reveal the application.</source>
+        <translation>Impossible d’afficher l’application.</translation>
+    </message>
+    <message>
+        <source>Change default app</source>
+        <translation>Changer l’app par défaut</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, select a file in Finder → Get Info → Open with → Change All.</source>
+        <translation>Le système conserve toujours une app par défaut pour chaque format ; elle ne peut donc pas être réglée sur « aucune ». Pour changer l’app de %1, sélectionnez un fichier dans le Finder → Lire les informations → Ouvrir avec → Tout modifier.</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
+        <translation>Le système conserve toujours une application par défaut pour chaque format ; elle ne peut donc pas être réglée sur « aucune ». Pour changer l’application de %1, choisissez-en une autre avec « Ouvrir le sélecteur » ou utilisez les applications par défaut de votre bureau.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Open picker</source>
+        <translation>Ouvrir le sélecteur</translation>
+    </message>
+    <message>
+        <source>Choose the default application to open %1 files:</source>
+        <translation>Choisissez l’application par défaut pour ouvrir les fichiers %1 :</translation>
+    </message>
+    <message>
+        <source>Choose other app…</source>
+        <translation>Choisir une autre app…</translation>
+    </message>
+    <message>
+        <source>Set as default app</source>
+        <translation>Définir comme app par défaut</translation>
+    </message>
+    <message>
+        <source>Choose Application</source>
+        <translation>Choisir une application</translation>
+    </message>
+    <message>
+        <source>Current default</source>
+        <translation>Actuelle par défaut</translation>
+    </message>
+    <message>
+        <source>File associations</source>
+        <translation>Associations de fichiers</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Default application</source>
+        <translation>Application par défaut</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Actualiser</translation>
+    </message>
+    <message>
+        <source>Image formats (%1)</source>
+        <translation>Formats d’image (%1)</translation>
+    </message>
+    <message>
+        <source>Video formats (%1)</source>
+        <translation>Formats vidéo (%1)</translation>
+    </message>
+    <message>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also select a file in Finder → Get Info → Open with → Change All. Only formats listed below are registered; video codecs depend on the system.</source>
+        <translation>Une coche indique qu’Orvex est l’app par défaut actuelle pour ce format. Cochez pour la définir aussitôt. Vous pouvez aussi sélectionner un fichier dans le Finder → Lire les informations → Ouvrir avec → Tout modifier. Seuls les formats ci-dessous sont enregistrés ; les codecs vidéo dépendent du système.</translation>
+    </message>
+    <message>
+        <source>Show application in Finder</source>
+        <translation>Afficher l’application dans le Finder</translation>
+    </message>
+    <message>
+        <source>Run the packaged .app to configure associations. Install it in Applications first.</source>
+        <translation>Lancez l’app empaquetée pour configurer les associations. Installez-la d’abord dans Applications.</translation>
+    </message>
+    <message>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <translation>Une coche indique qu’Orvex est l’application par défaut actuelle pour ce format. Cochez pour la définir aussitôt. Vous pouvez aussi choisir l’application par défaut dans les réglages de votre bureau ou dans la boîte « Ouvrir avec » du gestionnaire de fichiers. Seuls les formats ci-dessous sont enregistrés ; les codecs vidéo dépendent du système.</translation>
+    </message>
+    <message>
+        <source>Show application in file manager</source>
+        <translation>Afficher l’application dans le gestionnaire de fichiers</translation>
+    </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure associations.</source>
+        <translation>Lancez Orvex depuis son dossier de programme (Orvex.app) pour configurer les associations.</translation>
+    </message>
+    <message>
+        <source>Change ›</source>
+        <translation>Modifier ›</translation>
+    </message>
+    <message>
+        <source>Open system default settings</source>
+        <translation>Ouvrir les réglages par défaut du système</translation>
+    </message>
+    <message>
+        <source>Change with “Open with”</source>
+        <translation>Modifier avec « Ouvrir avec »</translation>
+    </message>
+    <message>
+        <source>Welcome to Orvex</source>
+        <translation>Bienvenue dans Orvex</translation>
+    </message>
+    <message>
+        <source>Installation complete. Use “Set as default app” to open images and videos with Orvex, or tick individual formats below. You can skip this and return to More → Settings → File associations later.</source>
+        <translation>Installation terminée. Utilisez « Définir comme app par défaut » pour ouvrir images et vidéos avec Orvex, ou cochez des formats ci-dessous. Vous pouvez passer cette étape et revenir plus tard dans Plus → Réglages → Associations de fichiers.</translation>
+    </message>
+    <message>
+        <source>Drag Orvex.app into Applications first, then quit this copy and launch the installed app. File associations will be offered there; do not associate files with a copy on the disk image.</source>
+        <translation>Faites d’abord glisser Orvex.app dans Applications, puis quittez cette copie et lancez l’app installée. Les associations de fichiers y seront proposées ; n’associez pas de fichiers à une copie sur l’image disque.</translation>
+    </message>
+    <message>
+        <source>Move the Orvex.app program folder into the Applications folder of your home folder first, then quit this copy and start the moved one. File associations will be offered there; do not associate files with a copy on a removable disk or in a download folder.</source>
+        <translation>Déplacez d’abord le dossier de programme Orvex.app dans le dossier Applications de votre dossier personnel, puis quittez cette copie et lancez celle que vous avez déplacée. Les associations de fichiers y seront proposées ; n’associez pas de fichiers à une copie sur un disque amovible ou dans un dossier de téléchargements.</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -274,6 +461,97 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>Impossible de renommer la vidéo associée, et le fichier n’a pas pu reprendre son ancien nom. Il garde son nouveau nom.</translation>
+    </message>
+</context>
+<context>
+    <name>FirstRunAssociationDialog</name>
+    <message>
+        <source>Make Orvex your default image viewer</source>
+        <translation>Faire d’Orvex votre visionneuse d’images par défaut</translation>
+    </message>
+    <message>
+        <source>Ticked formats will open with Orvex when double-clicked; all are ticked by default. You can change this any time in Settings → File associations. This prompt appears only once.</source>
+        <translation>Les formats cochés s’ouvriront avec Orvex par double-clic ; tous sont cochés par défaut. Vous pouvez changer cela à tout moment dans Réglages → Associations de fichiers. Ce message n’apparaît qu’une fois.</translation>
+    </message>
+    <message>
+        <source>Image formats (%1)</source>
+        <translation>Formats d’image (%1)</translation>
+    </message>
+    <message>
+        <source>Video formats (%1)</source>
+        <translation>Formats vidéo (%1)</translation>
+    </message>
+    <message>
+        <source>Unticked formats are left unchanged</source>
+        <translation>Les formats non cochés restent inchangés</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Pas maintenant</translation>
+    </message>
+    <message>
+        <source>Set as default</source>
+        <translation>Définir par défaut</translation>
+    </message>
+    <message>
+        <source>Setup complete</source>
+        <translation>Configuration terminée</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Terminé</translation>
+    </message>
+    <message>
+        <source>Open system settings</source>
+        <translation>Ouvrir les réglages du système</translation>
+    </message>
+    <message>
+        <source>Select none</source>
+        <translation>Ne rien sélectionner</translation>
+    </message>
+    <message>
+        <source>Signature format</source>
+        <translation>Format phare</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Setting…</source>
+        <translation>Configuration…</translation>
+    </message>
+    <message>
+        <source>Setting defaults did not finish. Nothing was changed; you can try again later in Settings → File associations.</source>
+        <translation>La définition des valeurs par défaut n’a pas abouti. Rien n’a été modifié ; vous pourrez réessayer plus tard dans Réglages → Associations de fichiers.</translation>
+    </message>
+    <message>
+        <source>All %1 formats now open with Orvex when double-clicked.</source>
+        <translation>Les %1 formats s’ouvrent désormais avec Orvex par double-clic.</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>Lancez l’app Orvex.app empaquetée depuis Applications pour configurer les associations de fichiers.</translation>
+    </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure file associations.</source>
+        <translation>Lancez Orvex depuis son dossier de programme (Orvex.app) pour configurer les associations de fichiers.</translation>
+    </message>
+    <message>
+        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or Finder → Get Info → Open with → Change All.</source>
+        <translation>Sur %1 formats, %2 s’ouvrent désormais avec Orvex. Les %3 restants n’ont pas pu être mis à jour automatiquement ; vous pouvez les modifier dans Réglages → Associations de fichiers ou dans le Finder → Lire les informations → Ouvrir avec → Tout modifier.</translation>
+    </message>
+    <message>
+        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>Sur %1 formats, %2 s’ouvrent désormais avec Orvex. Les %3 restants n’ont pas pu être mis à jour automatiquement ; vous pouvez les modifier dans Réglages → Associations de fichiers ou dans les applications par défaut de votre bureau.</translation>
+    </message>
+    <message>
+        <source>Set as default (%1)</source>
+        <translation>Définis par défaut (%1)</translation>
+    </message>
+    <message>
+        <source>Not applied (%1)</source>
+        <translation>Non appliqués (%1)</translation>
     </message>
 </context>
 <context>

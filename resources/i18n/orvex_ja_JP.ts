@@ -103,6 +103,18 @@
         <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
         <translation>macOS は変更を適用しませんでした。Finder →「情報を見る」→「このアプリケーションで開く」→「すべてを変更」で変更できます。</translation>
     </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure file associations.</source>
+        <translation>ファイルの関連付けを設定するには、プログラムフォルダ（Orvex.app）から Orvex を起動してください。</translation>
+    </message>
+    <message>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <translation>デスクトップは変更を適用しませんでした。この形式は引き続き %1 で開かれます。デスクトップの既定のアプリケーション設定か、ファイルマネージャの「アプリケーションで開く」ダイアログで変更できます。</translation>
+    </message>
+    <message>
+        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <translation>デスクトップは変更を適用しませんでした。デスクトップの既定のアプリケーション設定か、ファイルマネージャの「アプリケーションで開く」ダイアログで変更できます。</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerDialog</name>
@@ -230,6 +242,181 @@
     </message>
 </context>
 <context>
+    <name>FileAssociationSettings</name>
+    <message>
+        <source>System managed</source>
+        <translation>システムが管理</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
+        <translation>システムは形式ごとに必ず 1 つの既定のアプリを保持するため、セクション全体を解除することはできません。行の「変更」で形式を別のアプリに切り替えてください。</translation>
+    </message>
+    <message>
+        <source>Setting…</source>
+        <translation>設定中…</translation>
+    </message>
+    <message>
+        <source>Updating default applications…</source>
+        <translation>既定のアプリケーションを更新しています…</translation>
+    </message>
+    <message>
+        <source>Could not update default applications.</source>
+        <translation>既定のアプリケーションを更新できませんでした。</translation>
+    </message>
+    <message>
+        <source>Updated %1 formats. %2 did not take effect: %3</source>
+        <translation>%1 個の形式を更新しました。%2 個は反映されませんでした: %3</translation>
+    </message>
+    <message>
+        <source>Default application updated for %1 formats.</source>
+        <translation>%1 個の形式の既定のアプリケーションを更新しました。</translation>
+    </message>
+    <message>
+        <source>The list has been refreshed after the “Open with” choice for %1.</source>
+        <translation>%1 の「このアプリケーションで開く」の選択に合わせて一覧を更新しました。</translation>
+    </message>
+    <message>
+        <source>No change was made for %1.</source>
+        <translation>%1 は変更されませんでした。</translation>
+    </message>
+    <message>
+        <source>To change the app for %1, select a file in Finder → Get Info → Open with → Change All.</source>
+        <translation>%1 のアプリを変更するには、Finder でファイルを選択 → 情報を見る → このアプリケーションで開く → すべてを変更 を使ってください。</translation>
+    </message>
+    <message>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
+        <translation>デスクトップは変更を受け付けませんでした。%1 のアプリを変更するには、デスクトップの既定のアプリケーション設定か、ファイルマネージャの「アプリケーションで開く」ダイアログを使ってください。</translation>
+    </message>
+    <message>
+        <source>Cannot reveal the application.</source>
+        <translation>アプリケーションを表示できません。</translation>
+    </message>
+    <message>
+        <source>Change default app</source>
+        <translation>既定のアプリを変更</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, select a file in Finder → Get Info → Open with → Change All.</source>
+        <translation>システムは形式ごとに必ず 1 つの既定のアプリを保持するため、既定を「なし」にはできません。%1 のアプリを変更するには、Finder でファイルを選択 → 情報を見る → このアプリケーションで開く → すべてを変更 を使ってください。</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
+        <translation>システムは形式ごとに必ず 1 つの既定のアプリを保持するため、既定を「なし」にはできません。%1 のアプリを変更するには、「選択画面を開く」で別のアプリを選ぶか、デスクトップの既定のアプリケーション設定を使ってください。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Open picker</source>
+        <translation>選択画面を開く</translation>
+    </message>
+    <message>
+        <source>Choose the default application to open %1 files:</source>
+        <translation>%1 ファイルを開く既定のアプリケーションを選択:</translation>
+    </message>
+    <message>
+        <source>Choose other app…</source>
+        <translation>ほかのアプリを選択…</translation>
+    </message>
+    <message>
+        <source>Set as default app</source>
+        <translation>既定のアプリに設定</translation>
+    </message>
+    <message>
+        <source>Choose Application</source>
+        <translation>アプリケーションを選択</translation>
+    </message>
+    <message>
+        <source>Current default</source>
+        <translation>現在の既定</translation>
+    </message>
+    <message>
+        <source>File associations</source>
+        <translation>ファイルの関連付け</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>形式</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>種類</translation>
+    </message>
+    <message>
+        <source>Default application</source>
+        <translation>既定のアプリケーション</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Image formats (%1)</source>
+        <translation>画像形式（%1）</translation>
+    </message>
+    <message>
+        <source>Video formats (%1)</source>
+        <translation>動画形式（%1）</translation>
+    </message>
+    <message>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also select a file in Finder → Get Info → Open with → Change All. Only formats listed below are registered; video codecs depend on the system.</source>
+        <translation>チェックは Orvex がその形式の現在の既定アプリであることを示します。チェックするとすぐに設定されます。Finder でファイルを選択 → 情報を見る → このアプリケーションで開く → すべてを変更 でも設定できます。登録されるのは下の形式だけです。動画コーデックはシステムによります。</translation>
+    </message>
+    <message>
+        <source>Show application in Finder</source>
+        <translation>Finder でアプリケーションを表示</translation>
+    </message>
+    <message>
+        <source>Run the packaged .app to configure associations. Install it in Applications first.</source>
+        <translation>関連付けを設定するには、パッケージ版の .app を実行してください。先に「アプリケーション」にインストールしてください。</translation>
+    </message>
+    <message>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <translation>チェックは Orvex がその形式の現在の既定アプリであることを示します。チェックするとすぐに設定されます。デスクトップの既定のアプリケーション設定や、ファイルマネージャの「アプリケーションで開く」ダイアログでも選べます。登録されるのは下の形式だけです。動画コーデックはシステムによります。</translation>
+    </message>
+    <message>
+        <source>Show application in file manager</source>
+        <translation>ファイルマネージャでアプリケーションを表示</translation>
+    </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure associations.</source>
+        <translation>関連付けを設定するには、プログラムフォルダ（Orvex.app）から Orvex を起動してください。</translation>
+    </message>
+    <message>
+        <source>Change ›</source>
+        <translation>変更 ›</translation>
+    </message>
+    <message>
+        <source>Open system default settings</source>
+        <translation>システムの既定設定を開く</translation>
+    </message>
+    <message>
+        <source>Change with “Open with”</source>
+        <translation>「このアプリケーションで開く」で変更</translation>
+    </message>
+    <message>
+        <source>Welcome to Orvex</source>
+        <translation>Orvex へようこそ</translation>
+    </message>
+    <message>
+        <source>Installation complete. Use “Set as default app” to open images and videos with Orvex, or tick individual formats below. You can skip this and return to More → Settings → File associations later.</source>
+        <translation>インストールが完了しました。「既定のアプリに設定」で画像と動画を Orvex で開くようにするか、下で形式を個別にチェックしてください。スキップして、後で その他 → 設定 → ファイルの関連付け から設定することもできます。</translation>
+    </message>
+    <message>
+        <source>Drag Orvex.app into Applications first, then quit this copy and launch the installed app. File associations will be offered there; do not associate files with a copy on the disk image.</source>
+        <translation>まず Orvex.app を「アプリケーション」にドラッグし、このコピーを終了してインストールしたアプリを起動してください。ファイルの関連付けはそちらで提案されます。ディスクイメージ上のコピーに関連付けないでください。</translation>
+    </message>
+    <message>
+        <source>Move the Orvex.app program folder into the Applications folder of your home folder first, then quit this copy and start the moved one. File associations will be offered there; do not associate files with a copy on a removable disk or in a download folder.</source>
+        <translation>まず Orvex.app プログラムフォルダをホームフォルダの Applications フォルダに移動し、このコピーを終了して移動先のものを起動してください。ファイルの関連付けはそちらで提案されます。リムーバブルディスクやダウンロードフォルダにあるコピーには関連付けないでください。</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -274,6 +461,97 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>ペアの動画の名前を変更できず、ファイルを元の名前に戻すこともできませんでした。ファイルは新しい名前のままです。</translation>
+    </message>
+</context>
+<context>
+    <name>FirstRunAssociationDialog</name>
+    <message>
+        <source>Make Orvex your default image viewer</source>
+        <translation>Orvex を既定の画像ビューアにする</translation>
+    </message>
+    <message>
+        <source>Ticked formats will open with Orvex when double-clicked; all are ticked by default. You can change this any time in Settings → File associations. This prompt appears only once.</source>
+        <translation>チェックした形式はダブルクリックで Orvex で開きます。既定ではすべてチェックされています。設定 → ファイルの関連付け でいつでも変更できます。この案内は一度だけ表示されます。</translation>
+    </message>
+    <message>
+        <source>Image formats (%1)</source>
+        <translation>画像形式（%1）</translation>
+    </message>
+    <message>
+        <source>Video formats (%1)</source>
+        <translation>動画形式（%1）</translation>
+    </message>
+    <message>
+        <source>Unticked formats are left unchanged</source>
+        <translation>チェックしていない形式は変更されません</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>今はしない</translation>
+    </message>
+    <message>
+        <source>Set as default</source>
+        <translation>既定に設定</translation>
+    </message>
+    <message>
+        <source>Setup complete</source>
+        <translation>設定が完了しました</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完了</translation>
+    </message>
+    <message>
+        <source>Open system settings</source>
+        <translation>システム設定を開く</translation>
+    </message>
+    <message>
+        <source>Select none</source>
+        <translation>すべて解除</translation>
+    </message>
+    <message>
+        <source>Signature format</source>
+        <translation>代表的な形式</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>すべて選択</translation>
+    </message>
+    <message>
+        <source>Setting…</source>
+        <translation>設定中…</translation>
+    </message>
+    <message>
+        <source>Setting defaults did not finish. Nothing was changed; you can try again later in Settings → File associations.</source>
+        <translation>既定の設定が完了しませんでした。何も変更されていません。後で 設定 → ファイルの関連付け からやり直せます。</translation>
+    </message>
+    <message>
+        <source>All %1 formats now open with Orvex when double-clicked.</source>
+        <translation>%1 個の形式すべてがダブルクリックで Orvex で開くようになりました。</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>ファイルの関連付けを設定するには、「アプリケーション」からパッケージ版の Orvex.app を実行してください。</translation>
+    </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure file associations.</source>
+        <translation>ファイルの関連付けを設定するには、プログラムフォルダ（Orvex.app）から Orvex を起動してください。</translation>
+    </message>
+    <message>
+        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or Finder → Get Info → Open with → Change All.</source>
+        <translation>%1 個の形式のうち %2 個が Orvex で開くようになりました。残りの %3 個は自動で更新できませんでした。設定 → ファイルの関連付け か、Finder → 情報を見る → このアプリケーションで開く → すべてを変更 で変更できます。</translation>
+    </message>
+    <message>
+        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>%1 個の形式のうち %2 個が Orvex で開くようになりました。残りの %3 個は自動で更新できませんでした。設定 → ファイルの関連付け か、デスクトップの既定のアプリケーション設定で変更できます。</translation>
+    </message>
+    <message>
+        <source>Set as default (%1)</source>
+        <translation>既定に設定済み（%1）</translation>
+    </message>
+    <message>
+        <source>Not applied (%1)</source>
+        <translation>未適用（%1）</translation>
     </message>
 </context>
 <context>

@@ -103,6 +103,18 @@
         <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
         <translation>macOS가 변경 사항을 적용하지 않았습니다. Finder → 정보 가져오기 → 다음으로 열기 → 모두 변경에서 바꿀 수 있습니다.</translation>
     </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure file associations.</source>
+        <translation>파일 연결을 설정하려면 프로그램 폴더(Orvex.app)에서 Orvex를 실행하세요.</translation>
+    </message>
+    <message>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <translation>데스크톱이 변경 사항을 적용하지 않았습니다. 이 형식은 여전히 %1(으)로 열립니다. 데스크톱의 기본 응용 프로그램 설정이나 파일 관리자의 &apos;다음으로 열기&apos; 대화 상자에서 변경할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <translation>데스크톱이 변경 사항을 적용하지 않았습니다. 데스크톱의 기본 응용 프로그램 설정이나 파일 관리자의 &apos;다음으로 열기&apos; 대화 상자에서 변경할 수 있습니다.</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerDialog</name>
@@ -230,6 +242,181 @@
     </message>
 </context>
 <context>
+    <name>FileAssociationSettings</name>
+    <message>
+        <source>System managed</source>
+        <translation>시스템 관리</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
+        <translation>시스템은 형식마다 항상 기본 앱 하나를 유지하므로 섹션 전체를 해제할 수 없습니다. 행의 &apos;변경&apos;으로 형식을 다른 앱으로 바꾸세요.</translation>
+    </message>
+    <message>
+        <source>Setting…</source>
+        <translation>설정 중…</translation>
+    </message>
+    <message>
+        <source>Updating default applications…</source>
+        <translation>기본 응용 프로그램을 업데이트하는 중…</translation>
+    </message>
+    <message>
+        <source>Could not update default applications.</source>
+        <translation>기본 응용 프로그램을 업데이트할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Updated %1 formats. %2 did not take effect: %3</source>
+        <translation>%1개 형식을 업데이트했습니다. %2개는 적용되지 않았습니다: %3</translation>
+    </message>
+    <message>
+        <source>Default application updated for %1 formats.</source>
+        <translation>%1개 형식의 기본 응용 프로그램을 업데이트했습니다.</translation>
+    </message>
+    <message>
+        <source>The list has been refreshed after the “Open with” choice for %1.</source>
+        <translation>%1의 &apos;다음으로 열기&apos; 선택에 따라 목록을 새로 고쳤습니다.</translation>
+    </message>
+    <message>
+        <source>No change was made for %1.</source>
+        <translation>%1에 대한 변경 사항이 없습니다.</translation>
+    </message>
+    <message>
+        <source>To change the app for %1, select a file in Finder → Get Info → Open with → Change All.</source>
+        <translation>%1의 앱을 변경하려면 Finder에서 파일 선택 → 정보 가져오기 → 다음으로 열기 → 모두 변경을 사용하세요.</translation>
+    </message>
+    <message>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
+        <translation>데스크톱이 변경 사항을 받아들이지 않았습니다. %1의 앱을 변경하려면 데스크톱의 기본 응용 프로그램 설정이나 파일 관리자의 &apos;다음으로 열기&apos; 대화 상자를 사용하세요.</translation>
+    </message>
+    <message>
+        <source>Cannot reveal the application.</source>
+        <translation>응용 프로그램을 표시할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Change default app</source>
+        <translation>기본 앱 변경</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, select a file in Finder → Get Info → Open with → Change All.</source>
+        <translation>시스템은 형식마다 항상 기본 앱 하나를 유지하므로 기본값을 &apos;없음&apos;으로 설정할 수 없습니다. %1의 앱을 변경하려면 Finder에서 파일 선택 → 정보 가져오기 → 다음으로 열기 → 모두 변경을 사용하세요.</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
+        <translation>시스템은 형식마다 항상 기본 앱 하나를 유지하므로 기본값을 &apos;없음&apos;으로 설정할 수 없습니다. %1의 앱을 변경하려면 &apos;선택 창 열기&apos;로 다른 앱을 고르거나 데스크톱의 기본 응용 프로그램 설정을 사용하세요.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message>
+        <source>Open picker</source>
+        <translation>선택 창 열기</translation>
+    </message>
+    <message>
+        <source>Choose the default application to open %1 files:</source>
+        <translation>%1 파일을 열 기본 응용 프로그램을 선택하세요:</translation>
+    </message>
+    <message>
+        <source>Choose other app…</source>
+        <translation>다른 앱 선택…</translation>
+    </message>
+    <message>
+        <source>Set as default app</source>
+        <translation>기본 앱으로 설정</translation>
+    </message>
+    <message>
+        <source>Choose Application</source>
+        <translation>응용 프로그램 선택</translation>
+    </message>
+    <message>
+        <source>Current default</source>
+        <translation>현재 기본값</translation>
+    </message>
+    <message>
+        <source>File associations</source>
+        <translation>파일 연결</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>형식</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>유형</translation>
+    </message>
+    <message>
+        <source>Default application</source>
+        <translation>기본 응용 프로그램</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>작업</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>새로 고침</translation>
+    </message>
+    <message>
+        <source>Image formats (%1)</source>
+        <translation>이미지 형식(%1)</translation>
+    </message>
+    <message>
+        <source>Video formats (%1)</source>
+        <translation>동영상 형식(%1)</translation>
+    </message>
+    <message>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also select a file in Finder → Get Info → Open with → Change All. Only formats listed below are registered; video codecs depend on the system.</source>
+        <translation>체크 표시는 Orvex가 해당 형식의 현재 기본 앱이라는 뜻입니다. 체크하면 바로 설정됩니다. Finder에서 파일 선택 → 정보 가져오기 → 다음으로 열기 → 모두 변경으로도 설정할 수 있습니다. 아래 형식만 등록되며, 동영상 코덱은 시스템에 따라 다릅니다.</translation>
+    </message>
+    <message>
+        <source>Show application in Finder</source>
+        <translation>Finder에서 응용 프로그램 보기</translation>
+    </message>
+    <message>
+        <source>Run the packaged .app to configure associations. Install it in Applications first.</source>
+        <translation>연결을 설정하려면 패키지된 .app을 실행하세요. 먼저 &apos;응용 프로그램&apos;에 설치하세요.</translation>
+    </message>
+    <message>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <translation>체크 표시는 Orvex가 해당 형식의 현재 기본 앱이라는 뜻입니다. 체크하면 바로 설정됩니다. 데스크톱의 기본 응용 프로그램 설정이나 파일 관리자의 &apos;다음으로 열기&apos; 대화 상자에서도 고를 수 있습니다. 아래 형식만 등록되며, 동영상 코덱은 시스템에 따라 다릅니다.</translation>
+    </message>
+    <message>
+        <source>Show application in file manager</source>
+        <translation>파일 관리자에서 응용 프로그램 보기</translation>
+    </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure associations.</source>
+        <translation>연결을 설정하려면 프로그램 폴더(Orvex.app)에서 Orvex를 실행하세요.</translation>
+    </message>
+    <message>
+        <source>Change ›</source>
+        <translation>변경 ›</translation>
+    </message>
+    <message>
+        <source>Open system default settings</source>
+        <translation>시스템 기본 설정 열기</translation>
+    </message>
+    <message>
+        <source>Change with “Open with”</source>
+        <translation>&apos;다음으로 열기&apos;로 변경</translation>
+    </message>
+    <message>
+        <source>Welcome to Orvex</source>
+        <translation>Orvex에 오신 것을 환영합니다</translation>
+    </message>
+    <message>
+        <source>Installation complete. Use “Set as default app” to open images and videos with Orvex, or tick individual formats below. You can skip this and return to More → Settings → File associations later.</source>
+        <translation>설치가 완료되었습니다. &apos;기본 앱으로 설정&apos;으로 이미지와 동영상을 Orvex로 열거나 아래에서 형식을 하나씩 체크하세요. 건너뛰고 나중에 더보기 → 설정 → 파일 연결에서 설정할 수도 있습니다.</translation>
+    </message>
+    <message>
+        <source>Drag Orvex.app into Applications first, then quit this copy and launch the installed app. File associations will be offered there; do not associate files with a copy on the disk image.</source>
+        <translation>먼저 Orvex.app을 &apos;응용 프로그램&apos;으로 드래그한 다음, 이 사본을 종료하고 설치된 앱을 실행하세요. 파일 연결은 그곳에서 제안됩니다. 디스크 이미지의 사본에 파일을 연결하지 마세요.</translation>
+    </message>
+    <message>
+        <source>Move the Orvex.app program folder into the Applications folder of your home folder first, then quit this copy and start the moved one. File associations will be offered there; do not associate files with a copy on a removable disk or in a download folder.</source>
+        <translation>먼저 Orvex.app 프로그램 폴더를 홈 폴더의 Applications 폴더로 옮긴 다음, 이 사본을 종료하고 옮긴 프로그램을 실행하세요. 파일 연결은 그곳에서 제안됩니다. 이동식 디스크나 다운로드 폴더의 사본에 파일을 연결하지 마세요.</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -274,6 +461,97 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>짝을 이루는 동영상의 이름을 바꿀 수 없고 파일을 원래 이름으로 되돌리지도 못했습니다. 파일은 새 이름을 유지합니다.</translation>
+    </message>
+</context>
+<context>
+    <name>FirstRunAssociationDialog</name>
+    <message>
+        <source>Make Orvex your default image viewer</source>
+        <translation>Orvex를 기본 이미지 뷰어로 설정</translation>
+    </message>
+    <message>
+        <source>Ticked formats will open with Orvex when double-clicked; all are ticked by default. You can change this any time in Settings → File associations. This prompt appears only once.</source>
+        <translation>체크한 형식은 두 번 클릭하면 Orvex로 열립니다. 기본적으로 모두 체크되어 있습니다. 설정 → 파일 연결에서 언제든지 변경할 수 있습니다. 이 안내는 한 번만 표시됩니다.</translation>
+    </message>
+    <message>
+        <source>Image formats (%1)</source>
+        <translation>이미지 형식(%1)</translation>
+    </message>
+    <message>
+        <source>Video formats (%1)</source>
+        <translation>동영상 형식(%1)</translation>
+    </message>
+    <message>
+        <source>Unticked formats are left unchanged</source>
+        <translation>체크하지 않은 형식은 그대로 유지됩니다</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>나중에</translation>
+    </message>
+    <message>
+        <source>Set as default</source>
+        <translation>기본값으로 설정</translation>
+    </message>
+    <message>
+        <source>Setup complete</source>
+        <translation>설정 완료</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>완료</translation>
+    </message>
+    <message>
+        <source>Open system settings</source>
+        <translation>시스템 설정 열기</translation>
+    </message>
+    <message>
+        <source>Select none</source>
+        <translation>모두 해제</translation>
+    </message>
+    <message>
+        <source>Signature format</source>
+        <translation>대표 형식</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>모두 선택</translation>
+    </message>
+    <message>
+        <source>Setting…</source>
+        <translation>설정 중…</translation>
+    </message>
+    <message>
+        <source>Setting defaults did not finish. Nothing was changed; you can try again later in Settings → File associations.</source>
+        <translation>기본값 설정이 끝나지 않았습니다. 아무것도 변경되지 않았으며, 나중에 설정 → 파일 연결에서 다시 시도할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>All %1 formats now open with Orvex when double-clicked.</source>
+        <translation>이제 %1개 형식 모두 두 번 클릭하면 Orvex로 열립니다.</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>파일 연결을 설정하려면 &apos;응용 프로그램&apos;에서 패키지된 Orvex.app을 실행하세요.</translation>
+    </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure file associations.</source>
+        <translation>파일 연결을 설정하려면 프로그램 폴더(Orvex.app)에서 Orvex를 실행하세요.</translation>
+    </message>
+    <message>
+        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or Finder → Get Info → Open with → Change All.</source>
+        <translation>%1개 형식 중 %2개가 이제 Orvex로 열립니다. 나머지 %3개는 자동으로 업데이트하지 못했습니다. 설정 → 파일 연결 또는 Finder → 정보 가져오기 → 다음으로 열기 → 모두 변경에서 변경할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>%1개 형식 중 %2개가 이제 Orvex로 열립니다. 나머지 %3개는 자동으로 업데이트하지 못했습니다. 설정 → 파일 연결 또는 데스크톱의 기본 응용 프로그램 설정에서 변경할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>Set as default (%1)</source>
+        <translation>기본값으로 설정됨(%1)</translation>
+    </message>
+    <message>
+        <source>Not applied (%1)</source>
+        <translation>적용 안 됨(%1)</translation>
     </message>
 </context>
 <context>

@@ -103,6 +103,18 @@
         <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
         <translation>O macOS não aplicou a alteração. Pode alterá-lo no Finder → Obter informações → Abrir com → Alterar tudo.</translation>
     </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure file associations.</source>
+        <translation>Inicie o Orvex a partir da pasta do programa (Orvex.app) para configurar as associações de ficheiros.</translation>
+    </message>
+    <message>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <translation>O ambiente de trabalho não aplicou a alteração; este formato continua a abrir com %1. Pode alterá-lo nas aplicações predefinidas do ambiente de trabalho ou na caixa «Abrir com» do gestor de ficheiros.</translation>
+    </message>
+    <message>
+        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <translation>O ambiente de trabalho não aplicou a alteração. Pode alterá-la nas aplicações predefinidas do ambiente de trabalho ou na caixa «Abrir com» do gestor de ficheiros.</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerDialog</name>
@@ -230,6 +242,181 @@
     </message>
 </context>
 <context>
+    <name>FileAssociationSettings</name>
+    <message>
+        <source>System managed</source>
+        <translation>Gerido pelo sistema</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
+        <translation>O sistema mantém sempre uma aplicação predefinida para cada formato, pelo que não é possível limpar uma secção inteira. Use «Alterar» numa linha para mudar um formato para outra aplicação.</translation>
+    </message>
+    <message>
+        <source>Setting…</source>
+        <translation>A definir…</translation>
+    </message>
+    <message>
+        <source>Updating default applications…</source>
+        <translation>A atualizar as aplicações predefinidas…</translation>
+    </message>
+    <message>
+        <source>Could not update default applications.</source>
+        <translation>Não foi possível atualizar as aplicações predefinidas.</translation>
+    </message>
+    <message>
+        <source>Updated %1 formats. %2 did not take effect: %3</source>
+        <translation>%1 formatos atualizados. %2 não tiveram efeito: %3</translation>
+    </message>
+    <message>
+        <source>Default application updated for %1 formats.</source>
+        <translation>Aplicação predefinida atualizada para %1 formatos.</translation>
+    </message>
+    <message>
+        <source>The list has been refreshed after the “Open with” choice for %1.</source>
+        <translation>A lista foi atualizada após a escolha «Abrir com» para %1.</translation>
+    </message>
+    <message>
+        <source>No change was made for %1.</source>
+        <translation>Não foi feita nenhuma alteração para %1.</translation>
+    </message>
+    <message>
+        <source>To change the app for %1, select a file in Finder → Get Info → Open with → Change All.</source>
+        <translation>Para alterar a app de %1, selecione um ficheiro no Finder → Obter informações → Abrir com → Alterar tudo.</translation>
+    </message>
+    <message>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
+        <translation>O ambiente de trabalho não aceitou a alteração. Para alterar a aplicação de %1, use as aplicações predefinidas do ambiente de trabalho ou a caixa «Abrir com» do gestor de ficheiros.</translation>
+    </message>
+    <message>
+        <source>Cannot reveal the application.</source>
+        <translation>Não é possível mostrar a aplicação.</translation>
+    </message>
+    <message>
+        <source>Change default app</source>
+        <translation>Alterar a app predefinida</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, select a file in Finder → Get Info → Open with → Change All.</source>
+        <translation>O sistema mantém sempre uma app predefinida para cada formato, pelo que não pode ficar como «nenhuma». Para alterar a app de %1, selecione um ficheiro no Finder → Obter informações → Abrir com → Alterar tudo.</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
+        <translation>O sistema mantém sempre uma aplicação predefinida para cada formato, pelo que não pode ficar como «nenhuma». Para alterar a aplicação de %1, escolha outra com «Abrir seletor» ou use as aplicações predefinidas do ambiente de trabalho.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Open picker</source>
+        <translation>Abrir seletor</translation>
+    </message>
+    <message>
+        <source>Choose the default application to open %1 files:</source>
+        <translation>Escolha a aplicação predefinida para abrir ficheiros %1:</translation>
+    </message>
+    <message>
+        <source>Choose other app…</source>
+        <translation>Escolher outra app…</translation>
+    </message>
+    <message>
+        <source>Set as default app</source>
+        <translation>Definir como app predefinida</translation>
+    </message>
+    <message>
+        <source>Choose Application</source>
+        <translation>Escolher aplicação</translation>
+    </message>
+    <message>
+        <source>Current default</source>
+        <translation>Predefinida atual</translation>
+    </message>
+    <message>
+        <source>File associations</source>
+        <translation>Associações de ficheiros</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Tipo</translation>
+    </message>
+    <message>
+        <source>Default application</source>
+        <translation>Aplicação predefinida</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Ação</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Atualizar</translation>
+    </message>
+    <message>
+        <source>Image formats (%1)</source>
+        <translation>Formatos de imagem (%1)</translation>
+    </message>
+    <message>
+        <source>Video formats (%1)</source>
+        <translation>Formatos de vídeo (%1)</translation>
+    </message>
+    <message>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also select a file in Finder → Get Info → Open with → Change All. Only formats listed below are registered; video codecs depend on the system.</source>
+        <translation>Um visto indica que o Orvex é a app predefinida atual para esse formato. Marque para a definir de imediato. Também pode selecionar um ficheiro no Finder → Obter informações → Abrir com → Alterar tudo. Só os formatos listados abaixo são registados; os codecs de vídeo dependem do sistema.</translation>
+    </message>
+    <message>
+        <source>Show application in Finder</source>
+        <translation>Mostrar a aplicação no Finder</translation>
+    </message>
+    <message>
+        <source>Run the packaged .app to configure associations. Install it in Applications first.</source>
+        <translation>Execute a .app empacotada para configurar as associações. Instale-a primeiro em Aplicações.</translation>
+    </message>
+    <message>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <translation>Um visto indica que o Orvex é a aplicação predefinida atual para esse formato. Marque para a definir de imediato. Também a pode escolher nas aplicações predefinidas do ambiente de trabalho ou na caixa «Abrir com» do gestor de ficheiros. Só os formatos listados abaixo são registados; os codecs de vídeo dependem do sistema.</translation>
+    </message>
+    <message>
+        <source>Show application in file manager</source>
+        <translation>Mostrar a aplicação no gestor de ficheiros</translation>
+    </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure associations.</source>
+        <translation>Inicie o Orvex a partir da pasta do programa (Orvex.app) para configurar as associações.</translation>
+    </message>
+    <message>
+        <source>Change ›</source>
+        <translation>Alterar ›</translation>
+    </message>
+    <message>
+        <source>Open system default settings</source>
+        <translation>Abrir as predefinições do sistema</translation>
+    </message>
+    <message>
+        <source>Change with “Open with”</source>
+        <translation>Alterar com «Abrir com»</translation>
+    </message>
+    <message>
+        <source>Welcome to Orvex</source>
+        <translation>Bem-vindo ao Orvex</translation>
+    </message>
+    <message>
+        <source>Installation complete. Use “Set as default app” to open images and videos with Orvex, or tick individual formats below. You can skip this and return to More → Settings → File associations later.</source>
+        <translation>Instalação concluída. Use «Definir como app predefinida» para abrir imagens e vídeos com o Orvex, ou marque formatos individuais abaixo. Pode saltar este passo e voltar mais tarde em Mais → Definições → Associações de ficheiros.</translation>
+    </message>
+    <message>
+        <source>Drag Orvex.app into Applications first, then quit this copy and launch the installed app. File associations will be offered there; do not associate files with a copy on the disk image.</source>
+        <translation>Arraste primeiro o Orvex.app para Aplicações, depois feche esta cópia e abra a app instalada. As associações de ficheiros serão oferecidas aí; não associe ficheiros a uma cópia na imagem de disco.</translation>
+    </message>
+    <message>
+        <source>Move the Orvex.app program folder into the Applications folder of your home folder first, then quit this copy and start the moved one. File associations will be offered there; do not associate files with a copy on a removable disk or in a download folder.</source>
+        <translation>Mova primeiro a pasta do programa Orvex.app para a pasta Applications da sua pasta pessoal; depois feche esta cópia e inicie a que moveu. As associações de ficheiros serão oferecidas aí; não associe ficheiros a uma cópia num disco amovível ou numa pasta de transferências.</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -274,6 +461,97 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>Não foi possível mudar o nome do vídeo associado e o ficheiro não conseguiu recuperar o nome anterior. Mantém o novo nome.</translation>
+    </message>
+</context>
+<context>
+    <name>FirstRunAssociationDialog</name>
+    <message>
+        <source>Make Orvex your default image viewer</source>
+        <translation>Tornar o Orvex o seu visualizador de imagens predefinido</translation>
+    </message>
+    <message>
+        <source>Ticked formats will open with Orvex when double-clicked; all are ticked by default. You can change this any time in Settings → File associations. This prompt appears only once.</source>
+        <translation>Os formatos marcados abrem com o Orvex ao fazer duplo clique; todos vêm marcados. Pode alterar isto a qualquer momento em Definições → Associações de ficheiros. Este aviso só aparece uma vez.</translation>
+    </message>
+    <message>
+        <source>Image formats (%1)</source>
+        <translation>Formatos de imagem (%1)</translation>
+    </message>
+    <message>
+        <source>Video formats (%1)</source>
+        <translation>Formatos de vídeo (%1)</translation>
+    </message>
+    <message>
+        <source>Unticked formats are left unchanged</source>
+        <translation>Os formatos não marcados ficam inalterados</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Agora não</translation>
+    </message>
+    <message>
+        <source>Set as default</source>
+        <translation>Definir como predefinida</translation>
+    </message>
+    <message>
+        <source>Setup complete</source>
+        <translation>Configuração concluída</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Concluído</translation>
+    </message>
+    <message>
+        <source>Open system settings</source>
+        <translation>Abrir as definições do sistema</translation>
+    </message>
+    <message>
+        <source>Select none</source>
+        <translation>Não selecionar nenhum</translation>
+    </message>
+    <message>
+        <source>Signature format</source>
+        <translation>Formato de destaque</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Selecionar todos</translation>
+    </message>
+    <message>
+        <source>Setting…</source>
+        <translation>A definir…</translation>
+    </message>
+    <message>
+        <source>Setting defaults did not finish. Nothing was changed; you can try again later in Settings → File associations.</source>
+        <translation>A definição das predefinições não terminou. Nada foi alterado; pode tentar de novo mais tarde em Definições → Associações de ficheiros.</translation>
+    </message>
+    <message>
+        <source>All %1 formats now open with Orvex when double-clicked.</source>
+        <translation>Os %1 formatos abrem agora com o Orvex ao fazer duplo clique.</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>Execute a Orvex.app empacotada a partir de Aplicações para configurar as associações de ficheiros.</translation>
+    </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure file associations.</source>
+        <translation>Inicie o Orvex a partir da pasta do programa (Orvex.app) para configurar as associações de ficheiros.</translation>
+    </message>
+    <message>
+        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or Finder → Get Info → Open with → Change All.</source>
+        <translation>De %1 formatos, %2 abrem agora com o Orvex. Os restantes %3 não puderam ser atualizados automaticamente; pode alterá-los em Definições → Associações de ficheiros ou no Finder → Obter informações → Abrir com → Alterar tudo.</translation>
+    </message>
+    <message>
+        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>De %1 formatos, %2 abrem agora com o Orvex. Os restantes %3 não puderam ser atualizados automaticamente; pode alterá-los em Definições → Associações de ficheiros ou nas aplicações predefinidas do ambiente de trabalho.</translation>
+    </message>
+    <message>
+        <source>Set as default (%1)</source>
+        <translation>Definidos como predefinidos (%1)</translation>
+    </message>
+    <message>
+        <source>Not applied (%1)</source>
+        <translation>Não aplicados (%1)</translation>
     </message>
 </context>
 <context>

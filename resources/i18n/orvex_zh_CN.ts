@@ -103,6 +103,18 @@
         <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
         <translation>macOS 未应用此更改。你可以在“访达”→“显示简介”→“打开方式”→“全部更改”中修改。</translation>
     </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure file associations.</source>
+        <translation>请从 Orvex 的程序文件夹（Orvex.app）启动 Orvex，再设置文件关联。</translation>
+    </message>
+    <message>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <translation>桌面环境未应用此更改；此格式仍由 %1 打开。你可以在桌面的默认应用程序设置或文件管理器的“打开方式”对话框中更改。</translation>
+    </message>
+    <message>
+        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <translation>桌面环境未应用此更改。你可以在桌面的默认应用程序设置或文件管理器的“打开方式”对话框中更改。</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerDialog</name>
@@ -230,6 +242,181 @@
     </message>
 </context>
 <context>
+    <name>FileAssociationSettings</name>
+    <message>
+        <source>System managed</source>
+        <translation>由系统管理</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
+        <translation>系统始终为每种格式保留一个默认应用，因此无法清空整个分组。请使用某一行的“更改”将该格式切换到其他应用。</translation>
+    </message>
+    <message>
+        <source>Setting…</source>
+        <translation>正在设置…</translation>
+    </message>
+    <message>
+        <source>Updating default applications…</source>
+        <translation>正在更新默认应用程序…</translation>
+    </message>
+    <message>
+        <source>Could not update default applications.</source>
+        <translation>无法更新默认应用程序。</translation>
+    </message>
+    <message>
+        <source>Updated %1 formats. %2 did not take effect: %3</source>
+        <translation>已更新 %1 种格式。%2 种未生效：%3</translation>
+    </message>
+    <message>
+        <source>Default application updated for %1 formats.</source>
+        <translation>已为 %1 种格式更新默认应用程序。</translation>
+    </message>
+    <message>
+        <source>The list has been refreshed after the “Open with” choice for %1.</source>
+        <translation>已根据 %1 的“打开方式”选择刷新列表。</translation>
+    </message>
+    <message>
+        <source>No change was made for %1.</source>
+        <translation>%1 未作任何更改。</translation>
+    </message>
+    <message>
+        <source>To change the app for %1, select a file in Finder → Get Info → Open with → Change All.</source>
+        <translation>要更改 %1 的应用，请在访达中选择一个文件 → 显示简介 → 打开方式 → 全部更改。</translation>
+    </message>
+    <message>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
+        <translation>桌面环境未接受此更改。要更改 %1 的应用，请使用桌面的默认应用程序设置或文件管理器的“打开方式”对话框。</translation>
+    </message>
+    <message>
+        <source>Cannot reveal the application.</source>
+        <translation>无法显示该应用程序。</translation>
+    </message>
+    <message>
+        <source>Change default app</source>
+        <translation>更改默认应用</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, select a file in Finder → Get Info → Open with → Change All.</source>
+        <translation>系统始终为每种格式保留一个默认应用，因此默认应用不能设为“无”。要更改 %1 的应用，请在访达中选择一个文件 → 显示简介 → 打开方式 → 全部更改。</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
+        <translation>系统始终为每种格式保留一个默认应用，因此默认应用不能设为“无”。要更改 %1 的应用，请通过“打开选择器”选择另一个应用，或使用桌面的默认应用程序设置。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Open picker</source>
+        <translation>打开选择器</translation>
+    </message>
+    <message>
+        <source>Choose the default application to open %1 files:</source>
+        <translation>选择打开 %1 文件的默认应用程序：</translation>
+    </message>
+    <message>
+        <source>Choose other app…</source>
+        <translation>选择其他应用…</translation>
+    </message>
+    <message>
+        <source>Set as default app</source>
+        <translation>设为默认应用</translation>
+    </message>
+    <message>
+        <source>Choose Application</source>
+        <translation>选择应用程序</translation>
+    </message>
+    <message>
+        <source>Current default</source>
+        <translation>当前默认</translation>
+    </message>
+    <message>
+        <source>File associations</source>
+        <translation>文件关联</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Default application</source>
+        <translation>默认应用程序</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Image formats (%1)</source>
+        <translation>图片格式（%1）</translation>
+    </message>
+    <message>
+        <source>Video formats (%1)</source>
+        <translation>视频格式（%1）</translation>
+    </message>
+    <message>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also select a file in Finder → Get Info → Open with → Change All. Only formats listed below are registered; video codecs depend on the system.</source>
+        <translation>勾选表示 Orvex 是该格式当前的默认应用。勾选即可立即设置。你也可以在访达中选择一个文件 → 显示简介 → 打开方式 → 全部更改。只注册下面列出的格式；视频编解码取决于系统。</translation>
+    </message>
+    <message>
+        <source>Show application in Finder</source>
+        <translation>在访达中显示应用程序</translation>
+    </message>
+    <message>
+        <source>Run the packaged .app to configure associations. Install it in Applications first.</source>
+        <translation>请运行打包好的 .app 来设置关联。请先将其安装到“应用程序”文件夹。</translation>
+    </message>
+    <message>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <translation>勾选表示 Orvex 是该格式当前的默认应用。勾选即可立即设置。你也可以在桌面的默认应用程序设置或文件管理器的“打开方式”对话框中选择默认应用。只注册下面列出的格式；视频编解码取决于系统。</translation>
+    </message>
+    <message>
+        <source>Show application in file manager</source>
+        <translation>在文件管理器中显示应用程序</translation>
+    </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure associations.</source>
+        <translation>请从 Orvex 的程序文件夹（Orvex.app）启动 Orvex，再设置关联。</translation>
+    </message>
+    <message>
+        <source>Change ›</source>
+        <translation>更改 ›</translation>
+    </message>
+    <message>
+        <source>Open system default settings</source>
+        <translation>打开系统默认设置</translation>
+    </message>
+    <message>
+        <source>Change with “Open with”</source>
+        <translation>通过“打开方式”更改</translation>
+    </message>
+    <message>
+        <source>Welcome to Orvex</source>
+        <translation>欢迎使用 Orvex</translation>
+    </message>
+    <message>
+        <source>Installation complete. Use “Set as default app” to open images and videos with Orvex, or tick individual formats below. You can skip this and return to More → Settings → File associations later.</source>
+        <translation>安装完成。使用“设为默认应用”即可用 Orvex 打开图片和视频，也可以在下方勾选单个格式。你可以跳过此步骤，稍后在 更多 → 设置 → 文件关联 中设置。</translation>
+    </message>
+    <message>
+        <source>Drag Orvex.app into Applications first, then quit this copy and launch the installed app. File associations will be offered there; do not associate files with a copy on the disk image.</source>
+        <translation>请先将 Orvex.app 拖到“应用程序”文件夹，然后退出此副本并启动已安装的应用。文件关联将在那里提供；请勿将文件关联到磁盘映像中的副本。</translation>
+    </message>
+    <message>
+        <source>Move the Orvex.app program folder into the Applications folder of your home folder first, then quit this copy and start the moved one. File associations will be offered there; do not associate files with a copy on a removable disk or in a download folder.</source>
+        <translation>请先将 Orvex.app 程序文件夹移动到你主文件夹中的 Applications 文件夹，然后退出此副本并启动移动后的程序。文件关联将在那里提供；请勿将文件关联到可移动磁盘或下载文件夹中的副本。</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -274,6 +461,97 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>无法重命名配对视频，且文件无法恢复原名称。文件保留新名称。</translation>
+    </message>
+</context>
+<context>
+    <name>FirstRunAssociationDialog</name>
+    <message>
+        <source>Make Orvex your default image viewer</source>
+        <translation>将 Orvex 设为默认图片查看器</translation>
+    </message>
+    <message>
+        <source>Ticked formats will open with Orvex when double-clicked; all are ticked by default. You can change this any time in Settings → File associations. This prompt appears only once.</source>
+        <translation>勾选的格式在双击时将用 Orvex 打开；默认全部勾选。你可以随时在 设置 → 文件关联 中更改。此提示只出现一次。</translation>
+    </message>
+    <message>
+        <source>Image formats (%1)</source>
+        <translation>图片格式（%1）</translation>
+    </message>
+    <message>
+        <source>Video formats (%1)</source>
+        <translation>视频格式（%1）</translation>
+    </message>
+    <message>
+        <source>Unticked formats are left unchanged</source>
+        <translation>未勾选的格式保持不变</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>暂不</translation>
+    </message>
+    <message>
+        <source>Set as default</source>
+        <translation>设为默认</translation>
+    </message>
+    <message>
+        <source>Setup complete</source>
+        <translation>设置完成</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Open system settings</source>
+        <translation>打开系统设置</translation>
+    </message>
+    <message>
+        <source>Select none</source>
+        <translation>全不选</translation>
+    </message>
+    <message>
+        <source>Signature format</source>
+        <translation>特色格式</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Setting…</source>
+        <translation>正在设置…</translation>
+    </message>
+    <message>
+        <source>Setting defaults did not finish. Nothing was changed; you can try again later in Settings → File associations.</source>
+        <translation>默认设置未完成。未作任何更改；你可以稍后在 设置 → 文件关联 中重试。</translation>
+    </message>
+    <message>
+        <source>All %1 formats now open with Orvex when double-clicked.</source>
+        <translation>全部 %1 种格式现在双击时都会用 Orvex 打开。</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>请从“应用程序”文件夹运行打包好的 Orvex.app 来设置文件关联。</translation>
+    </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure file associations.</source>
+        <translation>请从 Orvex 的程序文件夹（Orvex.app）启动 Orvex，再设置文件关联。</translation>
+    </message>
+    <message>
+        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or Finder → Get Info → Open with → Change All.</source>
+        <translation>%1 种格式中，%2 种现在会用 Orvex 打开。其余 %3 种无法自动更新；你可以在 设置 → 文件关联 或 访达 → 显示简介 → 打开方式 → 全部更改 中更改。</translation>
+    </message>
+    <message>
+        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>%1 种格式中，%2 种现在会用 Orvex 打开。其余 %3 种无法自动更新；你可以在 设置 → 文件关联 或桌面的默认应用程序设置中更改。</translation>
+    </message>
+    <message>
+        <source>Set as default (%1)</source>
+        <translation>已设为默认（%1）</translation>
+    </message>
+    <message>
+        <source>Not applied (%1)</source>
+        <translation>未应用（%1）</translation>
     </message>
 </context>
 <context>

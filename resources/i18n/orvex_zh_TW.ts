@@ -103,6 +103,18 @@
         <source>macOS did not apply the change. You can change it in Finder → Get Info → Open with → Change All.</source>
         <translation>macOS 未套用此變更。你可以在「Finder」→「取得資訊」→「打開檔案的應用程式」→「全部更改」中修改。</translation>
     </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure file associations.</source>
+        <translation>請從 Orvex 的程式資料夾（Orvex.app）啟動 Orvex，再設定檔案關聯。</translation>
+    </message>
+    <message>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <translation>桌面環境未套用此變更；此格式仍由 %1 開啟。你可以在桌面的預設應用程式設定或檔案管理員的「開啟方式」對話框中變更。</translation>
+    </message>
+    <message>
+        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <translation>桌面環境未套用此變更。你可以在桌面的預設應用程式設定或檔案管理員的「開啟方式」對話框中變更。</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerDialog</name>
@@ -230,6 +242,181 @@
     </message>
 </context>
 <context>
+    <name>FileAssociationSettings</name>
+    <message>
+        <source>System managed</source>
+        <translation>由系統管理</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
+        <translation>系統一律為每種格式保留一個預設應用程式，因此無法清除整個分組。請使用某一列的「變更」將該格式切換到其他應用程式。</translation>
+    </message>
+    <message>
+        <source>Setting…</source>
+        <translation>正在設定…</translation>
+    </message>
+    <message>
+        <source>Updating default applications…</source>
+        <translation>正在更新預設應用程式…</translation>
+    </message>
+    <message>
+        <source>Could not update default applications.</source>
+        <translation>無法更新預設應用程式。</translation>
+    </message>
+    <message>
+        <source>Updated %1 formats. %2 did not take effect: %3</source>
+        <translation>已更新 %1 種格式。%2 種未生效：%3</translation>
+    </message>
+    <message>
+        <source>Default application updated for %1 formats.</source>
+        <translation>已為 %1 種格式更新預設應用程式。</translation>
+    </message>
+    <message>
+        <source>The list has been refreshed after the “Open with” choice for %1.</source>
+        <translation>已依 %1 的「開啟方式」選擇重新整理清單。</translation>
+    </message>
+    <message>
+        <source>No change was made for %1.</source>
+        <translation>%1 未做任何變更。</translation>
+    </message>
+    <message>
+        <source>To change the app for %1, select a file in Finder → Get Info → Open with → Change All.</source>
+        <translation>若要變更 %1 的 App，請在 Finder 中選取檔案 → 取得資訊 → 打開檔案的應用程式 → 全部更改。</translation>
+    </message>
+    <message>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
+        <translation>桌面環境未接受此變更。若要變更 %1 的應用程式，請使用桌面的預設應用程式設定或檔案管理員的「開啟方式」對話框。</translation>
+    </message>
+    <message>
+        <source>Cannot reveal the application.</source>
+        <translation>無法顯示該應用程式。</translation>
+    </message>
+    <message>
+        <source>Change default app</source>
+        <translation>變更預設應用程式</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, select a file in Finder → Get Info → Open with → Change All.</source>
+        <translation>系統一律為每種格式保留一個預設 App，因此預設值不能設為「無」。若要變更 %1 的 App，請在 Finder 中選取檔案 → 取得資訊 → 打開檔案的應用程式 → 全部更改。</translation>
+    </message>
+    <message>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
+        <translation>系統一律為每種格式保留一個預設應用程式，因此預設值不能設為「無」。若要變更 %1 的應用程式，請透過「開啟選擇器」選擇另一個，或使用桌面的預設應用程式設定。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Open picker</source>
+        <translation>開啟選擇器</translation>
+    </message>
+    <message>
+        <source>Choose the default application to open %1 files:</source>
+        <translation>選擇開啟 %1 檔案的預設應用程式：</translation>
+    </message>
+    <message>
+        <source>Choose other app…</source>
+        <translation>選擇其他應用程式…</translation>
+    </message>
+    <message>
+        <source>Set as default app</source>
+        <translation>設為預設應用程式</translation>
+    </message>
+    <message>
+        <source>Choose Application</source>
+        <translation>選擇應用程式</translation>
+    </message>
+    <message>
+        <source>Current default</source>
+        <translation>目前預設</translation>
+    </message>
+    <message>
+        <source>File associations</source>
+        <translation>檔案關聯</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>類型</translation>
+    </message>
+    <message>
+        <source>Default application</source>
+        <translation>預設應用程式</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>重新整理</translation>
+    </message>
+    <message>
+        <source>Image formats (%1)</source>
+        <translation>圖片格式（%1）</translation>
+    </message>
+    <message>
+        <source>Video formats (%1)</source>
+        <translation>影片格式（%1）</translation>
+    </message>
+    <message>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also select a file in Finder → Get Info → Open with → Change All. Only formats listed below are registered; video codecs depend on the system.</source>
+        <translation>勾選表示 Orvex 是該格式目前的預設 App。勾選即可立即設定。你也可以在 Finder 中選取檔案 → 取得資訊 → 打開檔案的應用程式 → 全部更改。只會註冊下方列出的格式；影片編解碼取決於系統。</translation>
+    </message>
+    <message>
+        <source>Show application in Finder</source>
+        <translation>在 Finder 中顯示應用程式</translation>
+    </message>
+    <message>
+        <source>Run the packaged .app to configure associations. Install it in Applications first.</source>
+        <translation>請執行封裝好的 .app 來設定關聯。請先將其安裝到「應用程式」檔案夾。</translation>
+    </message>
+    <message>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <translation>勾選表示 Orvex 是該格式目前的預設應用程式。勾選即可立即設定。你也可以在桌面的預設應用程式設定或檔案管理員的「開啟方式」對話框中選擇預設值。只會註冊下方列出的格式；影片編解碼取決於系統。</translation>
+    </message>
+    <message>
+        <source>Show application in file manager</source>
+        <translation>在檔案管理員中顯示應用程式</translation>
+    </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure associations.</source>
+        <translation>請從 Orvex 的程式資料夾（Orvex.app）啟動 Orvex，再設定關聯。</translation>
+    </message>
+    <message>
+        <source>Change ›</source>
+        <translation>變更 ›</translation>
+    </message>
+    <message>
+        <source>Open system default settings</source>
+        <translation>開啟系統預設設定</translation>
+    </message>
+    <message>
+        <source>Change with “Open with”</source>
+        <translation>透過「開啟方式」變更</translation>
+    </message>
+    <message>
+        <source>Welcome to Orvex</source>
+        <translation>歡迎使用 Orvex</translation>
+    </message>
+    <message>
+        <source>Installation complete. Use “Set as default app” to open images and videos with Orvex, or tick individual formats below. You can skip this and return to More → Settings → File associations later.</source>
+        <translation>安裝完成。使用「設為預設應用程式」即可用 Orvex 開啟圖片和影片，也可以在下方勾選個別格式。你可以略過此步驟，稍後在 更多 → 設定 → 檔案關聯 中設定。</translation>
+    </message>
+    <message>
+        <source>Drag Orvex.app into Applications first, then quit this copy and launch the installed app. File associations will be offered there; do not associate files with a copy on the disk image.</source>
+        <translation>請先將 Orvex.app 拖到「應用程式」檔案夾，然後結束此副本並啟動已安裝的 App。檔案關聯會在那裡提供；請勿將檔案關聯到磁碟映像中的副本。</translation>
+    </message>
+    <message>
+        <source>Move the Orvex.app program folder into the Applications folder of your home folder first, then quit this copy and start the moved one. File associations will be offered there; do not associate files with a copy on a removable disk or in a download folder.</source>
+        <translation>請先將 Orvex.app 程式資料夾移到你主資料夾中的 Applications 資料夾，然後結束此副本並啟動移動後的程式。檔案關聯會在那裡提供；請勿將檔案關聯到卸除式磁碟或下載資料夾中的副本。</translation>
+    </message>
+</context>
+<context>
     <name>FileRename</name>
     <message>
         <source>File name cannot be empty</source>
@@ -274,6 +461,97 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>無法重新命名配對影片，且檔案無法恢復原名稱。檔案保留新名稱。</translation>
+    </message>
+</context>
+<context>
+    <name>FirstRunAssociationDialog</name>
+    <message>
+        <source>Make Orvex your default image viewer</source>
+        <translation>將 Orvex 設為預設圖片檢視器</translation>
+    </message>
+    <message>
+        <source>Ticked formats will open with Orvex when double-clicked; all are ticked by default. You can change this any time in Settings → File associations. This prompt appears only once.</source>
+        <translation>勾選的格式在按兩下時會以 Orvex 開啟；預設全部勾選。你可以隨時在 設定 → 檔案關聯 中變更。此提示只會出現一次。</translation>
+    </message>
+    <message>
+        <source>Image formats (%1)</source>
+        <translation>圖片格式（%1）</translation>
+    </message>
+    <message>
+        <source>Video formats (%1)</source>
+        <translation>影片格式（%1）</translation>
+    </message>
+    <message>
+        <source>Unticked formats are left unchanged</source>
+        <translation>未勾選的格式維持不變</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>暫不</translation>
+    </message>
+    <message>
+        <source>Set as default</source>
+        <translation>設為預設</translation>
+    </message>
+    <message>
+        <source>Setup complete</source>
+        <translation>設定完成</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Open system settings</source>
+        <translation>開啟系統設定</translation>
+    </message>
+    <message>
+        <source>Select none</source>
+        <translation>全不選</translation>
+    </message>
+    <message>
+        <source>Signature format</source>
+        <translation>特色格式</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>全選</translation>
+    </message>
+    <message>
+        <source>Setting…</source>
+        <translation>正在設定…</translation>
+    </message>
+    <message>
+        <source>Setting defaults did not finish. Nothing was changed; you can try again later in Settings → File associations.</source>
+        <translation>預設值設定未完成。未做任何變更；你可以稍後在 設定 → 檔案關聯 中重試。</translation>
+    </message>
+    <message>
+        <source>All %1 formats now open with Orvex when double-clicked.</source>
+        <translation>全部 %1 種格式現在按兩下時都會以 Orvex 開啟。</translation>
+    </message>
+    <message>
+        <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
+        <translation>請從「應用程式」檔案夾執行封裝好的 Orvex.app 來設定檔案關聯。</translation>
+    </message>
+    <message>
+        <source>Start Orvex from its program folder (Orvex.app) to configure file associations.</source>
+        <translation>請從 Orvex 的程式資料夾（Orvex.app）啟動 Orvex，再設定檔案關聯。</translation>
+    </message>
+    <message>
+        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or Finder → Get Info → Open with → Change All.</source>
+        <translation>%1 種格式中，%2 種現在會以 Orvex 開啟。其餘 %3 種無法自動更新；你可以在 設定 → 檔案關聯 或 Finder → 取得資訊 → 打開檔案的應用程式 → 全部更改 中變更。</translation>
+    </message>
+    <message>
+        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>%1 種格式中，%2 種現在會以 Orvex 開啟。其餘 %3 種無法自動更新；你可以在 設定 → 檔案關聯 或桌面的預設應用程式設定中變更。</translation>
+    </message>
+    <message>
+        <source>Set as default (%1)</source>
+        <translation>已設為預設（%1）</translation>
+    </message>
+    <message>
+        <source>Not applied (%1)</source>
+        <translation>未套用（%1）</translation>
     </message>
 </context>
 <context>

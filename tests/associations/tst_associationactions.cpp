@@ -110,15 +110,17 @@ private slots:
         QTest::addColumn<QString>("app");
         QTest::addColumn<QString>("shortText"); // null = none
         QTest::addColumn<QString>("detail");
-        const QString notApplied = QStringLiteral("macOS did not apply the change. You can change it in Finder → Get "
-                                                  "Info → Open with → Change All.");
+        // The texts name what a user has on this system: the desktop's settings and the file manager.
+        const QString notApplied = QStringLiteral("The desktop did not apply the change. You can change it in your "
+                                                  "desktop's default applications settings or in the file manager's "
+                                                  "“Open With” dialog.");
         const QString unavailable =
-            QStringLiteral("Run the packaged Orvex.app from Applications to configure file associations.");
+            QStringLiteral("Start Orvex from its program folder (Orvex.app) to configure file associations.");
         QTest::newRow("ok") << "ok" << "" << QString() << notApplied;
         QTest::newRow("not effective, named")
             << "not-effective" << "Image Viewer" << "Not applied"
-            << "macOS did not apply the change; this format is still opened by Image Viewer. You can change it in "
-               "Finder → Get Info → Open with → Change All.";
+            << "The desktop did not apply the change; this format is still opened by Image Viewer. You can change it "
+               "in your desktop's default applications settings or in the file manager's “Open With” dialog.";
         QTest::newRow("not effective, no name") << "not-effective" << "" << "Not applied" << notApplied;
         QTest::newRow("unavailable ignores the name") << "unavailable" << "Image Viewer" << "Use system settings"
                                                       << unavailable;
@@ -187,6 +189,9 @@ private slots:
                                    QStringLiteral("Orvex.app"), {"image/gif"});
         XdgSandbox::addApplication(m_sandbox->userApplications(), QStringLiteral("viewer"), QStringLiteral("Viewer"),
                                    {"image/png"});
+        // The desktop knows applications by their folder's cache.
+        XdgSandbox::write(m_sandbox->userApplications() + QStringLiteral("/mimeinfo.cache"),
+                          "[MIME Cache]\nimage/gif=lookalike.desktop;\nimage/png=viewer.desktop;\n");
         const QVector<association_actions::AssociationState> states =
             association_actions::queryStates({"GIF", "png", "zzqx"});
         QCOMPARE(states.size(), 3);

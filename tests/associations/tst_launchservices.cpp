@@ -109,7 +109,8 @@ private slots:
         QVERIFY(entry.contains(" %F\n"));
         const QString package = m_sandbox->dataHome() + QStringLiteral("/mime/packages/local.quorvelind.viewer.xml");
         QVERIFY(QFileInfo::exists(package));
-        QVERIFY(QFileInfo::exists(m_sandbox->dataHome() + QStringLiteral("/mime/mime.cache")));
+        // The database is rebuilt by a process nobody waits for.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_sandbox->dataHome() + QStringLiteral("/mime/mime.cache")), 30000);
 
         const QDateTime written = QFileInfo(entryPath).lastModified();
         const QDateTime packageWritten = QFileInfo(package).lastModified();
@@ -117,6 +118,63 @@ private slots:
         macRegisterApplicationBundle();
         QCOMPARE(QFileInfo(entryPath).lastModified(), written);
         QCOMPARE(QFileInfo(package).lastModified(), packageWritten);
+
+        launch_services::setExecutableFolderForTesting(m_sandbox->bundles());
+        QCOMPARE(macApplicationBundleURL().toLocalFile(), bundle);
+    }
+
+    // The entry is written when it is missing or names another program, and otherwise left as it is, also
+    // when the user changed it.
+    void registrationWritesTheEntryOnlyWhenNeeded()
+    {
+        const QString bundle = bundleBesideExecutable();
+        const QString entryPath = m_sandbox->userApplications() + QLatin1Char('/') + OrvexDesktop;
+        macRegisterApplicationBundle();
+        QVERIFY(XdgSandbox::read(entryPath).contains(bundle.toUtf8() + "/Contents/MacOS/Orvex %F"));
+
+        const QByteArray edited = XdgSandbox::read(entryPath) + "NoDisplay=true\n";
+        XdgSandbox::write(entryPath, edited);
+        macRegisterApplicationBundle();
+        QCOMPARE(XdgSandbox::read(entryPath), edited);
+
+        const QString moved = m_sandbox->bundles() + QStringLiteral("/moved");
+        XdgSandbox::addBundle(moved + QStringLiteral("/Orvex.app"));
+        launch_services::setExecutableFolderForTesting(moved);
+        macRegisterApplicationBundle();
+        QVERIFY(XdgSandbox::read(entryPath).contains(moved.toUtf8() + "/Orvex.app/Contents/MacOS/Orvex %F"));
+        QVERIFY(!XdgSandbox::read(entryPath).contains("NoDisplay"));
+    }
+
+    // A program folder whose path holds blanks or a percent sign: the Exec line quotes and doubles them as
+    // the desktop-entry rules say, the bundle is found again from it, and the desktop's own library agrees
+    // with this program on whether the entry can open the format.
+    void programPathsWithReservedCharacters_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("exec");
+        QTest::addColumn<bool>("desktopAccepts");
+        QTest::newRow("blank") << "my apps" << QByteArray("Exec=\"%1/my apps/Orvex.app/Contents/MacOS/Orvex\" %F")
+                               << true;
+        QTest::newRow("percent") << "50%off" << QByteArray("Exec=%1/50%%off/Orvex.app/Contents/MacOS/Orvex %F") << false;
+        QTest::newRow("both") << "a b%c" << QByteArray("Exec=\"%1/a b%%c/Orvex.app/Contents/MacOS/Orvex\" %F") << false;
+    }
+
+    void programPathsWithReservedCharacters()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, exec);
+        QFETCH(bool, desktopAccepts);
+        const QString root = m_sandbox->bundles() + QLatin1Char('/') + folder;
+        const QString bundle = XdgSandbox::addBundle(root + QStringLiteral("/Orvex.app"));
+        launch_services::setExecutableFolderForTesting(root);
+        const bool changed = macSetDefaultFileAssociations({"png"}).isEmpty();
+        const QByteArray entry = XdgSandbox::read(m_sandbox->userApplications() + QLatin1Char('/') + OrvexDesktop);
+        QVERIFY2(entry.contains(QString::fromLatin1(exec).arg(m_sandbox->bundles()).toUtf8() + '\n'), entry.constData());
+
+        // What this program reports is what the desktop opens.
+        QCOMPARE(changed, desktopAccepts);
+        QCOMPARE(macIsOrvexDefaultForExtension(QStringLiteral("png")), desktopAccepts);
+        QCOMPARE(m_sandbox->gioDefault(QStringLiteral("image/png")) == OrvexDesktop, desktopAccepts);
 
         launch_services::setExecutableFolderForTesting(m_sandbox->bundles());
         QCOMPARE(macApplicationBundleURL().toLocalFile(), bundle);
@@ -140,6 +198,7 @@ private slots:
             QVERIFY2(macIsOrvexDefaultForExtension(extension), qPrintable(extension));
             QCOMPARE(macDefaultApplicationForExtension(extension), QStringLiteral("Orvex"));
             QCOMPARE(m_sandbox->xdgMimeDefault(macContentTypeForExtension(extension)), OrvexDesktop);
+            QCOMPARE(m_sandbox->gioDefault(macContentTypeForExtension(extension)), OrvexDesktop);
         }
     }
 
@@ -198,35 +257,84 @@ private slots:
         QVERIFY(!macSetDefaultApplicationForExtension(QStringLiteral("png"), OrvexId, QString()));
     }
 
+    // What this program names as a type's default is what the desktop's library names, in the plain cases
+    // and in the corner cases where a shell-script reader (xdg-mime) differs: repeated groups and keys (the
+    // later value wins), an entry whose TryExec or Exec program is missing, [Removed Associations], list
+    // values with blanks, carriage returns, and a type with no application of its own (its parent type's).
     void readingFollowsTheDesktopsOrder_data()
     {
-        QTest::addColumn<QString>("file");    // relative to the sandbox; "-" = none
+        QTest::addColumn<QString>("file"); // relative to the sandbox; "-" = none
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("handler");
-        QTest::newRow("nothing configured, first declaring entry") << "-" << QByteArray() << "alpha";
+        QTest::addColumn<bool>("xdgMimeAgrees");
+        const QString png = QStringLiteral("image/png");
+        const QString user = QStringLiteral("home/.config/mimeapps.list");
+        QTest::newRow("nothing configured, no cache") << "-" << QByteArray() << png << "" << false;
         QTest::newRow("system list") << "etc/xdg/mimeapps.list"
-                                     << QByteArray("[Default Applications]\nimage/png=beta.desktop;\n") << "beta";
-        QTest::newRow("system list naming a missing entry") << "etc/xdg/mimeapps.list"
-                                     << QByteArray("[Default Applications]\nimage/png=gone.desktop;\n") << "alpha";
+                                     << QByteArray("[Default Applications]\nimage/png=beta.desktop;\n") << png << "beta" << true;
+        QTest::newRow("system list naming a missing entry")
+            << "etc/xdg/mimeapps.list" << QByteArray("[Default Applications]\nimage/png=gone.desktop;beta.desktop;\n")
+            << png << "beta" << false;
         QTest::newRow("applications folder list") << "usr/share/applications/mimeapps.list"
-                                     << QByteArray("[Default Applications]\nimage/png=beta.desktop;\n") << "beta";
+                                     << QByteArray("[Default Applications]\nimage/png=beta.desktop;\n") << png << "beta" << true;
         QTest::newRow("cache") << "usr/share/applications/mimeinfo.cache"
-                               << QByteArray("[MIME Cache]\nimage/png=beta.desktop;alpha.desktop;\n") << "beta";
-        QTest::newRow("added association is no default") << "home/.config/mimeapps.list"
-                               << QByteArray("[Added Associations]\nimage/png=beta.desktop;\n") << "alpha";
+                               << QByteArray("[MIME Cache]\nimage/png=beta.desktop;alpha.desktop;\n") << png << "beta" << true;
+        QTest::newRow("added association") << user << QByteArray("[Added Associations]\nimage/png=beta.desktop;\n")
+                                           << png << "beta" << false;
+        QTest::newRow("repeated group, the later one wins")
+            << user << QByteArray("[Default Applications]\nimage/png=alpha.desktop;\n[Added Associations]\n"
+                                  "[Default Applications]\nimage/png=beta.desktop;\n") << png << "beta" << false;
+        QTest::newRow("repeated group adds a type")
+            << user << QByteArray("[Default Applications]\nimage/gif=alpha.desktop;\n[Added Associations]\n"
+                                  "[Default Applications]\nimage/png=beta.desktop;\n") << png << "beta" << true;
+        QTest::newRow("repeated key") << user << QByteArray("[Default Applications]\nimage/png=alpha.desktop;\n"
+                                                            "image/png=beta.desktop;\n") << png << "beta" << false;
+        QTest::newRow("try-exec program missing")
+            << user << QByteArray("[Default Applications]\nimage/png=tryexec.desktop;beta.desktop;\n") << png << "beta"
+            << false;
+        QTest::newRow("exec program missing")
+            << user << QByteArray("[Default Applications]\nimage/png=noexec.desktop;beta.desktop;\n") << png << "beta"
+            << false;
+        QTest::newRow("removed association hides the cache's")
+            << user << QByteArray("[Removed Associations]\nimage/png=alpha.desktop;\n") << png << "beta" << false;
+        QTest::newRow("removed association keeps a default")
+            << user << QByteArray("[Default Applications]\nimage/png=alpha.desktop;\n[Removed Associations]\n"
+                                  "image/png=alpha.desktop;\n") << png << "alpha" << true;
+        QTest::newRow("blanks around an entry") << user << QByteArray("[Default Applications]\n  image/png = beta.desktop ;\n")
+                                                << png << "alpha" << true;
+        QTest::newRow("carriage returns") << user << QByteArray("[Default Applications]\r\nimage/png=beta.desktop;\r\n")
+                                          << png << "beta" << true;
+        QTest::newRow("parent type") << user << QByteArray("[Default Applications]\ntext/plain=beta.desktop;\n")
+                                     << "image/svg+xml" << "beta" << false;
     }
 
     void readingFollowsTheDesktopsOrder()
     {
         QFETCH(QString, file);
         QFETCH(QByteArray, content);
+        QFETCH(QString, type);
         QFETCH(QString, handler);
-        XdgSandbox::addApplication(m_sandbox->userApplications(), QStringLiteral("alpha"), QStringLiteral("Alpha"), {"image/png"});
-        XdgSandbox::addApplication(m_sandbox->systemApplications(), QStringLiteral("beta"), QStringLiteral("Beta"), {"image/png"});
+        QFETCH(bool, xdgMimeAgrees);
+        const QStringList png{"image/png"};
+        XdgSandbox::addApplication(m_sandbox->userApplications(), QStringLiteral("alpha"), QStringLiteral("Alpha"), png);
+        XdgSandbox::addApplication(m_sandbox->systemApplications(), QStringLiteral("beta"), QStringLiteral("Beta"), png);
+        XdgSandbox::addApplication(m_sandbox->systemApplications(), QStringLiteral("tryexec"), QStringLiteral("T"), png,
+                                   "TryExec=/nonexistent/viewer\n");
+        XdgSandbox::write(m_sandbox->systemApplications() + QStringLiteral("/noexec.desktop"),
+                          "[Desktop Entry]\nType=Application\nName=N\nExec=/nonexistent/viewer %F\nMimeType=image/png;\n");
+        // The user's cache lists alpha; the system's lists beta.
+        if (!file.endsWith(QLatin1String("mimeinfo.cache")) && file != QLatin1String("-")) {
+            XdgSandbox::write(m_sandbox->userApplications() + QStringLiteral("/mimeinfo.cache"),
+                              "[MIME Cache]\nimage/png=alpha.desktop;beta.desktop;\n");
+        }
         if (file != QLatin1String("-"))
             XdgSandbox::write(m_sandbox->path() + QLatin1Char('/') + file, content);
-        QCOMPARE(launch_services::defaultHandlerForMimeType(QStringLiteral("image/png")), handler);
-        QCOMPARE(m_sandbox->xdgMimeDefault(QStringLiteral("image/png")), handler + QStringLiteral(".desktop"));
+        const QString expected = handler.isEmpty() ? QString() : handler + QStringLiteral(".desktop");
+        QCOMPARE(m_sandbox->gioDefault(type), expected);
+        QCOMPARE(launch_services::defaultHandlerForMimeType(type), handler);
+        if (xdgMimeAgrees)
+            QCOMPARE(m_sandbox->xdgMimeDefault(type), expected);
     }
 
     void candidateOrder()
@@ -273,10 +381,12 @@ private slots:
         qputenv("XDG_DATA_DIRS", (qEnvironmentVariable("XDG_DATA_DIRS") + QLatin1Char(':') + cached).toUtf8());
         XdgSandbox::addApplication(cached + QStringLiteral("/applications"), QStringLiteral("cached"),
                                    QStringLiteral("Cached"), {"image/gif"});
+        XdgSandbox::write(cached + QStringLiteral("/applications/mimeinfo.cache"),
+                          "[MIME Cache]\nimage/gif=cached.desktop;\n");
         QStringList ids;
         for (const MacApplicationCandidate &candidate : macCandidateApplicationsForExtension(QStringLiteral("gif")))
             ids << candidate.bundleId;
-        QCOMPARE(m_sandbox->xdgMimeDefault(QStringLiteral("image/gif")), QStringLiteral("cached.desktop"));
+        QCOMPARE(m_sandbox->gioDefault(QStringLiteral("image/gif")), QStringLiteral("cached.desktop"));
         QCOMPARE(ids, QStringList({"cached"}));
 
         XdgSandbox::addApplication(m_sandbox->userApplications(), QStringLiteral("plain"), QStringLiteral("Plain"), {});

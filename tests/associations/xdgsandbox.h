@@ -80,26 +80,51 @@ public:
               "  <key>CFBundleName</key>\n  <string>Orvex</string>\n"
               "  <key>CFBundleIdentifier</key>\n  <string>"
                   + identifier.toUtf8() + "</string>\n</dict>\n</plist>\n");
-        write(path + QStringLiteral("/Contents/MacOS/Orvex"), "#!/bin/sh\n");
+        const QString program = path + QStringLiteral("/Contents/MacOS/Orvex");
+        write(program, "#!/bin/sh\n");
+        // The desktop only counts an entry whose program it can start.
+        QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+                                           | QFileDevice::ExeOther);
         return path;
     }
 
     // What xdg-mime, run in this sandbox with a plain environment, names as the type's default.
     QString xdgMimeDefault(const QString &mimeType) const
     {
-        QProcess process;
-        QProcessEnvironment environment;
-        environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-        for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
-            environment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
-        if (!process.waitForFinished(30000))
-            return QStringLiteral("<xdg-mime did not finish>");
-        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        return run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    }
+
+    // What GIO (the desktop library behind "gio open" and most desktops' file managers) names as the type's
+    // default: the desktop-file ID, or empty when it has none.
+    QString gioDefault(const QString &mimeType) const
+    {
+        const QString out = run(QStringLiteral("gio"), {QStringLiteral("mime"), mimeType});
+        const QString marker = QStringLiteral("”: ");
+        const QString first = out.section(QLatin1Char('\n'), 0, 0);
+        if (!first.startsWith(QLatin1String("Default application")))
+            return QString();
+        return first.mid(first.indexOf(marker) + marker.size()).trimmed();
     }
 
 private:
+    static QString run(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS",
+                                 "XDG_CURRENT_DESKTOP"}) {
+            if (qEnvironmentVariableIsSet(name))
+                environment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+        }
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        if (!process.waitForFinished(30000))
+            return QStringLiteral("<%1 did not finish>").arg(program);
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+
     QTemporaryDir m_dir;
     QString m_home;
     QString m_dataHome;

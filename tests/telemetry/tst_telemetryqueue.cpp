@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <optional>
 
 // The on-disk queue: what a queued event looks like on disk, how the queue stays short, and what the next
@@ -42,13 +44,13 @@ private slots:
         QCOMPARE(QDir(client.directory()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
     }
 
-    // A folder that existed with looser permissions is closed again when an event is queued.
-    void folderPermissionsRestored()
+    // The mode is set on a folder the client makes; one that was there keeps the mode it has.
+    void existingFolderKeepsItsMode()
     {
         QVERIFY(QDir().mkpath(TelemetryFixture::queueFolder()));
-        QFile::setPermissions(TelemetryFixture::queueFolder(), QFileDevice::Permissions(0x7755));
+        QFile::setPermissions(TelemetryFixture::queueFolder(), QFileDevice::Permissions(0x7750));
         QVERIFY(StartupTelemetry().enqueueEvent(TelemetryFixture::choiceEvent()));
-        QCOMPARE(TelemetryFixture::mode(TelemetryFixture::queueFolder()), 0700);
+        QCOMPARE(TelemetryFixture::mode(TelemetryFixture::queueFolder()), 0750);
     }
 
     void refused_data()
@@ -190,6 +192,81 @@ private slots:
         QVERIFY(QDir(TelemetryFixture::queueFolder()).entryList({"*.json"}, QDir::AllEntries | QDir::System).isEmpty());
         QVERIFY(QFileInfo::exists(TelemetryFixture::queueFolder() + "/keep.txt"));
         QCOMPARE(m_world->service.requests().size(), 0);
+    }
+
+    // A symbolic link where the queue folder (or the program's own data folder above it) belongs leads
+    // nowhere: queuing, sending and clearing leave the folder it points to, its files and its mode alone.
+    void linkedQueueFolderIsNeverFollowed_data()
+    {
+        QTest::addColumn<bool>("linkAboveQueue"); // the program's data folder is the link, not the queue folder
+        QTest::addColumn<QString>("action");
+        for (const bool above : {false, true}) {
+            for (const char *action : {"enqueue", "flush", "stop"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(above ? "data folder" : "queue folder", action)))
+                    << above << QString::fromLatin1(action);
+        }
+    }
+
+    void linkedQueueFolderIsNeverFollowed()
+    {
+        QFETCH(bool, linkAboveQueue);
+        QFETCH(QString, action);
+        const QString victim = m_world->dir.filePath(QStringLiteral("victim"));
+        const QString victimFiles = linkAboveQueue ? victim + QStringLiteral("/startup-statistics-posthog") : victim;
+        QVERIFY(QDir().mkpath(victimFiles));
+        const QByteArray valid = TelemetryFixture::compact(TelemetryFixture::choiceEvent());
+        for (const char *name : {"mine.json", "other.json", "notes.txt"}) {
+            QFile file(victimFiles + QLatin1Char('/') + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(valid);
+        }
+        QVERIFY(QFile::setPermissions(victimFiles, QFileDevice::Permissions(0x7755)));
+        const QString queue = TelemetryFixture::queueFolder();
+        const QString linkAt = linkAboveQueue ? QFileInfo(queue).path() : queue;
+        QVERIFY(QDir().mkpath(QFileInfo(linkAt).path()));
+        QVERIFY(QFile::link(victim, linkAt));
+
+        StartupTelemetry client;
+        QVERIFY(client.loadConfiguration());
+        if (action == QLatin1String("enqueue")) {
+            QVERIFY(!client.enqueueEvent(TelemetryFixture::choiceEvent()));
+        } else if (action == QLatin1String("flush")) {
+            client.flush();
+            QVERIFY(!client.batchInFlight());
+        } else {
+            QSettings().setValue("telemetry/startupEnabled", false);
+            client.stop();
+        }
+        QCOMPARE(QDir(victimFiles).entryList(QDir::Files).size(), 3);
+        QCOMPARE(QDir(victimFiles).entryList({"*.json"}, QDir::Files),
+                 QStringList({QStringLiteral("mine.json"), QStringLiteral("other.json")}));
+        QCOMPARE(TelemetryFixture::mode(victimFiles), 0755);
+        QVERIFY(QFileInfo(linkAt).isSymLink());
+        QCOMPARE(m_world->service.requests().size(), 0);
+    }
+
+    // A FIFO named like the configuration file is neither waited on nor read.
+    void fifoConfigurationIsRefused()
+    {
+        const QString path = m_world->dir.filePath(QStringLiteral("bin/telemetry.json"));
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        StartupTelemetry client;
+        QVERIFY(!client.loadConfiguration());
+        client.flush();
+        QVERIFY(!client.batchInFlight());
+    }
+
+    // A FIFO or a folder named like a queue file is left alone and never opened.
+    void fifoInTheQueueIsNotRead()
+    {
+        QVERIFY(QDir().mkpath(TelemetryFixture::queueFolder()));
+        QCOMPARE(::mkfifo(QFile::encodeName(TelemetryFixture::queueFolder() + "/pipe.json").constData(), 0600), 0);
+        StartupTelemetry client;
+        QVERIFY(client.loadConfiguration());
+        client.flush();
+        QVERIFY(!client.batchInFlight());
+        QVERIFY(client.enqueueEvent(TelemetryFixture::choiceEvent()));
     }
 };
 

@@ -1,0 +1,74 @@
+#include "app/regularfile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace regular_file {
+namespace {
+
+Stamp stampOf(const struct stat &info)
+{
+    Stamp result;
+    if (!S_ISREG(info.st_mode))
+        return result;
+    result.device = quint64(info.st_dev);
+    result.inode = quint64(info.st_ino);
+    result.size = qint64(info.st_size);
+    result.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return result;
+}
+
+} // namespace
+
+Stamp stamp(const QString &path)
+{
+    struct stat info;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return Stamp();
+    return stampOf(info);
+}
+
+bool read(const QString &path, qint64 maxBytes, QByteArray *content, Stamp *stampOut)
+{
+    content->clear();
+    if (stampOut)
+        *stampOut = Stamp();
+    if (path.isEmpty())
+        return false;
+    // Non-blocking: opening a FIFO for reading would otherwise wait for a writer that never comes.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    const Stamp found = ::fstat(fd, &info) == 0 ? stampOf(info) : Stamp();
+    if (found.size < 0 || found.size > maxBytes) {
+        ::close(fd);
+        return false;
+    }
+    // Read to the end, but never past one byte more than allowed: a file that grew since fstat is refused.
+    QByteArray bytes;
+    bytes.reserve(int(found.size));
+    char chunk[65536];
+    while (bytes.size() <= maxBytes) {
+        const ssize_t got = ::read(fd, chunk, size_t(qMin<qint64>(sizeof chunk, maxBytes + 1 - bytes.size())));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        bytes.append(chunk, int(got));
+    }
+    const qint64 total = bytes.size();
+    ::close(fd);
+    if (total > maxBytes)
+        return false;
+    *content = bytes;
+    if (stampOut)
+        *stampOut = found;
+    return true;
+}
+
+} // namespace regular_file

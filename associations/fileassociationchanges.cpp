@@ -1,0 +1,253 @@
+#include "associations/fileassociationsettings.h"
+
+#include "associations/launchservices.h"
+#include "telemetry/startuptelemetry.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QUrl>
+
+// What the association page reads and changes: the states, the changes of one format, a section or all,
+// and the reveal of the program.
+
+namespace {
+
+QString failureKey(const QString &extension)
+{
+    return QStringLiteral("associations/lastFailureStage/") + extension;
+}
+
+QStringList allExtensions()
+{
+    return *association_actions::cachedImageTypes() + *association_actions::cachedVideoTypes();
+}
+
+} // namespace
+
+void FileAssociationSettings::refresh()
+{
+    if (m_busy)
+        return;
+    QSettings settings;
+    const QVector<association_actions::AssociationState> states = association_actions::queryStates(allExtensions());
+    for (const association_actions::AssociationState &state : states) {
+        FileAssociationRow *row = m_rows.value(state.extension);
+        if (!row)
+            continue;
+        {
+            const QSignalBlocker blocker(row->m_check);
+            row->m_check->setChecked(state.isOurs);
+        }
+        row->m_appLabel->setText(state.defaultAppName.isEmpty() ? tr("System managed") : state.defaultAppName);
+        clearRowStage(row);
+        settings.remove(failureKey(state.extension));
+    }
+    syncSectionChecks();
+}
+
+void FileAssociationSettings::clearRowStage(FileAssociationRow *row)
+{
+    row->m_stage.clear();
+    row->m_currentApp.clear();
+    row->m_chip->hide();
+    row->m_reasonPanel->hide();
+}
+
+void FileAssociationSettings::syncSectionChecks()
+{
+    syncSectionCheckState(m_imageSectionCheck, *association_actions::cachedImageTypes());
+    syncSectionCheckState(m_videoSectionCheck, *association_actions::cachedVideoTypes());
+}
+
+void FileAssociationSettings::syncSectionCheckState(QCheckBox *check, const QStringList &extensions)
+{
+    if (!check)
+        return;
+    int ticked = 0;
+    for (const QString &extension : extensions) {
+        const FileAssociationRow *row = m_rows.value(extension);
+        if (row && row->m_check->isChecked())
+            ++ticked;
+    }
+    const QSignalBlocker blocker(check);
+    check->setCheckState(ticked == 0 ? Qt::Unchecked
+                         : ticked == extensions.size() ? Qt::Checked
+                                                       : Qt::PartiallyChecked);
+}
+
+void FileAssociationSettings::onSectionToggled(bool image)
+{
+    if (m_busy || (m_guideMode && !m_installed)) {
+        syncSectionChecks();
+        return;
+    }
+    const QStringList &extensions =
+        image ? *association_actions::cachedImageTypes() : *association_actions::cachedVideoTypes();
+    int ticked = 0;
+    for (const QString &extension : extensions) {
+        const FileAssociationRow *row = m_rows.value(extension);
+        if (row && row->m_check->isChecked())
+            ++ticked;
+    }
+    if (ticked < extensions.size()) {
+        startSet(extensions);
+        return;
+    }
+    syncSectionChecks();
+    m_statusLabel->setText(tr("The system always keeps one default app for each format, so a whole section cannot "
+                              "be cleared. Use a row's “Change” to switch a format to another app."));
+}
+
+void FileAssociationSettings::onRowToggled(const QString &extension, bool checked)
+{
+    FileAssociationRow *row = m_rows.value(extension);
+    if (m_busy) {
+        if (row) {
+            const QSignalBlocker blocker(row->m_check);
+            row->m_check->setChecked(!checked);
+        }
+        return;
+    }
+    if (checked) {
+        startSet({extension});
+        return;
+    }
+    // A format always keeps some default: unticking explains that instead of changing anything.
+    if (row) {
+        const QSignalBlocker blocker(row->m_check);
+        row->m_check->setChecked(true);
+    }
+    showUncheckDialog(extension);
+}
+
+void FileAssociationSettings::startSet(const QStringList &extensions)
+{
+    m_busy = true;
+    setControlsEnabled(false);
+    if (extensions.size() == 1) {
+        if (FileAssociationRow *row = m_rows.value(extensions.first()))
+            row->m_appLabel->setText(tr("Setting…"));
+        m_statusLabel->setText(QString());
+    } else {
+        m_statusLabel->setText(tr("Updating default applications…"));
+    }
+    const int requested = extensions.size();
+    QPointer<FileAssociationSettings> page(this);
+    association_actions::setDefaults(
+        extensions, this,
+        [page, requested](const QVector<association_actions::SetResult> &results, const QString &error) {
+            StartupTelemetry::noteAssociationResult(QStringLiteral("settings"), requested, results, !error.isEmpty());
+            if (page)
+                page->applyResults(results, error);
+        });
+}
+
+void FileAssociationSettings::setAllDefaults()
+{
+    if (m_guideMode && !m_installed)
+        return;
+    startSet(allExtensions());
+}
+
+void FileAssociationSettings::applyResults(const QVector<association_actions::SetResult> &results,
+                                           const QString &error)
+{
+    m_busy = false;
+    setControlsEnabled(true);
+    QSettings settings;
+    int count = 0;
+    QStringList failed;
+    for (const association_actions::SetResult &result : results) {
+        if (result.ok) {
+            settings.remove(failureKey(result.extension));
+            ++count;
+        } else {
+            failed.append(QLatin1Char('.') + result.extension);
+        }
+    }
+    settings.sync();
+    refresh();
+    if (!error.isEmpty()) {
+        m_statusLabel->setText(tr("Could not update default applications."));
+        m_statusLabel->setToolTip(error);
+        return;
+    }
+    m_statusLabel->setToolTip(QString());
+    if (!failed.isEmpty()) {
+        m_statusLabel->setText(tr("Updated %1 formats. %2 did not take effect: %3")
+                                   .arg(QString::number(count), QString::number(failed.size()),
+                                        failed.join(QStringLiteral(", "))));
+    } else {
+        m_statusLabel->setText(tr("Default application updated for %1 formats.").arg(QString::number(count)));
+    }
+}
+
+void FileAssociationSettings::onRowChangeRequested(const QString &extension)
+{
+    const int outcome = showMacOpenWithDialog(extension);
+    const QString dotted = QLatin1Char('.') + extension;
+    if (outcome == 1) {
+        m_statusLabel->setText(tr("The list has been refreshed after the “Open with” choice for %1.").arg(dotted));
+        refresh();
+    } else if (outcome == 0) {
+        m_statusLabel->setText(tr("No change was made for %1.").arg(dotted));
+    } else {
+#ifdef Q_OS_MACOS
+        m_statusLabel->setText(
+            tr("To change the app for %1, select a file in Finder → Get Info → Open with → Change All.").arg(dotted));
+#else
+        m_statusLabel->setText(tr("The desktop did not accept the change. To change the app for %1, use your "
+                                  "desktop's default applications settings or the file manager's “Open With” dialog.")
+                                   .arg(dotted));
+#endif
+    }
+}
+
+void FileAssociationSettings::revealApplication()
+{
+    QString folder = launch_services::executableFolder();
+    QDir dir(folder);
+    if (dir.dirName() == QLatin1String("MacOS") && dir.cdUp() && dir.cdUp())
+        folder = dir.absolutePath();
+    const QString target =
+        folder.endsWith(QLatin1String(".app")) ? folder : launch_services::executablePath();
+
+#ifdef Q_OS_MACOS
+    if (!QProcess::startDetached(QStringLiteral("/usr/bin/open"), {QStringLiteral("-R"), target}))
+        m_statusLabel->setText(tr("Cannot reveal the application."));
+#else
+    // The session's file manager shows the program selected in its folder; without one, the folder opens
+    // in whatever application the desktop uses for folders.
+    const auto openFolder = [target] {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(target).absolutePath()));
+    };
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        if (!openFolder())
+            m_statusLabel->setText(tr("Cannot reveal the application."));
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(target).toString(QUrl::FullyEncoded)} << QString();
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, openFolder] {
+        watcher->deleteLater();
+        if (watcher->isError() && !openFolder())
+            m_statusLabel->setText(tr("Cannot reveal the application."));
+    });
+#endif
+}

@@ -1,0 +1,344 @@
+#include "app/viewertheme.h"
+#include "app/widgettesthelpers.h"
+#include "associations/fileassociationsettings.h"
+#include "associations/launchservices.h"
+#include "media/supportedmedia.h"
+#include "xdgsandbox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <optional>
+
+namespace {
+const QString OrvexDesktop = QStringLiteral("local.quorvelind.viewer.desktop");
+
+// Runs action on the next modal dialog once it is up (the code under test waits in its exec meanwhile).
+void onNextDialog(std::function<void(QDialog *)> action)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action(dialog);
+    });
+    poll->start();
+}
+
+QPushButton *buttonWithText(QWidget *root, const QString &text)
+{
+    for (QPushButton *button : root->findChildren<QPushButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+} // namespace
+
+// The association page on the real desktop layer: a throw-away home with fixture applications, this
+// program's bundle beside the executable, and GIO asked what the desktop would open after each change.
+class FileAssociationSettingsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::optional<XdgSandbox> m_sandbox;
+    QTemporaryDir m_settings;
+    QString m_bundle;
+
+    QCheckBox *rowCheck(FileAssociationSettings &page, const QString &extension)
+    {
+        for (QCheckBox *check : page.findChildren<QCheckBox *>(QStringLiteral("associationCheck"))) {
+            if (check->text() == QLatin1Char('.') + extension)
+                return check;
+        }
+        return nullptr;
+    }
+
+    QLabel *status(FileAssociationSettings &page)
+    {
+        return page.findChild<QLabel *>(QStringLiteral("settingsTestStatus"));
+    }
+
+    QLabel *appLabel(FileAssociationSettings &page, const QString &extension)
+    {
+        return rowCheck(page, extension)->parentWidget()->findChild<QLabel *>(QStringLiteral("associationApp"));
+    }
+
+    QString gio(const QString &extension) const { return m_sandbox->gioDefault(macContentTypeForExtension(extension)); }
+
+    // The page as the settings dialog shows it: on the dialog's background, with its caption styles.
+    static void grabPage(const QString &name)
+    {
+        QWidget host;
+        host.setObjectName(QStringLiteral("associationHost"));
+        host.setAttribute(Qt::WA_StyledBackground);
+        viewer_theme::applyStyle(&host, QStringLiteral(
+            "QWidget#associationHost { background: #2b2b2b; }"
+            "QLabel { color: #eeeeee; }"
+            "QLabel#settingsTitle { color: #eeeeee; font-size: 18px; font-weight: 600; }"
+            "QLabel#settingsSubtitle, QLabel#settingsTestStatus { color: #9aa3ad; }"));
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *page = new FileAssociationSettings(&host);
+        layout->addWidget(page);
+        host.resize(720, 640);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        grabBoth(host, name);
+    }
+
+    static void grabBoth(QWidget &widget, const QString &name)
+    {
+        QVERIFY(widget_test::saveScreen(widget.grab(), name + (viewer_theme::isDark() ? "_dark" : "_light")));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        widget_test::isolateSettings(m_settings.path());
+        m_sandbox.emplace();
+    }
+
+    void init()
+    {
+        m_sandbox->reset();
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        const QString folder = m_sandbox->bundles() + QStringLiteral("/bin");
+        m_bundle = XdgSandbox::addBundle(folder + QStringLiteral("/Orvex.app"));
+        launch_services::setExecutableFolderForTesting(folder);
+        launch_services::setApplicationChooserForTesting({});
+        const QStringList types{"image/png", "image/jpeg", "image/gif", "image/webp", "video/mp4"};
+        XdgSandbox::addApplication(m_sandbox->systemApplications(), QStringLiteral("viewer"), QStringLiteral("Viewer"), types);
+        XdgSandbox::addApplication(m_sandbox->systemApplications(), QStringLiteral("painter"), QStringLiteral("Painter"),
+                                   types);
+        XdgSandbox::write(m_sandbox->systemConfig() + QStringLiteral("/mimeapps.list"),
+                          "[Default Applications]\nimage/png=viewer.desktop;\nimage/gif=viewer.desktop;\n");
+        viewer_theme::setMode(QStringLiteral("dark"));
+    }
+
+    // 21 rows in two sections, in the suffix lists' order, with their descriptions and current applications.
+    void rowsAndSections()
+    {
+        FileAssociationSettings page;
+        const QList<QLabel *> sections = page.findChildren<QLabel *>(QStringLiteral("associationSection"));
+        QCOMPARE(sections.size(), 2);
+        QCOMPARE(sections.at(0)->text(), QStringLiteral("Image formats (14)"));
+        QCOMPARE(sections.at(1)->text(), QStringLiteral("Video formats (7)"));
+        QStringList order;
+        for (QWidget *row : page.findChildren<QWidget *>(QStringLiteral("associationRow")))
+            order << row->findChild<QCheckBox *>(QStringLiteral("associationCheck"))->text();
+        QCOMPARE(order, QStringList({".png", ".jpg", ".jpeg", ".bmp", ".gif", ".webp", ".tif", ".tiff", ".svg", ".livp",
+                                     ".heic", ".heif", ".hif", ".avif", ".mp4", ".m4v", ".mov", ".mkv", ".webm", ".avi",
+                                     ".wmv"}));
+        const QWidget *jpeg = rowCheck(page, "jpeg")->parentWidget();
+        QCOMPARE(jpeg->findChild<QLabel *>(QStringLiteral("associationMeta"))->text(), QStringLiteral("JPEG image"));
+        QCOMPARE(appLabel(page, "png")->text(), QStringLiteral("Viewer"));
+        QCOMPARE(appLabel(page, "bmp")->text(), QStringLiteral("System managed"));
+        QVERIFY(!rowCheck(page, "png")->isChecked());
+        QVERIFY(status(page)->text().isEmpty());
+        QVERIFY(rowCheck(page, "png")->isEnabled());
+
+        grabPage("association_page");
+    }
+
+    void rowsAndSectionsLight()
+    {
+        viewer_theme::setMode(QStringLiteral("light"));
+        grabPage("association_page");
+    }
+
+    // One row, a section and all formats go through the real layer; the page reads back what the desktop says.
+    void changes_data()
+    {
+        QTest::addColumn<QString>("how"); // "row", "section" or "all"
+        QTest::addColumn<QStringList>("expectedSet");
+        QTest::addColumn<QString>("statusText");
+        const QStringList images = supported_media::imageTypes();
+        QTest::newRow("one row") << "row" << QStringList{"png"} << "Default application updated for 1 formats.";
+        QTest::newRow("image section") << "section" << images << "Default application updated for 14 formats.";
+        QTest::newRow("all") << "all" << images + supported_media::videoTypes()
+                             << "Default application updated for 21 formats.";
+    }
+
+    void changes()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, expectedSet);
+        QFETCH(QString, statusText);
+        FileAssociationSettings page;
+        if (how == QLatin1String("row"))
+            rowCheck(page, "png")->click();
+        else if (how == QLatin1String("section"))
+            page.findChildren<QCheckBox *>(QStringLiteral("associationCheck")).first()->click();
+        else
+            buttonWithText(&page, QStringLiteral("Set as default app"))->click();
+        QCOMPARE(status(page)->text(), statusText);
+        for (const QString &extension : supported_media::imageTypes() + supported_media::videoTypes()) {
+            const bool set = expectedSet.contains(extension);
+            QVERIFY2(rowCheck(page, extension)->isChecked() == set, qPrintable(extension));
+            if (set) {
+                QCOMPARE(appLabel(page, extension)->text(), QStringLiteral("Orvex"));
+                QCOMPARE(gio(extension), OrvexDesktop);
+            }
+        }
+        QCOMPARE(gio("gif") == OrvexDesktop, expectedSet.contains("gif"));
+    }
+
+    // Two types that a desktop-specific list keeps for another application are named in the status line.
+    void changeThatDoesNotTakeEffectNamesTheFormats()
+    {
+        qputenv("XDG_CURRENT_DESKTOP", "Foo");
+        XdgSandbox::write(m_sandbox->configHome() + QStringLiteral("/foo-mimeapps.list"),
+                          "[Default Applications]\nimage/webp=painter.desktop;\nimage/avif=painter.desktop;\n");
+        FileAssociationSettings page;
+        buttonWithText(&page, QStringLiteral("Set as default app"))->click();
+        QCOMPARE(status(page)->text(), QStringLiteral("Updated 19 formats. 2 did not take effect: .webp, .avif"));
+        QVERIFY(!rowCheck(page, "webp")->isChecked());
+        QCOMPARE(appLabel(page, "webp")->text(), QStringLiteral("Painter"));
+        QCOMPARE(gio("webp"), QStringLiteral("painter.desktop"));
+        QVERIFY(rowCheck(page, "png")->isChecked());
+    }
+
+    // Unticking never changes anything: the tick comes back and the explanation opens; "Cancel" ends it,
+    // "Open picker" opens the chooser for the same format.
+    void uncheckDialog()
+    {
+        const QStringList modes{"dark", "light"};
+        for (const QString &mode : modes) {
+            viewer_theme::setMode(mode);
+            FileAssociationSettings page;
+            if (!rowCheck(page, "png")->isChecked())
+                rowCheck(page, "png")->click();
+            QVERIFY(rowCheck(page, "png")->isChecked());
+            const QByteArray before = XdgSandbox::read(m_sandbox->configHome() + QStringLiteral("/mimeapps.list"));
+            QString text;
+            onNextDialog([&](QDialog *dialog) {
+                QCOMPARE(dialog->objectName(), QStringLiteral("associationUncheckDialog"));
+                text = dialog->findChildren<QLabel *>().last()->text();
+                grabBoth(*dialog, "association_uncheck_dialog");
+                buttonWithText(dialog, QStringLiteral("Cancel"))->click();
+            });
+            rowCheck(page, "png")->click();
+            QVERIFY(text.contains(QLatin1String(".png")));
+            QVERIFY(!text.contains(QLatin1String("Finder")));
+            QVERIFY(rowCheck(page, "png")->isChecked());
+            QCOMPARE(XdgSandbox::read(m_sandbox->configHome() + QStringLiteral("/mimeapps.list")), before);
+        }
+
+        FileAssociationSettings page;
+        QVERIFY(rowCheck(page, "png")->isChecked());
+        QString chooserSubtitle;
+        onNextDialog([&](QDialog *dialog) {
+            onNextDialog([&](QDialog *chooser) {
+                chooserSubtitle = chooser->findChild<QLabel *>(QStringLiteral("openWithSubtitle"))->text();
+                chooser->reject();
+            });
+            buttonWithText(dialog, QStringLiteral("Open picker"))->click();
+        });
+        rowCheck(page, "png")->click();
+        QCOMPARE(chooserSubtitle, QStringLiteral("Choose the default application to open .png files:"));
+        QCOMPARE(status(page)->text(), QStringLiteral("No change was made for .png."));
+    }
+
+    // The chooser marks the current default, proposes the first other application, sets on double-click,
+    // and adds a picked application at the front.
+    void chooser()
+    {
+        const QStringList modes{"dark", "light"};
+        for (const QString &mode : modes) {
+            viewer_theme::setMode(mode);
+            FileAssociationSettings page;
+            QStringList items;
+            QString proposed;
+            onNextDialog([&](QDialog *dialog) {
+                auto *list = dialog->findChild<QListWidget *>(QStringLiteral("openWithList"));
+                for (int i = 0; i < list->count(); ++i)
+                    items << list->item(i)->text();
+                proposed = list->currentItem()->data(Qt::UserRole).toString();
+                grabBoth(*dialog, "association_chooser");
+                dialog->reject();
+            });
+            rowCheck(page, "png")->parentWidget()->findChild<QPushButton *>(QStringLiteral("associationLink"))->click();
+            QCOMPARE(items.value(0), QStringLiteral("Viewer  (Current default)"));
+            QCOMPARE(items.value(1), QStringLiteral("Orvex"));
+            QVERIFY(items.contains(QStringLiteral("Painter")));
+            QCOMPARE(proposed, launch_services::orvexBundleId());
+        }
+
+        FileAssociationSettings page;
+        onNextDialog([&](QDialog *dialog) {
+            auto *list = dialog->findChild<QListWidget *>(QStringLiteral("openWithList"));
+            QListWidgetItem *painter = list->findItems(QStringLiteral("Painter"), Qt::MatchExactly).value(0);
+            QVERIFY(painter);
+            // A double-click: the press makes the item current, the second click accepts.
+            const QRect rect = list->visualItemRect(painter);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        });
+        rowCheck(page, "gif")->parentWidget()->findChild<QPushButton *>(QStringLiteral("associationLink"))->click();
+        QCOMPARE(status(page)->text(), QStringLiteral("The list has been refreshed after the “Open with” choice for .gif."));
+        QCOMPARE(appLabel(page, "gif")->text(), QStringLiteral("Painter"));
+        QCOMPARE(gio("gif"), QStringLiteral("painter.desktop"));
+
+        // "Choose other app…": an application outside every applications folder joins the list, selected.
+        const QString picked = XdgSandbox::addApplication(m_sandbox->path() + QStringLiteral("/elsewhere"),
+                                                          QStringLiteral("picked"), QStringLiteral("Picked"), {});
+        launch_services::setApplicationChooserForTesting([picked](const QString &) { return picked; });
+        QStringList afterPick;
+        onNextDialog([&](QDialog *dialog) {
+            auto *list = dialog->findChild<QListWidget *>(QStringLiteral("openWithList"));
+            buttonWithText(dialog, QStringLiteral("Choose other app…"))->click();
+            for (int i = 0; i < list->count(); ++i)
+                afterPick << list->item(i)->text();
+            QCOMPARE(list->currentRow(), 0);
+            buttonWithText(dialog, QStringLiteral("Choose other app…"))->click(); // the same again: no second row
+            QCOMPARE(list->count(), afterPick.size());
+            buttonWithText(dialog, QStringLiteral("Set as default app"))->click();
+        });
+        rowCheck(page, "webp")->parentWidget()->findChild<QPushButton *>(QStringLiteral("associationLink"))->click();
+        QCOMPARE(afterPick.value(0), QStringLiteral("Picked"));
+        QCOMPARE(gio("webp"), QStringLiteral("picked.desktop"));
+        QCOMPARE(appLabel(page, "webp")->text(), QStringLiteral("Picked"));
+    }
+
+    // Without a program folder nothing can be changed: the status says so and the change controls are off,
+    // while the states are still shown.
+    void noProgramFolder()
+    {
+        launch_services::setExecutableFolderForTesting(m_sandbox->path() + QStringLiteral("/nowhere"));
+        FileAssociationSettings page;
+        QVERIFY(!status(page)->text().isEmpty());
+        QVERIFY(!status(page)->text().contains(QLatin1String("Applications")));
+        QVERIFY(!rowCheck(page, "png")->isEnabled());
+        QVERIFY(!buttonWithText(&page, QStringLiteral("Set as default app"))->isEnabled());
+        QVERIFY(buttonWithText(&page, QStringLiteral("Refresh"))->isEnabled());
+        QCOMPARE(appLabel(page, "png")->text(), QStringLiteral("Viewer"));
+
+        // The guide mode of a copy still to be moved keeps the change controls off as well.
+        launch_services::setExecutableFolderForTesting(QFileInfo(m_bundle).path());
+        FileAssociationSettings guided;
+        guided.setInstallationGuide(false);
+        guided.setLanguage(QStringLiteral("en-US"));
+        QCOMPARE(guided.findChild<QLabel *>(QStringLiteral("settingsTitle"))->text(), QStringLiteral("Welcome to Orvex"));
+        QVERIFY(!rowCheck(guided, "png")->isEnabled());
+        guided.setInstallationGuide(true);
+        QVERIFY(rowCheck(guided, "png")->isEnabled());
+    }
+};
+
+QTEST_MAIN(FileAssociationSettingsTest)
+#include "tst_fileassociationsettings.moc"
