@@ -107,7 +107,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     if (updates::UpdateService *service = updates::UpdateService::instance()) {
         connect(service, &updates::UpdateService::changed, this, &MainWindow::refreshUpdateTitleButton);
-        connect(service, &updates::UpdateService::progress, this, &MainWindow::onUpdateServiceProgress);
+        connect(service, &updates::UpdateService::progress, this, &MainWindow::onUpdateProgress);
     }
 
     qApp->installEventFilter(this);
@@ -140,15 +140,6 @@ MainWindow::~MainWindow()
     ::cancel(m_slideNeighborCancel);
     ::cancel(m_prefetchCancel);
     ::cancel(m_scanCancel);
-}
-
-void MainWindow::onUpdateServiceProgress(qint64 received, qint64 total)
-{
-    const int percent = total >= 1 ? int(qBound<qint64>(0, received * 100 / total, 100)) : -1;
-    if (percent == m_updateProgress)
-        return;
-    m_updateProgress = percent;
-    refreshUpdateTitleButton();
 }
 
 void MainWindow::buildUi()

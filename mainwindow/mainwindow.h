@@ -239,15 +239,24 @@ public:
     // The key map after its gates: what a key with these modifiers means in this context.
     static ViewerKeyAction viewerKeyAction(const ViewerKeyContext &context, int key, Qt::KeyboardModifiers modifiers);
 
-    // Update service seams (the window's side of an update restart).
+    // Updates (mainwindowupdates.cpp): the title-bar button, the exit question before an install and the
+    // viewing session kept over an update restart.
     void refreshUpdateTitleButton();
     void onUpdateTitleButtonClicked();
     void hideUpdateTitleButton();
+    // The service's download progress; the button repaints at most once per whole percent.
     void onUpdateProgress(qint64 received, qint64 total);
+    // No work in progress, no unsaved edits and no modal dialog; asks and shows nothing.
     bool isUpdateIdle() const;
+    // Whether this window may close for an install now; a busy window says so in a toast.
     bool prepareUpdateExit();
+    void installUpdateAndQuit();
+    // Keeps the shown file with its view and strip state for the relaunch of the given build; removes a kept
+    // session when nothing is shown.
     void saveUpdateSession(qint64 build);
-    void restoreUpdateSession();
+    // Consumes a kept session; true when it started reopening its file.
+    bool restoreUpdateSession();
+    UpdateTitleButton *updateButton() const { return m_updateButton; }
 
     // The text shown for a failed AI request; it reads nothing of the window (the settings dialog's connection
     // test uses it too).
@@ -319,7 +328,6 @@ private:
     void buildTitleBar(class QVBoxLayout *root);
     void buildAssistantPanel();
     void fitWindowToScreen();
-    void onUpdateServiceProgress(qint64 received, qint64 total);
 
     // Wiring (mainwindowwiring.cpp).
     void connectWidgets();
@@ -331,6 +339,10 @@ private:
     void toggleThumbnailStrip();
     void toggleExtractText();
     void onThumbnailStripCollapsedChanged(bool collapsed);
+
+    // Updates (mainwindowupdates.cpp).
+    bool updateWorkRunning() const;
+    void clearPendingRestore();
 
     // Theme (mainwindowtexts.cpp).
     void applyAccent();

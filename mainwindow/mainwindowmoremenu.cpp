@@ -34,6 +34,7 @@ const QString kFolderIcon = QStringLiteral(":/icons/open_folder.svg");
 const QString kExportIcon = QStringLiteral(":/icons/download.svg");
 const QString kSettingsIcon = QStringLiteral(":/icons/settings.svg");
 const QString kFeedbackIcon = QStringLiteral(":/icons/feedback.svg");
+const QString kCheckUpdateIcon = QStringLiteral(":/icons/check_update.svg");
 
 // The one local path of a drop: exactly one URL, naming a local file or folder; empty otherwise.
 QString singleLocalPath(const QMimeData *data)
@@ -103,6 +104,9 @@ void MainWindow::configureMoreMenu()
     exportSeparator->setVisible(false);
     QAction *settings = add(kSettingsIcon, uiText(QStringLiteral("settings")), QStringLiteral("settingsAction"));
     connect(settings, &QAction::triggered, this, [this] { showSettingsDialog(false, false); });
+    // Where the application menu of a global menu bar would hold it; Linux desktops seldom show one.
+    QAction *checkUpdates = add(kCheckUpdateIcon, tr("Check for updates…"), QStringLiteral("checkForUpdatesAction"));
+    connect(checkUpdates, &QAction::triggered, this, &MainWindow::checkForUpdatesFromMenu);
     QAction *feedback = add(kFeedbackIcon, uiText(QStringLiteral("feedback")), QStringLiteral("feedbackAction"));
     connect(feedback, &QAction::triggered, this, [this] {
         FeedbackDialog dialog(this);
@@ -126,6 +130,7 @@ void MainWindow::refreshMoreMenu()
     QAction *exportVideo = action("exportMotionVideoAction");
     QAction *settings = action("settingsAction");
     QAction *feedback = action("feedbackAction");
+    QAction *checkUpdates = action("checkForUpdatesAction");
     // The separator before the settings entry belongs to the exports.
     const QList<QAction *> actions = menu->actions();
     const int settingsIndex = actions.indexOf(settings);
@@ -159,6 +164,7 @@ void MainWindow::refreshMoreMenu()
     reveal->setText(uiText(QStringLiteral("openContainingFolder")));
     settings->setText(uiText(QStringLiteral("settings")));
     feedback->setText(uiText(QStringLiteral("feedback")));
+    checkUpdates->setText(tr("Check for updates…"));
 
     exportFrame->setIcon(viewerMenuIcon(kExportIcon));
     exportVideo->setIcon(viewerMenuIcon(kExportIcon));
@@ -166,6 +172,7 @@ void MainWindow::refreshMoreMenu()
     feedback->setIcon(viewerMenuIcon(kFeedbackIcon));
     open->setIcon(viewerMenuIcon(kOpenIcon));
     settings->setIcon(viewerMenuIcon(kSettingsIcon));
+    checkUpdates->setIcon(viewerMenuIcon(kCheckUpdateIcon));
 
     reveal->setEnabled(!m_currentPath.isEmpty());
 

@@ -71,7 +71,13 @@ int testQuitDelay()
 
 int run(ViewerApplication &application, const QStringList &arguments)
 {
-    updates::UpdateService service;
+    return runWithUpdateConfig(application, arguments, updates::UpdateConfig::fromBuild());
+}
+
+int runWithUpdateConfig(ViewerApplication &application, const QStringList &arguments,
+                        const updates::UpdateConfig &updateConfig)
+{
+    updates::UpdateService service(updateConfig, nullptr);
     if (!qEnvironmentVariableIsSet("ORVEX_AUTOMATED_TEST"))
         macRegisterApplicationBundle();
     MainWindow primary;

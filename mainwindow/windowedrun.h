@@ -7,6 +7,7 @@ class ViewerWindows;
 
 namespace updates {
 class UpdateService;
+struct UpdateConfig;
 }
 
 // The windowed run of the program: update service, primary window, window registry, open-file handling,
@@ -15,6 +16,9 @@ namespace windowed_run {
 
 // Runs the windows until the event loop ends and returns its exit code. Only the first path is opened.
 int run(ViewerApplication &application, const QStringList &paths);
+// The same with the update service pointed at other release endpoints (a test feed and key).
+int runWithUpdateConfig(ViewerApplication &application, const QStringList &paths,
+                        const updates::UpdateConfig &updateConfig);
 
 // The quit handler: closes every live window in registry order; the first window that refuses ends the
 // walk and vetoes the quit (false). Windows that closed before the refusal stay closed.

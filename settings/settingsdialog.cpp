@@ -9,9 +9,11 @@
 #include "app/uilanguage.h"
 #include "app/viewertheme.h"
 #include "media/samenamepairing.h"
-#include "settings/embeddedpages.h"
+#include "associations/fileassociationsettings.h"
 #include "settings/settingsowner.h"
 #include "telemetry/feedbackdialog.h"
+#include "telemetry/startuptelemetry.h"
+#include "updates/updatepanel.h"
 #include "updates/updateservice.h"
 
 #include <QCheckBox>
@@ -89,6 +91,17 @@ QLineEdit *makeField(QWidget *parent)
     field->setMinimumWidth(430);
     field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return field;
+}
+
+// A frameless, transparent scroll area around a page, so that the dialog keeps its size on a small screen.
+QScrollArea *makePageScroll(QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    viewer_theme::applyStyle(scroll, QStringLiteral("QScrollArea { background: transparent; border: 0; }")
+                                         + viewer_theme::scrollbars());
+    return scroll;
 }
 
 QLabel *makeLabel(const QString &objectName, QWidget *parent, bool wrap = false)
@@ -182,11 +195,7 @@ SettingsDialog::SettingsDialog(SettingsOwner *owner, bool welcome, bool about)
     content->addWidget(m_tabs, 1);
 
     // 7. "General / AI": a scroll area whose column is filled in step 12.
-    auto *scroll = new QScrollArea(m_tabs);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    viewer_theme::applyStyle(scroll, QStringLiteral("QScrollArea { background: transparent; border: 0; }")
-                                         + viewer_theme::scrollbars());
+    QScrollArea *scroll = makePageScroll(m_tabs);
     auto *general = new QWidget(scroll);
     general->setObjectName(QStringLiteral("settingsGeneralPage"));
     auto *generalColumn = new QVBoxLayout(general);
@@ -196,13 +205,16 @@ SettingsDialog::SettingsDialog(SettingsOwner *owner, bool welcome, bool about)
     m_tabs->addTab(scroll, tr("General / AI"));
 
     // 8. "File associations".
-    m_associations = embedded_pages::createAssociationPage(m_tabs);
-    embedded_pages::setAssociationLanguage(m_associations, m_language);
-    m_tabs->addTab(m_associations, tr("File associations"));
+    // The page lists its formats in a scroll area of its own; the outer one only matters on a small screen.
+    QScrollArea *associationScroll = makePageScroll(m_tabs);
+    m_associations = new FileAssociationSettings(m_tabs);
+    m_associations->setLanguage(m_language);
+    associationScroll->setWidget(m_associations);
+    m_tabs->addTab(associationScroll, tr("File associations"));
     if (welcome) {
-        embedded_pages::setAssociationGuide(m_associations, m_installed);
+        m_associations->setInstallationGuide(m_installed);
         setWindowTitle(tr("Welcome to Orvex"));
-        m_tabs->setCurrentWidget(m_associations);
+        m_tabs->setCurrentIndex(AssociationsTab);
     }
 
     // 9–10. "Appearance" and "About".
@@ -316,7 +328,7 @@ void SettingsDialog::buildGeneralPage()
     m_statisticsLabel = makeSettingsLabel(QString(), card);
     m_statistics = new QCheckBox(card);
     m_statistics->setObjectName(QStringLiteral("startupStatistics"));
-    m_statistics->setChecked(embedded_pages::statisticsEnabled());
+    m_statistics->setChecked(StartupTelemetry::enabled());
     form->addRow(m_statisticsLabel, m_statistics);
 
     m_viewerLabel = makeSettingsLabel(QString(), card);
@@ -424,7 +436,8 @@ void SettingsDialog::buildAppearancePage()
 
 void SettingsDialog::buildAboutPage()
 {
-    auto *page = new QWidget(m_tabs);
+    QScrollArea *scroll = makePageScroll(m_tabs);
+    auto *page = new QWidget(scroll);
     page->setObjectName(QStringLiteral("aboutPage"));
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 22, 24, 18);
@@ -450,7 +463,7 @@ void SettingsDialog::buildAboutPage()
     column->addSpacing(6);
 
     // The panel's restart action: the dialog closes first, then the install starts from the event loop.
-    m_updatePanel = embedded_pages::createUpdatePanel(
+    m_updatePanel = new UpdatePanel(
         [this] {
             reject();
             if (updates::UpdateService *service = updates::UpdateService::instance())
@@ -465,10 +478,11 @@ void SettingsDialog::buildAboutPage()
         "QPushButton#aboutFeedbackButton { border: 1px solid #454545; border-radius: 6px; color: #e4e4e4; "
         "min-height: 34px; min-width: 80px; padding: 0 12px; background: #292929; }"
         "QPushButton#aboutFeedbackButton:hover { background: #363636; }"));
-    embedded_pages::addUpdatePanelButton(m_updatePanel, m_feedback);
+    m_updatePanel->addActionButton(m_feedback);
     connect(m_feedback, &QPushButton::clicked, this, [this] { openFeedback(); });
     column->addStretch();
-    m_tabs->addTab(page, tr("About"));
+    scroll->setWidget(page);
+    m_tabs->addTab(scroll, tr("About"));
 }
 
 void SettingsDialog::openFeedback()
@@ -479,8 +493,7 @@ void SettingsDialog::openFeedback()
 
 void SettingsDialog::retranslateAboutPage()
 {
-    embedded_pages::setUpdatePanelEnglish(m_updatePanel,
-                                          !m_owner->language().startsWith(QLatin1String("zh"), Qt::CaseInsensitive));
+    m_updatePanel->setEnglish(!m_owner->language().startsWith(QLatin1String("zh"), Qt::CaseInsensitive));
     m_feedback->setText(m_owner->uiText(QStringLiteral("feedback")));
     QString version = QCoreApplication::applicationVersion();
     if (version.isEmpty())
@@ -530,7 +543,7 @@ void SettingsDialog::connectHandlers()
     m_network = new QNetworkAccessManager(this);
     connect(m_testButton, &QPushButton::clicked, this, [this] { startConnectionTest(); });
     connect(m_modeCombo, &SettingsComboBox::currentIndexChanged, this, [this] { applyThemeModeChange(); });
-    connect(m_statistics, &QCheckBox::toggled, this, [](bool on) { embedded_pages::setStatisticsEnabled(on); });
+    connect(m_statistics, &QCheckBox::toggled, this, [](bool on) { StartupTelemetry::setEnabled(on); });
     connect(m_newWindows, &QCheckBox::toggled, this, [](bool on) {
         QSettings settings;
         settings.setValue(QStringLiteral("viewer/openInNewWindow"), on);

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class FileAssociationSettings;
 class FramelessDialogTitleBar;
 class QCheckBox;
 class QDialogButtonBox;
@@ -22,6 +23,7 @@ class QTabWidget;
 class QTimer;
 class SettingsComboBox;
 class SettingsOwner;
+class UpdatePanel;
 
 // The one place where the user edits the program's preferences: language, same-name pairing, statistics,
 // new windows and the AI service ("General / AI"), default applications ("File associations"), theme and
@@ -155,7 +157,7 @@ private:
     QLabel *m_testStatus = nullptr;
 
     // File associations.
-    QWidget *m_associations = nullptr;
+    FileAssociationSettings *m_associations = nullptr;
 
     // Appearance.
     SettingsComboBox *m_modeCombo = nullptr;
@@ -167,7 +169,7 @@ private:
     QPushButton *m_preview = nullptr;
 
     // About.
-    QWidget *m_updatePanel = nullptr;
+    UpdatePanel *m_updatePanel = nullptr;
     QPushButton *m_feedback = nullptr;
     QLabel *m_version = nullptr;
     QLabel *m_description = nullptr;

@@ -3,7 +3,7 @@
 #include "ai/aiservice.h"
 #include "app/framelessdialogtitlebar.h"
 #include "app/settingscombobox.h"
-#include "settings/embeddedpages.h"
+#include "associations/fileassociationsettings.h"
 #include "settings/settingsowner.h"
 
 #include <QCheckBox>
@@ -45,7 +45,7 @@ void SettingsDialog::retranslate()
     m_tabs->setTabText(GeneralTab, tr("General / AI"));
     m_tabs->setTabText(AppearanceTab, tr("Appearance"));
     m_tabs->setTabText(AssociationsTab, tr("File associations"));
-    embedded_pages::setAssociationLanguage(m_associations, m_owner->language());
+    m_associations->setLanguage(m_owner->language());
     retranslateAppearancePage();
     const QString title = m_welcome ? tr("Welcome to Orvex") : tr("Orvex Settings");
     setWindowTitle(title);

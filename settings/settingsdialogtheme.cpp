@@ -5,7 +5,7 @@
 #include "app/settingscombobox.h"
 #include "app/viewertheme.h"
 #include "settings/colorpickerdialog.h"
-#include "settings/embeddedpages.h"
+#include "associations/fileassociationsettings.h"
 #include "settings/settingsowner.h"
 
 #include <QCheckBox>
@@ -144,7 +144,7 @@ void SettingsDialog::applyDialogTheme()
 
     // 8. The association page styles itself.
     if (m_associations)
-        embedded_pages::applyAssociationTheme(m_associations, m_accent);
+        m_associations->applyTheme(m_accent);
 
     // 9. Check boxes, except the association rows.
     const QString check = foreground == QLatin1String("white") ? QStringLiteral(":/icons/checkbox_check_light.svg")

@@ -189,10 +189,16 @@ void acknowledgeLaunchOf(const QString &bundle, qint64 pid)
 
 QString lastResultFor(const QString &bundle)
 {
+    return lastResultRecordFor(bundle).state;
+}
+
+LastInstallResult lastResultRecordFor(const QString &bundle)
+{
     const auto result = macupdate::readJSON(QDir(macupdate::updaterRoot()).filePath(QStringLiteral("result.json")));
     if (!result || bundle.isEmpty() || result->value(QStringLiteral("target")).toString() != bundle)
-        return QString();
-    return result->value(QStringLiteral("state")).toString(QStringLiteral(""));
+        return {};
+    return {result->value(QStringLiteral("state")).toString(QStringLiteral("")),
+            result->value(QStringLiteral("id")).toString()};
 }
 
 } // namespace installer
@@ -218,6 +224,11 @@ void MacUpdateInstaller::acknowledgeLaunch()
 QString MacUpdateInstaller::lastResult()
 {
     return installer::lastResultFor(bundlePath());
+}
+
+LastInstallResult MacUpdateInstaller::lastResultRecord()
+{
+    return installer::lastResultRecordFor(bundlePath());
 }
 
 } // namespace updates

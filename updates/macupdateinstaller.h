@@ -9,6 +9,13 @@
 
 namespace updates {
 
+// The update program's last result for this application: its state ("completed", "rolledBack", …; a null
+// string when there is no result for this bundle) and the transaction identifier it belongs to.
+struct LastInstallResult {
+    QString state;
+    QString id;
+};
+
 // The application's side of an update hand-over: whether this copy may update itself, staging a downloaded
 // archive, starting the update program in a private transaction folder, calling a prepared install off, the
 // health record after a relaunch, and the update program's last result. No function keeps state; stage,
@@ -34,6 +41,7 @@ public:
     static void acknowledgeLaunch();
     // The state of the update program's last result for this application, or a null string.
     static QString lastResult();
+    static LastInstallResult lastResultRecord();
 };
 
 // The same operations for an explicit bundle, key and process, which the static functions above fill in from
@@ -62,6 +70,7 @@ bool launchHelperFrom(const QString &bundle, qint64 pid, const QString &stagedBu
 bool safeTransactionFolder(const QString &folder);
 void acknowledgeLaunchOf(const QString &bundle, qint64 pid);
 QString lastResultFor(const QString &bundle);
+LastInstallResult lastResultRecordFor(const QString &bundle);
 
 } // namespace installer
 

@@ -35,6 +35,14 @@ QUrl plainUrl(const QString &host, const QString &path)
     return url;
 }
 
+// "https://<host>/#download".
+QUrl downloadSection(const QString &host)
+{
+    QUrl page = plainUrl(host, QStringLiteral("/"));
+    page.setFragment(QStringLiteral("download"));
+    return page;
+}
+
 QUrl rewriteDownloadUrl(const QUrl &assetUrl, const QString &source, const UpdateConfig &config)
 {
     static const QRegularExpression webPath(QStringLiteral("^/releases/") + kTagAndName);
@@ -108,9 +116,7 @@ QUrl downloadPageUrl(const UpdateConfig &config, const QString &source, const QU
     if (isOfficialFeedUrl(config.feedUrl, config)) {
         if (source == QLatin1String("github"))
             return latest;
-        QUrl page = plainUrl(config.webHost, QStringLiteral("/"));
-        page.setFragment(QStringLiteral("download"));
-        return page;
+        return downloadSection(config.webHost);
     }
     // The page goes to the system browser, so only a web address is handed on.
     if (manifestPage.isValid() && manifestPage.scheme() == QLatin1String("https") && !manifestPage.host().isEmpty())
@@ -147,6 +153,11 @@ QUrl archiveAddress(const QUrl &assetUrl, const QUrl &feedAddress, const QString
     QUrl name;
     name.setPath(address.fileName(QUrl::FullyDecoded));
     return base.resolved(name);
+}
+
+QUrl productDownloadPage(const UpdateConfig &config)
+{
+    return config.webHost.isEmpty() ? QUrl() : downloadSection(config.webHost);
 }
 
 QString downloadSource()

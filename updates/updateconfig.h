@@ -35,6 +35,9 @@ QUrl feedUrl(const QUrl &url, const QString &source, const UpdateConfig &config)
 // https page, else the latest release on the release-hosting service.
 QUrl downloadPageUrl(const UpdateConfig &config, const QString &source, const QUrl &manifestPage);
 
+// The product web site's download section, "https://<web host>/#download"; empty without a web host.
+QUrl productDownloadPage(const UpdateConfig &config);
+
 // Where the archive of assetUrl is fetched from for a feed and download source: for an official feed, the
 // release-hosting service ("github") or the product web host (anything else); any other address unchanged.
 QUrl officialDownloadUrl(const QUrl &assetUrl, const QUrl &feedAddress, const QString &source,

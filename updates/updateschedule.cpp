@@ -23,11 +23,30 @@ constexpr int kMaximumDoublings = 8;
 std::atomic<UpdateService::ResultSource> g_resultSource{nullptr};
 UpdateService::Timings g_timings;
 
-QString lastInstallResult()
+LastInstallResult lastInstallResult()
 {
     if (const UpdateService::ResultSource source = g_resultSource.load())
         return source();
-    return MacUpdateInstaller::lastResult();
+    return MacUpdateInstaller::lastResultRecord();
+}
+
+// The update program's result file stays as it is (it belongs to the update program, which reads it before
+// every install); which result this program has shown is kept in its own settings, so that a completion or
+// a rollback is reported at one start, not at every later one.
+const QString kReportedKey = QStringLiteral("updates/reportedResult");
+
+bool alreadyReported(const LastInstallResult &result)
+{
+    return !result.id.isEmpty() && QSettings().value(kReportedKey).toString() == result.id;
+}
+
+void markReported(const LastInstallResult &result)
+{
+    if (result.id.isEmpty())
+        return;
+    QSettings settings;
+    settings.setValue(kReportedKey, result.id);
+    settings.sync();
 }
 
 QTimer *namedTimer(QObject *owner, const QString &name, int milliseconds, bool singleShot)
@@ -68,12 +87,21 @@ void UpdateService::setLastResultSourceForTesting(ResultSource source)
 
 void UpdateService::reportLastInstall()
 {
-    const QString result = lastInstallResult();
+    const LastInstallResult last = lastInstallResult();
+    const QString &result = last.state;
     if (result == QLatin1String("completed")) {
+        if (alreadyReported(last))
+            return;
         setState(Completed, QStringLiteral("Update completed / 更新完成"));
+        markReported(last);
     } else if (result == QLatin1String("rolledBack")) {
+        if (alreadyReported(last))
+            return;
         fail(QStringLiteral("recovery"), QStringLiteral("RolledBack"), true);
+        markReported(last);
     } else if (result == QLatin1String("recoveryRequired")) {
+        // Not marked: the update program refuses every install until the recovery has run, so this stays true
+        // and is shown at every start.
         // Shown, not counted: only failed attempts of this program raise the back-off.
         m_error = UpdateError{QStringLiteral("recovery"), QStringLiteral("RecoveryRequired"), false, 0,
                               QStringLiteral("Download manually")};
@@ -88,10 +116,7 @@ void UpdateService::startTimers()
     // A relaunched version starts before it has confirmed itself; the update program records the completion a
     // moment later.
     QTimer *report = namedTimer(this, QStringLiteral("updateReportTimer"), timings.reportMs, true);
-    connect(report, &QTimer::timeout, this, [this] {
-        if (m_state == Idle && lastInstallResult() == QLatin1String("completed"))
-            setState(Completed, QStringLiteral("Update completed / 更新完成"));
-    });
+    connect(report, &QTimer::timeout, this, &UpdateService::reportCompletion);
     report->start();
 
     QTimer *ticker = namedTimer(this, QStringLiteral("updateTickTimer"), timings.tickMs, false);
@@ -101,6 +126,17 @@ void UpdateService::startTimers()
     QTimer *startup = namedTimer(this, QStringLiteral("updateStartupTimer"), timings.startupMs, true);
     connect(startup, &QTimer::timeout, this, &UpdateService::checkOnStartup);
     startup->start();
+}
+
+void UpdateService::reportCompletion()
+{
+    if (m_state != Idle)
+        return;
+    const LastInstallResult last = lastInstallResult();
+    if (last.state != QLatin1String("completed") || alreadyReported(last))
+        return;
+    setState(Completed, QStringLiteral("Update completed / 更新完成"));
+    markReported(last);
 }
 
 void UpdateService::checkOnStartup()

@@ -54,6 +54,10 @@ UpdateService *UpdateService::instance()
 
 void UpdateService::setState(State state, const QString &status)
 {
+    // A release in hand and ready to install leaves any earlier failure behind: a retry that got this far
+    // must not show the old failure again.
+    if (state == Ready)
+        m_error = UpdateError();
     m_state = state;
     m_status = status;
     emit changed();

@@ -132,6 +132,8 @@ public:
     void ignore();
     // The web page for a manual download.
     QUrl downloadPage() const;
+    // The product web site's download section (the panel's help link); empty when this build names no site.
+    QUrl productDownloadPage() const { return updates::productDownloadPage(m_config); }
     // Asked before the last window closes; false vetoes the close. In Ready it starts the quit-mode install,
     // which quits the program itself once the update program is ready.
     bool prepareForClose();
@@ -155,7 +157,7 @@ public:
     // Timings and the source of the update program's last result for services constructed afterwards; tests
     // shorten the timers and stand in for the result file of a bundle. nullptr restores the real source.
     static void setTimingsForTesting(const Timings &timings);
-    using ResultSource = QString (*)();
+    using ResultSource = LastInstallResult (*)();
     static void setLastResultSourceForTesting(ResultSource source);
 
     // Whether this copy may install updates (an installed direct distribution); tests stand in for a bundle.
@@ -177,6 +179,7 @@ private:
     struct Transfer;
 
     void reportLastInstall();
+    void reportCompletion();
     void startTimers();
     void checkOnStartup();
     void tick();

@@ -1703,6 +1703,62 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>Reports system version, architecture and app version once per launch. You can turn it off at any time.</source>
         <translation>Meldet einmal pro Start die Systemversion, die Architektur und die App-Version. Sie können das jederzeit abschalten.</translation>
     </message>
+    <message>
+        <source>No update notes yet.</source>
+        <translation>Noch keine Versionshinweise.</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Updating…</source>
+        <translation>Wird aktualisiert…</translation>
+    </message>
+    <message>
+        <source>Verifying update…</source>
+        <translation>Update wird geprüft…</translation>
+    </message>
+    <message>
+        <source>Restart to update</source>
+        <translation>Zum Aktualisieren neu starten</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Neu starten</translation>
+    </message>
+    <message>
+        <source>Preparing update…</source>
+        <translation>Update wird vorbereitet…</translation>
+    </message>
+    <message>
+        <source>Preparing…</source>
+        <translation>Vorbereitung…</translation>
+    </message>
+    <message>
+        <source>Update failed</source>
+        <translation>Update fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Hide update button</source>
+        <translation>Update-Schaltfläche ausblenden</translation>
+    </message>
+    <message>
+        <source>Hide update button. Enable it again in Settings &gt; About.</source>
+        <translation>Update-Schaltfläche ausblenden. Unter Einstellungen &gt; Über wieder einschalten.</translation>
+    </message>
+    <message>
+        <source>Downloaded. Restart to update.</source>
+        <translation>Heruntergeladen. Zum Aktualisieren neu starten.</translation>
+    </message>
+    <message>
+        <source>Wait for active tasks to finish, then retry update.</source>
+        <translation>Warten Sie, bis laufende Aufgaben fertig sind, und versuchen Sie das Update dann erneut.</translation>
+    </message>
+    <message>
+        <source>Reopen file after update</source>
+        <translation>Datei nach dem Update erneut öffnen</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -1777,6 +1833,157 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatePanel</name>
+    <message>
+        <source>Download manually</source>
+        <translation>Manuell herunterladen</translation>
+    </message>
+    <message>
+        <source>Direct</source>
+        <translation>Direkt</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Ausweichquelle</translation>
+    </message>
+    <message>
+        <source>Connection interrupted. Retry to resume the download.</source>
+        <translation>Verbindung unterbrochen. Erneut versuchen, um den Download fortzusetzen.</translation>
+    </message>
+    <message>
+        <source>Not enough disk space. Free some space and retry.</source>
+        <translation>Nicht genug Speicherplatz. Geben Sie Platz frei und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Update verification failed. Retry or download a fresh installer.</source>
+        <translation>Prüfung des Updates fehlgeschlagen. Versuchen Sie es erneut oder laden Sie ein neues Installationspaket herunter.</translation>
+    </message>
+    <message>
+        <source>Preparing the installer timed out. Your current version is unchanged. Please retry.</source>
+        <translation>Die Vorbereitung der Installation hat zu lange gedauert. Ihre aktuelle Version ist unverändert. Bitte erneut versuchen.</translation>
+    </message>
+    <message>
+        <source>The update was rolled back. Your previous version is safe. You can retry or download manually.</source>
+        <translation>Das Update wurde zurückgenommen. Ihre bisherige Version ist unversehrt. Sie können es erneut versuchen oder manuell herunterladen.</translation>
+    </message>
+    <message>
+        <source>Could not write the update. Check disk space and application folder permissions, or download manually.</source>
+        <translation>Das Update konnte nicht geschrieben werden. Prüfen Sie Speicherplatz und Rechte des Programmordners oder laden Sie es manuell herunter.</translation>
+    </message>
+    <message>
+        <source>Could not update Orvex. Please try again or download it manually.</source>
+        <translation>Orvex konnte nicht aktualisiert werden. Bitte erneut versuchen oder manuell herunterladen.</translation>
+    </message>
+    <message>
+        <source>The update could not finish. Your previous version backup is retained. Download the latest installer to repair the application.</source>
+        <translation>Das Update konnte nicht abgeschlossen werden. Die Sicherung Ihrer bisherigen Version bleibt erhalten. Laden Sie das neueste Installationspaket herunter, um das Programm zu reparieren.</translation>
+    </message>
+    <message>
+        <source>This update requires a newer system version.</source>
+        <translation>Dieses Update erfordert eine neuere Systemversion.</translation>
+    </message>
+    <message>
+        <source>Automatic updates are unavailable in this build.</source>
+        <translation>Automatische Updates sind in diesem Build nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation>Nach Updates suchen</translation>
+    </message>
+    <message>
+        <source>This copy was not installed by the Orvex installer, so it can only be updated manually.</source>
+        <translation>Diese Kopie wurde nicht mit dem Orvex-Installationsprogramm installiert und kann nur manuell aktualisiert werden.</translation>
+    </message>
+    <message>
+        <source>Checking for updates…</source>
+        <translation>Es wird nach Updates gesucht…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Orvex %1 is up to date.</source>
+        <translation>Orvex %1 ist auf dem neuesten Stand.</translation>
+    </message>
+    <message>
+        <source>%1 available  ·  current %2</source>
+        <translation>%1 verfügbar  ·  aktuell %2</translation>
+    </message>
+    <message>
+        <source>Download update</source>
+        <translation>Update laden</translation>
+    </message>
+    <message>
+        <source>Open download page</source>
+        <translation>Downloadseite öffnen</translation>
+    </message>
+    <message>
+        <source>Downloading update…</source>
+        <translation>Update wird heruntergeladen…</translation>
+    </message>
+    <message>
+        <source>Verifying update…</source>
+        <translation>Update wird geprüft…</translation>
+    </message>
+    <message>
+        <source>%1 downloaded. Quit to install without reopening, or restart to update now.</source>
+        <translation>%1 heruntergeladen. Beenden installiert ohne erneutes Öffnen, oder jetzt neu starten und aktualisieren.</translation>
+    </message>
+    <message>
+        <source>Restart to update</source>
+        <translation>Zum Aktualisieren neu starten</translation>
+    </message>
+    <message>
+        <source>Preparing update. You can continue using this window…</source>
+        <translation>Update wird vorbereitet. Sie können dieses Fenster weiter verwenden…</translation>
+    </message>
+    <message>
+        <source>Installing update…</source>
+        <translation>Update wird installiert…</translation>
+    </message>
+    <message>
+        <source>Updated to Orvex %1.</source>
+        <translation>Auf Orvex %1 aktualisiert.</translation>
+    </message>
+    <message>
+        <source>Update cancelled. The downloaded portion is kept for your next attempt.</source>
+        <translation>Update abgebrochen. Der bereits geladene Teil bleibt für den nächsten Versuch erhalten.</translation>
+    </message>
+    <message>
+        <source>Resume update</source>
+        <translation>Update fortsetzen</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Update history</source>
+        <translation>Update-Verlauf</translation>
+    </message>
+    <message>
+        <source>Download source</source>
+        <translation>Downloadquelle</translation>
+    </message>
+    <message>
+        <source>Applies to the next check or download. Downloaded packages are reused.</source>
+        <translation>Gilt ab der nächsten Suche oder dem nächsten Download. Bereits geladene Pakete werden wiederverwendet.</translation>
+    </message>
+    <message>
+        <source>Automatically check for and download updates</source>
+        <translation>Automatisch nach Updates suchen und sie laden</translation>
+    </message>
+    <message>
+        <source>Show Update in the title bar when a new version is available</source>
+        <translation>Bei einer neuen Version „Update“ in der Titelleiste zeigen</translation>
+    </message>
+    <message>
+        <source>Downloading update… %1</source>
+        <translation>Update wird heruntergeladen… %1</translation>
     </message>
 </context>
 <context>

@@ -1703,6 +1703,62 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <source>Reports system version, architecture and app version once per launch. You can turn it off at any time.</source>
         <translation>Informa de la versión del sistema, la arquitectura y la versión de la app una vez por inicio. Puedes desactivarlo en cualquier momento.</translation>
     </message>
+    <message>
+        <source>No update notes yet.</source>
+        <translation>Aún no hay notas de actualización.</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Actualizar</translation>
+    </message>
+    <message>
+        <source>Updating…</source>
+        <translation>Actualizando…</translation>
+    </message>
+    <message>
+        <source>Verifying update…</source>
+        <translation>Verificando la actualización…</translation>
+    </message>
+    <message>
+        <source>Restart to update</source>
+        <translation>Reiniciar para actualizar</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Reiniciar</translation>
+    </message>
+    <message>
+        <source>Preparing update…</source>
+        <translation>Preparando la actualización…</translation>
+    </message>
+    <message>
+        <source>Preparing…</source>
+        <translation>Preparando…</translation>
+    </message>
+    <message>
+        <source>Update failed</source>
+        <translation>Error al actualizar</translation>
+    </message>
+    <message>
+        <source>Hide update button</source>
+        <translation>Ocultar el botón de actualización</translation>
+    </message>
+    <message>
+        <source>Hide update button. Enable it again in Settings &gt; About.</source>
+        <translation>Ocultar el botón de actualización. Vuelve a activarlo en Ajustes &gt; Acerca de.</translation>
+    </message>
+    <message>
+        <source>Downloaded. Restart to update.</source>
+        <translation>Descargada. Reinicia para actualizar.</translation>
+    </message>
+    <message>
+        <source>Wait for active tasks to finish, then retry update.</source>
+        <translation>Espera a que terminen las tareas en curso y vuelve a intentar la actualización.</translation>
+    </message>
+    <message>
+        <source>Reopen file after update</source>
+        <translation>Volver a abrir el archivo tras la actualización</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -1777,6 +1833,157 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
     <message>
         <source>Close</source>
         <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatePanel</name>
+    <message>
+        <source>Download manually</source>
+        <translation>Descargar manualmente</translation>
+    </message>
+    <message>
+        <source>Direct</source>
+        <translation>Directa</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Alternativa</translation>
+    </message>
+    <message>
+        <source>Connection interrupted. Retry to resume the download.</source>
+        <translation>Conexión interrumpida. Vuelve a intentarlo para reanudar la descarga.</translation>
+    </message>
+    <message>
+        <source>Not enough disk space. Free some space and retry.</source>
+        <translation>No hay suficiente espacio en disco. Libera espacio y vuelve a intentarlo.</translation>
+    </message>
+    <message>
+        <source>Update verification failed. Retry or download a fresh installer.</source>
+        <translation>La verificación de la actualización ha fallado. Vuelve a intentarlo o descarga un instalador nuevo.</translation>
+    </message>
+    <message>
+        <source>Preparing the installer timed out. Your current version is unchanged. Please retry.</source>
+        <translation>Se agotó el tiempo al preparar el instalador. Tu versión actual no ha cambiado. Vuelve a intentarlo.</translation>
+    </message>
+    <message>
+        <source>The update was rolled back. Your previous version is safe. You can retry or download manually.</source>
+        <translation>La actualización se ha revertido. Tu versión anterior está a salvo. Puedes volver a intentarlo o descargarla manualmente.</translation>
+    </message>
+    <message>
+        <source>Could not write the update. Check disk space and application folder permissions, or download manually.</source>
+        <translation>No se pudo escribir la actualización. Comprueba el espacio en disco y los permisos de la carpeta de aplicaciones, o descárgala manualmente.</translation>
+    </message>
+    <message>
+        <source>Could not update Orvex. Please try again or download it manually.</source>
+        <translation>No se pudo actualizar Orvex. Vuelve a intentarlo o descárgalo manualmente.</translation>
+    </message>
+    <message>
+        <source>The update could not finish. Your previous version backup is retained. Download the latest installer to repair the application.</source>
+        <translation>La actualización no pudo terminar. Se conserva la copia de tu versión anterior. Descarga el instalador más reciente para reparar la aplicación.</translation>
+    </message>
+    <message>
+        <source>This update requires a newer system version.</source>
+        <translation>Esta actualización requiere una versión más reciente del sistema.</translation>
+    </message>
+    <message>
+        <source>Automatic updates are unavailable in this build.</source>
+        <translation>Las actualizaciones automáticas no están disponibles en esta compilación.</translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation>Buscar actualizaciones</translation>
+    </message>
+    <message>
+        <source>This copy was not installed by the Orvex installer, so it can only be updated manually.</source>
+        <translation>Esta copia no se instaló con el instalador de Orvex, así que solo puede actualizarse manualmente.</translation>
+    </message>
+    <message>
+        <source>Checking for updates…</source>
+        <translation>Buscando actualizaciones…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Orvex %1 is up to date.</source>
+        <translation>Orvex %1 está actualizado.</translation>
+    </message>
+    <message>
+        <source>%1 available  ·  current %2</source>
+        <translation>%1 disponible  ·  actual %2</translation>
+    </message>
+    <message>
+        <source>Download update</source>
+        <translation>Descargar</translation>
+    </message>
+    <message>
+        <source>Open download page</source>
+        <translation>Página de descarga</translation>
+    </message>
+    <message>
+        <source>Downloading update…</source>
+        <translation>Descargando la actualización…</translation>
+    </message>
+    <message>
+        <source>Verifying update…</source>
+        <translation>Verificando la actualización…</translation>
+    </message>
+    <message>
+        <source>%1 downloaded. Quit to install without reopening, or restart to update now.</source>
+        <translation>%1 descargada. Sal para instalarla sin volver a abrir, o reinicia para actualizar ahora.</translation>
+    </message>
+    <message>
+        <source>Restart to update</source>
+        <translation>Reiniciar para actualizar</translation>
+    </message>
+    <message>
+        <source>Preparing update. You can continue using this window…</source>
+        <translation>Preparando la actualización. Puedes seguir usando esta ventana…</translation>
+    </message>
+    <message>
+        <source>Installing update…</source>
+        <translation>Instalando la actualización…</translation>
+    </message>
+    <message>
+        <source>Updated to Orvex %1.</source>
+        <translation>Actualizado a Orvex %1.</translation>
+    </message>
+    <message>
+        <source>Update cancelled. The downloaded portion is kept for your next attempt.</source>
+        <translation>Actualización cancelada. La parte descargada se conserva para el próximo intento.</translation>
+    </message>
+    <message>
+        <source>Resume update</source>
+        <translation>Reanudar</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Reintentar</translation>
+    </message>
+    <message>
+        <source>Update history</source>
+        <translation>Historial</translation>
+    </message>
+    <message>
+        <source>Download source</source>
+        <translation>Origen</translation>
+    </message>
+    <message>
+        <source>Applies to the next check or download. Downloaded packages are reused.</source>
+        <translation>Se aplica a la próxima comprobación o descarga. Los paquetes descargados se reutilizan.</translation>
+    </message>
+    <message>
+        <source>Automatically check for and download updates</source>
+        <translation>Buscar y descargar actualizaciones automáticamente</translation>
+    </message>
+    <message>
+        <source>Show Update in the title bar when a new version is available</source>
+        <translation>Mostrar «Actualizar» en la barra de título cuando haya una versión nueva</translation>
+    </message>
+    <message>
+        <source>Downloading update… %1</source>
+        <translation>Descargando la actualización… %1</translation>
     </message>
 </context>
 <context>

@@ -1703,6 +1703,62 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>Reports system version, architecture and app version once per launch. You can turn it off at any time.</source>
         <translation>Indique la version du système, l’architecture et la version de l’app une fois par lancement. Vous pouvez le désactiver à tout moment.</translation>
     </message>
+    <message>
+        <source>No update notes yet.</source>
+        <translation>Pas encore de notes de mise à jour.</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Mettre à jour</translation>
+    </message>
+    <message>
+        <source>Updating…</source>
+        <translation>Mise à jour…</translation>
+    </message>
+    <message>
+        <source>Verifying update…</source>
+        <translation>Vérification de la mise à jour…</translation>
+    </message>
+    <message>
+        <source>Restart to update</source>
+        <translation>Redémarrer pour mettre à jour</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Redémarrer</translation>
+    </message>
+    <message>
+        <source>Preparing update…</source>
+        <translation>Préparation de la mise à jour…</translation>
+    </message>
+    <message>
+        <source>Preparing…</source>
+        <translation>Préparation…</translation>
+    </message>
+    <message>
+        <source>Update failed</source>
+        <translation>Échec de la mise à jour</translation>
+    </message>
+    <message>
+        <source>Hide update button</source>
+        <translation>Masquer le bouton de mise à jour</translation>
+    </message>
+    <message>
+        <source>Hide update button. Enable it again in Settings &gt; About.</source>
+        <translation>Masquer le bouton de mise à jour. Réactivez-le dans Réglages &gt; À propos.</translation>
+    </message>
+    <message>
+        <source>Downloaded. Restart to update.</source>
+        <translation>Téléchargée. Redémarrez pour mettre à jour.</translation>
+    </message>
+    <message>
+        <source>Wait for active tasks to finish, then retry update.</source>
+        <translation>Attendez la fin des tâches en cours, puis relancez la mise à jour.</translation>
+    </message>
+    <message>
+        <source>Reopen file after update</source>
+        <translation>Rouvrir le fichier après la mise à jour</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -1777,6 +1833,157 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     <message>
         <source>Close</source>
         <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatePanel</name>
+    <message>
+        <source>Download manually</source>
+        <translation>Télécharger manuellement</translation>
+    </message>
+    <message>
+        <source>Direct</source>
+        <translation>Direct</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Secours</translation>
+    </message>
+    <message>
+        <source>Connection interrupted. Retry to resume the download.</source>
+        <translation>Connexion interrompue. Réessayez pour reprendre le téléchargement.</translation>
+    </message>
+    <message>
+        <source>Not enough disk space. Free some space and retry.</source>
+        <translation>Espace disque insuffisant. Libérez de l’espace et réessayez.</translation>
+    </message>
+    <message>
+        <source>Update verification failed. Retry or download a fresh installer.</source>
+        <translation>La vérification de la mise à jour a échoué. Réessayez ou téléchargez un nouveau programme d’installation.</translation>
+    </message>
+    <message>
+        <source>Preparing the installer timed out. Your current version is unchanged. Please retry.</source>
+        <translation>La préparation de l’installation a expiré. Votre version actuelle est inchangée. Veuillez réessayer.</translation>
+    </message>
+    <message>
+        <source>The update was rolled back. Your previous version is safe. You can retry or download manually.</source>
+        <translation>La mise à jour a été annulée. Votre version précédente est intacte. Vous pouvez réessayer ou télécharger manuellement.</translation>
+    </message>
+    <message>
+        <source>Could not write the update. Check disk space and application folder permissions, or download manually.</source>
+        <translation>Impossible d’écrire la mise à jour. Vérifiez l’espace disque et les droits du dossier des applications, ou téléchargez manuellement.</translation>
+    </message>
+    <message>
+        <source>Could not update Orvex. Please try again or download it manually.</source>
+        <translation>Impossible de mettre à jour Orvex. Réessayez ou téléchargez-le manuellement.</translation>
+    </message>
+    <message>
+        <source>The update could not finish. Your previous version backup is retained. Download the latest installer to repair the application.</source>
+        <translation>La mise à jour n’a pas pu aboutir. La sauvegarde de votre version précédente est conservée. Téléchargez le dernier programme d’installation pour réparer l’application.</translation>
+    </message>
+    <message>
+        <source>This update requires a newer system version.</source>
+        <translation>Cette mise à jour nécessite une version plus récente du système.</translation>
+    </message>
+    <message>
+        <source>Automatic updates are unavailable in this build.</source>
+        <translation>Les mises à jour automatiques ne sont pas disponibles dans cette version.</translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation>Rechercher des mises à jour</translation>
+    </message>
+    <message>
+        <source>This copy was not installed by the Orvex installer, so it can only be updated manually.</source>
+        <translation>Cette copie n’a pas été installée par le programme d’installation d’Orvex ; elle ne peut être mise à jour que manuellement.</translation>
+    </message>
+    <message>
+        <source>Checking for updates…</source>
+        <translation>Recherche de mises à jour…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Orvex %1 is up to date.</source>
+        <translation>Orvex %1 est à jour.</translation>
+    </message>
+    <message>
+        <source>%1 available  ·  current %2</source>
+        <translation>%1 disponible  ·  actuelle %2</translation>
+    </message>
+    <message>
+        <source>Download update</source>
+        <translation>Télécharger</translation>
+    </message>
+    <message>
+        <source>Open download page</source>
+        <translation>Page de téléchargement</translation>
+    </message>
+    <message>
+        <source>Downloading update…</source>
+        <translation>Téléchargement de la mise à jour…</translation>
+    </message>
+    <message>
+        <source>Verifying update…</source>
+        <translation>Vérification de la mise à jour…</translation>
+    </message>
+    <message>
+        <source>%1 downloaded. Quit to install without reopening, or restart to update now.</source>
+        <translation>%1 téléchargée. Quittez pour l’installer sans rouvrir, ou redémarrez pour mettre à jour maintenant.</translation>
+    </message>
+    <message>
+        <source>Restart to update</source>
+        <translation>Redémarrer pour mettre à jour</translation>
+    </message>
+    <message>
+        <source>Preparing update. You can continue using this window…</source>
+        <translation>Préparation de la mise à jour. Vous pouvez continuer à utiliser cette fenêtre…</translation>
+    </message>
+    <message>
+        <source>Installing update…</source>
+        <translation>Installation de la mise à jour…</translation>
+    </message>
+    <message>
+        <source>Updated to Orvex %1.</source>
+        <translation>Mise à jour vers Orvex %1 effectuée.</translation>
+    </message>
+    <message>
+        <source>Update cancelled. The downloaded portion is kept for your next attempt.</source>
+        <translation>Mise à jour annulée. La partie déjà téléchargée est conservée pour la prochaine tentative.</translation>
+    </message>
+    <message>
+        <source>Resume update</source>
+        <translation>Reprendre</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Réessayer</translation>
+    </message>
+    <message>
+        <source>Update history</source>
+        <translation>Historique</translation>
+    </message>
+    <message>
+        <source>Download source</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Applies to the next check or download. Downloaded packages are reused.</source>
+        <translation>S’applique à la prochaine recherche ou au prochain téléchargement. Les paquets déjà téléchargés sont réutilisés.</translation>
+    </message>
+    <message>
+        <source>Automatically check for and download updates</source>
+        <translation>Rechercher et télécharger automatiquement les mises à jour</translation>
+    </message>
+    <message>
+        <source>Show Update in the title bar when a new version is available</source>
+        <translation>Afficher « Mettre à jour » dans la barre de titre quand une version est disponible</translation>
+    </message>
+    <message>
+        <source>Downloading update… %1</source>
+        <translation>Téléchargement de la mise à jour… %1</translation>
     </message>
 </context>
 <context>

@@ -1703,6 +1703,62 @@ Local viewing and text extraction work offline.</source>
         <source>Reports system version, architecture and app version once per launch. You can turn it off at any time.</source>
         <translation>起動ごとに一度、システムのバージョン、アーキテクチャ、アプリのバージョンを送信します。いつでもオフにできます。</translation>
     </message>
+    <message>
+        <source>No update notes yet.</source>
+        <translation>更新情報はまだありません。</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>アップデート</translation>
+    </message>
+    <message>
+        <source>Updating…</source>
+        <translation>アップデート中…</translation>
+    </message>
+    <message>
+        <source>Verifying update…</source>
+        <translation>アップデートを検証中…</translation>
+    </message>
+    <message>
+        <source>Restart to update</source>
+        <translation>再起動してアップデート</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>再起動</translation>
+    </message>
+    <message>
+        <source>Preparing update…</source>
+        <translation>アップデートを準備中…</translation>
+    </message>
+    <message>
+        <source>Preparing…</source>
+        <translation>準備中…</translation>
+    </message>
+    <message>
+        <source>Update failed</source>
+        <translation>アップデートに失敗しました</translation>
+    </message>
+    <message>
+        <source>Hide update button</source>
+        <translation>アップデートボタンを隠す</translation>
+    </message>
+    <message>
+        <source>Hide update button. Enable it again in Settings &gt; About.</source>
+        <translation>アップデートボタンを隠します。「設定 &gt; 情報」で再び表示できます。</translation>
+    </message>
+    <message>
+        <source>Downloaded. Restart to update.</source>
+        <translation>ダウンロード済み。再起動してアップデートします。</translation>
+    </message>
+    <message>
+        <source>Wait for active tasks to finish, then retry update.</source>
+        <translation>実行中の処理が終わってから、もう一度アップデートしてください。</translation>
+    </message>
+    <message>
+        <source>Reopen file after update</source>
+        <translation>アップデート後にファイルを開き直す</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -1777,6 +1833,157 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Close</source>
         <translation>閉じる</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatePanel</name>
+    <message>
+        <source>Download manually</source>
+        <translation>手動でダウンロード</translation>
+    </message>
+    <message>
+        <source>Direct</source>
+        <translation>直接</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>予備</translation>
+    </message>
+    <message>
+        <source>Connection interrupted. Retry to resume the download.</source>
+        <translation>接続が切れました。再試行するとダウンロードを再開します。</translation>
+    </message>
+    <message>
+        <source>Not enough disk space. Free some space and retry.</source>
+        <translation>ディスクの空き容量が足りません。空き容量を増やしてから再試行してください。</translation>
+    </message>
+    <message>
+        <source>Update verification failed. Retry or download a fresh installer.</source>
+        <translation>アップデートの検証に失敗しました。再試行するか、新しいインストーラをダウンロードしてください。</translation>
+    </message>
+    <message>
+        <source>Preparing the installer timed out. Your current version is unchanged. Please retry.</source>
+        <translation>インストーラの準備がタイムアウトしました。現在のバージョンは変わっていません。再試行してください。</translation>
+    </message>
+    <message>
+        <source>The update was rolled back. Your previous version is safe. You can retry or download manually.</source>
+        <translation>アップデートは元に戻されました。以前のバージョンは無事です。再試行するか手動でダウンロードできます。</translation>
+    </message>
+    <message>
+        <source>Could not write the update. Check disk space and application folder permissions, or download manually.</source>
+        <translation>アップデートを書き込めませんでした。ディスクの空き容量とアプリケーションフォルダの権限を確認するか、手動でダウンロードしてください。</translation>
+    </message>
+    <message>
+        <source>Could not update Orvex. Please try again or download it manually.</source>
+        <translation>Orvex をアップデートできませんでした。もう一度試すか、手動でダウンロードしてください。</translation>
+    </message>
+    <message>
+        <source>The update could not finish. Your previous version backup is retained. Download the latest installer to repair the application.</source>
+        <translation>アップデートを完了できませんでした。以前のバージョンのバックアップは保持されています。最新のインストーラをダウンロードしてアプリケーションを修復してください。</translation>
+    </message>
+    <message>
+        <source>This update requires a newer system version.</source>
+        <translation>このアップデートには新しいバージョンのシステムが必要です。</translation>
+    </message>
+    <message>
+        <source>Automatic updates are unavailable in this build.</source>
+        <translation>このビルドでは自動アップデートを利用できません。</translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation>アップデートを確認</translation>
+    </message>
+    <message>
+        <source>This copy was not installed by the Orvex installer, so it can only be updated manually.</source>
+        <translation>このコピーは Orvex インストーラでインストールされていないため、手動でのみアップデートできます。</translation>
+    </message>
+    <message>
+        <source>Checking for updates…</source>
+        <translation>アップデートを確認中…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Orvex %1 is up to date.</source>
+        <translation>Orvex %1 は最新です。</translation>
+    </message>
+    <message>
+        <source>%1 available  ·  current %2</source>
+        <translation>%1 を利用できます  ·  現在 %2</translation>
+    </message>
+    <message>
+        <source>Download update</source>
+        <translation>アップデートをダウンロード</translation>
+    </message>
+    <message>
+        <source>Open download page</source>
+        <translation>ダウンロードページを開く</translation>
+    </message>
+    <message>
+        <source>Downloading update…</source>
+        <translation>アップデートをダウンロード中…</translation>
+    </message>
+    <message>
+        <source>Verifying update…</source>
+        <translation>アップデートを検証中…</translation>
+    </message>
+    <message>
+        <source>%1 downloaded. Quit to install without reopening, or restart to update now.</source>
+        <translation>%1 をダウンロードしました。終了すると再度開かずにインストールされます。今すぐ再起動してアップデートすることもできます。</translation>
+    </message>
+    <message>
+        <source>Restart to update</source>
+        <translation>再起動してアップデート</translation>
+    </message>
+    <message>
+        <source>Preparing update. You can continue using this window…</source>
+        <translation>アップデートを準備中です。このウインドウはそのまま使えます…</translation>
+    </message>
+    <message>
+        <source>Installing update…</source>
+        <translation>アップデートをインストール中…</translation>
+    </message>
+    <message>
+        <source>Updated to Orvex %1.</source>
+        <translation>Orvex %1 にアップデートしました。</translation>
+    </message>
+    <message>
+        <source>Update cancelled. The downloaded portion is kept for your next attempt.</source>
+        <translation>アップデートをキャンセルしました。ダウンロード済みの部分は次回のために保持されます。</translation>
+    </message>
+    <message>
+        <source>Resume update</source>
+        <translation>アップデートを再開</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>再試行</translation>
+    </message>
+    <message>
+        <source>Update history</source>
+        <translation>アップデート履歴</translation>
+    </message>
+    <message>
+        <source>Download source</source>
+        <translation>ダウンロード元</translation>
+    </message>
+    <message>
+        <source>Applies to the next check or download. Downloaded packages are reused.</source>
+        <translation>次回の確認またはダウンロードから適用されます。ダウンロード済みのパッケージは再利用されます。</translation>
+    </message>
+    <message>
+        <source>Automatically check for and download updates</source>
+        <translation>アップデートを自動で確認してダウンロード</translation>
+    </message>
+    <message>
+        <source>Show Update in the title bar when a new version is available</source>
+        <translation>新しいバージョンがあるときタイトルバーに「アップデート」を表示</translation>
+    </message>
+    <message>
+        <source>Downloading update… %1</source>
+        <translation>アップデートをダウンロード中… %1</translation>
     </message>
 </context>
 <context>

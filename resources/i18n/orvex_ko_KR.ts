@@ -1703,6 +1703,62 @@ Local viewing and text extraction work offline.</source>
         <source>Reports system version, architecture and app version once per launch. You can turn it off at any time.</source>
         <translation>실행할 때마다 한 번 시스템 버전, 아키텍처, 앱 버전을 보고합니다. 언제든지 끌 수 있습니다.</translation>
     </message>
+    <message>
+        <source>No update notes yet.</source>
+        <translation>아직 업데이트 정보가 없습니다.</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>업데이트</translation>
+    </message>
+    <message>
+        <source>Updating…</source>
+        <translation>업데이트 중…</translation>
+    </message>
+    <message>
+        <source>Verifying update…</source>
+        <translation>업데이트 확인 중…</translation>
+    </message>
+    <message>
+        <source>Restart to update</source>
+        <translation>다시 시작하여 업데이트</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>다시 시작</translation>
+    </message>
+    <message>
+        <source>Preparing update…</source>
+        <translation>업데이트 준비 중…</translation>
+    </message>
+    <message>
+        <source>Preparing…</source>
+        <translation>준비 중…</translation>
+    </message>
+    <message>
+        <source>Update failed</source>
+        <translation>업데이트 실패</translation>
+    </message>
+    <message>
+        <source>Hide update button</source>
+        <translation>업데이트 버튼 숨기기</translation>
+    </message>
+    <message>
+        <source>Hide update button. Enable it again in Settings &gt; About.</source>
+        <translation>업데이트 버튼을 숨깁니다. 설정 &gt; 정보에서 다시 켤 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>Downloaded. Restart to update.</source>
+        <translation>다운로드했습니다. 다시 시작하여 업데이트하세요.</translation>
+    </message>
+    <message>
+        <source>Wait for active tasks to finish, then retry update.</source>
+        <translation>진행 중인 작업이 끝난 뒤 업데이트를 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>Reopen file after update</source>
+        <translation>업데이트 후 파일 다시 열기</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -1777,6 +1833,157 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Close</source>
         <translation>닫기</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatePanel</name>
+    <message>
+        <source>Download manually</source>
+        <translation>직접 다운로드</translation>
+    </message>
+    <message>
+        <source>Direct</source>
+        <translation>직접</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>예비</translation>
+    </message>
+    <message>
+        <source>Connection interrupted. Retry to resume the download.</source>
+        <translation>연결이 끊겼습니다. 다시 시도하면 다운로드를 이어 갑니다.</translation>
+    </message>
+    <message>
+        <source>Not enough disk space. Free some space and retry.</source>
+        <translation>디스크 공간이 부족합니다. 공간을 확보한 뒤 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>Update verification failed. Retry or download a fresh installer.</source>
+        <translation>업데이트 확인에 실패했습니다. 다시 시도하거나 새 설치 파일을 다운로드하세요.</translation>
+    </message>
+    <message>
+        <source>Preparing the installer timed out. Your current version is unchanged. Please retry.</source>
+        <translation>설치 프로그램 준비 시간이 초과되었습니다. 현재 버전은 그대로입니다. 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>The update was rolled back. Your previous version is safe. You can retry or download manually.</source>
+        <translation>업데이트가 되돌려졌습니다. 이전 버전은 안전합니다. 다시 시도하거나 직접 다운로드할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>Could not write the update. Check disk space and application folder permissions, or download manually.</source>
+        <translation>업데이트를 쓸 수 없습니다. 디스크 공간과 응용 프로그램 폴더 권한을 확인하거나 직접 다운로드하세요.</translation>
+    </message>
+    <message>
+        <source>Could not update Orvex. Please try again or download it manually.</source>
+        <translation>Orvex를 업데이트할 수 없습니다. 다시 시도하거나 직접 다운로드하세요.</translation>
+    </message>
+    <message>
+        <source>The update could not finish. Your previous version backup is retained. Download the latest installer to repair the application.</source>
+        <translation>업데이트를 완료하지 못했습니다. 이전 버전의 백업은 보존되어 있습니다. 최신 설치 파일을 다운로드하여 응용 프로그램을 복구하세요.</translation>
+    </message>
+    <message>
+        <source>This update requires a newer system version.</source>
+        <translation>이 업데이트에는 더 새로운 버전의 시스템이 필요합니다.</translation>
+    </message>
+    <message>
+        <source>Automatic updates are unavailable in this build.</source>
+        <translation>이 빌드에서는 자동 업데이트를 사용할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation>업데이트 확인</translation>
+    </message>
+    <message>
+        <source>This copy was not installed by the Orvex installer, so it can only be updated manually.</source>
+        <translation>이 사본은 Orvex 설치 프로그램으로 설치되지 않았으므로 직접만 업데이트할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>Checking for updates…</source>
+        <translation>업데이트 확인 중…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message>
+        <source>Orvex %1 is up to date.</source>
+        <translation>Orvex %1은(는) 최신 버전입니다.</translation>
+    </message>
+    <message>
+        <source>%1 available  ·  current %2</source>
+        <translation>%1 사용 가능  ·  현재 %2</translation>
+    </message>
+    <message>
+        <source>Download update</source>
+        <translation>업데이트 다운로드</translation>
+    </message>
+    <message>
+        <source>Open download page</source>
+        <translation>다운로드 페이지 열기</translation>
+    </message>
+    <message>
+        <source>Downloading update…</source>
+        <translation>업데이트 다운로드 중…</translation>
+    </message>
+    <message>
+        <source>Verifying update…</source>
+        <translation>업데이트 확인 중…</translation>
+    </message>
+    <message>
+        <source>%1 downloaded. Quit to install without reopening, or restart to update now.</source>
+        <translation>%1을(를) 다운로드했습니다. 종료하면 다시 열지 않고 설치되며, 지금 다시 시작하여 업데이트할 수도 있습니다.</translation>
+    </message>
+    <message>
+        <source>Restart to update</source>
+        <translation>다시 시작하여 업데이트</translation>
+    </message>
+    <message>
+        <source>Preparing update. You can continue using this window…</source>
+        <translation>업데이트를 준비하는 중입니다. 이 창은 계속 사용할 수 있습니다…</translation>
+    </message>
+    <message>
+        <source>Installing update…</source>
+        <translation>업데이트 설치 중…</translation>
+    </message>
+    <message>
+        <source>Updated to Orvex %1.</source>
+        <translation>Orvex %1(으)로 업데이트했습니다.</translation>
+    </message>
+    <message>
+        <source>Update cancelled. The downloaded portion is kept for your next attempt.</source>
+        <translation>업데이트를 취소했습니다. 다운로드한 부분은 다음 시도를 위해 보관됩니다.</translation>
+    </message>
+    <message>
+        <source>Resume update</source>
+        <translation>업데이트 계속</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>다시 시도</translation>
+    </message>
+    <message>
+        <source>Update history</source>
+        <translation>업데이트 기록</translation>
+    </message>
+    <message>
+        <source>Download source</source>
+        <translation>다운로드 경로</translation>
+    </message>
+    <message>
+        <source>Applies to the next check or download. Downloaded packages are reused.</source>
+        <translation>다음 확인 또는 다운로드부터 적용됩니다. 이미 다운로드한 패키지는 다시 사용됩니다.</translation>
+    </message>
+    <message>
+        <source>Automatically check for and download updates</source>
+        <translation>업데이트를 자동으로 확인하고 다운로드</translation>
+    </message>
+    <message>
+        <source>Show Update in the title bar when a new version is available</source>
+        <translation>새 버전이 있으면 제목 표시줄에 업데이트 표시</translation>
+    </message>
+    <message>
+        <source>Downloading update… %1</source>
+        <translation>업데이트 다운로드 중… %1</translation>
     </message>
 </context>
 <context>

@@ -1703,6 +1703,62 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <source>Reports system version, architecture and app version once per launch. You can turn it off at any time.</source>
         <translation>Comunica a versão do sistema, a arquitetura e a versão da app uma vez por arranque. Pode desativá-lo a qualquer momento.</translation>
     </message>
+    <message>
+        <source>No update notes yet.</source>
+        <translation>Ainda não há notas de atualização.</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Atualizar</translation>
+    </message>
+    <message>
+        <source>Updating…</source>
+        <translation>A atualizar…</translation>
+    </message>
+    <message>
+        <source>Verifying update…</source>
+        <translation>A verificar a atualização…</translation>
+    </message>
+    <message>
+        <source>Restart to update</source>
+        <translation>Reiniciar para atualizar</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Reiniciar</translation>
+    </message>
+    <message>
+        <source>Preparing update…</source>
+        <translation>A preparar a atualização…</translation>
+    </message>
+    <message>
+        <source>Preparing…</source>
+        <translation>A preparar…</translation>
+    </message>
+    <message>
+        <source>Update failed</source>
+        <translation>A atualização falhou</translation>
+    </message>
+    <message>
+        <source>Hide update button</source>
+        <translation>Ocultar o botão de atualização</translation>
+    </message>
+    <message>
+        <source>Hide update button. Enable it again in Settings &gt; About.</source>
+        <translation>Ocultar o botão de atualização. Volte a ativá-lo em Definições &gt; Acerca.</translation>
+    </message>
+    <message>
+        <source>Downloaded. Restart to update.</source>
+        <translation>Transferida. Reinicie para atualizar.</translation>
+    </message>
+    <message>
+        <source>Wait for active tasks to finish, then retry update.</source>
+        <translation>Aguarde que as tarefas em curso terminem e tente atualizar novamente.</translation>
+    </message>
+    <message>
+        <source>Reopen file after update</source>
+        <translation>Reabrir o ficheiro após a atualização</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -1777,6 +1833,157 @@ A visualização local e a extração de texto funcionam offline.</translation>
     <message>
         <source>Close</source>
         <translation>Fechar</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatePanel</name>
+    <message>
+        <source>Download manually</source>
+        <translation>Transferir manualmente</translation>
+    </message>
+    <message>
+        <source>Direct</source>
+        <translation>Direta</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Alternativa</translation>
+    </message>
+    <message>
+        <source>Connection interrupted. Retry to resume the download.</source>
+        <translation>Ligação interrompida. Tente novamente para retomar a transferência.</translation>
+    </message>
+    <message>
+        <source>Not enough disk space. Free some space and retry.</source>
+        <translation>Espaço em disco insuficiente. Liberte espaço e tente novamente.</translation>
+    </message>
+    <message>
+        <source>Update verification failed. Retry or download a fresh installer.</source>
+        <translation>A verificação da atualização falhou. Tente novamente ou transfira um instalador novo.</translation>
+    </message>
+    <message>
+        <source>Preparing the installer timed out. Your current version is unchanged. Please retry.</source>
+        <translation>A preparação do instalador excedeu o tempo limite. A sua versão atual não foi alterada. Tente novamente.</translation>
+    </message>
+    <message>
+        <source>The update was rolled back. Your previous version is safe. You can retry or download manually.</source>
+        <translation>A atualização foi revertida. A sua versão anterior está segura. Pode tentar novamente ou transferir manualmente.</translation>
+    </message>
+    <message>
+        <source>Could not write the update. Check disk space and application folder permissions, or download manually.</source>
+        <translation>Não foi possível escrever a atualização. Verifique o espaço em disco e as permissões da pasta de aplicações, ou transfira manualmente.</translation>
+    </message>
+    <message>
+        <source>Could not update Orvex. Please try again or download it manually.</source>
+        <translation>Não foi possível atualizar o Orvex. Tente novamente ou transfira-o manualmente.</translation>
+    </message>
+    <message>
+        <source>The update could not finish. Your previous version backup is retained. Download the latest installer to repair the application.</source>
+        <translation>A atualização não pôde terminar. A cópia de segurança da versão anterior foi mantida. Transfira o instalador mais recente para reparar a aplicação.</translation>
+    </message>
+    <message>
+        <source>This update requires a newer system version.</source>
+        <translation>Esta atualização requer uma versão mais recente do sistema.</translation>
+    </message>
+    <message>
+        <source>Automatic updates are unavailable in this build.</source>
+        <translation>As atualizações automáticas não estão disponíveis nesta compilação.</translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation>Procurar atualizações</translation>
+    </message>
+    <message>
+        <source>This copy was not installed by the Orvex installer, so it can only be updated manually.</source>
+        <translation>Esta cópia não foi instalada pelo instalador do Orvex, pelo que só pode ser atualizada manualmente.</translation>
+    </message>
+    <message>
+        <source>Checking for updates…</source>
+        <translation>A procurar atualizações…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Orvex %1 is up to date.</source>
+        <translation>O Orvex %1 está atualizado.</translation>
+    </message>
+    <message>
+        <source>%1 available  ·  current %2</source>
+        <translation>%1 disponível  ·  atual %2</translation>
+    </message>
+    <message>
+        <source>Download update</source>
+        <translation>Transferir</translation>
+    </message>
+    <message>
+        <source>Open download page</source>
+        <translation>Página de transferência</translation>
+    </message>
+    <message>
+        <source>Downloading update…</source>
+        <translation>A transferir a atualização…</translation>
+    </message>
+    <message>
+        <source>Verifying update…</source>
+        <translation>A verificar a atualização…</translation>
+    </message>
+    <message>
+        <source>%1 downloaded. Quit to install without reopening, or restart to update now.</source>
+        <translation>%1 transferida. Saia para instalar sem reabrir, ou reinicie para atualizar agora.</translation>
+    </message>
+    <message>
+        <source>Restart to update</source>
+        <translation>Reiniciar para atualizar</translation>
+    </message>
+    <message>
+        <source>Preparing update. You can continue using this window…</source>
+        <translation>A preparar a atualização. Pode continuar a usar esta janela…</translation>
+    </message>
+    <message>
+        <source>Installing update…</source>
+        <translation>A instalar a atualização…</translation>
+    </message>
+    <message>
+        <source>Updated to Orvex %1.</source>
+        <translation>Atualizado para o Orvex %1.</translation>
+    </message>
+    <message>
+        <source>Update cancelled. The downloaded portion is kept for your next attempt.</source>
+        <translation>Atualização cancelada. A parte já transferida é mantida para a próxima tentativa.</translation>
+    </message>
+    <message>
+        <source>Resume update</source>
+        <translation>Retomar</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Tentar novamente</translation>
+    </message>
+    <message>
+        <source>Update history</source>
+        <translation>Histórico</translation>
+    </message>
+    <message>
+        <source>Download source</source>
+        <translation>Origem</translation>
+    </message>
+    <message>
+        <source>Applies to the next check or download. Downloaded packages are reused.</source>
+        <translation>Aplica-se à próxima verificação ou transferência. Os pacotes já transferidos são reutilizados.</translation>
+    </message>
+    <message>
+        <source>Automatically check for and download updates</source>
+        <translation>Procurar e transferir atualizações automaticamente</translation>
+    </message>
+    <message>
+        <source>Show Update in the title bar when a new version is available</source>
+        <translation>Mostrar «Atualizar» na barra de título quando houver uma nova versão</translation>
+    </message>
+    <message>
+        <source>Downloading update… %1</source>
+        <translation>A transferir a atualização… %1</translation>
     </message>
 </context>
 <context>

@@ -1703,6 +1703,62 @@ Local viewing and text extraction work offline.</source>
         <source>Reports system version, architecture and app version once per launch. You can turn it off at any time.</source>
         <translation>每次启动时报告一次系统版本、架构和应用版本。你可以随时关闭。</translation>
     </message>
+    <message>
+        <source>No update notes yet.</source>
+        <translation>暂无更新说明。</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Updating…</source>
+        <translation>正在更新…</translation>
+    </message>
+    <message>
+        <source>Verifying update…</source>
+        <translation>正在校验更新…</translation>
+    </message>
+    <message>
+        <source>Restart to update</source>
+        <translation>重启以更新</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>重启</translation>
+    </message>
+    <message>
+        <source>Preparing update…</source>
+        <translation>正在准备更新…</translation>
+    </message>
+    <message>
+        <source>Preparing…</source>
+        <translation>准备中…</translation>
+    </message>
+    <message>
+        <source>Update failed</source>
+        <translation>更新失败</translation>
+    </message>
+    <message>
+        <source>Hide update button</source>
+        <translation>隐藏更新按钮</translation>
+    </message>
+    <message>
+        <source>Hide update button. Enable it again in Settings &gt; About.</source>
+        <translation>隐藏更新按钮。可在“设置 &gt; 关于”中重新开启。</translation>
+    </message>
+    <message>
+        <source>Downloaded. Restart to update.</source>
+        <translation>已下载。重启以更新。</translation>
+    </message>
+    <message>
+        <source>Wait for active tasks to finish, then retry update.</source>
+        <translation>请等待当前任务完成后再重试更新。</translation>
+    </message>
+    <message>
+        <source>Reopen file after update</source>
+        <translation>更新后重新打开文件</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -1777,6 +1833,157 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Close</source>
         <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatePanel</name>
+    <message>
+        <source>Download manually</source>
+        <translation>手动下载</translation>
+    </message>
+    <message>
+        <source>Direct</source>
+        <translation>直连</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>备用</translation>
+    </message>
+    <message>
+        <source>Connection interrupted. Retry to resume the download.</source>
+        <translation>连接中断。重试即可继续下载。</translation>
+    </message>
+    <message>
+        <source>Not enough disk space. Free some space and retry.</source>
+        <translation>磁盘空间不足。请释放空间后重试。</translation>
+    </message>
+    <message>
+        <source>Update verification failed. Retry or download a fresh installer.</source>
+        <translation>更新校验失败。请重试或下载全新的安装包。</translation>
+    </message>
+    <message>
+        <source>Preparing the installer timed out. Your current version is unchanged. Please retry.</source>
+        <translation>准备安装程序超时。当前版本未受影响，请重试。</translation>
+    </message>
+    <message>
+        <source>The update was rolled back. Your previous version is safe. You can retry or download manually.</source>
+        <translation>更新已回滚，之前的版本安然无恙。可重试或手动下载。</translation>
+    </message>
+    <message>
+        <source>Could not write the update. Check disk space and application folder permissions, or download manually.</source>
+        <translation>无法写入更新。请检查磁盘空间和应用程序文件夹权限，或手动下载。</translation>
+    </message>
+    <message>
+        <source>Could not update Orvex. Please try again or download it manually.</source>
+        <translation>无法更新 Orvex。请重试或手动下载。</translation>
+    </message>
+    <message>
+        <source>The update could not finish. Your previous version backup is retained. Download the latest installer to repair the application.</source>
+        <translation>更新未能完成，之前版本的备份已保留。请下载最新安装包以修复应用程序。</translation>
+    </message>
+    <message>
+        <source>This update requires a newer system version.</source>
+        <translation>此更新需要更新版本的系统。</translation>
+    </message>
+    <message>
+        <source>Automatic updates are unavailable in this build.</source>
+        <translation>此版本不支持自动更新。</translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation>检查更新</translation>
+    </message>
+    <message>
+        <source>This copy was not installed by the Orvex installer, so it can only be updated manually.</source>
+        <translation>此副本并非由 Orvex 安装程序安装，只能手动更新。</translation>
+    </message>
+    <message>
+        <source>Checking for updates…</source>
+        <translation>正在检查更新…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Orvex %1 is up to date.</source>
+        <translation>Orvex %1 已是最新版本。</translation>
+    </message>
+    <message>
+        <source>%1 available  ·  current %2</source>
+        <translation>%1 可用  ·  当前 %2</translation>
+    </message>
+    <message>
+        <source>Download update</source>
+        <translation>下载更新</translation>
+    </message>
+    <message>
+        <source>Open download page</source>
+        <translation>打开下载页面</translation>
+    </message>
+    <message>
+        <source>Downloading update…</source>
+        <translation>正在下载更新…</translation>
+    </message>
+    <message>
+        <source>Verifying update…</source>
+        <translation>正在校验更新…</translation>
+    </message>
+    <message>
+        <source>%1 downloaded. Quit to install without reopening, or restart to update now.</source>
+        <translation>%1 已下载。退出即可安装而不重新打开，或立即重启以更新。</translation>
+    </message>
+    <message>
+        <source>Restart to update</source>
+        <translation>重启以更新</translation>
+    </message>
+    <message>
+        <source>Preparing update. You can continue using this window…</source>
+        <translation>正在准备更新，您可以继续使用此窗口…</translation>
+    </message>
+    <message>
+        <source>Installing update…</source>
+        <translation>正在安装更新…</translation>
+    </message>
+    <message>
+        <source>Updated to Orvex %1.</source>
+        <translation>已更新到 Orvex %1。</translation>
+    </message>
+    <message>
+        <source>Update cancelled. The downloaded portion is kept for your next attempt.</source>
+        <translation>更新已取消。已下载的部分会保留，供下次继续。</translation>
+    </message>
+    <message>
+        <source>Resume update</source>
+        <translation>继续更新</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>Update history</source>
+        <translation>更新历史</translation>
+    </message>
+    <message>
+        <source>Download source</source>
+        <translation>下载源</translation>
+    </message>
+    <message>
+        <source>Applies to the next check or download. Downloaded packages are reused.</source>
+        <translation>对下次检查或下载生效。已下载的安装包会被复用。</translation>
+    </message>
+    <message>
+        <source>Automatically check for and download updates</source>
+        <translation>自动检查并下载更新</translation>
+    </message>
+    <message>
+        <source>Show Update in the title bar when a new version is available</source>
+        <translation>有新版本时在标题栏显示“更新”</translation>
+    </message>
+    <message>
+        <source>Downloading update… %1</source>
+        <translation>正在下载更新… %1</translation>
     </message>
 </context>
 <context>

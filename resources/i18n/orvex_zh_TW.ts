@@ -1703,6 +1703,62 @@ Local viewing and text extraction work offline.</source>
         <source>Reports system version, architecture and app version once per launch. You can turn it off at any time.</source>
         <translation>每次啟動時回報一次系統版本、架構和應用程式版本。你可以隨時關閉。</translation>
     </message>
+    <message>
+        <source>No update notes yet.</source>
+        <translation>暫無更新說明。</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Updating…</source>
+        <translation>正在更新…</translation>
+    </message>
+    <message>
+        <source>Verifying update…</source>
+        <translation>正在驗證更新…</translation>
+    </message>
+    <message>
+        <source>Restart to update</source>
+        <translation>重新啟動以更新</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>重新啟動</translation>
+    </message>
+    <message>
+        <source>Preparing update…</source>
+        <translation>正在準備更新…</translation>
+    </message>
+    <message>
+        <source>Preparing…</source>
+        <translation>準備中…</translation>
+    </message>
+    <message>
+        <source>Update failed</source>
+        <translation>更新失敗</translation>
+    </message>
+    <message>
+        <source>Hide update button</source>
+        <translation>隱藏更新按鈕</translation>
+    </message>
+    <message>
+        <source>Hide update button. Enable it again in Settings &gt; About.</source>
+        <translation>隱藏更新按鈕。可在「設定 &gt; 關於」中重新開啟。</translation>
+    </message>
+    <message>
+        <source>Downloaded. Restart to update.</source>
+        <translation>已下載。重新啟動以更新。</translation>
+    </message>
+    <message>
+        <source>Wait for active tasks to finish, then retry update.</source>
+        <translation>請等待目前的工作完成後再重試更新。</translation>
+    </message>
+    <message>
+        <source>Reopen file after update</source>
+        <translation>更新後重新開啟檔案</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -1777,6 +1833,157 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Close</source>
         <translation>關閉</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatePanel</name>
+    <message>
+        <source>Download manually</source>
+        <translation>手動下載</translation>
+    </message>
+    <message>
+        <source>Direct</source>
+        <translation>直接連線</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>備用</translation>
+    </message>
+    <message>
+        <source>Connection interrupted. Retry to resume the download.</source>
+        <translation>連線中斷。重試即可繼續下載。</translation>
+    </message>
+    <message>
+        <source>Not enough disk space. Free some space and retry.</source>
+        <translation>磁碟空間不足。請釋放空間後重試。</translation>
+    </message>
+    <message>
+        <source>Update verification failed. Retry or download a fresh installer.</source>
+        <translation>更新驗證失敗。請重試或下載全新的安裝檔。</translation>
+    </message>
+    <message>
+        <source>Preparing the installer timed out. Your current version is unchanged. Please retry.</source>
+        <translation>準備安裝程式逾時。目前版本未受影響，請重試。</translation>
+    </message>
+    <message>
+        <source>The update was rolled back. Your previous version is safe. You can retry or download manually.</source>
+        <translation>更新已還原，先前的版本安然無恙。可重試或手動下載。</translation>
+    </message>
+    <message>
+        <source>Could not write the update. Check disk space and application folder permissions, or download manually.</source>
+        <translation>無法寫入更新。請檢查磁碟空間與應用程式資料夾權限，或手動下載。</translation>
+    </message>
+    <message>
+        <source>Could not update Orvex. Please try again or download it manually.</source>
+        <translation>無法更新 Orvex。請重試或手動下載。</translation>
+    </message>
+    <message>
+        <source>The update could not finish. Your previous version backup is retained. Download the latest installer to repair the application.</source>
+        <translation>更新未能完成，先前版本的備份已保留。請下載最新安裝檔以修復應用程式。</translation>
+    </message>
+    <message>
+        <source>This update requires a newer system version.</source>
+        <translation>此更新需要較新版本的系統。</translation>
+    </message>
+    <message>
+        <source>Automatic updates are unavailable in this build.</source>
+        <translation>此版本不支援自動更新。</translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation>檢查更新</translation>
+    </message>
+    <message>
+        <source>This copy was not installed by the Orvex installer, so it can only be updated manually.</source>
+        <translation>此副本並非由 Orvex 安裝程式安裝，只能手動更新。</translation>
+    </message>
+    <message>
+        <source>Checking for updates…</source>
+        <translation>正在檢查更新…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Orvex %1 is up to date.</source>
+        <translation>Orvex %1 已是最新版本。</translation>
+    </message>
+    <message>
+        <source>%1 available  ·  current %2</source>
+        <translation>%1 可用  ·  目前 %2</translation>
+    </message>
+    <message>
+        <source>Download update</source>
+        <translation>下載更新</translation>
+    </message>
+    <message>
+        <source>Open download page</source>
+        <translation>開啟下載頁面</translation>
+    </message>
+    <message>
+        <source>Downloading update…</source>
+        <translation>正在下載更新…</translation>
+    </message>
+    <message>
+        <source>Verifying update…</source>
+        <translation>正在驗證更新…</translation>
+    </message>
+    <message>
+        <source>%1 downloaded. Quit to install without reopening, or restart to update now.</source>
+        <translation>%1 已下載。結束即可安裝而不重新開啟，或立即重新啟動以更新。</translation>
+    </message>
+    <message>
+        <source>Restart to update</source>
+        <translation>重新啟動以更新</translation>
+    </message>
+    <message>
+        <source>Preparing update. You can continue using this window…</source>
+        <translation>正在準備更新，您可以繼續使用此視窗…</translation>
+    </message>
+    <message>
+        <source>Installing update…</source>
+        <translation>正在安裝更新…</translation>
+    </message>
+    <message>
+        <source>Updated to Orvex %1.</source>
+        <translation>已更新至 Orvex %1。</translation>
+    </message>
+    <message>
+        <source>Update cancelled. The downloaded portion is kept for your next attempt.</source>
+        <translation>更新已取消。已下載的部分會保留，供下次繼續。</translation>
+    </message>
+    <message>
+        <source>Resume update</source>
+        <translation>繼續更新</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>重試</translation>
+    </message>
+    <message>
+        <source>Update history</source>
+        <translation>更新記錄</translation>
+    </message>
+    <message>
+        <source>Download source</source>
+        <translation>下載來源</translation>
+    </message>
+    <message>
+        <source>Applies to the next check or download. Downloaded packages are reused.</source>
+        <translation>於下次檢查或下載時生效。已下載的安裝檔會被重複使用。</translation>
+    </message>
+    <message>
+        <source>Automatically check for and download updates</source>
+        <translation>自動檢查並下載更新</translation>
+    </message>
+    <message>
+        <source>Show Update in the title bar when a new version is available</source>
+        <translation>有新版本時在標題列顯示「更新」</translation>
+    </message>
+    <message>
+        <source>Downloading update… %1</source>
+        <translation>正在下載更新… %1</translation>
     </message>
 </context>
 <context>

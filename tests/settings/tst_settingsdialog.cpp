@@ -71,7 +71,11 @@ struct Open
     QTabWidget *tabs() const { return find<QTabWidget>(QStringLiteral("settingsTabs")); }
     QDialogButtonBox *buttons() const { return dialog->findChild<QDialogButtonBox *>(); }
     QPushButton *testButton() const { return find<QPushButton>(QStringLiteral("settingsTestButton")); }
-    QLabel *status() const { return find<QLabel>(QStringLiteral("settingsTestStatus")); }
+    // The General page's own status line (the association page has one of the same name).
+    QLabel *status() const
+    {
+        return tabs()->widget(SettingsDialog::GeneralTab)->findChild<QLabel *>(QStringLiteral("settingsTestStatus"));
+    }
     QLineEdit *accentField() const { return find<QLineEdit>(QStringLiteral("themeAccentField")); }
     SettingsComboBox *modeCombo() const { return find<SettingsComboBox>(QStringLiteral("themeModeCombo")); }
     SettingsComboBox *languageCombo() const { return find<SettingsComboBox>(QStringLiteral("settingsLanguageCombo")); }
@@ -600,7 +604,8 @@ void TestSettingsDialog::pickerReportsReachDialogOnce()
                 button->click();
         }
     });
-    o.find<QPushButton>(QStringLiteral("settingsSecondaryButton"))->click();
+    QWidget *appearance = o.tabs()->widget(SettingsDialog::AppearanceTab);
+    appearance->findChild<QPushButton *>(QStringLiteral("settingsSecondaryButton"))->click();
     QCOMPARE(changes.count(), 2);
     QCOMPARE(changes.at(0).at(0).toString(), QStringLiteral("#528bdf"));
     QCOMPARE(changes.at(1).at(0).toString(), QStringLiteral("#de7777"));

@@ -491,6 +491,9 @@ private slots:
         QCOMPARE(statuses.value(0) == QStringLiteral("Retry download / 重试下载"), offeredAgain);
         if (state == UpdateService::Verifying)
             QTRY_COMPARE_WITH_TIMEOUT(service->state(), UpdateService::Ready, 60000);
+        // Once the retry has reached Ready, the failure it started from is gone from the record.
+        if (service->state() == UpdateService::Ready)
+            QCOMPARE(service->error().code, QString());
         service->cancel();
     }
 

@@ -31,10 +31,11 @@ QDateTime fixedNow()
 
 // What the update program's result file says; each test sets it before constructing a service.
 QString g_result;
+QString g_resultId = QStringLiteral("transaction-1");
 
-QString currentResult()
+updates::LastInstallResult currentResult()
 {
-    return g_result;
+    return {g_result, g_resultId};
 }
 
 UpdateService::Timings timings(int reportMs, int tickMs, int startupMs)
@@ -187,6 +188,51 @@ private slots:
         QCOMPARE(service.error().retryable, retryable);
         QCOMPARE(service.error().build, qint64(0));
         QCOMPARE(service.error().action, action);
+    }
+
+    // A completion or a rollback is shown at one start; a later start with the same result file stays Idle,
+    // a new transaction's result is shown again. A required recovery is shown at every start.
+    void startupReportIsShownOnce_data()
+    {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("again");
+        QTest::newRow("completed") << "completed" << int(UpdateService::Completed) << int(UpdateService::Idle);
+        QTest::newRow("rolled back") << "rolledBack" << int(UpdateService::Failed) << int(UpdateService::Idle);
+        QTest::newRow("recovery required") << "recoveryRequired" << int(UpdateService::ManualRequired)
+                                           << int(UpdateService::ManualRequired);
+    }
+
+    void startupReportIsShownOnce()
+    {
+        QFETCH(QString, result);
+        QFETCH(int, first);
+        QFETCH(int, again);
+        g_result = result;
+        g_resultId = QStringLiteral("transaction-a");
+        QCOMPARE(UpdateService(config(), nullptr).state(), UpdateService::State(first));
+        QCOMPARE(UpdateService(config(), nullptr).state(), UpdateService::State(again));
+        g_resultId = QStringLiteral("transaction-b");
+        QCOMPARE(UpdateService(config(), nullptr).state(), UpdateService::State(first));
+        g_resultId = QStringLiteral("transaction-1");
+    }
+
+    // The completion confirmed after the start is reported once as well.
+    void confirmedCompletionIsShownOnce()
+    {
+        UpdateService::setTimingsForTesting(timings(50, kNever, kNever));
+        g_result = QStringLiteral("awaitingHealth");
+        g_resultId = QStringLiteral("transaction-c");
+        {
+            UpdateService service(config(), nullptr);
+            g_result = QStringLiteral("completed");
+            QTRY_COMPARE_WITH_TIMEOUT(service.state(), UpdateService::Completed, 10000);
+        }
+        UpdateService later(config(), nullptr);
+        QSignalSpy fired(timerOf(later, "updateReportTimer"), &QTimer::timeout);
+        QVERIFY(fired.wait(10000));
+        QCOMPARE(later.state(), UpdateService::Idle);
+        g_resultId = QStringLiteral("transaction-1");
     }
 
     void secondLookAtResult_data()
