@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 
 FramelessDialogTitleBar::FramelessDialogTitleBar(QDialog *dialog, const QString &title)
@@ -67,8 +68,10 @@ bool hasNativeFrame(const QDialog *dialog)
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("cocoa") || platform == QLatin1String("windows"))
         return true;
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")
-        || platform == QLatin1String("eglfs") || platform == QLatin1String("linuxfb") || platform == QLatin1String("vnc"))
+    // Platforms without a window manager at all.
+    static const QStringList bare = {QStringLiteral("offscreen"), QStringLiteral("minimal"), QStringLiteral("eglfs"),
+                                     QStringLiteral("linuxfb"), QStringLiteral("vnc")};
+    if (bare.contains(platform))
         return false;
     // X11 and Wayland: a window manager (or Qt's client-side decoration) gives the window frame margins.
     const QWindow *window = dialog->windowHandle();

@@ -66,7 +66,8 @@ void SettingsDialog::finishConnectionTest(QNetworkReply *reply, QTimer *timer, c
     } else {
         const QString snippet = aiRedactedText(replyBodySnippet(body), url, key);
         if (!snippet.isEmpty())
-            m_testStatus->setText(m_owner->uiText(QStringLiteral("testFailedNoText")).arg(QString::number(status), snippet));
+            m_testStatus->setText(
+                m_owner->uiText(QStringLiteral("testFailedNoText")).arg(QString::number(status), snippet));
         else
             m_testStatus->setText(m_owner->uiText(QStringLiteral("testFailedEmpty")).arg(status));
     }

@@ -75,7 +75,8 @@ void SettingsDialog::saveOnce()
     if (m_saveAgain)
         return; // an edit arrived during the write: the next round writes the newest values
     m_settings.beginGroup(QStringLiteral("ai"));
-    const QString oldTarget = m_settings.value(QStringLiteral("translationTarget"), QStringLiteral("follow")).toString();
+    const QString oldTarget =
+        m_settings.value(QStringLiteral("translationTarget"), QStringLiteral("follow")).toString();
     m_settings.setValue(QStringLiteral("baseUrl"), m_baseUrlField->text().trimmed());
     m_settings.setValue(QStringLiteral("textModel"), m_textModelField->text().trimmed());
     m_settings.setValue(QStringLiteral("visionModel"), m_visionModelField->text().trimmed());

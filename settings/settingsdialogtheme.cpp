@@ -103,7 +103,8 @@ void SettingsDialog::applyDialogTheme()
                  "QWidget#settingsTitleBar { background: #3b3b3d; border-bottom: 1px solid #343434; } "
                  "QLineEdit#themeAccentField { background: #202020; border: 1px solid #454545; border-radius: 6px; "
                  "padding: 8px 12px; color: #eeeeee; } QPushButton#themePreview { background: %1; color: %2; "
-                 "border: 0; border-radius: 6px; min-height: 36px; } QDialogButtonBox QPushButton:default { color: %2; }")
+                 "border: 0; border-radius: 6px; min-height: 36px; } "
+                 "QDialogButtonBox QPushButton:default { color: %2; }")
                  .arg(accent, foreground);
     viewer_theme::applyStyle(this, sheet);
 
@@ -138,8 +139,9 @@ void SettingsDialog::applyDialogTheme()
                                                 .arg(rgba, foreground));
     }
     if (m_accentField) {
-        viewer_theme::applyStyle(m_accentField, QStringLiteral("background: #202020; border: 1px solid #454545; "
-                                                               "border-radius: 6px; padding: 8px 12px; color: #eeeeee;"));
+        viewer_theme::applyStyle(m_accentField,
+                                 QStringLiteral("background: #202020; border: 1px solid #454545; border-radius: 6px; "
+                                                "padding: 8px 12px; color: #eeeeee;"));
     }
 
     // 8. The association page styles itself.

@@ -9,6 +9,7 @@
 #include "media/samenamepairing.h"
 #include "settings/colorpickerdialog.h"
 #include "support/chatservice.h"
+#include "telemetry/startuptelemetry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,6 +97,15 @@ struct Open
     QLineEdit *baseUrlField() const { return aiField(1); }
     QLineEdit *textModelField() const { return aiField(2); }
     QLineEdit *visionModelField() const { return aiField(3); }
+    // The AI fields as a user would have filled them in before pressing Test (set from code: nothing is saved).
+    void fillAi(const QString &key, const QString &baseUrl, const QString &textModel,
+                const QString &visionModel = QString()) const
+    {
+        keyField()->setText(key);
+        baseUrlField()->setText(baseUrl);
+        textModelField()->setText(textModel);
+        visionModelField()->setText(visionModel);
+    }
     QStringList visibleButtonTexts() const
     {
         QStringList texts;
@@ -516,6 +526,13 @@ void TestSettingsDialog::newWindowsAndPairingSwitches()
     QVERIFY(newWindows->isChecked());
     newWindows->click();
     QCOMPARE(QSettings().value(QStringLiteral("viewer/openInNewWindow")).toBool(), false);
+    auto *statistics = o.find<QCheckBox>(QStringLiteral("startupStatistics"));
+    QVERIFY(statistics->isChecked());
+    statistics->click();
+    QVERIFY(!StartupTelemetry::enabled());
+    QCOMPARE(QSettings().value(QStringLiteral("telemetry/startupEnabled")).toBool(), false);
+    statistics->click();
+    QVERIFY(StartupTelemetry::enabled());
     auto *pairing = o.find<QCheckBox>(QStringLiteral("pairSameNameMedia"));
     QVERIFY(pairing->isChecked());
     pairing->click();
@@ -684,10 +701,10 @@ void TestSettingsDialog::languageRelabelsDialog()
              QCoreApplication::translate("MainWindow", "Set up later"));
     QCOMPARE(o.status()->text(), o.window.uiText(QStringLiteral("testReady")));
     QVERIFY(o.status()->text() != QLatin1String("You can test whether the current AI configuration works."));
+    const QString version = QCoreApplication::applicationVersion();
     QCOMPARE(o.find<QLabel>(QStringLiteral("aboutVersion"))->text(),
-             QCoreApplication::translate("MainWindow", "Version %1").arg(QCoreApplication::applicationVersion().isEmpty()
-                                                                          ? QStringLiteral("0.1.0")
-                                                                          : QCoreApplication::applicationVersion()));
+             QCoreApplication::translate("MainWindow", "Version %1")
+                 .arg(version.isEmpty() ? QStringLiteral("0.1.0") : version));
     // The target choice survives the re-fill.
     QCOMPARE(o.targetCombo()->currentData().toString(), QStringLiteral("follow"));
     QCOMPARE(o.targetCombo()->count(), 3);
@@ -718,10 +735,8 @@ void TestSettingsDialog::connection()
     QVERIFY(service.start());
     service.enqueue(ChatService::json(body, status));
     Open o;
-    o.keyField()->setText(QStringLiteral(" sk-test "));
-    o.baseUrlField()->setText(service.baseUrl().toString() + QStringLiteral("/"));
-    o.textModelField()->setText(QStringLiteral("text-model"));
-    o.visionModelField()->setText(QStringLiteral("vision-model"));
+    o.fillAi(QStringLiteral(" sk-test "), service.baseUrl().toString() + QStringLiteral("/"),
+             QStringLiteral("text-model"), QStringLiteral("vision-model"));
     o.testButton()->click();
     QVERIFY(!o.testButton()->isEnabled());
     QTRY_VERIFY(o.testButton()->isEnabled());
@@ -767,10 +782,7 @@ void TestSettingsDialog::connectionModelChoice()
     QVERIFY(service.start());
     service.enqueue(ChatService::json(R"({"output_text":"OK"})"));
     Open o;
-    o.keyField()->setText(QStringLiteral("k"));
-    o.baseUrlField()->setText(service.baseUrl().toString());
-    o.textModelField()->setText(textModel);
-    o.visionModelField()->setText(visionModel);
+    o.fillAi(QStringLiteral("k"), service.baseUrl().toString(), textModel, visionModel);
     o.testButton()->click();
     QTRY_COMPARE(service.requests().size(), 1);
     QCOMPARE(QJsonDocument::fromJson(service.requests().first().body).object().value("model").toString(), sent);
@@ -782,8 +794,7 @@ void TestSettingsDialog::connectionMissingConfig()
     ChatService service;
     QVERIFY(service.start());
     Open o;
-    o.keyField()->setText(QStringLiteral("k"));
-    o.baseUrlField()->setText(service.baseUrl().toString());
+    o.fillAi(QStringLiteral("k"), service.baseUrl().toString(), QString());
     o.testButton()->click();
     QCOMPARE(o.status()->text(),
              QStringLiteral("Please fill in API Key, Base URL, and at least one model name first."));
@@ -801,9 +812,7 @@ void TestSettingsDialog::connectionTimeOut()
     service.enqueue(slow);
     Open o;
     o.dialog->setConnectionTestTimeoutForTest(300);
-    o.keyField()->setText(QStringLiteral("k"));
-    o.baseUrlField()->setText(service.baseUrl().toString());
-    o.textModelField()->setText(QStringLiteral("m"));
+    o.fillAi(QStringLiteral("k"), service.baseUrl().toString(), QStringLiteral("m"));
     o.testButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(o.testButton()->isEnabled(), 5000);
     QVERIFY2(o.status()->text().contains(QStringLiteral("timed out or was canceled")), qPrintable(o.status()->text()));
@@ -818,9 +827,7 @@ void TestSettingsDialog::connectionTwoQuickClicks()
     service.enqueue(reply);
     service.enqueue(reply);
     Open o;
-    o.keyField()->setText(QStringLiteral("k"));
-    o.baseUrlField()->setText(service.baseUrl().toString());
-    o.textModelField()->setText(QStringLiteral("m"));
+    o.fillAi(QStringLiteral("k"), service.baseUrl().toString(), QStringLiteral("m"));
     QTest::mouseClick(o.testButton(), Qt::LeftButton);
     QTest::mouseClick(o.testButton(), Qt::LeftButton);
     QTRY_VERIFY(o.testButton()->isEnabled());
@@ -831,9 +838,7 @@ void TestSettingsDialog::connectionPlainHttpRefused()
 {
     // The key would travel unencrypted to a public host: nothing is sent (no traffic leaves this machine).
     Open o;
-    o.keyField()->setText(QStringLiteral("sk-secret"));
-    o.baseUrlField()->setText(QStringLiteral("http://api.example.com/v1"));
-    o.textModelField()->setText(QStringLiteral("m"));
+    o.fillAi(QStringLiteral("sk-secret"), QStringLiteral("http://api.example.com/v1"), QStringLiteral("m"));
     o.testButton()->click();
     QCOMPARE(o.status()->text(), QStringLiteral("Not sent: the API key would travel unencrypted to "
                                                 "http://api.example.com/v1/chat/completions. Use an https:// Base URL."));
@@ -851,9 +856,7 @@ void TestSettingsDialog::connectionHidesUserInfo()
     QUrl base = service.baseUrl();
     base.setUserName(QStringLiteral("bob"));
     base.setPassword(QStringLiteral("hunter2"));
-    o.keyField()->setText(QStringLiteral("k"));
-    o.baseUrlField()->setText(base.toString());
-    o.textModelField()->setText(QStringLiteral("m"));
+    o.fillAi(QStringLiteral("k"), base.toString(), QStringLiteral("m"));
     o.testButton()->click();
     const QString shown = o.status()->text();
     QCOMPARE(shown, QStringLiteral("Testing connection: %1/chat/completions").arg(service.baseUrl().toString()));
@@ -871,9 +874,7 @@ void TestSettingsDialog::connectionReplyCap()
     huge.chunked = true;
     service.enqueue(huge);
     Open o;
-    o.keyField()->setText(QStringLiteral("k"));
-    o.baseUrlField()->setText(service.baseUrl().toString());
-    o.textModelField()->setText(QStringLiteral("m"));
+    o.fillAi(QStringLiteral("k"), service.baseUrl().toString(), QStringLiteral("m"));
     o.testButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(o.testButton()->isEnabled(), 30000);
     QCOMPARE(o.status()->text(), QStringLiteral("Test failed: AI reply larger than 16 MiB"));
