@@ -90,12 +90,15 @@ QString displayNameForId(const QString &bundleId)
 
 // --- writing ----------------------------------------------------------------------------------------------
 
+// Desktop entries and MIME packages are small; anything larger under such a name is not one.
+constexpr qint64 MaximumEntryBytes = 1024 * 1024;
+
 bool writeIfChanged(const QString &path, const QByteArray &content, bool *changed = nullptr)
 {
     if (changed)
         *changed = false;
-    QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content)
+    QByteArray existing;
+    if (regular_file::read(path, MaximumEntryBytes, &existing) && existing == content)
         return true;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
@@ -211,13 +214,13 @@ QString registerDesktopFile(const QString &path)
             return id.left(id.size() - desktopSuffix().size());
         }
     }
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly))
+    QByteArray content;
+    if (!regular_file::read(path, MaximumEntryBytes, &content))
         return QString();
-    const QByteArray content = source.readAll();
     const QString target = userApplicationsDir() + QLatin1Char('/') + info.fileName();
-    QFile existing(target);
-    if (existing.exists() && (!existing.open(QIODevice::ReadOnly) || existing.readAll() != content))
+    QByteArray existing;
+    const bool taken = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
+    if (taken && (!regular_file::read(target, MaximumEntryBytes, &existing) || existing != content))
         return QString(); // never replace another entry the user already has under that ID
     if (!writeIfChanged(target, content))
         return QString();

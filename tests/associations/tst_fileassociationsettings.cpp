@@ -3,6 +3,7 @@
 #include "associations/fileassociationsettings.h"
 #include "associations/launchservices.h"
 #include "media/supportedmedia.h"
+#include "dialogtesthelpers.h"
 #include "xdgsandbox.h"
 
 #include <QApplication>
@@ -20,32 +21,8 @@
 #include <optional>
 
 namespace {
+using dialog_test::buttonWithText;
 const QString OrvexDesktop = QStringLiteral("local.quorvelind.viewer.desktop");
-
-// Runs action on the next modal dialog once it is up (the code under test waits in its exec meanwhile).
-void onNextDialog(std::function<void(QDialog *)> action)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, action] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action(dialog);
-    });
-    poll->start();
-}
-
-QPushButton *buttonWithText(QWidget *root, const QString &text)
-{
-    for (QPushButton *button : root->findChildren<QPushButton *>()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
 } // namespace
 
 // The association page on the real desktop layer: a throw-away home with fixture applications, this
@@ -226,7 +203,7 @@ private slots:
             QVERIFY(rowCheck(page, "png")->isChecked());
             const QByteArray before = XdgSandbox::read(m_sandbox->configHome() + QStringLiteral("/mimeapps.list"));
             QString text;
-            onNextDialog([&](QDialog *dialog) {
+            dialog_test::onNextDialog([&](QDialog *dialog) {
                 QCOMPARE(dialog->objectName(), QStringLiteral("associationUncheckDialog"));
                 text = dialog->findChildren<QLabel *>().last()->text();
                 grabBoth(*dialog, "association_uncheck_dialog");
@@ -242,8 +219,8 @@ private slots:
         FileAssociationSettings page;
         QVERIFY(rowCheck(page, "png")->isChecked());
         QString chooserSubtitle;
-        onNextDialog([&](QDialog *dialog) {
-            onNextDialog([&](QDialog *chooser) {
+        dialog_test::onNextDialog([&](QDialog *dialog) {
+            dialog_test::onNextDialog([&](QDialog *chooser) {
                 chooserSubtitle = chooser->findChild<QLabel *>(QStringLiteral("openWithSubtitle"))->text();
                 chooser->reject();
             });
@@ -264,7 +241,7 @@ private slots:
             FileAssociationSettings page;
             QStringList items;
             QString proposed;
-            onNextDialog([&](QDialog *dialog) {
+            dialog_test::onNextDialog([&](QDialog *dialog) {
                 auto *list = dialog->findChild<QListWidget *>(QStringLiteral("openWithList"));
                 for (int i = 0; i < list->count(); ++i)
                     items << list->item(i)->text();
@@ -280,7 +257,7 @@ private slots:
         }
 
         FileAssociationSettings page;
-        onNextDialog([&](QDialog *dialog) {
+        dialog_test::onNextDialog([&](QDialog *dialog) {
             auto *list = dialog->findChild<QListWidget *>(QStringLiteral("openWithList"));
             QListWidgetItem *painter = list->findItems(QStringLiteral("Painter"), Qt::MatchExactly).value(0);
             QVERIFY(painter);
@@ -299,7 +276,7 @@ private slots:
                                                           QStringLiteral("picked"), QStringLiteral("Picked"), {});
         launch_services::setApplicationChooserForTesting([picked](const QString &) { return picked; });
         QStringList afterPick;
-        onNextDialog([&](QDialog *dialog) {
+        dialog_test::onNextDialog([&](QDialog *dialog) {
             auto *list = dialog->findChild<QListWidget *>(QStringLiteral("openWithList"));
             buttonWithText(dialog, QStringLiteral("Choose other app…"))->click();
             for (int i = 0; i < list->count(); ++i)

@@ -4,6 +4,7 @@
 #include "associations/firstrunassociationdialog.h"
 #include "associations/launchservices.h"
 #include "telemetry/telemetryfixture.h"
+#include "dialogtesthelpers.h"
 #include "xdgsandbox.h"
 
 #include <QApplication>
@@ -19,32 +20,8 @@
 #include <optional>
 
 namespace {
-
-// Runs action on the next visible modal dialog of the given object name (the code under test waits in its
-// exec meanwhile).
-void onNextDialog(const QString &name, std::function<void(QDialog *)> action)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, name, action] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || dialog->objectName() != name)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action(dialog);
-    });
-    poll->start();
-}
-
-QPushButton *buttonWithText(QWidget *root, const QString &text)
-{
-    for (QPushButton *button : root->findChildren<QPushButton *>()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
+using dialog_test::buttonWithText;
+const QString PromptName = QStringLiteral("firstRunAssociationDialog");
 
 QCheckBox *checkWithText(QWidget *root, const QString &text)
 {
@@ -203,10 +180,12 @@ private slots:
         QVERIFY(window.property("associationPromptScheduled").toBool());
 
         bool flagsBeforeOpening = false;
-        onNextDialog(QStringLiteral("firstRunAssociationDialog"), [&](QDialog *dialog) {
-            flagsBeforeOpening = flag("associations/promptShownV1") && flag("onboarding/macFileAssociationsV1");
-            buttonWithText(dialog, QStringLiteral("Not now"))->click();
-        });
+        dialog_test::onNextDialog(
+            [&](QDialog *dialog) {
+                flagsBeforeOpening = flag("associations/promptShownV1") && flag("onboarding/macFileAssociationsV1");
+                buttonWithText(dialog, QStringLiteral("Not now"))->click();
+            },
+            PromptName);
         other.close();
         QTRY_VERIFY_WITH_TIMEOUT(flagsBeforeOpening, 5000);
         QTRY_VERIFY(!window.property("associationPromptScheduled").toBool());
@@ -361,9 +340,8 @@ private slots:
             QWidget parent;
             FirstRunAssociationDialog dialog(&parent);
             formatChecks(&dialog).at(3)->setChecked(false);
-            onNextDialog(QStringLiteral("firstRunAssociationDialog"), [](QDialog *shown) {
-                buttonWithText(shown, QStringLiteral("Not now"))->click();
-            });
+            dialog_test::onNextDialog(
+                [](QDialog *shown) { buttonWithText(shown, QStringLiteral("Not now"))->click(); }, PromptName);
             QCOMPARE(dialog.exec(), int(QDialog::Rejected));
             const QStringList files = TelemetryFixture::queued();
             QCOMPARE(files.size(), 1);

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <optional>
 
 namespace {
@@ -143,6 +145,18 @@ private slots:
         macRegisterApplicationBundle();
         QVERIFY(XdgSandbox::read(entryPath).contains(moved.toUtf8() + "/Orvex.app/Contents/MacOS/Orvex %F"));
         QVERIFY(!XdgSandbox::read(entryPath).contains("NoDisplay"));
+    }
+
+    // A FIFO where the desktop entry belongs neither blocks the start nor stays: the entry replaces it.
+    void registrationThroughAFifo()
+    {
+        const QString bundle = bundleBesideExecutable();
+        const QString entryPath = m_sandbox->userApplications() + QLatin1Char('/') + OrvexDesktop;
+        QDir().mkpath(m_sandbox->userApplications());
+        QCOMPARE(::mkfifo(QFile::encodeName(entryPath).constData(), 0600), 0);
+        macRegisterApplicationBundle();
+        QVERIFY(QFileInfo(entryPath).isFile());
+        QVERIFY(XdgSandbox::read(entryPath).contains(bundle.toUtf8() + "/Contents/MacOS/Orvex %F"));
     }
 
     // A program folder whose path holds blanks or a percent sign: the Exec line quotes and doubles them as
