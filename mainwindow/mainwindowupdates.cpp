@@ -3,6 +3,7 @@
 #include "app/mediaexportcontroller.h"
 #include "editor/imageeditorwidget.h"
 #include "updatehelper/buildinfo.h"
+#include "updatehelper/updateclock.h"
 #include "updates/macupdateinstaller.h"
 #include "updates/releasehistory.h"
 #include "updates/updateservice.h"
@@ -33,6 +34,12 @@ using updates::UpdateService;
 const QString kRestartSessionKey = QStringLiteral("updates/restartSession");
 constexpr int kMaximumSessionBytes = 16384;
 constexpr qint64 kMaximumSessionAgeSeconds = 900;
+
+// The session's ages are read on the update clock, which tests can hold still.
+qint64 nowSeconds()
+{
+    return macupdate::currentUtc().toSecsSinceEpoch();
+}
 
 // The offered release's notes for the popover: its changelog groups in the window's language (or the other
 // one when that has none), else the manifest's notes, else a placeholder.
@@ -204,7 +211,7 @@ void MainWindow::saveUpdateSession(qint64 build)
     }
     QJsonObject session{{QStringLiteral("path"), m_currentPath},
                         {QStringLiteral("build"), double(build)},
-                        {QStringLiteral("savedAt"), double(QDateTime::currentSecsSinceEpoch())},
+                        {QStringLiteral("savedAt"), double(nowSeconds())},
                         {QStringLiteral("thumbnails"), m_thumbnailList && !m_thumbnailList->isCollapsed()}};
     if (m_videoPlayer && m_mediaStack && m_mediaStack->currentWidget() == m_videoPlayer) {
         const double position = double(m_videoPlayer->position());
@@ -237,7 +244,7 @@ bool MainWindow::restoreUpdateSession()
     const QJsonObject session = QJsonDocument::fromJson(bytes).object();
     const qint64 savedAt = qint64(session.value(QStringLiteral("savedAt")).toDouble(0));
     const qint64 build = qint64(session.value(QStringLiteral("build")).toDouble(0));
-    const qint64 age = QDateTime::currentSecsSinceEpoch() - savedAt;
+    const qint64 age = nowSeconds() - savedAt;
     if (build != macupdate::buildNumber() || age < 0 || age > kMaximumSessionAgeSeconds)
         return false;
     const QString path = session.value(QStringLiteral("path")).toString();

@@ -5,6 +5,7 @@
 #include "support/updateserver.h"
 #include "support/updateuitesthelpers.h"
 #include "updatehelper/buildinfo.h"
+#include "updatehelper/updateclock.h"
 #include "updates/updatepanel.h"
 #include "updates/updateservice.h"
 #include "updates/updatetitlebutton.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
@@ -42,6 +44,13 @@ namespace {
 
 const QString kKeyFolder = QStringLiteral(ORVEX_UPDATE_TEST_KEY_DIR);
 const QString kSessionKey = QStringLiteral("updates/restartSession");
+
+// The update clock held still during a restore, so that an age of exactly 900 s stays 900 s.
+constexpr qint64 kNow = 1900000000;
+QDateTime fixedNow()
+{
+    return QDateTime::fromSecsSinceEpoch(kNow, Qt::UTC);
+}
 
 QByteArray storedSession()
 {
@@ -498,6 +507,15 @@ private slots:
         QAction *entry = menu->findChild<QAction *>(QStringLiteral("checkForUpdatesAction"));
         QVERIFY(entry);
         QCOMPARE(entry->text(), QStringLiteral("Check for updates…"));
+        for (const bool dark : {true, false}) {
+            viewer_theme::setMode(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            menu->popup(QPoint(40, 40));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QVERIFY(menu->grab().save(QStringLiteral(ORVEX_SCREENS_DIR "/updatemoremenu-%1.png")
+                                          .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+            menu->hide();
+        }
+        viewer_theme::setMode(QStringLiteral("dark"));
         // The entry starts a check and opens the settings on their About page, modally.
         bool seen = false;
         QTimer::singleShot(0, &window, [&] {
@@ -590,7 +608,9 @@ private slots:
     {
         QFETCH(QString, variant);
         QFETCH(bool, restored);
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        macupdate::setClockForTesting(fixedNow);
+        const auto clock = qScopeGuard([] { macupdate::setClockForTesting(nullptr); });
+        const qint64 now = kNow;
         QJsonObject session{{QStringLiteral("path"), m_image},
                             {QStringLiteral("build"), double(macupdate::buildNumber())},
                             {QStringLiteral("savedAt"), double(now)},
