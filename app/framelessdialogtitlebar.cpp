@@ -4,12 +4,14 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 
 FramelessDialogTitleBar::FramelessDialogTitleBar(QDialog *dialog, const QString &title)
@@ -37,7 +39,11 @@ FramelessDialogTitleBar::FramelessDialogTitleBar(QDialog *dialog, const QString 
     close->setObjectName(QStringLiteral("settingsTitleCloseButton"));
     close->setFixedSize(46, kHeight);
     close->setCursor(Qt::PointingHandCursor);
+    // Return in a field must not close the dialog through this button.
+    close->setAutoDefault(false);
+    close->setFocusPolicy(Qt::NoFocus);
     close->hide();
+    m_closeButton = close;
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 0, 0, 0);
@@ -54,6 +60,43 @@ FramelessDialogTitleBar::FramelessDialogTitleBar(QDialog *dialog, const QString 
 
 FramelessDialogTitleBar::~FramelessDialogTitleBar() = default;
 
+namespace {
+
+// Whether the dialog's window has a frame drawn around it, with a close button of its own.
+bool hasNativeFrame(const QDialog *dialog)
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("cocoa") || platform == QLatin1String("windows"))
+        return true;
+    // Platforms without a window manager at all.
+    static const QStringList bare = {QStringLiteral("offscreen"), QStringLiteral("minimal"), QStringLiteral("eglfs"),
+                                     QStringLiteral("linuxfb"), QStringLiteral("vnc")};
+    if (bare.contains(platform))
+        return false;
+    // X11 and Wayland: a window manager (or Qt's client-side decoration) gives the window frame margins.
+    const QWindow *window = dialog->windowHandle();
+    return window && !window->frameMargins().isNull();
+}
+
+} // namespace
+
+void FramelessDialogTitleBar::updateCloseButton()
+{
+    const bool needed = m_dialog && m_dialog->isVisible() && !hasNativeFrame(m_dialog);
+    m_closeButton->setVisible(needed);
+    if (needed) {
+        m_closeButton->move(width() - m_closeButton->width(), 0);
+        m_closeButton->raise();
+    }
+}
+
+void FramelessDialogTitleBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_closeButton->isVisible())
+        m_closeButton->move(width() - m_closeButton->width(), 0);
+}
+
 void FramelessDialogTitleBar::configureChrome()
 {
     mac_window_chrome::configure(m_dialog->winId(), QRect(0, 0, m_dialog->width(), height()));
@@ -65,6 +108,9 @@ bool FramelessDialogTitleBar::eventFilter(QObject *watched, QEvent *event)
         const QEvent::Type type = event->type();
         if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::WindowStateChange)
             configureChrome();
+        // A window manager frames the window a moment after it is shown and moves it while doing so.
+        if (type == QEvent::Show || type == QEvent::Move)
+            updateCloseButton();
         if (type == QEvent::Show || type == QEvent::WindowStateChange) {
             // The native frame settles only after the window system has handled the change: once more a turn
             // of the event loop later, with the sizes of that moment.
@@ -74,6 +120,7 @@ bool FramelessDialogTitleBar::eventFilter(QObject *watched, QEvent *event)
                 if (!bar)
                     return;
                 bar->configureChrome();
+                bar->updateCloseButton();
                 mac_window_chrome::refreshTitlebarAppearance(dialog->winId());
             });
         }

@@ -8,7 +8,9 @@ class QLabel;
 
 // The 40 px strip at the top of every dialog: a centred title, drag to move, and the native window buttons
 // kept inside it. Dialogs style it through the object names "settingsTitleBar", "settingsWindowTitle",
-// "settingsTitleIcon" and "settingsTitleCloseButton" (the icon and the close button stay hidden).
+// "settingsTitleIcon" and "settingsTitleCloseButton". The icon stays hidden; the close button shows at the right
+// end only while no window manager draws a frame with its own close button (no window manager, or a platform
+// without one), so that a mouse user can always close the dialog.
 class FramelessDialogTitleBar : public QWidget
 {
 public:
@@ -22,11 +24,14 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void configureChrome();
+    void updateCloseButton();
 
     QDialog *m_dialog = nullptr;
     QLabel *m_titleLabel = nullptr;
+    QWidget *m_closeButton = nullptr;
     QPoint m_dragOffset;   // pointer minus the dialog's frame top-left at the press; (0, 0): no drag
 };

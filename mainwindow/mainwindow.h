@@ -4,6 +4,7 @@
 #include "media/cancelflag.h"
 #include "media/mediarecords.h"
 #include "ocr/ocrtypes.h"
+#include "settings/settingsowner.h"
 #include "telemetry/startuptelemetry.h"
 
 #include <QCache>
@@ -152,8 +153,8 @@ struct CloseChecks {
 //   mainwindowaitasks.cpp      AI polish, AI recognition and the translation request
 //   mainwindowtranslation.cpp  the translated view, its reset and saving
 //   mainwindowupdates.cpp      update button, update exit and the session kept over an update restart
-//   mainwindowsettings.cpp     the settings dialog entries
-class MainWindow : public QWidget
+//   mainwindowsettings.cpp     the settings dialog entries and what the dialog asks of the window
+class MainWindow : public QWidget, public SettingsOwner
 {
     Q_OBJECT
 
@@ -177,16 +178,21 @@ public:
         return !m_currentPath.isEmpty() || !m_currentDirectory.isEmpty() || m_scanRunning
             || !m_pendingScanDirectory.isEmpty();
     }
-    bool isClosed() const { return m_closed; }
+    bool isClosed() const override { return m_closed; }
 
-    // Texts, state, language and theme.
-    QString uiText(const QString &key) const;
+    // Texts, state, language and theme (also what the settings dialog asks of the window).
+    QWidget *ownerWidget() override { return this; }
+    QString uiText(const QString &key) const override;
     bool isEnglishUi() const;
-    QString language() const { return m_language; }
-    void setLanguage(const QString &code) { m_language = code; }
-    void updateUiState(const QString &status = QString());
-    void applyLanguage();
-    void applyThemeMode();
+    QString language() const override { return m_language; }
+    void setLanguage(const QString &code) override { m_language = code; }
+    void updateUiState(const QString &status = QString()) override;
+    void applyLanguage() override;
+    void applyThemeMode() override;
+    void applyAccentStyle() override;
+    void resetImageTranslation() override;
+    void relistAfterPairingChange() override;
+    QList<SettingsOwner *> liveWindows() const override;
     void syncSystemThemeMode();
     void updateThumbnailChrome();
     // The edit button's state by the first matching row of the editing rules; the pixel budget is 256 MiB.
@@ -479,7 +485,6 @@ private:
     void toggleImageTranslation();
     void showImageTranslation(bool show);
     void saveTranslatedImage();
-    void resetImageTranslation();
     void runAiTask(bool translate, bool polish);
 
     // AI actions and the translated view (mainwindowaitasks.cpp, mainwindowtranslation.cpp).

@@ -1,8 +1,8 @@
 #include "mainwindow/mainwindow.h"
 
-#include "mainwindow/aiimagepart.h"
-#include "mainwindow/aiprompts.h"
-#include "mainwindow/aiservice.h"
+#include "ai/aiimagepart.h"
+#include "ai/aiprompts.h"
+#include "ai/aiservice.h"
 
 #include <QDateTime>
 #include <QFutureWatcher>

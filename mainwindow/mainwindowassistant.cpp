@@ -1,5 +1,5 @@
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/aiservice.h"
+#include "ai/aiservice.h"
 
 #include "app/viewertheme.h"
 #include "viewer/imagethumbnaillist.h"

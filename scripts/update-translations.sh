@@ -14,7 +14,7 @@ lupdate=$(command -v lupdate || true)
 
 # Every folder whose code shows texts to the user.
 folders=()
-for f in media ocr app viewer editor associations telemetry updatehelper updates settings mainwindow selftest; do
+for f in media ocr app ai viewer editor associations telemetry updatehelper updates settings mainwindow selftest; do
   [ -d "$f" ] && folders+=("$f")
 done
 

@@ -126,6 +126,11 @@ ColorPickerDialog::ColorPickerDialog(const QColor &initial, QWidget *parent, std
     footer->addWidget(done);
     column->addLayout(footer);
 
+    // Return ends an edit in the hex field or a spin box; it must not press a button on the way.
+    const QList<QPushButton *> buttons = findChildren<QPushButton *>();
+    for (QPushButton *button : buttons)
+        button->setAutoDefault(false);
+
     for (QSpinBox *spin : m_channels)
         connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { channelChanged(); });
     for (const auto &[button, color] : quickButtons)
@@ -143,7 +148,16 @@ ColorPickerDialog::ColorPickerDialog(const QColor &initial, QWidget *parent, std
     mac_window_chrome::configure(winId(), QRect(0, 0, width(), titleBar->height()));
 }
 
-ColorPickerDialog::~ColorPickerDialog() = default;
+ColorPickerDialog::~ColorPickerDialog()
+{
+    // The widgets outlive this part of the dialog: destroying the focused hex field ends its editing, and a
+    // spin box with typed text reports its value, both into handlers of a dialog that is already half gone.
+    const QList<QObject *> children = findChildren<QObject *>();
+    for (QObject *child : children)
+        QObject::disconnect(child, nullptr, this, nullptr);
+    m_plane->setOnChanged({});
+    m_hueStrip->setOnChanged({});
+}
 
 void ColorPickerDialog::sync()
 {

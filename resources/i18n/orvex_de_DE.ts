@@ -952,10 +952,6 @@
         <translation>%1 Zeichen</translation>
     </message>
     <message>
-        <source>Settings are not available in this build.</source>
-        <translation>Die Einstellungen sind in diesem Build nicht verfügbar.</translation>
-    </message>
-    <message>
         <source>Recognize</source>
         <translation>Erkennen</translation>
     </message>
@@ -1602,6 +1598,110 @@
     <message>
         <source>Copy value</source>
         <translation>Wert kopieren</translation>
+    </message>
+    <message>
+        <source>Welcome to Orvex</source>
+        <translation>Willkommen bei Orvex</translation>
+    </message>
+    <message>
+        <source>Orvex Settings</source>
+        <translation>Orvex-Einstellungen</translation>
+    </message>
+    <message>
+        <source>General / AI</source>
+        <translation>Allgemein / KI</translation>
+    </message>
+    <message>
+        <source>File associations</source>
+        <translation>Dateizuordnungen</translation>
+    </message>
+    <message>
+        <source>Set up later</source>
+        <translation>Später einrichten</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> oder </translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Dunkel</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Hell</translation>
+    </message>
+    <message>
+        <source>Follow system</source>
+        <translation>Wie System</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Erscheinungsbild</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>An independent image and video viewer.
+Made for everyday browsing.</source>
+        <translation>Ein unabhängiger Bild- und Videobetrachter.
+Gemacht für das tägliche Stöbern.</translation>
+    </message>
+    <message>
+        <source>Image browsing · Video playback · Image editing · Text extraction
+Local viewing and text extraction work offline.</source>
+        <translation>Bilder ansehen · Videos abspielen · Bilder bearbeiten · Text erkennen
+Lokales Ansehen und Texterkennung funktionieren offline.</translation>
+    </message>
+    <message>
+        <source>Test failed: %1</source>
+        <translation>Test fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Viewer</source>
+        <translation>Betrachter</translation>
+    </message>
+    <message>
+        <source>Open files in new windows</source>
+        <translation>Dateien in neuen Fenstern öffnen</translation>
+    </message>
+    <message>
+        <source>Keep existing viewers open when opening another file or folder.</source>
+        <translation>Geöffnete Betrachter bleiben offen, wenn eine weitere Datei oder ein Ordner geöffnet wird.</translation>
+    </message>
+    <message>
+        <source>Customize the accent for selected tools, thumbnails and primary buttons. Changes apply immediately.</source>
+        <translation>Passen Sie die Akzentfarbe für ausgewählte Werkzeuge, Miniaturen und Hauptschaltflächen an. Änderungen gelten sofort.</translation>
+    </message>
+    <message>
+        <source>Custom color…</source>
+        <translation>Eigene Farbe…</translation>
+    </message>
+    <message>
+        <source>Primary button preview</source>
+        <translation>Vorschau der Hauptschaltfläche</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistik</translation>
+    </message>
+    <message>
+        <source>Send startup statistics (system and version)</source>
+        <translation>Startstatistik senden (System und Version)</translation>
+    </message>
+    <message>
+        <source>Reports system version, architecture and app version once per launch. You can turn it off at any time.</source>
+        <translation>Meldet einmal pro Start die Systemversion, die Architektur und die App-Version. Sie können das jederzeit abschalten.</translation>
     </message>
     <message>
         <source>No update notes yet.</source>

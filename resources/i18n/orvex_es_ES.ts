@@ -952,10 +952,6 @@
         <translation>%1 caracteres</translation>
     </message>
     <message>
-        <source>Settings are not available in this build.</source>
-        <translation>Los ajustes no están disponibles en esta compilación.</translation>
-    </message>
-    <message>
         <source>Recognize</source>
         <translation>Reconocer</translation>
     </message>
@@ -1602,6 +1598,110 @@
     <message>
         <source>Copy value</source>
         <translation>Copiar valor</translation>
+    </message>
+    <message>
+        <source>Welcome to Orvex</source>
+        <translation>Bienvenido a Orvex</translation>
+    </message>
+    <message>
+        <source>Orvex Settings</source>
+        <translation>Ajustes de Orvex</translation>
+    </message>
+    <message>
+        <source>General / AI</source>
+        <translation>General / IA</translation>
+    </message>
+    <message>
+        <source>File associations</source>
+        <translation>Asociaciones de archivos</translation>
+    </message>
+    <message>
+        <source>Set up later</source>
+        <translation>Configurar más tarde</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Hecho</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> o </translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Oscuro</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Claro</translation>
+    </message>
+    <message>
+        <source>Follow system</source>
+        <translation>Seguir el sistema</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Apariencia</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Acerca de</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Versión %1</translation>
+    </message>
+    <message>
+        <source>An independent image and video viewer.
+Made for everyday browsing.</source>
+        <translation>Un visor de imágenes y vídeos independiente.
+Hecho para la navegación diaria.</translation>
+    </message>
+    <message>
+        <source>Image browsing · Video playback · Image editing · Text extraction
+Local viewing and text extraction work offline.</source>
+        <translation>Exploración de imágenes · Reproducción de vídeo · Edición de imágenes · Extracción de texto
+La visualización local y la extracción de texto funcionan sin conexión.</translation>
+    </message>
+    <message>
+        <source>Test failed: %1</source>
+        <translation>Prueba fallida: %1</translation>
+    </message>
+    <message>
+        <source>Viewer</source>
+        <translation>Visor</translation>
+    </message>
+    <message>
+        <source>Open files in new windows</source>
+        <translation>Abrir archivos en ventanas nuevas</translation>
+    </message>
+    <message>
+        <source>Keep existing viewers open when opening another file or folder.</source>
+        <translation>Mantener abiertos los visores existentes al abrir otro archivo o carpeta.</translation>
+    </message>
+    <message>
+        <source>Customize the accent for selected tools, thumbnails and primary buttons. Changes apply immediately.</source>
+        <translation>Personaliza el color de acento de las herramientas seleccionadas, las miniaturas y los botones principales. Los cambios se aplican de inmediato.</translation>
+    </message>
+    <message>
+        <source>Custom color…</source>
+        <translation>Color personalizado…</translation>
+    </message>
+    <message>
+        <source>Primary button preview</source>
+        <translation>Vista previa del botón principal</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Estadísticas</translation>
+    </message>
+    <message>
+        <source>Send startup statistics (system and version)</source>
+        <translation>Enviar estadísticas de inicio (sistema y versión)</translation>
+    </message>
+    <message>
+        <source>Reports system version, architecture and app version once per launch. You can turn it off at any time.</source>
+        <translation>Informa de la versión del sistema, la arquitectura y la versión de la app una vez por inicio. Puedes desactivarlo en cualquier momento.</translation>
     </message>
     <message>
         <source>No update notes yet.</source>

@@ -952,10 +952,6 @@
         <translation>%1 caractères</translation>
     </message>
     <message>
-        <source>Settings are not available in this build.</source>
-        <translation>Les réglages ne sont pas disponibles dans cette version.</translation>
-    </message>
-    <message>
         <source>Recognize</source>
         <translation>Reconnaître</translation>
     </message>
@@ -1602,6 +1598,110 @@
     <message>
         <source>Copy value</source>
         <translation>Copier la valeur</translation>
+    </message>
+    <message>
+        <source>Welcome to Orvex</source>
+        <translation>Bienvenue dans Orvex</translation>
+    </message>
+    <message>
+        <source>Orvex Settings</source>
+        <translation>Réglages d’Orvex</translation>
+    </message>
+    <message>
+        <source>General / AI</source>
+        <translation>Général / IA</translation>
+    </message>
+    <message>
+        <source>File associations</source>
+        <translation>Associations de fichiers</translation>
+    </message>
+    <message>
+        <source>Set up later</source>
+        <translation>Configurer plus tard</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Terminé</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> ou </translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Sombre</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Clair</translation>
+    </message>
+    <message>
+        <source>Follow system</source>
+        <translation>Suivre le système</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Apparence</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>An independent image and video viewer.
+Made for everyday browsing.</source>
+        <translation>Une visionneuse d’images et de vidéos indépendante.
+Conçue pour la navigation de tous les jours.</translation>
+    </message>
+    <message>
+        <source>Image browsing · Video playback · Image editing · Text extraction
+Local viewing and text extraction work offline.</source>
+        <translation>Navigation d’images · Lecture vidéo · Retouche d’images · Extraction de texte
+L’affichage local et l’extraction de texte fonctionnent hors ligne.</translation>
+    </message>
+    <message>
+        <source>Test failed: %1</source>
+        <translation>Échec du test : %1</translation>
+    </message>
+    <message>
+        <source>Viewer</source>
+        <translation>Visionneuse</translation>
+    </message>
+    <message>
+        <source>Open files in new windows</source>
+        <translation>Ouvrir les fichiers dans de nouvelles fenêtres</translation>
+    </message>
+    <message>
+        <source>Keep existing viewers open when opening another file or folder.</source>
+        <translation>Garder les visionneuses ouvertes lors de l’ouverture d’un autre fichier ou dossier.</translation>
+    </message>
+    <message>
+        <source>Customize the accent for selected tools, thumbnails and primary buttons. Changes apply immediately.</source>
+        <translation>Personnalisez la couleur d’accent des outils sélectionnés, des vignettes et des boutons principaux. Les modifications s’appliquent immédiatement.</translation>
+    </message>
+    <message>
+        <source>Custom color…</source>
+        <translation>Couleur personnalisée…</translation>
+    </message>
+    <message>
+        <source>Primary button preview</source>
+        <translation>Aperçu du bouton principal</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistiques</translation>
+    </message>
+    <message>
+        <source>Send startup statistics (system and version)</source>
+        <translation>Envoyer les statistiques de démarrage (système et version)</translation>
+    </message>
+    <message>
+        <source>Reports system version, architecture and app version once per launch. You can turn it off at any time.</source>
+        <translation>Indique la version du système, l’architecture et la version de l’app une fois par lancement. Vous pouvez le désactiver à tout moment.</translation>
     </message>
     <message>
         <source>No update notes yet.</source>

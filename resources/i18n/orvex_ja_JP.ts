@@ -952,10 +952,6 @@
         <translation>%1 文字</translation>
     </message>
     <message>
-        <source>Settings are not available in this build.</source>
-        <translation>このビルドでは設定を利用できません。</translation>
-    </message>
-    <message>
         <source>Recognize</source>
         <translation>認識</translation>
     </message>
@@ -1602,6 +1598,110 @@
     <message>
         <source>Copy value</source>
         <translation>値をコピー</translation>
+    </message>
+    <message>
+        <source>Welcome to Orvex</source>
+        <translation>Orvex へようこそ</translation>
+    </message>
+    <message>
+        <source>Orvex Settings</source>
+        <translation>Orvex の設定</translation>
+    </message>
+    <message>
+        <source>General / AI</source>
+        <translation>一般 / AI</translation>
+    </message>
+    <message>
+        <source>File associations</source>
+        <translation>ファイルの関連付け</translation>
+    </message>
+    <message>
+        <source>Set up later</source>
+        <translation>後で設定</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完了</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> または </translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>ダーク</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>ライト</translation>
+    </message>
+    <message>
+        <source>Follow system</source>
+        <translation>システムに合わせる</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>外観</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>情報</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>バージョン %1</translation>
+    </message>
+    <message>
+        <source>An independent image and video viewer.
+Made for everyday browsing.</source>
+        <translation>独立した画像・動画ビューアです。
+毎日の閲覧のために。</translation>
+    </message>
+    <message>
+        <source>Image browsing · Video playback · Image editing · Text extraction
+Local viewing and text extraction work offline.</source>
+        <translation>画像の閲覧 · 動画の再生 · 画像の編集 · テキスト抽出
+ローカル表示とテキスト抽出はオフラインで動作します。</translation>
+    </message>
+    <message>
+        <source>Test failed: %1</source>
+        <translation>テスト失敗: %1</translation>
+    </message>
+    <message>
+        <source>Viewer</source>
+        <translation>ビューア</translation>
+    </message>
+    <message>
+        <source>Open files in new windows</source>
+        <translation>ファイルを新しいウインドウで開く</translation>
+    </message>
+    <message>
+        <source>Keep existing viewers open when opening another file or folder.</source>
+        <translation>別のファイルやフォルダを開くときも既存のビューアを開いたままにします。</translation>
+    </message>
+    <message>
+        <source>Customize the accent for selected tools, thumbnails and primary buttons. Changes apply immediately.</source>
+        <translation>選択中のツール、サムネイル、主要ボタンのアクセントカラーをカスタマイズします。変更はすぐに反映されます。</translation>
+    </message>
+    <message>
+        <source>Custom color…</source>
+        <translation>カスタムカラー…</translation>
+    </message>
+    <message>
+        <source>Primary button preview</source>
+        <translation>主要ボタンのプレビュー</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>統計</translation>
+    </message>
+    <message>
+        <source>Send startup statistics (system and version)</source>
+        <translation>起動統計を送信（システムとバージョン）</translation>
+    </message>
+    <message>
+        <source>Reports system version, architecture and app version once per launch. You can turn it off at any time.</source>
+        <translation>起動ごとに一度、システムのバージョン、アーキテクチャ、アプリのバージョンを送信します。いつでもオフにできます。</translation>
     </message>
     <message>
         <source>No update notes yet.</source>

@@ -952,10 +952,6 @@
         <translation>%1자</translation>
     </message>
     <message>
-        <source>Settings are not available in this build.</source>
-        <translation>이 빌드에서는 설정을 사용할 수 없습니다.</translation>
-    </message>
-    <message>
         <source>Recognize</source>
         <translation>인식</translation>
     </message>
@@ -1602,6 +1598,110 @@
     <message>
         <source>Copy value</source>
         <translation>값 복사</translation>
+    </message>
+    <message>
+        <source>Welcome to Orvex</source>
+        <translation>Orvex에 오신 것을 환영합니다</translation>
+    </message>
+    <message>
+        <source>Orvex Settings</source>
+        <translation>Orvex 설정</translation>
+    </message>
+    <message>
+        <source>General / AI</source>
+        <translation>일반 / AI</translation>
+    </message>
+    <message>
+        <source>File associations</source>
+        <translation>파일 연결</translation>
+    </message>
+    <message>
+        <source>Set up later</source>
+        <translation>나중에 설정</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>완료</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> 또는 </translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>다크</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>라이트</translation>
+    </message>
+    <message>
+        <source>Follow system</source>
+        <translation>시스템 설정 따르기</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>모양</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>정보</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>버전 %1</translation>
+    </message>
+    <message>
+        <source>An independent image and video viewer.
+Made for everyday browsing.</source>
+        <translation>독립적인 이미지 및 동영상 뷰어입니다.
+일상적인 탐색을 위해 만들었습니다.</translation>
+    </message>
+    <message>
+        <source>Image browsing · Video playback · Image editing · Text extraction
+Local viewing and text extraction work offline.</source>
+        <translation>이미지 탐색 · 동영상 재생 · 이미지 편집 · 텍스트 추출
+로컬 보기와 텍스트 추출은 오프라인에서 작동합니다.</translation>
+    </message>
+    <message>
+        <source>Test failed: %1</source>
+        <translation>테스트 실패: %1</translation>
+    </message>
+    <message>
+        <source>Viewer</source>
+        <translation>뷰어</translation>
+    </message>
+    <message>
+        <source>Open files in new windows</source>
+        <translation>새 창에서 파일 열기</translation>
+    </message>
+    <message>
+        <source>Keep existing viewers open when opening another file or folder.</source>
+        <translation>다른 파일이나 폴더를 열 때 기존 뷰어를 열어 둡니다.</translation>
+    </message>
+    <message>
+        <source>Customize the accent for selected tools, thumbnails and primary buttons. Changes apply immediately.</source>
+        <translation>선택한 도구, 미리보기 이미지, 기본 버튼의 강조 색상을 지정합니다. 변경 사항은 즉시 적용됩니다.</translation>
+    </message>
+    <message>
+        <source>Custom color…</source>
+        <translation>사용자 지정 색상…</translation>
+    </message>
+    <message>
+        <source>Primary button preview</source>
+        <translation>기본 버튼 미리보기</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>통계</translation>
+    </message>
+    <message>
+        <source>Send startup statistics (system and version)</source>
+        <translation>시작 통계 보내기(시스템 및 버전)</translation>
+    </message>
+    <message>
+        <source>Reports system version, architecture and app version once per launch. You can turn it off at any time.</source>
+        <translation>실행할 때마다 한 번 시스템 버전, 아키텍처, 앱 버전을 보고합니다. 언제든지 끌 수 있습니다.</translation>
     </message>
     <message>
         <source>No update notes yet.</source>

@@ -952,10 +952,6 @@
         <translation>%1 caracteres</translation>
     </message>
     <message>
-        <source>Settings are not available in this build.</source>
-        <translation>As definições não estão disponíveis nesta compilação.</translation>
-    </message>
-    <message>
         <source>Recognize</source>
         <translation>Reconhecer</translation>
     </message>
@@ -1602,6 +1598,110 @@
     <message>
         <source>Copy value</source>
         <translation>Copiar valor</translation>
+    </message>
+    <message>
+        <source>Welcome to Orvex</source>
+        <translation>Bem-vindo ao Orvex</translation>
+    </message>
+    <message>
+        <source>Orvex Settings</source>
+        <translation>Definições do Orvex</translation>
+    </message>
+    <message>
+        <source>General / AI</source>
+        <translation>Geral / IA</translation>
+    </message>
+    <message>
+        <source>File associations</source>
+        <translation>Associações de ficheiros</translation>
+    </message>
+    <message>
+        <source>Set up later</source>
+        <translation>Configurar mais tarde</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Concluído</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> ou </translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Escuro</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Claro</translation>
+    </message>
+    <message>
+        <source>Follow system</source>
+        <translation>Seguir o sistema</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Aspeto</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Acerca</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Versão %1</translation>
+    </message>
+    <message>
+        <source>An independent image and video viewer.
+Made for everyday browsing.</source>
+        <translation>Um visualizador de imagens e vídeos independente.
+Feito para a navegação do dia a dia.</translation>
+    </message>
+    <message>
+        <source>Image browsing · Video playback · Image editing · Text extraction
+Local viewing and text extraction work offline.</source>
+        <translation>Navegação de imagens · Reprodução de vídeo · Edição de imagens · Extração de texto
+A visualização local e a extração de texto funcionam offline.</translation>
+    </message>
+    <message>
+        <source>Test failed: %1</source>
+        <translation>Teste falhou: %1</translation>
+    </message>
+    <message>
+        <source>Viewer</source>
+        <translation>Visualizador</translation>
+    </message>
+    <message>
+        <source>Open files in new windows</source>
+        <translation>Abrir ficheiros em novas janelas</translation>
+    </message>
+    <message>
+        <source>Keep existing viewers open when opening another file or folder.</source>
+        <translation>Manter os visualizadores abertos ao abrir outro ficheiro ou pasta.</translation>
+    </message>
+    <message>
+        <source>Customize the accent for selected tools, thumbnails and primary buttons. Changes apply immediately.</source>
+        <translation>Personalize a cor de destaque das ferramentas selecionadas, das miniaturas e dos botões principais. As alterações aplicam-se de imediato.</translation>
+    </message>
+    <message>
+        <source>Custom color…</source>
+        <translation>Cor personalizada…</translation>
+    </message>
+    <message>
+        <source>Primary button preview</source>
+        <translation>Pré-visualização do botão principal</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Estatísticas</translation>
+    </message>
+    <message>
+        <source>Send startup statistics (system and version)</source>
+        <translation>Enviar estatísticas de arranque (sistema e versão)</translation>
+    </message>
+    <message>
+        <source>Reports system version, architecture and app version once per launch. You can turn it off at any time.</source>
+        <translation>Comunica a versão do sistema, a arquitetura e a versão da app uma vez por arranque. Pode desativá-lo a qualquer momento.</translation>
     </message>
     <message>
         <source>No update notes yet.</source>

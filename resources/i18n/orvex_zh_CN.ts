@@ -952,10 +952,6 @@
         <translation>%1 个字符</translation>
     </message>
     <message>
-        <source>Settings are not available in this build.</source>
-        <translation>此版本不包含设置。</translation>
-    </message>
-    <message>
         <source>Recognize</source>
         <translation>识别</translation>
     </message>
@@ -1602,6 +1598,110 @@
     <message>
         <source>Copy value</source>
         <translation>复制值</translation>
+    </message>
+    <message>
+        <source>Welcome to Orvex</source>
+        <translation>欢迎使用 Orvex</translation>
+    </message>
+    <message>
+        <source>Orvex Settings</source>
+        <translation>Orvex 设置</translation>
+    </message>
+    <message>
+        <source>General / AI</source>
+        <translation>通用 / AI</translation>
+    </message>
+    <message>
+        <source>File associations</source>
+        <translation>文件关联</translation>
+    </message>
+    <message>
+        <source>Set up later</source>
+        <translation>稍后设置</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> 或 </translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>深色</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>浅色</translation>
+    </message>
+    <message>
+        <source>Follow system</source>
+        <translation>跟随系统</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>外观</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>版本 %1</translation>
+    </message>
+    <message>
+        <source>An independent image and video viewer.
+Made for everyday browsing.</source>
+        <translation>独立的图片与视频查看器。
+为日常浏览而生。</translation>
+    </message>
+    <message>
+        <source>Image browsing · Video playback · Image editing · Text extraction
+Local viewing and text extraction work offline.</source>
+        <translation>图片浏览 · 视频播放 · 图片编辑 · 文字提取
+本地查看和文字提取可离线使用。</translation>
+    </message>
+    <message>
+        <source>Test failed: %1</source>
+        <translation>测试失败：%1</translation>
+    </message>
+    <message>
+        <source>Viewer</source>
+        <translation>查看器</translation>
+    </message>
+    <message>
+        <source>Open files in new windows</source>
+        <translation>在新窗口中打开文件</translation>
+    </message>
+    <message>
+        <source>Keep existing viewers open when opening another file or folder.</source>
+        <translation>打开其他文件或文件夹时保留已打开的查看器。</translation>
+    </message>
+    <message>
+        <source>Customize the accent for selected tools, thumbnails and primary buttons. Changes apply immediately.</source>
+        <translation>自定义选中工具、缩略图和主要按钮的强调色。更改立即生效。</translation>
+    </message>
+    <message>
+        <source>Custom color…</source>
+        <translation>自定义颜色…</translation>
+    </message>
+    <message>
+        <source>Primary button preview</source>
+        <translation>主要按钮预览</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>统计</translation>
+    </message>
+    <message>
+        <source>Send startup statistics (system and version)</source>
+        <translation>发送启动统计（系统和版本）</translation>
+    </message>
+    <message>
+        <source>Reports system version, architecture and app version once per launch. You can turn it off at any time.</source>
+        <translation>每次启动时报告一次系统版本、架构和应用版本。你可以随时关闭。</translation>
     </message>
     <message>
         <source>No update notes yet.</source>

@@ -952,10 +952,6 @@
         <translation>%1 個字元</translation>
     </message>
     <message>
-        <source>Settings are not available in this build.</source>
-        <translation>此版本不包含設定。</translation>
-    </message>
-    <message>
         <source>Recognize</source>
         <translation>辨識</translation>
     </message>
@@ -1602,6 +1598,110 @@
     <message>
         <source>Copy value</source>
         <translation>拷貝值</translation>
+    </message>
+    <message>
+        <source>Welcome to Orvex</source>
+        <translation>歡迎使用 Orvex</translation>
+    </message>
+    <message>
+        <source>Orvex Settings</source>
+        <translation>Orvex 設定</translation>
+    </message>
+    <message>
+        <source>General / AI</source>
+        <translation>一般 / AI</translation>
+    </message>
+    <message>
+        <source>File associations</source>
+        <translation>檔案關聯</translation>
+    </message>
+    <message>
+        <source>Set up later</source>
+        <translation>稍後設定</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> 或 </translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>深色</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>淺色</translation>
+    </message>
+    <message>
+        <source>Follow system</source>
+        <translation>跟隨系統</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>外觀</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>關於</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>版本 %1</translation>
+    </message>
+    <message>
+        <source>An independent image and video viewer.
+Made for everyday browsing.</source>
+        <translation>獨立的圖片與影片檢視器。
+為日常瀏覽而生。</translation>
+    </message>
+    <message>
+        <source>Image browsing · Video playback · Image editing · Text extraction
+Local viewing and text extraction work offline.</source>
+        <translation>圖片瀏覽 · 影片播放 · 圖片編輯 · 文字擷取
+本機檢視和文字擷取可離線使用。</translation>
+    </message>
+    <message>
+        <source>Test failed: %1</source>
+        <translation>測試失敗：%1</translation>
+    </message>
+    <message>
+        <source>Viewer</source>
+        <translation>檢視器</translation>
+    </message>
+    <message>
+        <source>Open files in new windows</source>
+        <translation>在新視窗中開啟檔案</translation>
+    </message>
+    <message>
+        <source>Keep existing viewers open when opening another file or folder.</source>
+        <translation>開啟其他檔案或資料夾時保留已開啟的檢視器。</translation>
+    </message>
+    <message>
+        <source>Customize the accent for selected tools, thumbnails and primary buttons. Changes apply immediately.</source>
+        <translation>自訂選取工具、縮圖和主要按鈕的強調色。變更立即生效。</translation>
+    </message>
+    <message>
+        <source>Custom color…</source>
+        <translation>自訂顏色…</translation>
+    </message>
+    <message>
+        <source>Primary button preview</source>
+        <translation>主要按鈕預覽</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>統計</translation>
+    </message>
+    <message>
+        <source>Send startup statistics (system and version)</source>
+        <translation>傳送啟動統計（系統和版本）</translation>
+    </message>
+    <message>
+        <source>Reports system version, architecture and app version once per launch. You can turn it off at any time.</source>
+        <translation>每次啟動時回報一次系統版本、架構和應用程式版本。你可以隨時關閉。</translation>
     </message>
     <message>
         <source>No update notes yet.</source>

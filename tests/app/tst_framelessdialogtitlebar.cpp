@@ -84,6 +84,9 @@ void TestFramelessDialogTitleBar::structure()
     t.dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t.dialog));
     QCOMPARE(bar->geometry(), QRect(0, 0, 400, 40));
+    // No window manager draws a frame here: the bar's own close button shows at its right end.
+    QTRY_VERIFY(close->isVisible());
+    QCOMPARE(close->geometry(), QRect(400 - 46, 0, 46, 40));
     // Centred between the two stretches, inside the 12 px left margin.
     QVERIFY(qAbs(title->geometry().center().x() - (12 + 400) / 2) <= 1);
 }

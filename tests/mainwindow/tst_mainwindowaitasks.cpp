@@ -1,4 +1,4 @@
-#include "mainwindow/aiprompts.h"
+#include "ai/aiprompts.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/ocrworkerpool.h"
 #include "aitesthelpers.h"

@@ -27,7 +27,6 @@ private slots:
     void toastIsCentredBelowTheMediaTop();
     void toastShowsTextAsItIs();
     void earlierToastTimerEndsALaterToast();
-    void settingsSayTheyAreNotInThisBuild();
 
 private:
     QTemporaryDir m_settings;
@@ -163,21 +162,6 @@ void MainWindowLifecycleTest::earlierToastTimerEndsALaterToast()
     QVERIFY(!secondLifeOver);
     QTRY_VERIFY_WITH_TIMEOUT(secondLifeOver, 5000);
     QVERIFY(!toast->isVisible());
-}
-
-void MainWindowLifecycleTest::settingsSayTheyAreNotInThisBuild()
-{
-    MainWindow window;
-    window.show();
-    window.setLanguage(QStringLiteral("en-US"));
-    window.applyLanguage();
-    window.showSettingsDialog(false, false);
-    QVERIFY(window.toastLabel()->isVisible());
-    QCOMPARE(window.toastLabel()->text(), QStringLiteral("Settings are not available in this build."));
-    auto *settings = window.findChild<QPushButton *>(QStringLiteral("assistantSettingsButton"));
-    window.toastLabel()->hide();
-    settings->click();
-    QVERIFY(window.toastLabel()->isVisible());
 }
 
 QTEST_MAIN(MainWindowLifecycleTest)

@@ -14,8 +14,10 @@
 #include "viewer/videoplayerwidget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDialog>
 #include <QFrame>
 #include <QJsonDocument>
 #include <QLabel>
@@ -26,7 +28,9 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -512,8 +516,19 @@ private slots:
             menu->hide();
         }
         viewer_theme::setMode(QStringLiteral("dark"));
+        // The entry starts a check and opens the settings on their About page, modally.
+        bool seen = false;
+        QTimer::singleShot(0, &window, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            QWidget *dialog = QApplication::activeModalWidget();
+            QCOMPARE(dialog->objectName(), QStringLiteral("aiSettingsDialog"));
+            QCOMPARE(dialog->findChild<QTabWidget *>(QStringLiteral("settingsTabs"))->currentIndex(), 3);
+            QCOMPARE(service->state(), UpdateService::Checking);
+            seen = true;
+            static_cast<QDialog *>(dialog)->reject();
+        });
         entry->trigger();
-        QCOMPARE(service->state(), UpdateService::Checking);
+        QVERIFY(seen);
         QTRY_COMPARE_WITH_TIMEOUT(service->state(), UpdateService::Available, 30000);
     }
 

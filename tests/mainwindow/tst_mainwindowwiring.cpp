@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -17,8 +18,10 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -56,18 +59,29 @@ private:
 void MainWindowWiringTest::initTestCase()
 {
     QVERIFY(m_settings.isValid());
-    widget_test::isolateSettings(m_settings.path());
+    // The settings dialog that a test opens reads the AI key: the file-backed secret store, never the keyring.
+    widget_test::isolateProgramSettings(m_settings.path());
 }
 
 void MainWindowWiringTest::checkForUpdatesOpensTheSettingsEntry()
 {
-    // No update service in this run: the menu entry still reaches the settings, which say they are not here.
+    // No update service in this run: the menu entry still opens the settings on their About page.
     MainWindow window;
     window.show();
     auto *action = window.findChild<QAction *>(QStringLiteral("macCheckUpdatesAction"));
     QVERIFY(action);
+    bool seen = false;
+    QTimer::singleShot(0, &window, [&seen] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), QStringLiteral("aiSettingsDialog"));
+        QCOMPARE(dialog->findChild<QTabWidget *>(QStringLiteral("settingsTabs"))->currentIndex(), 3);
+        seen = true;
+        dialog->reject();
+    });
     action->trigger();
-    QVERIFY(window.toastLabel()->isVisible());
+    QVERIFY(seen);
 }
 
 void MainWindowWiringTest::copyOnAnEmptyPageDoesNothing()

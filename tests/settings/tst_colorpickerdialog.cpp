@@ -114,6 +114,10 @@ private slots:
     void noCallbackIsFine();
     void results_data();
     void results();
+    void escapeFromEveryControlCloses_data();
+    void escapeFromEveryControlCloses();
+    void closeControlShowsWithoutWindowManager();
+    void destroyingWithFocusedHexFieldReportsNothing();
     void screens();
 
 private:
@@ -421,6 +425,61 @@ void TestColorPickerDialog::results()
     QCOMPARE(p.dialog.exec(), result);
     // Closing takes nothing back: the last reported colour stands.
     QCOMPARE(p.names(), QStringList{QStringLiteral("#528bdf")});
+}
+
+void TestColorPickerDialog::escapeFromEveryControlCloses_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("hex field") << QStringLiteral("colorHex");
+    QTest::newRow("plane") << QStringLiteral("colorPlane");
+    QTest::newRow("hue strip") << QStringLiteral("colorHue");
+    QTest::newRow("red") << QStringLiteral("Red");
+}
+
+void TestColorPickerDialog::escapeFromEveryControlCloses()
+{
+    QFETCH(QString, focus);
+    Picker p(QColor(QStringLiteral("#47b571")));
+    QWidget *target = p.dialog.findChild<QWidget *>(focus);
+    if (!target)
+        target = p.channel(focus);
+    QVERIFY(target);
+    QTimer::singleShot(0, &p.dialog, [target] {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+    });
+    QCOMPARE(p.dialog.exec(), int(QDialog::Rejected));
+    QVERIFY(p.reported.isEmpty());
+}
+
+void TestColorPickerDialog::closeControlShowsWithoutWindowManager()
+{
+    Picker p(QColor(QStringLiteral("#47b571")));
+    auto *close = p.dialog.findChild<QPushButton *>(QStringLiteral("settingsTitleCloseButton"));
+    QVERIFY(close);
+    // The offscreen platform draws no frame: our own close control takes its place.
+    QTRY_VERIFY(close->isVisible());
+    QTimer::singleShot(0, &p.dialog, [close] { QTest::mouseClick(close, Qt::LeftButton); });
+    QCOMPARE(p.dialog.exec(), int(QDialog::Rejected));
+}
+
+void TestColorPickerDialog::destroyingWithFocusedHexFieldReportsNothing()
+{
+    // Destroying the dialog takes the focus from a hex field in mid-edit, which ends its editing. That must not
+    // reach the dialog any more (the sanitizer build reports the call on a half-destroyed dialog).
+    QList<QColor> reported;
+    {
+        auto *dialog = new ColorPickerDialog(QColor(QStringLiteral("#47b571")), nullptr,
+                                             [&reported](QColor c) { reported.append(c); });
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        dialog->activateWindow();
+        auto *hex = dialog->findChild<QLineEdit *>(QStringLiteral("colorHex"));
+        typeHex(hex, QStringLiteral("#12"));
+        QTRY_VERIFY(hex->hasFocus());
+        delete dialog;
+    }
+    QVERIFY(reported.isEmpty());
 }
 
 void TestColorPickerDialog::screens()

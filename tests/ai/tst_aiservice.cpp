@@ -1,7 +1,7 @@
 #include "app/programentry.h"
 #include "app/secretstore.h"
-#include "mainwindow/aiimagepart.h"
-#include "mainwindow/aiservice.h"
+#include "ai/aiimagepart.h"
+#include "ai/aiservice.h"
 #include "support/chatservice.h"
 
 #include <QJsonArray>

@@ -12,8 +12,9 @@ class QNetworkAccessManager;
 
 // The Chat Completions protocol as the program speaks it: the endpoint of a base URL, the request, the
 // reply shapes that services return, error details and the "Test failed" texts, and the translation
-// target. Shared by the window's AI actions and the settings dialog's connection test; nothing here holds
-// state. Texts use the "MainWindow" translation context.
+// target. Shared by the window's AI actions and the settings dialog's connection test, so both send the key
+// under the same rule and read replies within the same cap; nothing here holds state. Texts use the
+// "MainWindow" translation context.
 
 // Surrounding white space removed, then every trailing "/".
 QString trimmedBaseUrl(const QString &baseUrl);
@@ -79,6 +80,9 @@ struct AiRequest
 AiRequest buildAiRequest(const QUrl &endpoint, const QString &apiKey, const QString &model,
                          const QString &systemPrompt, const QString &userPrompt,
                          const QString &imageDataUrl = QString());
+// The smallest request that shows whether a service answers: the model asked to reply "OK", temperature 0,
+// at most 8 tokens.
+AiRequest buildConnectionTestRequest(const QUrl &endpoint, const QString &apiKey, const QString &model);
 
 // Replies larger than this are stopped: a faulty service could otherwise fill memory.
 constexpr qint64 kAiReplyBodyLimit = 16 * 1024 * 1024;

@@ -1,4 +1,4 @@
-#include "mainwindow/aiprompts.h"
+#include "ai/aiprompts.h"
 
 #include "app/uilanguage.h"
 

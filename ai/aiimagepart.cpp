@@ -1,4 +1,4 @@
-#include "mainwindow/aiimagepart.h"
+#include "ai/aiimagepart.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "mainwindow/aiservice.h"
+#include "ai/aiservice.h"
 
 #include "app/secretstore.h"
 #include "app/uilanguage.h"
@@ -246,6 +246,22 @@ AiSettings readAiSettings()
     return result;
 }
 
+namespace {
+
+AiRequest aiRequestFor(const QUrl &endpoint, const QString &apiKey, const QJsonObject &body)
+{
+    AiRequest result;
+    result.request.setUrl(endpoint);
+    result.request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    result.request.setRawHeader("Authorization", "Bearer " + apiKey.toUtf8());
+    // A redirect would carry the key to a second host.
+    result.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    result.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return result;
+}
+
+} // namespace
+
 AiRequest buildAiRequest(const QUrl &endpoint, const QString &apiKey, const QString &model,
                          const QString &systemPrompt, const QString &userPrompt, const QString &imageDataUrl)
 {
@@ -262,15 +278,22 @@ AiRequest buildAiRequest(const QUrl &endpoint, const QString &apiKey, const QStr
                            {QStringLiteral("messages"), messages},
                            {QStringLiteral("temperature"), 0.2},
                            {QStringLiteral("stream"), false}};
+    return aiRequestFor(endpoint, apiKey, body);
+}
 
-    AiRequest result;
-    result.request.setUrl(endpoint);
-    result.request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    result.request.setRawHeader("Authorization", "Bearer " + apiKey.toUtf8());
-    // A redirect would carry the key to a second host.
-    result.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    result.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    return result;
+AiRequest buildConnectionTestRequest(const QUrl &endpoint, const QString &apiKey, const QString &model)
+{
+    const QJsonArray messages{
+        QJsonObject{{QStringLiteral("role"), QStringLiteral("system")},
+                    {QStringLiteral("content"), QStringLiteral("Reply with plain text only.")}},
+        QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
+                    {QStringLiteral("content"), QStringLiteral("Reply exactly: OK")}}};
+    const QJsonObject body{{QStringLiteral("model"), model},
+                           {QStringLiteral("messages"), messages},
+                           {QStringLiteral("temperature"), 0},
+                           {QStringLiteral("max_tokens"), 8},
+                           {QStringLiteral("stream"), false}};
+    return aiRequestFor(endpoint, apiKey, body);
 }
 
 QString aiReplyTooLargeText()

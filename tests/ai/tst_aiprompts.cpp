@@ -1,5 +1,5 @@
-#include "mainwindow/aiprompts.h"
-#include "mainwindow/aiservice.h"
+#include "ai/aiprompts.h"
+#include "ai/aiservice.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,0 +1,182 @@
+#pragma once
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QSettings>
+#include <QUrl>
+#include <QVector>
+
+#include <functional>
+
+class FileAssociationSettings;
+class FramelessDialogTitleBar;
+class QCheckBox;
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class SettingsComboBox;
+class SettingsOwner;
+class UpdatePanel;
+
+// The one place where the user edits the program's preferences: language, same-name pairing, statistics,
+// new windows and the AI service ("General / AI"), default applications ("File associations"), theme and
+// accent ("Appearance") and product information with updates and feedback ("About"). Every change is saved
+// and applied as it happens; there is no settings model and no Save step. In welcome mode the same dialog
+// is the first-run setup of the file associations.
+//
+// Built, run and destroyed by run() on the caller's stack. Its texts are the main window's
+// (translation context "MainWindow"). Sources by concern:
+//   settingsdialog.cpp            frame, modes and the four pages
+//   settingsdialogtheme.cpp       restyling for the theme mode and accent, the accent controls
+//   settingsdialoglanguage.cpp    the live language switch and re-labelling
+//   settingsdialogsaving.cpp      immediate saving, the key in the secret store
+//   settingsdialogconnection.cpp  the AI connection test
+class SettingsDialog : public QDialog
+{
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+
+public:
+    enum Tab { GeneralTab = 0, AssociationsTab = 1, AppearanceTab = 2, AboutTab = 3 };
+
+    SettingsDialog(SettingsOwner *owner, bool welcome, bool about);
+    ~SettingsDialog() override;
+
+    // Builds the dialog, runs it modally and, once it has ended, records the welcome setup as done.
+    static void run(SettingsOwner *owner, bool welcome, bool about);
+    // After the dialog ended: in welcome mode on an installed bundle, "onboarding/macFileAssociationsV1".
+    void finish();
+
+    // The dialog's height for a primary screen with this much available height (0: no screen).
+    static int dialogHeight(int availableHeight);
+
+    // Whether the running bundle counts as installed (welcome mode only). Replaced by tests; an empty function
+    // restores the real test of the application folder.
+    static void setInstallationProbeForTest(std::function<bool()> probe);
+    // Replaces the secret store's write of the key; an empty function restores it. Tests play a keyring
+    // that answers late or refuses.
+    using KeyWriter = std::function<bool(const QString &name, const QString &value, QString *error)>;
+    static void setKeyWriterForTest(KeyWriter writer);
+    // The connection test's time-out (15 s).
+    void setConnectionTestTimeoutForTest(int ms) { m_testTimeoutMs = ms; }
+
+    bool isWelcome() const { return m_welcome; }
+    QColor dialogAccent() const { return m_accent; }
+
+    // Shared helpers of the pages.
+    static QLabel *makeSettingsLabel(const QString &text, QWidget *parent);
+    static void fillTranslationTargetCombo(SettingsOwner *owner, SettingsComboBox *combo);
+
+private:
+    // Building (settingsdialog.cpp).
+    void buildGeneralPage();
+    void buildAppearancePage();
+    void buildAboutPage();
+    void buildButtons();
+    void connectHandlers();
+    void retranslateAboutPage();
+    void openFeedback();
+    void showTestButtonForTab(int index);
+    QString baseUrlPlaceholder() const;
+
+    // Theme and accent (settingsdialogtheme.cpp).
+    void buildSwatches();
+    void applyDialogTheme();
+    // The placeholder texts' colour for the current theme. Restyling the owner window re-polishes the dialog
+    // (it is the window's child), which resets it; saving sets it again afterwards.
+    void applyPlaceholderColours();
+    void applyThemeModeChange();
+    void pickAccent(const QColor &color);
+    void accentTextChanged(const QString &text);
+    void openColorPicker();
+    static bool isSavableAccentText(const QString &text);
+
+    // Language (settingsdialoglanguage.cpp).
+    void applyLanguageChange();
+    void retranslate();
+    void retranslateAppearancePage();
+    void retranslateGeneralPage();
+
+    // Saving (settingsdialogsaving.cpp).
+    void save();
+    void saveOnce();
+    void saveKey();
+
+    // Connection test (settingsdialogconnection.cpp).
+    void startConnectionTest();
+    void finishConnectionTest(QNetworkReply *reply, QTimer *timer, const QUrl &url);
+
+    SettingsOwner *m_owner = nullptr;
+    QSettings m_settings;
+    bool m_welcome = false;
+    bool m_about = false;
+    bool m_installed = false;
+    QColor m_accent;
+    QString m_darkSheet;
+    QString m_language;
+
+    // Key bookkeeping: what the store holds as far as this dialog knows, whether a plain key of an earlier
+    // version still waits in the settings file, and the saving loop's state.
+    QString m_storedKey;
+    bool m_legacyKeyPending = false;
+    bool m_keyRefusalShown = false;
+    bool m_saving = false;
+    bool m_saveAgain = false;
+
+    FramelessDialogTitleBar *m_titleBar = nullptr;
+    QTabWidget *m_tabs = nullptr;
+
+    // General / AI.
+    QLabel *m_generalTitle = nullptr;
+    QLabel *m_languageHint = nullptr;
+    QLabel *m_languageLabel = nullptr;
+    SettingsComboBox *m_languageCombo = nullptr;
+    QLabel *m_livePhotosLabel = nullptr;
+    QCheckBox *m_pairing = nullptr;
+    QLabel *m_statisticsLabel = nullptr;
+    QCheckBox *m_statistics = nullptr;
+    QLabel *m_viewerLabel = nullptr;
+    QCheckBox *m_newWindows = nullptr;
+    QLabel *m_aiTitle = nullptr;
+    QLabel *m_aiSubtitle = nullptr;
+    QLineEdit *m_keyField = nullptr;
+    QLineEdit *m_baseUrlField = nullptr;
+    QLabel *m_textModelLabel = nullptr;
+    QLineEdit *m_textModelField = nullptr;
+    QLabel *m_visionModelLabel = nullptr;
+    QLineEdit *m_visionModelField = nullptr;
+    QLabel *m_targetLabel = nullptr;
+    SettingsComboBox *m_targetCombo = nullptr;
+    QLabel *m_privacy = nullptr;
+    QLabel *m_testStatus = nullptr;
+
+    // File associations.
+    FileAssociationSettings *m_associations = nullptr;
+
+    // Appearance.
+    SettingsComboBox *m_modeCombo = nullptr;
+    QLabel *m_appearanceTitle = nullptr;
+    QLabel *m_appearanceText = nullptr;
+    QVector<QPushButton *> m_swatches;
+    QLineEdit *m_accentField = nullptr;
+    QPushButton *m_customColor = nullptr;
+    QPushButton *m_preview = nullptr;
+
+    // About.
+    UpdatePanel *m_updatePanel = nullptr;
+    QPushButton *m_feedback = nullptr;
+    QLabel *m_version = nullptr;
+    QLabel *m_description = nullptr;
+    QLabel *m_features = nullptr;
+
+    QDialogButtonBox *m_buttons = nullptr;
+    QPushButton *m_testButton = nullptr;
+    QNetworkAccessManager *m_network = nullptr;
+    int m_testTimeoutMs = 15000;
+};

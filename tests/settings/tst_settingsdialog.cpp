@@ -1,0 +1,922 @@
+#include "settings/settingsdialog.h"
+
+#include "app/secretstore.h"
+#include "app/settingscombobox.h"
+#include "app/uilanguage.h"
+#include "app/viewertheme.h"
+#include "app/widgettesthelpers.h"
+#include "mainwindow/mainwindow.h"
+#include "media/samenamepairing.h"
+#include "settings/colorpickerdialog.h"
+#include "support/chatservice.h"
+#include "telemetry/startuptelemetry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace widget_test;
+
+namespace {
+
+// A real viewer window that counts how often the dialog drops its translated image.
+class CountingWindow : public MainWindow
+{
+public:
+    void resetImageTranslation() override
+    {
+        ++resets;
+        MainWindow::resetImageTranslation();
+    }
+    int resets = 0;
+};
+
+// One open dialog on a real window, shown without a nested event loop so that the test can drive it.
+struct Open
+{
+    CountingWindow window;
+    std::unique_ptr<SettingsDialog> dialog;
+
+    explicit Open(bool welcome = false, bool about = false, const QString &language = QStringLiteral("en-US"))
+    {
+        window.setLanguage(language);
+        window.applyLanguage();
+        window.show();
+        dialog = std::make_unique<SettingsDialog>(&window, welcome, about);
+        show();
+    }
+    // Shown and active, as the modal dialog would be, so that keys reach it rather than the window.
+    void show()
+    {
+        dialog->show();
+        dialog->activateWindow();
+        QTRY_VERIFY(dialog->isActiveWindow());
+    }
+    ~Open() { dialog.reset(); }
+
+    template<typename T> T *find(const QString &name) const { return dialog->findChild<T *>(name); }
+    QTabWidget *tabs() const { return find<QTabWidget>(QStringLiteral("settingsTabs")); }
+    QDialogButtonBox *buttons() const { return dialog->findChild<QDialogButtonBox *>(); }
+    QPushButton *testButton() const { return find<QPushButton>(QStringLiteral("settingsTestButton")); }
+    // The General page's own status line (the association page has one of the same name).
+    QLabel *status() const
+    {
+        return tabs()->widget(SettingsDialog::GeneralTab)->findChild<QLabel *>(QStringLiteral("settingsTestStatus"));
+    }
+    QLineEdit *accentField() const { return find<QLineEdit>(QStringLiteral("themeAccentField")); }
+    SettingsComboBox *modeCombo() const { return find<SettingsComboBox>(QStringLiteral("themeModeCombo")); }
+    SettingsComboBox *languageCombo() const { return find<SettingsComboBox>(QStringLiteral("settingsLanguageCombo")); }
+    SettingsComboBox *targetCombo() const { return find<SettingsComboBox>(QStringLiteral("translationTargetCombo")); }
+    // The four AI fields in page order: key, base URL, text model, vision model.
+    QLineEdit *aiField(int index) const
+    {
+        QList<QLineEdit *> fields;
+        const auto all = dialog->findChildren<QLineEdit *>(QStringLiteral("settingsField"));
+        for (QLineEdit *field : all)
+            fields.append(field);
+        std::sort(fields.begin(), fields.end(), [this](QLineEdit *a, QLineEdit *b) {
+            return a->mapTo(dialog.get(), QPoint()).y() < b->mapTo(dialog.get(), QPoint()).y();
+        });
+        return fields.value(index);
+    }
+    QLineEdit *keyField() const { return aiField(0); }
+    QLineEdit *baseUrlField() const { return aiField(1); }
+    QLineEdit *textModelField() const { return aiField(2); }
+    QLineEdit *visionModelField() const { return aiField(3); }
+    // The AI fields as a user would have filled them in before pressing Test (set from code: nothing is saved).
+    void fillAi(const QString &key, const QString &baseUrl, const QString &textModel,
+                const QString &visionModel = QString()) const
+    {
+        keyField()->setText(key);
+        baseUrlField()->setText(baseUrl);
+        textModelField()->setText(textModel);
+        visionModelField()->setText(visionModel);
+    }
+    QStringList visibleButtonTexts() const
+    {
+        QStringList texts;
+        const auto all = buttons()->buttons();
+        for (QAbstractButton *button : all) {
+            if (button->isVisibleTo(dialog.get()))
+                texts.append(button->text());
+        }
+        texts.sort();
+        return texts;
+    }
+};
+
+QString storedKey()
+{
+    QString value;
+    SecretStore::instance().read(SecretStore::aiApiKeyName(), &value);
+    return value;
+}
+
+void type(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+class TestSettingsDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void modes_data();
+    void modes();
+    void testButtonFollowsTab();
+    void height_data();
+    void height();
+    void entryPoints_data();
+    void entryPoints();
+    void welcomeSetUpLater_data();
+    void welcomeSetUpLater();
+
+    void saving_data();
+    void saving();
+    void settingTextFromCodeSavesNothing();
+    void translationTargetResetsOnce();
+    void accentSavesAtSeventhCharacter();
+    void legacyKeyMovesIntoStore();
+    void keystrokesDuringKeyWriteEndWithLastText();
+    void keyWrittenOnlyWhenChanged();
+    void refusedKeySaidOnceNeverInClear();
+    void newWindowsAndPairingSwitches();
+
+    void modeSwitchRestylesEverything();
+    void accentForegrounds_data();
+    void accentForegrounds();
+    void pickerReportsReachDialogOnce();
+    void escapeAndCloseControl();
+
+    void languageSwitchesLiveWindows();
+    void languageRelabelsDialog();
+
+    void connection_data();
+    void connection();
+    void connectionModelChoice_data();
+    void connectionModelChoice();
+    void connectionMissingConfig();
+    void connectionTimeOut();
+    void connectionTwoQuickClicks();
+    void connectionPlainHttpRefused();
+    void connectionHidesUserInfo();
+    void connectionReplyCap();
+
+    void screens_data();
+    void screens();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void TestSettingsDialog::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    isolateProgramSettings(m_settings.path());
+    SettingsDialog::setInstallationProbeForTest([] { return true; });
+}
+
+void TestSettingsDialog::init()
+{
+    QSettings settings;
+    settings.clear();
+    settings.sync();
+    SecretStore::instance().remove(SecretStore::aiApiKeyName());
+    viewer_theme::setMode(QStringLiteral("dark"));
+    viewer_theme::accentStorage() = QColor(QStringLiteral("#47b571"));
+    setSameNamePairingEnabled(true);
+    SettingsDialog::setKeyWriterForTest({});
+}
+
+void TestSettingsDialog::cleanup()
+{
+    SettingsDialog::setKeyWriterForTest({});
+    ui_language::install(QStringLiteral("en-US"));
+}
+
+// ---- Frame and modes ------------------------------------------------------------------------------------
+
+void TestSettingsDialog::modes_data()
+{
+    QTest::addColumn<bool>("welcome");
+    QTest::addColumn<bool>("about");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("normal") << false << false << 0 << "Orvex Settings" << QStringList{"Test"};
+    QTest::newRow("welcome") << true << false << 1 << "Welcome to Orvex" << QStringList{"Done", "Set up later"};
+    QTest::newRow("about") << false << true << 3 << "Orvex Settings" << QStringList{};
+    QTest::newRow("welcome and about") << true << true << 3 << "Welcome to Orvex"
+                                       << QStringList{"Done", "Set up later"};
+}
+
+void TestSettingsDialog::modes()
+{
+    QFETCH(bool, welcome);
+    QFETCH(bool, about);
+    QFETCH(int, tab);
+    QFETCH(QString, title);
+    QFETCH(QStringList, buttons);
+    Open o(welcome, about);
+    QCOMPARE(o.dialog->objectName(), QStringLiteral("aiSettingsDialog"));
+    QCOMPARE(o.dialog->windowTitle(), title);
+    QCOMPARE(o.find<QLabel>(QStringLiteral("settingsWindowTitle"))->text(), title);
+    QCOMPARE(o.tabs()->count(), 4);
+    const QStringList tabs{"General / AI", "File associations", "Appearance", "About"};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(o.tabs()->tabText(i), tabs.at(i));
+    QCOMPARE(o.tabs()->currentIndex(), tab);
+    QCOMPARE(o.visibleButtonTexts(), buttons);
+    QVERIFY(o.dialog->minimumWidth() >= 640);
+    if (welcome)
+        QVERIFY(o.buttons()->button(QDialogButtonBox::Save)->isDefault());
+    else
+        QVERIFY(!o.buttons()->button(QDialogButtonBox::Save));
+}
+
+void TestSettingsDialog::testButtonFollowsTab()
+{
+    Open o;
+    QVERIFY(o.testButton()->isVisible());
+    o.tabs()->setCurrentIndex(SettingsDialog::AppearanceTab);
+    QVERIFY(!o.testButton()->isVisible());
+    // A restyle (here through a swatch) keeps it hidden away from the first tab.
+    o.dialog->findChildren<QPushButton *>(QStringLiteral("themeSwatch")).at(1)->click();
+    QVERIFY(!o.testButton()->isVisible());
+    o.tabs()->setCurrentIndex(SettingsDialog::GeneralTab);
+    QVERIFY(o.testButton()->isVisible());
+}
+
+void TestSettingsDialog::height_data()
+{
+    QTest::addColumn<int>("available");
+    QTest::addColumn<int>("height");
+    QTest::newRow("900 px screen") << 900 << 660;
+    QTest::newRow("600 px screen") << 600 << 540;
+    QTest::newRow("no screen") << 0 << 660;
+}
+
+void TestSettingsDialog::height()
+{
+    QFETCH(int, available);
+    QFETCH(int, height);
+    QCOMPARE(SettingsDialog::dialogHeight(available), height);
+    // The dialog itself is sized by the rule for the screen it has.
+    Open o;
+    const int screenHeight = QGuiApplication::primaryScreen()->availableGeometry().height();
+    QCOMPARE(o.dialog->size(), QSize(680, SettingsDialog::dialogHeight(screenHeight)));
+}
+
+void TestSettingsDialog::entryPoints_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("more menu") << "menu" << 0 << "Orvex Settings";
+    QTest::newRow("Ctrl+,") << "shortcut" << 0 << "Orvex Settings";
+    QTest::newRow("assistant") << "assistant" << 0 << "Orvex Settings";
+    QTest::newRow("install guide") << "guide" << 1 << "Welcome to Orvex";
+    QTest::newRow("about") << "about" << 3 << "Orvex Settings";
+}
+
+void TestSettingsDialog::entryPoints()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, tab);
+    QFETCH(QString, title);
+    MainWindow window;
+    window.setLanguage(QStringLiteral("en-US"));
+    window.applyLanguage();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+
+    bool seen = false;
+    // The dialog runs modally: look at it from the event loop it runs, then close it with Escape.
+    QTimer::singleShot(0, &window, [&] {
+        QTRY_VERIFY(qobject_cast<QDialog *>(QApplication::activeModalWidget()));
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QCOMPARE(dialog->objectName(), QStringLiteral("aiSettingsDialog"));
+        QCOMPARE(dialog->windowTitle(), title);
+        QCOMPARE(dialog->findChild<QTabWidget *>(QStringLiteral("settingsTabs"))->currentIndex(), tab);
+        seen = true;
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    if (entry == QLatin1String("menu")) {
+        auto *action = window.findChild<QAction *>(QStringLiteral("settingsAction"));
+        QVERIFY(action);
+        action->trigger();
+    } else if (entry == QLatin1String("shortcut")) {
+        QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+    } else if (entry == QLatin1String("assistant")) {
+        window.findChild<QPushButton *>(QStringLiteral("assistantSettingsButton"))->click();
+    } else if (entry == QLatin1String("guide")) {
+        window.showFileAssociationSetup();
+    } else {
+        window.showSettingsDialog(false, true);
+    }
+    QVERIFY(seen);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestSettingsDialog::welcomeSetUpLater_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("installed bundle") << true;
+    QTest::newRow("bundle elsewhere") << false;
+}
+
+void TestSettingsDialog::welcomeSetUpLater()
+{
+    QFETCH(bool, installed);
+    SettingsDialog::setInstallationProbeForTest([installed] { return installed; });
+    MainWindow window;
+    window.setLanguage(QStringLiteral("en-US"));
+    window.applyLanguage();
+    window.show();
+    QTimer::singleShot(0, &window, [] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        auto *box = QApplication::activeModalWidget()->findChild<QDialogButtonBox *>();
+        QPushButton *later = box->button(QDialogButtonBox::Cancel);
+        QCOMPARE(later->text(), QStringLiteral("Set up later"));
+        later->click();
+    });
+    window.showFileAssociationSetup();
+    SettingsDialog::setInstallationProbeForTest([] { return true; });
+    QCOMPARE(QSettings().value(QStringLiteral("onboarding/macFileAssociationsV1")).isValid(), installed);
+    if (installed)
+        QVERIFY(QSettings().value(QStringLiteral("onboarding/macFileAssociationsV1")).toBool());
+}
+
+// ---- Saving ---------------------------------------------------------------------------------------------
+
+void TestSettingsDialog::saving_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("key");      // "ai/…" setting, or "secret" for the key
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("key trimmed") << 0 << "  sk-abc  " << "secret" << "sk-abc";
+    QTest::newRow("base URL trimmed") << 1 << " http://127.0.0.1:9/v1 " << "ai/baseUrl" << "http://127.0.0.1:9/v1";
+    QTest::newRow("text model") << 2 << "gpt-test " << "ai/textModel" << "gpt-test";
+    QTest::newRow("vision model") << 3 << " vision-1 " << "ai/visionModel" << "vision-1";
+}
+
+void TestSettingsDialog::saving()
+{
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    Open o;
+    QLineEdit *edit = o.aiField(field);
+    QVERIFY(edit);
+    type(edit, typed);
+    // The field keeps what was typed; the store gets it without the surrounding blanks.
+    QCOMPARE(edit->text(), typed);
+    if (key == QLatin1String("secret")) {
+        QCOMPARE(storedKey(), stored);
+        QVERIFY(!QSettings().contains(SecretStore::aiApiKeyName()));
+    } else {
+        QCOMPARE(QSettings().value(key).toString(), stored);
+    }
+}
+
+void TestSettingsDialog::settingTextFromCodeSavesNothing()
+{
+    Open o;
+    o.keyField()->setText(QStringLiteral("sk-code"));
+    o.baseUrlField()->setText(QStringLiteral("http://127.0.0.1:9"));
+    QVERIFY(storedKey().isEmpty());
+    QVERIFY(!QSettings().contains(QStringLiteral("ai/baseUrl")));
+}
+
+void TestSettingsDialog::translationTargetResetsOnce()
+{
+    Open o;
+    QCOMPARE(o.targetCombo()->currentData().toString(), QStringLiteral("follow"));
+    o.window.resets = 0;
+    o.targetCombo()->setCurrentIndex(o.targetCombo()->findData(QStringLiteral("en-US")));
+    QCOMPARE(o.window.resets, 1);
+    QCOMPARE(QSettings().value(QStringLiteral("ai/translationTarget")).toString(), QStringLiteral("en-US"));
+    // Another save with the same target resets nothing.
+    type(o.textModelField(), QStringLiteral("m"));
+    QCOMPARE(o.window.resets, 1);
+}
+
+void TestSettingsDialog::accentSavesAtSeventhCharacter()
+{
+    Open o;
+    QLineEdit *field = o.accentField();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, QStringLiteral("#12345"));
+    QVERIFY(!QSettings().contains(QStringLiteral("app/themeAccent")));
+    QTest::keyClick(field, Qt::Key_6);
+    QCOMPARE(QSettings().value(QStringLiteral("app/themeAccent")).toString(), QStringLiteral("#123456"));
+    QCOMPARE(viewer_theme::accentStorage(), QColor(QStringLiteral("#123456")));
+    // The owner window carries the accent at once.
+    QCOMPARE(o.window.property("appliedThemeAccent").toString(), QStringLiteral("#123456"));
+    // A seven-letter colour name recolours the dialog but is not kept.
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("skyblue"));
+    QCOMPARE(o.dialog->dialogAccent(), QColor(QStringLiteral("skyblue")));
+    QCOMPARE(QSettings().value(QStringLiteral("app/themeAccent")).toString(), QStringLiteral("#123456"));
+}
+
+void TestSettingsDialog::legacyKeyMovesIntoStore()
+{
+    {
+        QSettings settings;
+        settings.setValue(SecretStore::aiApiKeyName(), QStringLiteral("sk-legacy"));
+    }
+    Open o;
+    QCOMPARE(o.keyField()->text(), QStringLiteral("sk-legacy"));
+    // Any save moves it, here an edit of another field.
+    type(o.textModelField(), QStringLiteral("m"));
+    QCOMPARE(storedKey(), QStringLiteral("sk-legacy"));
+    QVERIFY(!QSettings().contains(SecretStore::aiApiKeyName()));
+}
+
+void TestSettingsDialog::keystrokesDuringKeyWriteEndWithLastText()
+{
+    // A keyring answers late: while the first write waits, two more keystrokes arrive.
+    int writes = 0;
+    QLineEdit *field = nullptr;
+    SettingsDialog::setKeyWriterForTest([&](const QString &name, const QString &value, QString *error) {
+        if (++writes == 1) {
+            QTest::keyClick(field, Qt::Key_B);
+            QTest::keyClick(field, Qt::Key_C);
+        }
+        return SecretStore::instance().write(name, value, error);
+    });
+    Open o;
+    field = o.keyField();
+    type(field, QStringLiteral("a"));
+    QCOMPARE(field->text(), QStringLiteral("abc"));
+    QCOMPARE(storedKey(), QStringLiteral("abc"));
+    QCOMPARE(writes, 2);
+}
+
+void TestSettingsDialog::keyWrittenOnlyWhenChanged()
+{
+    int writes = 0;
+    SettingsDialog::setKeyWriterForTest([&](const QString &name, const QString &value, QString *error) {
+        ++writes;
+        return SecretStore::instance().write(name, value, error);
+    });
+    Open o;
+    type(o.baseUrlField(), QStringLiteral("http://127.0.0.1"));
+    QCOMPARE(writes, 0);
+    type(o.keyField(), QStringLiteral("sk"));
+    QCOMPARE(writes, 2);
+    // A trailing blank changes nothing that is stored.
+    type(o.keyField(), QStringLiteral(" "));
+    QCOMPARE(writes, 2);
+    type(o.textModelField(), QStringLiteral("m"));
+    QCOMPARE(writes, 2);
+}
+
+void TestSettingsDialog::refusedKeySaidOnceNeverInClear()
+{
+    const QString refusal = QStringLiteral("The key could not be saved in the system keyring.");
+    int writes = 0;
+    SettingsDialog::setKeyWriterForTest([&](const QString &, const QString &, QString *error) {
+        ++writes;
+        *error = refusal;
+        return false;
+    });
+    Open o;
+    type(o.keyField(), QStringLiteral("s"));
+    QCOMPARE(o.status()->text(), refusal);
+    o.status()->setText(QStringLiteral("something else"));
+    type(o.keyField(), QStringLiteral("k"));
+    QCOMPARE(writes, 2);
+    QCOMPARE(o.status()->text(), QStringLiteral("something else"));
+    QVERIFY(!QSettings().contains(SecretStore::aiApiKeyName()));
+    QVERIFY(!QSettings().contains(QStringLiteral("ai/apiKey")));
+}
+
+void TestSettingsDialog::newWindowsAndPairingSwitches()
+{
+    Open o;
+    auto *newWindows = o.find<QCheckBox>(QStringLiteral("openInNewWindow"));
+    QVERIFY(newWindows->isChecked());
+    newWindows->click();
+    QCOMPARE(QSettings().value(QStringLiteral("viewer/openInNewWindow")).toBool(), false);
+    auto *statistics = o.find<QCheckBox>(QStringLiteral("startupStatistics"));
+    QVERIFY(statistics->isChecked());
+    statistics->click();
+    QVERIFY(!StartupTelemetry::enabled());
+    QCOMPARE(QSettings().value(QStringLiteral("telemetry/startupEnabled")).toBool(), false);
+    statistics->click();
+    QVERIFY(StartupTelemetry::enabled());
+    auto *pairing = o.find<QCheckBox>(QStringLiteral("pairSameNameMedia"));
+    QVERIFY(pairing->isChecked());
+    pairing->click();
+    QVERIFY(!sameNamePairingEnabled());
+    QCOMPARE(QSettings().value(QStringLiteral("viewer/pairSameNameMedia")).toBool(), false);
+    pairing->click();
+    QVERIFY(sameNamePairingEnabled());
+}
+
+// ---- Theme and accent -----------------------------------------------------------------------------------
+
+void TestSettingsDialog::modeSwitchRestylesEverything()
+{
+    Open o;
+    MainWindow second;
+    second.show();
+    const QString secondDark = second.property("orvexDarkStyle").toString();
+    QVERIFY(!secondDark.isEmpty());
+    QCOMPARE(second.styleSheet(), secondDark);
+
+    o.modeCombo()->setCurrentIndex(o.modeCombo()->findData(QStringLiteral("light")));
+    QCOMPARE(viewer_theme::modeStorage(), QStringLiteral("light"));
+    QCOMPARE(QSettings().value(QStringLiteral("app/themeMode")).toString(), QStringLiteral("light"));
+    const QString dialogDark = o.dialog->property("orvexDarkStyle").toString();
+    QCOMPARE(o.dialog->styleSheet(), viewer_theme::style(dialogDark));
+    QVERIFY(o.dialog->styleSheet() != dialogDark);
+    QCOMPARE(second.styleSheet(), viewer_theme::style(secondDark));
+    QCOMPARE(o.keyField()->palette().color(QPalette::PlaceholderText), QColor(QStringLiteral("#666666")));
+    // The queued second restyle changes nothing further.
+    const QString sheet = o.dialog->styleSheet();
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(o.dialog->styleSheet(), sheet);
+
+    o.modeCombo()->setCurrentIndex(o.modeCombo()->findData(QStringLiteral("dark")));
+    QCOMPARE(second.styleSheet(), secondDark);
+    QCOMPARE(o.keyField()->palette().color(QPalette::PlaceholderText), QColor(QStringLiteral("#999999")));
+}
+
+void TestSettingsDialog::accentForegrounds_data()
+{
+    QTest::addColumn<QString>("accent");
+    QTest::addColumn<QString>("foreground");
+    QTest::addColumn<QString>("checkIcon");
+    QTest::newRow("white") << "#ffffff" << "#151515" << ":/icons/checkbox_check_dark.svg";
+    QTest::newRow("dark") << "#242424" << "white" << ":/icons/checkbox_check_light.svg";
+}
+
+void TestSettingsDialog::accentForegrounds()
+{
+    QFETCH(QString, accent);
+    QFETCH(QString, foreground);
+    QFETCH(QString, checkIcon);
+    Open o;
+    o.accentField()->selectAll();
+    o.accentField()->setFocus();
+    QTest::keyClicks(o.accentField(), accent);
+    auto *preview = o.find<QPushButton>(QStringLiteral("themePreview"));
+    QCOMPARE(preview->property("orvexDarkStyle").toString(),
+             QStringLiteral("background: rgba(%1,%2,%3,255); color: %4; border: 0; border-radius: 6px; "
+                            "min-height: 36px;")
+                 .arg(QColor(accent).red())
+                 .arg(QColor(accent).green())
+                 .arg(QColor(accent).blue())
+                 .arg(foreground));
+    auto *pairing = o.find<QCheckBox>(QStringLiteral("pairSameNameMedia"));
+    QVERIFY(pairing->property("orvexDarkStyle").toString().contains(QStringLiteral("image: url(%1)").arg(checkIcon)));
+}
+
+void TestSettingsDialog::pickerReportsReachDialogOnce()
+{
+    Open o(true);
+    QSignalSpy changes(o.accentField(), &QLineEdit::textChanged);
+    QTimer::singleShot(0, o.dialog.get(), [] {
+        QTRY_VERIFY(dynamic_cast<ColorPickerDialog *>(QApplication::activeModalWidget()));
+        auto *picker = QApplication::activeModalWidget();
+        const auto buttons = picker->findChildren<QPushButton *>();
+        for (const QString &name : {QStringLiteral("#528bdf"), QStringLiteral("#de7777")}) {
+            for (QPushButton *button : buttons) {
+                if (button->accessibleName() == name)
+                    button->click();
+            }
+        }
+        for (QPushButton *button : buttons) {
+            if (button->text() == QLatin1String("Done"))
+                button->click();
+        }
+    });
+    QWidget *appearance = o.tabs()->widget(SettingsDialog::AppearanceTab);
+    appearance->findChild<QPushButton *>(QStringLiteral("settingsSecondaryButton"))->click();
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(changes.at(0).at(0).toString(), QStringLiteral("#528bdf"));
+    QCOMPARE(changes.at(1).at(0).toString(), QStringLiteral("#de7777"));
+    QCOMPARE(o.dialog->dialogAccent(), QColor(QStringLiteral("#de7777")));
+    QCOMPARE(QSettings().value(QStringLiteral("app/themeAccent")).toString(), QStringLiteral("#de7777"));
+    QVERIFY(o.buttons()->button(QDialogButtonBox::Save)->isEnabled());
+}
+
+void TestSettingsDialog::escapeAndCloseControl()
+{
+    Open o;
+    auto *close = o.find<QPushButton>(QStringLiteral("settingsTitleCloseButton"));
+    QTRY_VERIFY(close->isVisible());
+    QSignalSpy rejected(o.dialog.get(), &QDialog::rejected);
+    close->click();
+    QCOMPARE(rejected.count(), 1);
+    // Escape from inside a field closes the running dialog too.
+    QTimer::singleShot(0, o.dialog.get(), [&o] {
+        type(o.baseUrlField(), QStringLiteral("x"));
+        QTest::keyClick(o.baseUrlField(), Qt::Key_Escape);
+    });
+    QCOMPARE(o.dialog->exec(), int(QDialog::Rejected));
+    QCOMPARE(rejected.count(), 2);
+}
+
+// ---- Language -------------------------------------------------------------------------------------------
+
+void TestSettingsDialog::languageSwitchesLiveWindows()
+{
+    Open o;
+    CountingWindow second;
+    second.setLanguage(QStringLiteral("en-US"));
+    second.show();
+    CountingWindow closed;
+    closed.setLanguage(QStringLiteral("en-US"));
+    closed.show();
+    QVERIFY(closed.close());
+    QVERIFY(closed.isClosed());
+    closed.resets = 0;
+
+    o.languageCombo()->setCurrentIndex(o.languageCombo()->findData(QStringLiteral("de-DE")));
+    QCOMPARE(QSettings().value(QStringLiteral("app/language")).toString(), QStringLiteral("de-DE"));
+    QCOMPARE(o.window.language(), QStringLiteral("de-DE"));
+    QCOMPARE(second.language(), QStringLiteral("de-DE"));
+    QCOMPARE(closed.language(), QStringLiteral("en-US"));
+    // With the target following the interface, a translation of the old language goes in each live window.
+    QCOMPARE(o.window.resets, 1);
+    QCOMPARE(second.resets, 1);
+    QCOMPARE(closed.resets, 0);
+
+    // With a fixed target nothing is reset.
+    o.targetCombo()->setCurrentIndex(o.targetCombo()->findData(QStringLiteral("en-US")));
+    o.window.resets = 0;
+    second.resets = 0;
+    o.languageCombo()->setCurrentIndex(o.languageCombo()->findData(QStringLiteral("zh-CN")));
+    QCOMPARE(o.window.resets, 0);
+    QCOMPARE(second.resets, 0);
+}
+
+void TestSettingsDialog::languageRelabelsDialog()
+{
+    Open o(true);
+    o.status()->setText(QStringLiteral("Test passed: service returned a response. HTTP 200"));
+    QLabel *title = o.find<QLabel>(QStringLiteral("settingsWindowTitle"));
+    QTabWidget *tabs = o.tabs();
+    QWidget *page = tabs->widget(0);
+    o.languageCombo()->setCurrentIndex(o.languageCombo()->findData(QStringLiteral("de-DE")));
+    // Re-labelled in place: the same widgets, the new language.
+    QCOMPARE(tabs->widget(0), page);
+    const QString generalDe = QCoreApplication::translate("MainWindow", "General / AI");
+    QVERIFY(generalDe != QLatin1String("General / AI"));
+    QCOMPARE(tabs->tabText(0), generalDe);
+    QCOMPARE(title->text(), QCoreApplication::translate("MainWindow", "Welcome to Orvex"));
+    QCOMPARE(o.buttons()->button(QDialogButtonBox::Save)->text(), QCoreApplication::translate("MainWindow", "Done"));
+    QCOMPARE(o.buttons()->button(QDialogButtonBox::Cancel)->text(),
+             QCoreApplication::translate("MainWindow", "Set up later"));
+    QCOMPARE(o.status()->text(), o.window.uiText(QStringLiteral("testReady")));
+    QVERIFY(o.status()->text() != QLatin1String("You can test whether the current AI configuration works."));
+    const QString version = QCoreApplication::applicationVersion();
+    QCOMPARE(o.find<QLabel>(QStringLiteral("aboutVersion"))->text(),
+             QCoreApplication::translate("MainWindow", "Version %1")
+                 .arg(version.isEmpty() ? QStringLiteral("0.1.0") : version));
+    // The target choice survives the re-fill.
+    QCOMPARE(o.targetCombo()->currentData().toString(), QStringLiteral("follow"));
+    QCOMPARE(o.targetCombo()->count(), 3);
+}
+
+// ---- Connection test ------------------------------------------------------------------------------------
+
+void TestSettingsDialog::connection_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("shown"); // the start of the status text
+    QTest::newRow("passed") << 200 << QByteArray(R"({"choices":[{"message":{"content":"OK"}}]})")
+                            << "Test passed: service returned a response. HTTP 200";
+    QTest::newRow("empty body") << 200 << QByteArray() << "Test failed: HTTP 200, empty response body.";
+    QTest::newRow("empty object") << 200 << QByteArray("{}") << "Test failed: HTTP 200, no text parsed. Response: {}";
+    QTest::newRow("malformed") << 200 << QByteArray("<html>oops</html>")
+                               << "Test failed: HTTP 200, no text parsed. Response: <html>oops</html>";
+    QTest::newRow("401") << 401 << QByteArray(R"({"error":{"message":"bad key"}})") << "Test failed: ";
+}
+
+void TestSettingsDialog::connection()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, shown);
+    ChatService service;
+    QVERIFY(service.start());
+    service.enqueue(ChatService::json(body, status));
+    Open o;
+    o.fillAi(QStringLiteral(" sk-test "), service.baseUrl().toString() + QStringLiteral("/"),
+             QStringLiteral("text-model"), QStringLiteral("vision-model"));
+    o.testButton()->click();
+    QVERIFY(!o.testButton()->isEnabled());
+    QTRY_VERIFY(o.testButton()->isEnabled());
+    QVERIFY2(o.status()->text().startsWith(shown), qPrintable(o.status()->text()));
+    if (status == 401)
+        QVERIFY2(o.status()->text().contains(QStringLiteral("bad key")), qPrintable(o.status()->text()));
+
+    // What the service received.
+    QCOMPARE(service.requests().size(), 1);
+    const ChatService::Request &request = service.requests().first();
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.path, QByteArray("/v1/chat/completions"));
+    QCOMPARE(request.header("Authorization"), QByteArray("Bearer sk-test"));
+    QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+    const QJsonObject sent = QJsonDocument::fromJson(request.body).object();
+    const QJsonObject expected{
+        {"model", "text-model"},
+        {"messages", QJsonArray{QJsonObject{{"role", "system"}, {"content", "Reply with plain text only."}},
+                                QJsonObject{{"role", "user"}, {"content", "Reply exactly: OK"}}}},
+        {"temperature", 0},
+        {"max_tokens", 8},
+        {"stream", false}};
+    QCOMPARE(sent, expected);
+    // Nothing of the test is saved.
+    QVERIFY(!QSettings().contains(QStringLiteral("ai/baseUrl")));
+}
+
+void TestSettingsDialog::connectionModelChoice_data()
+{
+    QTest::addColumn<QString>("textModel");
+    QTest::addColumn<QString>("visionModel");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("text model first") << "t" << "v" << "t";
+    QTest::newRow("vision model when no text model") << "  " << "v" << "v";
+}
+
+void TestSettingsDialog::connectionModelChoice()
+{
+    QFETCH(QString, textModel);
+    QFETCH(QString, visionModel);
+    QFETCH(QString, sent);
+    ChatService service;
+    QVERIFY(service.start());
+    service.enqueue(ChatService::json(R"({"output_text":"OK"})"));
+    Open o;
+    o.fillAi(QStringLiteral("k"), service.baseUrl().toString(), textModel, visionModel);
+    o.testButton()->click();
+    QTRY_COMPARE(service.requests().size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(service.requests().first().body).object().value("model").toString(), sent);
+    QTRY_VERIFY(o.testButton()->isEnabled());
+}
+
+void TestSettingsDialog::connectionMissingConfig()
+{
+    ChatService service;
+    QVERIFY(service.start());
+    Open o;
+    o.fillAi(QStringLiteral("k"), service.baseUrl().toString(), QString());
+    o.testButton()->click();
+    QCOMPARE(o.status()->text(),
+             QStringLiteral("Please fill in API Key, Base URL, and at least one model name first."));
+    QVERIFY(o.testButton()->isEnabled());
+    QTest::qWait(50);
+    QCOMPARE(service.connectionCount(), 0);
+}
+
+void TestSettingsDialog::connectionTimeOut()
+{
+    ChatService service;
+    QVERIFY(service.start());
+    ChatService::Reply slow = ChatService::json(R"({"output_text":"late"})");
+    slow.delayMs = 10000;
+    service.enqueue(slow);
+    Open o;
+    o.dialog->setConnectionTestTimeoutForTest(300);
+    o.fillAi(QStringLiteral("k"), service.baseUrl().toString(), QStringLiteral("m"));
+    o.testButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(o.testButton()->isEnabled(), 5000);
+    QVERIFY2(o.status()->text().contains(QStringLiteral("timed out or was canceled")), qPrintable(o.status()->text()));
+}
+
+void TestSettingsDialog::connectionTwoQuickClicks()
+{
+    ChatService service;
+    QVERIFY(service.start());
+    ChatService::Reply reply = ChatService::json(R"({"output_text":"OK"})");
+    reply.delayMs = 200;
+    service.enqueue(reply);
+    service.enqueue(reply);
+    Open o;
+    o.fillAi(QStringLiteral("k"), service.baseUrl().toString(), QStringLiteral("m"));
+    QTest::mouseClick(o.testButton(), Qt::LeftButton);
+    QTest::mouseClick(o.testButton(), Qt::LeftButton);
+    QTRY_VERIFY(o.testButton()->isEnabled());
+    QCOMPARE(service.requests().size(), 1);
+}
+
+void TestSettingsDialog::connectionPlainHttpRefused()
+{
+    // The key would travel unencrypted to a public host: nothing is sent (no traffic leaves this machine).
+    Open o;
+    o.fillAi(QStringLiteral("sk-secret"), QStringLiteral("http://api.example.com/v1"), QStringLiteral("m"));
+    o.testButton()->click();
+    QCOMPARE(o.status()->text(), QStringLiteral("Not sent: the API key would travel unencrypted to "
+                                                "http://api.example.com/v1/chat/completions. Use an https:// Base URL."));
+    QVERIFY(o.testButton()->isEnabled());
+}
+
+void TestSettingsDialog::connectionHidesUserInfo()
+{
+    ChatService service;
+    QVERIFY(service.start());
+    ChatService::Reply reply = ChatService::json(R"({"output_text":"OK"})");
+    reply.delayMs = 300;
+    service.enqueue(reply);
+    Open o;
+    QUrl base = service.baseUrl();
+    base.setUserName(QStringLiteral("bob"));
+    base.setPassword(QStringLiteral("hunter2"));
+    o.fillAi(QStringLiteral("k"), base.toString(), QStringLiteral("m"));
+    o.testButton()->click();
+    const QString shown = o.status()->text();
+    QCOMPARE(shown, QStringLiteral("Testing connection: %1/chat/completions").arg(service.baseUrl().toString()));
+    QVERIFY(!shown.contains(QStringLiteral("bob")));
+    QVERIFY(!shown.contains(QStringLiteral("hunter2")));
+    QTRY_VERIFY(o.testButton()->isEnabled());
+}
+
+void TestSettingsDialog::connectionReplyCap()
+{
+    ChatService service;
+    QVERIFY(service.start());
+    ChatService::Reply huge = ChatService::json(QByteArray());
+    huge.fillBytes = 17 * 1024 * 1024;
+    huge.chunked = true;
+    service.enqueue(huge);
+    Open o;
+    o.fillAi(QStringLiteral("k"), service.baseUrl().toString(), QStringLiteral("m"));
+    o.testButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(o.testButton()->isEnabled(), 30000);
+    QCOMPARE(o.status()->text(), QStringLiteral("Test failed: AI reply larger than 16 MiB"));
+}
+
+// ---- Grabs ----------------------------------------------------------------------------------------------
+
+void TestSettingsDialog::screens_data()
+{
+    QTest::addColumn<bool>("welcome");
+    QTest::addColumn<QString>("mode");
+    for (const char *mode : {"dark", "light"}) {
+        QTest::addRow("normal %s", mode) << false << QString::fromLatin1(mode);
+        QTest::addRow("welcome %s", mode) << true << QString::fromLatin1(mode);
+    }
+}
+
+void TestSettingsDialog::screens()
+{
+    QFETCH(bool, welcome);
+    QFETCH(QString, mode);
+    Open o(welcome);
+    o.modeCombo()->setCurrentIndex(o.modeCombo()->findData(mode));
+    QCoreApplication::processEvents();
+    o.keyField()->setText(QStringLiteral("sk-example"));
+    o.baseUrlField()->setText(QStringLiteral("https://api.example.com/v1"));
+    const QStringList pages{"general", "associations", "appearance", "about"};
+    for (int i = 0; i < pages.size(); ++i) {
+        o.tabs()->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        const QPixmap grab = o.dialog->grab();
+        QVERIFY(saveScreen(grab, QStringLiteral("settingsdialog-%1-%2-%3")
+                                     .arg(welcome ? QStringLiteral("welcome") : QStringLiteral("normal"), pages.at(i),
+                                          mode)));
+        // The window surface follows the theme.
+        const QColor surface = pixel(grab.toImage(), QPoint(6, grab.height() - 6));
+        const QColor wanted(mode == QLatin1String("dark") ? QStringLiteral("#242424")
+                                                           : viewer_theme::lightColor(QStringLiteral("#242424")));
+        QVERIFY2(near(surface, wanted, 6), describe(surface, wanted));
+    }
+    o.modeCombo()->setCurrentIndex(o.modeCombo()->findData(QStringLiteral("dark")));
+}
+
+QTEST_MAIN(TestSettingsDialog)
+#include "tst_settingsdialog.moc"
