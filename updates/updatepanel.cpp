@@ -82,7 +82,10 @@ UpdatePanel::UpdatePanel(std::function<void()> restartAction, QWidget *parent)
 
     auto *row = new QHBoxLayout;
     auto *column = new QWidget(this);
-    column->setFixedWidth(kColumnWidth);
+    // At least the designed width, wider when a translation or the desktop's font needs it: a cut-off button
+    // text is worse than a wider column.
+    column->setMinimumWidth(kColumnWidth);
+    column->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(10);
@@ -119,7 +122,7 @@ UpdatePanel::UpdatePanel(std::function<void()> restartAction, QWidget *parent)
 
     auto *card = new QFrame(column);
     card->setObjectName(QStringLiteral("settingsCard"));
-    card->setFixedWidth(kColumnWidth);
+    card->setMinimumWidth(kColumnWidth);
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(18, 14, 18, 14);
     cardLayout->setSpacing(10);
@@ -140,6 +143,7 @@ UpdatePanel::UpdatePanel(std::function<void()> restartAction, QWidget *parent)
     m_sourceCombo->setCurrentIndex(m_sourceCombo->findData(updates::downloadSource()));
     sourceLine->addWidget(m_sourceLabel);
     sourceLine->addWidget(m_sourceCombo);
+    sourceLine->addStretch(1);
     cardLayout->addLayout(sourceLine);
 
     m_autoCheckBox = new QCheckBox(card);

@@ -81,6 +81,7 @@ UpdateTitleButton::UpdateTitleButton(QWidget *parent)
     buttonFont.setWeight(57);
     setFont(buttonFont);
 
+    m_dismissObject = m_dismissButton.data();
     m_dismissButton->hide();
     m_dismissButton->installEventFilter(this);
 
@@ -279,7 +280,7 @@ bool UpdateTitleButton::event(QEvent *event)
 
 bool UpdateTitleButton::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_dismissButton.data() || (m_popover && watched == m_popover)) {
+    if ((watched && watched == m_dismissObject) || (m_popover && watched == m_popover)) {
         switch (event->type()) {
         case QEvent::Enter:
         case QEvent::FocusIn:

@@ -66,6 +66,9 @@ private:
     void buildPopover();
 
     QPointer<DismissButton> m_dismissButton;
+    // The dismiss button as a plain object, for telling its events apart in eventFilter: events still arrive
+    // while it is being destroyed, when it may no longer be treated as a DismissButton.
+    const QObject *m_dismissObject = nullptr;
     QFrame *m_popover = nullptr;
     QScrollArea *m_popoverScroll = nullptr;
     QLabel *m_popoverTitleLabel = nullptr;

@@ -146,8 +146,8 @@ private:
             QWidget *parent = panel->parentWidget();
             layout->addWidget(panel);
             panel->setEnglish(true);
-            page.resize(560, page.sizeHint().height());
             viewer_theme::reapplyAll();
+            page.resize(qMax(560, page.sizeHint().width()), page.sizeHint().height());
             page.show();
             QCoreApplication::processEvents();
             QDir().mkpath(QStringLiteral(ORVEX_SCREENS_DIR));
