@@ -34,13 +34,18 @@ Stamp stamp(const QString &path)
 
 bool read(const QString &path, qint64 maxBytes, QByteArray *content, Stamp *stampOut)
 {
+    // Non-blocking: opening a FIFO for reading would otherwise wait for a writer that never comes.
+    const int fd = path.isEmpty()
+        ? -1
+        : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    return readOpened(fd, maxBytes, content, stampOut);
+}
+
+bool readOpened(int fd, qint64 maxBytes, QByteArray *content, Stamp *stampOut)
+{
     content->clear();
     if (stampOut)
         *stampOut = Stamp();
-    if (path.isEmpty())
-        return false;
-    // Non-blocking: opening a FIFO for reading would otherwise wait for a writer that never comes.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return false;
     struct stat info;
@@ -53,17 +58,19 @@ bool read(const QString &path, qint64 maxBytes, QByteArray *content, Stamp *stam
     QByteArray bytes;
     bytes.reserve(int(found.size));
     char chunk[65536];
+    bool failed = false;
     while (bytes.size() <= maxBytes) {
         const ssize_t got = ::read(fd, chunk, size_t(qMin<qint64>(sizeof chunk, maxBytes + 1 - bytes.size())));
         if (got < 0 && errno == EINTR)
             continue;
+        if (got < 0)
+            failed = true;
         if (got <= 0)
             break;
         bytes.append(chunk, int(got));
     }
-    const qint64 total = bytes.size();
     ::close(fd);
-    if (total > maxBytes)
+    if (failed || bytes.size() > maxBytes)
         return false;
     *content = bytes;
     if (stampOut)

@@ -29,5 +29,8 @@ Stamp stamp(const QString &path);
 // missing, unreadable, not a regular file, or larger than maxBytes. stampOut (when given) receives the
 // stamp of the file that was read.
 bool read(const QString &path, qint64 maxBytes, QByteArray *content, Stamp *stampOut = nullptr);
+// The same for a descriptor the caller opened without blocking (relative to a folder's descriptor, say); the
+// descriptor is closed. A negative descriptor reads nothing.
+bool readOpened(int fd, qint64 maxBytes, QByteArray *content, Stamp *stampOut = nullptr);
 
 } // namespace regular_file

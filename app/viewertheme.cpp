@@ -261,4 +261,20 @@ QString scrollbars()
                     : sheet.arg(QStringLiteral("#a7a7a7"), QStringLiteral("#777777"));
 }
 
+QString accentCheckBoxSheet(const QColor &accent)
+{
+    const bool whiteMark = foreground(accent) == QLatin1String("white");
+    return QStringLiteral(
+               "QCheckBox { spacing: 8px; min-height: 22px; padding: 2px 0; color: #eeeeee; background: transparent; }"
+               "QCheckBox::indicator { width: 16px; height: 16px; border: 1px solid #8a8a8a; border-radius: 4px; "
+               "background: #1c1c1c; }"
+               "QCheckBox::indicator:disabled { border-color: #414141; background: #292929; }"
+               "QCheckBox::indicator:unchecked:hover { border-color: %1; }"
+               "QCheckBox::indicator:checked { border-color: %1; background: %1; image: url(%2); }"
+               "QCheckBox::indicator:indeterminate { border-color: %1; background: %1; image: url(%3); }")
+        .arg(accent.name(),
+             whiteMark ? QStringLiteral(":/icons/checkbox_check_light.svg") : QStringLiteral(":/icons/checkbox_check_dark.svg"),
+             whiteMark ? QStringLiteral(":/icons/checkbox_dash_light.svg") : QStringLiteral(":/icons/checkbox_dash_dark.svg"));
+}
+
 } // namespace viewer_theme

@@ -44,5 +44,8 @@ double contrastRatio(const QColor &a, const QColor &b);
 QString foreground(const QColor &accent);
 // The shared scroll-bar sheet for the current theme.
 QString scrollbars();
+// The dark sheet of a check box in the accent: a dark square that fills with the accent when ticked, its
+// tick (and a partial tick's dash) in the colour that reads on the accent.
+QString accentCheckBoxSheet(const QColor &accent);
 
 } // namespace viewer_theme

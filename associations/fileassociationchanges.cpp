@@ -1,14 +1,11 @@
 #include "associations/fileassociationsettings.h"
 
+#include "app/desktopfiles.h"
 #include "associations/launchservices.h"
 #include "telemetry/startuptelemetry.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -17,7 +14,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
-#include <QUrl>
 
 // What the association page reads and changes: the states, the changes of one format, a section or all,
 // and the reveal of the program.
@@ -230,23 +226,8 @@ void FileAssociationSettings::revealApplication()
 #else
     // The session's file manager shows the program selected in its folder; without one, the folder opens
     // in whatever application the desktop uses for folders.
-    const auto openFolder = [target] {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(target).absolutePath()));
-    };
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        if (!openFolder())
-            m_statusLabel->setText(tr("Cannot reveal the application."));
-        return;
-    }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(target).toString(QUrl::FullyEncoded)} << QString();
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, openFolder] {
-        watcher->deleteLater();
-        if (watcher->isError() && !openFolder())
+    desktop_files::showInFileManager(target, this, [this, target](bool shown) {
+        if (!shown && !desktop_files::openInDefaultApplication(QFileInfo(target).absolutePath()))
             m_statusLabel->setText(tr("Cannot reveal the application."));
     });
 #endif

@@ -45,15 +45,6 @@ const char PrimarySheet[] =
     "QPushButton:hover { background: %3; }"
     "QPushButton:disabled { background: #303030; color: #aaaaaa; }";
 
-const char CheckSheet[] =
-    "QCheckBox { spacing: 8px; min-height: 22px; padding: 2px 0; color: #eeeeee; background: transparent; }"
-    "QCheckBox::indicator { width: 16px; height: 16px; border: 1px solid #8a8a8a; border-radius: 4px; "
-    "background: #1c1c1c; }"
-    "QCheckBox::indicator:disabled { border-color: #414141; background: #292929; }"
-    "QCheckBox::indicator:unchecked:hover { border-color: %1; }"
-    "QCheckBox::indicator:checked { border-color: %1; background: %1; image: url(%2); }"
-    "QCheckBox::indicator:indeterminate { border-color: %1; background: %1; image: url(%3); }";
-
 QWidget *separator(QWidget *parent)
 {
     auto *line = new QWidget(parent);
@@ -397,11 +388,7 @@ void FileAssociationSettings::applyTheme(const QColor &requested)
     viewer_theme::applyStyle(m_revealButton, QString::fromLatin1(SecondarySheet));
     viewer_theme::applyStyle(m_setAllButton, QString::fromLatin1(PrimarySheet).arg(accentName, fg, hover));
 
-    const bool light = fg == QLatin1String("white");
-    const QString checkSheet = QString::fromLatin1(CheckSheet).arg(
-        accentName,
-        light ? QStringLiteral(":/icons/checkbox_check_light.svg") : QStringLiteral(":/icons/checkbox_check_dark.svg"),
-        light ? QStringLiteral(":/icons/checkbox_dash_light.svg") : QStringLiteral(":/icons/checkbox_dash_dark.svg"));
+    const QString checkSheet = viewer_theme::accentCheckBoxSheet(accent);
     for (QCheckBox *check : {m_imageSectionCheck, m_videoSectionCheck}) {
         if (check)
             viewer_theme::applyStyle(check, checkSheet);

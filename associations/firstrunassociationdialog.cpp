@@ -51,14 +51,10 @@ const char DialogSheet[] =
     "QLabel#assocFailedReason { color: #e8b34b; background: transparent; }"
     "QScrollArea#assocPromptScroll { background: transparent; border: 0; }";
 
-const char CheckSheet[] =
-    "QCheckBox { spacing: 8px; min-height: 20px; padding: 1px 0; color: #eeeeee; background: transparent; }"
-    "QCheckBox::indicator { width: 16px; height: 16px; border: 1px solid #8a8a8a; border-radius: 4px; "
-    "background: #1c1c1c; }"
-    "QCheckBox::indicator:disabled { border-color: #454545; background: #292929; }"
-    "QCheckBox::indicator:unchecked:hover { border-color: %1; }"
-    "QCheckBox::indicator:checked { border-color: %1; background: %1; image: url(%2); }"
-    "QCheckBox::indicator:indeterminate { border-color: %1; background: %1; image: url(%3); }";
+// The prompt's list is denser than the settings page's, and its disabled boxes sit on a lighter ground.
+const char CheckDensity[] =
+    "QCheckBox { min-height: 20px; padding: 1px 0; }"
+    "QCheckBox::indicator:disabled { border-color: #454545; }";
 
 const char SecondarySheet[] =
     "QPushButton { background: #292929; color: #e4e4e4; border: 1px solid #454545; border-radius: 6px; "
@@ -97,15 +93,9 @@ struct Sheets
 Sheets sheets()
 {
     const QColor accent = viewer_theme::accentStorage();
-    const QString fg = viewer_theme::foreground(accent);
-    const bool light = fg == QLatin1String("white");
-    return {QString::fromLatin1(CheckSheet)
-                .arg(accent.name(),
-                     light ? QStringLiteral(":/icons/checkbox_check_light.svg")
-                           : QStringLiteral(":/icons/checkbox_check_dark.svg"),
-                     light ? QStringLiteral(":/icons/checkbox_dash_light.svg")
-                           : QStringLiteral(":/icons/checkbox_dash_dark.svg")),
-            QString::fromLatin1(PrimarySheet).arg(accent.name(), fg, accent.lighter(110).name())};
+    return {viewer_theme::accentCheckBoxSheet(accent) + QLatin1String(CheckDensity),
+            QString::fromLatin1(PrimarySheet)
+                .arg(accent.name(), viewer_theme::foreground(accent), accent.lighter(110).name())};
 }
 
 } // namespace

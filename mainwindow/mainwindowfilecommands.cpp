@@ -1,9 +1,9 @@
 #include "mainwindow/mainwindow.h"
 
+#include "app/desktopfiles.h"
+#include "app/framelessdialogshell.h"
 #include "app/messagedialog.h"
 #include "editor/imageeditorwidget.h"
-#include "mainwindow/desktopfiles.h"
-#include "app/framelessdialogshell.h"
 #include "mainwindow/imageinformation.h"
 #include "media/directorymonitor.h"
 #include "media/filerename.h"

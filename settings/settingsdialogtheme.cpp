@@ -149,15 +149,7 @@ void SettingsDialog::applyDialogTheme()
         m_associations->applyTheme(m_accent);
 
     // 9. Check boxes, except the association rows.
-    const QString check = foreground == QLatin1String("white") ? QStringLiteral(":/icons/checkbox_check_light.svg")
-                                                               : QStringLiteral(":/icons/checkbox_check_dark.svg");
-    const QString checkSheet = QStringLiteral(
-        "QCheckBox { spacing: 8px; min-height: 22px; padding: 2px 0; color: #eeeeee; background: transparent; } "
-        "QCheckBox::indicator { width: 16px; height: 16px; border: 1px solid #8a8a8a; border-radius: 4px; "
-        "background: #1c1c1c; } QCheckBox::indicator:disabled { border-color: #414141; background: #292929; } "
-        "QCheckBox::indicator:unchecked:hover { border-color: %1; } QCheckBox::indicator:checked { border-color: %1; "
-        "background: %1; image: url(%2); }")
-                                   .arg(accent, check);
+    const QString checkSheet = viewer_theme::accentCheckBoxSheet(m_accent);
     const QList<QCheckBox *> boxes = findChildren<QCheckBox *>();
     for (QCheckBox *box : boxes) {
         if (box->objectName() != QLatin1String("associationCheck"))

@@ -90,15 +90,15 @@ void StartupTelemetry::flush()
             folder->remove(entry.name);
             continue;
         }
-        // Only a regular file is opened, never through a link and without blocking; one byte past the limit
-        // is read so that a file that grew after it was listed is still too large.
+        // Only a regular file is opened, never through a link and without blocking; one that is (or has grown)
+        // larger than the limit is not read.
         QByteArray bytes;
         if (!folder->read(entry.name, telemetry_queue::MaximumFileBytes, &bytes)) {
             folder->remove(entry.name);
             continue;
         }
         const QJsonObject candidate = QJsonDocument::fromJson(bytes).object();
-        if (bytes.size() > telemetry_queue::MaximumFileBytes || !isValidQueuedEvent(candidate)) {
+        if (!isValidQueuedEvent(candidate)) {
             folder->remove(entry.name);
             continue;
         }

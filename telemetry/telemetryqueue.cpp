@@ -1,5 +1,6 @@
 #include "telemetry/telemetryqueue.h"
 
+#include "app/regularfile.h"
 #include "telemetry/startuptelemetry.h"
 #include "telemetry/telemetryevents.h"
 
@@ -135,35 +136,10 @@ bool Folder::remove(const QString &name) const
 
 bool Folder::read(const QString &name, qint64 maxBytes, QByteArray *content) const
 {
-    content->clear();
-    if (m_fd < 0)
-        return false;
-    const int fd = ::openat(m_fd, QFile::encodeName(name).constData(),
-                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    QByteArray bytes;
-    char chunk[16384];
-    while (bytes.size() <= maxBytes) {
-        const ssize_t got = ::read(fd, chunk, size_t(qMin<qint64>(sizeof chunk, maxBytes + 1 - bytes.size())));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (got == 0)
-            break;
-        bytes.append(chunk, int(got));
-    }
-    ::close(fd);
-    *content = bytes;
-    return true;
+    const int fd = m_fd < 0 ? -1
+                            : ::openat(m_fd, QFile::encodeName(name).constData(),
+                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    return regular_file::readOpened(fd, maxBytes, content);
 }
 
 bool Folder::write(const QString &name, const QByteArray &content) const

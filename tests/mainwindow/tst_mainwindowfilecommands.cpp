@@ -2,7 +2,7 @@
 #include "mainwindow/mainwindowtestaccess.h"
 
 #include "editor/imageeditorwidget.h"
-#include "mainwindow/desktopfiles.h"
+#include "app/desktopfiles.h"
 #include "support/motionfixtures.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imagethumbnaillist.h"

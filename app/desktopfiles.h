@@ -6,8 +6,9 @@
 
 class QObject;
 
-// The desktop's side of the file commands on Linux: the freedesktop trash, the session's file manager and
-// the user's default applications. Nothing here goes through a shell; paths are handed over as file URLs.
+// The desktop's side of the file commands on Linux (and of revealing the program on the association page):
+// the freedesktop trash, the session's file manager and the user's default applications. Nothing here goes
+// through a shell; paths are handed over as file URLs.
 namespace desktop_files {
 
 // Moves one file to the trash of its volume (the freedesktop trash). False when it did not move.

@@ -1,4 +1,4 @@
-#include "mainwindow/desktopfiles.h"
+#include "app/desktopfiles.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
