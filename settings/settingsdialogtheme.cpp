@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPointer>
@@ -164,6 +165,49 @@ void SettingsDialog::applyDialogTheme()
         m_preview->update();
 }
 
+namespace {
+
+const char kPlaceholderColour[] = "orvexPlaceholderColour";
+
+void setPlaceholderColour(QLineEdit *field, const QColor &colour)
+{
+    if (field->palette().color(QPalette::Active, QPalette::PlaceholderText) == colour)
+        return;
+    // Only the placeholder role is set, so every other colour still follows the sheets.
+    QPalette palette;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::PlaceholderText, colour);
+    field->setPalette(palette);
+}
+
+// A sheet colour that reaches a field (the window's "QWidget { color }" cascades into its dialogs) becomes the
+// placeholder's colour each time the style polishes the field: on showing, on focus, on a theme change. Qt 5
+// has no sheet property for the placeholder, so the field's own colour is put back after every such change,
+// or the placeholder would look like a stored value.
+class PlaceholderColourKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange
+            || event->type() == QEvent::Polish) {
+            auto *field = static_cast<QLineEdit *>(watched);
+            // After the style has finished: a palette set inside its polish would be replaced again.
+            QTimer::singleShot(0, field, [field] {
+                const QColor colour = field->property(kPlaceholderColour).value<QColor>();
+                if (colour.isValid())
+                    setPlaceholderColour(field, colour);
+            });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void SettingsDialog::applyPlaceholderColours()
 {
     const QColor placeholder(viewer_theme::isDark() ? "#999999" : "#666666");
@@ -171,10 +215,10 @@ void SettingsDialog::applyPlaceholderColours()
     for (QLineEdit *field : fields) {
         field->style()->unpolish(field);
         field->style()->polish(field);
-        QPalette palette;
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            palette.setColor(group, QPalette::PlaceholderText, placeholder);
-        field->setPalette(palette);
+        if (!field->property(kPlaceholderColour).isValid())
+            field->installEventFilter(new PlaceholderColourKeeper(field));
+        field->setProperty(kPlaceholderColour, placeholder);
+        setPlaceholderColour(field, placeholder);
     }
 }
 

@@ -164,6 +164,8 @@ private slots:
     void newWindowsAndPairingSwitches();
 
     void modeSwitchRestylesEverything();
+    void placeholderPaintsDimmerThanTyping_data();
+    void placeholderPaintsDimmerThanTyping();
     void accentForegrounds_data();
     void accentForegrounds();
     void pickerReportsReachDialogOnce();
@@ -570,6 +572,54 @@ void TestSettingsDialog::modeSwitchRestylesEverything()
     o.modeCombo()->setCurrentIndex(o.modeCombo()->findData(QStringLiteral("dark")));
     QCOMPARE(second.styleSheet(), secondDark);
     QCOMPARE(o.keyField()->palette().color(QPalette::PlaceholderText), QColor(QStringLiteral("#999999")));
+}
+
+void TestSettingsDialog::placeholderPaintsDimmerThanTyping_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("dark") << QStringLiteral("dark");
+    QTest::newRow("light") << QStringLiteral("light");
+}
+
+// What the user sees, not what the palette says: the style sheet of a field decides the placeholder's colour
+// when it paints, so the painted glyphs are compared with typed ones.
+void TestSettingsDialog::placeholderPaintsDimmerThanTyping()
+{
+    QFETCH(QString, mode);
+    Open o;
+    o.modeCombo()->setCurrentIndex(o.modeCombo()->findData(mode));
+    QCoreApplication::processEvents();
+    QLineEdit *field = o.textModelField();
+    // The strongest contrast any pixel of the field's text area has with the field's background.
+    const auto strongestInk = [field]() {
+        const QImage image = field->grab().toImage();
+        const QColor background = image.pixelColor(4, image.height() / 2);
+        int strongest = 0;
+        for (int y = 4; y < image.height() - 4; ++y) {
+            for (int x = 10; x < image.width() - 10; ++x) {
+                const int gray = qGray(image.pixel(x, y));
+                strongest = std::max(strongest, std::abs(gray - qGray(background.rgb())));
+            }
+        }
+        return strongest;
+    };
+    field->clear();
+    // Focus comes and goes (each restyles the field); measured without the text cursor, drawn in the text colour.
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QCoreApplication::processEvents();
+    field->clearFocus();
+    QCoreApplication::processEvents();
+    QVERIFY(!field->placeholderText().isEmpty());
+    const int placeholder = strongestInk();
+    QVERIFY(saveScreen(field->grab(), QStringLiteral("settingsdialog-placeholder-%1").arg(mode)));
+    field->setText(field->placeholderText());
+    const int typed = strongestInk();
+    field->clear();
+    o.modeCombo()->setCurrentIndex(o.modeCombo()->findData(QStringLiteral("dark")));
+    QVERIFY2(placeholder > 40, qPrintable(QStringLiteral("placeholder contrast %1").arg(placeholder)));
+    QVERIFY2(placeholder * 10 <= typed * 8,
+             qPrintable(QStringLiteral("placeholder contrast %1, typed %2").arg(placeholder).arg(typed)));
 }
 
 void TestSettingsDialog::accentForegrounds_data()
