@@ -1,6 +1,8 @@
 #include "ai/jsonkeyscan.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -10,8 +12,9 @@ struct KeyRef
 {
     quint64 hash = 0;
     int begin = 0;
-    int end = 0;
-    bool escaped = false;
+    quint32 length : 31;
+    quint32 escaped : 1;
+    int end() const { return begin + int(length); }
 };
 
 struct Level
@@ -83,14 +86,13 @@ int escapedUnit(const char *data, int i, int end)
 // unescaped key can hold).
 QByteArray decodedKey(const char *data, const KeyRef &key)
 {
-    if (!key.escaped)
-        return QByteArray(data + key.begin, key.end - key.begin);
+    const int end = key.end();
     QByteArray out;
-    out.reserve(key.end - key.begin);
+    out.reserve(int(key.length));
     int i = key.begin;
-    while (i < key.end) {
+    while (i < end) {
         const char c = data[i];
-        if (c != '\\' || i + 1 >= key.end) {
+        if (c != '\\' || i + 1 >= end) {
             out.append(c);
             ++i;
             continue;
@@ -108,7 +110,7 @@ QByteArray decodedKey(const char *data, const KeyRef &key)
             i += 2;
             continue;
         }
-        const int unit = escapedUnit(data, i, key.end);
+        const int unit = escapedUnit(data, i, end);
         if (unit < 0) {
             out.append(data + i, 2);
             i += 2;
@@ -117,7 +119,7 @@ QByteArray decodedKey(const char *data, const KeyRef &key)
         i += 6;
         uint codePoint = uint(unit);
         if (unit >= 0xd800 && unit < 0xdc00) {
-            const int low = escapedUnit(data, i, key.end);
+            const int low = escapedUnit(data, i, end);
             if (low >= 0xdc00 && low < 0xe000) {
                 codePoint = 0x10000 + ((uint(unit) - 0xd800) << 10) + (uint(low) - 0xdc00);
                 i += 6;
@@ -141,12 +143,32 @@ bool repeats(std::vector<KeyRef> &keys, const char *data)
         while (next < keys.size() && keys[next].hash == keys[group].hash)
             ++next;
         if (next - group > 1) {
+            // Plain keys are compared where they stand in the text; only escaped ones are decoded.
             std::vector<QByteArray> decoded;
-            decoded.reserve(next - group);
-            for (size_t k = group; k < next; ++k)
-                decoded.push_back(decodedKey(data, keys[k]));
-            std::sort(decoded.begin(), decoded.end());
-            if (std::adjacent_find(decoded.begin(), decoded.end()) != decoded.end())
+            std::vector<std::pair<const char *, int>> views;
+            views.reserve(next - group);
+            for (size_t k = group; k < next; ++k) {
+                if (keys[k].escaped)
+                    decoded.push_back(decodedKey(data, keys[k]));
+            }
+            size_t escapedIndex = 0;
+            for (size_t k = group; k < next; ++k) {
+                if (keys[k].escaped) {
+                    const QByteArray &key = decoded[escapedIndex++];
+                    views.emplace_back(key.constData(), key.size());
+                } else {
+                    views.emplace_back(data + keys[k].begin, int(keys[k].length));
+                }
+            }
+            const auto less = [](const std::pair<const char *, int> &a, const std::pair<const char *, int> &b) {
+                const int common = std::memcmp(a.first, b.first, size_t(qMin(a.second, b.second)));
+                return common != 0 ? common < 0 : a.second < b.second;
+            };
+            const auto equal = [](const std::pair<const char *, int> &a, const std::pair<const char *, int> &b) {
+                return a.second == b.second && std::memcmp(a.first, b.first, size_t(a.second)) == 0;
+            };
+            std::sort(views.begin(), views.end(), less);
+            if (std::adjacent_find(views.begin(), views.end(), equal) != views.end())
                 return true;
         }
         group = next;
@@ -184,24 +206,25 @@ bool jsonRepeatsKey(const QByteArray &json)
         case '"': {
             KeyRef key;
             key.begin = i + 1;
+            key.escaped = 0;
             int j = key.begin;
             while (j < size && data[j] != '"') {
                 if (data[j] == '\\') {
-                    key.escaped = true;
+                    key.escaped = 1;
                     ++j;
                 }
                 ++j;
             }
             if (j >= size)
                 return false; // the text ends inside a string
-            key.end = j;
+            key.length = quint32(j - key.begin);
             if (!open.empty() && open.back().object && open.back().expectKey) {
                 open.back().expectKey = false;
                 if (key.escaped) {
                     const QByteArray decoded = decodedKey(data, key);
                     key.hash = hashBytes(decoded.constData(), decoded.size());
                 } else {
-                    key.hash = hashBytes(data + key.begin, key.end - key.begin);
+                    key.hash = hashBytes(data + key.begin, int(key.length));
                 }
                 open.back().keys.push_back(key);
             }
