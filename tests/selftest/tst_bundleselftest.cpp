@@ -2,6 +2,7 @@
 
 #include "app/secretstore.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/ocrworkerpool.h"
 #include "ocr/ocrmodelpaths.h"
 #include "updatehelper/buildinfo.h"
 
@@ -49,6 +50,30 @@ public:
 
 private:
     std::FILE *m_file;
+};
+
+// An engine that fails, or reads a fixed text that is not the fixture's.
+class FixedEngine : public OcrEngine
+{
+public:
+    explicit FixedEngine(bool fails) : m_fails(fails) {}
+    QString displayName() const override { return QStringLiteral("Fixed"); }
+    OcrResult recognize(const QImage &, const QStringList &) override
+    {
+        OcrResult result;
+        result.engine = displayName();
+        result.success = !m_fails;
+        if (m_fails) {
+            result.error = QStringLiteral("the recogniser is gone");
+            return result;
+        }
+        result.text = QStringLiteral("GOODBYE");
+        result.lines = {OcrLine{QRect(10, 10, 200, 40), result.text, 0.0f}};
+        return result;
+    }
+
+private:
+    bool m_fails;
 };
 
 int mainWindowCount()
@@ -215,6 +240,39 @@ private slots:
         QCOMPARE(failure.count(QLatin1Char('\n')), 1);
         QCOMPARE(out.text(), QString());
         QCOMPARE(mainWindowCount(), 0);
+    }
+
+    // A recognition that ends without the fixture's text is reported when it ends, with what it said.
+    void recognitionWithoutTheTextFailsWithItsMessage_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("an engine that fails") << true << "OCR output: (none: the recogniser is gone)\n";
+        QTest::newRow("an engine that reads other text") << false << "OCR output: GOODBYE\n";
+    }
+    void recognitionWithoutTheTextFailsWithItsMessage()
+    {
+        QFETCH(bool, fails);
+        QFETCH(QString, output);
+        const QString programFolder = QStringLiteral(ORVEX_BUNDLE_DIR "/Contents/MacOS");
+        QVERIFY2(QFile::exists(programFolder + QStringLiteral("/../Resources/models/det_db/model.onnx")),
+                 "the OCR models are not provisioned");
+        ocr_models::setApplicationDirectoryForTesting(programFolder);
+        OcrWorkerPool::setEngineFactoryForTest([fails](const QString &) -> std::unique_ptr<OcrEngine> {
+            return std::make_unique<FixedEngine>(fails);
+        });
+        CapturedStream out;
+        CapturedStream err;
+        const int exitCode = runBundleSelfTest(programFolder, out.file(), err.file());
+        // The pool keeps the engine it built: the next test gets the real one again.
+        OcrWorkerPool *pool = OcrWorkerPool::instance();
+        pool->waitForDone();
+        pool->engine.reset();
+        pool->engineName.clear();
+        OcrWorkerPool::setEngineFactoryForTest({});
+        QCOMPARE(exitCode, 1);
+        QCOMPARE(err.text(), output + QStringLiteral("Bundle functional check failed: real OCR produced no fixture text\n"));
+        QCOMPARE(out.text(), QString());
     }
 
     void packagedApplicationPasses()
