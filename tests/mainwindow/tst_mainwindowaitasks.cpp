@@ -6,6 +6,7 @@
 #include "mainwindowtestaccess.h"
 #include "ocrgatetesthelpers.h"
 
+#include "app/viewertheme.h"
 #include "app/widgettesthelpers.h"
 #include "viewer/imageviewerwidget.h"
 
@@ -540,6 +541,19 @@ void MainWindowAiTasksTest::hugeOneParagraphAnswerKeepsTheWindowResponsive()
     QApplication::clipboard()->clear();
     copy->click();
     QCOMPARE(QApplication::clipboard()->text(), whole);
+
+    // The end of the shown text with its note, in both themes.
+    page->moveCursor(QTextCursor::End);
+    const QString mode = viewer_theme::modeStorage();
+    for (const char *theme : {"dark", "light"}) {
+        viewer_theme::setMode(QLatin1String(theme));
+        window.applyThemeMode();
+        QTest::qWait(50);
+        QVERIFY(widget_test::saveScreen(window.assistantPanel()->grab(),
+                                        QStringLiteral("assistant_shortened_answer_%1").arg(QLatin1String(theme))));
+    }
+    viewer_theme::setMode(mode);
+    window.applyThemeMode();
 
     // The next text of the page is shown as it is, and copied as shown.
     Access::applyOcrResult(window, recognised(QStringLiteral("local text"), true), false);
