@@ -1,5 +1,7 @@
 #include "ai/aiservice.h"
 
+#include "ai/aireplyreading.h"
+
 #include "app/secretstore.h"
 #include "app/uilanguage.h"
 
@@ -90,10 +92,19 @@ QString replyBodySnippet(const QByteArray &body)
 
 QString aiErrorDetail(const QByteArray &body)
 {
-    const QJsonObject root = QJsonDocument::fromJson(body).object();
+    const QJsonObject root = parseAiReplyJson(body).object();
     const QJsonValue message = root.value(QLatin1String("error")).toObject().value(QLatin1String("message"));
-    const QString detail = message.isString() ? message.toString().trimmed() : QString();
-    return detail.isEmpty() ? replyBodySnippet(body) : detail;
+    QString detail = message.isString() ? message.toString().trimmed() : QString();
+    if (detail.isEmpty())
+        return replyBodySnippet(body);
+    // A message is a sentence or two; one of megabytes would only stall the label or view that shows it.
+    if (detail.size() > kAiErrorDetailLimit) {
+        int cut = kAiErrorDetailLimit;
+        if (detail.at(cut - 1).isHighSurrogate())
+            --cut;
+        detail = detail.left(cut) + QStringLiteral("…");
+    }
+    return detail;
 }
 
 QString translationTargetLanguage(const QString &storedTarget, const QString &uiLanguage)

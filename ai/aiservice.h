@@ -28,7 +28,9 @@ QString chatReplyText(const QJsonDocument &reply);
 // The text of one value: strings trimmed, arrays joined by lines, objects by their "text", "content",
 // "output_text" or "reasoning_content"; empty for anything else.
 QString jsonValueText(const QJsonValue &value);
-// "error"."message" of a failed reply, trimmed, else the body snippet.
+// "error"."message" of a failed reply, trimmed and cut to kAiErrorDetailLimit UTF-16 code units (then
+// followed by "…"), else the body snippet. A body that repeats a key is not parsed (parseAiReplyJson).
+constexpr int kAiErrorDetailLimit = 2000;
 QString aiErrorDetail(const QByteArray &body);
 // The body as UTF-8 up to its first NUL, white space simplified, cut to 320 UTF-16 code units.
 QString replyBodySnippet(const QByteArray &body);

@@ -6,6 +6,8 @@
 #include "app/uilanguage.h"
 #include "app/viewertheme.h"
 #include "editor/imageeditorwidget.h"
+#include "mainwindow/assistanttextview.h"
+#include "mainwindow/fittingbuttonrow.h"
 #include "mainwindow/motionphotobutton.h"
 #include "media/directorymonitor.h"
 #include "media/ffmpegplayer.h"
@@ -333,11 +335,13 @@ void MainWindow::buildAssistantPanel()
 {
     m_assistantPanel = new QWidget;
     m_assistantPanel->setObjectName(QStringLiteral("assistantPanel"));
-    m_assistantPanel->setMinimumWidth(280);
     m_assistantPanel->setMaximumWidth(720);
     auto *layout = new QVBoxLayout(m_assistantPanel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // At least 280 px, and wider when the header's tabs and buttons need it in the current language: a fixed
+    // minimum would let the splitter squeeze them below their texts.
+    layout->addStrut(280);
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(18, 12, 18, 8);
@@ -369,7 +373,7 @@ void MainWindow::buildAssistantPanel()
 
     m_assistantStack = new QStackedWidget(m_assistantPanel);
     const auto makeTextView = [this](const QString &placeholderKey) {
-        auto *view = new QPlainTextEdit(m_assistantStack);
+        auto *view = new AssistantTextView(m_assistantStack);
         view->setObjectName(QStringLiteral("assistantText"));
         view->setPlaceholderText(uiText(placeholderKey));
         view->setReadOnly(true);
@@ -385,14 +389,15 @@ void MainWindow::buildAssistantPanel()
     auto *footer = new QVBoxLayout;
     footer->setContentsMargins(18, 12, 18, 16);
     footer->setSpacing(10);
-    auto *translationRow = new QHBoxLayout;
+    // Both rows of buttons stack when a text would not fit its half (long translations, a narrow panel).
+    auto *translationRow = new FittingButtonRow;
     translationRow->setSpacing(8);
     m_translationToggleButton = new QPushButton(m_assistantPanel);
     m_saveTranslationButton = new QPushButton(m_assistantPanel);
     for (QPushButton *button : {m_translationToggleButton, m_saveTranslationButton}) {
         button->setObjectName(QStringLiteral("assistantSecondaryButton"));
         button->setAttribute(Qt::WA_LayoutUsesWidgetRect);
-        translationRow->addWidget(button, 1);
+        translationRow->addWidget(button);
     }
     footer->addLayout(translationRow);
 
@@ -412,7 +417,7 @@ void MainWindow::buildAssistantPanel()
     m_assistantScopeLabel->setWordWrap(true);
     footer->addWidget(m_assistantScopeLabel);
 
-    auto *aiRow = new QHBoxLayout;
+    auto *aiRow = new FittingButtonRow;
     aiRow->setContentsMargins(0, 0, 0, 0);
     aiRow->setSpacing(8);
     m_aiPolishButton = new QPushButton(uiText(QStringLiteral("aiPolish")), m_assistantPanel);
@@ -421,7 +426,7 @@ void MainWindow::buildAssistantPanel()
     m_aiRecognizeButton->setObjectName(QStringLiteral("assistantPrimaryButton"));
     for (QPushButton *button : {m_aiPolishButton, m_aiRecognizeButton}) {
         button->setAttribute(Qt::WA_LayoutUsesWidgetRect);
-        aiRow->addWidget(button, 1);
+        aiRow->addWidget(button);
     }
     footer->addLayout(aiRow);
     layout->addLayout(footer);

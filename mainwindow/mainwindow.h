@@ -27,6 +27,7 @@
 #include <optional>
 
 namespace image_translation { struct Result; }
+struct AiReplyReading;
 
 class DirectoryMonitor;
 class ImageEditorWidget;
@@ -491,6 +492,8 @@ private:
     struct AiPendingRequest;
     void sendAiRequest(const AiPendingRequest &pending, const QString &imageDataUrl);
     void finishAiTask(QNetworkReply *reply, bool translate);
+    // The reply read off the GUI thread, shown on its page (or handed to the renderer).
+    void showAiReply(QNetworkReply *reply, const AiReplyReading &reading, bool translate, qint64 serviceMs);
     void beginAiProgress(QPlainTextEdit *page, const QString &status);
     void stopAiProgress();
     // The end of any AI work as a new action, a reset or the editor asks for it: progress off, a waiting

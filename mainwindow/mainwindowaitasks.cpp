@@ -1,15 +1,17 @@
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/assistanttextview.h"
 
 #include "ai/aiimagepart.h"
+#include "ai/aireplyreading.h"
 #include "ai/aiprompts.h"
 #include "ai/aiservice.h"
 
 #include <QDateTime>
 #include <QFutureWatcher>
-#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QtConcurrent>
@@ -188,14 +190,34 @@ void MainWindow::finishAiTask(QNetworkReply *reply, bool translate)
 {
     if (!reply)
         return;
-    QPlainTextEdit *page = translate ? m_translationTextView : m_ocrTextView;
     if (reply != m_aiReply) {
         reply->deleteLater();
         return;
     }
-    m_aiReply.clear();
-    reply->deleteLater();
-    const QByteArray body = aiReplyBody(reply);
+    // A reply can be as large as the cap: it is parsed on a worker, and the reply stays the window's
+    // current one meanwhile, so that a newer action, a reset or the editor drops the reading as it would
+    // drop the reply.
+    const qint64 serviceMs = QDateTime::currentMSecsSinceEpoch() - m_aiStartedMs;
+    const bool failed = reply->error() != QNetworkReply::NoError;
+    const QPointer<QNetworkReply> current(reply);
+    auto *watcher = new QFutureWatcher<AiReplyReading>(this);
+    connect(watcher, &QFutureWatcher<AiReplyReading>::finished, this,
+            [this, watcher, current, translate, serviceMs] {
+                const AiReplyReading reading = watcher->result();
+                watcher->deleteLater();
+                if (m_closed || !current || current != m_aiReply)
+                    return;
+                m_aiReply.clear();
+                current->deleteLater();
+                showAiReply(current, reading, translate, serviceMs);
+            });
+    watcher->setFuture(
+        QtConcurrent::run(QThreadPool::globalInstance(), readAiReply, aiReplyBody(reply), failed, translate));
+}
+
+void MainWindow::showAiReply(QNetworkReply *reply, const AiReplyReading &reading, bool translate, qint64 serviceMs)
+{
+    QPlainTextEdit *page = translate ? m_translationTextView : m_ocrTextView;
     const QUrl url = reply->request().url();
     const QString key = replyApiKey(reply);
 
@@ -203,7 +225,7 @@ void MainWindow::finishAiTask(QNetworkReply *reply, bool translate)
         stopAiProgress();
         const QString error = aiReplyBodyExceeded(reply) ? aiReplyTooLargeText()
                                                          : aiRedactedText(reply->errorString(), url, key);
-        const QString detail = aiRedactedText(aiErrorDetail(body), url, key);
+        const QString detail = aiRedactedText(reading.detail, url, key);
         if (page) {
             page->setPlainText(detail.isEmpty()
                                    ? uiText(QStringLiteral("aiRequestFailed")).arg(error)
@@ -212,11 +234,17 @@ void MainWindow::finishAiTask(QNetworkReply *reply, bool translate)
         return;
     }
 
-    const QString text = chatReplyText(QJsonDocument::fromJson(body));
-    if (text.isEmpty()) {
+    if (!reading.refusal.isEmpty()) {
+        stopAiProgress();
+        if (page)
+            page->setPlainText(reading.refusal);
+        return;
+    }
+
+    if (reading.text.isEmpty()) {
         stopAiProgress();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QString snippet = aiRedactedText(replyBodySnippet(body), url, key);
+        const QString snippet = aiRedactedText(reading.snippet, url, key);
         if (page) {
             page->setPlainText(snippet.isEmpty()
                                    ? uiText(QStringLiteral("aiEmptyResponse")).arg(status)
@@ -227,14 +255,17 @@ void MainWindow::finishAiTask(QNetworkReply *reply, bool translate)
 
     if (!translate) {
         stopAiProgress();
-        if (page)
-            page->setPlainText(text);
+        // A text far beyond anything readable is shown shortened; "Copy all" still copies the whole answer.
+        auto *view = qobject_cast<AssistantTextView *>(page);
+        if (view && reading.shown.shortened)
+            view->showShortened(reading.shown.text, reading.text);
+        else if (page)
+            page->setPlainText(reading.text);
         return;
     }
 
     m_aiStatusText = tr("Translation received; building the image…");
     if (page)
         page->setPlainText(m_aiStatusText);
-    const qint64 serviceMs = QDateTime::currentMSecsSinceEpoch() - m_aiStartedMs;
-    startTranslationRendering(text, reply->property("generation").toULongLong(), serviceMs);
+    startTranslationRendering(reading.text, reply->property("generation").toULongLong(), serviceMs);
 }

@@ -1,5 +1,7 @@
 #include "mainwindow/mainwindow.h"
+#include "ai/aireplyreading.h"
 #include "ai/aiservice.h"
+#include "mainwindow/assistanttextview.h"
 
 #include "app/viewertheme.h"
 #include "viewer/imagethumbnaillist.h"
@@ -51,6 +53,17 @@ const char kAssistantSheet[] =
     "font-size: 20px; }"
     "QToolButton#assistantCloseButton:hover { background: #393939; color: white; }";
 
+// The style sheet's min-width becomes a tab's minimum, which lets the header squeeze it below its text in a
+// narrow panel; its text's width is the minimum instead, and the panel grows. Run after every change of text
+// or style.
+void keepTabTextWhole(QToolButton *tab)
+{
+    if (!tab)
+        return;
+    tab->setMinimumWidth(0);
+    tab->setMinimumWidth(tab->sizeHint().width());
+}
+
 } // namespace
 
 void MainWindow::clearOcrText()
@@ -91,7 +104,7 @@ QString MainWindow::assistantStatusText(const QString &text, bool busy)
     if (text.isEmpty())
         return tr("No text yet");
     // Code points, so that a character outside the basic plane counts once.
-    return tr("%1 characters").arg(text.toUcs4().size());
+    return tr("%1 characters").arg(aiCharacterCount(text));
 }
 
 void MainWindow::updateAssistantActions()
@@ -111,7 +124,8 @@ void MainWindow::updateAssistantActions()
         m_aiRecognizeButton->setText(translated ? uiText(QStringLiteral("retranslate")) : tr("Translate image"));
 
     auto *current = qobject_cast<QPlainTextEdit *>(m_assistantStack->currentWidget());
-    const QString text = current ? current->toPlainText() : QString();
+    // Behind a shortened answer: the whole one, which "Copy all" copies.
+    const QString text = assistantPageText(current);
     const bool busy = current && current->property("aiBusy").toBool();
     if (m_aiPolishButton && m_ocrTextView) {
         m_aiPolishButton->setEnabled(!m_ocrTextView->toPlainText().trimmed().isEmpty()
@@ -132,6 +146,8 @@ void MainWindow::setAssistantTab(bool translate)
         m_toolBar->setExtractTextActive(m_assistantPanel && m_assistantPanel->isVisible() && !translate);
     m_recognizeTabButton->setChecked(!translate);
     m_translateTabButton->setChecked(translate);
+    keepTabTextWhole(m_recognizeTabButton);
+    keepTabTextWhole(m_translateTabButton);
     m_aiPolishButton->setVisible(!translate);
     m_translationToggleButton->setVisible(translate);
     m_saveTranslationButton->setVisible(translate);
@@ -174,6 +190,8 @@ void MainWindow::applyAssistantTheme()
                                    accent.lighter(110).name(QColor::HexRgb))
         + viewer_theme::scrollbars();
     viewer_theme::applyStyle(m_assistantPanel, sheet);
+    keepTabTextWhole(m_recognizeTabButton);
+    keepTabTextWhole(m_translateTabButton);
     if (m_toolBar)
         m_toolBar->setTranslationActive(m_translationShown);
 }

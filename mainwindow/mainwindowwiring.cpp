@@ -4,6 +4,7 @@
 #include "app/mediaexportcontroller.h"
 #include "app/svgtoolbutton.h"
 #include "editor/imageeditorwidget.h"
+#include "mainwindow/assistanttextview.h"
 #include "mainwindow/motionphotobutton.h"
 #include "updates/updateservice.h"
 #include "updates/updatetitlebutton.h"
@@ -196,7 +197,8 @@ void MainWindow::copyVisibleAssistantPage()
     auto *page = qobject_cast<QPlainTextEdit *>(m_assistantStack ? m_assistantStack->currentWidget() : nullptr);
     if (!page)
         return;
-    const QString text = page->document()->toPlainText();
+    // A shortened answer is copied whole.
+    const QString text = assistantPageText(page);
     if (text.isEmpty())
         return;
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);

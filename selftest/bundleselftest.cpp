@@ -2,8 +2,10 @@
 
 #include "app/secretstore.h"
 #include "mainwindow/mainwindow.h"
+#include "ocr/onnxocrengine.h"
 #include "selftest/animationfixtures.h"
 #include "selftest/fixtureaiservice.h"
+#include "updatehelper/buildinfo.h"
 #include "updates/updateservice.h"
 #include "viewer/imagepreviewlabel.h"
 
@@ -20,6 +22,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSslSocket>
@@ -35,7 +38,11 @@ namespace {
 
 const int kWindowWaitMs = 30000;
 const int kAnimationWaitMs = 3000;
+const int kUpdateProgramWaitMs = 10000;
 const QSize kTextFixtureSize(900, 220);
+
+// The text recognition files the bundle ships, under Contents/Resources/models.
+const char *const kShippedModelFiles[] = {"det_db/model.onnx", "ctc_rec_zh/model.onnx", "ctc_rec_zh/charset.txt"};
 
 // The secret store of this run reads and writes the file in the test's folder while the test runs, so the
 // fixture key never reaches the user's keyring and the user's key never reaches the fixture service.
@@ -69,6 +76,7 @@ public:
         std::fflush(m_err);
         return 1;
     }
+    int fail(const QString &message) const { return fail(qUtf8Printable(message)); }
     void note(const QString &line) const
     {
         std::fputs(qUtf8Printable(line + QLatin1Char('\n')), m_err);
@@ -103,6 +111,52 @@ bool heifDecodersPresent(const Checks &checks, int *exitCode)
         return false;
     }
     return true;
+}
+
+// The update program must be a program of this build: it runs and answers "--version" with this build's
+// version and build number. Empty when it does; else the failure message.
+QString updateProgramProblem(const QString &path)
+{
+    QProcess process;
+    process.setProgram(path);
+    process.setArguments({QStringLiteral("--version")});
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(QIODevice::ReadOnly);
+    const bool ended = waitUntil([&] { return process.state() == QProcess::NotRunning; }, kUpdateProgramWaitMs);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished(1000);
+        return QStringLiteral("standalone updater helper does not answer");
+    }
+    if (process.error() == QProcess::FailedToStart)
+        return QStringLiteral("standalone updater helper does not run: %1").arg(process.errorString());
+    const QString answer = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || answer.isEmpty())
+        return QStringLiteral("standalone updater helper does not run: no version answer");
+    if (answer != macupdate::versionText())
+        return QStringLiteral("standalone updater helper is of another build: %1, this build %2")
+            .arg(answer.left(80), macupdate::versionText());
+    return QString();
+}
+
+// Every shipped model file is there and not empty, and the engine the window uses loads them, detector
+// included (the engine would otherwise go on without it, reading every image as one line). Empty when they
+// do; else the failure message, naming the piece.
+QString modelProblem(const QString &programFolder)
+{
+    const QDir models(programFolder + QStringLiteral("/../Resources/models"));
+    for (const char *file : kShippedModelFiles) {
+        const QFileInfo info(models.filePath(QLatin1String(file)));
+        if (!info.isFile() || info.size() == 0)
+            return QStringLiteral("OCR model file missing from bundle: models/%1").arg(QLatin1String(file));
+    }
+    OnnxOcrEngine engine(models.filePath(QStringLiteral("ctc_rec_zh")), QString());
+    QString error;
+    if (!engine.ensureInitialized(&error))
+        return QStringLiteral("OCR recogniser does not load: %1").arg(error.simplified());
+    if (!engine.hasDetector())
+        return QStringLiteral("OCR text detector does not load: %1").arg(engine.detModelFilePath());
+    return QString();
 }
 
 bool drawTextFixture(const QString &path)
@@ -189,6 +243,12 @@ int runBundleSelfTest(const QString &programFolder, std::FILE *out, std::FILE *e
     const QFileInfo helper(programFolder + QStringLiteral("/../Helpers/OrvexUpdateHelper"));
     if (!helper.isFile() || !helper.isExecutable())
         return checks.fail("standalone updater helper missing");
+    const QString updateProgram = updateProgramProblem(helper.absoluteFilePath());
+    if (!updateProgram.isEmpty())
+        return checks.fail(updateProgram);
+    const QString models = modelProblem(programFolder);
+    if (!models.isEmpty())
+        return checks.fail(models);
     if (!QSslSocket::supportsSsl())
         return checks.fail("HTTPS backend unavailable");
     int exitCode = 1;
@@ -233,9 +293,19 @@ int runBundleSelfTest(const QString &programFolder, std::FILE *out, std::FILE *e
     if (!textPage || !translationPage || !panel->isVisible())
         return checks.fail("extract button did not open text panel");
 
-    if (!waitUntil([&] { return textPage && textPage->toPlainText().contains(QStringLiteral("HELLO"), Qt::CaseInsensitive); },
-                   kWindowWaitMs)) {
-        checks.note(QStringLiteral("OCR output: ") + (textPage ? textPage->toPlainText() : QString()));
+    // The recognition has ended once the page holds text, or its placeholder tells of a failure or of no
+    // text: a wrong result is reported then, not after the whole wait.
+    const QString waitingPlaceholder = window->uiText(QStringLiteral("ocrPlaceholder"));
+    const auto recognitionEnded = [&] {
+        return !textPage || !textPage->toPlainText().isEmpty() || textPage->placeholderText() != waitingPlaceholder;
+    };
+    waitUntil(recognitionEnded, kWindowWaitMs);
+    if (!textPage || !textPage->toPlainText().contains(QStringLiteral("HELLO"), Qt::CaseInsensitive)) {
+        const QString text = textPage ? textPage->toPlainText() : QString();
+        const QString shown = !text.isEmpty() || !textPage || !recognitionEnded()
+            ? text
+            : QStringLiteral("(none: %1)").arg(textPage->placeholderText());
+        checks.note(QStringLiteral("OCR output: ") + shown);
         return checks.fail("real OCR produced no fixture text");
     }
 

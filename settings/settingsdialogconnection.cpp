@@ -1,9 +1,9 @@
 #include "settings/settingsdialog.h"
 
+#include "ai/aireplyreading.h"
 #include "ai/aiservice.h"
 #include "settings/settingsowner.h"
 
-#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkReply>
@@ -53,7 +53,7 @@ void SettingsDialog::finishConnectionTest(QNetworkReply *reply, QTimer *timer, c
 {
     timer->stop();
     const QByteArray body = aiReplyBody(reply);
-    const QString text = chatReplyText(QJsonDocument::fromJson(body));
+    const QString text = chatReplyText(parseAiReplyJson(body));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString key = m_keyField->text().trimmed();
 

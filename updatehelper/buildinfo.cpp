@@ -35,4 +35,9 @@ QString signingTeamIdentifier()
     return QStringLiteral(ORVEX_SIGNING_TEAM_ID);
 }
 
+QString versionText()
+{
+    return QStringLiteral("%1 (%2)").arg(QStringLiteral(ORVEX_VERSION)).arg(ORVEX_BUILD_NUMBER);
+}
+
 } // namespace macupdate

@@ -13,5 +13,8 @@ QString buildArchitecture();         // "x86_64" or "arm64": the architecture th
 QString platformKey();               // "macos-<architecture>-direct": the release asset this build installs
 QByteArray updatePublicKeyBase64();  // the configured update-signing key; empty when none was configured
 QString signingTeamIdentifier();     // the configured code-signing team; empty in unsigned builds
+// "<version> (<build number>)", as the update program answers "--version": the application checks with it
+// that the update program it ships is of its own build.
+QString versionText();
 
 } // namespace macupdate

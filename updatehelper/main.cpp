@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char **argv)
@@ -16,6 +17,10 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
+    if (arguments == QStringList{QStringLiteral("--version")}) {
+        std::printf("%s\n", qUtf8Printable(macupdate::versionText()));
+        return 0;
+    }
 
     macupdate::HelperSettings settings;
     settings.team = macupdate::signingTeamIdentifier();

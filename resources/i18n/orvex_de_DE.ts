@@ -1759,6 +1759,14 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>Reopen file after update</source>
         <translation>Datei nach dem Update erneut öffnen</translation>
     </message>
+    <message>
+        <source>AI reply refused: it names the same field twice in one JSON object.</source>
+        <translation>KI-Antwort abgelehnt: Sie nennt dasselbe Feld zweimal in einem JSON-Objekt.</translation>
+    </message>
+    <message>
+        <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
+        <translation>[Zur Anzeige gekürzt: Die ersten %1 von %2 Zeichen werden gezeigt. „Alles kopieren“ kopiert den ganzen Text.]</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1759,6 +1759,14 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <source>Reopen file after update</source>
         <translation>Volver a abrir el archivo tras la actualización</translation>
     </message>
+    <message>
+        <source>AI reply refused: it names the same field twice in one JSON object.</source>
+        <translation>Respuesta de IA rechazada: nombra el mismo campo dos veces en un objeto JSON.</translation>
+    </message>
+    <message>
+        <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
+        <translation>[Acortado para mostrarlo: se muestran los primeros %1 de %2 caracteres. «Copiar todo» copia el texto completo.]</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1759,6 +1759,14 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>Reopen file after update</source>
         <translation>Rouvrir le fichier après la mise à jour</translation>
     </message>
+    <message>
+        <source>AI reply refused: it names the same field twice in one JSON object.</source>
+        <translation>Réponse de l’IA refusée : elle nomme deux fois le même champ dans un objet JSON.</translation>
+    </message>
+    <message>
+        <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
+        <translation>[Raccourci pour l’affichage : les %1 premiers caractères sur %2 sont affichés. « Tout copier » copie le texte entier.]</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1759,6 +1759,14 @@ Local viewing and text extraction work offline.</source>
         <source>Reopen file after update</source>
         <translation>アップデート後にファイルを開き直す</translation>
     </message>
+    <message>
+        <source>AI reply refused: it names the same field twice in one JSON object.</source>
+        <translation>AI の応答を拒否しました：1 つの JSON オブジェクトに同じフィールドが 2 回あります。</translation>
+    </message>
+    <message>
+        <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
+        <translation>[表示用に短縮：%2 文字のうち最初の %1 文字を表示しています。「すべてコピー」で全文をコピーします。]</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1759,6 +1759,14 @@ Local viewing and text extraction work offline.</source>
         <source>Reopen file after update</source>
         <translation>업데이트 후 파일 다시 열기</translation>
     </message>
+    <message>
+        <source>AI reply refused: it names the same field twice in one JSON object.</source>
+        <translation>AI 응답 거부: 하나의 JSON 개체에 같은 필드가 두 번 있습니다.</translation>
+    </message>
+    <message>
+        <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
+        <translation>[표시용으로 줄임: 전체 %2자 중 처음 %1자를 표시합니다. '모두 복사'는 전체 텍스트를 복사합니다.]</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1759,6 +1759,14 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <source>Reopen file after update</source>
         <translation>Reabrir o ficheiro após a atualização</translation>
     </message>
+    <message>
+        <source>AI reply refused: it names the same field twice in one JSON object.</source>
+        <translation>Resposta da IA recusada: indica o mesmo campo duas vezes num objeto JSON.</translation>
+    </message>
+    <message>
+        <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
+        <translation>[Encurtado para apresentação: são mostrados os primeiros %1 de %2 caracteres. «Copiar tudo» copia o texto completo.]</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1759,6 +1759,14 @@ Local viewing and text extraction work offline.</source>
         <source>Reopen file after update</source>
         <translation>更新后重新打开文件</translation>
     </message>
+    <message>
+        <source>AI reply refused: it names the same field twice in one JSON object.</source>
+        <translation>已拒绝 AI 回复：同一个 JSON 对象中出现了两次相同的字段。</translation>
+    </message>
+    <message>
+        <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
+        <translation>[为便于显示已截短：显示了 %2 个字符中的前 %1 个。“全部复制”会复制完整文本。]</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

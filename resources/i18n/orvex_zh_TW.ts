@@ -1759,6 +1759,14 @@ Local viewing and text extraction work offline.</source>
         <source>Reopen file after update</source>
         <translation>更新後重新開啟檔案</translation>
     </message>
+    <message>
+        <source>AI reply refused: it names the same field twice in one JSON object.</source>
+        <translation>已拒絕 AI 回覆：同一個 JSON 物件中出現了兩次相同的欄位。</translation>
+    </message>
+    <message>
+        <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
+        <translation>[為便於顯示已截短：顯示了 %2 個字元中的前 %1 個。「全部複製」會複製完整文字。]</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -132,6 +132,12 @@ private slots:
         QTest::newRow("empty message") << QByteArray(R"({"error":{"message":""}})") << R"({"error":{"message":""}})";
         QTest::newRow("message not a string") << QByteArray(R"({"error":{"message":5}})") << R"({"error":{"message":5}})";
         QTest::newRow("html") << QByteArray("<h1>502\n Bad Gateway</h1>") << "<h1>502 Bad Gateway</h1>";
+        const QByteArray longMessage(3 * kAiErrorDetailLimit, 'x');
+        QTest::newRow("a message of megabytes is cut")
+            << QByteArray(R"({"error":{"message":")" + longMessage + R"("}})")
+            << QString(kAiErrorDetailLimit, QLatin1Char('x')) + QStringLiteral("…");
+        QTest::newRow("a repeated key: not parsed, the snippet")
+            << QByteArray(R"({"error":{"message":"a"},"error":[0]})") << R"({"error":{"message":"a"},"error":[0]})";
     }
     void errorDetail()
     {

@@ -1,19 +1,26 @@
 #include "ai/aiprompts.h"
+#include "ai/aireplyreading.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/ocrworkerpool.h"
 #include "aitesthelpers.h"
 #include "mainwindowtestaccess.h"
 #include "ocrgatetesthelpers.h"
 
+#include "app/viewertheme.h"
 #include "app/widgettesthelpers.h"
 #include "viewer/imageviewerwidget.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using Access = MainWindowTestAccess;
 
@@ -67,6 +74,7 @@ private slots:
     void failures();
     void guardsDoNothing_data();
     void guardsDoNothing();
+    void hugeOneParagraphAnswerKeepsTheWindowResponsive();
 
 private:
     void show(MainWindow &window, const QImage &image = sample());
@@ -416,6 +424,20 @@ void MainWindowAiTasksTest::failures_data()
                                       << "AI returned no text. HTTP 200, response:\n{\"choices\":[]}" << "" << 0;
     QTest::newRow("a reply past the size limit is stopped") << 200 << QByteArray() << "AI request failed: "
                                                            << "AI reply larger than 16 MiB" << 17;
+    // Qt's reader would keep the memory of every repeated array or object value for good.
+    const QString refused = aiReplyRepeatedKeysText();
+    QTest::newRow("a reply repeating a top-level key is refused")
+        << 200 << QByteArray(R"({"choices":[],"choices":[{"message":{"content":"x"}}]})") << refused << "" << 0;
+    QTest::newRow("a reply repeating a key inside a choice is refused")
+        << 200 << QByteArray(R"({"choices":[{"message":{"content":"a","content":"b"}}]})") << refused << "" << 0;
+    QByteArray repeated = "{\"a\":[0]";
+    while (repeated.size() < 13 * 1000 * 1000)
+        repeated += ",\"a\":[0]";
+    repeated += "}";
+    QTest::newRow("a 13 MB reply repeating one key is refused") << 200 << repeated << refused << "" << 0;
+    const ChatService::Reply regions = ai_test::answer(
+        QStringLiteral(R"({"regions":[{"id":0,"text":"a"}],"regions":[{"id":0,"text":"b"}]})"));
+    QTest::newRow("regions repeating a key are refused") << 200 << regions.body << refused << "" << 0;
 }
 
 void MainWindowAiTasksTest::failures()
@@ -469,6 +491,75 @@ void MainWindowAiTasksTest::guardsDoNothing()
     QVERIFY(!Access::aiBusyView(window));
     QTest::qWait(200);
     QCOMPARE(m_service->requests().size(), 0);
+}
+
+// A service that answers with megabytes in one paragraph: the reply is read on a worker and the view gets a
+// shortened text, so the event loop keeps turning; "Copy all" still copies the whole answer.
+void MainWindowAiTasksTest::hugeOneParagraphAnswerKeepsTheWindowResponsive()
+{
+    QString whole;
+    whole.reserve(2 * 1024 * 1024);
+    while (whole.size() < 2 * 1024 * 1024)
+        whole += QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    m_service->enqueue(ai_test::answer(whole));
+    MainWindow window;
+    show(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The longest time between two turns of the event loop, seen by a timer that asks to run every 10 ms.
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        longestGap = qMax(longestGap, sinceTick.restart());
+        ++ticks;
+    });
+    sinceTick.start();
+    ticker.start();
+    Access::runAiTask(window, false, false);
+    QPlainTextEdit *page = Access::ocrTextView(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!Access::aiBusyView(window), 60000);
+    QTest::qWait(100); // the layout and painting of the shown text come after the handler
+    ticker.stop();
+
+    const QString shown = page->toPlainText();
+    QVERIFY2(shown.startsWith(whole.left(kAiShownParagraphLimit) + QStringLiteral("\n\n[Shortened for display")),
+             qPrintable(shown.left(100)));
+    QVERIFY(shown.size() < kAiShownParagraphLimit + 300);
+    // Minutes of layout on the GUI thread before; now a few frames at most, on a loaded machine too.
+    qInfo("longest time without an event loop turn: %lld ms (%d ticks)", longestGap, ticks);
+    QVERIFY2(longestGap < 2000, qPrintable(QStringLiteral("%1 ms without an event loop turn").arg(longestGap)));
+    QVERIFY(ticks > 0);
+
+    auto *status = window.assistantPanel()->findChild<QLabel *>(QStringLiteral("assistantHint"));
+    QCOMPARE(status->text(), QStringLiteral("%1 characters").arg(whole.size()));
+    auto *copy = window.assistantPanel()->findChild<QPushButton *>(QStringLiteral("assistantCopyButton"));
+    QVERIFY(copy->isEnabled());
+    QApplication::clipboard()->clear();
+    copy->click();
+    QCOMPARE(QApplication::clipboard()->text(), whole);
+
+    // The end of the shown text with its note, in both themes.
+    page->moveCursor(QTextCursor::End);
+    const QString mode = viewer_theme::modeStorage();
+    for (const char *theme : {"dark", "light"}) {
+        viewer_theme::setMode(QLatin1String(theme));
+        window.applyThemeMode();
+        QTest::qWait(50);
+        QVERIFY(widget_test::saveScreen(window.assistantPanel()->grab(),
+                                        QStringLiteral("assistant_shortened_answer_%1").arg(QLatin1String(theme))));
+    }
+    viewer_theme::setMode(mode);
+    window.applyThemeMode();
+
+    // The next text of the page is shown as it is, and copied as shown.
+    Access::applyOcrResult(window, recognised(QStringLiteral("local text"), true), false);
+    QCOMPARE(page->toPlainText(), QStringLiteral("local text"));
+    copy->click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("local text"));
 }
 
 QTEST_MAIN(MainWindowAiTasksTest)

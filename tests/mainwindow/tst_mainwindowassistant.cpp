@@ -1,15 +1,18 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindowtestaccess.h"
 
+#include "app/uilanguage.h"
 #include "app/viewertheme.h"
 #include "app/widgettesthelpers.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imageviewerwidget.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +40,10 @@ private slots:
     void sheetCarriesTheAccentAndFollowsTheTheme();
     void grabs_data();
     void grabs();
+    void buttonTextsFitInEveryLanguage_data();
+    void buttonTextsFitInEveryLanguage();
+    void translateButtonGrabs_data();
+    void translateButtonGrabs();
 
 private:
     QTemporaryDir m_settings;
@@ -53,6 +60,50 @@ OcrResult textResult(const QString &text)
     if (!text.isEmpty())
         result.lines = {OcrLine{QRect(10, 10, 80, 16), text, 0.0f}};
     return result;
+}
+
+// A window showing the assistant's translate or recognise page at the given panel width, with a translated
+// image present (not shown) so that the toggle reads "View translation".
+void showPanel(MainWindow &window, const QString &language, bool translatePage, int panelWidth)
+{
+    window.setLanguage(language);
+    window.applyLanguage();
+    window.resize(1100, 700);
+    window.show();
+    QImage image(800, 500, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    window.imageViewer()->setImage(image);
+    Access::setTranslation(window, image, {}, false);
+    Access::showAssistantPanel(window, translatePage);
+    QSplitter *splitter = Access::contentSplitter(window);
+    splitter->setSizes({splitter->width() - panelWidth, panelWidth});
+    Access::updateAssistantActions(window);
+    QApplication::processEvents();
+}
+
+// The visible buttons of the panel's footer and header, each wide enough for its text, inside the panel and
+// apart from each other.
+QString clippedButtons(MainWindow &window)
+{
+    QWidget *panel = window.assistantPanel();
+    QStringList problems;
+    QVector<QRect> taken;
+    for (QAbstractButton *button : panel->findChildren<QAbstractButton *>()) {
+        // The close button's glyph has a size of its own.
+        if (!button->isVisibleTo(panel) || button->minimumWidth() == button->maximumWidth())
+            continue;
+        const QRect area(button->mapTo(panel, QPoint(0, 0)), button->size());
+        if (button->width() < button->sizeHint().width())
+            problems << QStringLiteral("\"%1\" %2 px < %3 px").arg(button->text()).arg(button->width()).arg(button->sizeHint().width());
+        if (!panel->rect().contains(area))
+            problems << QStringLiteral("\"%1\" outside the panel").arg(button->text());
+        for (const QRect &other : taken) {
+            if (other.intersects(area))
+                problems << QStringLiteral("\"%1\" overlaps another button").arg(button->text());
+        }
+        taken << area;
+    }
+    return problems.join(QStringLiteral("; "));
 }
 
 QPushButton *button(MainWindow &window, const char *member)
@@ -275,6 +326,84 @@ void MainWindowAssistantTest::grabs()
     }
     QTest::qWait(50);
     QVERIFY(widget_test::saveScreen(window.grab(), name));
+    viewer_theme::setMode(mode);
+}
+
+void MainWindowAssistantTest::buttonTextsFitInEveryLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("translatePage");
+    QTest::addColumn<int>("panelWidth");
+    for (const ui_language::Language &language : ui_language::supported()) {
+        for (const int width : {280, 320, 480}) {
+            for (const bool translatePage : {true, false}) {
+                QTest::addRow("%s %s %d px", qPrintable(language.code), translatePage ? "translate" : "recognise",
+                              width)
+                    << language.code << translatePage << width;
+            }
+        }
+    }
+}
+
+// Every button text fits its button on both pages at the panel's narrowest, opening and a wide width, in
+// every language: the toggle and save buttons stand one below the other when side by side would cut them.
+void MainWindowAssistantTest::buttonTextsFitInEveryLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, translatePage);
+    QFETCH(int, panelWidth);
+    MainWindow window;
+    showPanel(window, language, translatePage, panelWidth);
+    // The panel is as narrow as asked, unless its header needs more in this language.
+    QWidget *panel = window.assistantPanel();
+    QCOMPARE(panel->width(), qMax(panelWidth, panel->minimumSizeHint().width()));
+    QVERIFY(panel->minimumSizeHint().width() < 400);
+    if (panelWidth >= 400)
+        QCOMPARE(panel->width(), panelWidth);
+    QCOMPARE(Access::translationToggleButton(window)->text(),
+             QCoreApplication::translate("MainWindow", "View translation"));
+    const QString problems = clippedButtons(window);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    window.setLanguage(QStringLiteral("en-US"));
+    window.applyLanguage();
+}
+
+void MainWindowAssistantTest::translateButtonGrabs_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("panelWidth");
+    QTest::addColumn<bool>("light");
+    for (const bool light : {false, true}) {
+        for (const char *language : {"en-US", "fr-FR", "de-DE"}) {
+            for (const int width : {280, 480}) {
+                QTest::addRow("%s %d px %s", language, width, light ? "light" : "dark")
+                    << QString::fromLatin1(language) << width << light;
+            }
+        }
+    }
+}
+
+void MainWindowAssistantTest::translateButtonGrabs()
+{
+    QFETCH(QString, language);
+    QFETCH(int, panelWidth);
+    QFETCH(bool, light);
+    const QString mode = viewer_theme::modeStorage();
+    viewer_theme::setMode(light ? QStringLiteral("light") : QStringLiteral("dark"));
+    {
+        MainWindow window;
+        window.applyThemeMode();
+        showPanel(window, language, true, panelWidth);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        QVERIFY(clippedButtons(window).isEmpty());
+        const QString name = QStringLiteral("assistant_translate_%1_%2_%3")
+                                 .arg(language, QString::number(panelWidth), light ? QStringLiteral("light")
+                                                                                   : QStringLiteral("dark"));
+        QVERIFY(widget_test::saveScreen(window.assistantPanel()->grab(), name));
+        window.setLanguage(QStringLiteral("en-US"));
+        window.applyLanguage();
+    }
     viewer_theme::setMode(mode);
 }
 

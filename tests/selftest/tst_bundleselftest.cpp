@@ -2,12 +2,15 @@
 
 #include "app/secretstore.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/ocrworkerpool.h"
 #include "ocr/ocrmodelpaths.h"
+#include "updatehelper/buildinfo.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +50,30 @@ public:
 
 private:
     std::FILE *m_file;
+};
+
+// An engine that fails, or reads a fixed text that is not the fixture's.
+class FixedEngine : public OcrEngine
+{
+public:
+    explicit FixedEngine(bool fails) : m_fails(fails) {}
+    QString displayName() const override { return QStringLiteral("Fixed"); }
+    OcrResult recognize(const QImage &, const QStringList &) override
+    {
+        OcrResult result;
+        result.engine = displayName();
+        result.success = !m_fails;
+        if (m_fails) {
+            result.error = QStringLiteral("the recogniser is gone");
+            return result;
+        }
+        result.text = QStringLiteral("GOODBYE");
+        result.lines = {OcrLine{QRect(10, 10, 200, 40), result.text, 0.0f}};
+        return result;
+    }
+
+private:
+    bool m_fails;
 };
 
 int mainWindowCount()
@@ -133,6 +160,119 @@ private slots:
         QCOMPARE(out.text(), QString());
         QCOMPARE(mainWindowCount(), 0);
         QCOMPARE(readUserKey(), QStringLiteral("user-key"));
+    }
+
+    void incompleteBundleNamesTheMissingPiece_data()
+    {
+        QTest::addColumn<QString>("piece");   // relative to Contents
+        QTest::addColumn<QString>("change");  // "remove", "empty", "garbage" or a shell script to put there
+        QTest::addColumn<QString>("message"); // the start of the failure message
+        const QString detector = QStringLiteral("Resources/models/det_db/model.onnx");
+        const QString recogniser = QStringLiteral("Resources/models/ctc_rec_zh/model.onnx");
+        const QString charset = QStringLiteral("Resources/models/ctc_rec_zh/charset.txt");
+        const QString helper = QStringLiteral("Helpers/OrvexUpdateHelper");
+        const QString missing = QStringLiteral("OCR model file missing from bundle: models/");
+        QTest::newRow("detector model missing") << detector << "remove" << missing + "det_db/model.onnx";
+        QTest::newRow("recogniser model missing") << recogniser << "remove" << missing + "ctc_rec_zh/model.onnx";
+        QTest::newRow("charset missing") << charset << "remove" << missing + "ctc_rec_zh/charset.txt";
+        QTest::newRow("detector model empty") << detector << "empty" << missing + "det_db/model.onnx";
+        QTest::newRow("charset empty") << charset << "empty" << missing + "ctc_rec_zh/charset.txt";
+        QTest::newRow("detector model that does not load") << detector << "garbage"
+                                                           << "OCR text detector does not load: ";
+        QTest::newRow("recogniser model that does not load") << recogniser << "garbage"
+                                                             << "OCR recogniser does not load: ";
+        QTest::newRow("update program of zero bytes with its run bit")
+            << helper << "empty" << "standalone updater helper does not run: ";
+        QTest::newRow("update program of another build")
+            << helper << "#!/bin/sh\necho '0.1.23 (185)'\n"
+            << "standalone updater helper is of another build: 0.1.23 (185), this build "
+                   + macupdate::versionText();
+        QTest::newRow("update program that answers nothing") << helper << "#!/bin/sh\nexit 0\n"
+                                                             << "standalone updater helper does not run: no version answer";
+        QTest::newRow("update program that fails") << helper << "#!/bin/sh\nexit 3\n"
+                                                   << "standalone updater helper does not run: no version answer";
+    }
+
+    // A copy of the built application folder with one piece missing or broken fails at once, naming the
+    // piece, before any window opens.
+    void incompleteBundleNamesTheMissingPiece()
+    {
+        QFETCH(QString, piece);
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        const QString built = QStringLiteral(ORVEX_BUNDLE_DIR "/Contents");
+        QVERIFY2(QFile::exists(built + QStringLiteral("/Resources/models/det_db/model.onnx")),
+                 "the OCR models are not provisioned");
+        QTemporaryDir copy;
+        const QString contents = copy.filePath(QStringLiteral("Orvex.app/Contents"));
+        QVERIFY(QDir().mkpath(contents + QStringLiteral("/MacOS")));
+        for (const QString &file : {QStringLiteral("Helpers/OrvexUpdateHelper"),
+                                    QStringLiteral("Resources/models/det_db/model.onnx"),
+                                    QStringLiteral("Resources/models/ctc_rec_zh/model.onnx"),
+                                    QStringLiteral("Resources/models/ctc_rec_zh/charset.txt")}) {
+            QVERIFY(QDir().mkpath(QFileInfo(contents + QLatin1Char('/') + file).path()));
+            QVERIFY(QFile::copy(built + QLatin1Char('/') + file, contents + QLatin1Char('/') + file));
+        }
+        const QString target = contents + QLatin1Char('/') + piece;
+        const QFileDevice::Permissions permissions = QFile::permissions(target);
+        QVERIFY(QFile::remove(target));
+        if (change != QLatin1String("remove")) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (change == QLatin1String("garbage"))
+                file.write(QByteArray(4096, '\x5a'));
+            else if (change != QLatin1String("empty"))
+                file.write(change.toUtf8());
+            file.close();
+            QVERIFY(file.setPermissions(permissions));
+        }
+
+        const QString programFolder = contents + QStringLiteral("/MacOS");
+        ocr_models::setApplicationDirectoryForTesting(programFolder);
+        CapturedStream out;
+        CapturedStream err;
+        const int exitCode = runBundleSelfTest(programFolder, out.file(), err.file());
+        ocr_models::setApplicationDirectoryForTesting(QString());
+        QCOMPARE(exitCode, 1);
+        const QString failure = err.text();
+        const QString expected = QStringLiteral("Bundle functional check failed: ") + message;
+        QVERIFY2(failure.startsWith(expected), qPrintable(failure));
+        QCOMPARE(failure.count(QLatin1Char('\n')), 1);
+        QCOMPARE(out.text(), QString());
+        QCOMPARE(mainWindowCount(), 0);
+    }
+
+    // A recognition that ends without the fixture's text is reported when it ends, with what it said.
+    void recognitionWithoutTheTextFailsWithItsMessage_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("an engine that fails") << true << "OCR output: (none: the recogniser is gone)\n";
+        QTest::newRow("an engine that reads other text") << false << "OCR output: GOODBYE\n";
+    }
+    void recognitionWithoutTheTextFailsWithItsMessage()
+    {
+        QFETCH(bool, fails);
+        QFETCH(QString, output);
+        const QString programFolder = QStringLiteral(ORVEX_BUNDLE_DIR "/Contents/MacOS");
+        QVERIFY2(QFile::exists(programFolder + QStringLiteral("/../Resources/models/det_db/model.onnx")),
+                 "the OCR models are not provisioned");
+        ocr_models::setApplicationDirectoryForTesting(programFolder);
+        OcrWorkerPool::setEngineFactoryForTest([fails](const QString &) -> std::unique_ptr<OcrEngine> {
+            return std::make_unique<FixedEngine>(fails);
+        });
+        CapturedStream out;
+        CapturedStream err;
+        const int exitCode = runBundleSelfTest(programFolder, out.file(), err.file());
+        // The pool keeps the engine it built: the next test gets the real one again.
+        OcrWorkerPool *pool = OcrWorkerPool::instance();
+        pool->waitForDone();
+        pool->engine.reset();
+        pool->engineName.clear();
+        OcrWorkerPool::setEngineFactoryForTest({});
+        QCOMPARE(exitCode, 1);
+        QCOMPARE(err.text(), output + QStringLiteral("Bundle functional check failed: real OCR produced no fixture text\n"));
+        QCOMPARE(out.text(), QString());
     }
 
     void packagedApplicationPasses()
