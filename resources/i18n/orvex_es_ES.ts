@@ -636,6 +636,10 @@
         <source>Apply</source>
         <translation>Aplicar</translation>
     </message>
+    <message>
+        <source>Saving…</source>
+        <translation>Guardando…</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>
@@ -734,6 +738,10 @@
     <message>
         <source>Delete</source>
         <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Open in default application</source>
+        <translation>Abrir en la aplicación predeterminada</translation>
     </message>
 </context>
 <context>
@@ -1758,6 +1766,14 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
     <message>
         <source>Reopen file after update</source>
         <translation>Volver a abrir el archivo tras la actualización</translation>
+    </message>
+    <message>
+        <source>Unable to open the image in the default application</source>
+        <translation>No se puede abrir la imagen en la aplicación predeterminada</translation>
+    </message>
+    <message>
+        <source>This file is open, but you do not have permission to list its folder.</source>
+        <translation>Este archivo está abierto, pero no tiene permiso para listar su carpeta.</translation>
     </message>
 </context>
 <context>

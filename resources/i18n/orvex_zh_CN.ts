@@ -636,6 +636,10 @@
         <source>Apply</source>
         <translation>应用</translation>
     </message>
+    <message>
+        <source>Saving…</source>
+        <translation>正在保存…</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>
@@ -734,6 +738,10 @@
     <message>
         <source>Delete</source>
         <translation>删除</translation>
+    </message>
+    <message>
+        <source>Open in default application</source>
+        <translation>在默认应用程序中打开</translation>
     </message>
 </context>
 <context>
@@ -1758,6 +1766,14 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Reopen file after update</source>
         <translation>更新后重新打开文件</translation>
+    </message>
+    <message>
+        <source>Unable to open the image in the default application</source>
+        <translation>无法在默认应用程序中打开图片</translation>
+    </message>
+    <message>
+        <source>This file is open, but you do not have permission to list its folder.</source>
+        <translation>此文件已打开，但你没有列出其所在文件夹的权限。</translation>
     </message>
 </context>
 <context>
