@@ -179,7 +179,17 @@ void TestCatalogues::linuxTextsNameNoMacPrograms()
 #endif
     QFile program(QStringLiteral(ORVEX_PROGRAM));
     QVERIFY2(program.open(QIODevice::ReadOnly), qPrintable(program.fileName()));
-    const QByteArray binary = program.readAll();
+    QByteArray binary = program.readAll();
+    // The compiled catalogues ride along as resources and hold every source text, the macOS-only ones too;
+    // only the program's own code counts.
+    const QDir catalogues(QStringLiteral(ORVEX_QM_DIR));
+    const QStringList compiledCatalogues = catalogues.entryList({QStringLiteral("*.qm")}, QDir::Files);
+    QCOMPARE(compiledCatalogues.size(), 8);
+    for (const QString &name : compiledCatalogues) {
+        QFile qm(catalogues.filePath(name));
+        QVERIFY(qm.open(QIODevice::ReadOnly));
+        binary.replace(qm.readAll(), QByteArray());
+    }
     // The check reads the program's texts at all: a plain text of the window is in it.
     QVERIFY(binary.contains(QByteArrayLiteral("Unable to open the containing folder")));
 
