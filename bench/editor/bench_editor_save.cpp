@@ -96,6 +96,9 @@ int main(int argc, char **argv)
     editor.resize(1600, 1000);
     editor.show();
     editor.begin(image, document);
+    // The page's first paint scales the picture down once; it belongs to opening, not to saving.
+    editor.repaint();
+    QCoreApplication::processEvents();
 
     QElapsedTimer sinceTick;
     qint64 longestGap = 0;
