@@ -3,11 +3,11 @@
 // On macOS the native frame is kept and made transparent so the system's window buttons sit in the program's
 // own title bar. That layer is AppKit code; this build targets Linux, where the window manager draws its own
 // frame and buttons, so the window functions below stop at their platform check, except keeping a window on
-// top, which the window manager's stays-on-top hint does. The floating video controls are kept above the
-// video window with the window manager's transient-for relation in place of AppKit's child windows. The
-// services that do not need a native window work here for real: the system appearance comes from the
-// freedesktop desktop portal, the open dialog is Qt's own file dialog, and the after-launch hook waits for
-// the event loop.
+// top, which the window manager's stays-on-top hint does without re-creating the window. The floating video
+// controls are kept above the video window with the window manager's transient-for relation in place of
+// AppKit's child windows. The services that do not need a native window work here for real: the system
+// appearance comes from the freedesktop desktop portal, the open dialog is Qt's own file dialog, and the
+// after-launch hook waits for the event loop.
 
 #include "app/macwindowchrome.h"
 
@@ -150,18 +150,22 @@ void setAlwaysOnTop(WId window, bool onTop)
 {
     if (onCocoa() || !window)
         return;
-    // Elsewhere the window manager keeps a window above others by its stays-on-top hint. Changing a widget's
-    // window flags hides it, so a shown window is shown again.
+    // Elsewhere the window manager keeps a window above others by its stays-on-top hint. The hint goes to the
+    // window that exists: QWidget::setWindowFlag would destroy and rebuild the native window, and a native
+    // child drawing into it (the video surface) would go on drawing into the destroyed one. Set on a created
+    // window, the platform passes the change to the window manager as a state change (on X11 the EWMH
+    // "above" state), and the widget keeps the same flags for when it is created again.
     const QWidgetList topLevels = QApplication::topLevelWidgets();
     for (QWidget *widget : topLevels) {
         if (widget->internalWinId() != window)
             continue;
-        if (widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        const Qt::WindowFlags current = widget->windowFlags();
+        if (current.testFlag(Qt::WindowStaysOnTopHint) == onTop)
             return;
-        const bool visible = widget->isVisible();
-        widget->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-        if (visible)
-            widget->show();
+        const Qt::WindowFlags flags = onTop ? current | Qt::WindowStaysOnTopHint : current & ~Qt::WindowStaysOnTopHint;
+        widget->overrideWindowFlags(flags);
+        if (QWindow *handle = widget->windowHandle())
+            handle->setFlags(flags);
         return;
     }
 }

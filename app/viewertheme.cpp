@@ -48,6 +48,10 @@ const QVector<std::pair<QString, QString>> &lightTable()
         {"#cccccc", "#555555"}, {"#aaaaaa", "#666666"}, {"#9aa3ad", "#666666"}, {"#999999", "#777777"},
         {"#969696", "#777777"}, {"#8a8a8a", "#9a9a9a"}, {"#888888", "#666666"}, {"#6cb2f5", "#1a5fb4"},
         {"#e2cda0", "#7a5b12"}, {"#b8b8bd", "#5c5c60"}, {"#ffffff", "#242424"},
+        // The file dialogs' buttons, fields and error text; without a light colour they stayed dark under
+        // dark text.
+        {"#1e1e1e", "#ffffff"}, {"#3a3a3c", "#e9e9eb"}, {"#464648", "#dcdcde"}, {"#4a4a4c", "#c4c4c6"},
+        {"#ff7a72", "#b3261e"},
     };
     return table;
 }

@@ -12,6 +12,9 @@
 
 namespace image_editor {
 
+// The in-place text box's own sheet; the text colour is added to it by the box.
+constexpr char kTextInputSheet[] = "QPlainTextEdit { background: transparent; border: 1px dashed #999999; padding: 2px; }";
+
 // Size presets by size level: stroke width in display pixels, text height in source pixels.
 constexpr int kStrokePresets[3] = {2, 4, 7};
 constexpr int kTextPresets[3] = {28, 42, 60};

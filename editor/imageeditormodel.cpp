@@ -37,7 +37,7 @@ bool ImageEditorWidget::Element::operator==(const Element &other) const
             return false;
     }
     return color == other.color && width == other.width && sizeLevel == other.sizeLevel
-        && fontPixelSize == other.fontPixelSize && text == other.text;
+        && fontPixelSize == other.fontPixelSize && text == other.text && block == other.block;
 }
 
 void ImageEditorWidget::translateElement(Element &element, const QPointF &offset)

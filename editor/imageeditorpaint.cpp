@@ -18,6 +18,10 @@ namespace {
 
 constexpr int kCheckerCell = 12;
 
+// A mosaic block is never smaller than this share of the picture's longer side, so that even one drawn
+// zoomed far in on a large photo hides what it covers.
+constexpr double kMosaicFloorShare = 1.0 / 100;
+
 // Two cells by two, light at the top-left; laid with the brush origin at the picture's top-left corner.
 const QImage &checkerTile()
 {
@@ -56,6 +60,20 @@ void pixelate(QImage &picture, const QRect &rect, int blocksAcross, int blocksDo
 }
 
 } // namespace
+
+// The preset is an edge on screen (8, 12 or 21 display pixels): the block is what the user sees at the zoom
+// the mosaic is drawn at, so the saved file hides as much as the page showed.
+double ImageEditorWidget::mosaicBlock(double preset) const
+{
+    const double onScreen = qMax(8.0, 3 * preset);
+    return qMax(onScreen / qMax(displayScale(), 0.0001), kMosaicFloorShare * qMax(m_crop.width(), m_crop.height()));
+}
+
+double ImageEditorWidget::renderedMosaicBlock(const Element &element, const QSize &picture)
+{
+    const double drawn = element.block > 0 ? element.block : qMax(8.0, 3 * element.width);
+    return qMax(drawn, kMosaicFloorShare * qMax(picture.width(), picture.height()));
+}
 
 QFont ImageEditorWidget::elementFont(int pixelSize) const
 {
@@ -172,7 +190,7 @@ QImage ImageEditorWidget::image() const
             const QRect rect = normalizedRect(element.start, element.end).toAlignedRect() & picture.rect();
             if (rect.isEmpty())
                 continue;
-            const int block = qMax(8, int(std::lround(3 * element.width)));
+            const int block = qMax(1, int(std::lround(renderedMosaicBlock(element, picture.size()))));
             pixelate(picture, rect, rect.width() / block, rect.height() / block);
             continue;
         }
@@ -298,7 +316,7 @@ void ImageEditorWidget::paintLayer(const QRect &pageDirty, double dpr, const QRe
             continue;
         const QTransform deviceTransform = layer.deviceTransform();
         layer.end();
-        const double block = qMax(1.0, dpr * s * qMax(8.0, 3 * element.width));
+        const double block = qMax(1.0, dpr * s * renderedMosaicBlock(element, m_crop.size()));
         const QImage blocks = m_layer.copy(deviceRect).scaled(qMax(1, int(std::lround(deviceRect.width() / block))),
                                                               qMax(1, int(std::lround(deviceRect.height() / block))),
                                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -3,14 +3,24 @@
 #include "editor/imageeditorwidget.h"
 
 #include "app/messagedialog.h"
+#include "app/viewertheme.h"
 
 #include <QClipboard>
 #include <QDir>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
 #include <QSaveFile>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent>
 
 namespace {
 
@@ -31,6 +41,110 @@ bool commit(QSaveFile &file)
     const auto &seam = fileSystemSeam().commit;
     return seam ? seam(file) : file.commit();
 }
+
+struct EncodeResult
+{
+    bool ok = false;
+    QString error;
+};
+
+// JPEG has no transparency: transparent parts would come out black, and dark text drawn over them would
+// vanish. The picture is laid on white instead. The copy also leaves the source's text entries (a PNG's text
+// chunks) behind, which the JPEG writer would otherwise store as comments.
+QImage pictureForFormat(const QImage &picture, const QByteArray &format)
+{
+    if (format != "jpg" && format != "jpeg")
+        return picture;
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    return flat;
+}
+
+// The quality of the image writer is the JPEG level; for PNG it stands for the zlib level (100 - quality) * 9 / 91.
+// zlib level 1 writes a large photo several times faster than the default for a file about a tenth larger.
+constexpr int kJpegQuality = 95;
+constexpr int kPngFastQuality = 85;
+
+// Runs on a worker: the target is written through a save file and replaced only when everything was written.
+EncodeResult encodeToFile(const QImage &picture, const QString &path, const QByteArray &format)
+{
+    EncodeResult result;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    QImageWriter writer(&file, format);
+    writer.setQuality(format == "png" ? kPngFastQuality : kJpegQuality);
+    if (!writer.write(picture)) {
+        file.cancelWriting();
+        result.error = writer.errorString();
+        return result;
+    }
+    if (!commit(file)) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+// While a save runs: the busy cursor and a note on the page, and closes of the window held back until the
+// file is in place.
+class SaveBusyState : public QObject
+{
+public:
+    explicit SaveBusyState(QWidget *page)
+        : m_window(page->window())
+    {
+        m_note = new QLabel(ImageEditorWidget::tr("Saving…"), page);
+        m_note->setObjectName(QStringLiteral("imageEditorSavingNote"));
+        m_note->setAlignment(Qt::AlignCenter);
+        viewer_theme::applyStyle(m_note, QStringLiteral("QLabel#imageEditorSavingNote { background: #2b2b2b; "
+                                                        "color: #f0f0f0; border: 1px solid #48484a; "
+                                                        "border-radius: 8px; padding: 10px 20px; font-size: 14px; }"));
+        m_note->adjustSize();
+        m_note->move((page->width() - m_note->width()) / 2, (page->height() - m_note->height()) / 2);
+        m_note->show();
+        m_note->raise();
+        m_note->repaint();
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        if (m_window)
+            m_window->installEventFilter(this);
+    }
+
+    ~SaveBusyState() override
+    {
+        QGuiApplication::restoreOverrideCursor();
+        delete m_note.data();
+        if (!m_window)
+            return;
+        m_window->removeEventFilter(this);
+        if (m_closeHeld)
+            QTimer::singleShot(0, m_window.data(), [window = m_window] {
+                if (window)
+                    window->close();
+            });
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Close) {
+            m_closeHeld = true;
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QLabel> m_note;
+    bool m_closeHeld = false;
+};
 
 } // namespace
 
@@ -78,32 +192,27 @@ bool ImageEditorWidget::saveToPath(const QString &path)
     return true;
 }
 
-bool ImageEditorWidget::exportToFile(const QString &path, QString *error) const
+bool ImageEditorWidget::exportToFile(const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
     const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
-    QImageWriter writer(&file, format);
-    // Quality is the JPEG (and WebP, TIFF) level; the PNG writer would read it as a zlib level and store the
-    // data uncompressed, so PNG keeps the writer's default.
-    if (format != "png")
-        writer.setQuality(95);
-    if (!writer.write(image())) {
-        file.cancelWriting();
-        if (error)
-            *error = writer.errorString();
-        return false;
-    }
-    if (!commit(file)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    SaveBusyState busy(this);
+    const QImage picture = pictureForFormat(image(), format);
+
+    // A large picture takes seconds to encode: it is written on a worker while the window keeps painting and
+    // shows that it is busy. Input waits until the file is in place, so the edit cannot change under the save;
+    // a close that arrives meanwhile is held back and repeated once the save is over.
+    auto *watcher = new QFutureWatcher<EncodeResult>();
+    QEventLoop loop;
+    connect(watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), encodeToFile, picture, path, format));
+    if (!watcher->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    watcher->waitForFinished();
+    const EncodeResult result = watcher->result();
+    watcher->deleteLater();
+    if (!result.ok && error)
+        *error = result.error;
+    return result.ok;
 }
 
 bool ImageEditorWidget::canOverwrite() const

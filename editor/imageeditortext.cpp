@@ -2,6 +2,9 @@
 
 #include "editor/imageeditorwidget.h"
 
+#include "app/viewertheme.h"
+#include "editor/imageeditorinternal.h"
+
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPalette>
@@ -42,6 +45,16 @@ void ImageEditorWidget::positionTextInput()
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Text, m_color);
     m_textInput->setPalette(palette);
+    // A window's style sheet that names a text colour for text fields wins over the palette, so the box's
+    // own sheet carries the colour. Written as rgba() so the light theme's colour table leaves it alone.
+    const QString sheet = QLatin1String(image_editor::kTextInputSheet)
+        + QStringLiteral(" QPlainTextEdit { color: rgba(%1, %2, %3, %4); }")
+              .arg(m_color.red())
+              .arg(m_color.green())
+              .arg(m_color.blue())
+              .arg(m_color.alpha());
+    if (m_textInput->property("orvexDarkStyle").toString() != sheet)
+        viewer_theme::applyStyle(m_textInput, sheet);
 
     const QFontMetricsF metrics(font);
     const QStringList lines = m_textInput->toPlainText().split(QLatin1Char('\n'));

@@ -60,6 +60,8 @@ ImageEditorWidget::Element ImageEditorWidget::draft() const
     element.width = m_tool == Mosaic ? double(m_lineWidth) : sourceLineWidth();
     element.sizeLevel = strokeLevel(m_lineWidth);
     element.fontPixelSize = m_fontPixelSize;
+    if (m_tool == Mosaic)
+        element.block = mosaicBlock(m_lineWidth);
     return element;
 }
 
@@ -117,12 +119,14 @@ void ImageEditorWidget::changeSize(int index)
         if (changes) {
             remember();
             Element &element = m_elements[m_selected];
-            if (element.type == Mosaic)
+            if (element.type == Mosaic) {
                 element.width = m_lineWidth;
-            else if (element.type == Text)
+                element.block = mosaicBlock(m_lineWidth);
+            } else if (element.type == Text) {
                 element.fontPixelSize = m_fontPixelSize;
-            else
+            } else {
                 element.width = sourceLineWidth();
+            }
             element.sizeLevel = index;
             updateHistory();
         }

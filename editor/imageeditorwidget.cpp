@@ -58,7 +58,6 @@ const char kCropBarSheet[] = "QWidget#imageEditorCropBar { background: #212121; 
                              "QPushButton:hover { background: #323232; }";
 const char kApplySheet[] = "QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 4px "
                            "14px; font-size: 14px; } QPushButton:hover { background: %3; }";
-const char kTextInputSheet[] = "QPlainTextEdit { background: transparent; border: 1px dashed #999999; padding: 2px; }";
 
 QPixmap renderIcon(const QByteArray &svg)
 {

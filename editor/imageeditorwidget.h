@@ -46,6 +46,7 @@ public:
         int sizeLevel = 1;         // 0 Small, 1 Medium, 2 Large
         int fontPixelSize = 42;    // Text: text height in source pixels
         QString text;              // Text: lines separated by "\n"
+        double block = 0;          // Mosaic: block edge in source pixels, fixed at the zoom it was drawn at
 
         // Points compare with a relative tolerance of 1e-12 (absolute next to zero); everything else exactly.
         bool operator==(const Element &other) const;
@@ -78,6 +79,9 @@ public:
     void redo();
     void deleteSelected();
     void moveSelected(const QPointF &offset);
+    // In crop mode: Return and Enter apply, Escape cancels and the arrows move the selection (1 source pixel,
+    // 10 with Shift). True when the key was used.
+    bool cropModeKey(QKeyEvent *event) { return m_cropMode && cropKey(event); }
     // Escape: backs out of whatever is under way; with nothing under way and nothing selected, asks to leave.
     void cancel();
     // Done: applies a running crop, commits the text box and emits finishRequested.
@@ -171,6 +175,11 @@ private:
     // The page area an element covers, with room for its handles and antialiasing.
     QRect pageArea(const QRectF &sourceRect, double extra) const;
 
+    // Mosaic block edge in source pixels for a size preset drawn at the current zoom, and the edge a mosaic
+    // is rendered with in a picture of the given size.
+    double mosaicBlock(double preset) const;
+    static double renderedMosaicBlock(const Element &element, const QSize &picture);
+
     // Tools, selection and pointer editing.
     void setTool(Tool tool);
     void changeSize(int index);
@@ -206,7 +215,7 @@ private:
 
     // Saving and copying.
     bool saveToPath(const QString &path);
-    bool exportToFile(const QString &path, QString *error) const;
+    bool exportToFile(const QString &path, QString *error);
 
     // In-place text box.
     void editText(int index, const QPointF &anchor);

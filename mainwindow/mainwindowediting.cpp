@@ -281,8 +281,13 @@ bool MainWindow::handleEditorKey(QKeyEvent *event)
     } else if (event->matches(QKeySequence::Save)) {
         m_editor->saveAs();
     } else {
+        const int key = event->key();
+        const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+        // In crop mode the arrows move the crop selection, whichever widget has the focus.
+        if (arrow && m_editor->cropModeKey(event))
+            return true;
         // By key alone, whatever the modifiers.
-        switch (event->key()) {
+        switch (key) {
         case Qt::Key_Escape:
             m_editor->cancel();
             break;

@@ -35,7 +35,7 @@ const char kFileContentRules[] =
     "QPushButton { background: #3a3a3c; color: #eeeeee; border: 1px solid #4a4a4c; border-radius: 6px; "
     "padding: 7px 18px; font-size: 13px; }"
     "QPushButton:hover { background: #464648; }"
-    "QPushButton#deleteConfirmAccept { background: #a12622; border-color: #a12622; color: #ffffff; }"
+    "QPushButton#deleteConfirmAccept { background: #a12622; border-color: #a12622; color: white; }"
     "QPushButton#deleteConfirmAccept:hover { background: #bc322c; }"
     "QLineEdit { background: #1e1e1e; color: #eeeeee; border: 1px solid #4a4a4c; border-radius: 6px; "
     "padding: 7px 10px; font-size: 13px; }"
@@ -416,7 +416,11 @@ void MainWindow::openCurrentFileExternally()
     if (m_currentPath.isEmpty() || !QFileInfo::exists(m_currentPath))
         return;
     if (!desktop_files::openInDefaultApplication(m_currentPath))
+#ifdef Q_OS_MACOS
         showToast(tr("Unable to open the image in Preview"));
+#else
+        showToast(tr("Unable to open the image in the default application"));
+#endif
 }
 
 void MainWindow::copyCurrentSelectionOrImage()

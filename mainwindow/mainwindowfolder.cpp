@@ -269,10 +269,19 @@ void MainWindow::onDirectoryRefreshTimeout()
 
 void MainWindow::updateDirectoryAccessText()
 {
+#ifdef Q_OS_MACOS
     if (m_accessLabel)
         m_accessLabel->setText(tr("This file is open, but macOS has not allowed browsing its folder."));
     if (m_accessButton)
         m_accessButton->setText(tr("Select folder…"));
+#else
+    // Here the folder's permissions refuse the listing; choosing the folder again would not change them, so no
+    // button is offered.
+    if (m_accessLabel)
+        m_accessLabel->setText(tr("This file is open, but you do not have permission to list its folder."));
+    if (m_accessButton)
+        m_accessButton->hide();
+#endif
 }
 
 void MainWindow::watchCurrentFile()

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSettings>
+#include <QWindow>
 
 namespace {
 
@@ -26,6 +28,48 @@ public:
             startup_trace::mark(QStringLiteral("welcome_painted"));
         return false;
     }
+};
+
+// Keeps a new window NewWindowOffset px right of and below the window it came from, frame to frame. Before
+// the window manager has framed a window its frame is unknown, so a frame position given then lands off by
+// the frame's size; the new window is placed by its inner area instead, at the offset from the first one's.
+// When it is first exposed, both windows placed by now, the placement is made again from where the first one
+// stands then, which catches a first window that was itself not yet placed when the second one came.
+class PlaceBesideBase : public QObject
+{
+public:
+    PlaceBesideBase(QWidget *target, QWidget *base)
+        : QObject(target)
+        , m_target(target)
+        , m_base(base)
+    {
+        const QPoint offset(NewWindowOffset, NewWindowOffset);
+        target->setGeometry(QRect(base->geometry().topLeft() + offset, target->size()));
+        if (QWindow *window = target->windowHandle())
+            window->installEventFilter(this);
+        else
+            deleteLater();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QWindow *>(watched);
+        if (event->type() != QEvent::Expose || !window || !window->isExposed())
+            return false;
+        window->removeEventFilter(this);
+        // The new window's own frame may not be known yet at this point; both frames are the window manager's
+        // same decoration, so frame to frame is inner area to inner area.
+        const QPoint position = m_base ? m_base->geometry().topLeft() + QPoint(NewWindowOffset, NewWindowOffset)
+                                       : QPoint();
+        if (m_base && m_target && m_base->isVisible() && m_target->geometry().topLeft() != position)
+            m_target->setGeometry(QRect(position, m_target->size()));
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget *m_target;
+    QPointer<QWidget> m_base;
 };
 
 } // namespace
@@ -125,11 +169,8 @@ MainWindow *ViewerWindows::open(const QString &path, MainWindow *base)
         target = new MainWindow;
         target->setAttribute(Qt::WA_DeleteOnClose);
         created = true;
-        if (base) {
-            const QPoint position = base->pos() + QPoint(NewWindowOffset, NewWindowOffset);
-            if (!position.isNull())
-                target->move(position);
-        }
+        if (base)
+            new PlaceBesideBase(target, base);
     }
     if (!path.isEmpty() && !target->openPath(path)) {
         if (created)

@@ -19,7 +19,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   libpng-dev zlib1g-dev libarchive-dev
   libssl-dev openssl qtkeychain-qt5-dev libsecret-1-0 dbus-daemon dbus-bin gnome-keyring
-  xvfb xauth imagemagick fonts-dejavu-core fonts-wqy-microhei
+  xvfb xauth openbox libxcb1-dev imagemagick fonts-dejavu-core fonts-wqy-microhei
   nodejs npm libvips-tools xdg-utils shared-mime-info libglib2.0-bin
 )
 BACKPORTS=(libheif-dev libheif1 libheif-examples libheif-plugin-libde265 libheif-plugin-dav1d

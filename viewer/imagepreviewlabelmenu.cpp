@@ -208,7 +208,11 @@ QString ImagePreviewLabel::uiText(const QString &key) const
         {QStringLiteral("copySelection"), QT_TR_NOOP("Copy selected text")},
         {QStringLiteral("copyAllText"), QT_TR_NOOP("Copy all text")},
         {QStringLiteral("saveImage"), QT_TR_NOOP("Save image as…")},
+#ifdef Q_OS_MACOS
         {QStringLiteral("openInPreview"), QT_TR_NOOP("Open in Preview")},
+#else
+        {QStringLiteral("openInPreview"), QT_TR_NOOP("Open in default application")},
+#endif
         {QStringLiteral("openContainingFolder"), QT_TR_NOOP("Open containing folder")},
         {QStringLiteral("copyImage"), QT_TR_NOOP("Copy image")},
         {QStringLiteral("fit"), QT_TR_NOOP("Fit to window")},

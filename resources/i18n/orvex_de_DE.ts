@@ -636,6 +636,10 @@
         <source>Apply</source>
         <translation>Anwenden</translation>
     </message>
+    <message>
+        <source>Saving…</source>
+        <translation>Wird gespeichert …</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>
@@ -734,6 +738,10 @@
     <message>
         <source>Delete</source>
         <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Open in default application</source>
+        <translation>In Standardanwendung öffnen</translation>
     </message>
 </context>
 <context>
@@ -1766,6 +1774,14 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
     <message>
         <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
         <translation>[Zur Anzeige gekürzt: Die ersten %1 von %2 Zeichen werden gezeigt. „Alles kopieren“ kopiert den ganzen Text.]</translation>
+    </message>
+    <message>
+        <source>Unable to open the image in the default application</source>
+        <translation>Das Bild kann nicht in der Standardanwendung geöffnet werden</translation>
+    </message>
+    <message>
+        <source>This file is open, but you do not have permission to list its folder.</source>
+        <translation>Diese Datei ist geöffnet, aber Sie haben keine Berechtigung, ihren Ordner aufzulisten.</translation>
     </message>
 </context>
 <context>

@@ -636,6 +636,10 @@
         <source>Apply</source>
         <translation>Aplicar</translation>
     </message>
+    <message>
+        <source>Saving…</source>
+        <translation>Guardando…</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>
@@ -734,6 +738,10 @@
     <message>
         <source>Delete</source>
         <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Open in default application</source>
+        <translation>Abrir en la aplicación predeterminada</translation>
     </message>
 </context>
 <context>
@@ -1766,6 +1774,14 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
     <message>
         <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
         <translation>[Acortado para mostrarlo: se muestran los primeros %1 de %2 caracteres. «Copiar todo» copia el texto completo.]</translation>
+    </message>
+    <message>
+        <source>Unable to open the image in the default application</source>
+        <translation>No se puede abrir la imagen en la aplicación predeterminada</translation>
+    </message>
+    <message>
+        <source>This file is open, but you do not have permission to list its folder.</source>
+        <translation>Este archivo está abierto, pero no tiene permiso para listar su carpeta.</translation>
     </message>
 </context>
 <context>

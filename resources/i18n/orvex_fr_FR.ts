@@ -636,6 +636,10 @@
         <source>Apply</source>
         <translation>Appliquer</translation>
     </message>
+    <message>
+        <source>Saving…</source>
+        <translation>Enregistrement…</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>
@@ -734,6 +738,10 @@
     <message>
         <source>Delete</source>
         <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Open in default application</source>
+        <translation>Ouvrir dans l’application par défaut</translation>
     </message>
 </context>
 <context>
@@ -1766,6 +1774,14 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     <message>
         <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
         <translation>[Raccourci pour l’affichage : les %1 premiers caractères sur %2 sont affichés. « Tout copier » copie le texte entier.]</translation>
+    </message>
+    <message>
+        <source>Unable to open the image in the default application</source>
+        <translation>Impossible d’ouvrir l’image dans l’application par défaut</translation>
+    </message>
+    <message>
+        <source>This file is open, but you do not have permission to list its folder.</source>
+        <translation>Ce fichier est ouvert, mais vous n’avez pas l’autorisation de lister son dossier.</translation>
     </message>
 </context>
 <context>

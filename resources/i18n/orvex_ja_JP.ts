@@ -636,6 +636,10 @@
         <source>Apply</source>
         <translation>適用</translation>
     </message>
+    <message>
+        <source>Saving…</source>
+        <translation>保存中…</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>
@@ -734,6 +738,10 @@
     <message>
         <source>Delete</source>
         <translation>削除</translation>
+    </message>
+    <message>
+        <source>Open in default application</source>
+        <translation>既定のアプリケーションで開く</translation>
     </message>
 </context>
 <context>
@@ -1766,6 +1774,14 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
         <translation>[表示用に短縮：%2 文字のうち最初の %1 文字を表示しています。「すべてコピー」で全文をコピーします。]</translation>
+    </message>
+    <message>
+        <source>Unable to open the image in the default application</source>
+        <translation>既定のアプリケーションで画像を開けません</translation>
+    </message>
+    <message>
+        <source>This file is open, but you do not have permission to list its folder.</source>
+        <translation>このファイルは開いていますが、フォルダーの内容を一覧表示する権限がありません。</translation>
     </message>
 </context>
 <context>

@@ -636,6 +636,10 @@
         <source>Apply</source>
         <translation>적용</translation>
     </message>
+    <message>
+        <source>Saving…</source>
+        <translation>저장 중…</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>
@@ -734,6 +738,10 @@
     <message>
         <source>Delete</source>
         <translation>삭제</translation>
+    </message>
+    <message>
+        <source>Open in default application</source>
+        <translation>기본 응용 프로그램에서 열기</translation>
     </message>
 </context>
 <context>
@@ -1766,6 +1774,14 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
         <translation>[표시용으로 줄임: 전체 %2자 중 처음 %1자를 표시합니다. '모두 복사'는 전체 텍스트를 복사합니다.]</translation>
+    </message>
+    <message>
+        <source>Unable to open the image in the default application</source>
+        <translation>기본 응용 프로그램에서 이미지를 열 수 없습니다</translation>
+    </message>
+    <message>
+        <source>This file is open, but you do not have permission to list its folder.</source>
+        <translation>이 파일은 열려 있지만 해당 폴더의 목록을 볼 권한이 없습니다.</translation>
     </message>
 </context>
 <context>

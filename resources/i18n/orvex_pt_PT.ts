@@ -636,6 +636,10 @@
         <source>Apply</source>
         <translation>Aplicar</translation>
     </message>
+    <message>
+        <source>Saving…</source>
+        <translation>A guardar…</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>
@@ -734,6 +738,10 @@
     <message>
         <source>Delete</source>
         <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Open in default application</source>
+        <translation>Abrir na aplicação predefinida</translation>
     </message>
 </context>
 <context>
@@ -1766,6 +1774,14 @@ A visualização local e a extração de texto funcionam offline.</translation>
     <message>
         <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
         <translation>[Encurtado para apresentação: são mostrados os primeiros %1 de %2 caracteres. «Copiar tudo» copia o texto completo.]</translation>
+    </message>
+    <message>
+        <source>Unable to open the image in the default application</source>
+        <translation>Não é possível abrir a imagem na aplicação predefinida</translation>
+    </message>
+    <message>
+        <source>This file is open, but you do not have permission to list its folder.</source>
+        <translation>Este ficheiro está aberto, mas não tem permissão para listar a respetiva pasta.</translation>
     </message>
 </context>
 <context>

@@ -636,6 +636,10 @@
         <source>Apply</source>
         <translation>应用</translation>
     </message>
+    <message>
+        <source>Saving…</source>
+        <translation>正在保存…</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>
@@ -734,6 +738,10 @@
     <message>
         <source>Delete</source>
         <translation>删除</translation>
+    </message>
+    <message>
+        <source>Open in default application</source>
+        <translation>在默认应用程序中打开</translation>
     </message>
 </context>
 <context>
@@ -1766,6 +1774,14 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
         <translation>[为便于显示已截短：显示了 %2 个字符中的前 %1 个。“全部复制”会复制完整文本。]</translation>
+    </message>
+    <message>
+        <source>Unable to open the image in the default application</source>
+        <translation>无法在默认应用程序中打开图片</translation>
+    </message>
+    <message>
+        <source>This file is open, but you do not have permission to list its folder.</source>
+        <translation>此文件已打开，但你没有列出其所在文件夹的权限。</translation>
     </message>
 </context>
 <context>

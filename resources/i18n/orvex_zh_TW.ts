@@ -636,6 +636,10 @@
         <source>Apply</source>
         <translation>套用</translation>
     </message>
+    <message>
+        <source>Saving…</source>
+        <translation>正在儲存…</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>
@@ -734,6 +738,10 @@
     <message>
         <source>Delete</source>
         <translation>刪除</translation>
+    </message>
+    <message>
+        <source>Open in default application</source>
+        <translation>在預設應用程式中開啟</translation>
     </message>
 </context>
 <context>
@@ -1766,6 +1774,14 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
         <translation>[為便於顯示已截短：顯示了 %2 個字元中的前 %1 個。「全部複製」會複製完整文字。]</translation>
+    </message>
+    <message>
+        <source>Unable to open the image in the default application</source>
+        <translation>無法在預設應用程式中開啟圖片</translation>
+    </message>
+    <message>
+        <source>This file is open, but you do not have permission to list its folder.</source>
+        <translation>此檔案已開啟，但你沒有列出其所在資料夾的權限。</translation>
     </message>
 </context>
 <context>

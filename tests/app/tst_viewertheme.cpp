@@ -226,8 +226,10 @@ void TestViewerTheme::colourTable_data()
         {"#cccccc", "#555555"}, {"#aaaaaa", "#666666"}, {"#9aa3ad", "#666666"}, {"#999999", "#777777"},
         {"#969696", "#777777"}, {"#8a8a8a", "#9a9a9a"}, {"#888888", "#666666"}, {"#6cb2f5", "#1a5fb4"},
         {"#e2cda0", "#7a5b12"}, {"#b8b8bd", "#5c5c60"}, {"#ffffff", "#242424"},
+        {"#1e1e1e", "#ffffff"}, {"#3a3a3c", "#e9e9eb"}, {"#464648", "#dcdcde"}, {"#4a4a4c", "#c4c4c6"},
+        {"#ff7a72", "#b3261e"},
     };
-    QCOMPARE(int(sizeof pairs / sizeof pairs[0]), 51);
+    QCOMPARE(int(sizeof pairs / sizeof pairs[0]), 56);
     int row = 1;
     for (const auto &pair : pairs)
         QTest::addRow("%d %s", row++, pair[0]) << QString::fromLatin1(pair[0]) << QString::fromLatin1(pair[1]);

@@ -92,7 +92,7 @@ public:
     void positionCropBar() { e.positionCropBar(); }
     void editText(int index, const QPointF &anchor) { e.editText(index, anchor); }
     bool saveToPath(const QString &path) { return e.saveToPath(path); }
-    bool exportToFile(const QString &path, QString *error) const { return e.exportToFile(path, error); }
+    bool exportToFile(const QString &path, QString *error) { return e.exportToFile(path, error); }
 
     // A page point of a source point.
     QPointF pagePoint(const QPointF &source) const

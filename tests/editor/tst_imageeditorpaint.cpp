@@ -64,6 +64,8 @@ private slots:
     void mosaicBlockCounts();
     void mosaicHidesTransparentDetail();
     void mosaicPreviewOnThePage();
+    void mosaicHidesTextAtEveryImageSize_data();
+    void mosaicHidesTextAtEveryImageSize();
     void arrowHead();
     void penDotAndEmptyPen();
     void elementBounds_data();
@@ -263,6 +265,97 @@ void TestImageEditorPaint::mosaicPreviewOnThePage()
     // Outside it the pattern shows, enlarged.
     QVERIFY(!uniform(grab, QRect(origin + QPoint(100, 100), QSize(20, 20))));
     saveScreen(grab, QStringLiteral("editor_mosaic_preview"));
+}
+
+void TestImageEditorPaint::mosaicHidesTextAtEveryImageSize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("glyphHeight");   // rendered letter height in source pixels
+    QTest::addColumn<bool>("actualSize");   // drawn at 1:1 instead of fitted to the page
+    QTest::addColumn<int>("preset");        // size level of the mosaic
+    // Letters about 20 page pixels tall when fitted, under the smallest mosaic.
+    QTest::newRow("1 MP, fitted") << QSize(1224, 816) << 24 << false << 0;
+    QTest::newRow("48 MP, fitted") << QSize(8000, 6000) << 150 << false << 0;
+    QTest::newRow("48 MP, fitted, large mosaic over large letters") << QSize(8000, 6000) << 350 << false << 2;
+    // Drawn zoomed in to 1:1: the blocks stay a share of the picture.
+    QTest::newRow("48 MP, at 1:1") << QSize(8000, 6000) << 150 << true << 0;
+    QTest::newRow("1 MP, at 1:1") << QSize(1224, 816) << 24 << true << 0;
+}
+
+// Under a mosaic, letters must not be readable in the saved picture whatever its size: a letter is covered
+// by at most about three blocks from top to bottom.
+void TestImageEditorPaint::mosaicHidesTextAtEveryImageSize()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, glyphHeight);
+    QFETCH(bool, actualSize);
+    QFETCH(int, preset);
+    // A large white canvas with one word in the middle; only that region is drawn.
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const QRect textArea(size.width() / 2 - 3 * glyphHeight, size.height() / 2 - glyphHeight, 6 * glyphHeight,
+                         2 * glyphHeight);
+    {
+        QPainter painter(&picture);
+        QFont font;
+        font.setPixelSize(glyphHeight * 4 / 3);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(textArea, Qt::AlignCenter, QStringLiteral("HEX"));
+    }
+    // The letters' ink from top to bottom.
+    int inkTop = -1;
+    int inkBottom = -1;
+    for (int y = textArea.top(); y <= textArea.bottom(); ++y) {
+        for (int x = textArea.left(); x <= textArea.right(); ++x) {
+            if (qGray(picture.pixel(x, y)) < 128) {
+                inkTop = inkTop < 0 ? y : inkTop;
+                inkBottom = y;
+                break;
+            }
+        }
+    }
+    QVERIFY(inkBottom - inkTop >= glyphHeight * 3 / 4);
+
+    Editor editor;
+    start(editor, QSize(1000, 756), picture);
+    ImageEditorTestAccess access(editor);
+    if (actualSize) {
+        access.zoom() = 1.0 / access.scale();
+        editor.update();
+    }
+    QVERIFY(qAbs(access.scale() - (actualSize ? 1.0 : 900.0 / size.width())) < 0.2);
+    access.setTool(Editor::Mosaic);
+    access.changeSize(preset);
+    drag(editor, {QPointF(textArea.topLeft()), QPointF(textArea.center()), QPointF(textArea.bottomRight())});
+    QCOMPARE(access.elements().size(), 1);
+
+    const QImage result = editor.image();
+    QCOMPARE(result.size(), size);
+    // Block rows start where a pixel row differs from the one above it.
+    int boundaries = 0;
+    for (int y = inkTop + 1; y <= inkBottom; ++y) {
+        const auto *above = reinterpret_cast<const QRgb *>(result.constScanLine(y - 1));
+        const auto *row = reinterpret_cast<const QRgb *>(result.constScanLine(y));
+        for (int x = textArea.left() + 2; x < textArea.right() - 2; ++x) {
+            if (row[x] != above[x]) {
+                ++boundaries;
+                break;
+            }
+        }
+    }
+    const int blocksDown = boundaries + 1;
+    QVERIFY2(blocksDown <= 3, qPrintable(QStringLiteral("%1 blocks across the letters' height").arg(blocksDown)));
+    // The letters are gone: no pixel under the mosaic is near black any more.
+    int darkest = 255;
+    for (int y = inkTop; y <= inkBottom; ++y) {
+        for (int x = textArea.left() + 2; x < textArea.right() - 2; ++x)
+            darkest = qMin(darkest, qGray(result.pixel(x, y)));
+    }
+    QVERIFY2(darkest > 40, qPrintable(QString::number(darkest)));
+    if (size.width() < 2000)
+        saveScreen(result.copy(textArea.adjusted(-40, -40, 40, 40)), QStringLiteral("editor_mosaic_over_text"));
 }
 
 void TestImageEditorPaint::arrowHead()

@@ -14,7 +14,9 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSaveFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -116,6 +118,8 @@ private slots:
     void saveAsMovesTheDocument();
     void pngIsCompressed();
     void jpegQuality();
+    void jpegOfATransparentImage();
+    void saveKeepsTheWindowResponsive();
     void canOverwrite_data();
     void canOverwrite();
     void saveOriginalRefusedWhenNotAllowed();
@@ -358,6 +362,99 @@ void TestImageEditorSave::jpegQuality()
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(editor.image().save(&buffer, "jpg"));
     QVERIFY(QFileInfo(target).size() > buffer.size() * 1.3);
+}
+
+// JPEG cannot keep transparency: transparent parts come out white, so dark text drawn there stays readable,
+// and the source's text entries do not travel into the JPEG's comments.
+void TestImageEditorSave::jpegOfATransparentImage()
+{
+    QImage picture(240, 120, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.fillRect(QRect(0, 0, 60, 120), QColor(30, 120, 200));
+        QFont font;
+        font.setPixelSize(60);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(70, 0, 170, 120), Qt::AlignCenter, QStringLiteral("HEX"));
+    }
+    picture.setText(QStringLiteral("Comment"), QStringLiteral("private note from the source"));
+    Editor editor;
+    editor.begin(picture, m_dir->filePath(QStringLiteral("scan.png")));
+    ImageEditorTestAccess access(editor);
+    const QString target = m_dir->filePath(QStringLiteral("scan.jpg"));
+    QVERIFY(access.exportToFile(target, nullptr));
+    QCOMPARE(formatOf(target), QByteArray("jpeg"));
+
+    const QImage saved(target);
+    QVERIFY(!saved.isNull());
+    QVERIFY2(qGray(saved.pixel(235, 5)) > 245, "transparent corner is white");
+    int darkest = 255;
+    for (int y = 0; y < saved.height(); ++y) {
+        for (int x = 70; x < saved.width(); ++x)
+            darkest = qMin(darkest, qGray(saved.pixel(x, y)));
+    }
+    QVERIFY2(darkest < 40, "black text on transparency stays readable");
+    const QColor opaque = saved.pixelColor(30, 60);
+    QVERIFY(qAbs(opaque.blue() - 200) < 12 && qAbs(opaque.red() - 30) < 12);
+    QVERIFY(!readAll(target).contains("private note"));
+    QVERIFY(QImageReader(target).textKeys().isEmpty());
+
+    // A PNG keeps the transparency.
+    const QString png = m_dir->filePath(QStringLiteral("scan-edited.png"));
+    QVERIFY(access.exportToFile(png, nullptr));
+    QCOMPARE(QImage(png).pixelColor(235, 5).alpha(), 0);
+}
+
+// The file is encoded on a worker: while it is written the window keeps handling its events and shows that
+// it is busy, and a close that arrives meanwhile waits until the file is in place.
+void TestImageEditorSave::saveKeepsTheWindowResponsive()
+{
+    QWidget window;
+    auto *editor = new Editor(&window);
+    window.resize(400, 300);
+    editor->resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    editor->begin(photo(400, 300), m_dir->filePath(QStringLiteral("photo.png")));
+    ImageEditorTestAccess access(*editor);
+
+    // The last step of the save waits until the window has been seen working.
+    QSemaphore seen;
+    Editor::FileSystem fileSystem;
+    fileSystem.commit = [&seen](QSaveFile &file) {
+        if (!seen.tryAcquire(1, 30000))
+            return false;
+        return file.commit();
+    };
+    Editor::setFileSystemForTest(fileSystem);
+    bool noteShown = false;
+    bool stillOpen = false;
+    QTimer tick;
+    tick.setInterval(10);
+    connect(&tick, &QTimer::timeout, &window, [&] {
+        auto *note = editor->findChild<QLabel *>(QStringLiteral("imageEditorSavingNote"));
+        if (!note || !note->isVisible())
+            return;
+        noteShown = true;
+        saveScreen(editor->grab().toImage(), QStringLiteral("editor_saving_%1").arg(viewer_theme::modeStorage()));
+        window.close();
+        stillOpen = window.isVisible();
+        tick.stop();
+        seen.release();
+    });
+    tick.start();
+    const QString target = m_dir->filePath(QStringLiteral("large.png"));
+    QVERIFY(access.exportToFile(target, nullptr));
+    QVERIFY(noteShown);
+    QVERIFY2(stillOpen, "a close waits for the save");
+    QVERIFY(QFileInfo(target).size() > 0);
+    QCOMPARE(QImage(target).size(), QSize(400, 300));
+    QVERIFY(!editor->findChild<QLabel *>(QStringLiteral("imageEditorSavingNote")));
+    // Then the held close goes through.
+    QTRY_VERIFY(!window.isVisible());
 }
 
 void TestImageEditorSave::canOverwrite_data()

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -62,6 +63,8 @@ private slots:
     void toolChangeUndoAndCopyCommit();
     void deleteWithBoxOpen();
     void arrowKeysWithBoxOpen();
+    void typingShowsTheChosenColour_data();
+    void typingShowsTheChosenColour();
     void screens();
 
 private:
@@ -407,6 +410,62 @@ void TestImageEditorText::arrowKeysWithBoxOpen()
     QCOMPARE(access.elements().at(1).start, QPointF(21, 60));
     QCOMPARE(access.elements().at(0).start, QPointF(20, 20));
     QCOMPARE(access.undoStack().size(), 2);
+}
+
+void TestImageEditorText::typingShowsTheChosenColour_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("red, dark theme") << "dark" << QColor(QStringLiteral("#ea5d5a"));
+    QTest::newRow("blue, light theme") << "light" << QColor(QStringLiteral("#46a6f3"));
+    QTest::newRow("white, light theme") << "light" << QColor(Qt::white);
+    QTest::newRow("dark grey, dark theme") << "dark" << QColor(QStringLiteral("#4b4b4b"));
+}
+
+// The window around the editor styles every widget's text near-white; the box still shows the typing in the
+// chosen colour before it is committed.
+void TestImageEditorText::typingShowsTheChosenColour()
+{
+    QFETCH(QString, mode);
+    QFETCH(QColor, colour);
+    viewer_theme::modeStorage() = mode;
+    QWidget window;
+    viewer_theme::applyStyle(&window, QStringLiteral("QWidget { background: #242424; color: #f3f3f3; }"));
+    auto *editor = new Editor(&window);
+    window.resize(232, 300);
+    editor->resize(232, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    editor->begin(solid(200, 100, QColor(128, 128, 128)), QStringLiteral("/tmp/a.png"));
+    ImageEditorTestAccess access(*editor);
+    access.changeColor(colour);
+    openNewText(*editor, QPointF(10, 10));
+    QPlainTextEdit *box = access.textInput();
+    QVERIFY(box->isVisible());
+    QTest::keyClicks(box, QStringLiteral("HHHH"));
+    QCOMPARE(box->toPlainText(), QStringLiteral("HHHH"));
+    QApplication::processEvents();
+
+    // The pixel of the box farthest from the grey picture is a letter's, in the chosen colour.
+    const QImage grab = editor->grab(box->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    saveScreen(grab, QStringLiteral("editor_text_box_colour_%1").arg(QString::fromLatin1(QTest::currentDataTag())
+                                                                          .replace(QRegularExpression("\\W+"), "_")));
+    const QColor picture(128, 128, 128);
+    QColor farthest = picture;
+    int distance = 0;
+    for (int y = 2; y < grab.height() - 2; ++y) {
+        for (int x = 2; x < grab.width() - 2; ++x) {
+            const QColor pixel = grab.pixelColor(x, y);
+            const int d = qAbs(pixel.red() - 128) + qAbs(pixel.green() - 128) + qAbs(pixel.blue() - 128);
+            if (d > distance) {
+                distance = d;
+                farthest = pixel;
+            }
+        }
+    }
+    const int off = qAbs(farthest.red() - colour.red()) + qAbs(farthest.green() - colour.green())
+        + qAbs(farthest.blue() - colour.blue());
+    QVERIFY2(off < 60, qPrintable(farthest.name() + QStringLiteral(" for ") + colour.name()));
 }
 
 void TestImageEditorText::screens()

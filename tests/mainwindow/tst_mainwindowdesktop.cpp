@@ -7,6 +7,7 @@
 #include "mainwindow/mainwindowtestaccess.h"
 
 #include "viewer/imagepreviewlabel.h"
+#include "support/xsession.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -14,11 +15,6 @@
 #include <QLabel>
 #include <QUrl>
 
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using file_commands_test::readAll;
 using file_commands_test::toastText;
@@ -133,58 +129,13 @@ private slots:
         // Qt found the opener earlier in this run; now it cannot be started.
         QVERIFY(QFile::rename(g_openStub, g_openStub + QStringLiteral(".gone")));
         MainWindowTestAccess::openCurrentFileExternally(window);
-        QCOMPARE(toastText(window), QStringLiteral("Unable to open the image in Preview"));
+        QCOMPARE(toastText(window), QStringLiteral("Unable to open the image in the default application"));
         MainWindowTestAccess::revealCurrentFile(window);
         QVERIFY(waitUntil([&] { return toastText(window) == QLatin1String("Unable to open the containing folder"); },
                           10000));
         QVERIFY(QFile::rename(g_openStub + QStringLiteral(".gone"), g_openStub));
     }
 };
-
-namespace {
-
-// Starts an Xvfb on a free display; its process id, or -1 when it could not start.
-pid_t startXvfb(QByteArray *display)
-{
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeFds[0]);
-        const QByteArray fd = QByteArray::number(pipeFds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-               static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    if (pid < 0) {
-        close(pipeFds[0]);
-        return -1;
-    }
-    // The server writes the number and then a line break in two writes; the pipe stays open until the line
-    // break is in, or the server fails on the second write.
-    QByteArray number;
-    char byte = 0;
-    while (number.size() < 16) {
-        const ssize_t got = read(pipeFds[0], &byte, 1);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0 || byte == '\n')
-            break;
-        number.append(byte);
-    }
-    close(pipeFds[0]);
-    if (byte != '\n' || number.isEmpty()) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    *display = ":" + number;
-    return pid;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -208,7 +159,7 @@ int main(int argc, char **argv)
     qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
 
     QByteArray display;
-    const pid_t xvfb = startXvfb(&display);
+    const pid_t xvfb = x_session::startXvfb(&display);
     if (xvfb > 0) {
         qputenv("DISPLAY", display);
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -220,10 +171,7 @@ int main(int argc, char **argv)
         TestMainWindowDesktop test;
         result = QTest::qExec(&test, argc, argv);
     }
-    if (xvfb > 0) {
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, nullptr, 0);
-    }
+    x_session::stop(xvfb);
     return result;
 }
 

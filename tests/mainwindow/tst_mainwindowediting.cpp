@@ -398,6 +398,37 @@ private slots:
         QCOMPARE(asked, 1);
     }
 
+    // In crop mode the arrow keys move the crop selection, wherever the focus is in the window: 1 source
+    // pixel, 10 with Shift, never out of the picture.
+    void arrowKeysMoveTheCropSelection()
+    {
+        MainWindow window;
+        enterEditor(window);
+        ImageEditorWidget *editor = window.editor();
+        ImageEditorTestAccess access(*editor);
+        access.setTool(ImageEditorWidget::Crop);
+        QVERIFY(access.cropMode());
+        editor_test::drag(*editor, {QPointF(10, 10), QPointF(30, 30)});
+        const QRectF drawn = access.cropRect();
+        QCOMPARE(drawn, QRectF(10, 10, 20, 20));
+        for (QWidget *focus : {static_cast<QWidget *>(editor), static_cast<QWidget *>(&window)}) {
+            focus->setFocus();
+            access.cropRect() = drawn;
+            QTest::keyClick(focus, Qt::Key_Right);
+            QTest::keyClick(focus, Qt::Key_Down);
+            QCOMPARE(access.cropRect(), drawn.translated(1, 1));
+            QTest::keyClick(focus, Qt::Key_Left, Qt::ShiftModifier);
+            QTest::keyClick(focus, Qt::Key_Up, Qt::ShiftModifier);
+            QCOMPARE(access.cropRect(), drawn.translated(-9, -9));
+            // The 60 x 40 photo: Shift+Right stops at the right edge.
+            for (int i = 0; i < 6; ++i)
+                QTest::keyClick(focus, Qt::Key_Right, Qt::ShiftModifier);
+            QCOMPARE(access.cropRect().right(), 60.0);
+        }
+        QVERIFY(access.cropMode());
+        QVERIFY(editor->isVisible());
+    }
+
     void savedFileBecomesTheShownMedium()
     {
         MainWindow window;

@@ -164,10 +164,11 @@ private slots:
             if (banner) {
                 QLabel *label = bar->findChild<QLabel *>();
                 QVERIFY(label);
-                QCOMPARE(label->text(), "This file is open, but macOS has not allowed browsing its folder.");
+                // A refused permission here: choosing the folder again cannot change it, so no button is offered.
+                QCOMPARE(label->text(), "This file is open, but you do not have permission to list its folder.");
                 auto *button = bar->findChild<QPushButton *>("chooseSiblingDirectory");
                 QVERIFY(button);
-                QCOMPARE(button->text(), QString::fromUtf8("Select folder\xe2\x80\xa6"));
+                QVERIFY(button->isHidden());
                 widget_test::saveScreen(window.grab(), "mainwindow-access-banner");
             }
         }

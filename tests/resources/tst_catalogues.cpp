@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -103,6 +104,7 @@ private slots:
     void initTestCase();
     void complete_data();
     void complete();
+    void linuxTextsNameNoMacPrograms();
 
 private:
     QVector<Message> m_sourceTexts;
@@ -161,6 +163,60 @@ void TestCatalogues::complete()
                 problems << QStringLiteral("empty: ") + where;
             else if (placeholders(translation) != placeholders(wanted.source))
                 problems << QStringLiteral("placeholders differ: ") + where + QStringLiteral(" -> ") + translation;
+        }
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// No text of the Linux program names macOS or its programs: a text written only for macOS sits in a branch
+// the Linux build does not compile, so the texts that count are exactly those whose source string is in the
+// built program. Their translations must not name them either. ("the Applications folder of your home folder"
+// is a folder of this platform that the program itself checks for.)
+void TestCatalogues::linuxTextsNameNoMacPrograms()
+{
+#ifdef Q_OS_MACOS
+    QSKIP("The macOS program names its own platform");
+#endif
+    QFile program(QStringLiteral(ORVEX_PROGRAM));
+    QVERIFY2(program.open(QIODevice::ReadOnly), qPrintable(program.fileName()));
+    QByteArray binary = program.readAll();
+    // The compiled catalogues ride along as resources and hold every source text, the macOS-only ones too;
+    // only the program's own code counts.
+    const QDir catalogues(QStringLiteral(ORVEX_QM_DIR));
+    const QStringList compiledCatalogues = catalogues.entryList({QStringLiteral("*.qm")}, QDir::Files);
+    QCOMPARE(compiledCatalogues.size(), 8);
+    for (const QString &name : compiledCatalogues) {
+        QFile qm(catalogues.filePath(name));
+        QVERIFY(qm.open(QIODevice::ReadOnly));
+        binary.replace(qm.readAll(), QByteArray());
+    }
+    // The check reads the program's texts at all: a plain text of the window is in it.
+    QVERIFY(binary.contains(QByteArrayLiteral("Unable to open the containing folder")));
+
+    static const QRegularExpression sourceNames(QStringLiteral(
+        "macOS|Mac OS|Finder|\\bPreview\\b|/Applications|(?<!the )\\bApplications\\b|LaunchServices|Launch Services"));
+    static const QRegularExpression translatedNames(
+        QStringLiteral("macOS|Mac OS|Finder|/Applications|LaunchServices|Launch Services|\\x{8bbf}\\x{8fbe}"));
+    QSet<QString> compiled;
+    QStringList problems;
+    for (const Message &text : qAsConst(m_sourceTexts)) {
+        if (!binary.contains(text.source.toUtf8()))
+            continue;
+        compiled.insert(key(text));
+        if (sourceNames.match(text.source).hasMatch())
+            problems << text.context + QStringLiteral(": \"") + text.source + QLatin1Char('"');
+    }
+    for (const char *code : {"zh_CN", "zh_TW", "ja_JP", "ko_KR", "de_DE", "fr_FR", "es_ES", "pt_PT"}) {
+        const Catalogue catalogue =
+            readCatalogue(QStringLiteral(ORVEX_SOURCE_DIR "/resources/i18n/orvex_%1.ts").arg(QLatin1String(code)));
+        for (const Message &message : catalogue.messages) {
+            if (!compiled.contains(key(message)))
+                continue;
+            for (const QString &translation : message.translations) {
+                if (translatedNames.match(translation).hasMatch())
+                    problems << QLatin1String(code) + QStringLiteral(" ") + message.context + QStringLiteral(": \"")
+                            + translation + QLatin1Char('"');
+            }
         }
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));

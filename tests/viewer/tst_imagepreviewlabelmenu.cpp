@@ -110,7 +110,7 @@ void TestImagePreviewLabelMenu::entries_data()
     QTest::addColumn<State>("state");
     QTest::addColumn<QStringList>("menu");
 
-    const QStringList tail = {"-", "Extract text", "Translate", "-", "Open in Preview", "Open containing folder", "-",
+    const QStringList tail = {"-", "Extract text", "Translate", "-", "Open in default application", "Open containing folder", "-",
                               "Rename", "Delete"};
     State still;
     QTest::newRow("still photo") << still
@@ -158,13 +158,13 @@ void TestImagePreviewLabelMenu::entries_data()
     noText.textFeatures = false;
     QTest::newRow("text features off")
         << noText << QStringList{"Copy", "Save as", "Image information", "-", "(Extract text)", "(Translate)", "-",
-                                 "Open in Preview", "Open containing folder", "-", "Rename", "Delete"};
+                                 "Open in default application", "Open containing folder", "-", "Rename", "Delete"};
 
     State empty;
     empty.image = false;
     QTest::newRow("no image") << empty
                               << QStringList{"(Copy)", "(Save as)", "(Image information)", "-", "(Extract text)",
-                                             "(Translate)", "-", "(Open in Preview)", "(Open containing folder)", "-",
+                                             "(Translate)", "-", "(Open in default application)", "(Open containing folder)", "-",
                                              "(Rename)", "(Delete)"};
 
     State emptyAnimated = empty;
@@ -173,7 +173,7 @@ void TestImagePreviewLabelMenu::entries_data()
     QTest::newRow("no image, animation and export entries stay enabled")
         << emptyAnimated << QStringList{"Pause animation", "-", "(Copy)", "(Save as)", "Export current frame",
                                         "Export original video", "(Image information)", "-", "(Extract text)",
-                                        "(Translate)", "-", "(Open in Preview)", "(Open containing folder)", "-",
+                                        "(Translate)", "-", "(Open in default application)", "(Open containing folder)", "-",
                                         "(Rename)", "(Delete)"};
 }
 
@@ -206,7 +206,7 @@ void TestImagePreviewLabelMenu::dispatch_data()
     QTest::newRow("info") << "Image information" << QByteArray(SIGNAL(imageInfoRequested()));
     QTest::newRow("extract") << "Extract text" << QByteArray(SIGNAL(extractTextRequested()));
     QTest::newRow("translate") << "Translate" << QByteArray(SIGNAL(translateRequested()));
-    QTest::newRow("preview") << "Open in Preview" << QByteArray(SIGNAL(openExternallyRequested()));
+    QTest::newRow("preview") << "Open in default application" << QByteArray(SIGNAL(openExternallyRequested()));
     QTest::newRow("reveal") << "Open containing folder" << QByteArray(SIGNAL(revealFileRequested()));
     QTest::newRow("rename") << "Rename" << QByteArray(SIGNAL(renameFileRequested()));
     QTest::newRow("delete") << "Delete" << QByteArray(SIGNAL(deleteFileRequested()));
@@ -407,7 +407,7 @@ void TestImagePreviewLabelMenu::uiTexts_data()
     QTest::newRow("copySelection") << "copySelection" << "Copy selected text";
     QTest::newRow("copyAllText") << "copyAllText" << "Copy all text";
     QTest::newRow("saveImage") << "saveImage" << QString::fromUtf8("Save image as…");
-    QTest::newRow("openInPreview") << "openInPreview" << "Open in Preview";
+    QTest::newRow("openInPreview") << "openInPreview" << "Open in default application";
     QTest::newRow("openContainingFolder") << "openContainingFolder" << "Open containing folder";
     QTest::newRow("copyImage") << "copyImage" << "Copy image";
     QTest::newRow("fit") << "fit" << "Fit to window";

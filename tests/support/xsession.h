@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <sys/types.h>
+
+// A private X server for tests that need a real one (Qt's desktop services, window-manager behaviour), and
+// an optional window manager on it. Both are started before the application object exists.
+namespace x_session {
+
+// Starts an Xvfb on a free display; its process id and the display name, or -1 when it could not start.
+pid_t startXvfb(QByteArray *display);
+// Starts the openbox window manager on the display and waits until it manages the screen; its process id,
+// or -1 when it is not installed or did not come up.
+pid_t startWindowManager(const QByteArray &display);
+// Ends a process started above and reaps it.
+void stop(pid_t pid);
+
+// The atom names of a window's _NET_WM_STATE property, read straight from the X server (empty when unset).
+QStringList netWmState(const QByteArray &display, quint32 window);
+
+} // namespace x_session
