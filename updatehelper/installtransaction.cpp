@@ -95,11 +95,12 @@ int Install::run()
     if (!processChecked)
         return fail(QStringLiteral("ProcessIdentityMismatch"));
     // Holding the lock, no other update program works beside this target: whatever earlier transactions left
-    // there, and their transaction folders, go now.
+    // there, and their transaction folders (the last result's among them: this install replaces that result),
+    // go now.
     {
-        QStringList keepIds, keepFolders{r.transaction};
-        keepForResult(&keepIds, &keepFolders);
-        removeLeftovers(r.target, keepIds, keepFolders);
+        QStringList keepIds, resultFolders;
+        keepForResult(&keepIds, &resultFolders);
+        removeLeftovers(r.target, keepIds, {r.transaction});
     }
 
     m_journal.settings = &m_settings;
