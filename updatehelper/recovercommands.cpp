@@ -19,12 +19,6 @@ namespace macupdate {
 
 namespace {
 
-bool exists(const QString &path)
-{
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-}
-
 bool isLink(const QString &path)
 {
     struct stat info;
@@ -49,12 +43,6 @@ bool applicationsFolder(const QString &folder)
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     return folder == home + QStringLiteral("/Applications") && !canonical.isEmpty()
         && canonical == resolvedBelowRoot(folder, home);
-}
-
-// The sealed build at the path; empty when nothing intact is there.
-QString intactBuild(const QString &path, const QString &team)
-{
-    return signedBundle(path, team, QString(), QString(), QString()) ? bundleBuild(path) : QString();
 }
 
 // Removes what earlier transactions left, keeping this one's folders until the next settlement.
@@ -94,7 +82,7 @@ bool awaitingCompletion(const QString &state)
 
 int runCompleteInstall(const QString &transaction, const QString &processId, const HelperSettings &settings)
 {
-    if (!inUpdaterRoot(transaction) || !exists(transaction) || isLink(transaction))
+    if (!inUpdaterRoot(transaction) || !pathExists(transaction) || isLink(transaction))
         return 2;
     auto journal = readJournal(transaction);
     if (!journal || journal->transaction != transaction)
@@ -187,9 +175,9 @@ int runRecover(const QString &transaction, const HelperSettings &settings)
     if (!backupIntact)
         return 1;
     const QString aside = besideTarget(*journal, QStringLiteral(".orvex-failed-"));
-    if (exists(journal->target)) {
+    if (pathExists(journal->target)) {
         // Something is at the target: it is moved aside, which needs a free aside name.
-        if (exists(aside) || isLink(journal->target) || atTarget.isEmpty())
+        if (pathExists(aside) || isLink(journal->target) || atTarget.isEmpty())
             return 1;
         // One exchange puts the previous version back, so the target never stands empty.
         bool unsupported = !settings.exchange;

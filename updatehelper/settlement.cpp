@@ -18,22 +18,10 @@ namespace macupdate {
 
 namespace {
 
-bool exists(const QString &path)
-{
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-}
-
 bool plainFolder(const QString &path)
 {
     struct stat info;
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// The sealed build of the bundle at the path; empty when nothing intact is there.
-QString intactBuild(const QString &path, const QString &team)
-{
-    return signedBundle(path, team, QString(), QString(), QString()) ? bundleBuild(path) : QString();
 }
 
 bool untouchedState(const QString &state)
@@ -61,9 +49,20 @@ QStringList runningExecutables()
 
 } // namespace
 
+bool pathExists(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+QString intactBuild(const QString &path, const QString &team)
+{
+    return signedBundle(path, team, QString(), QString(), QString()) ? bundleBuild(path) : QString();
+}
+
 bool finishInterruptedSwap(const UpdateJournal &journal, const QString &team)
 {
-    if (exists(journal.backup))
+    if (pathExists(journal.backup))
         return intactBuild(journal.backup, team) == journal.oldBuild;
     if (journal.stage.isEmpty() || intactBuild(journal.stage, team) != journal.oldBuild
         || intactBuild(journal.target, team) != journal.build)
@@ -130,7 +129,7 @@ void removeLeftovers(const QString &target, const QStringList &keepIds, const QS
             continue;
         bool worked = false;
         for (const QString &marker : markers)
-            worked = worked || exists(QDir(folder).filePath(marker));
+            worked = worked || pathExists(QDir(folder).filePath(marker));
         if (!worked)
             continue;
         const QString resolved = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');

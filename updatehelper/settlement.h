@@ -10,6 +10,12 @@
 // installed bundle, so no other update program is at work there.
 namespace macupdate {
 
+// Whether anything (a link included) is at the path.
+bool pathExists(const QString &path);
+
+// The sealed build of the bundle at the path; empty when nothing intact is there.
+QString intactBuild(const QString &path, const QString &team);
+
 // The exchange puts the previous bundle at the stage path before it is moved on to the backup path; an install
 // that ended in between left it there. Moves it on when the target holds the new build and the stage path the
 // previous one. True when the backup path holds the previous build afterwards.

@@ -299,8 +299,8 @@ private slots:
                         .arg(exchange ? QStringLiteral("exchange") : QStringLiteral("renames "))
                         .arg(crash.isEmpty() ? QStringLiteral("ENOSPC ") + failWrite : QStringLiteral("kill ") + crash, -36)
                         .arg(atTarget.isEmpty() ? QStringLiteral("none") : atTarget)
-                        .arg(settledBy, -9)
-                        .arg(settled);
+                        .arg(open ? settledBy : QStringLiteral("-"), -9)
+                        .arg(open ? settled : QStringLiteral("nothing open"));
     }
 
     // "--recover" killed at each of its own steps leaves a complete application or an empty target with the
