@@ -106,7 +106,7 @@ private:
                 stack.pop();
                 continue;
             }
-            stack.push(m_keyOf(component));
+            stack.push(keyOf(component));
             if (stack.keys.size() == 1 && stack.keys.first() != m_rootKey)
                 return remember(linkKey, Outside);
             if (!m_links.contains(stack.joined))
@@ -130,6 +130,15 @@ private:
         return Inside;
     }
 
+    // Components repeat (the same folder names, "x/../" detours): each is turned into its key once.
+    const QString &keyOf(const QString &component)
+    {
+        auto known = m_keys.constFind(component);
+        if (known == m_keys.cend())
+            known = m_keys.insert(component, m_keyOf(component));
+        return known.value();
+    }
+
     Outcome remember(const QString &linkKey, Outcome outcome)
     {
         Resolution &entry = m_memo[linkKey];
@@ -143,6 +152,7 @@ private:
     const std::function<QString(const QString &)> &m_keyOf;
     const int m_maxExpansions;
     QHash<QString, Resolution> m_memo;
+    QHash<QString, QString> m_keys;
 };
 
 } // namespace
