@@ -3,6 +3,7 @@
 #include "updatehelper/linkchains.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -23,6 +24,11 @@ namespace {
 constexpr int kMaximumNameLength = 4096;
 constexpr qint64 kMaximumEntries = 200000;
 constexpr qint64 kMaximumTotalSize = 17179869184LL; // 16 GiB
+// Deflate cannot expand more than 1,032 times (a 258-byte match in two bits at best); an archive that declares
+// more content than that factor of its own size holds sizes that lie, such as a ZIP64 entry that would unpack
+// into a sparse file of gigabytes from a few bytes.
+constexpr qint64 kMaximumExpansion = 1032;
+constexpr qint64 kExpansionAllowance = 1 << 20;
 const QString kBundle = QStringLiteral("Orvex.app");
 const QString kBundleFolder = QStringLiteral("Orvex.app/");
 const QString kMetadataFolder = QStringLiteral("__MACOSX/");
@@ -128,7 +134,8 @@ bool acceptEntry(archive *reader, archive_entry *entry, AuditState *state)
     if (!metadata && name != kBundleFolder && !name.startsWith(kBundleFolder))
         return false;
     const QString key = entryKey(name);
-    state->keys.push_back(digestOf(key));
+    // A folder "X/" and a file or link "X" unpack to the same path: they collide like equal names.
+    state->keys.push_back(digestOf(key.endsWith(QLatin1String("//")) ? key.chopped(2) : key));
     addAncestors(key, &state->ancestors);
     if (state->entries >= kMaximumEntries)
         return false;
@@ -150,7 +157,8 @@ bool acceptEntry(archive *reader, archive_entry *entry, AuditState *state)
     if (type != AE_IFLNK)
         return false;
     QString target;
-    if (!utf8Text(archive_entry_symlink_utf8(entry), &target))
+    // An empty target cannot be created on disk: unpacking would fail after the audit passed.
+    if (!utf8Text(archive_entry_symlink_utf8(entry), &target) || target.isEmpty())
         return false;
     if (target.startsWith(QLatin1Char('/')) || target.startsWith(QLatin1Char('~')) || target.contains(QLatin1Char('\\'))
         || metadata)
@@ -233,6 +241,9 @@ bool auditZip(const QString &zipPath)
         }
         walkedWell = status == ARCHIVE_EOF && state.entries > 0;
     }
+    const qint64 archiveSize = QFileInfo(zipPath).size();
+    if (state.totalSize > archiveSize * kMaximumExpansion + kExpansionAllowance)
+        return false;
     return walkedWell && keysDistinct(&state.keys) && nothingBeneathALink(state)
         && paths::linkChainsStayInside(state.links, QStringLiteral("orvex.app"), entryKey);
 }

@@ -9,8 +9,10 @@ namespace macupdate {
 
 // Reads only the entry headers. True when every name is relative, clean and inside "Orvex.app/" (or
 // "__MACOSX/"), no two names collide without regard to case and Unicode composition, there are at most
-// 200,000 entries declaring at most 16 GiB, there are only folders, files and relative links, nothing lies
-// beneath a link, and every chain of links ends inside the bundle within 64 expansions.
+// 200,000 entries declaring at most 16 GiB (and no more than deflate could have packed into the archive's
+// size), there are only folders, files and relative links with a target, nothing lies beneath a link, a
+// folder "X/" never stands beside a file or link "X", and every chain of links ends inside the bundle within
+// 64 expansions. Each link is resolved once, so the time stays near that of walking the directory.
 bool auditZip(const QString &zipPath);
 
 // The comparison form of an archive path: its components joined with "/", in Unicode composition (NFC),
@@ -25,7 +27,8 @@ bool verifyArchive(const QString &archivePath, const QString &manifestPath, cons
                    const QString &build);
 
 // Unpacks an audited archive into folder (created when missing): permission bits restored without owner,
-// setuid, setgid or sticky bits, times kept, "__MACOSX/" entries skipped, and libarchive's guards against
+// setuid, setgid or sticky bits and without write access for group and others, times kept, every file exactly
+// its declared size (anything else fails), "__MACOSX/" entries skipped, and libarchive's guards against
 // links, ".." and absolute names on. Only ever given archives that passed auditZip.
 bool extractZip(const QString &archivePath, const QString &folder);
 

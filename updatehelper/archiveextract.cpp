@@ -20,18 +20,22 @@ struct WriteFree {
     void operator()(archive *a) const { archive_write_free(a); }
 };
 
-bool copyData(archive *reader, archive *writer)
+// Copies an entry's data; false unless exactly the declared size came out. A header whose size lies would
+// otherwise have the writer extend the file to the declared size (a sparse file of gigabytes) or keep a short one.
+bool copyData(archive *reader, archive *writer, la_int64_t declared)
 {
     const void *block = nullptr;
     size_t size = 0;
     la_int64_t offset = 0;
+    la_int64_t end = 0;
     for (;;) {
         const int status = archive_read_data_block(reader, &block, &size, &offset);
         if (status == ARCHIVE_EOF)
-            return true;
+            return end == declared;
         if (status != ARCHIVE_OK)
             return false;
-        if (archive_write_data_block(writer, block, size, offset) != ARCHIVE_OK)
+        end = qMax<la_int64_t>(end, offset + la_int64_t(size));
+        if (end > declared || archive_write_data_block(writer, block, size, offset) != ARCHIVE_OK)
             return false;
     }
 }
@@ -73,11 +77,19 @@ bool extractZip(const QString &archivePath, const QString &folder)
             continue;
         }
         archive_entry_set_pathname(entry, (prefix + name).constData());
-        // Only the permission bits travel: no owner, no setuid, setgid or sticky bit.
-        archive_entry_set_perm(entry, archive_entry_perm(entry) & 0777);
+        // Only the permission bits travel (no owner, no setuid, setgid or sticky bit), and never write access
+        // for group or others: an archive's 0777 or 0666 must not leave the application writable by anyone.
+        archive_entry_set_perm(entry, archive_entry_perm(entry) & 0755);
+        const bool regular = archive_entry_filetype(entry) == AE_IFREG;
+        const la_int64_t declared = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
+        if (regular && declared < 0)
+            return false;
+        // The writer would extend the file to a declared size on its own; the size is checked here instead.
+        if (regular)
+            archive_entry_unset_size(entry);
         if (archive_write_header(writer.get(), entry) != ARCHIVE_OK)
             return false;
-        if (archive_entry_filetype(entry) == AE_IFREG && !copyData(reader.get(), writer.get()))
+        if (regular && !copyData(reader.get(), writer.get(), declared))
             return false;
         if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK)
             return false;

@@ -195,7 +195,7 @@ bool trustedTarget(const QString &bundlePath)
 bool trustedTarget(const QString &bundlePath, const TargetProbe &probe)
 {
     const QString path = standardised(bundlePath);
-    if (path.isEmpty() || resolved(path) != path)
+    if (path.isEmpty())
         return false;
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || path.indexOf(QLatin1Char('/'), dot) >= 0 || path.mid(dot + 1) != QLatin1String("app"))
@@ -206,6 +206,10 @@ bool trustedTarget(const QString &bundlePath, const TargetProbe &probe)
     const QString home = QDir::cleanPath(QDir::homePath());
     if (parent != QLatin1String("/Applications") && parent != home + QStringLiteral("/Applications"))
         return false;
+    // The home folder may itself be reached through a link (/home -> /var/home on image-based systems); it is
+    // resolved once, and below it no component may be a link.
+    if (resolved(path) != resolvedBelowRoot(path, parent == QLatin1String("/Applications") ? QStringLiteral("/") : home))
+        return false;
     bool readOnly = true;
     if (!probe.volumeReadOnly || !probe.volumeReadOnly(parent, &readOnly) || readOnly)
         return false;
@@ -213,6 +217,26 @@ bool trustedTarget(const QString &bundlePath, const TargetProbe &probe)
     if (::stat(QFile::encodeName(parent).constData(), &status) != 0 || (status.st_mode & S_IWOTH))
         return false;
     return probe.writable && probe.writable(parent);
+}
+
+QString resolvedBelowRoot(const QString &path, const QString &root)
+{
+    const QString cleanRoot = QDir::cleanPath(root);
+    const QString cleanPath = QDir::cleanPath(path);
+    const QString prefix = cleanRoot == QLatin1String("/") ? cleanRoot : cleanRoot + QLatin1Char('/');
+    if (cleanPath != cleanRoot && !cleanPath.startsWith(prefix))
+        return QString();
+    const QString resolvedRoot = resolved(cleanRoot);
+    if (resolvedRoot.isEmpty())
+        return QString();
+    return QDir::cleanPath(resolvedRoot + QLatin1Char('/') + cleanPath.mid(cleanRoot.size()));
+}
+
+QString resolvedBundlePath(const QString &bundlePath)
+{
+    const QFileInfo info(QDir::cleanPath(bundlePath));
+    const QString folder = resolved(info.path());
+    return folder.isEmpty() ? QString() : QDir::cleanPath(folder + QLatin1Char('/') + info.fileName());
 }
 
 } // namespace macupdate

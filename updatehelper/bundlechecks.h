@@ -26,9 +26,19 @@ struct TargetProbe {
 };
 TargetProbe systemTargetProbe();
 
-// True when the bundle lies directly in "/Applications" or "$HOME/Applications", reached without any link,
-// on a writable volume, in a folder others may not write and the current user may.
+// True when the bundle lies directly in "/Applications" or "$HOME/Applications", reached without any link
+// below "/" or the home folder (the home folder itself may be a link), on a writable volume, in a folder
+// others may not write and the current user may.
 bool trustedTarget(const QString &bundlePath);
 bool trustedTarget(const QString &bundlePath, const TargetProbe &probe);
+
+// The path as it reads with the root's links resolved and nothing else changed: what realpath of the path
+// must give when nothing below the root is a link. Empty when the path is not below the root or the root
+// cannot be resolved.
+QString resolvedBelowRoot(const QString &path, const QString &root);
+
+// The bundle path with its folder's links resolved, the form in which running processes name it; the bundle
+// itself need not exist. Empty when the folder cannot be resolved.
+QString resolvedBundlePath(const QString &bundlePath);
 
 } // namespace macupdate

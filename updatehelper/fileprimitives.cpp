@@ -185,3 +185,17 @@ bool movePath(const QString &source, const QString &destination)
     macupdate::syncPath(QFileInfo(QDir::cleanPath(source)).absolutePath());
     return true;
 }
+
+bool exchangePaths(const QString &first, const QString &second, bool *unsupported)
+{
+    *unsupported = false;
+    const QByteArray a = QFile::encodeName(first);
+    const QByteArray b = QFile::encodeName(second);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) != 0) {
+        // EINVAL: this file system has no exchange; ENOSYS: neither has the kernel.
+        *unsupported = errno == EINVAL || errno == ENOSYS;
+        return false;
+    }
+    macupdate::syncPath(QFileInfo(QDir::cleanPath(first)).absolutePath());
+    return true;
+}

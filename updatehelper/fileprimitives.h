@@ -42,3 +42,8 @@ bool syncPath(const QString &path);
 // Renames source to destination without ever replacing an existing destination and without copying across
 // file systems; after a rename the folder the source left is flushed (its failure to open is ignored).
 bool movePath(const QString &source, const QString &destination);
+
+// Swaps two existing paths in one atomic step, so that neither name is ever missing. False with *unsupported
+// set when the file system cannot exchange (the caller then falls back to two renames); false with it clear
+// when the exchange failed otherwise. After a swap the folder is flushed.
+bool exchangePaths(const QString &first, const QString &second, bool *unsupported);

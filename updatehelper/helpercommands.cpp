@@ -23,6 +23,25 @@ int verifyUpdate(const QStringList &a, const HelperSettings &)
     return verifyArchive(a.at(1), a.at(2), a.at(3), key, QStringLiteral("stable"), a.at(5), a.at(6)) ? 0 : 1;
 }
 
+const char kUsage[] =
+    "Usage: OrvexUpdateHelper COMMAND\n"
+    "Replaces an installed Orvex application folder with a verified update; started by Orvex itself.\n"
+    "\n"
+    "  TARGET STAGED PID VERSION BUILD TRANSACTION TEAM [relaunch|quit]\n"
+    "                        install the staged update over TARGET (default: relaunch)\n"
+    "  --complete-install TRANSACTION PID\n"
+    "                        confirm an install once the new version PID runs\n"
+    "  --recover TRANSACTION put the previous version back after an interrupted or failed install\n"
+    "  --audit-zip ARCHIVE   check that an update archive unpacks to nothing but the application\n"
+    "  --verify-bundle BUNDLE TEAM VERSION BUILD\n"
+    "                        check an application folder's seal, identity, version and build\n"
+    "  --verify-update ARCHIVE MANIFEST SIGNATURE KEYFILE VERSION BUILD\n"
+    "                        check an update archive against its signed release manifest\n"
+    "  --public-key          print the built-in update-signing key\n"
+    "  --help                print this text\n"
+    "\n"
+    "Exit status: 0 success, 1 refused or failed, 2 usage error or refused path.\n";
+
 } // namespace
 
 int runHelperCommand(const QStringList &a, const HelperSettings &settings)
@@ -31,6 +50,11 @@ int runHelperCommand(const QStringList &a, const HelperSettings &settings)
     const QString word = count > 0 ? a.first() : QString();
     if (count == 1 && word == QLatin1String("--public-key")) {
         std::fputs((settings.publicKey + '\n').constData(), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+    if (count == 1 && (word == QLatin1String("--help") || word == QLatin1String("-h"))) {
+        std::fputs(kUsage, stdout);
         std::fflush(stdout);
         return 0;
     }

@@ -5,6 +5,7 @@
 #include "updatehelper/fileprimitives.h"
 #include "updatehelper/installsteps.h"
 #include "updatehelper/processidentity.h"
+#include "updatehelper/settlement.h"
 #include "updatehelper/updatejournal.h"
 #include "updatehelper/updaterroot.h"
 
@@ -30,12 +31,6 @@ bool isPlainFolder(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool finalState(const QString &state)
-{
-    return state == QLatin1String("completed") || state == QLatin1String("rolledBack")
-        || state == QLatin1String("cancelled");
-}
-
 class Install
 {
 public:
@@ -53,6 +48,8 @@ private:
         return 1;
     }
     bool checkProcess();
+    bool settlePrevious();
+    int swap();
     bool copyAndVerify();
     bool unpackToStage();
     int waitForExit();
@@ -63,6 +60,7 @@ private:
     const InstallRequest &m_request;
     const HelperSettings &m_settings;
     QString m_folder; // the target's Applications folder
+    QString m_resolvedTarget; // the target as running processes name it (a linked home folder resolved)
     qint64 m_pid = 0;
     quint64 m_startTime = 0;
     UpdateJournal m_journal;
@@ -87,15 +85,25 @@ int Install::run()
     if (leadingInteger(oldBuild) >= leadingInteger(r.build))
         return fail(QStringLiteral("DowngradeRejected"));
     m_folder = QFileInfo(r.target).path();
+    m_resolvedTarget = resolvedBundlePath(r.target);
     if (lockApplicationsFolder(r.target) < 0)
         return fail(QStringLiteral("Busy"));
-    if (const auto result = readJSON(resultPath())) {
-        if (!finalState(result->value(QStringLiteral("state")).toString()))
-            return fail(kRecoveryRequired);
-    }
-    if (!checkProcess())
+    const auto result = readJSON(resultPath());
+    const bool processChecked = checkProcess();
+    if (result && !finalState(result->value(QStringLiteral("state")).toString()) && !settlePrevious())
+        return fail(kRecoveryRequired);
+    if (!processChecked)
         return fail(QStringLiteral("ProcessIdentityMismatch"));
+    // Holding the lock, no other update program works beside this target: whatever earlier transactions left
+    // there, and their transaction folders (the last result's among them: this install replaces that result),
+    // go now.
+    {
+        QStringList keepIds, resultFolders;
+        keepForResult(&keepIds, &resultFolders);
+        removeLeftovers(r.target, keepIds, {r.transaction});
+    }
 
+    m_journal.settings = &m_settings;
     m_journal.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     m_journal.target = r.target;
     m_journal.stage = QDir(m_folder).filePath(QStringLiteral(".orvex-new-") + m_journal.id);
@@ -119,27 +127,13 @@ int Install::run()
     if (const int cancelled = waitForExit())
         return cancelled;
 
-    if (!running(r.target).isEmpty() || !trustedTarget(r.target)
+    if (!running(m_resolvedTarget).isEmpty() || !trustedTarget(r.target)
         || !signedBundle(r.target, r.team, QString(), oldBuild, QString())
         || !signedBundle(m_journal.stage, r.team, r.version, r.build, QString()))
         return fail(QStringLiteral("TargetChangedOrBusy"));
 
-    if (!m_journal.writeState(QStringLiteral("backingUp"))) {
-        m_journal.writeState(QStringLiteral("cancelled"));
-        return fail(QStringLiteral("SwapFailed"));
-    }
-    m_settings.reach("backingUp");
-    if (!movePath(r.target, m_journal.backup)) {
-        m_journal.writeState(QStringLiteral("cancelled"));
-        return fail(QStringLiteral("SwapFailed"));
-    }
-    m_settings.reach("movedAside");
-    if (!m_journal.writeState(QStringLiteral("installing")) || (m_settings.reach("installing"), !movePath(m_journal.stage, r.target))) {
-        m_journal.writeState(movePath(m_journal.backup, r.target) ? QStringLiteral("rolledBack")
-                                                                   : QStringLiteral("recoveryRequired"));
-        return fail(QStringLiteral("SwapFailed"));
-    }
-    m_settings.reach("movedIn");
+    if (const int failed = swap())
+        return failed;
 
     if (!r.relaunch) {
         if (!m_journal.writeState(QStringLiteral("awaitingLaunch")))
@@ -152,16 +146,90 @@ int Install::run()
     return relaunchAndConfirm();
 }
 
+// The previous transaction's journal is open, and its update program is gone (this one holds the lock).
+// Settled from the disk: the previous build at the target ends it as called off or rolled back; the new build
+// at the target, running as the application that asks for this install, completes it.
+bool Install::settlePrevious()
+{
+    const auto result = readJSON(resultPath());
+    if (!result || result->value(QStringLiteral("target")).toString() != m_request.target)
+        return false;
+    const QString transaction = result->value(QStringLiteral("transaction")).toString();
+    if (QFileInfo(transaction).path() != updaterRoot() || !isPlainFolder(transaction))
+        return false;
+    const auto object = readJSON(QDir(transaction).filePath(QStringLiteral("transaction.json")));
+    if (!object)
+        return false;
+    UpdateJournal previous = UpdateJournal::fromJson(*object);
+    previous.settings = &m_settings;
+    if (!resultAgrees(previous, *result) || previous.target != m_request.target
+        || previous.backup != QDir(m_folder).filePath(QStringLiteral(".orvex-backup-") + previous.id)
+        || previous.stage != QDir(m_folder).filePath(QStringLiteral(".orvex-new-") + previous.id))
+        return false;
+    // m_pid is set only once checkProcess has proven the application runs from the target.
+    return settleInterrupted(previous, m_request.team, m_pid > 0 && bundleBuild(m_request.target) == previous.build);
+}
+
+// Swaps the bundles; 0 when the new one is at the target and the previous one at the backup path. With the
+// exchange the target always holds a whole application; file systems without it get the two renames.
+int Install::swap()
+{
+    const InstallRequest &r = m_request;
+    if (!m_journal.writeState(QStringLiteral("backingUp"))) {
+        m_journal.writeState(QStringLiteral("cancelled"));
+        return fail(QStringLiteral("SwapFailed"));
+    }
+    m_settings.reach("backingUp");
+    bool unsupported = !m_settings.exchange;
+    if (m_settings.exchange) {
+        if (!m_journal.writeState(QStringLiteral("installing"))) {
+            m_journal.writeState(QStringLiteral("cancelled"));
+            return fail(QStringLiteral("SwapFailed"));
+        }
+        m_settings.reach("installing");
+        if (exchangePaths(m_journal.stage, r.target, &unsupported)) {
+            m_settings.reach("exchanged");
+            if (movePath(m_journal.stage, m_journal.backup)) {
+                m_settings.reach("movedIn");
+                return 0;
+            }
+            // The previous bundle stays at the stage path: exchange back and call the install off.
+            bool ignored = false;
+            const bool back = exchangePaths(m_journal.stage, r.target, &ignored);
+            m_journal.writeState(back ? QStringLiteral("cancelled") : QStringLiteral("recoveryRequired"));
+            return fail(QStringLiteral("SwapFailed"));
+        }
+        if (!unsupported) {
+            m_journal.writeState(QStringLiteral("cancelled"));
+            return fail(QStringLiteral("SwapFailed"));
+        }
+    }
+    if (!movePath(r.target, m_journal.backup)) {
+        m_journal.writeState(QStringLiteral("cancelled"));
+        return fail(QStringLiteral("SwapFailed"));
+    }
+    m_settings.reach("movedAside");
+    const bool written = m_journal.state == QLatin1String("installing") || m_journal.writeState(QStringLiteral("installing"));
+    if (!written || (m_settings.reach("installingAside"), !movePath(m_journal.stage, r.target))) {
+        m_journal.writeState(movePath(m_journal.backup, r.target) ? QStringLiteral("rolledBack")
+                                                                   : QStringLiteral("recoveryRequired"));
+        return fail(QStringLiteral("SwapFailed"));
+    }
+    m_settings.reach("movedIn");
+    return 0;
+}
+
 bool Install::checkProcess()
 {
-    m_pid = leadingInteger(m_request.processId);
-    const auto identity = processIdentity(m_pid);
+    const qint64 pid = leadingInteger(m_request.processId);
+    const auto identity = processIdentity(pid);
     if (!identity || identity->owner != ::getuid())
         return false;
-    if (!identity->executable.startsWith(m_request.target + QStringLiteral("/Contents/MacOS/")))
+    if (m_resolvedTarget.isEmpty() || !identity->executable.startsWith(m_resolvedTarget + QStringLiteral("/Contents/MacOS/")))
         return false;
-    if (running(m_request.target).size() != 1)
+    if (running(m_resolvedTarget).size() != 1)
         return false;
+    m_pid = pid;
     m_startTime = identity->startTime;
     return true;
 }
@@ -189,7 +257,9 @@ bool Install::unpackToStage()
         return false;
     }
     const QString unpacked = QDir(extract).filePath(QStringLiteral("Orvex.app"));
-    const bool ok = extractZip(archive, extract) && (m_settings.reach("unpacked"), true)
+    const bool made = QDir().mkpath(extract);
+    m_settings.reach("unpacking");
+    const bool ok = made && extractZip(archive, extract) && (m_settings.reach("unpacked"), true)
         && releaseBundle(unpacked, m_request.team, m_request.version, m_request.build)
         && movePath(unpacked, m_journal.stage);
     removeTree(extract);
@@ -220,7 +290,7 @@ bool Install::healthy() const
         || record->value(QStringLiteral("build")).toVariant().toString() != m_journal.build)
         return false;
     const qint64 pid = qint64(record->value(QStringLiteral("pid")).toDouble());
-    for (const RunningApplication &application : running(m_journal.target)) {
+    for (const RunningApplication &application : running(m_resolvedTarget)) {
         if (application.processIdentifier == pid)
             return true;
     }
@@ -231,9 +301,9 @@ int Install::relaunchAndConfirm()
 {
     if (startApplication(m_journal.target)) {
         for (int poll = 0; poll < m_settings.healthPolls; ++poll) {
-            if (healthy()) {
-                if (!m_journal.writeState(QStringLiteral("completed")))
-                    break;
+            // A healthy new version whose "completed" could not be written (a full disk, say) is retried for
+            // the rest of the health window rather than reported as needing recovery at once.
+            if (healthy() && m_journal.writeState(QStringLiteral("completed"))) {
                 m_settings.reach("completed");
                 removeTree(m_journal.backup);
                 return 0;
@@ -242,12 +312,23 @@ int Install::relaunchAndConfirm()
             QThread::msleep(PollIntervalMs);
         }
     }
-    if (!running(m_journal.target).isEmpty()) {
+    if (!running(m_resolvedTarget).isEmpty()) {
         m_journal.writeState(QStringLiteral("recoveryRequired"));
         return 1;
     }
-    if (movePath(m_journal.target, m_journal.stage + QStringLiteral("-failed"))
-        && movePath(m_journal.backup, m_journal.target)) {
+    // The previous version comes back in one exchange, so the target never stands empty; the new one is then
+    // kept under the failed name.
+    bool unsupported = !m_settings.exchange;
+    bool restored = false;
+    if (m_settings.exchange && exchangePaths(m_journal.backup, m_journal.target, &unsupported)) {
+        m_settings.reach("rollbackExchanged");
+        restored = true;
+        movePath(m_journal.backup, m_journal.stage + QStringLiteral("-failed"));
+    } else if (unsupported) {
+        restored = movePath(m_journal.target, m_journal.stage + QStringLiteral("-failed"))
+            && movePath(m_journal.backup, m_journal.target);
+    }
+    if (restored) {
         m_journal.writeState(QStringLiteral("rolledBack"));
         startApplication(m_journal.target);
     } else {

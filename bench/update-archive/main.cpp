@@ -3,6 +3,8 @@
 //
 //   bench_update_archive make-big PATH BYTES       one stored entry of incompressible bytes inside Orvex.app/
 //   bench_update_archive make-many PATH COUNT      COUNT entries (folders and empty files) inside Orvex.app/
+//   bench_update_archive make-chain PATH LINKS DETOURS   LINKS chained links, each target first wandering
+//                                                  DETOURS times through "x/../"
 //   bench_update_archive verify ARCHIVE MANIFEST SIGNATURE KEYFILE VERSION BUILD
 //   bench_update_archive audit ARCHIVE
 //   bench_update_archive platform-key
@@ -96,6 +98,7 @@ private:
 
 constexpr quint32 kFolder = 0040755;
 constexpr quint32 kFile = 0100644;
+constexpr quint32 kLink = 0120777;
 
 void noBytes(char *, qint64) {}
 
@@ -156,6 +159,20 @@ int main(int argc, char **argv)
             }
             zip.add(folder + "item" + QByteArray::number(i) + ".png", kFile, 0, noBytes);
             ++written;
+        }
+        return zip.finish() ? 0 : 1;
+    }
+    if (mode == "make-chain" && argc == 5) {
+        const int links = QByteArray(argv[3]).toInt();
+        const int detours = QByteArray(argv[4]).toInt();
+        ZipOut zip(QString::fromLocal8Bit(argv[2]));
+        zip.add("Orvex.app/", kFolder, 0, noBytes);
+        zip.add("Orvex.app/Contents/", kFolder, 0, noBytes);
+        for (int i = 0; i < links; ++i) {
+            const QByteArray target = QByteArray("x/../").repeated(detours)
+                + (i + 1 < links ? "l" + QByteArray::number(i + 1) : QByteArray("Contents"));
+            zip.add("Orvex.app/l" + QByteArray::number(i), kLink, target.size(),
+                    [&target](char *out, qint64 size) { memcpy(out, target.constData(), size_t(size)); });
         }
         return zip.finish() ? 0 : 1;
     }

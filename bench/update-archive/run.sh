@@ -2,6 +2,7 @@
 # The update archive checks against the usual tools on the same files:
 #   verification (SHA-256 plus audit) of a 2 GiB archive of incompressible data  vs  sha256sum
 #   audit of a 200,000-entry archive                                              vs  unzip -Z1
+#   audit of 64 chained links whose targets each wander 4,000 times "x/../"       vs  unzip -Z1
 # Targets: verification within 1.2 times sha256sum, audit within 1.5 times unzip -Z1, peak memory under
 # 64 MiB for each. Every figure is the best of three runs on a warm page cache.
 # libarchive converts every entry's DOS time with mktime, and glibc re-reads /etc/localtime on each call while
@@ -21,8 +22,10 @@ cd "$work"
 
 big=big.zip
 many=many.zip
+chain=chain.zip
 [ -f "$big" ] || "$bench" make-big "$big" $((2 * 1024 * 1024 * 1024))
 [ -f "$many" ] || "$bench" make-many "$many" 200000
+[ -f "$chain" ] || "$bench" make-chain "$chain" 64 4000
 if [ ! -f key.pem ]; then
   openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:3072 -out key.pem 2>/dev/null
   openssl rsa -in key.pem -RSAPublicKey_out -outform DER 2>/dev/null | openssl base64 -A > key.b64
@@ -66,11 +69,14 @@ cat "$many" > /dev/null
 list_time=$(best_external unzip -Z1 "$many")
 read -r audit_time audit_kib <<<"$(best_ours audit "$many")"
 read -r audit_tz_time audit_tz_kib <<<"$(TZ=:/etc/localtime best_ours audit "$many")"
+chain_list_time=$(best_external unzip -Z1 "$chain")
+read -r chain_time chain_kib <<<"$(best_ours audit "$chain")"
 
 awk -v st="$sha_time" -v vt="$verify_time" -v vk="$verify_kib" -v lt="$list_time" -v at="$audit_time" -v ak="$audit_kib" \
-    -v zt="$audit_tz_time" -v zk="$audit_tz_kib" 'BEGIN {
+    -v zt="$audit_tz_time" -v zk="$audit_tz_kib" -v ct="$chain_time" -v ck="$chain_kib" -v cl="$chain_list_time" 'BEGIN {
   printf "%-42s %9s %9s %7s %10s\n", "case", "ours (s)", "peer (s)", "ratio", "peak MiB"
   printf "%-42s %9.3f %9.3f %7.2f %10.1f   (target <= 1.20, < 64 MiB)\n", "verify 2 GiB archive vs sha256sum", vt, st, vt / st, vk / 1024
   printf "%-42s %9.3f %9.3f %7.2f %10.1f   (target <= 1.50, < 64 MiB)\n", "audit 200,000 entries vs unzip -Z1", at, lt, at / lt, ak / 1024
   printf "%-42s %9.3f %9.3f %7.2f %10.1f   (target <= 1.50, < 64 MiB)\n", "  the same with TZ=:/etc/localtime", zt, lt, zt / lt, zk / 1024
+  printf "%-42s %9.3f %9.3f %7.2f %10.1f   (about the walk of the directory)\n", "audit 64 chained long links vs unzip -Z1", ct, cl, ct / cl, ck / 1024
 }'

@@ -53,14 +53,23 @@ Entries plus(Entries entries, const QList<zipwriter::Entry> &more)
     return entries;
 }
 
-Entries linkChain(int links)
+// Links l0 -> l1 -> ... ending in Contents/MacOS; each target may first wander "x/../" detours times.
+Entries linkChain(int links, int detours = 0)
 {
     Entries entries = bundle();
     for (int i = 0; i < links; ++i) {
         const QByteArray target = i + 1 < links ? "l" + QByteArray::number(i + 1) : QByteArray("Contents/MacOS");
-        entries << link("Orvex.app/l" + QByteArray::number(i), target);
+        entries << link("Orvex.app/l" + QByteArray::number(i), QByteArray("x/../").repeated(detours) + target);
     }
     return entries;
+}
+
+constexpr quint64 kPadding = 16 << 20;
+zipwriter::Entry padding()
+{
+    zipwriter::Entry entry = file("Orvex.app/padding", QByteArray());
+    entry.zeroFill = qint64(kPadding);
+    return entry;
 }
 
 } // namespace
@@ -103,8 +112,13 @@ private slots:
         QTest::newRow("one name in two Unicode compositions")
             << plus(bundle(), {file("Orvex.app/Contents/caf\xc3\xa9.txt"), file("Orvex.app/Contents/cafe\xcc\x81.txt")})
             << false;
-        QTest::newRow("folder and file of one name differ") // "a/" and "a" have different keys
-            << plus(bundle(), {file("Orvex.app/Contents/Resources"), folder("Orvex.app/Contents/Resources/")}) << true;
+        // "X/" and "X" unpack to one path.
+        QTest::newRow("folder beside a file of one name")
+            << plus(bundle(), {file("Orvex.app/Contents/Resources"), folder("Orvex.app/Contents/Resources/")}) << false;
+        QTest::newRow("folder beside a link of one name")
+            << plus(bundle(), {link("Orvex.app/Contents/Res", "MacOS"), folder("Orvex.app/Contents/Res/")}) << false;
+        QTest::newRow("folder in another case beside a link")
+            << plus(bundle(), {folder("Orvex.app/Contents/RES/"), link("Orvex.app/Contents/Res", "MacOS")}) << false;
         QTest::newRow("repeated separators collide")
             << plus(bundle(), {file("Orvex.app//Contents/Info.plist")}) << false;
         QTest::newRow("bare bundle name") << Entries{file("Orvex.app")} << false;
@@ -136,6 +150,7 @@ private slots:
         QTest::newRow("link to home") << plus(bundle(), {link("Orvex.app/Contents/x", "~/Library")}) << false;
         QTest::newRow("link with backslash") << plus(bundle(), {link("Orvex.app/Contents/x", "MacOS\\Orvex")}) << false;
         QTest::newRow("link under __MACOSX") << plus(bundle(), {link("__MACOSX/x", "y")}) << false;
+        QTest::newRow("link with an empty target") << plus(bundle(), {link("Orvex.app/Contents/x", "")}) << false;
         QTest::newRow("file beneath a link, link first")
             << plus(bundle(), {link("Orvex.app/Contents/Res", "MacOS"), file("Orvex.app/Contents/Res/evil")}) << false;
         QTest::newRow("file beneath a link, file first")
@@ -147,17 +162,33 @@ private slots:
         // The first link's own target is not an expansion: n links make n - 1.
         QTest::newRow("chain of 64 expansions ending inside") << linkChain(65) << true;
         QTest::newRow("chain of 65 expansions") << linkChain(66) << false;
+        // Each link is resolved once: long targets chained 64 times cost their length, not length times depth.
+        QTest::newRow("chain of 64 links with long detours") << linkChain(64, 2000) << true;
+        QTest::newRow("chain of 66 links with long detours") << linkChain(66, 2000) << false;
+        QTest::newRow("many links into one long chain")
+            << plus(linkChain(60, 500), [] {
+                   QList<zipwriter::Entry> more;
+                   for (int i = 0; i < 2000; ++i)
+                       more << link("Orvex.app/m" + QByteArray::number(i), "l0");
+                   return more;
+               }())
+            << true;
         QTest::newRow("link leaving only through another link")
             << plus(bundle(), {link("Orvex.app/Contents/up", ".."), link("Orvex.app/Contents/out", "up/../x")}) << false;
         QTest::newRow("link through another link staying inside")
             << plus(bundle(), {link("Orvex.app/Contents/up", ".."), link("Orvex.app/Contents/in", "up/Contents/MacOS")})
             << true;
+        // 16 MiB of real content (a hole in the file) makes 16 GiB a size deflate could have packed.
         QTest::newRow("declared sizes of exactly 16 GiB")
-            << plus(bundle(), {declared("Orvex.app/a", 8589934592ULL), declared("Orvex.app/b", 8589934592ULL - 11)})
+            << plus(bundle(), {padding(), declared("Orvex.app/a", 8589934592ULL),
+                               declared("Orvex.app/b", 8589934592ULL - 11 - kPadding)})
             << true;
         QTest::newRow("declared sizes of 16 GiB and one byte")
-            << plus(bundle(), {declared("Orvex.app/a", 8589934592ULL), declared("Orvex.app/b", 8589934592ULL - 10)})
+            << plus(bundle(), {padding(), declared("Orvex.app/a", 8589934592ULL),
+                               declared("Orvex.app/b", 8589934592ULL - 10 - kPadding)})
             << false;
+        QTest::newRow("ZIP64 entry declaring more than the archive could hold")
+            << plus(bundle(), {declared("Orvex.app/a", 17179869184ULL - 11)}) << false;
     }
     void audit()
     {

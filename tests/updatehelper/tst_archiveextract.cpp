@@ -82,14 +82,47 @@ private slots:
             {entryWithMode("Orvex.app/", QByteArray(), S_IFDIR | 0755),
              entryWithMode("Orvex.app/tool", "#!/bin/sh\n", S_IFREG | S_ISUID | S_ISGID | 0755),
              entryWithMode("Orvex.app/shared/", QByteArray(), S_IFDIR | S_ISVTX | 0777),
+             entryWithMode("Orvex.app/open.txt", "anyone", S_IFREG | 0666),
              entryWithMode("Orvex.app/pipe", QByteArray(), S_IFIFO | 0644)});
         QVERIFY(macupdate::auditZip(archive));
         const QString target = m_dir.filePath(QStringLiteral("setuid"));
         QVERIFY(macupdate::extractZip(archive, target));
         QCOMPARE(modeOf(target + QStringLiteral("/Orvex.app/tool")) & 07777, mode_t(0755));
-        QCOMPARE(modeOf(target + QStringLiteral("/Orvex.app/shared")) & 07777, mode_t(0777));
+        // Nobody but the owner may write the installed application.
+        QCOMPARE(modeOf(target + QStringLiteral("/Orvex.app/shared")) & 07777, mode_t(0755));
+        QCOMPARE(modeOf(target + QStringLiteral("/Orvex.app/open.txt")) & 07777, mode_t(0644));
         // libarchive reads a FIFO entry of a zip as a regular file, and that is what lands on disk.
         QVERIFY(S_ISREG(modeOf(target + QStringLiteral("/Orvex.app/pipe"))));
+    }
+
+    // A header whose sizes lie: the file must come out exactly as declared, or not at all (libarchive's writer
+    // would otherwise extend a short file to the declared size, sparse, and report success).
+    void sizesThatLieFail_data()
+    {
+        QTest::addColumn<quint64>("declared");
+        QTest::addColumn<bool>("zip64");
+        QTest::newRow("ZIP64 entry declaring 16 GiB") << quint64(17179869184ULL) << true;
+        QTest::newRow("declaring a byte more") << quint64(7) << false;
+        QTest::newRow("declaring a byte less") << quint64(5) << false;
+    }
+    void sizesThatLieFail()
+    {
+        QFETCH(quint64, declared);
+        QFETCH(bool, zip64);
+        zipwriter::Entry liar = entryWithMode("Orvex.app/data", "sixsix", S_IFREG | 0644);
+        liar.uncompressedSize = declared;
+        if (zip64) {
+            liar.localZip64 = true;
+            liar.zip64Fields = zipwriter::Zip64Uncompressed;
+        }
+        const QString archive = writeArchive(QStringLiteral("liar.zip"),
+                                             {entryWithMode("Orvex.app/", QByteArray(), S_IFDIR | 0755), liar});
+        if (zip64)
+            QVERIFY(!macupdate::auditZip(archive));
+        const QString target = m_dir.filePath(QStringLiteral("liar"));
+        QVERIFY(!macupdate::extractZip(archive, target));
+        QVERIFY(QFileInfo(target + QStringLiteral("/Orvex.app/data")).size() <= 6);
+        QDir(target).removeRecursively();
     }
 
     // The audit keeps such archives away from the unpacking; the unpacking still refuses them on its own.

@@ -298,6 +298,13 @@ private slots:
         QTest::newRow("bundle is a link") << QStringLiteral("~/Applications/Link.app") << QString() << false;
         QTest::newRow("other extension") << QStringLiteral("~/Applications/Orvex.APP") << QString() << false;
         QTest::newRow("missing bundle") << QStringLiteral("~/Applications/Absent.app") << QString() << false;
+        // /home -> /var/home on image-based systems: the home folder itself may be a link, nothing below it.
+        QTest::newRow("home folder reached through a link") << QStringLiteral("~/Applications/Orvex.app")
+                                                            << QStringLiteral("linked home") << true;
+        QTest::newRow("linked folder below a linked home") << QStringLiteral("~/Apps/Orvex.app")
+                                                           << QStringLiteral("linked home") << false;
+        QTest::newRow("bundle link below a linked home") << QStringLiteral("~/Applications/Link.app")
+                                                         << QStringLiteral("linked home") << false;
     }
     void trustedTarget()
     {
@@ -320,10 +327,20 @@ private slots:
             probe.volumeReadOnly = [](const QString &, bool *) { return false; };
         if (setup == QLatin1String("not writable"))
             probe.writable = [](const QString &) { return false; };
+        const QByteArray realHome = qgetenv("HOME");
+        const QString linked = m_home.path() + QStringLiteral("-linked");
+        if (setup == QLatin1String("linked home")) {
+            QFile::link(home, linked);
+            qputenv("HOME", QFile::encodeName(linked));
+        }
         path.replace(QStringLiteral("<home>"), home);
-        QCOMPARE(macupdate::trustedTarget(path, probe), trusted);
-        if (setup.isEmpty())
-            QCOMPARE(macupdate::trustedTarget(path), trusted);
+        const bool answer = macupdate::trustedTarget(path, probe);
+        const bool plainAnswer = macupdate::trustedTarget(path);
+        qputenv("HOME", realHome);
+        QFile::remove(linked);
+        QCOMPARE(answer, trusted);
+        if (setup.isEmpty() || setup == QLatin1String("linked home"))
+            QCOMPARE(plainAnswer, trusted);
     }
 };
 

@@ -122,10 +122,18 @@ private slots:
         } else if (change == QLatin1String("foreign process")) {
             arguments[2] = QString::number(QCoreApplication::applicationPid());
         } else if (change == QLatin1String("other user")) {
+            // A plain system program sealed into the bundle: the stand-in application needs libraries (ONNX
+            // Runtime among them) from folders another user may not read.
+            const QString sleeper = m_target + QStringLiteral("/Contents/MacOS/sleep");
+            QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), sleeper));
+            QVERIFY(macupdate::writeSeal(m_target));
+            for (QString folder = QFileInfo(sleeper).path(); folder.startsWith(m_dir.path()); folder = QFileInfo(folder).path())
+                ::chmod(QFile::encodeName(folder).constData(), 0755);
+            ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
             stranger = std::make_unique<QProcess>();
             stranger->start(QStringLiteral("/usr/bin/setpriv"),
                             {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                             QStringLiteral("--clear-groups"), m_target + QStringLiteral("/Contents/MacOS/Orvex")});
+                             QStringLiteral("--clear-groups"), sleeper, QStringLiteral("60")});
             QVERIFY(stranger->waitForStarted());
             stopApplications();
             QVERIFY(waitFor([&] { return macupdate::running(m_target).size() == 1; }, 5000));
@@ -176,6 +184,63 @@ private slots:
         QCOMPARE(macupdate::readJSON(transaction + QStringLiteral("/ready"))->value(QStringLiteral("id")).toString(),
                  journal->value(QStringLiteral("id")).toString());
         QCOMPARE(macupdate::running(m_target).size(), 1); // the new version runs
+    }
+
+    void helpPrintsTheUsage()
+    {
+        QByteArray output;
+        QCOMPARE(run({QStringLiteral("--help")}, {}, &output), 0);
+        QVERIFY(output.startsWith("Usage: OrvexUpdateHelper"));
+        QVERIFY(output.contains("--recover"));
+    }
+
+    // A home folder reached through a link (/home -> /var/home on image-based systems): install, recovery,
+    // completion and cleanup all work on the paths as the application passes them.
+    void linkedHomeFolder()
+    {
+        const QString linked = m_dir.filePath(QStringLiteral("linked-home"));
+        QVERIFY(QFile::link(m_home, linked));
+        const QByteArray savedHome = qgetenv("HOME");
+        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+        const QString savedTarget = m_target;
+        const QProcessEnvironment savedEnvironment = m_environment;
+        auto restore = qScopeGuard([&] {
+            qputenv("HOME", savedHome);
+            qputenv("XDG_DATA_HOME", savedData);
+            m_target = savedTarget;
+            m_environment = savedEnvironment;
+            QFile::remove(linked);
+        });
+        qputenv("HOME", QFile::encodeName(linked));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(linked + QStringLiteral("/.local/share")));
+        m_environment.insert(QStringLiteral("HOME"), linked);
+        m_environment.insert(QStringLiteral("XDG_DATA_HOME"), linked + QStringLiteral("/.local/share"));
+        m_environment.insert(QStringLiteral("ORVEX_FIXTURE_APP_NO_ACK"), QStringLiteral("1"));
+        m_target = linked + QStringLiteral("/Applications/Orvex.app");
+
+        const QString first = newTransaction();
+        QCOMPARE(install(first, startApplication(), QStringLiteral("quit"), QStringLiteral("quit")), 0);
+        QCOMPARE(state(resultFile()), QStringLiteral("awaitingLaunch"));
+        QCOMPARE(run({QStringLiteral("--recover"), first}), 0);
+        QCOMPARE(state(resultFile()), QStringLiteral("rolledBack"));
+        QCOMPARE(sealedBuild(m_target), QStringLiteral("186"));
+        killApplicationsOf(QFileInfo(m_target).canonicalFilePath());
+
+        const QString second = newTransaction();
+        QCOMPARE(install(second, startApplication(), QStringLiteral("quit"), QStringLiteral("quit")), 0);
+        QCOMPARE(sealedBuild(m_target), QStringLiteral("210"));
+        const qint64 pid = startApplication();
+        const auto journal = *macupdate::readJSON(resultFile());
+        QVERIFY(macupdate::writeJSON(second + QStringLiteral("/health.json"),
+                                     {{QStringLiteral("id"), journal.value(QStringLiteral("id"))},
+                                      {QStringLiteral("build"), QStringLiteral("210")}, {QStringLiteral("pid"), pid}}));
+        QCOMPARE(run({QStringLiteral("--complete-install"), second, QString::number(pid)}), 0);
+        QCOMPARE(state(resultFile()), QStringLiteral("completed"));
+        QVERIFY(!QFileInfo::exists(journal.value(QStringLiteral("backup")).toString()));
+        // The first transaction's folder and the bundle it moved aside went with the second install.
+        QVERIFY(!QFileInfo::exists(first));
+        QCOMPARE(QDir(m_home + QStringLiteral("/Applications")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral(".orvex-update.lock"), QStringLiteral("Orvex.app")}));
     }
 
     void sevenArgumentsInstallInRelaunchMode()

@@ -7,6 +7,11 @@ class UpdateRecoveryTest : public UpdateProgramFixture {
 private:
     QStringList m_matrix;
 
+    static QStringList finals()
+    {
+        return {QStringLiteral("completed"), QStringLiteral("cancelled"), QStringLiteral("rolledBack")};
+    }
+
     QJsonObject journalOf(const QString &transaction) const
     {
         return macupdate::readJSON(transaction + QStringLiteral("/transaction.json")).value_or(QJsonObject());
@@ -62,10 +67,11 @@ private slots:
         QCOMPARE(run(arguments), 0);
         QCOMPARE(state(resultFile()), QStringLiteral("completed"));
         QVERIFY(!QFileInfo::exists(backup));
-        // The second run finds the install completed and has nothing left to delete.
+        // The second run finds the install completed; a folder at the backup path now is a leftover and goes.
         QVERIFY(QDir().mkpath(backup));
         QCOMPARE(run(arguments), 0);
-        QVERIFY(QFileInfo::exists(backup));
+        QCOMPARE(state(resultFile()), QStringLiteral("completed"));
+        QVERIFY(!QFileInfo::exists(backup));
     }
 
     void completeInstallRefusals_data()
@@ -106,8 +112,12 @@ private slots:
 
     void recoverBetweenTheRenames()
     {
+        // Only a file system without the exchange leaves the target empty between two renames.
+        m_environment.insert(QStringLiteral("ORVEX_UPDATE_TEST_NO_EXCHANGE"), QStringLiteral("1"));
         const QString transaction = newTransaction();
-        QCOMPARE(crashAt(transaction, QStringLiteral("installing"), QStringLiteral("relaunch")), -1);
+        const int exitCode = crashAt(transaction, QStringLiteral("installingAside"), QStringLiteral("relaunch"));
+        m_environment.remove(QStringLiteral("ORVEX_UPDATE_TEST_NO_EXCHANGE"));
+        QCOMPARE(exitCode, -1);
         QVERIFY(!QFileInfo::exists(m_target));
         QCOMPARE(run({QStringLiteral("--recover"), transaction}), 0);
         QCOMPARE(state(resultFile()), QStringLiteral("rolledBack"));
@@ -175,69 +185,157 @@ private slots:
         QCOMPARE(sealedBuild(m_target), QStringLiteral("210"));
     }
 
+    // Installs cut short at every step: killed at a named step (between the two journal writes of a state
+    // among them), or meeting a full disk at one journal write; with the atomic exchange and with the two
+    // renames of file systems without it. Every row must leave a complete application at the target (except
+    // between the two renames, where only the exchange can promise that), a journal that the next start of the
+    // application settles (or, where named, the next install or "--recover"), no leftovers once a following
+    // install has run, and that install succeeding.
     void crashMatrix_data()
     {
-        QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("mode");
-        const QStringList relaunchSteps{"unpacked", "prepared", "waiting", "backingUp", "movedAside", "installing",
-                                        "movedIn", "awaitingHealth", "healthWait", "completed"};
-        for (const QString &step : relaunchSteps)
-            QTest::newRow(qPrintable(QStringLiteral("relaunch, ") + step)) << step << "relaunch";
-        const QStringList quitSteps{"unpacked", "prepared", "waiting", "backingUp", "movedAside", "installing", "movedIn"};
-        for (const QString &step : quitSteps)
-            QTest::newRow(qPrintable(QStringLiteral("quit, ") + step)) << step << "quit";
+        QTest::addColumn<QString>("crash");
+        QTest::addColumn<QString>("failWrite");
+        QTest::addColumn<bool>("exchange");
+        QTest::addColumn<QString>("settledBy"); // "start", "install" or "--recover"
+        const auto row = [](const QString &mode, const QString &crash, const QString &failWrite, bool exchange,
+                            const QString &settledBy) {
+            const QString what = crash.isEmpty() ? QStringLiteral("full disk at ") + failWrite : QStringLiteral("kill at ") + crash;
+            QTest::newRow(qPrintable(mode + (exchange ? QString() : QStringLiteral(", two renames")) + QStringLiteral(", ") + what))
+                << mode << crash << failWrite << exchange << settledBy;
+        };
+        const QString start = QStringLiteral("start");
+        for (const QString &mode : {QStringLiteral("relaunch"), QStringLiteral("quit")}) {
+            for (const char *step : {"unpacking", "unpacked", "between:prepared", "prepared", "waiting",
+                                        "between:backingUp", "backingUp", "between:installing"})
+                row(mode, QLatin1String(step), QString(), true, start);
+            // The journal says "installing" but nothing has moved: the previous version starts, and the next
+            // install settles it.
+            row(mode, QStringLiteral("installing"), QString(), true, QStringLiteral("install"));
+            for (const char *step : {"exchanged", "movedIn"})
+                row(mode, QLatin1String(step), QString(), true, start);
+        }
+        for (const char *step : {"between:awaitingHealth", "awaitingHealth", "healthWait", "between:completed", "completed"})
+            row(QStringLiteral("relaunch"), QLatin1String(step), QString(), true, start);
+        row(QStringLiteral("quit"), QStringLiteral("between:awaitingLaunch"), QString(), true, start);
+        // Without the exchange the target stands empty between the two renames; "--recover" restores it.
+        row(QStringLiteral("relaunch"), QStringLiteral("movedAside"), QString(), false, QStringLiteral("--recover"));
+        row(QStringLiteral("relaunch"), QStringLiteral("installingAside"), QString(), false, QStringLiteral("--recover"));
+        row(QStringLiteral("relaunch"), QStringLiteral("movedIn"), QString(), false, start);
+        for (const QString &file : {QStringLiteral("transaction.json"), QStringLiteral("result.json")}) {
+            for (const char *state : {"prepared", "backingUp", "installing", "awaitingHealth", "completed"})
+                row(QStringLiteral("relaunch"), QString(), file + QLatin1Char(':') + QLatin1String(state) + QStringLiteral(":1"), true, start);
+            row(QStringLiteral("quit"), QString(), file + QStringLiteral(":awaitingLaunch:1"), true, start);
+        }
     }
     void crashMatrix()
     {
-        QFETCH(QString, step);
         QFETCH(QString, mode);
+        QFETCH(QString, crash);
+        QFETCH(QString, failWrite);
+        QFETCH(bool, exchange);
+        QFETCH(QString, settledBy);
         const QString transaction = newTransaction();
-        QCOMPARE(crashAt(transaction, step, mode), -1);
+        QProcessEnvironment extra;
+        if (!crash.isEmpty())
+            extra.insert(QStringLiteral("ORVEX_UPDATE_TEST_CRASH_AT"), crash);
+        if (!failWrite.isEmpty())
+            extra.insert(QStringLiteral("ORVEX_UPDATE_TEST_FAIL_WRITE"), failWrite);
+        if (!exchange)
+            extra.insert(QStringLiteral("ORVEX_UPDATE_TEST_NO_EXCHANGE"), QStringLiteral("1"));
+        // To die while waiting, the program must find the application still running.
+        const QString afterReady = crash == QLatin1String("waiting") ? QStringLiteral("stay") : QStringLiteral("quit");
+        const int exitCode = install(transaction, startApplication(), mode, afterReady, extra);
+        if (!crash.isEmpty())
+            QCOMPARE(exitCode, -1);
         stopApplications();
         killApplicationsOf(m_target);
 
-        // (1) An intact bundle, old or new, at the target or at the journal's backup or stage path.
-        const QJsonObject journal = journalOf(transaction);
-        QStringList intact;
-        for (const QString &path : {m_target, journal.value(QStringLiteral("backup")).toString(),
-                                    journal.value(QStringLiteral("stage")).toString()}) {
-            if (!path.isEmpty() && !sealedBuild(path).isEmpty())
-                intact << sealedBuild(path);
-        }
-        QVERIFY2(!intact.isEmpty(), "no intact bundle left");
+        // (1) A complete application at the target.
+        const QString atTarget = sealedBuild(m_target);
+        if (settledBy != QLatin1String("--recover"))
+            QVERIFY2(!atTarget.isEmpty(), "no complete application at the target");
 
-        // (2) The next start of the application settles it, or "--recover" by hand when the target is empty.
-        QString settledBy;
-        if (QFileInfo::exists(m_target)) {
-            settledBy = QStringLiteral("next start");
-            startApplication();
-        } else {
-            settledBy = QStringLiteral("--recover");
-            QCOMPARE(run({QStringLiteral("--recover"), transaction}), 0);
-        }
+        // (2) Settled by the next start of the application (which starts the update program's completion or
+        // recovery itself), by "--recover", or by the next install.
         const QStringList finals{QStringLiteral("completed"), QStringLiteral("cancelled"), QStringLiteral("rolledBack")};
-        const bool beforePrepared = journal.isEmpty();
-        QVERIFY(waitFor([&] { return beforePrepared || finals.contains(state(resultFile())); }, 15000));
-        const QString settled = state(resultFile());
-        const QString expectedBuild = settled == QLatin1String("completed") ? QStringLiteral("210") : QStringLiteral("186");
-        QCOMPARE(sealedBuild(m_target), expectedBuild);
-
-        // (3) A following install succeeds.
+        const bool open = QFileInfo::exists(resultFile()) && !finals.contains(state(resultFile()));
+        QString settled = open ? QStringLiteral("open") : state(resultFile());
+        if (open && settledBy == QLatin1String("start")) {
+            startApplication();
+            QVERIFY2(waitFor([&] { return finals.contains(state(resultFile())); }, 15000),
+                     qPrintable(QStringLiteral("the next start left the journal ") + state(resultFile())));
+            settled = state(resultFile());
+            QVERIFY(waitFor([&] { return lockFree(); }, 15000));
+        } else if (open && settledBy == QLatin1String("--recover")) {
+            QCOMPARE(run({QStringLiteral("--recover"), transaction}), 0);
+            settled = state(resultFile());
+        }
         stopApplications();
         killApplicationsOf(m_target);
-        nextReleaseAfter(expectedBuild);
-        const QString next = newTransaction();
-        QCOMPARE(install(next, startApplication(), QStringLiteral("relaunch"), QStringLiteral("quit")), 0);
-        QCOMPARE(state(resultFile()), QStringLiteral("completed"));
-        QCOMPARE(sealedBuild(m_target), m_nextBuild);
+        const QString build = sealedBuild(m_target);
+        QVERIFY(!build.isEmpty());
+        if (settled == QLatin1String("completed"))
+            QCOMPARE(build, QStringLiteral("210"));
+        else if (settled != QLatin1String("open"))
+            QCOMPARE(build, QStringLiteral("186"));
 
-        m_matrix << QStringLiteral("| %1 | %2 | intact: %3 | settled by %4 | %5 | build %6 | next install ok |")
+        // (3) A following install succeeds, settles what is still open and removes every leftover.
+        nextReleaseAfter(build);
+        const QString next = newTransaction();
+        QCOMPARE(install(next, startApplication(), QStringLiteral("quit"), QStringLiteral("quit")), 0);
+        QCOMPARE(state(resultFile()), QStringLiteral("awaitingLaunch"));
+        QCOMPARE(sealedBuild(m_target), m_nextBuild);
+        if (QFileInfo::exists(transaction + QStringLiteral("/transaction.json")))
+            QVERIFY(finals.contains(state(transaction + QStringLiteral("/transaction.json"))));
+        const QString nextBackup = QStringLiteral(".orvex-backup-")
+            + macupdate::readJSON(resultFile())->value(QStringLiteral("id")).toString();
+        QCOMPARE(QDir(m_home + QStringLiteral("/Applications")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{nextBackup, QStringLiteral(".orvex-update.lock"), QStringLiteral("Orvex.app")}));
+        QCOMPARE(QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QFileInfo(next).fileName()});
+
+        m_matrix << QStringLiteral("| %1 | %2 | %3 | at target: %4 | settled by %5: %6 | next install ok |")
                         .arg(mode, -8)
-                        .arg(step, -14)
-                        .arg(intact.join(QLatin1Char('+')), -7)
-                        .arg(settledBy, -10)
-                        .arg(settled, -10)
-                        .arg(expectedBuild);
+                        .arg(exchange ? QStringLiteral("exchange") : QStringLiteral("renames "))
+                        .arg(crash.isEmpty() ? QStringLiteral("ENOSPC ") + failWrite : QStringLiteral("kill ") + crash, -36)
+                        .arg(atTarget.isEmpty() ? QStringLiteral("none") : atTarget)
+                        .arg(open ? settledBy : QStringLiteral("-"), -9)
+                        .arg(open ? settled : QStringLiteral("nothing open"));
+    }
+
+    // "--recover" killed at each of its own steps leaves a complete application or an empty target with the
+    // backup intact, and running it again finishes.
+    void recoverInterrupted_data()
+    {
+        QTest::addColumn<QString>("installCrash");
+        QTest::addColumn<QString>("recoverCrash");
+        QTest::addColumn<bool>("exchange");
+        QTest::newRow("after the exchange, at its move aside") << "movedIn" << "recoverExchanged" << true;
+        QTest::newRow("old bundle still at the stage path") << "exchanged" << "recoverExchanged" << true;
+        QTest::newRow("two renames, at its first move") << "movedIn" << "recoverAside" << false;
+        QTest::newRow("two renames, restored, journal unwritten") << "movedIn" << "recoverRestored" << false;
+        QTest::newRow("empty target, restored, journal unwritten") << "installingAside" << "recoverRestored" << false;
+    }
+    void recoverInterrupted()
+    {
+        QFETCH(QString, installCrash);
+        QFETCH(QString, recoverCrash);
+        QFETCH(bool, exchange);
+        QProcessEnvironment extra;
+        if (!exchange)
+            extra.insert(QStringLiteral("ORVEX_UPDATE_TEST_NO_EXCHANGE"), QStringLiteral("1"));
+        const QString transaction = newTransaction();
+        extra.insert(QStringLiteral("ORVEX_UPDATE_TEST_CRASH_AT"), installCrash);
+        QCOMPARE(install(transaction, startApplication(), QStringLiteral("quit"), QStringLiteral("quit"), extra), -1);
+        stopApplications();
+        extra.insert(QStringLiteral("ORVEX_UPDATE_TEST_CRASH_AT"), recoverCrash);
+        QCOMPARE(run({QStringLiteral("--recover"), transaction}, extra), -1);
+        extra.remove(QStringLiteral("ORVEX_UPDATE_TEST_CRASH_AT"));
+        if (exchange)
+            QVERIFY(!sealedBuild(m_target).isEmpty());
+        QCOMPARE(run({QStringLiteral("--recover"), transaction}, extra), 0);
+        QVERIFY(finals().contains(state(resultFile())));
+        QCOMPARE(sealedBuild(m_target), QStringLiteral("186"));
     }
 };
 

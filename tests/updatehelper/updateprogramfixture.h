@@ -188,19 +188,36 @@ protected:
         helper.setProcessEnvironment(environment);
         helper.start(kHelper, installArguments(transaction, pid, mode));
         const QDir dir(transaction);
-        waitFor([&] {
-            return helper.state() == QProcess::NotRunning || dir.exists(QStringLiteral("ready"))
-                || dir.exists(QStringLiteral("failed"));
-        }, 60000);
+        // Waiting on the process itself notices its end at once; its state() changes only through events,
+        // which this loop does not process.
+        QElapsedTimer timer;
+        timer.start();
+        bool finished = false;
+        while (!dir.exists(QStringLiteral("ready")) && !dir.exists(QStringLiteral("failed"))
+               && !(finished = helper.waitForFinished(25)) && timer.elapsed() < 60000) {
+        }
         if (dir.exists(QStringLiteral("ready"))) {
             if (afterReady == QLatin1String("cancel"))
                 writeAll(dir.filePath(QStringLiteral("cancel")), QByteArray());
             else if (afterReady == QLatin1String("quit"))
                 stopApplications();
         }
-        if (!helper.waitForFinished(120000) || helper.exitStatus() != QProcess::NormalExit)
+        if ((!finished && !helper.waitForFinished(120000)) || helper.exitStatus() != QProcess::NormalExit)
             return -1;
         return helper.exitCode();
+    }
+
+    // True while no update program holds the lock beside the target (one that settled a journal may still be
+    // removing what it left).
+    bool lockFree() const
+    {
+        const int fd = ::open(QFile::encodeName(QFileInfo(m_target).path() + QStringLiteral("/.orvex-update.lock")).constData(),
+                              O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return true;
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        ::close(fd);
+        return free;
     }
 
     QString failure(const QString &transaction) const
