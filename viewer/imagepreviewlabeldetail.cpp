@@ -167,7 +167,7 @@ void ImagePreviewLabel::requestDownscale()
 void ImagePreviewLabel::paintDetail(QPainter &painter, double widgetPerImagePixel, double dpr)
 {
     const double d = widgetPerImagePixel * dpr;
-    if (d <= canvas_detail::kDetailThreshold || m_detailSourceSize.isEmpty())
+    if (d <= canvas_detail::kDetailThreshold || m_detailSourcePath.isEmpty() || m_detailSourceSize.isEmpty())
         return;
 
     bool invertible = false;
@@ -190,8 +190,13 @@ void ImagePreviewLabel::paintDetail(QPainter &painter, double widgetPerImagePixe
         cancel(m_detailCancel); // the running job's result would be refused anyway
         m_detailWanted = region;
         m_detailWantedTarget = target;
-        if (region != m_detailRequested || target != m_detailRequestedTarget)
-            m_detailTimer->start(kDetailDebounceMs);
+        if (region != m_detailRequested || target != m_detailRequestedTarget) {
+            // A view that changes after a pause (a key to 1:1, a double click) is decoded at once; the changes
+            // of a running gesture (wheel steps, a pinch) wait until the view has been still for a moment.
+            const bool burst = m_detailChangeClock.isValid() && m_detailChangeClock.elapsed() < kDetailDebounceMs;
+            m_detailTimer->start(burst ? kDetailDebounceMs : 0);
+        }
+        m_detailChangeClock.start();
     }
     if (!usable)
         return;
@@ -234,6 +239,11 @@ void ImagePreviewLabel::setHighResolutionSource(const QString &path, const QSize
 bool ImagePreviewLabel::isDetailScheduled() const
 {
     return m_detailTimer && m_detailTimer->isActive();
+}
+
+int ImagePreviewLabel::detailDelay() const
+{
+    return isDetailScheduled() ? m_detailTimer->interval() : -1;
 }
 
 void ImagePreviewLabel::setRegionDecoder(RegionDecoder decoder)

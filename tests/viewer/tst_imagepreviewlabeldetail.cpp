@@ -431,17 +431,25 @@ void TestImagePreviewLabelDetail::detailDecodedAndPainted()
 
 void TestImagePreviewLabelDetail::detailDebounce()
 {
+    // The first change of the view after a pause (a key to 1:1) is decoded at once; the changes of a gesture
+    // that follow it close together wait until the view has been still for the debounce, then decode once.
     DetailCanvas canvas;
     double scale = 2.0;
+    canvas.zoom(scale);
+    QVERIFY(canvas.label.isDetailScheduled());
+    QCOMPARE(canvas.label.detailDelay(), 0);
     for (int i = 0; i < 6; ++i) {
         scale *= 1.15;
         canvas.zoom(scale);
         QVERIFY(canvas.label.isDetailScheduled());
+        QCOMPARE(canvas.label.detailDelay(), 120);
         QTest::qWait(10);
-        QCOMPARE(canvas.fake.count(), 0);
+        QVERIFY(canvas.fake.count() <= 1);
     }
+    const QRect last = canvas.label.detailWanted();
     QVERIFY(canvas.waitForDetail());
-    QCOMPARE(canvas.fake.count(), 1);
+    QCOMPARE(canvas.label.detailRect(), last);
+    QVERIFY(canvas.fake.count() <= 2);
 }
 
 void TestImagePreviewLabelDetail::detailReusedWhileItCovers()
