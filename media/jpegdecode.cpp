@@ -60,10 +60,56 @@ void emitMessage(j_common_ptr info, int level)
 
 void outputMessage(j_common_ptr) {}
 
+// The file is read in chunks into one small buffer: reading a whole photo into memory first would fault in
+// pages for every byte of it, which costs more than the reads.
+constexpr qint64 kReadChunk = 256 * 1024;
+
+struct FileSource {
+    jpeg_source_mgr base;
+    QFile *file;
+    JOCTET *buffer;
+};
+
+void initSource(j_decompress_ptr) {}
+
+boolean fillInputBuffer(j_decompress_ptr info)
+{
+    auto *source = reinterpret_cast<FileSource *>(info->src);
+    qint64 got = source->file->read(reinterpret_cast<char *>(source->buffer), kReadChunk);
+    if (got <= 0) {
+        // The data ends inside the picture: an end marker lets libjpeg finish with grey rows, and the warning
+        // tells the caller the file is cut off.
+        info->err->msg_code = JWRN_JPEG_EOF;
+        (*info->err->emit_message)(reinterpret_cast<j_common_ptr>(info), -1);
+        source->buffer[0] = 0xff;
+        source->buffer[1] = JPEG_EOI;
+        got = 2;
+    }
+    source->base.next_input_byte = source->buffer;
+    source->base.bytes_in_buffer = size_t(got);
+    return TRUE;
+}
+
+void skipInputData(j_decompress_ptr info, long count)
+{
+    auto *source = reinterpret_cast<FileSource *>(info->src);
+    if (count <= 0)
+        return;
+    while (count > long(source->base.bytes_in_buffer)) {
+        count -= long(source->base.bytes_in_buffer);
+        fillInputBuffer(info);
+    }
+    source->base.next_input_byte += count;
+    source->base.bytes_in_buffer -= size_t(count);
+}
+
+void termSource(j_decompress_ptr) {}
+
 // Everything the decode writes lives here, behind a pointer, so that nothing of it sits in a register when
 // libjpeg jumps back on an error.
 struct State {
-    QByteArray data;
+    QFile file;
+    QByteArray buffer;
     Request request;
     CancelFlag cancel;
     bool headerOnly = false;
@@ -108,8 +154,17 @@ void run(State *state)
         return;
     }
 
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(state->data.constData()),
-                 static_cast<unsigned long>(state->data.size()));
+    FileSource source;
+    source.base.init_source = initSource;
+    source.base.fill_input_buffer = fillInputBuffer;
+    source.base.skip_input_data = skipInputData;
+    source.base.resync_to_restart = jpeg_resync_to_restart;
+    source.base.term_source = termSource;
+    source.base.next_input_byte = nullptr;
+    source.base.bytes_in_buffer = 0;
+    source.file = &state->file;
+    source.buffer = reinterpret_cast<JOCTET *>(state->buffer.data());
+    info.src = &source.base;
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
     jpeg_save_markers(&info, JPEG_APP0 + 2, 0xffff);
     jpeg_read_header(&info, TRUE);
@@ -219,21 +274,21 @@ void run(State *state)
         state->result.truncated = true;
     }
     if (int(cropLeft) != left || int(cropWidth) != right - left)
-        state->result.image = state->result.image.copy(left - int(cropLeft), 0, right - left, rows);
+        state->result.image = pixel_buffers::view(state->result.image, QRect(left - int(cropLeft), 0, right - left, rows));
 }
 
-bool readFile(const QString &path, QByteArray *data, QString *error)
+bool openFile(State *state, const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+    state->file.setFileName(path);
+    if (!state->file.open(QIODevice::ReadOnly)) {
+        *error = state->file.errorString();
         return false;
     }
-    *data = file.readAll();
-    if (data->isEmpty()) {
-        *error = QStringLiteral("Empty JPEG file");
+    if (!isJpeg(state->file.peek(3))) {
+        *error = QStringLiteral("Not a JPEG file");
         return false;
     }
+    state->buffer.resize(int(kReadChunk));
     return true;
 }
 
@@ -338,12 +393,8 @@ QRect storedRect(const QRect &shownRect, const QSize &stored, int orientation)
 Header readHeader(const QString &path)
 {
     State state;
-    if (!readFile(path, &state.data, &state.result.header.error))
+    if (!openFile(&state, path, &state.result.header.error))
         return state.result.header;
-    if (!isJpeg(state.data)) {
-        state.result.header.error = QStringLiteral("Not a JPEG file");
-        return state.result.header;
-    }
     state.headerOnly = true;
     run(&state);
     Header header = state.result.header;
@@ -359,12 +410,8 @@ Result decode(const QString &path, const Request &request, const CancelFlag &can
         state.result.cancelled = true;
         return state.result;
     }
-    if (!readFile(path, &state.data, &state.result.error))
+    if (!openFile(&state, path, &state.result.error))
         return state.result;
-    if (!isJpeg(state.data)) {
-        state.result.error = QStringLiteral("Not a JPEG file");
-        return state.result;
-    }
     state.request = request;
     state.cancel = cancel;
     run(&state);

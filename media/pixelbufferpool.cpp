@@ -1,5 +1,6 @@
 #include "media/pixelbufferpool.h"
 
+#include <QColorSpace>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -97,6 +98,22 @@ QImage allocate(const QSize &size, QImage::Format format)
     if (image.isNull())
         giveBack(info);
     return image;
+}
+
+QImage view(const QImage &image, const QRect &rect)
+{
+    const QRect part = rect.intersected(image.rect());
+    if (part.isEmpty() || image.depth() != 32)
+        return QImage();
+    if (part == image.rect())
+        return image;
+    auto *owner = new QImage(image);
+    // constBits: the part must not detach the whole image it lives in.
+    uchar *first = const_cast<uchar *>(owner->constBits()) + part.y() * owner->bytesPerLine() + part.x() * 4;
+    QImage result(first, part.width(), part.height(), int(owner->bytesPerLine()), owner->format(),
+                  [](void *info) { delete static_cast<QImage *>(info); }, owner);
+    result.setColorSpace(image.colorSpace());
+    return result;
 }
 
 qint64 pooledBytes()
