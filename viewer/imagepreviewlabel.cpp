@@ -139,6 +139,8 @@ void ImagePreviewLabel::dropDetailSource()
     m_detailTarget = 0;
     m_detailWantedTarget = 0;
     m_detailRequestedTarget = 0;
+    m_detailNarrow = false;
+    m_detailWantedNarrow = false;
     if (m_detailTimer)
         m_detailTimer->stop();
 }

@@ -230,7 +230,7 @@ private:
     void paintBitmap(QPainter &painter, double devicePerImagePixel);
     void paintDetail(QPainter &painter, double widgetPerImagePixel, double dpr);
     void paintTextOverlays(QPainter &painter);
-    void detailJobFinished(quint64 generation, const QRect &region, int target, const CancelFlag &token,
+    void detailJobFinished(quint64 generation, const QRect &region, int target, bool narrow, const CancelFlag &token,
                            const QImage &result);
 
     QPointer<ImageSlideOverlay> m_slideOverlay;
@@ -245,6 +245,8 @@ private:
     int m_detailTarget = 0;
     int m_detailWantedTarget = 0;
     int m_detailRequestedTarget = 0;
+    bool m_detailNarrow = false;        // the detail shown is the visible part alone; its surroundings follow
+    bool m_detailWantedNarrow = false;
     quint64 m_detailGeneration = 0;
     CancelFlag m_detailCancel;
     bool m_detailRunning = false;
