@@ -164,7 +164,8 @@ void MainWindow::startImageDecode()
         applyLoadedImage(record);
     });
     watcher->setFuture(QtConcurrent::run(imageDecodePool(), [path, token] {
-        return loadViewerImage(path, kShownImageMaxDimension, kShownImageByteBudget, true, token);
+        return loadViewerImage(path, kShownImageMaxDimension, kShownImageByteBudget, true, token,
+                               DecodePurpose::Display);
     }));
 }
 

@@ -34,7 +34,7 @@ LoadedImage prefetchNeighbour(const QString &path, const CancelFlag &cancel)
         if (reader.supportsAnimation() || size.width() < 0 || size.height() < 0)
             return LoadedImage();
     }
-    return loadViewerImage(path, kNeighbourMaxDimension, kNeighbourByteBudget, false, cancel);
+    return loadViewerImage(path, kNeighbourMaxDimension, kNeighbourByteBudget, false, cancel, DecodePurpose::Display);
 }
 
 } // namespace

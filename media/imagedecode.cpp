@@ -92,7 +92,7 @@ LoadedImage loadSvgImage(const QString &path, int maxDimension, qint64 byteBudge
 }
 
 LoadedImage loadLivpImage(const QString &path, int maxDimension, qint64 byteBudget, bool allowPixelCache,
-                          const CancelFlag &cancel)
+                          const CancelFlag &cancel, DecodePurpose purpose)
 {
     LoadedImage result;
     const LivpArchive archive = readLivpArchive(path, cancel, &result.error);
@@ -108,7 +108,7 @@ LoadedImage loadLivpImage(const QString &path, int maxDimension, qint64 byteBudg
     if (!extractLivpEntry(path, archive, archive.photo, coverPath, cancel, &result.error))
         return result;
 
-    result = loadViewerImage(coverPath, maxDimension, byteBudget, allowPixelCache, cancel);
+    result = loadViewerImage(coverPath, maxDimension, byteBudget, allowPixelCache, cancel, purpose);
     if (!result.image.isNull())
         result.motion = probeLivpMotionPhoto(path, archive, coverPath, cancel);
 
@@ -137,14 +137,26 @@ QSize storedSizeWithinBox(const jpeg_decode::Header &header, int maxDimension)
 
 // JPEGs through libjpeg-turbo. `handled` is false when the decoder could not read the file at all, so that
 // Qt's reader gets its turn (and gives its own error text for a broken file).
-LoadedImage loadJpegImage(const QString &path, int maxDimension, const CancelFlag &cancel, bool *handled)
+LoadedImage loadJpegImage(const QString &path, int maxDimension, qint64 byteBudget, DecodePurpose purpose,
+                          const CancelFlag &cancel, bool *handled)
 {
     LoadedImage result;
     *handled = true;
     result.motion = probeMotionPhoto(path, cancel);
+    bool whole = false;
+    QSize box;
     jpeg_decode::Request request;
-    request.plan = [maxDimension](const jpeg_decode::Header &header, jpeg_decode::Request &wanted) {
-        wanted.minimumSize = storedSizeWithinBox(header, maxDimension);
+    request.plan = [&](const jpeg_decode::Header &header, jpeg_decode::Request &wanted) {
+        const QSize shown = header.shownSize();
+        const bool larger = qMax(shown.width(), shown.height()) > maxDimension;
+        box = larger ? decode_geometry::fitSquare(shown, maxDimension) : shown;
+        if (purpose == DecodePurpose::Display) {
+            wanted.minimumSize = storedSizeWithinBox(header, maxDimension);
+            return true;
+        }
+        // Within the budget the whole picture; beyond it the smallest eighth that covers the box.
+        whole = byteBudget >= qint64(shown.width()) * shown.height() * 4 || !larger;
+        wanted.minimumSize = whole ? header.storedSize : (header.orientation >= 5 ? box.transposed() : box);
         return true;
     };
     jpeg_decode::Result decoded = jpeg_decode::decode(path, request, cancel);
@@ -155,13 +167,14 @@ LoadedImage loadJpegImage(const QString &path, int maxDimension, const CancelFla
         return LoadedImage();
     }
     result.sourceSize = decoded.header.shownSize();
-    result.downscaled = decoded.scaleEighths < 8;
     QImage image = std::move(decoded.image);
-    // A box smaller than an eighth of the picture (a tiny thumbnail) is met by a smooth scale of that eighth.
-    if (qMax(image.width(), image.height()) > maxDimension)
-        image = image.scaled(decode_geometry::fitSquare(image.size(), maxDimension), Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
+    // Beyond the box (a tiny thumbnail box, or a reduced read for the pixels): a smooth scale to fit it.
+    if (!whole && image.size() != box && qMax(image.width(), image.height()) > maxDimension)
+        image = image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    result.downscaled = image.size() != result.sourceSize;
     result.image = viewerSrgbImage(std::move(image));
+    if (whole && qMax(result.image.width(), result.image.height()) > maxDimension)
+        result.scalingSource = result.image.scaled(maxDimension, maxDimension, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (decoded.truncated) {
         // Shown like a cut-off PNG: the rows that arrived, marked incomplete.
         result.partial = true;
@@ -171,7 +184,7 @@ LoadedImage loadJpegImage(const QString &path, int maxDimension, const CancelFla
 }
 
 LoadedImage loadReaderImage(const QString &path, int maxDimension, qint64 byteBudget, bool allowPixelCache,
-                            const CancelFlag &cancel)
+                            const CancelFlag &cancel, DecodePurpose purpose)
 {
     LoadedImage result;
     QImageReader reader(path, QByteArray());
@@ -180,7 +193,7 @@ LoadedImage loadReaderImage(const QString &path, int maxDimension, qint64 byteBu
     const QByteArray format = reader.format();
     if (format == "jpeg") {
         bool handled = false;
-        LoadedImage jpeg = loadJpegImage(path, maxDimension, cancel, &handled);
+        LoadedImage jpeg = loadJpegImage(path, maxDimension, byteBudget, purpose, cancel, &handled);
         if (handled)
             return jpeg;
     }
@@ -313,13 +326,13 @@ bool isNativeImageFile(const QString &path)
 }
 
 LoadedImage loadViewerImage(const QString &path, int maxDimension, qint64 byteBudget, bool allowPixelCache,
-                            const CancelFlag &cancel)
+                            const CancelFlag &cancel, DecodePurpose purpose)
 {
     if (isCancelled(cancel))
         return LoadedImage();
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.compare(QLatin1String("livp"), Qt::CaseInsensitive) == 0)
-        return loadLivpImage(path, maxDimension, byteBudget, allowPixelCache, cancel);
+        return loadLivpImage(path, maxDimension, byteBudget, allowPixelCache, cancel, purpose);
 
     if (isNativeImageFile(path) && startsWithFtyp(path)) {
         LoadedImage result = loadHeifImage(path, maxDimension, byteBudget, cancel);
@@ -331,7 +344,7 @@ LoadedImage loadViewerImage(const QString &path, int maxDimension, qint64 byteBu
     const int clamped = decode_geometry::clampDimension(maxDimension);
     if (suffix.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0)
         return loadSvgImage(path, clamped, byteBudget);
-    return loadReaderImage(path, clamped, byteBudget, allowPixelCache, cancel);
+    return loadReaderImage(path, clamped, byteBudget, allowPixelCache, cancel, purpose);
 }
 
 LoadedImage loadReducedJpeg(const QString &path, const QSize &area, const CancelFlag &cancel)

@@ -5,6 +5,7 @@
 // against other viewers); run it beside a build to see the loaded case.
 //
 //   bench_stepping [--work DIR] [--count N] [--interval MS] [--size WxH] [--hold N]
+//   bench_stepping --actual FILE [--runs N]   1:1 of a large JPEG: from the key to the sharp detail on the canvas
 //     --interval  time between presses (default 300); --hold N adds N presses 50 ms apart at the end (a held
 //                 key) and reports how the window lands.
 //
@@ -85,6 +86,39 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    if (args.size() >= 2 && args.first() == QLatin1String("--actual")) {
+        const int runs = args.size() >= 4 && args.at(2) == QLatin1String("--runs") ? qMax(1, args.at(3).toInt()) : 5;
+        QVector<double> times;
+        for (int run = 0; run < runs; ++run) {
+            MainWindow window;
+            window.resize(1920, 1080);
+            window.show();
+            window.openImageFile(args.at(1), false);
+            ImagePreviewLabel *canvas = window.canvas();
+            while (window.currentImage().isNull() || window.isImageDecodeRunning())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QElapsedTimer settle;
+            settle.start();
+            while (settle.elapsed() < 500)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QElapsedTimer clock;
+            clock.start();
+            canvas->actualSize();
+            canvas->repaint();
+            // Sharp: a detail decoded at full resolution covers the view.
+            while (clock.elapsed() < 20000
+                   && (canvas->detailImage().isNull() || canvas->detailImage().width() < canvas->detailRect().width()))
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            times << double(clock.elapsed());
+            window.close();
+        }
+        double load[3] = {0, 0, 0};
+        getloadavg(load, 3);
+        out() << "bench_stepping --actual: key to sharp 1:1 detail, median " << percentile(times, 0.5) << " ms, min "
+              << *std::min_element(times.begin(), times.end()) << " ms over " << runs << " runs; load " << load[0]
+              << Qt::endl;
+        return 0;
+    }
     int count = 40;
     int interval = 300;
     int hold = 0;

@@ -161,9 +161,8 @@ private slots:
                                                             << QSize(100, 66) << QSize();
         QTest::newRow("PNG over budget streams without cache") << "png" << qint64(1000) << 100 << false << int(Streamed)
                                                                << QSize(100, 66) << QSize();
-        // A JPEG is reduced in the decoder, to the largest eighth of its size that fits the box.
         QTest::newRow("JPEG over budget is read scaled") << "jpeg" << qint64(1000) << 100 << true << int(ScaledRead)
-                                                         << QSize(75, 50) << QSize();
+                                                         << QSize(100, 66) << QSize();
         QTest::newRow("JPEG over budget inside the box") << "jpeg" << qint64(1000) << 4096 << true << int(FullRead)
                                                          << QSize(300, 200) << QSize();
         QTest::newRow("maximum clamped to 4096") << "jpeg" << qint64(1000) << 100000 << true << int(FullRead)
@@ -255,12 +254,23 @@ private slots:
         QVERIFY(region.image.isNull());
     }
 
-    void largeJpegIsReducedInTheDecoder()
+    void keepsFullDecodeWithScalingSource()
     {
-        // Within the budget but larger than the box: no full-size decode and no smooth downscale after it, but
-        // the largest eighth of the picture that fits the box, straight from the decoder.
         const QString file = saveImage(QStringLiteral("6000x4000.jpg"), testPicture(6000, 4000), "jpeg", 80);
         const LoadedImage result = loadViewerImage(file, 4096, 96ll << 20, true, CancelFlag());
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.image.size(), QSize(6000, 4000));
+        QCOMPARE(result.scalingSource.size(), QSize(4096, 2730));
+        QCOMPARE(result.sourceSize, QSize(6000, 4000));
+        QVERIFY(!result.downscaled);
+    }
+
+    void largeJpegForDisplayIsReducedInTheDecoder()
+    {
+        // For display, within the budget but larger than the box: no full-size decode and no smooth downscale
+        // after it, but the largest eighth of the picture that fits the box, straight from the decoder.
+        const QString file = saveImage(QStringLiteral("6000x4000.jpg"), testPicture(6000, 4000), "jpeg", 80);
+        const LoadedImage result = loadViewerImage(file, 4096, 96ll << 20, true, CancelFlag(), DecodePurpose::Display);
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
         QCOMPARE(result.image.size(), QSize(3750, 2500));
         QVERIFY(result.scalingSource.isNull());
@@ -268,6 +278,16 @@ private slots:
         QVERIFY(result.downscaled);
         QCOMPARE(result.image.format(), QImage::Format_RGB32);
         QCOMPARE(result.image.colorSpace(), QColorSpace(QColorSpace::SRgb));
+
+        // A box smaller than an eighth: that eighth, smoothly scaled to fit.
+        const LoadedImage tiny = loadViewerImage(file, 100, 96ll << 20, true, CancelFlag(), DecodePurpose::Display);
+        QCOMPARE(tiny.image.size(), QSize(100, 66));
+        QVERIFY(tiny.downscaled);
+        // Inside the box: the whole picture.
+        const QString small = saveImage(QStringLiteral("300x200.jpg"), testPicture(300, 200), "jpeg", 80);
+        const LoadedImage whole = loadViewerImage(small, 4096, 96ll << 20, true, CancelFlag(), DecodePurpose::Display);
+        QCOMPARE(whole.image.size(), QSize(300, 200));
+        QVERIFY(!whole.downscaled);
     }
 
     void exifOrientation_data()
@@ -818,7 +838,7 @@ private slots:
         QVERIFY(runTool(QStringLiteral("/usr/bin/vips"), {QStringLiteral("black"), file, QStringLiteral("20000"), QStringLiteral("20000")}));
         const LoadedImage result = loadViewerImage(file, 4096, 96ll << 20, true, CancelFlag());
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
-        QCOMPARE(result.image.size(), QSize(2500, 2500)); // an eighth: a quarter would not fit the box
+        QCOMPARE(result.image.size(), QSize(4096, 4096));
         QCOMPARE(result.sourceSize, QSize(20000, 20000));
         QVERIFY(result.downscaled);
         QVERIFY(!result.pixelCache);
