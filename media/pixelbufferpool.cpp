@@ -31,8 +31,9 @@ struct Pool {
 
 Pool &pool()
 {
-    static Pool instance;
-    return instance;
+    // Never destroyed: images may let go of their buffers while other statics are torn down at exit.
+    static Pool *instance = new Pool;
+    return *instance;
 }
 
 void giveBack(void *info)
