@@ -6,6 +6,8 @@ find_package(PNG REQUIRED)
 find_package(Threads REQUIRED)
 
 pkg_check_modules(LIBHEIF REQUIRED IMPORTED_TARGET libheif>=1.19)
+# libjpeg-turbo: decoding straight into 32-bit pixels, reduced in the IDCT and cropped to a region.
+pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg>=2.0)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 find_package(OpenSSL 3 REQUIRED)

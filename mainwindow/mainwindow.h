@@ -278,6 +278,8 @@ public:
     // The cache, the fetch-ahead chain and the swipe job as they stand, for tests.
     const QCache<QString, ImagePreviewCache::Entry> &previewCache() const { return m_previewCache; }
     bool isPrefetchRunning() const { return m_prefetchRunning; }
+    // Opens that took over the prefetch of the very file they opened, instead of decoding it again.
+    int prefetchAdoptionCount() const { return m_prefetchAdoptions; }
     bool isSlideNeighborRunning() const { return m_slideNeighborRunning; }
     int navigationDirection() const { return m_navigationDirection; }
     // Told the path of every neighbour handed to a prefetch.
@@ -350,7 +352,7 @@ private:
 
     // Showing an image (mainwindowopen.cpp).
     void startImageDecode();
-    void startReducedDecode(const QString &path, quint64 generation, const QString &version, const CancelFlag &token);
+    void startReducedDecode();
     void dropShownMediumState();
     void applyLoadedImage(const LoadedImage &record);
 
@@ -587,6 +589,15 @@ private:
     bool m_prefetchRunning = false;
     QTimer *m_prefetchTimer = nullptr;
     int m_navigationDirection = 1;
+    // The file the prefetch in flight decodes, and the open generation that took it over as its shown decode.
+    QString m_prefetchPath;
+    quint64 m_adoptedPrefetchGeneration = 0;
+    int m_prefetchAdoptions = 0;
+    // The reduced first look: one at a time per window, shown while the current file has no image yet.
+    bool m_reducedDecodeRunning = false;
+    CancelFlag m_reducedCancel;
+    quint64 m_reducedRequestedGeneration = 0;
+    quint64 m_reducedShownGeneration = 0;
     CancelFlag m_slideNeighborCancel;
     std::function<void(const QString &)> m_prefetchObserver;
     bool m_slideNeighborRunning = false;

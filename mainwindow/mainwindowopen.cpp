@@ -74,16 +74,32 @@ bool MainWindow::openImageFile(const QString &path, bool refresh)
     if (m_directoryMonitor)
         m_directoryMonitor->watch(m_currentDirectory, m_currentPath);
 
+    // A prefetch that is decoding this very file is taken over as its shown decode, not cancelled and begun
+    // again: stepping onto a neighbour a moment before its prefetch ends is the common case.
+    const bool adopt = cached.image.isNull() && m_prefetchRunning && m_prefetchPath == absolute
+        && !isCancelled(m_prefetchCancel);
     cancel(m_decodeCancel);
-    cancel(m_prefetchCancel);
+    if (!adopt)
+        cancel(m_prefetchCancel);
     ++m_openGeneration;
+    if (adopt) {
+        m_adoptedPrefetchGeneration = m_openGeneration;
+        ++m_prefetchAdoptions;
+    }
     m_prefetchAttempted.clear();
     ++m_ocrGeneration;
     m_ocrFuture.cancel();
 
     m_currentImage = QImage();
-    if (m_imageViewer)
-        m_imageViewer->setImage(m_currentImage);
+    ImagePreviewLabel *label = canvas();
+    if (cached.image.isNull()) {
+        // The previous picture stays up until the new one is there: an empty canvas between two photos reads
+        // as a flash. Only a canvas without a picture (or with an error card) is cleared.
+        if (label && label->hasImage())
+            label->holdImageUntilNextSet();
+        else if (m_imageViewer)
+            m_imageViewer->setImage(m_currentImage);
+    }
     if (m_thumbnailList)
         m_thumbnailList->setCurrentFile(m_currentPath);
     clearOcrText();
@@ -91,9 +107,12 @@ bool MainWindow::openImageFile(const QString &path, bool refresh)
     updateUiState(QString());
 
     if (cached.image.isNull()) {
-        if (ImagePreviewLabel *label = canvas())
+        if (label)
             label->setImageLoading(true);
-        startImageDecode();
+        if (!adopt) {
+            startImageDecode();
+            startReducedDecode();
+        }
     } else {
         applyLoadedImage(cached);
     }
@@ -105,6 +124,9 @@ void MainWindow::startImageDecode()
     // One decode per window: a decode that is running finds itself stale when it returns and starts the
     // decode of whatever is current then.
     if (m_closed || m_imageDecodeRunning || isVideoMode() || m_currentPath.isEmpty() || !m_currentImage.isNull())
+        return;
+    // The prefetch in flight decodes the current file already; its result is shown when it comes.
+    if (m_prefetchRunning && m_adoptedPrefetchGeneration == m_openGeneration)
         return;
 
     m_imageDecodeRunning = true;
@@ -142,35 +164,54 @@ void MainWindow::startImageDecode()
         applyLoadedImage(record);
     });
     watcher->setFuture(QtConcurrent::run(imageDecodePool(), [path, token] {
-        return loadViewerImage(path, kShownImageMaxDimension, kShownImageByteBudget, true, token);
+        return loadViewerImage(path, kShownImageMaxDimension, kShownImageByteBudget, true, token,
+                               DecodePurpose::Display);
     }));
-    startReducedDecode(path, generation, version, token);
 }
 
 // A large JPEG takes a while to decode in full. Beside that decode, libjpeg decodes it at the smallest
 // eighth of its size that still fills the canvas, and the canvas shows that until the full record arrives.
 // The reduced image stays on the canvas only: it is not the current image, is never cached, recognised or
-// edited, and it is dropped unless its own decode is still the one in flight.
-void MainWindow::startReducedDecode(const QString &path, quint64 generation, const QString &version,
-                                    const CancelFlag &token)
+// edited. One runs at a time per window and a step does not cancel it: while the user holds an arrow key, the
+// first looks that finish are the photos shown along the way, each newer than the one before, and the next
+// one starts for whatever file is current then. Once the current file's own record is shown, none is.
+void MainWindow::startReducedDecode()
 {
+    if (m_reducedDecodeRunning || m_closed || isVideoMode() || m_currentPath.isEmpty() || !m_currentImage.isNull()
+        || m_reducedRequestedGeneration == m_openGeneration)
+        return;
     const ImagePreviewLabel *label = canvas();
     // Before the first layout the canvas has no size of its own yet; the window bounds it.
     const QSize logical = label && label->isVisible() ? label->size() : size();
     const QSize area = logical * devicePixelRatioF();
+    const QString path = m_currentPath;
+    const quint64 generation = m_openGeneration;
+    const QString version = album_files::mediaFileVersion(path);
+    const CancelFlag token = makeCancelFlag();
+    m_reducedCancel = token;
+    m_reducedDecodeRunning = true;
+    m_reducedRequestedGeneration = generation;
 
     auto *watcher = new QFutureWatcher<LoadedImage>(this);
     connect(watcher, &QFutureWatcher<LoadedImage>::finished, this, [this, watcher, path, generation, version, token] {
         const LoadedImage record = watcher->result();
         watcher->deleteLater();
-        if (record.image.isNull() || m_closed || !m_imageDecodeRunning || !m_currentImage.isNull()
-            || generation != m_openGeneration || path != m_currentPath || isVideoMode() || isCancelled(token)
-            || album_files::mediaFileVersion(path) != version)
+        m_reducedDecodeRunning = false;
+        if (m_closed || isVideoMode())
             return;
-        if (m_imageViewer)
-            m_imageViewer->setImage(record.image);
-        if (ImagePreviewLabel *shown = canvas())
-            shown->setActualSizeScale(record.sourceSize.width());
+        if (!record.image.isNull() && !isCancelled(token) && m_currentImage.isNull() && !m_imageLoadFailure
+            && generation > m_reducedShownGeneration && album_files::mediaFileVersion(path) == version) {
+            m_reducedShownGeneration = generation;
+            if (m_imageViewer)
+                m_imageViewer->setImage(record.image);
+            if (ImagePreviewLabel *shown = canvas()) {
+                shown->setActualSizeScale(record.sourceSize.width());
+                // A photo passed on the way: the file now current is still loading.
+                if (generation != m_openGeneration)
+                    shown->setImageLoading(true);
+            }
+        }
+        startReducedDecode();
     });
     // The global pool: the decode pool's one thread is busy with the full decode.
     watcher->setFuture(QtConcurrent::run([path, area, token] { return loadReducedJpeg(path, area, token); }));
@@ -179,6 +220,7 @@ void MainWindow::startReducedDecode(const QString &path, quint64 generation, con
 void MainWindow::applyLoadedImage(const LoadedImage &record)
 {
     m_imageLoadFailure.reset();
+    cancel(m_reducedCancel); // a first look would come too late now
     m_currentImage = record.image;
     m_imageSourceSize = record.sourceSize;
     m_imageDownscaled = record.downscaled;

@@ -34,7 +34,7 @@ LoadedImage prefetchNeighbour(const QString &path, const CancelFlag &cancel)
         if (reader.supportsAnimation() || size.width() < 0 || size.height() < 0)
             return LoadedImage();
     }
-    return loadViewerImage(path, kNeighbourMaxDimension, kNeighbourByteBudget, false, cancel);
+    return loadViewerImage(path, kNeighbourMaxDimension, kNeighbourByteBudget, false, cancel, DecodePurpose::Display);
 }
 
 } // namespace
@@ -58,8 +58,9 @@ void MainWindow::prefetchAdjacentImages()
 
 void MainWindow::doPrefetch()
 {
-    // Only an idle window fetches ahead: the shown image's decode and the editing load come first.
-    if (m_closed || m_prefetchRunning || m_imageDecodeRunning || m_editingLoadPending || isEditing() || isVideoMode())
+    // Fetching ahead runs on its own thread beside the shown image's decode, so a slow decode does not leave
+    // the next step without its neighbour; the editing load still comes first.
+    if (m_closed || m_prefetchRunning || m_editingLoadPending || isEditing() || isVideoMode())
         return;
 
     const QStringList files = m_imageFiles;
@@ -89,6 +90,7 @@ void MainWindow::doPrefetch()
     // the shown image). The one behind only takes free room, so that it never costs what was seen.
     const bool inDirection = path == files.at(ahead);
     m_prefetchRunning = true;
+    m_prefetchPath = path;
     m_prefetchAttempted.insert(path);
     if (m_prefetchObserver)
         m_prefetchObserver(path);
@@ -103,8 +105,21 @@ void MainWindow::doPrefetch()
                 const LoadedImage record = watcher->result();
                 watcher->deleteLater();
                 m_prefetchRunning = false;
+                m_prefetchPath.clear();
                 if (m_closed)
                     return;
+                if (m_adoptedPrefetchGeneration == m_openGeneration && path == m_currentPath) {
+                    // The user opened this file while it was being fetched: it is the shown decode.
+                    m_adoptedPrefetchGeneration = 0;
+                    if (!isCancelled(token) && !record.image.isNull() && !isVideoMode() && m_currentImage.isNull()
+                        && album_files::mediaFileVersion(path) == version) {
+                        applyLoadedImage(record);
+                        return;
+                    }
+                    // Skipped (an animation, a vector file) or failed: the shown decode takes its own turn.
+                    startImageDecode();
+                    startReducedDecode();
+                }
                 if (!isCancelled(token) && generation == m_openGeneration && !record.image.isNull()
                     && album_files::mediaFileVersion(path) == version) {
                     storeImagePreview(m_previewCache, path, version,

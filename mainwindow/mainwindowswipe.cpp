@@ -27,7 +27,8 @@ LoadedImage decodeSlideNeighbour(const QString &path, bool video, const CancelFl
     if (isCancelled(cancel))
         return LoadedImage();
     if (!video)
-        return loadViewerImage(path, kNeighbourMaxDimension, kNeighbourByteBudget, false, cancel);
+        return loadViewerImage(path, kNeighbourMaxDimension, kNeighbourByteBudget, false, cancel,
+                               DecodePurpose::Display);
     LoadedImage record;
     record.image = FfmpegPlayer::firstFrame(path, kVideoFrameMaxDimension, cancel, kVideoFrameTimeoutMs);
     return record;

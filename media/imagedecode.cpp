@@ -3,6 +3,7 @@
 #include "media/decodegeometry.h"
 #include "media/heifdecode.h"
 #include "media/imagepixelcache.h"
+#include "media/jpegdecode.h"
 #include "media/jpegmarkers.h"
 #include "media/livparchive.h"
 #include "media/motionphoto.h"
@@ -91,7 +92,7 @@ LoadedImage loadSvgImage(const QString &path, int maxDimension, qint64 byteBudge
 }
 
 LoadedImage loadLivpImage(const QString &path, int maxDimension, qint64 byteBudget, bool allowPixelCache,
-                          const CancelFlag &cancel)
+                          const CancelFlag &cancel, DecodePurpose purpose)
 {
     LoadedImage result;
     const LivpArchive archive = readLivpArchive(path, cancel, &result.error);
@@ -107,7 +108,7 @@ LoadedImage loadLivpImage(const QString &path, int maxDimension, qint64 byteBudg
     if (!extractLivpEntry(path, archive, archive.photo, coverPath, cancel, &result.error))
         return result;
 
-    result = loadViewerImage(coverPath, maxDimension, byteBudget, allowPixelCache, cancel);
+    result = loadViewerImage(coverPath, maxDimension, byteBudget, allowPixelCache, cancel, purpose);
     if (!result.image.isNull())
         result.motion = probeLivpMotionPhoto(path, archive, coverPath, cancel);
 
@@ -118,14 +119,84 @@ LoadedImage loadLivpImage(const QString &path, int maxDimension, qint64 byteBudg
     return result;
 }
 
+// The largest IDCT reduction of the stored picture whose shown size fits the box (the whole picture when it
+// fits already): one pass of the decoder straight into the display format, with no full-size buffer and no
+// smooth downscale after it. Zooming in past it decodes sharp regions of the file (detail decoding).
+QSize storedSizeWithinBox(const jpeg_decode::Header &header, int maxDimension)
+{
+    const QSize stored = header.storedSize;
+    if (qMax(stored.width(), stored.height()) <= maxDimension)
+        return stored;
+    for (int m = 7; m > 1; --m) {
+        const QSize out((stored.width() * qint64(m) + 7) / 8, (stored.height() * qint64(m) + 7) / 8);
+        if (qMax(out.width(), out.height()) <= maxDimension)
+            return out;
+    }
+    return QSize((stored.width() + 7) / 8, (stored.height() + 7) / 8);
+}
+
+// JPEGs through libjpeg-turbo. `handled` is false when the decoder could not read the file at all, so that
+// Qt's reader gets its turn (and gives its own error text for a broken file).
+LoadedImage loadJpegImage(const QString &path, int maxDimension, qint64 byteBudget, DecodePurpose purpose,
+                          const CancelFlag &cancel, bool *handled)
+{
+    LoadedImage result;
+    *handled = true;
+    result.motion = probeMotionPhoto(path, cancel);
+    bool whole = false;
+    QSize box;
+    jpeg_decode::Request request;
+    request.plan = [&](const jpeg_decode::Header &header, jpeg_decode::Request &wanted) {
+        const QSize shown = header.shownSize();
+        const bool larger = qMax(shown.width(), shown.height()) > maxDimension;
+        box = larger ? decode_geometry::fitSquare(shown, maxDimension) : shown;
+        if (purpose == DecodePurpose::Display) {
+            wanted.minimumSize = storedSizeWithinBox(header, maxDimension);
+            return true;
+        }
+        // Within the budget the whole picture; beyond it the smallest eighth that covers the box.
+        whole = byteBudget >= qint64(shown.width()) * shown.height() * 4 || !larger;
+        wanted.minimumSize = whole ? header.storedSize : (header.orientation >= 5 ? box.transposed() : box);
+        return true;
+    };
+    jpeg_decode::Result decoded = jpeg_decode::decode(path, request, cancel);
+    if (decoded.cancelled || isCancelled(cancel))
+        return LoadedImage();
+    if (decoded.image.isNull()) {
+        *handled = false;
+        return LoadedImage();
+    }
+    result.sourceSize = decoded.header.shownSize();
+    QImage image = std::move(decoded.image);
+    // Beyond the box (a tiny thumbnail box, or a reduced read for the pixels): a smooth scale to fit it.
+    if (!whole && image.size() != box && qMax(image.width(), image.height()) > maxDimension)
+        image = image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    result.downscaled = image.size() != result.sourceSize;
+    result.image = viewerSrgbImage(std::move(image));
+    if (whole && qMax(result.image.width(), result.image.height()) > maxDimension)
+        result.scalingSource = result.image.scaled(maxDimension, maxDimension, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (decoded.truncated) {
+        // Shown like a cut-off PNG: the rows that arrived, marked incomplete.
+        result.partial = true;
+        result.error = QStringLiteral("Incomplete JPEG data");
+    }
+    return result;
+}
+
 LoadedImage loadReaderImage(const QString &path, int maxDimension, qint64 byteBudget, bool allowPixelCache,
-                            const CancelFlag &cancel)
+                            const CancelFlag &cancel, DecodePurpose purpose)
 {
     LoadedImage result;
     QImageReader reader(path, QByteArray());
     reader.setAutoTransform(true);
     // Knowing the format needs only the signature; the size already makes Qt's reader go through the chunks.
     const QByteArray format = reader.format();
+    if (format == "jpeg") {
+        bool handled = false;
+        LoadedImage jpeg = loadJpegImage(path, maxDimension, byteBudget, purpose, cancel, &handled);
+        if (handled)
+            return jpeg;
+    }
     if (format == "png") {
         result.error = pngChunkLengthError(path);
         if (!result.error.isEmpty()) {
@@ -190,6 +261,57 @@ LoadedImage loadReaderImage(const QString &path, int maxDimension, qint64 byteBu
     return result;
 }
 
+// A region of a JPEG in shown (oriented) pixels: only the stored rectangle under it is decoded, reduced in
+// the IDCT as far as the target allows, then turned as the file says and brought to exactly the fitted size.
+LoadedImage loadJpegRegion(const QString &path, const QRect &sourceRect, int maxDimension, const CancelFlag &cancel,
+                           bool *handled)
+{
+    *handled = true;
+    LoadedImage result;
+    QRect region;
+    QSize target;
+    bool tooLarge = false;
+    jpeg_decode::Request request;
+    request.plan = [&](const jpeg_decode::Header &header, jpeg_decode::Request &wanted) {
+        const QSize shown = header.shownSize();
+        result.sourceSize = shown;
+        region = sourceRect.intersected(QRect(QPoint(0, 0), shown));
+        if (region.isEmpty())
+            return false;
+        if (qMax(region.width(), region.height()) > kJpegRegionLimit) {
+            tooLarge = true;
+            return false;
+        }
+        target = decode_geometry::shrinkToFit(region.size(), maxDimension);
+        wanted.region = jpeg_decode::storedRect(region, header.storedSize, header.orientation);
+        // The reduction applies to the whole stored picture: the region shrinks with it.
+        const QSize stored = header.storedSize;
+        const QSize storedTarget = header.orientation >= 5 ? target.transposed() : target;
+        const QSize storedRegion = wanted.region.size();
+        wanted.minimumSize = QSize(int((qint64(stored.width()) * storedTarget.width() + storedRegion.width() - 1) / storedRegion.width()),
+                                   int((qint64(stored.height()) * storedTarget.height() + storedRegion.height() - 1) / storedRegion.height()));
+        return true;
+    };
+    jpeg_decode::Result decoded = jpeg_decode::decode(path, request, cancel);
+    if (decoded.cancelled || isCancelled(cancel))
+        return LoadedImage();
+    if (tooLarge) {
+        result.error = QStringLiteral("JPEG detail exceeds the bounded decoder region");
+        return result;
+    }
+    if (decoded.declined)
+        return result; // an empty region: no image and no error
+    if (decoded.image.isNull()) {
+        *handled = false;
+        return LoadedImage();
+    }
+    QImage image = std::move(decoded.image);
+    if (image.size() != target)
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    result.image = viewerSrgbImage(std::move(image));
+    return result;
+}
+
 } // namespace
 
 QStringList nativeImageSuffixes()
@@ -204,13 +326,13 @@ bool isNativeImageFile(const QString &path)
 }
 
 LoadedImage loadViewerImage(const QString &path, int maxDimension, qint64 byteBudget, bool allowPixelCache,
-                            const CancelFlag &cancel)
+                            const CancelFlag &cancel, DecodePurpose purpose)
 {
     if (isCancelled(cancel))
         return LoadedImage();
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.compare(QLatin1String("livp"), Qt::CaseInsensitive) == 0)
-        return loadLivpImage(path, maxDimension, byteBudget, allowPixelCache, cancel);
+        return loadLivpImage(path, maxDimension, byteBudget, allowPixelCache, cancel, purpose);
 
     if (isNativeImageFile(path) && startsWithFtyp(path)) {
         LoadedImage result = loadHeifImage(path, maxDimension, byteBudget, cancel);
@@ -222,31 +344,28 @@ LoadedImage loadViewerImage(const QString &path, int maxDimension, qint64 byteBu
     const int clamped = decode_geometry::clampDimension(maxDimension);
     if (suffix.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0)
         return loadSvgImage(path, clamped, byteBudget);
-    return loadReaderImage(path, clamped, byteBudget, allowPixelCache, cancel);
+    return loadReaderImage(path, clamped, byteBudget, allowPixelCache, cancel, purpose);
 }
 
 LoadedImage loadReducedJpeg(const QString &path, const QSize &area, const CancelFlag &cancel)
 {
     if (isCancelled(cancel))
         return LoadedImage();
-    QImageReader reader(path, QByteArray());
-    reader.setAutoTransform(true);
-    if (reader.format() != "jpeg")
-        return LoadedImage();
-    const QSize stored = reader.size();
-    const bool rotated = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    const QSize shown = rotated ? stored.transposed() : stored;
-    const int eighths = decode_geometry::reducedJpegEighths(shown, area);
-    if (eighths == 0)
-        return LoadedImage();
-    // At most the decoder's own output size, so that Qt has nothing left to rescale.
-    reader.setScaledSize(QSize(qMax(1, stored.width() * eighths / 8), qMax(1, stored.height() * eighths / 8)));
-    QImage read = reader.read();
-    if (isCancelled(cancel) || read.isNull())
+    jpeg_decode::Request request;
+    request.plan = [area](const jpeg_decode::Header &header, jpeg_decode::Request &wanted) {
+        const int eighths = decode_geometry::reducedJpegEighths(header.shownSize(), area);
+        if (eighths == 0)
+            return false;
+        const QSize stored = header.storedSize;
+        wanted.minimumSize = QSize(qMax(1, stored.width() * eighths / 8), qMax(1, stored.height() * eighths / 8));
+        return true;
+    };
+    jpeg_decode::Result decoded = jpeg_decode::decode(path, request, cancel);
+    if (isCancelled(cancel) || decoded.image.isNull())
         return LoadedImage();
     LoadedImage result;
-    result.image = viewerSrgbImage(std::move(read));
-    result.sourceSize = shown;
+    result.image = viewerSrgbImage(std::move(decoded.image));
+    result.sourceSize = decoded.header.shownSize();
     result.downscaled = true;
     return result;
 }
@@ -262,6 +381,12 @@ LoadedImage loadViewerImageRegion(const QString &path, const QRect &sourceRect, 
     const QByteArray format = reader.format();
     if (format == "png")
         return streamedPng(path, clamped, sourceRect, false, cancel);
+    if (format == "jpeg") {
+        bool handled = false;
+        LoadedImage jpeg = loadJpegRegion(path, sourceRect, clamped, cancel, &handled);
+        if (handled)
+            return jpeg;
+    }
     if (format != "jpeg" || !reader.supportsOption(QImageIOHandler::ClipRect)
         || reader.transformation() != QImageIOHandler::TransformationNone) {
         result.error = QStringLiteral("Source region loading is unavailable for this format/orientation");

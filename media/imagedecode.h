@@ -10,8 +10,14 @@
 // Decodes any supported still image into a LoadedImage. maxDimension is the largest side the caller wants to
 // paint; byteBudget the largest full-size decode (4 bytes a pixel) it accepts; allowPixelCache lets a very
 // large PNG keep its rows in a temporary tile file for later detail reads. A set token gives the empty record.
+//
+// What the picture is for. Pixels (editing, anything that works on the pixels): a picture within the budget
+// is decoded at full size. Display (the shown image, prefetches, swipe neighbours): a JPEG larger than the box
+// is reduced in the decoder to the largest eighth of its size that fits the box, with no full-size buffer and
+// no smooth downscale; zooming in past it decodes sharp regions of the file (loadViewerImageRegion).
+enum class DecodePurpose { Pixels, Display };
 LoadedImage loadViewerImage(const QString &path, int maxDimension, qint64 byteBudget, bool allowPixelCache,
-                            const CancelFlag &cancel);
+                            const CancelFlag &cancel, DecodePurpose purpose = DecodePurpose::Pixels);
 
 // A quick first look at a large JPEG while its full decode runs: libjpeg decodes at 1/8, 1/4, 3/8 or 1/2 of
 // the size, the smallest of them that still covers `area` (device pixels) with the picture fitted into it.

@@ -87,20 +87,8 @@ void ImagePreviewLabel::setImage(const QImage &image)
         m_slideOverlay->reset();
     setImageLoading(false);
     setSvgData(QByteArray());
-
-    cancel(m_detailCancel);
-    ++m_detailGeneration;
-    m_detailPixelCache.reset();
-    m_detailSourcePath.clear();
-    m_detailImage = QImage();
-    m_detailRect = QRect();
-    m_detailWanted = QRect();
-    m_detailRequested = QRect();
-    m_detailTarget = 0;
-    m_detailWantedTarget = 0;
-    m_detailRequestedTarget = 0;
-    if (m_detailTimer)
-        m_detailTimer->stop();
+    dropDetailSource();
+    m_holdingImage = false;
 
     m_actualSizeScale = 1.0;
     m_animated = false;
@@ -122,6 +110,39 @@ void ImagePreviewLabel::setImage(const QImage &image)
     m_selecting = false;
     emit viewModeChanged(true);
     update();
+}
+
+void ImagePreviewLabel::holdImageUntilNextSet()
+{
+    setSvgData(QByteArray());
+    dropDetailSource();
+    m_holdingImage = true;
+    m_motionFrame = QImage();
+    m_ocrLines.clear();
+    m_characterBoxesValid = false;
+    m_selectionAnchor = -1;
+    m_selectionCursor = -1;
+    m_selecting = false;
+    update();
+}
+
+void ImagePreviewLabel::dropDetailSource()
+{
+    cancel(m_detailCancel);
+    ++m_detailGeneration;
+    m_detailPixelCache.reset();
+    m_detailSourcePath.clear();
+    m_detailImage = QImage();
+    m_detailRect = QRect();
+    m_detailWanted = QRect();
+    m_detailRequested = QRect();
+    m_detailTarget = 0;
+    m_detailWantedTarget = 0;
+    m_detailRequestedTarget = 0;
+    m_detailNarrow = false;
+    m_detailWantedNarrow = false;
+    if (m_detailTimer)
+        m_detailTimer->stop();
 }
 
 void ImagePreviewLabel::replaceImagePreservingView(const QImage &image)

@@ -4,6 +4,7 @@
 #include "media/mediarecords.h"
 #include "ocr/ocrtypes.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
 #include <QJsonObject>
@@ -64,6 +65,11 @@ public:
 
     // Display operations.
     void setImage(const QImage &image);
+    // The picture stays on the canvas until the next setImage, so that stepping to a file that is still
+    // decoding never shows an empty canvas; what belonged to it (text lines, selection, sharp detail, motion
+    // frame, SVG rendering) goes at once.
+    void holdImageUntilNextSet();
+    bool isHoldingImage() const { return m_holdingImage; }
     void replaceImagePreservingView(const QImage &image);
     void setSvgData(const QByteArray &data);
     void setImageLoading(bool loading);
@@ -175,6 +181,8 @@ public:
     QRect detailRequested() const { return m_detailRequested; }
     bool isDetailRunning() const { return m_detailRunning; }
     bool isDetailScheduled() const;
+    // The delay of the scheduled detail decode in milliseconds; -1 when none is scheduled.
+    int detailDelay() const;
 
 signals:
     void firstImagePainted();
@@ -211,6 +219,7 @@ private:
     void resetSlideOverlay();
     void stopPanAnimation();
     void invalidateDownscale();
+    void dropDetailSource();
     void enterFitMode();
     void rotateBy(int degrees);
     void positionLoadingOverlay();
@@ -221,7 +230,7 @@ private:
     void paintBitmap(QPainter &painter, double devicePerImagePixel);
     void paintDetail(QPainter &painter, double widgetPerImagePixel, double dpr);
     void paintTextOverlays(QPainter &painter);
-    void detailJobFinished(quint64 generation, const QRect &region, int target, const CancelFlag &token,
+    void detailJobFinished(quint64 generation, const QRect &region, int target, bool narrow, const CancelFlag &token,
                            const QImage &result);
 
     QPointer<ImageSlideOverlay> m_slideOverlay;
@@ -236,10 +245,13 @@ private:
     int m_detailTarget = 0;
     int m_detailWantedTarget = 0;
     int m_detailRequestedTarget = 0;
+    bool m_detailNarrow = false;        // the detail shown is the visible part alone; its surroundings follow
+    bool m_detailWantedNarrow = false;
     quint64 m_detailGeneration = 0;
     CancelFlag m_detailCancel;
     bool m_detailRunning = false;
     QTimer *m_detailTimer = nullptr;
+    QElapsedTimer m_detailChangeClock;
     QImage m_downscaled;
     QSize m_downscaleTarget = QSize(-1, -1);
     quint64 m_downscaleGeneration = 0;
@@ -258,6 +270,7 @@ private:
     mutable bool m_characterBoxesValid = false;
     mutable QFont m_characterBoxFont;
     QImage m_image;
+    bool m_holdingImage = false;
     QSvgRenderer *m_svgRenderer = nullptr;
     bool m_firstPaintDone = false;
     QImage m_scalingSource;

@@ -167,7 +167,7 @@ void ImagePreviewLabel::requestDownscale()
 void ImagePreviewLabel::paintDetail(QPainter &painter, double widgetPerImagePixel, double dpr)
 {
     const double d = widgetPerImagePixel * dpr;
-    if (d <= canvas_detail::kDetailThreshold || m_detailSourceSize.isEmpty())
+    if (d <= canvas_detail::kDetailThreshold || m_detailSourcePath.isEmpty() || m_detailSourceSize.isEmpty())
         return;
 
     bool invertible = false;
@@ -180,18 +180,33 @@ void ImagePreviewLabel::paintDetail(QPainter &painter, double widgetPerImagePixe
 
     QRect region = plan.region;
     int target = plan.target;
+    bool narrow = false;
     const bool usable = canvas_detail::detailServes(m_detailImage, m_detailRect, plan.visible, plan.decodeScale);
-    if (usable) {
+    if (usable && !m_detailNarrow) {
         // The view is served by what is already there.
         region = m_detailRect;
         target = m_detailTarget;
+    } else if (!usable && m_detailImage.isNull() && plan.visible.isValid()) {
+        // Nothing sharp yet (a key to 1:1 a moment ago): the visible part alone comes first, being the quicker
+        // decode; the region around it follows as soon as it is there, so that a pan finds it decoded.
+        region = plan.visible;
+        target = std::clamp(int(std::ceil(plan.decodeScale * std::max(region.width(), region.height()))), 1,
+                            canvas_detail::kDetailMaxSide);
+        narrow = true;
     }
     if (region != m_detailWanted || target != m_detailWantedTarget) {
         cancel(m_detailCancel); // the running job's result would be refused anyway
         m_detailWanted = region;
         m_detailWantedTarget = target;
-        if (region != m_detailRequested || target != m_detailRequestedTarget)
-            m_detailTimer->start(kDetailDebounceMs);
+        m_detailWantedNarrow = narrow;
+        if (region != m_detailRequested || target != m_detailRequestedTarget) {
+            // A view that changes after a pause (a key to 1:1, a double click) is decoded at once, and so is
+            // the region around a visible part just decoded; the changes of a running gesture (wheel steps, a
+            // pinch) wait until the view has been still for a moment.
+            const bool burst = m_detailChangeClock.isValid() && m_detailChangeClock.elapsed() < kDetailDebounceMs;
+            m_detailTimer->start(burst && !(usable && m_detailNarrow) ? kDetailDebounceMs : 0);
+        }
+        m_detailChangeClock.start();
     }
     if (!usable)
         return;
@@ -223,6 +238,8 @@ void ImagePreviewLabel::setHighResolutionSource(const QString &path, const QSize
     // decoded, and only a change of the wanted region arms the timer.
     m_detailWanted = QRect();
     m_detailWantedTarget = 0;
+    m_detailNarrow = false;
+    m_detailWantedNarrow = false;
     if (!m_detailTimer) {
         m_detailTimer = new QTimer(this);
         m_detailTimer->setSingleShot(true);
@@ -234,6 +251,11 @@ void ImagePreviewLabel::setHighResolutionSource(const QString &path, const QSize
 bool ImagePreviewLabel::isDetailScheduled() const
 {
     return m_detailTimer && m_detailTimer->isActive();
+}
+
+int ImagePreviewLabel::detailDelay() const
+{
+    return isDetailScheduled() ? m_detailTimer->interval() : -1;
 }
 
 void ImagePreviewLabel::setRegionDecoder(RegionDecoder decoder)
@@ -257,13 +279,14 @@ void ImagePreviewLabel::requestDetail()
     const std::shared_ptr<ImagePixelCache> cache = m_detailPixelCache;
     const quint64 generation = m_detailGeneration;
     const RegionDecoder decoder = m_regionDecoder;
+    const bool narrow = m_detailWantedNarrow;
 
     QPointer<ImagePreviewLabel> self(this);
     auto *watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [self, watcher, generation, region, target, token] {
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [self, watcher, generation, region, target, narrow, token] {
         watcher->deleteLater();
         if (self)
-            self->detailJobFinished(generation, region, target, token, watcher->result());
+            self->detailJobFinished(generation, region, target, narrow, token, watcher->result());
     });
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [=] {
         if (isCancelled(token))
@@ -272,7 +295,7 @@ void ImagePreviewLabel::requestDetail()
     }));
 }
 
-void ImagePreviewLabel::detailJobFinished(quint64 generation, const QRect &region, int target,
+void ImagePreviewLabel::detailJobFinished(quint64 generation, const QRect &region, int target, bool narrow,
                                           const CancelFlag &token, const QImage &result)
 {
     m_detailRunning = false;
@@ -283,6 +306,7 @@ void ImagePreviewLabel::detailJobFinished(quint64 generation, const QRect &regio
         m_detailImage = result;
         m_detailRect = region;
         m_detailTarget = target;
+        m_detailNarrow = narrow;
     }
     // Retry for a newer view. A job cancelled while the view came back to its region is retried as well:
     // otherwise that region, still wanted and already "requested", would never be decoded.

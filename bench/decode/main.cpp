@@ -1,7 +1,11 @@
 // Wall time and peak memory of loadViewerImage with the shown-image settings (4,096 px box, 96 MiB budget,
 // pixel cache allowed), side by side with vipsthumbnail making the same 4,096 px box from the same file.
 //
-//   bench_decode [--work DIR] [--runs N] [case ...]   cases: jpeg48 png20k heicgrid heic12 (default: all)
+//   bench_decode [--work DIR] [--runs N] [case ...]   cases: jpeg48 png20k heicgrid heic12 region48 (default: all)
+//
+// region48 is the 1:1 detail of a 48 MP JPEG: the centre 3,840 x 2,160 source pixels that a 1,920 x 1,080
+// view asks for at 1:1 (the visible part grown by half on each side), decoded by loadViewerImageRegion beside
+// Qt's JPEG reader with a clip rectangle (how the region was decoded before libjpeg-turbo's cropping).
 //
 // Fixtures are made on the first run and kept in the work folder (default: <temp>/orvex-bench-decode).
 // Each measurement is a fresh process, so peak memory (maximum resident set) belongs to that one decode.
@@ -17,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QStringList>
 #include <QTextStream>
@@ -201,6 +206,24 @@ int decodeOnce(const QString &file)
     return result.image.isNull() ? 1 : 0;
 }
 
+const QRect kRegion48(8000 / 2 - 1920, 6000 / 2 - 1080, 3840, 2160);
+
+int regionOnce(const QString &file, bool qtReader)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage image;
+    if (qtReader) {
+        QImageReader reader(file);
+        reader.setClipRect(kRegion48);
+        image = reader.read();
+    } else {
+        image = loadViewerImageRegion(file, kRegion48, kMaxDimension, CancelFlag()).image;
+    }
+    out() << "region_ms=" << timer.elapsed() << " image=" << image.width() << "x" << image.height() << Qt::endl;
+    return image.isNull() ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -209,6 +232,8 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args.first() == QLatin1String("--decode"))
         return decodeOnce(args.at(1));
+    if (args.size() == 2 && (args.first() == QLatin1String("--region") || args.first() == QLatin1String("--region-qt")))
+        return regionOnce(args.at(1), args.first() == QLatin1String("--region-qt"));
     const bool makeOnly = args.size() == 4 && args.first() == QLatin1String("--make");
 
     QString work = makeOnly ? args.at(3) : QDir(QDir::tempPath()).filePath(QStringLiteral("orvex-bench-decode"));
@@ -223,7 +248,8 @@ int main(int argc, char **argv)
             cases << args[i];
     }
     if (cases.isEmpty())
-        cases = QStringList{QStringLiteral("jpeg48"), QStringLiteral("png20k"), QStringLiteral("heicgrid"), QStringLiteral("heic12")};
+        cases = QStringList{QStringLiteral("jpeg48"), QStringLiteral("png20k"), QStringLiteral("heicgrid"), QStringLiteral("heic12"),
+                            QStringLiteral("region48")};
     QDir().mkpath(work);
     const QString vips = QStringLiteral("/usr/bin/vipsthumbnail");
     if (!QFileInfo(vips).isExecutable()) {
@@ -294,6 +320,26 @@ int main(int argc, char **argv)
         }
         const double t = median(ourTime), m = median(ourMemory), vt = median(vipsTime), vm = median(vipsMemory);
         out() << QString::asprintf("%-36s | %8.0f | %9.0f | %7.0f | %8.0f | %10.2f | ", qPrintable(c.title), t, m, vt, vm, t / vt)
+              << detail << Qt::endl;
+    }
+    if (cases.contains(QStringLiteral("region48"))) {
+        const QString file = QDir(work).filePath(QStringLiteral("photo-8000x6000.jpg"));
+        if (!QFileInfo::exists(file) && !makeJpeg(file))
+            out() << "could not make " << file << Qt::endl;
+        QVector<double> ourTime, ourMemory, qtTime, qtMemory;
+        QByteArray detail;
+        for (int run = 0; run < runs; ++run) {
+            const Measured ours = runMeasured({QCoreApplication::applicationFilePath(), QStringLiteral("--region"), file});
+            const Measured qt = runMeasured({QCoreApplication::applicationFilePath(), QStringLiteral("--region-qt"), file});
+            ourTime << ours.wallMs;
+            ourMemory << ours.peakMiB;
+            qtTime << qt.wallMs;
+            qtMemory << qt.peakMiB;
+            detail = ours.output.trimmed() + " | Qt reader: " + qt.output.trimmed();
+        }
+        out() << QString::asprintf("%-36s | %8.0f | %9.0f | %7.0f | %8.0f | %10.2f | ", "1:1 region of a 48 MP JPEG (Qt clip)",
+                                   median(ourTime), median(ourMemory), median(qtTime), median(qtMemory),
+                                   median(ourTime) / median(qtTime))
               << detail << Qt::endl;
     }
     out() << "time ratio = orvex / vipsthumbnail (below 1 is faster); times are whole processes, start-up included" << Qt::endl;

@@ -225,8 +225,9 @@ private slots:
         QCOMPARE(window.imageDecodeStartCount(), 1);
     }
 
-    // A reduced decode whose answer arrives after another open is never shown.
-    void reducedDecodeOfAnEarlierOpenIsDropped()
+    // A reduced decode whose answer arrives after another open is a photo passed on the way: it stands in while
+    // the newer file still loads, and never comes back once that file's own image is there.
+    void reducedDecodeOfAnEarlierOpenShowsOnlyUntilTheCurrentImage()
     {
         QVERIFY(writeImage(path("large.jpg"), Qt::darkGreen, kLargeJpeg));
         QVERIFY(writeImage(path("next.png"), Qt::red, QSize(80, 60)));
@@ -238,12 +239,60 @@ private slots:
             // The reduced decode ends on its thread; its answer waits for the event loop.
             QThreadPool::globalInstance()->waitForDone();
             QVERIFY(window.openImageFile(path("next.png"), false));
-            QCoreApplication::processEvents();
-            QVERIFY(!canvas->hasImage());
+            QVERIFY(waitUntil([&] { return canvas->hasImage(); }));
+            QVERIFY(window.currentImage().isNull());
+            QVERIFY(canvas->isImageLoading());
+            QVERIFY(canvas->rotatedImageSize() != QSize(80, 60));
         }
         QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
         QCOMPARE(window.currentImage().size(), QSize(80, 60));
         QCOMPARE(canvas->rotatedImageSize(), QSize(80, 60));
+    }
+
+    // Stepping to a file that is not decoded yet keeps the previous picture on the canvas until the new one is
+    // set: the canvas is never empty in between.
+    void previousImageStaysUntilTheNextIsSet()
+    {
+        QVERIFY(writeImage(path("a.png"), Qt::red, QSize(80, 60)));
+        QVERIFY(writeImage(path("b.png"), Qt::blue, QSize(40, 30)));
+        MainWindow window;
+        ImagePreviewLabel *canvas = window.canvas();
+        QVERIFY(window.openImageFile(path("a.png"), false));
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
+        {
+            PoolBlocker decode(MainWindow::imageDecodePool());
+            QVERIFY(window.openImageFile(path("b.png"), false));
+            QVERIFY(window.currentImage().isNull());
+            QVERIFY(canvas->hasImage());
+            QVERIFY(canvas->isHoldingImage());
+            QCOMPARE(canvas->rotatedImageSize(), QSize(80, 60));
+            QVERIFY(canvas->isImageLoading());
+            QVERIFY(canvas->ocrLines().isEmpty());
+        }
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
+        QCOMPARE(canvas->rotatedImageSize(), QSize(40, 30));
+        QVERIFY(!canvas->isHoldingImage());
+        QVERIFY(!canvas->isImageLoading());
+    }
+
+    // A held picture gives way to the error card when the new file fails to decode.
+    void heldImageGivesWayToTheErrorCard()
+    {
+        QVERIFY(writeImage(path("a.png"), Qt::red, QSize(80, 60)));
+        QFile broken(path("broken.png"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("\x89PNG\r\n\x1a\n not a picture");
+        broken.close();
+        MainWindow window;
+        ImagePreviewLabel *canvas = window.canvas();
+        QVERIFY(window.openImageFile(path("a.png"), false));
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
+        QVERIFY(window.openImageFile(path("broken.png"), false));
+        QVERIFY(waitUntil([&] { return window.imageLoadFailure().has_value() && idle(window); }));
+        QVERIFY(!canvas->hasImage());
+        QVERIFY(!canvas->loadErrorTitle().isEmpty());
     }
 
     // Once the full image is shown, a late reduced decode leaves it alone.

@@ -1,6 +1,7 @@
 #include "mainwindow/neighbourtesthelpers.h"
 
 #include "support/videofixtures.h"
+#include "viewer/imagepreviewlabel.h"
 
 using namespace navigation_test;
 using namespace neighbour_test;
@@ -111,7 +112,8 @@ private slots:
         QVERIFY(!window.previewCache().contains(file));
     }
 
-    void nothingWhileTheShownImageDecodes()
+    // Fetching ahead runs on its own thread: a slow decode of the shown image does not hold it back.
+    void fetchesBesideTheShownImageDecode()
     {
         QVERIFY(writeImage(path("a.png")));
         QVERIFY(writeImage(path("b.png")));
@@ -121,13 +123,62 @@ private slots:
         {
             PoolBlocker blocker(MainWindow::imageDecodePool());
             QVERIFY(window.openPath(path("a.png")));
-            QVERIFY(waitUntil([&] { return !window.isScanRunning(); }));
-            QTest::qWait(300);
+            QVERIFY(waitUntil([&] { return !fetched.isEmpty(); }));
             QVERIFY(window.isImageDecodeRunning());
-            QVERIFY(fetched.isEmpty());
+            QCOMPARE(fetched, QStringList({"b.png"}));
         }
         QVERIFY(settle(window));
         QCOMPARE(fetched, QStringList({"b.png"}));
+        QVERIFY(window.previewCache().contains(path("b.png")));
+    }
+
+    // Opening the file that the prefetch is decoding takes that prefetch over as the shown decode: it is not
+    // cancelled and started again, and the previous picture stays on the canvas until it arrives.
+    void openingTheFetchedFileAdoptsThePrefetch()
+    {
+        QVERIFY(writeImage(path("a.png"), Qt::red, QSize(80, 60)));
+        QVERIFY(writeImage(path("b.png"), Qt::blue, QSize(40, 30)));
+        MainWindow window;
+        QStringList fetched;
+        {
+            PoolBlocker neighbours(MainWindow::adjacentImagePool());
+            window.setPrefetchObserverForTest([&](const QString &p) { fetched.append(QFileInfo(p).fileName()); });
+            QVERIFY(window.openPath(path("a.png")));
+            QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && window.isPrefetchRunning(); }));
+            QCOMPARE(fetched, QStringList({"b.png"}));
+            const int decodes = window.imageDecodeStartCount();
+            QVERIFY(window.openImageFile(path("b.png"), false));
+            QCOMPARE(window.prefetchAdoptionCount(), 1);
+            QCOMPARE(window.imageDecodeStartCount(), decodes);
+            QVERIFY(window.isPrefetchRunning());
+            QVERIFY(window.currentImage().isNull());
+            QCOMPARE(window.canvas()->rotatedImageSize(), QSize(80, 60));
+        }
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull(); }));
+        QCOMPARE(window.currentImage().size(), QSize(40, 30));
+        QCOMPARE(window.canvas()->rotatedImageSize(), QSize(40, 30));
+        QVERIFY(settle(window));
+        QCOMPARE(window.imageDecodeStartCount(), 1);
+        QVERIFY(window.previewCache().contains(path("b.png")));
+    }
+
+    // A prefetch that skips the file it was taken over for hands it to the shown decode.
+    void anAdoptedPrefetchThatSkipsFallsBackToTheDecode()
+    {
+        QVERIFY(writeImage(path("a.png"), Qt::red, QSize(80, 60)));
+        QVERIFY(writeBytes(path("b.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>"));
+        MainWindow window;
+        {
+            PoolBlocker neighbours(MainWindow::adjacentImagePool());
+            QVERIFY(window.openPath(path("a.png")));
+            QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && window.isPrefetchRunning(); }));
+            QVERIFY(window.openImageFile(path("b.svg"), false));
+            QCOMPARE(window.prefetchAdoptionCount(), 1);
+        }
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull(); }));
+        QCOMPARE(window.currentImage().size(), QSize(10, 10));
+        QVERIFY(settle(window));
+        QCOMPARE(window.imageDecodeStartCount(), 2);
     }
 
     void nothingOnTheVideoPage()

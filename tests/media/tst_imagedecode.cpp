@@ -265,6 +265,31 @@ private slots:
         QVERIFY(!result.downscaled);
     }
 
+    void largeJpegForDisplayIsReducedInTheDecoder()
+    {
+        // For display, within the budget but larger than the box: no full-size decode and no smooth downscale
+        // after it, but the largest eighth of the picture that fits the box, straight from the decoder.
+        const QString file = saveImage(QStringLiteral("6000x4000.jpg"), testPicture(6000, 4000), "jpeg", 80);
+        const LoadedImage result = loadViewerImage(file, 4096, 96ll << 20, true, CancelFlag(), DecodePurpose::Display);
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.image.size(), QSize(3750, 2500));
+        QVERIFY(result.scalingSource.isNull());
+        QCOMPARE(result.sourceSize, QSize(6000, 4000));
+        QVERIFY(result.downscaled);
+        QCOMPARE(result.image.format(), QImage::Format_RGB32);
+        QCOMPARE(result.image.colorSpace(), QColorSpace(QColorSpace::SRgb));
+
+        // A box smaller than an eighth: that eighth, smoothly scaled to fit.
+        const LoadedImage tiny = loadViewerImage(file, 100, 96ll << 20, true, CancelFlag(), DecodePurpose::Display);
+        QCOMPARE(tiny.image.size(), QSize(100, 66));
+        QVERIFY(tiny.downscaled);
+        // Inside the box: the whole picture.
+        const QString small = saveImage(QStringLiteral("300x200.jpg"), testPicture(300, 200), "jpeg", 80);
+        const LoadedImage whole = loadViewerImage(small, 4096, 96ll << 20, true, CancelFlag(), DecodePurpose::Display);
+        QCOMPARE(whole.image.size(), QSize(300, 200));
+        QVERIFY(!whole.downscaled);
+    }
+
     void exifOrientation_data()
     {
         QTest::addColumn<int>("orientation");
@@ -521,8 +546,6 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QRect>("rect");
         QTest::addColumn<QString>("error");
-        QTest::newRow("rotated JPEG") << "rotated" << QRect(0, 0, 10, 10)
-                                      << "Source region loading is unavailable for this format/orientation";
         QTest::newRow("BMP") << "bmp" << QRect(0, 0, 10, 10) << "Source region loading is unavailable for this format/orientation";
         QTest::newRow("region wider than 32768") << "wide" << QRect(0, 0, 40000, 50) << "JPEG detail exceeds the bounded decoder region";
     }
@@ -532,9 +555,7 @@ private slots:
         QFETCH(QRect, rect);
         QFETCH(QString, error);
         QString file;
-        if (kind == QLatin1String("rotated"))
-            file = saveBytes(QStringLiteral("rot.jpg"), withExifOrientation(jpegBytes(testPicture(64, 48)), 6));
-        else if (kind == QLatin1String("bmp"))
+        if (kind == QLatin1String("bmp"))
             file = saveImage(QStringLiteral("r.bmp"), testPicture(64, 48), "bmp");
         else
             file = saveImage(QStringLiteral("wide.jpg"), testPicture(40000, 50), "jpeg", 50);
@@ -543,6 +564,55 @@ private slots:
         QCOMPARE(result.error, error);
         QVERIFY(result.image.isNull());
         QCOMPARE(result.sourceSize, kind == QLatin1String("wide") ? QSize(40000, 50) : QSize(-1, -1));
+    }
+
+    void jpegRegionEqualsFullDecode_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<int>("maxDimension");
+        // Regions in shown pixels of a 640 x 480 picture (480 x 640 when turned), at full scale and reduced.
+        for (const int orientation : {1, 2, 3, 4, 5, 6, 7, 8}) {
+            QTest::newRow(qPrintable(QStringLiteral("orientation %1, full scale").arg(orientation)))
+                << orientation << QRect(37, 101, 203, 151) << 4096;
+            QTest::newRow(qPrintable(QStringLiteral("orientation %1, reduced").arg(orientation)))
+                << orientation << QRect(16, 40, 400, 320) << 100;
+        }
+    }
+    void jpegRegionEqualsFullDecode()
+    {
+        // A detail region is the same area of the picture as the whole decode shows it, turned as the file says.
+        QFETCH(int, orientation);
+        QFETCH(QRect, rect);
+        QFETCH(int, maxDimension);
+        const QString file = saveBytes(QStringLiteral("region-%1.jpg").arg(orientation),
+                                       withExifOrientation(jpegBytes(testPicture(640, 480)), orientation));
+        QVERIFY(!file.isEmpty());
+        const LoadedImage full = loadViewerImage(file, 4096, 96 << 20, true, CancelFlag());
+        QVERIFY2(!full.image.isNull(), qPrintable(full.error));
+        const LoadedImage region = loadViewerImageRegion(file, rect, maxDimension, CancelFlag());
+        QVERIFY2(!region.image.isNull(), qPrintable(region.error));
+        QCOMPARE(region.sourceSize, full.sourceSize);
+        const QSize target = rect.size().scaled(maxDimension, maxDimension, Qt::KeepAspectRatio);
+        QCOMPARE(region.image.size(), maxDimension >= qMax(rect.width(), rect.height()) ? rect.size() : target);
+        const QImage expected = full.image.copy(rect).scaled(region.image.size(), Qt::IgnoreAspectRatio,
+                                                             Qt::SmoothTransformation);
+        // Same decoder, same data: equal but for the rounding of the upsampler at the crop's edges and, reduced,
+        // the IDCT's scaling against a smooth one.
+        qint64 sum = 0;
+        int worst = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb a = region.image.pixel(x, y), b = expected.pixel(x, y);
+                const int d = qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
+                worst = qMax(worst, d);
+                sum += d;
+            }
+        }
+        const double mean = double(sum) / (expected.width() * expected.height());
+        const bool reduced = maxDimension < 4096;
+        QVERIFY2(worst <= (reduced ? 48 : 6) && mean <= (reduced ? 3.0 : 0.5),
+                 qPrintable(QStringLiteral("worst %1, mean %2").arg(worst).arg(mean)));
     }
 
     void pngRegionIsStreamed()
@@ -616,7 +686,8 @@ private slots:
 
         // Unchanged, the same archive decodes.
         const LoadedImage again = loadViewerImage(file, 4096, 96 << 20, true, CancelFlag());
-        QCOMPARE(again.image.size(), QSize(6000, 4000));
+        QCOMPARE(again.sourceSize, QSize(6000, 4000));
+        QVERIFY(!again.image.isNull());
     }
 
     void reducedJpegScale_data()

@@ -407,7 +407,7 @@ struct Tolerance {
 //  - lossy: ImageMagick or heif-dec and the program decode the same data with other IDCT, upsampling and
 //    YCbCr rounding, and the HEIF path has its own colour pipeline: a few levels on average, more on the
 //    one-pixel lines; the strip and the reduced first paint of a JPEG are scaled by the DCT, not by a smooth
-//    filter, so their bounds are looser;
+//    filter, so their bounds are looser, and looser still where a wide-gamut profile stretches the colours;
 //  - vector: two renderers antialias the same edges differently.
 Tolerance toleranceFor(const Fixture &fixture, const QString &place)
 {
@@ -429,8 +429,10 @@ Tolerance toleranceFor(const Fixture &fixture, const QString &place)
         return {maximum, maximum > 0 ? 0.5 : 0.0};
     }
     case Kind::Lossy:
+        // A wide-gamut profile stretches saturated colours on the way to sRGB, and with them the difference
+        // between a DCT-scaled and a smoothly scaled one-pixel line.
         if (place == QLatin1String("thumbnail") || place == QLatin1String("reduced"))
-            return {64, 4.0};
+            return {converted ? 96 : 64, 4.0};
         return {48, 2.5};
     case Kind::Vector:
         return {255, 4.0};
@@ -646,6 +648,23 @@ void TestDecodeConformance::makeFixtures()
             QFile file(out);
             return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
         });
+    // An Adobe RGB profile in an APP2 segment, as cameras set to Adobe RGB write it.
+    const QColorSpace adobe = QColorSpace::fromIccProfile(QColorSpace(QColorSpace::AdobeRgb).iccProfile());
+    add(QStringLiteral("jpeg adobe rgb icc profile"), QStringLiteral("jpg"), Kind::Lossy,
+        [master, q90](const QString &out, QString *e) {
+            const QString plain = out + QStringLiteral(".plain.jpg");
+            if (!run(kConvert, QStringList{master} + q90 + QStringList{QStringLiteral("-strip"), plain}, e))
+                return false;
+            QFile in(plain);
+            if (!in.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray payload = QByteArray("ICC_PROFILE", 12) + QByteArray("\x01\x01", 2)
+                + QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+            const QByteArray bytes = jpegsegments::withSegments(in.readAll(), jpegsegments::segment(0xe2, payload));
+            QFile file(out);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        },
+        adobe);
     for (int orientation = 1; orientation <= 8; ++orientation) {
         add(QStringLiteral("jpeg exif orientation %1").arg(orientation), QStringLiteral("jpg"), Kind::Lossy,
             [master, q90, orientation](const QString &out, QString *e) {

@@ -57,6 +57,11 @@ struct FakeDecoder {
         std::lock_guard<std::mutex> lock(mutex);
         return calls.last();
     }
+    Call at(int index)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return calls.at(index);
+    }
     // Holds every later call until it is let through.
     void hold()
     {
@@ -105,6 +110,10 @@ struct DetailCanvas {
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < timeout) {
+            // The paint after a result decides what comes next: a visible part decoded alone asks for its
+            // surroundings.
+            if (!label.detailImage().isNull() && !label.isDetailRunning() && !label.isDetailScheduled())
+                label.grab();
             if (!label.detailImage().isNull() && label.detailRect() == label.detailWanted() && !label.isDetailRunning()
                 && !label.isDetailScheduled())
                 return true;
@@ -412,36 +421,48 @@ void TestImagePreviewLabelDetail::detailDecodedAndPainted()
 {
     DetailCanvas canvas;
     canvas.zoom(4.0); // 4 device pixels per image pixel; the source has 8: decode at 1
-    const QRect wanted = canvas.label.detailWanted();
-    QVERIFY(wanted.isValid());
-    QCOMPARE(canvas.label.detailWantedTarget(), std::max(wanted.width(), wanted.height()));
+    // Nothing sharp yet: the visible part alone comes first, then the region around it.
+    const QRect visible = canvas.label.detailWanted();
+    QVERIFY(visible.isValid());
+    QCOMPARE(canvas.label.detailWantedTarget(), std::max(visible.width(), visible.height()));
     QVERIFY(canvas.waitForDetail());
-    QCOMPARE(canvas.fake.count(), 1);
+    QCOMPARE(canvas.fake.count(), 2);
+    QCOMPARE(canvas.fake.at(0).region, visible);
     const FakeDecoder::Call call = canvas.fake.last();
     QCOMPARE(call.path, QStringLiteral("/photos/huge.png"));
-    QCOMPARE(call.region, wanted);
+    QCOMPARE(call.region, canvas.label.detailWanted());
     QCOMPARE(call.target, canvas.label.detailWantedTarget());
+    QCOMPARE(call.target, std::max(call.region.width(), call.region.height()));
     QVERIFY(!call.hadCache);
-    QCOMPARE(canvas.label.detailRect(), wanted);
+    QVERIFY(call.region.contains(visible) && call.region != visible);
+    QCOMPARE(canvas.label.detailRect(), call.region);
 
     const QImage grab = canvas.label.grab().toImage();
     QCOMPARE(grab.pixelColor(200, 150), QColor(Qt::magenta));
-    QCOMPARE(canvas.fake.count(), 1); // served by what is there
+    QCOMPARE(canvas.fake.count(), 2); // served by what is there
 }
 
 void TestImagePreviewLabelDetail::detailDebounce()
 {
+    // The first change of the view after a pause (a key to 1:1) is decoded at once; the changes of a gesture
+    // that follow it close together wait until the view has been still for the debounce, then decode once.
     DetailCanvas canvas;
     double scale = 2.0;
+    canvas.zoom(scale);
+    QVERIFY(canvas.label.isDetailScheduled());
+    QCOMPARE(canvas.label.detailDelay(), 0);
     for (int i = 0; i < 6; ++i) {
         scale *= 1.15;
         canvas.zoom(scale);
         QVERIFY(canvas.label.isDetailScheduled());
+        QCOMPARE(canvas.label.detailDelay(), 120);
         QTest::qWait(10);
-        QCOMPARE(canvas.fake.count(), 0);
+        QVERIFY(canvas.fake.count() <= 1);
     }
+    const QRect last = canvas.label.detailWanted();
     QVERIFY(canvas.waitForDetail());
-    QCOMPARE(canvas.fake.count(), 1);
+    QVERIFY(canvas.label.detailRect().contains(last));
+    QVERIFY(canvas.fake.count() <= 3);
 }
 
 void TestImagePreviewLabelDetail::detailReusedWhileItCovers()
@@ -457,12 +478,12 @@ void TestImagePreviewLabelDetail::detailReusedWhileItCovers()
     QCOMPARE(canvas.label.detailWanted(), rect);
     QVERIFY(!canvas.label.isDetailScheduled());
     QTest::qWait(250);
-    QCOMPARE(canvas.fake.count(), 1);
+    QCOMPARE(canvas.fake.count(), 2); // the visible part first, then the region around it
     // Zooming in needs a sharper decode, although the region still covers the view.
     canvas.zoom(4.0);
     QVERIFY(canvas.label.detailWanted() != rect);
     QVERIFY(canvas.waitForDetail());
-    QCOMPARE(canvas.fake.count(), 2);
+    QCOMPARE(canvas.fake.count(), 3);
     QCOMPARE(canvas.label.detailImage().width(), canvas.label.detailRect().width());
 }
 
@@ -485,9 +506,10 @@ void TestImagePreviewLabelDetail::staleJobRefusedAndRetried()
 
     canvas.fake.open();
     QVERIFY(canvas.waitForDetail());
-    QCOMPARE(canvas.fake.count(), 2);
-    QCOMPARE(canvas.fake.last().region, second);
-    QCOMPARE(canvas.label.detailRect(), second);
+    // The refused job left nothing sharp: the new visible part alone, then the region around it.
+    QCOMPARE(canvas.fake.count(), 3);
+    QCOMPARE(canvas.fake.at(1).region, second);
+    QVERIFY(canvas.label.detailRect().contains(second));
 }
 
 void TestImagePreviewLabelDetail::viewReturningToARunningJobStillGetsItsDetail()
@@ -507,7 +529,8 @@ void TestImagePreviewLabelDetail::viewReturningToARunningJobStillGetsItsDetail()
 
     canvas.fake.open();
     QVERIFY(canvas.waitForDetail());
-    QCOMPARE(canvas.label.detailRect(), first);
+    QVERIFY(canvas.label.detailRect().contains(first));
+    QCOMPARE(canvas.fake.at(1).region, first);
 }
 
 void TestImagePreviewLabelDetail::failedDecodeIsNotRetried()
@@ -549,7 +572,7 @@ void TestImagePreviewLabelDetail::newSourceWithTheSameRegionIsDecoded()
     QVERIFY(canvas.label.detailImage().isNull());
     canvas.label.grab();
     QVERIFY(canvas.waitForDetail());
-    QCOMPARE(canvas.fake.count(), 2);
+    QCOMPARE(canvas.fake.count(), 4); // each source: the visible part, then the region around it
     QCOMPARE(canvas.fake.last().path, QStringLiteral("/photos/huge-v2.png"));
 }
 

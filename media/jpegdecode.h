@@ -1,0 +1,67 @@
+#pragma once
+
+#include "media/cancelflag.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+// JPEG decoding straight into the display format with libjpeg-turbo: 32-bit RGB written by the decoder itself
+// (no 24-bit pass and no conversion afterwards), reduced in the IDCT (M/8 of the stored size) when a smaller
+// picture is wanted, and restricted to a rectangle (only the columns of the rectangle go through the IDCT, the
+// rows above it are skipped) for detail views. The colour space of an embedded ICC profile is set on the
+// image, CMYK data (Adobe's inverted convention, as cameras and Photoshop write it) is brought to RGB, and
+// the EXIF orientation is read so the caller can apply it. Reentrant; polls the token every few rows.
+namespace jpeg_decode {
+
+struct Header {
+    bool valid = false;
+    QSize storedSize;      // as the scans hold it, before the orientation
+    int orientation = 1;   // EXIF 1 to 8; 1 when absent or out of range
+    QString error;
+
+    // The size as shown: the stored size with width and height swapped for the orientations that turn by 90°.
+    QSize shownSize() const;
+};
+
+struct Request {
+    // The smallest picture wanted, in stored orientation: the decode picks the smallest M/8 scale whose
+    // output covers it in both dimensions (a size larger than the stored one, or an empty one, means the
+    // full size).
+    QSize minimumSize;
+    // When set, called once the header is read: it may fill minimumSize and region from what the header
+    // says, or return false to decline the decode (the result then has no image and no error).
+    std::function<bool(const Header &, Request &)> plan;
+    // In stored full-size pixels; a null rectangle means the whole picture. The result shows exactly this
+    // rectangle clipped to the picture, at the chosen scale.
+    QRect region;
+    // Turn the result as the EXIF orientation says (a region is then the stored rectangle turned).
+    bool applyOrientation = true;
+};
+
+struct Result {
+    QImage image;          // Format_RGB32; carries the ICC profile's colour space when the file has a usable one
+    Header header;
+    int scaleEighths = 8;  // the IDCT scale used, in eighths
+    bool truncated = false; // the data ended inside the scans: the missing rows are grey
+    bool cancelled = false;
+    bool declined = false;
+    QString error;
+};
+
+bool isJpeg(const QByteArray &head);
+Header readHeader(const QString &path);
+Result decode(const QString &path, const Request &request, const CancelFlag &cancel);
+
+// The smallest M in 1..8 whose M/8 scale of `stored` (rounded up, as libjpeg does) covers `wanted`.
+int scaleEighthsFor(const QSize &stored, const QSize &wanted);
+// The picture turned and mirrored as the EXIF orientation says.
+QImage oriented(QImage image, int orientation);
+// The rectangle of the stored picture (of size `stored`) that the orientation shows as `shownRect`.
+QRect storedRect(const QRect &shownRect, const QSize &stored, int orientation);
+
+} // namespace jpeg_decode
