@@ -6,6 +6,7 @@
 #include "updatehelper/updateclock.h"
 
 #include "support/updatefixtures.h"
+#include "support/updateuitesthelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,17 +27,8 @@ QDateTime fixedNow()
     return kNow;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using updateuitest::readAll;
+using updateuitest::writeAll;
 
 } // namespace
 

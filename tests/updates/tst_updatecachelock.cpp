@@ -1,6 +1,7 @@
 #include "updates/updateservice.h"
 
 #include "support/updateserver.h"
+#include "support/updateuitesthelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,11 +23,7 @@ namespace {
 const QString kKeyFolder = QStringLiteral(ORVEX_UPDATE_TEST_KEY_DIR);
 const QByteArray kAssetPath = "/files/Orvex-2.1.0.zip";
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using updateuitest::readAll;
 
 // The states a copy has reported so far, one "state <number> <code>" line each.
 QStringList reported(QProcess &process, QByteArray *buffer)

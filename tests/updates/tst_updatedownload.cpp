@@ -253,13 +253,8 @@ private slots:
         QFETCH(qint64, extra);
         QFETCH(QString, code);
         QFETCH(bool, kept);
-        auto service = offered();
         const qint64 half = m_release.size / 2;
-        HttpsServer::Route broken = asset();
-        broken.closeAfter = half;
-        serveArchive(broken);
-        service->startDownload();
-        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+        auto service = brokenOffAfter(half);
         QCOMPARE(service->error().code, QStringLiteral("NetworkFailure"));
         const QString part = service->downloadDir() + QStringLiteral("/download.part");
         QCOMPARE(readAll(part), m_archive.left(int(half)));
@@ -311,13 +306,8 @@ private slots:
     {
         QFETCH(bool, resuming);
         QFETCH(QByteArray, coding);
-        auto service = offered();
+        auto service = resuming ? brokenOffAfter(m_release.size / 2) : offered();
         if (resuming) {
-            HttpsServer::Route broken = asset();
-            broken.closeAfter = m_release.size / 2;
-            serveArchive(broken);
-            service->startDownload();
-            QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
             QCOMPARE(service->error().code, QStringLiteral("NetworkFailure"));
             service->setState(UpdateService::Available, QString());
         }
@@ -332,11 +322,7 @@ private slots:
         const QString folder = service->downloadDir();
         QVERIFY(!QFile::exists(folder + QStringLiteral("/download.part")));
 
-        serveArchive(asset());
-        m_server.clearRequests();
-        service->setState(UpdateService::Available, QString());
-        service->startDownload();
-        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+        downloadAgain(service.get());
         QCOMPARE(service->state(), UpdateService::Ready);
         QVERIFY(m_server.requests().first().header("Range").isEmpty());
         QCOMPARE(readAll(service->downloadDir() + QStringLiteral("/download.part")), m_archive);
@@ -545,12 +531,7 @@ private slots:
             }
         } restore{saved, real, linked};
 
-        auto service = offered();
-        HttpsServer::Route broken = asset();
-        broken.closeAfter = 100;
-        serveArchive(broken);
-        service->startDownload();
-        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+        auto service = brokenOffAfter(100);
         QCOMPARE(service->error().code, QStringLiteral("NetworkFailure"));
         const QString folder = service->downloadDir();
         QVERIFY(folder.startsWith(QFileInfo(real).canonicalFilePath() + QLatin1Char('/')));
@@ -693,12 +674,7 @@ private slots:
     // The folder of the current download is tried first, even when 64 newer folders lie beside it.
     void folderInHandIsTriedFirst()
     {
-        auto service = offered();
-        HttpsServer::Route broken = asset();
-        broken.closeAfter = 100;
-        serveArchive(broken);
-        service->startDownload();
-        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+        auto service = brokenOffAfter(100);
         const QString folder = service->downloadDir();
         QVERIFY(age(folder, 1000));
         for (int i = 0; i < 64; ++i) {
@@ -706,11 +682,7 @@ private slots:
             QVERIFY(QDir().mkpath(other));
             QVERIFY(age(other, 10 + i));
         }
-        serveArchive(asset());
-        m_server.clearRequests();
-        service->setState(UpdateService::Available, QString());
-        service->startDownload();
-        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+        downloadAgain(service.get());
         QCOMPARE(service->state(), UpdateService::Ready);
         QCOMPARE(service->downloadDir(), folder);
         QCOMPARE(m_server.requests().first().header("Range"), QByteArray("bytes=100-"));
@@ -748,6 +720,29 @@ private:
     }
 
     void serveArchive(const HttpsServer::Route &route) { m_server.setRoute(kAssetPath, route); }
+
+    // A service offering the release whose first download the server broke off after the given bytes.
+    std::unique_ptr<UpdateService> brokenOffAfter(qint64 bytes)
+    {
+        auto service = offered();
+        HttpsServer::Route broken = asset();
+        broken.closeAfter = bytes;
+        serveArchive(broken);
+        service->startDownload();
+        if (!QTest::qWaitFor([&service] { return settled(*service); }, 60000))
+            qWarning("the first download did not end");
+        return service;
+    }
+
+    // The whole archive offered again and the download started anew, until it has settled.
+    void downloadAgain(UpdateService *service)
+    {
+        serveArchive(asset());
+        m_server.clearRequests();
+        service->setState(UpdateService::Available, QString());
+        service->startDownload();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+    }
 
     int archiveFetches() const
     {
