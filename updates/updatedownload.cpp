@@ -154,8 +154,15 @@ void UpdateService::startDownload()
     }
     const QString root = cacheRoot();
     QDir().mkpath(root);
+    // The space is measured before a new folder is made: a refused attempt leaves no empty folder behind.
+    const qint64 available = m_freeSpace ? m_freeSpace(root) : QStorageInfo(root).bytesAvailable();
+    if (available < 3 * m_manifest.size) {
+        fail(QStringLiteral("download"), QStringLiteral("InsufficientSpace"), true);
+        return;
+    }
     const QString resume = resumeFolder();
     const QString empty = resume.isEmpty() ? emptyFolderOfRelease() : QString();
+    const bool fresh = resume.isEmpty() && empty.isEmpty();
     m_downloadDir = !resume.isEmpty() ? resume
                   : !empty.isEmpty()  ? empty
                                       : QDir(root).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
@@ -163,14 +170,14 @@ void UpdateService::startDownload()
         fail(QStringLiteral("download"), QStringLiteral("FileOpenFailed"), true);
         return;
     }
-    const qint64 available = m_freeSpace ? m_freeSpace(root) : QStorageInfo(root).bytesAvailable();
-    if (available < 3 * m_manifest.size) {
-        fail(QStringLiteral("download"), QStringLiteral("InsufficientSpace"), true);
-        return;
-    }
     const QDir dir(m_downloadDir);
     if (!writeWhole(dir.filePath(QStringLiteral("manifest.json")), m_manifestBytes)
         || !writeWhole(dir.filePath(QStringLiteral("manifest.json.sig")), m_signatureBytes)) {
+        // A folder made for this attempt holds nothing of use: it goes again.
+        if (fresh) {
+            QDir(m_downloadDir).removeRecursively();
+            m_downloadDir.clear();
+        }
         fail(QStringLiteral("download"), QStringLiteral("ManifestWriteFailed"), true);
         return;
     }

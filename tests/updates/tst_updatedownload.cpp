@@ -403,6 +403,7 @@ private slots:
         service->setFreeSpaceProbe([this](const QString &) { return 3 * m_release.size - 1; });
         service->startDownload();
         QCOMPARE(service->error().code, QStringLiteral("InsufficientSpace"));
+        QVERIFY(QDir(UpdateService::cacheRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 
         service->setFreeSpaceProbe([this](const QString &) { return 3 * m_release.size; });
         service->setState(UpdateService::Available, QString());
@@ -511,25 +512,41 @@ private slots:
     // A cache reached through a link (a linked ~/.cache, or a home under /home -> /var/home): an interrupted
     // download resumes, a finished one is restored at the next start, and the cleanup still removes an outdated
     // release.
+    void linkedCacheFolder_data()
+    {
+        QTest::addColumn<bool>("linkedHome");
+        QTest::newRow("linked cache folder") << false;
+        QTest::newRow("linked home, default cache folder") << true;
+    }
+
     void linkedCacheFolder()
     {
-        const QByteArray saved = qgetenv("XDG_CACHE_HOME");
-        const QString real = m_dir.filePath(QStringLiteral("realcache"));
-        const QString linked = m_dir.filePath(QStringLiteral("linkedcache"));
+        QFETCH(bool, linkedHome);
+        const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+        const QByteArray savedHome = qgetenv("HOME");
+        const QString real = m_dir.filePath(QStringLiteral("real"));
+        const QString linked = m_dir.filePath(QStringLiteral("linked"));
         QVERIFY(QDir().mkpath(real));
         QVERIFY(QFile::link(real, linked));
-        qputenv("XDG_CACHE_HOME", linked.toUtf8());
+        if (linkedHome) {
+            qputenv("HOME", linked.toUtf8());
+            qunsetenv("XDG_CACHE_HOME");
+        } else {
+            qputenv("XDG_CACHE_HOME", linked.toUtf8());
+        }
         struct Restore {
-            QByteArray value;
+            QByteArray cache;
+            QByteArray home;
             QString real;
             QString linked;
             ~Restore()
             {
-                qputenv("XDG_CACHE_HOME", value);
+                qputenv("XDG_CACHE_HOME", cache);
+                qputenv("HOME", home);
                 QFile::remove(linked);
                 QDir(real).removeRecursively();
             }
-        } restore{saved, real, linked};
+        } restore{savedCache, savedHome, real, linked};
 
         auto service = brokenOffAfter(100);
         QCOMPARE(service->error().code, QStringLiteral("NetworkFailure"));
