@@ -4,16 +4,12 @@
 
 namespace macupdate {
 
-namespace {
-
-enum class ZoneRule { Optional, InternetForm };
-
-QDateTime parse(const QString &text, ZoneRule rule)
+QDateTime parseInternetDateTime(const QString &text)
 {
     static const QRegularExpression pattern = [] {
         QRegularExpression expression(QStringLiteral(
             "^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\\.([0-9]+))?"
-            "(Z|([+-])([0-9]{2})(?::?([0-9]{2}))?)?$"));
+            "(?:(Z)|([+-])([0-9]{2}):([0-9]{2}))$"));
         expression.optimize();
         return expression;
     }();
@@ -26,31 +22,14 @@ QDateTime parse(const QString &text, ZoneRule rule)
     const QTime time(number(4), number(5), number(6), match.capturedRef(7).isEmpty() ? 0 : fraction.toInt());
     if (!date.isValid() || !time.isValid())
         return QDateTime();
-    const QStringRef zone = match.capturedRef(8);
-    if (zone.isEmpty())
-        return rule == ZoneRule::InternetForm ? QDateTime() : QDateTime(date, time, Qt::LocalTime);
-    if (zone == QLatin1String("Z"))
+    if (!match.capturedRef(8).isEmpty())
         return QDateTime(date, time, Qt::UTC);
-    if (rule == ZoneRule::InternetForm && zone.size() != 6)
-        return QDateTime();
     const int hours = number(10);
-    const int minutes = match.capturedRef(11).isEmpty() ? 0 : number(11);
+    const int minutes = number(11);
     if (hours > 23 || minutes > 59)
         return QDateTime();
     const int sign = match.capturedRef(9) == QLatin1String("-") ? -1 : 1;
     return QDateTime(date, time, Qt::OffsetFromUTC, sign * (hours * 3600 + minutes * 60));
-}
-
-} // namespace
-
-QDateTime parseIsoDateTime(const QString &text)
-{
-    return parse(text, ZoneRule::Optional);
-}
-
-QDateTime parseInternetDateTime(const QString &text)
-{
-    return parse(text, ZoneRule::InternetForm);
 }
 
 } // namespace macupdate

@@ -7,7 +7,12 @@
 namespace macupdate {
 
 // "<XDG_DATA_HOME>/OrvexUpdater", with "$HOME/.local/share" when XDG_DATA_HOME is unset, empty or relative (the
-// XDG rule); cleaned, links not resolved.
+// XDG rule); cleaned, with the links of the data folder resolved (a home reached through /home -> /var/home),
+// so that nothing below it needs to be a link.
 QString updaterRoot();
+
+// The path with the links of its longest existing leading part resolved and the rest appended as it is: the
+// form a root keeps whether or not it has been created yet.
+QString resolvedRootPath(const QString &path);
 
 } // namespace macupdate

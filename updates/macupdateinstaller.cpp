@@ -144,9 +144,23 @@ bool reuseStagedWithKey(const QByteArray &publicKey, const QString &folder, cons
 
 } // namespace installer
 
+QString installer::inHomeForm(const QString &path, const QString &home)
+{
+    const QString cleanHome = QDir::cleanPath(home);
+    const QString resolvedHome = QFileInfo(cleanHome).canonicalFilePath();
+    if (path.isEmpty() || resolvedHome.isEmpty() || resolvedHome == cleanHome
+        || !path.startsWith(resolvedHome + QLatin1Char('/')))
+        return path;
+    return cleanHome + path.mid(resolvedHome.size());
+}
+
 QString MacUpdateInstaller::bundlePath()
 {
-    return installer::bundleOfProgramFolder(QCoreApplication::applicationDirPath());
+    // The system names the running program by its resolved path; a home reached through a link (/home ->
+    // /var/home) is named as the user's home folder again, the form in which the Applications folder of the
+    // home is recognised by both programs.
+    return installer::inHomeForm(installer::bundleOfProgramFolder(QCoreApplication::applicationDirPath()),
+                                 QDir::homePath());
 }
 
 bool MacUpdateInstaller::needsFileReauthorization(const QString &path)

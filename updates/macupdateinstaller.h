@@ -52,6 +52,8 @@ inline const QString manualRequired =
     QStringLiteral("ManualRequired: install a valid bundle in a writable Applications folder");
 
 QString bundleOfProgramFolder(const QString &programFolder);
+// path with a leading resolved home folder written as home (when home is reached through a link); else as given.
+QString inHomeForm(const QString &path, const QString &home);
 // Pure: path cleaned, home the home folder, signatureFlags null when the program's signature cannot be read.
 bool reauthorizationNeeded(const QString &path, const QString &home, std::optional<quint32> signatureFlags);
 // The flags of the bundle's signature (its seal); null when there is none to read.

@@ -223,7 +223,7 @@ bool Manifest::parse(const QByteArray &data, const QString &channel, const QStri
     const QUrl pageUrl(root.value(QLatin1String("url")).toString(), QUrl::TolerantMode);
 
     const QDateTime now = macupdate::currentUtc();
-    const QDateTime published = macupdate::parseIsoDateTime(root.value(QLatin1String("publishedAt")).toString());
+    const QDateTime published = macupdate::parseInternetDateTime(root.value(QLatin1String("publishedAt")).toString());
     if (!published.isValid() || now.msecsTo(published) > kMaximumPublishLeadSeconds * 1000)
         return fail("FeedExpiredOrInvalid");
     if (!httpsWithHost(pageUrl))
@@ -245,7 +245,7 @@ bool Manifest::parse(const QByteArray &data, const QString &channel, const QStri
         return fail("AssetInvalid");
 
     const QDateTime expiresAt = root.contains(QLatin1String("expiresAt"))
-        ? macupdate::parseIsoDateTime(root.value(QLatin1String("expiresAt")).toString())
+        ? macupdate::parseInternetDateTime(root.value(QLatin1String("expiresAt")).toString())
         : neverExpires();
     if (!expiresAt.isValid() || expiresAt <= now)
         return fail("FeedExpiredOrInvalid");

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QTimer>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -70,12 +72,26 @@ RestoreResult verifyCandidates(const QVector<Candidate> &candidates, const QStri
 }
 
 // Keeps the folder in hand, everything that is not a signed release of this product, the two newest signed
-// releases that are newer than the running version, and any later one younger than 30 days.
+// releases that are newer than the running version, and any later one younger than 30 days. Of the signed
+// releases it also removes what failed attempts leave: a folder without any downloaded byte and without a staged
+// bundle, and a second folder of the same signed manifest that holds fewer bytes than the first one kept.
 void cleanup(const QString &cache, const QString &kept, const QString &runningVersion, const QByteArray &key)
 {
     const QDateTime now = macupdate::currentUtc();
     int valid = 0;
-    for (const QString &folder : cachefolders::newestFolders(cache, kCleanupFolders)) {
+    QHash<QByteArray, QString> keptByManifest; // manifest bytes -> the folder kept for them
+    const auto partSize = [](const QString &folder) {
+        qint64 size = 0;
+        return cachefolders::regularFile(QDir(folder).filePath(QStringLiteral("download.part")), &size) ? size : 0;
+    };
+    const QStringList folders = cachefolders::newestFolders(cache, kCleanupFolders);
+    if (!kept.isEmpty() && folders.contains(kept)) {
+        QByteArray bytes;
+        QByteArray signature;
+        if (cachefolders::readSignedManifest(kept, &bytes, &signature))
+            keptByManifest.insert(bytes, kept);
+    }
+    for (const QString &folder : folders) {
         if (folder == kept || !cachefolders::plainFolder(folder))
             continue;
         QByteArray bytes;
@@ -91,10 +107,23 @@ void cleanup(const QString &cache, const QString &kept, const QString &runningVe
         QString error;
         if (!Manifest::parse(bytes, QStringLiteral("stable"), macupdate::platformKey(), &manifest, &error))
             continue;
+        const qint64 held = partSize(folder);
+        const bool staged = QFileInfo(QDir(folder).filePath(QStringLiteral("Orvex.app"))).isDir();
+        const QString twin = keptByManifest.value(bytes);
+        if ((held == 0 && !staged) || (!twin.isEmpty() && partSize(twin) >= held)) {
+            QDir(folder).removeRecursively();
+            continue;
+        }
         const bool newer = manifest.newerThan(runningVersion);
         const bool old = QFileInfo(folder).lastModified().toUTC() < now.addSecs(-kMaximumAgeSeconds);
-        if (!newer || (valid >= 2 && old))
+        if (!newer || (valid >= 2 && old)) {
             QDir(folder).removeRecursively();
+        } else if (twin.isEmpty()) {
+            keptByManifest.insert(bytes, folder);
+        } else if (twin != kept) {
+            QDir(twin).removeRecursively(); // this one holds more of the same release
+            keptByManifest.insert(bytes, folder);
+        }
         ++valid;
     }
 }
@@ -112,6 +141,9 @@ void UpdateService::continueAfterCheck()
 bool UpdateService::restoreCachedUpdate(bool adoptAny, bool downloadOnMiss, bool onlyIfAutomatic)
 {
     if (m_reply || m_busy || m_state == Ready)
+        return false;
+    // While another copy of the program owns the cache, nothing of it is adopted here.
+    if (!claimCache())
         return false;
     const QString ignored = QSettings().value(QStringLiteral("updates/ignoredVersion")).toString();
     const QString running = QCoreApplication::applicationVersion();
@@ -139,8 +171,10 @@ bool UpdateService::restoreCachedUpdate(bool adoptAny, bool downloadOnMiss, bool
             continue;
         candidates << candidate;
     }
-    if (candidates.isEmpty())
+    if (candidates.isEmpty()) {
+        settleCacheLock();
         return false;
+    }
     std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
         return compareVersions(a.manifest.version, b.manifest.version) > 0;
     });
@@ -154,8 +188,10 @@ bool UpdateService::restoreCachedUpdate(bool adoptAny, bool downloadOnMiss, bool
             [=] {
                 watcher->deleteLater();
                 m_busy = false;
-                if (m_state == Cancelled)
+                if (m_state == Cancelled) {
+                    settleCacheLock();
                     return;
+                }
                 const RestoreResult result = watcher->result();
                 if (result.ok) {
                     m_downloadDir = result.folder;
@@ -170,7 +206,7 @@ bool UpdateService::restoreCachedUpdate(bool adoptAny, bool downloadOnMiss, bool
                 }
                 setState(previousState, previousStatus);
                 if (adoptAny) {
-                    if (autoCheckEnabled())
+                    if (autoCheckEnabled() && backOffElapsed())
                         check(false);
                 } else if (downloadOnMiss && (!onlyIfAutomatic || autoCheckEnabled())) {
                     startDownload();
@@ -182,9 +218,18 @@ bool UpdateService::restoreCachedUpdate(bool adoptAny, bool downloadOnMiss, bool
 
 void UpdateService::cleanupCache(std::function<void()> then)
 {
+    // Another copy of the program owns the cache: its folders may be in use, so nothing is removed this time.
+    if (m_cleaning || !claimCache()) {
+        if (then)
+            QTimer::singleShot(0, this, then);
+        return;
+    }
+    m_cleaning = true;
     auto *watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [watcher, then] {
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, then] {
         watcher->deleteLater();
+        m_cleaning = false;
+        settleCacheLock();
         if (then)
             then();
     });

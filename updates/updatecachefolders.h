@@ -14,6 +14,8 @@ constexpr qint64 kSignatureCap = 16384;
 // Absolute paths of the folders directly in root, newest modification first, at most limit of them.
 QStringList newestFolders(const QString &root, int limit);
 // A folder that is no symbolic link and has none on its way: its canonical path is its cleaned absolute path.
+// Paths below the cache root (whose own links are resolved once, see UpdateService::cacheRoot) are therefore
+// refused only for links below the root.
 bool plainFolder(const QString &path);
 // A regular file, not a symbolic link; its size in *size when given.
 bool regularFile(const QString &path, qint64 *size = nullptr);

@@ -5,12 +5,14 @@
 #include "updates/updatecachefolders.h"
 
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSettings>
 #include <QSysInfo>
 #include <QTimer>
+#include <QtConcurrent>
 
 // The feed check: the signed manifest and its signature over https, and the one request primitive both use.
 namespace updates {
@@ -69,19 +71,57 @@ void UpdateService::manifestStep(const QUrl &address, bool manual, const QByteAr
 
 void UpdateService::signatureStep(bool manual, const QByteArray &signature)
 {
-    if (!verifyManifestSignature(m_manifestBytes, signature, m_config.publicKey)) {
-        fail(QStringLiteral("manifest"), QStringLiteral("SignatureMismatch"), false);
-        return;
-    }
-    m_signatureBytes = signature;
-    QString error;
-    if (!Manifest::parse(m_manifestBytes, QStringLiteral("stable"), macupdate::platformKey(), &m_manifest, &error)) {
-        fail(QStringLiteral("manifest"), error, false);
-        return;
-    }
+    // The manifest may hold a changelog of up to 1 MiB: its signature check and parse, notes and changelog
+    // included, run on a worker, and the release comes back whole.
+    struct Parsed {
+        bool signatureOk = false;
+        bool ok = false;
+        Manifest manifest;
+        QString error;
+    };
+    m_busy = true;
+    auto *watcher = new QFutureWatcher<Parsed>(this);
+    connect(watcher, &QFutureWatcher<Parsed>::finished, this, [this, watcher, manual, signature] {
+        watcher->deleteLater();
+        m_busy = false;
+        if (m_state == Cancelled) {
+            settleCacheLock();
+            return;
+        }
+        const Parsed parsed = watcher->result();
+        if (!parsed.signatureOk) {
+            fail(QStringLiteral("manifest"), QStringLiteral("SignatureMismatch"), false);
+            return;
+        }
+        m_signatureBytes = signature;
+        if (!parsed.ok) {
+            fail(QStringLiteral("manifest"), parsed.error, false);
+            return;
+        }
+        m_manifest = parsed.manifest;
+        acceptRelease(manual);
+    });
+    const QByteArray bytes = m_manifestBytes;
+    const QByteArray key = m_config.publicKey;
+    const Manifest previous = m_manifest;
+    watcher->setFuture(QtConcurrent::run([bytes, signature, key, previous] {
+        Parsed parsed;
+        parsed.signatureOk = verifyManifestSignature(bytes, signature, key);
+        if (parsed.signatureOk) {
+            parsed.manifest = previous;
+            parsed.ok = Manifest::parse(bytes, QStringLiteral("stable"), macupdate::platformKey(), &parsed.manifest,
+                                        &parsed.error);
+        }
+        return parsed;
+    }));
+}
+
+void UpdateService::acceptRelease(bool manual)
+{
     QSettings settings;
     settings.setValue(QStringLiteral("updates/lastSuccess"), nowSeconds());
     m_failures = 0;
+    settings.remove(QStringLiteral("updates/failures"));
 
     if (!m_manifest.newerThan(QCoreApplication::applicationVersion())) {
         setState(UpToDate, QStringLiteral("Up to date / 已是最新版本"));

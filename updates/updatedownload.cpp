@@ -3,7 +3,9 @@
 #include "updatehelper/updateclock.h"
 #include "updates/updatecachefolders.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -57,6 +59,23 @@ qint64 hashPartialFile(const QString &path, const std::shared_ptr<Sha256Digest> 
     }
 }
 
+// The response carries its body in a content coding other than "identity" (gzip, br, …).
+bool encodedBody(const QNetworkReply &reply)
+{
+    const QByteArray coding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    return !coding.isEmpty() && coding != "identity";
+}
+
+// A release whose complete, intact download failed verification fails again with the same bytes: it is
+// remembered by the digest of its signed manifest and not fetched again until the feed offers another one.
+const QString kRejectedManifest = QStringLiteral("updates/rejectedManifest");
+const QString kRejectedCode = QStringLiteral("updates/rejectedCode");
+
+QString manifestDigest(const QByteArray &manifest)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(manifest, QCryptographicHash::Sha256).toHex());
+}
+
 } // namespace
 
 struct UpdateService::Transfer {
@@ -65,7 +84,7 @@ struct UpdateService::Transfer {
     QString error;
 };
 
-QString UpdateService::resumeFolder() const
+QStringList UpdateService::candidateFolders() const
 {
     QStringList candidates;
     if (!m_downloadDir.isEmpty())
@@ -74,7 +93,13 @@ QString UpdateService::resumeFolder() const
         if (!candidates.contains(folder))
             candidates << folder;
     }
-    for (const QString &folder : qAsConst(candidates)) {
+    return candidates;
+}
+
+QString UpdateService::resumeFolder() const
+{
+    const QStringList candidates = candidateFolders();
+    for (const QString &folder : candidates) {
         qint64 partSize = 0;
         QByteArray manifest;
         QByteArray signature;
@@ -87,31 +112,72 @@ QString UpdateService::resumeFolder() const
     return QString();
 }
 
+QString UpdateService::emptyFolderOfRelease() const
+{
+    // An attempt that got no byte leaves its folder with the signed manifest: the next attempt of the same
+    // release starts there again instead of adding one folder per failure.
+    const QStringList candidates = candidateFolders();
+    for (const QString &folder : candidates) {
+        const QString part = QDir(folder).filePath(kPart);
+        qint64 partSize = 0;
+        QByteArray manifest;
+        QByteArray signature;
+        if (cachefolders::plainFolder(folder)
+            && (cachefolders::regularFile(part, &partSize) ? partSize == 0 : !QFileInfo::exists(part))
+            && !QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Orvex.app")))
+            && cachefolders::readSignedManifest(folder, &manifest, &signature) && manifest == m_manifestBytes
+            && signature == m_signatureBytes)
+            return folder;
+    }
+    return QString();
+}
+
 void UpdateService::startDownload()
 {
     if (m_busy || m_reply || m_state != Available)
         return;
+    if (!claimCache()) {
+        // Another copy of the program is downloading, staging or installing: its folders are left alone.
+        fail(QStringLiteral("download"), QStringLiteral("CacheInUse"), true);
+        return;
+    }
     if (m_manifest.expiresAt < macupdate::currentUtc()) {
         fail(QStringLiteral("download"), QStringLiteral("ManifestExpired"), true);
         return;
     }
+    {
+        const QSettings settings;
+        if (settings.value(kRejectedManifest).toString() == manifestDigest(m_manifestBytes)) {
+            fail(QStringLiteral("verify"), settings.value(kRejectedCode).toString(), false);
+            return;
+        }
+    }
     const QString root = cacheRoot();
     QDir().mkpath(root);
-    const QString resume = resumeFolder();
-    m_downloadDir = resume.isEmpty() ? QDir(root).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces))
-                                     : resume;
-    if (!QDir().mkpath(m_downloadDir) || ::chmod(QFile::encodeName(m_downloadDir).constData(), 0700) != 0) {
-        fail(QStringLiteral("download"), QStringLiteral("FileOpenFailed"), true);
-        return;
-    }
+    // The space is measured before a new folder is made: a refused attempt leaves no empty folder behind.
     const qint64 available = m_freeSpace ? m_freeSpace(root) : QStorageInfo(root).bytesAvailable();
     if (available < 3 * m_manifest.size) {
         fail(QStringLiteral("download"), QStringLiteral("InsufficientSpace"), true);
         return;
     }
+    const QString resume = resumeFolder();
+    const QString empty = resume.isEmpty() ? emptyFolderOfRelease() : QString();
+    const bool fresh = resume.isEmpty() && empty.isEmpty();
+    m_downloadDir = !resume.isEmpty() ? resume
+                  : !empty.isEmpty()  ? empty
+                                      : QDir(root).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    if (!QDir().mkpath(m_downloadDir) || ::chmod(QFile::encodeName(m_downloadDir).constData(), 0700) != 0) {
+        fail(QStringLiteral("download"), QStringLiteral("FileOpenFailed"), true);
+        return;
+    }
     const QDir dir(m_downloadDir);
     if (!writeWhole(dir.filePath(QStringLiteral("manifest.json")), m_manifestBytes)
         || !writeWhole(dir.filePath(QStringLiteral("manifest.json.sig")), m_signatureBytes)) {
+        // A folder made for this attempt holds nothing of use: it goes again.
+        if (fresh) {
+            QDir(m_downloadDir).removeRecursively();
+            m_downloadDir.clear();
+        }
         fail(QStringLiteral("download"), QStringLiteral("ManifestWriteFailed"), true);
         return;
     }
@@ -128,8 +194,10 @@ void UpdateService::startDownload()
     connect(watcher, &QFutureWatcher<qint64>::finished, this, [this, watcher] {
         watcher->deleteLater();
         m_busy = false;
-        if (m_state == Cancelled)
+        if (m_state == Cancelled) {
+            settleCacheLock();
             return;
+        }
         const qint64 size = watcher->result();
         if (size >= 0)
             beginDownload(size);
@@ -143,8 +211,11 @@ void UpdateService::beginDownload(qint64 offset)
 {
     m_partFile.close();
     m_partFile.setFileName(QDir(m_downloadDir).filePath(kPart));
-    const bool opened = offset == 0 ? m_partFile.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                                    : m_partFile.open(QIODevice::ReadWrite) && m_partFile.seek(offset);
+    // Unbuffered: the blocks are large already, and what was received is on disk for a resume even when the
+    // program is killed.
+    const bool opened = offset == 0
+        ? m_partFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
+        : m_partFile.open(QIODevice::ReadWrite | QIODevice::Unbuffered) && m_partFile.seek(offset);
     if (!opened) {
         m_partFile.close();
         fail(QStringLiteral("download"), QStringLiteral("FileOpenFailed"), true);
@@ -195,7 +266,11 @@ void UpdateService::receive(QNetworkReply *reply, qint64 offset, const std::shar
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 0)
             return;
-        if (status == 200) {
+        if ((status == 200 || status == 206) && encodedBody(*reply)) {
+            // Asked for "identity" and sent compressed all the same: these bytes are not the archive, and
+            // appended to the partial file they would spoil every later resume.
+            error = QStringLiteral("EncodedResponse");
+        } else if (status == 200) {
             // The server ignored the range: start over from the first byte.
             if (offset != 0) {
                 if (!m_partFile.resize(0) || !m_partFile.seek(0)) {
@@ -262,7 +337,8 @@ void UpdateService::completeDownload(QNetworkReply *reply, qint64 offset, const 
     reply->deleteLater();
 
     const bool discard = (complete && !good) || !flushed || transfer->error == QLatin1String("HashOrSizeMismatch")
-        || transfer->error == QLatin1String("InvalidContentRange") || transfer->error == QLatin1String("FileWriteFailed");
+        || transfer->error == QLatin1String("InvalidContentRange") || transfer->error == QLatin1String("FileWriteFailed")
+        || transfer->error == QLatin1String("EncodedResponse");
     if (discard)
         QFile::remove(QDir(m_downloadDir).filePath(kPart));
     if (m_state == Cancelled)
@@ -282,12 +358,15 @@ void UpdateService::completeDownload(QNetworkReply *reply, qint64 offset, const 
     const QString folder = m_downloadDir;
     const Manifest manifest = m_manifest;
     const QByteArray key = m_config.publicKey;
+    const QString digest = manifestDigest(m_manifestBytes);
     auto *watcher = new QFutureWatcher<StageResult>(this);
-    connect(watcher, &QFutureWatcher<StageResult>::finished, this, [this, watcher, folder] {
+    connect(watcher, &QFutureWatcher<StageResult>::finished, this, [this, watcher, folder, digest] {
         watcher->deleteLater();
         m_busy = false;
-        if (m_state == Cancelled)
+        if (m_state == Cancelled) {
+            settleCacheLock();
             return;
+        }
         const StageResult result = watcher->result();
         if (result.ok) {
             m_stagedBundle = result.stagedPath;
@@ -295,6 +374,12 @@ void UpdateService::completeDownload(QNetworkReply *reply, qint64 offset, const 
             return;
         }
         QDir(folder).removeRecursively();
+        {
+            QSettings settings;
+            settings.setValue(kRejectedManifest, digest);
+            settings.setValue(kRejectedCode, result.error);
+            settings.sync();
+        }
         fail(QStringLiteral("verify"), result.error, false);
     });
     watcher->setFuture(QtConcurrent::run([key, folder, manifest] {

@@ -43,6 +43,17 @@ void UpdateService::installWithPolicy(bool relaunch)
         fail(QStringLiteral("install"), QStringLiteral("NotInstalled"), false);
         return;
     }
+    // The staged bundle lies in the cache, which the update program reads until it is ready.
+    if (!claimCache()) {
+        fail(QStringLiteral("install"), QStringLiteral("CacheInUse"), true);
+        return;
+    }
+    // The update program replaces the bundle only when this copy is the one running from it; with another copy
+    // open it would refuse, so the user is told which step is theirs instead.
+    if (runningCopies() > 1) {
+        fail(QStringLiteral("install"), QStringLiteral("OtherCopiesRunning"), true);
+        return;
+    }
     const quint64 generation = ++m_installGeneration;
     setState(PreparingExit, QStringLiteral("Preparing exit / 准备退出"));
     const bool mayExit = m_prepareExit && m_prepareExit();
@@ -206,7 +217,8 @@ void UpdateService::ignore()
         settings.sync();
     }
     if (!m_downloadDir.isEmpty()) {
-        QDir(m_downloadDir).removeRecursively();
+        if (claimCache())
+            QDir(m_downloadDir).removeRecursively();
         m_downloadDir.clear();
     }
     m_stagedBundle.clear();

@@ -221,6 +221,15 @@ QString failureMessage(const QString &code)
 {
     const auto is = [&code](const char *word) { return code == QLatin1String(word); };
     const auto contains = [&code](const char *word) { return code.contains(QLatin1String(word)); };
+    if (is("CacheInUse"))
+        return UpdatePanel::tr("Another open copy of Orvex is already working on this update. Install it from "
+                               "there, or quit that copy and retry here.");
+    if (is("OtherCopiesRunning"))
+        return UpdatePanel::tr("Another copy of Orvex is still open. Quit it, then choose Retry to install the "
+                               "update.");
+    if (is("EncodedResponse"))
+        return UpdatePanel::tr("The download server sent the update in a form that cannot be checked. Retry "
+                               "later or download it manually.");
     if (is("NetworkFailure") || is("NetworkOrSizeFailure"))
         return UpdatePanel::tr("Connection interrupted. Retry to resume the download.");
     if (is("InsufficientSpace"))

@@ -150,9 +150,18 @@ void UpdateService::checkOnStartup()
             return;
         if (restoreCachedUpdate(true, false, true))
             return;
-        if (autoCheckEnabled())
+        if (autoCheckEnabled() && backOffElapsed())
             check(false);
     });
+}
+
+bool UpdateService::backOffElapsed() const
+{
+    if (m_failures <= 0)
+        return true;
+    const qint64 lastAttempt = QSettings().value(QStringLiteral("updates/lastAttempt"), 0).toLongLong();
+    return scheduledCheckDue(macupdate::currentUtc().toSecsSinceEpoch(), lastAttempt,
+                             kBaseBackOffSeconds << std::min(m_failures, kMaximumDoublings));
 }
 
 void UpdateService::tick()

@@ -1,5 +1,7 @@
 #include "updates/updateservice.h"
 
+#include "updatehelper/fileprimitives.h"
+#include "updatehelper/updaterroot.h"
 #include "updates/updateproxy.h"
 
 #include <QCoreApplication>
@@ -16,6 +18,7 @@ namespace updates {
 namespace {
 
 UpdateService *g_instance = nullptr;
+const QString kFailuresKey = QStringLiteral("updates/failures");
 
 bool settingFlag(const QString &key)
 {
@@ -35,6 +38,8 @@ UpdateService::UpdateService(const UpdateConfig &config, QObject *parent)
     , m_hash(std::make_shared<Sha256Digest>())
 {
     g_instance = this;
+    // The back-off outlives the run: a start right after failed attempts must not try again at once.
+    m_failures = qMax(0, QSettings().value(kFailuresKey, 0).toInt());
     reportLastInstall();
     m_network = new QNetworkAccessManager(this);
     m_network->setProxyFactory(new SystemUpdateProxy);
@@ -60,13 +65,47 @@ void UpdateService::setState(State state, const QString &status)
         m_error = UpdateError();
     m_state = state;
     m_status = status;
+    settleCacheLock();
     emit changed();
+}
+
+bool UpdateService::claimCache()
+{
+    return m_cacheLock.acquire(cacheRoot());
+}
+
+void UpdateService::settleCacheLock()
+{
+    if (!m_cacheLock.held() || m_busy || m_reply || m_cleaning || !m_stagedBundle.isEmpty())
+        return;
+    switch (m_state) {
+    case Downloading:
+    case Verifying:
+    case Ready:
+    case PreparingExit:
+    case PreparingUpdate:
+    case Restarting:
+    case QuittingAfterUpdate:
+        return;
+    default:
+        m_cacheLock.release();
+    }
+}
+
+int UpdateService::runningCopies() const
+{
+    if (m_runningCopies)
+        return m_runningCopies();
+    // Running processes are listed by their resolved paths.
+    const QString bundle = installer::bundleOfProgramFolder(QCoreApplication::applicationDirPath());
+    return bundle.isEmpty() ? 1 : int(macupdate::running(bundle).size());
 }
 
 void UpdateService::fail(const QString &kind, const QString &code, bool retryable)
 {
     m_error = UpdateError{kind, code, retryable, m_manifest.build, QStringLiteral("Retry or download manually")};
     ++m_failures;
+    QSettings().setValue(kFailuresKey, m_failures);
     setState(Failed, kind + QStringLiteral(": ") + code);
 }
 
@@ -128,7 +167,10 @@ bool UpdateService::shouldShowTitleBarButton() const
 
 QString UpdateService::cacheRoot()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/updates");
+    // A cache reached through a link (a linked ~/.cache, /home -> /var/home) is resolved here once; the checks on
+    // the folders inside refuse links only below this root.
+    return macupdate::resolvedRootPath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                                       + QStringLiteral("/updates"));
 }
 
 } // namespace updates

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 
@@ -13,6 +14,7 @@
 #include "updates/macupdateinstaller.h"
 #include "updates/manifest.h"
 #include "updates/sha256digest.h"
+#include "updates/updatecachelock.h"
 #include "updates/updateconfig.h"
 
 class QNetworkAccessManager;
@@ -162,6 +164,11 @@ public:
 
     // Whether this copy may install updates (an installed direct distribution); tests stand in for a bundle.
     void setInstalledProbe(std::function<bool()> probe) { m_installed = std::move(probe); }
+    // The copies of this application that run now (this one included); an install needs this one alone, as
+    // the update program refuses to replace a bundle that another copy still runs from. Tests stand in.
+    void setRunningCopiesProbe(std::function<int()> probe) { m_runningCopies = std::move(probe); }
+    // Whether this service owns the update cache now (see CacheLock).
+    bool ownsCache() const { return m_cacheLock.held(); }
     // Bytes free on the volume of a folder; tests stand in for a full disk.
     void setFreeSpaceProbe(std::function<qint64(const QString &)> probe) { m_freeSpace = std::move(probe); }
 
@@ -182,17 +189,30 @@ private:
     void reportCompletion();
     void startTimers();
     void checkOnStartup();
+    // No failure since the last successful check, or the back-off after them has passed since the last attempt;
+    // the start-up check waits for it like the timed one, also across starts.
+    bool backOffElapsed() const;
     void tick();
     void continueAfterCheck();
     void manifestStep(const QUrl &address, bool manual, const QByteArray &bytes);
     void signatureStep(bool manual, const QByteArray &signature);
+    void acceptRelease(bool manual);
     void receive(QNetworkReply *reply, qint64 offset, const std::shared_ptr<Transfer> &transfer);
     void completeDownload(QNetworkReply *reply, qint64 offset, const std::shared_ptr<Transfer> &transfer);
+    // The folder in hand, then the 64 newest folders of the cache.
+    QStringList candidateFolders() const;
     QString resumeFolder() const;
+    QString emptyFolderOfRelease() const;
     void finishInstall(bool ok, const QString &error, const QString &transaction, bool relaunch,
                        quint64 generation);
     void scheduleQuit();
     bool installedCopy() const { return m_installed ? m_installed() : MacUpdateInstaller::installed(); }
+    int runningCopies() const;
+    // Takes the update cache for this service (a no-op while it is held); false while another copy has it.
+    bool claimCache();
+    // Lets the cache go once nothing of it is in hand: no task or request running, no download, staged bundle
+    // or install in progress.
+    void settleCacheLock();
 
     UpdateConfig m_config;
     QNetworkAccessManager *m_network = nullptr;
@@ -211,11 +231,14 @@ private:
     qint64 m_received = 0;
     int m_failures = 0;
     bool m_busy = false;
+    bool m_cleaning = false;
+    CacheLock m_cacheLock;
 
     int m_requestTimeoutMs = 60000;
     int m_downloadTimeoutMs = 600000;
     std::function<qint64(const QString &)> m_freeSpace;
     std::function<bool()> m_installed;
+    std::function<int()> m_runningCopies;
     HelperLauncher m_launchHelper;
     std::function<void()> m_quit;
     // Raised by every install and by a vetoed close; an install's completion and its quit act only while it

@@ -2009,6 +2009,18 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>Downloading update… %1</source>
         <translation>Update wird heruntergeladen… %1</translation>
     </message>
+    <message>
+        <source>Another open copy of Orvex is already working on this update. Install it from there, or quit that copy and retry here.</source>
+        <translation>Eine andere geöffnete Orvex-Instanz bearbeitet dieses Update bereits. Installieren Sie es dort, oder beenden Sie diese Instanz und versuchen Sie es hier erneut.</translation>
+    </message>
+    <message>
+        <source>Another copy of Orvex is still open. Quit it, then choose Retry to install the update.</source>
+        <translation>Eine andere Orvex-Instanz ist noch geöffnet. Beenden Sie sie und wählen Sie dann „Erneut versuchen“, um das Update zu installieren.</translation>
+    </message>
+    <message>
+        <source>The download server sent the update in a form that cannot be checked. Retry later or download it manually.</source>
+        <translation>Der Download-Server hat das Update in einer Form gesendet, die nicht geprüft werden kann. Versuchen Sie es später erneut oder laden Sie es manuell herunter.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

@@ -2009,6 +2009,18 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <source>Downloading update… %1</source>
         <translation>Descargando la actualización… %1</translation>
     </message>
+    <message>
+        <source>Another open copy of Orvex is already working on this update. Install it from there, or quit that copy and retry here.</source>
+        <translation>Otra copia abierta de Orvex ya está procesando esta actualización. Instálala desde allí, o cierra esa copia y vuelve a intentarlo aquí.</translation>
+    </message>
+    <message>
+        <source>Another copy of Orvex is still open. Quit it, then choose Retry to install the update.</source>
+        <translation>Otra copia de Orvex sigue abierta. Ciérrala y elige Reintentar para instalar la actualización.</translation>
+    </message>
+    <message>
+        <source>The download server sent the update in a form that cannot be checked. Retry later or download it manually.</source>
+        <translation>El servidor de descarga envió la actualización en un formato que no se puede verificar. Vuelve a intentarlo más tarde o descárgala manualmente.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

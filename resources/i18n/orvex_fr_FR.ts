@@ -2009,6 +2009,18 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>Downloading update… %1</source>
         <translation>Téléchargement de la mise à jour… %1</translation>
     </message>
+    <message>
+        <source>Another open copy of Orvex is already working on this update. Install it from there, or quit that copy and retry here.</source>
+        <translation>Une autre copie ouverte d’Orvex traite déjà cette mise à jour. Installez-la depuis cette copie, ou quittez-la et réessayez ici.</translation>
+    </message>
+    <message>
+        <source>Another copy of Orvex is still open. Quit it, then choose Retry to install the update.</source>
+        <translation>Une autre copie d’Orvex est encore ouverte. Quittez-la, puis choisissez Réessayer pour installer la mise à jour.</translation>
+    </message>
+    <message>
+        <source>The download server sent the update in a form that cannot be checked. Retry later or download it manually.</source>
+        <translation>Le serveur de téléchargement a envoyé la mise à jour sous une forme impossible à vérifier. Réessayez plus tard ou téléchargez-la manuellement.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

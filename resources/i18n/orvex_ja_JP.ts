@@ -2009,6 +2009,18 @@ Local viewing and text extraction work offline.</source>
         <source>Downloading update… %1</source>
         <translation>アップデートをダウンロード中… %1</translation>
     </message>
+    <message>
+        <source>Another open copy of Orvex is already working on this update. Install it from there, or quit that copy and retry here.</source>
+        <translation>開いている別の Orvex がこのアップデートを処理中です。そちらでインストールするか、その Orvex を終了してからここで再試行してください。</translation>
+    </message>
+    <message>
+        <source>Another copy of Orvex is still open. Quit it, then choose Retry to install the update.</source>
+        <translation>別の Orvex がまだ開いています。それを終了してから「再試行」を選んでアップデートをインストールしてください。</translation>
+    </message>
+    <message>
+        <source>The download server sent the update in a form that cannot be checked. Retry later or download it manually.</source>
+        <translation>ダウンロードサーバーが検証できない形式でアップデートを送信しました。後で再試行するか、手動でダウンロードしてください。</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

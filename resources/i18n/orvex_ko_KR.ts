@@ -2009,6 +2009,18 @@ Local viewing and text extraction work offline.</source>
         <source>Downloading update… %1</source>
         <translation>업데이트 다운로드 중… %1</translation>
     </message>
+    <message>
+        <source>Another open copy of Orvex is already working on this update. Install it from there, or quit that copy and retry here.</source>
+        <translation>열려 있는 다른 Orvex가 이 업데이트를 처리하고 있습니다. 그곳에서 설치하거나, 해당 Orvex를 종료한 후 여기서 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>Another copy of Orvex is still open. Quit it, then choose Retry to install the update.</source>
+        <translation>다른 Orvex가 아직 열려 있습니다. 종료한 후 “다시 시도”를 선택해 업데이트를 설치하세요.</translation>
+    </message>
+    <message>
+        <source>The download server sent the update in a form that cannot be checked. Retry later or download it manually.</source>
+        <translation>다운로드 서버가 확인할 수 없는 형식으로 업데이트를 보냈습니다. 나중에 다시 시도하거나 직접 다운로드하세요.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

@@ -2009,6 +2009,18 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <source>Downloading update… %1</source>
         <translation>A transferir a atualização… %1</translation>
     </message>
+    <message>
+        <source>Another open copy of Orvex is already working on this update. Install it from there, or quit that copy and retry here.</source>
+        <translation>Outra cópia aberta do Orvex já está a tratar desta atualização. Instale-a a partir daí, ou feche essa cópia e tente novamente aqui.</translation>
+    </message>
+    <message>
+        <source>Another copy of Orvex is still open. Quit it, then choose Retry to install the update.</source>
+        <translation>Outra cópia do Orvex ainda está aberta. Feche-a e escolha Tentar novamente para instalar a atualização.</translation>
+    </message>
+    <message>
+        <source>The download server sent the update in a form that cannot be checked. Retry later or download it manually.</source>
+        <translation>O servidor de transferência enviou a atualização num formato que não pode ser verificado. Tente novamente mais tarde ou transfira-a manualmente.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

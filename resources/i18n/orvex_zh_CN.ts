@@ -2009,6 +2009,18 @@ Local viewing and text extraction work offline.</source>
         <source>Downloading update… %1</source>
         <translation>正在下载更新… %1</translation>
     </message>
+    <message>
+        <source>Another open copy of Orvex is already working on this update. Install it from there, or quit that copy and retry here.</source>
+        <translation>另一个已打开的 Orvex 正在处理此更新。请在那里安装，或退出那个 Orvex 后在此重试。</translation>
+    </message>
+    <message>
+        <source>Another copy of Orvex is still open. Quit it, then choose Retry to install the update.</source>
+        <translation>另一个 Orvex 仍处于打开状态。请先退出它，然后选择“重试”以安装更新。</translation>
+    </message>
+    <message>
+        <source>The download server sent the update in a form that cannot be checked. Retry later or download it manually.</source>
+        <translation>下载服务器以无法校验的形式发送了更新。请稍后重试或手动下载。</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

@@ -2009,6 +2009,18 @@ Local viewing and text extraction work offline.</source>
         <source>Downloading update… %1</source>
         <translation>正在下載更新… %1</translation>
     </message>
+    <message>
+        <source>Another open copy of Orvex is already working on this update. Install it from there, or quit that copy and retry here.</source>
+        <translation>另一個已開啟的 Orvex 正在處理此更新。請在那裡安裝，或結束那個 Orvex 後在此重試。</translation>
+    </message>
+    <message>
+        <source>Another copy of Orvex is still open. Quit it, then choose Retry to install the update.</source>
+        <translation>另一個 Orvex 仍在開啟中。請先結束它，然後選擇「重試」以安裝更新。</translation>
+    </message>
+    <message>
+        <source>The download server sent the update in a form that cannot be checked. Retry later or download it manually.</source>
+        <translation>下載伺服器以無法驗證的形式傳送了更新。請稍後重試或手動下載。</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

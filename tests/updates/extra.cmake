@@ -23,3 +23,12 @@ if(TARGET updates_tst_updateinstall)
   target_compile_definitions(updates_tst_updateinstall PRIVATE
     ORVEX_HANDSHAKE_PROGRAM="$<TARGET_FILE:updates_handshake_program>")
 endif()
+
+# A second copy of the application on a shared update cache, for the tests of the cache's single owner.
+add_executable(updates_cache_instance ${CMAKE_CURRENT_LIST_DIR}/fixtures/cacheinstance.cpp)
+target_link_libraries(updates_cache_instance PRIVATE orvex_updates orvex_testsupport)
+if(TARGET updates_tst_updatecachelock)
+  add_dependencies(updates_tst_updatecachelock updates_cache_instance)
+  target_compile_definitions(updates_tst_updatecachelock PRIVATE
+    ORVEX_CACHE_INSTANCE="$<TARGET_FILE:updates_cache_instance>")
+endif()

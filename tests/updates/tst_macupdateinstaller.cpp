@@ -405,6 +405,65 @@ private slots:
         QVERIFY(QFile::remove(root()));
     }
 
+    // A data folder reached through a link (as every home is on systems with /home -> /var/home) is resolved once:
+    // the hand-over works there and names its transaction folder in the resolved form.
+    void launchWithLinkedDataFolder()
+    {
+        const QString real = m_dir.filePath(QStringLiteral("realdata"));
+        const QString linked = m_dir.filePath(QStringLiteral("linkeddata"));
+        QVERIFY(QDir().mkpath(real));
+        QVERIFY(QFile::link(real, linked));
+        qputenv("XDG_DATA_HOME", linked.toUtf8());
+        const QString resolvedRoot = QFileInfo(real).canonicalFilePath() + QStringLiteral("/OrvexUpdater");
+        QCOMPARE(macupdate::updaterRoot(), resolvedRoot);
+        qputenv("ORVEX_HANDSHAKE_ANSWER", "ready");
+        QString error;
+        QString transaction;
+        const bool launched = installer::launchHelperFrom(m_bundle, 4242, m_home + QStringLiteral("/cache/Orvex.app"),
+                                                          release(), true, &error, &transaction);
+        qputenv("XDG_DATA_HOME", (m_home + QStringLiteral("/.local/share")).toUtf8());
+        QVERIFY2(launched, qPrintable(error));
+        QCOMPARE(QFileInfo(transaction).path(), resolvedRoot);
+        QVERIFY(appears(transaction + QStringLiteral("/arguments.json")));
+        qputenv("XDG_DATA_HOME", linked.toUtf8());
+        QVERIFY(installer::safeTransactionFolder(transaction));
+        updates::MacUpdateInstaller::cancelHelper(transaction);
+        qputenv("XDG_DATA_HOME", (m_home + QStringLiteral("/.local/share")).toUtf8());
+        QVERIFY(QFileInfo::exists(transaction + QStringLiteral("/cancel")));
+        QVERIFY(QFile::remove(linked));
+        QVERIFY(QDir(real).removeRecursively());
+    }
+
+    void inHomeForm_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("linkedHome");
+        QTest::addColumn<QString>("expected"); // %1 the home as given, %2 the resolved home
+        QTest::newRow("linked home") << "%2/Applications/Orvex.app" << true << "%1/Applications/Orvex.app";
+        QTest::newRow("plain home") << "%2/Applications/Orvex.app" << false << "%2/Applications/Orvex.app";
+        QTest::newRow("outside the home") << "/opt/Applications/Orvex.app" << true << "/opt/Applications/Orvex.app";
+        QTest::newRow("a name that only begins like the home") << "%2x/Applications/Orvex.app" << true
+                                                               << "%2x/Applications/Orvex.app";
+        QTest::newRow("empty") << QString() << true << QString();
+    }
+
+    void inHomeForm()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, linkedHome);
+        QFETCH(QString, expected);
+        const QString real = QFileInfo(m_dir.path()).canonicalFilePath() + QStringLiteral("/realhome");
+        const QString linked = m_dir.filePath(QStringLiteral("linkedhome"));
+        QVERIFY(QDir().mkpath(real));
+        if (!QFileInfo(linked).isSymLink())
+            QVERIFY(QFile::link(real, linked));
+        const QString home = linkedHome ? linked : real;
+        const auto fill = [&](QString text) {
+            return text.replace(QStringLiteral("%1"), home).replace(QStringLiteral("%2"), real);
+        };
+        QCOMPARE(installer::inHomeForm(fill(path), home), fill(expected));
+    }
+
     void launchWithoutUpdateProgram()
     {
         const QString bundle = m_home + QStringLiteral("/Applications/NoHelper.app");

@@ -3,6 +3,7 @@
 #include "support/updateserver.h"
 #include "updatehelper/updateclock.h"
 
+#include <QJsonArray>
 #include <QSettings>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -208,6 +209,44 @@ private slots:
             QCOMPARE(service.manifest().build, qint64(300));
         for (const HttpsServer::Request &request : m_server.requests())
             QCOMPARE(request.header("User-Agent"), QByteArray("Orvex-Updater/1"));
+    }
+
+    // A manifest of nearly 1 MiB, most of it changelog: the release's notes and the merged changelog come with
+    // the manifest the check hands over, parsed off the GUI thread before the state changes.
+    void largeChangelogArrivesWithTheManifest()
+    {
+        Release release;
+        QJsonArray changelog;
+        const QString item(300, QLatin1Char('x'));
+        for (int i = 0; i < 2400; ++i)
+            changelog.append(QJsonObject{
+                {QStringLiteral("version"), QStringLiteral("1.5.%1").arg(i)},
+                {QStringLiteral("sections"),
+                 QJsonObject{{QStringLiteral("en-US"),
+                              QJsonArray{QJsonObject{{QStringLiteral("title"), QStringLiteral("Changes")},
+                                                     {QStringLiteral("items"), QJsonArray{item}}}}}}}});
+        release.extraRoot.insert(QStringLiteral("changelog"), changelog);
+        release.extraRoot.insert(QStringLiteral("notes"), QJsonObject{{QStringLiteral("en"), QStringLiteral("Faster")}});
+        const QByteArray bytes = release.bytes();
+        QVERIFY(bytes.size() > 800 * 1024 && bytes.size() < 1048576);
+        updateserver::publish(&m_server, "/version.json", bytes, kKeyFolder);
+
+        UpdateService service(updateserver::config(m_server.url(QStringLiteral("/version.json")), kKeyFolder), nullptr);
+        QJsonObject notesAtChange;
+        int entriesAtChange = -1;
+        connect(&service, &UpdateService::changed, this, [&] {
+            if (service.state() == UpdateService::Available) {
+                notesAtChange = service.manifest().notes;
+                entriesAtChange = service.manifest().changelog.size();
+            }
+        });
+        service.check(true);
+        QTRY_VERIFY_WITH_TIMEOUT(service.state() != UpdateService::Checking, 30000);
+        QCOMPARE(service.state(), UpdateService::Available);
+        QCOMPARE(notesAtChange.value(QStringLiteral("en-US")).toString(), QStringLiteral("Faster"));
+        QVERIFY2(entriesAtChange >= 2400, qPrintable(QString::number(entriesAtChange)));
+        QCOMPARE(service.manifest().changelog.first().toObject().value(QStringLiteral("version")).toString(),
+                 QStringLiteral("1.5.2399"));
     }
 
     void slowBodyBeyondTheLimit()

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -252,13 +253,8 @@ private slots:
         QFETCH(qint64, extra);
         QFETCH(QString, code);
         QFETCH(bool, kept);
-        auto service = offered();
         const qint64 half = m_release.size / 2;
-        HttpsServer::Route broken = asset();
-        broken.closeAfter = half;
-        serveArchive(broken);
-        service->startDownload();
-        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+        auto service = brokenOffAfter(half);
         QCOMPARE(service->error().code, QStringLiteral("NetworkFailure"));
         const QString part = service->downloadDir() + QStringLiteral("/download.part");
         QCOMPARE(readAll(part), m_archive.left(int(half)));
@@ -293,6 +289,43 @@ private slots:
         QCOMPARE(QFile::exists(part), kept);
         if (kept)
             QCOMPARE(readAll(part), m_archive.left(int(half)));
+    }
+
+    // A server that compresses the archive although "identity" was asked for: the attempt fails, nothing of it
+    // stays in "download.part", and the next one starts over from the first byte.
+    void encodedResponseIsDiscarded_data()
+    {
+        QTest::addColumn<bool>("resuming");
+        QTest::addColumn<QByteArray>("coding");
+        QTest::newRow("fresh download, gzip") << false << QByteArray("gzip");
+        QTest::newRow("resume, gzip") << true << QByteArray("gzip");
+        QTest::newRow("resume, br") << true << QByteArray("br");
+    }
+
+    void encodedResponseIsDiscarded()
+    {
+        QFETCH(bool, resuming);
+        QFETCH(QByteArray, coding);
+        auto service = resuming ? brokenOffAfter(m_release.size / 2) : offered();
+        if (resuming) {
+            QCOMPARE(service->error().code, QStringLiteral("NetworkFailure"));
+            service->setState(UpdateService::Available, QString());
+        }
+        HttpsServer::Route encoded = asset();
+        encoded.headers << qMakePair(QByteArray("Content-Encoding"), coding);
+        serveArchive(encoded);
+        service->startDownload();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+        QCOMPARE(service->state(), UpdateService::Failed);
+        QCOMPARE(service->error().code, QStringLiteral("EncodedResponse"));
+        QVERIFY(service->error().retryable);
+        const QString folder = service->downloadDir();
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/download.part")));
+
+        downloadAgain(service.get());
+        QCOMPARE(service->state(), UpdateService::Ready);
+        QVERIFY(m_server.requests().first().header("Range").isEmpty());
+        QCOMPARE(readAll(service->downloadDir() + QStringLiteral("/download.part")), m_archive);
     }
 
     void wrongDigestStartsOverFromTheFirstByte()
@@ -370,6 +403,7 @@ private slots:
         service->setFreeSpaceProbe([this](const QString &) { return 3 * m_release.size - 1; });
         service->startDownload();
         QCOMPARE(service->error().code, QStringLiteral("InsufficientSpace"));
+        QVERIFY(QDir(UpdateService::cacheRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 
         service->setFreeSpaceProbe([this](const QString &) { return 3 * m_release.size; });
         service->setState(UpdateService::Available, QString());
@@ -467,22 +501,197 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
         QCOMPARE(service->state(), UpdateService::Ready);
         QCOMPARE(m_server.requests().first().header("Range"), resumes ? QByteArray("bytes=100-") : QByteArray());
-        QCOMPARE(service->downloadDir() == folder, resumes);
+        // A folder of the same release without a byte is not resumed, but taken again for the new attempt.
+        QCOMPARE(service->downloadDir() == folder, resumes || layout == QLatin1String("empty"));
         if (layout == QLatin1String("link"))
             QCOMPARE(readAll(m_dir.filePath(QStringLiteral("outside/download.part"))), m_archive.left(100));
         if (layout == QLatin1String("link"))
             QVERIFY(QFile::remove(folder) && QDir(m_dir.filePath(QStringLiteral("outside"))).removeRecursively());
     }
 
+    // A cache reached through a link (a linked ~/.cache, or a home under /home -> /var/home): an interrupted
+    // download resumes, a finished one is restored at the next start, and the cleanup still removes an outdated
+    // release.
+    void linkedCacheFolder_data()
+    {
+        QTest::addColumn<bool>("linkedHome");
+        QTest::newRow("linked cache folder") << false;
+        QTest::newRow("linked home, default cache folder") << true;
+    }
+
+    void linkedCacheFolder()
+    {
+        QFETCH(bool, linkedHome);
+        const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+        const QByteArray savedHome = qgetenv("HOME");
+        const QString real = m_dir.filePath(QStringLiteral("real"));
+        const QString linked = m_dir.filePath(QStringLiteral("linked"));
+        QVERIFY(QDir().mkpath(real));
+        QVERIFY(QFile::link(real, linked));
+        if (linkedHome) {
+            qputenv("HOME", linked.toUtf8());
+            qunsetenv("XDG_CACHE_HOME");
+        } else {
+            qputenv("XDG_CACHE_HOME", linked.toUtf8());
+        }
+        struct Restore {
+            QByteArray cache;
+            QByteArray home;
+            QString real;
+            QString linked;
+            ~Restore()
+            {
+                qputenv("XDG_CACHE_HOME", cache);
+                qputenv("HOME", home);
+                QFile::remove(linked);
+                QDir(real).removeRecursively();
+            }
+        } restore{savedCache, savedHome, real, linked};
+
+        auto service = brokenOffAfter(100);
+        QCOMPARE(service->error().code, QStringLiteral("NetworkFailure"));
+        const QString folder = service->downloadDir();
+        QVERIFY(folder.startsWith(QFileInfo(real).canonicalFilePath() + QLatin1Char('/')));
+
+        serveArchive(asset());
+        m_server.clearRequests();
+        service.reset();
+        service = offered();
+        service->startDownload();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+        QCOMPARE(service->state(), UpdateService::Ready);
+        QCOMPARE(service->downloadDir(), folder);
+        QCOMPARE(m_server.requests().constLast().header("Range"), QByteArray("bytes=100-"));
+
+        Release outdated = m_release;
+        outdated.version = QStringLiteral("0.1.0");
+        const QString old = UpdateService::cacheRoot() + QStringLiteral("/outdated");
+        QVERIFY(updateserver::writeDownload(old, outdated.bytes(), QString(), kKeyFolder));
+        service.reset();
+        UpdateService restored(updateserver::config(m_server.url(QStringLiteral("/version.json")), kKeyFolder),
+                               nullptr);
+        bool cleaned = false;
+        restored.cleanupCache([&cleaned] { cleaned = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(cleaned, 30000);
+        QVERIFY(!QFileInfo::exists(old));
+        QVERIFY(restored.restoreCachedUpdate(true, false, false));
+        QTRY_VERIFY_WITH_TIMEOUT(restored.state() != UpdateService::Verifying, 60000);
+        QCOMPARE(restored.state(), UpdateService::Ready);
+        QCOMPARE(restored.downloadDir(), folder);
+    }
+
+    // A release whose complete, intact download fails verification is not fetched again until the feed offers
+    // another manifest: not by the check that found it again, not at the next start, whose check also waits
+    // for the back-off of the failure.
+    void rejectedReleaseIsNotFetchedAgain()
+    {
+        // An archive of build 301 published as build 300: of the signed size and digest, but not the release.
+        Release wrong = m_release;
+        wrong.build = 301;
+        const QString path = m_dir.filePath(QStringLiteral("release/Orvex-301.zip"));
+        QVERIFY(updateserver::makeArchive(m_dir.path(), path, &wrong));
+        Release published = m_release;
+        published.size = wrong.size;
+        published.sha256 = wrong.sha256;
+        HttpsServer::Route route = HttpsServer::text(readAll(path));
+        route.ranges = true;
+        serveArchive(route);
+
+        auto service = offered(published, true);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+        QCOMPARE(service->state(), UpdateService::Failed);
+        QCOMPARE(service->error().kind, QStringLiteral("verify"));
+        QCOMPARE(service->error().code, QStringLiteral("BundleIdentityMismatch"));
+        QCOMPARE(archiveFetches(), 1);
+
+        // The check that finds the same release again does not fetch it.
+        service->check(false);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*service) && service->state() != UpdateService::Checking, 30000);
+        QCOMPARE(service->state(), UpdateService::Failed);
+        QCOMPARE(service->error().code, QStringLiteral("BundleIdentityMismatch"));
+        QCOMPARE(archiveFetches(), 1);
+        const int failures = service->failureCount();
+        service.reset();
+
+        // The next start, within the back-off: no check at all.
+        UpdateService::setTimingsForTesting({INT_MAX, INT_MAX, 20});
+        const auto config = updateserver::config(m_server.url(QStringLiteral("/version.json")), kKeyFolder);
+        m_server.clearRequests();
+        {
+            UpdateService restarted(config, nullptr);
+            restarted.setInstalledProbe([] { return true; });
+            QCOMPARE(restarted.failureCount(), failures);
+            QSignalSpy startup(restarted.findChild<QTimer *>(QStringLiteral("updateStartupTimer")), &QTimer::timeout);
+            QVERIFY(startup.wait(10000));
+            QVERIFY(!QTest::qWaitFor([this] { return !m_server.requests().isEmpty(); }, 1000));
+        }
+
+        // A start after the back-off checks, finds the same release and still does not fetch it.
+        g_now = g_now.addSecs(300 << qMin(failures, 8));
+        {
+            UpdateService restarted(config, nullptr);
+            restarted.setInstalledProbe([] { return true; });
+            QTRY_COMPARE_WITH_TIMEOUT(restarted.state(), UpdateService::Failed, 30000);
+            QCOMPARE(restarted.error().code, QStringLiteral("BundleIdentityMismatch"));
+            QCOMPARE(m_server.requests().size(), 2); // the feed and its signature
+            QCOMPARE(archiveFetches(), 0);
+        }
+        UpdateService::setTimingsForTesting({INT_MAX, INT_MAX, INT_MAX});
+
+        // Another manifest is fetched again.
+        published.extraRoot.insert(QStringLiteral("notes"), QJsonObject{{QStringLiteral("en"), QStringLiteral("Fixed")}});
+        service = offered(published, true);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+        QCOMPARE(archiveFetches(), 1);
+    }
+
+    // A download that failed without a byte leaves its folder with the signed manifest; the next attempt of the
+    // same release starts there again instead of adding a folder per failure, and the cleanup at the next start
+    // removes such a folder of an earlier release too.
+    void failedEmptyAttemptsShareOneFolder()
+    {
+        serveArchive(HttpsServer::text("gone", 404));
+        auto service = offered();
+        service->startDownload();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+        QCOMPARE(service->error().code, QStringLiteral("NetworkFailure"));
+        const QString folder = service->downloadDir();
+        service.reset();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            service = offered();
+            service->startDownload();
+            QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+            QCOMPARE(service->downloadDir(), folder);
+        }
+        QCOMPARE(QDir(UpdateService::cacheRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+
+        // Leftovers of an earlier release: an empty attempt, and a second copy of a partial download that holds
+        // fewer bytes than the first one.
+        Release earlier = m_release;
+        earlier.version = QStringLiteral("2.0.9");
+        const QString root = UpdateService::cacheRoot();
+        QVERIFY(updateserver::writeDownload(root + QStringLiteral("/empty"), earlier.bytes(), QString(), kKeyFolder));
+        QVERIFY(updateserver::writeDownload(root + QStringLiteral("/more"), earlier.bytes(), QString(), kKeyFolder));
+        QVERIFY(writeAll(root + QStringLiteral("/more/download.part"), m_archive.left(200)));
+        QVERIFY(updateserver::writeDownload(root + QStringLiteral("/fewer"), earlier.bytes(), QString(), kKeyFolder));
+        QVERIFY(writeAll(root + QStringLiteral("/fewer/download.part"), m_archive.left(100)));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/foreign")));
+        QVERIFY(writeAll(root + QStringLiteral("/foreign/notes.txt"), "not ours"));
+        service.reset();
+        UpdateService restarted(updateserver::config(m_server.url(QStringLiteral("/version.json")), kKeyFolder),
+                                nullptr);
+        bool cleaned = false;
+        restarted.cleanupCache([&cleaned] { cleaned = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(cleaned, 30000);
+        QStringList left = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        left.sort();
+        QCOMPARE(left, QStringList({QStringLiteral("foreign"), QStringLiteral("more")}));
+    }
+
     // The folder of the current download is tried first, even when 64 newer folders lie beside it.
     void folderInHandIsTriedFirst()
     {
-        auto service = offered();
-        HttpsServer::Route broken = asset();
-        broken.closeAfter = 100;
-        serveArchive(broken);
-        service->startDownload();
-        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+        auto service = brokenOffAfter(100);
         const QString folder = service->downloadDir();
         QVERIFY(age(folder, 1000));
         for (int i = 0; i < 64; ++i) {
@@ -490,11 +699,7 @@ private slots:
             QVERIFY(QDir().mkpath(other));
             QVERIFY(age(other, 10 + i));
         }
-        serveArchive(asset());
-        m_server.clearRequests();
-        service->setState(UpdateService::Available, QString());
-        service->startDownload();
-        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+        downloadAgain(service.get());
         QCOMPARE(service->state(), UpdateService::Ready);
         QCOMPARE(service->downloadDir(), folder);
         QCOMPARE(m_server.requests().first().header("Range"), QByteArray("bytes=100-"));
@@ -532,6 +737,37 @@ private:
     }
 
     void serveArchive(const HttpsServer::Route &route) { m_server.setRoute(kAssetPath, route); }
+
+    // A service offering the release whose first download the server broke off after the given bytes.
+    std::unique_ptr<UpdateService> brokenOffAfter(qint64 bytes)
+    {
+        auto service = offered();
+        HttpsServer::Route broken = asset();
+        broken.closeAfter = bytes;
+        serveArchive(broken);
+        service->startDownload();
+        if (!QTest::qWaitFor([&service] { return settled(*service); }, 60000))
+            qWarning("the first download did not end");
+        return service;
+    }
+
+    // The whole archive offered again and the download started anew, until it has settled.
+    void downloadAgain(UpdateService *service)
+    {
+        serveArchive(asset());
+        m_server.clearRequests();
+        service->setState(UpdateService::Available, QString());
+        service->startDownload();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+    }
+
+    int archiveFetches() const
+    {
+        int fetches = 0;
+        for (const HttpsServer::Request &request : m_server.requests())
+            fetches += request.path == kAssetPath ? 1 : 0;
+        return fetches;
+    }
 
     // A service that has checked the feed and offers the release (no continuation unless installed is set).
     std::unique_ptr<UpdateService> offered(const Release &release, bool installed = false)
