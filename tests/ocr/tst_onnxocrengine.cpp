@@ -506,6 +506,42 @@ private slots:
         QCOMPARE(texts, expected);
     }
 
+    // A user copies the recognised text, word gaps included: in lines that mix Chinese and Latin text the
+    // words keep their spaces, whatever the size and colours. Compared exactly.
+    void mixedLinesKeepTheirSpaces_data()
+    {
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("text");
+        const QString open = QStringLiteral("打开文件 Open the file now");
+        QTest::newRow("16 px") << 16 << "xc:white" << "#111111" << open;
+        QTest::newRow("24 px") << 24 << "xc:white" << "#111111" << open;
+        QTest::newRow("40 px") << 40 << "xc:white" << "#111111" << open;
+        QTest::newRow("light on dark") << 18 << "xc:#0d1117" << "#c9d1d9" << QStringLiteral("文件已移到废纸篓 Moved to trash");
+        QTest::newRow("alternating") << 28 << "xc:#fafafa" << "#333333"
+                                     << QStringLiteral("点击这里 Click here 了解更多 Learn more");
+        QTest::newRow("Latin between Chinese") << 22 << "xc:white" << "#1a237e"
+                                               << QStringLiteral("新消息 New message from Alice 李明");
+    }
+    void mixedLinesKeepTheirSpaces()
+    {
+        QFETCH(int, pixelSize);
+        QFETCH(QString, background);
+        QFETCH(QString, colour);
+        QFETCH(QString, text);
+        const QString file = path(QStringLiteral("spaces-%1.png").arg(QTest::currentDataTag()).replace(' ', '-'));
+        QString error;
+        QVERIFY2(text_image::render(file, QSize(900, 3 * pixelSize),
+                                    {{text, {20, 2 * pixelSize}, pixelSize, text_image::cjkFont(), colour}}, &error,
+                                    background),
+                 qPrintable(error));
+        const QImage image(file);
+        const OcrResult result = m_engine->recognize(image, {});
+        checkShape(result, image);
+        QCOMPARE(result.text, text);
+    }
+
     void taskCountDoesNotChangeTheResult()
     {
         QVector<Line> lines;
