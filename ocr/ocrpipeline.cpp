@@ -589,7 +589,7 @@ QVector<CtcSymbol> ctcGreedySymbols(const float *scores, const CtcShape &shape)
         }
         if (best == previous)
             continue;
-        symbols.append({best, t});
+        symbols.append({best, t, bestScore});
         previous = best;
     }
     return symbols;
@@ -610,6 +610,20 @@ QString ctcSymbolText(const QVector<CtcSymbol> &symbols, const QStringList &char
         if (symbol.classIndex >= 1 && symbol.classIndex - 1 < charset.size())
             text += charset.at(int(symbol.classIndex - 1));
     return text;
+}
+
+double ctcMeanScore(const QVector<CtcSymbol> &symbols, const QStringList &charset)
+{
+    double sum = 0;
+    int count = 0;
+    for (const CtcSymbol &symbol : symbols) {
+        const std::int64_t entry = symbol.classIndex - 1;
+        if (entry < 0 || entry >= charset.size() || charset.at(int(entry)).trimmed().isEmpty())
+            continue;
+        sum += symbol.score;
+        ++count;
+    }
+    return count ? sum / count : 0;
 }
 
 QString ctcGreedyDecode(const float *scores, const CtcShape &shape, const QStringList &charset)

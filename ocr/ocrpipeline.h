@@ -202,10 +202,17 @@ QString ctcGreedyDecode(const float *scores, const CtcShape &shape, const QStrin
 struct CtcSymbol {
     std::int64_t classIndex = 0;
     std::int64_t step = 0;
+    float score = 0; // the class's score at that step (a probability for the shipped recogniser)
 };
 QVector<CtcSymbol> ctcGreedySymbols(const float *scores, const CtcShape &shape);
 // The text of symbols; classes outside the charset are skipped.
 QString ctcSymbolText(const QVector<CtcSymbol> &symbols, const QStringList &charset);
+// The mean score of the symbols that are not blanks of the charset (a space symbol), 0 without any: how
+// sure the recogniser is of a line. Texture the detector takes for text reads as a few unsure symbols.
+double ctcMeanScore(const QVector<CtcSymbol> &symbols, const QStringList &charset);
+// Lines read with a lower mean score are dropped: the recogniser's guesses at stripes, grain and edges, not
+// text.
+constexpr double kMinLineScore = 0.5;
 
 // A line's text with every degree sign read twice put right: after a "°" the recogniser often reads the
 // letter as "℃" or "℉", which hold a degree sign of their own, so "23°C" comes out as "23°℃". Such a pair

@@ -670,6 +670,24 @@ private slots:
         QCOMPARE(ctcSymbolText(symbols, {QStringLiteral("a")}), QStringLiteral("aa")); // outside the charset
     }
 
+    void lineScoreIsTheMeanOfItsSymbols()
+    {
+        // Steps of 4 classes (blank, a, b, space); the emitting step's score counts, spaces do not.
+        const std::vector<float> scores{0.9f, 0.1f, 0.0f, 0.0f,  // blank
+                                        0.2f, 0.8f, 0.0f, 0.0f,  // a, 0.8
+                                        0.3f, 0.7f, 0.0f, 0.0f,  // a again: merged
+                                        0.4f, 0.0f, 0.0f, 0.6f,  // space, 0.6: not counted
+                                        0.1f, 0.0f, 0.4f, 0.0f}; // b, 0.4
+        const QStringList charset{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral(" ")};
+        const QVector<CtcSymbol> symbols = ctcGreedySymbols(scores.data(), {CtcLayout::StepsClasses, 5, 4});
+        QCOMPARE(ctcSymbolText(symbols, charset), QStringLiteral("a b"));
+        QCOMPARE(symbols.at(0).score, 0.8f);
+        QCOMPARE(symbols.at(2).score, 0.4f);
+        QVERIFY(qAbs(ctcMeanScore(symbols, charset) - 0.6) < 1e-6);
+        QCOMPARE(ctcMeanScore({}, charset), 0.0);
+        QCOMPARE(ctcMeanScore({symbols.at(1)}, charset), 0.0); // only a space
+    }
+
     void degreeSignReadTwiceIsFolded_data()
     {
         QTest::addColumn<QString>("read");
