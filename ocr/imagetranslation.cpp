@@ -74,41 +74,89 @@ bool backgroundColour(const QImage &image, const QRect &box, const CancelFlag &c
 QRect paintRect(const QImage &image, const QRect &box, const QColor &background, const QVector<QRect> &blocking)
 {
     const QRgb bg = background.rgba();
+    const QRect bounds = image.rect();
     const int h = box.height();
-    const int passes = h <= 8 ? 2 : (h <= 50 ? h / 3 : 16);
-    const auto columnHits = [&](int x, int top, int bottom) {
-        for (int y = top; y <= bottom; ++y) {
-            if (colourDistance(image.pixel(x, y), bg) > 180)
+    // The detector's boxes sit inside the lettering (by 8-9 px on 40 px text), and the box of an AI region
+    // is a guess on a coarse grid: the ink a region holds reaches past its box by up to about the box's
+    // height. Within that reach the rectangle follows the ink until a gap of `gap` lines without ink,
+    // which is wider than the gaps inside a glyph (the dot of an "i", the strokes of a Chinese character)
+    // and narrower than the gap to the next line.
+    const int reach = std::max(kPaintMinReach, h);
+    const int gap = std::max(2, h / 4);
+    int minLeft = box.left() - reach, minTop = box.top() - reach;
+    int maxRight = box.right() + reach, maxBottom = box.bottom() + reach;
+    // A neighbouring line beside or above or below the box holds ink of its own beyond its box: each side
+    // of the gap between the two boxes belongs to the nearer one.
+    for (const QRect &line : blocking) {
+        const bool sameRows = line.top() <= box.bottom() && line.bottom() >= box.top();
+        const bool sameColumns = line.left() <= box.right() && line.right() >= box.left();
+        if (sameRows && line.right() < box.left())
+            minLeft = std::max(minLeft, line.right() + 1 + (box.left() - line.right() - 1) / 2);
+        else if (sameRows && line.left() > box.right())
+            maxRight = std::min(maxRight, line.left() - 1 - (line.left() - box.right() - 1) / 2);
+        else if (sameColumns && line.bottom() < box.top())
+            minTop = std::max(minTop, line.bottom() + 1 + (box.top() - line.bottom() - 1) / 2);
+        else if (sameColumns && line.top() > box.bottom())
+            maxBottom = std::min(maxBottom, line.top() - 1 - (line.top() - box.bottom() - 1) / 2);
+    }
+    minLeft = std::max(minLeft, bounds.left());
+    minTop = std::max(minTop, bounds.top());
+    maxRight = std::min(maxRight, bounds.right());
+    maxBottom = std::min(maxBottom, bounds.bottom());
+
+    const auto inkIn = [&](bool column, int at, int from, int to, int threshold) {
+        for (int i = from; i <= to; ++i) {
+            if (colourDistance(column ? image.pixel(at, i) : image.pixel(i, at), bg) > threshold)
                 return true;
         }
         return false;
     };
-    const auto rowHits = [&](int y, int left, int right) {
-        for (int x = left; x <= right; ++x) {
-            if (colourDistance(image.pixel(x, y), bg) > 180)
-                return true;
-        }
-        return false;
-    };
+    // Lines diagonal to the box are not split by the rules above: the rectangle must not reach into them.
     const auto unblocked = [&](const QRect &candidate) {
         return std::none_of(blocking.begin(), blocking.end(),
                             [&](const QRect &line) { return line.intersects(candidate); });
     };
     int l = box.left(), t = box.top(), r = box.right(), b = box.bottom();
-    for (int pass = 0; pass < passes; ++pass) {
-        int nl = l, nt = t, nr = r, nb = b;
-        if (l - 1 >= 0 && columnHits(l, t, b) && unblocked(QRect(QPoint(l - 1, t), QPoint(r, b))))
-            nl = l - 1;
-        if (r + 1 < image.width() && columnHits(r, t, b) && unblocked(QRect(QPoint(l, t), QPoint(r + 1, b))))
-            nr = r + 1;
-        if (t - 1 >= 0 && rowHits(t, l, r) && unblocked(QRect(QPoint(l, t - 1), QPoint(r, b))))
-            nt = t - 1;
-        if (b + 1 < image.height() && rowHits(b, l, r) && unblocked(QRect(QPoint(l, t), QPoint(r, b + 1))))
-            nb = b + 1;
-        if (nl == l && nt == t && nr == r && nb == b)
-            break;
-        l = nl, t = nt, r = nr, b = nb;
+    // Moves one side outward line by line, from its current place up to limit (step -1 or +1); the side
+    // lands on the last line with ink (above threshold) before `window` lines without any.
+    const auto grow = [&](int *side, int step, int limit, int window, int threshold) {
+        const bool column = side == &l || side == &r;
+        bool moved = false;
+        for (int at = *side + step, quiet = 0; quiet < window && (step < 0 ? at >= limit : at <= limit); at += step) {
+            if (!inkIn(column, at, column ? t : l, column ? b : r, threshold)) {
+                ++quiet;
+                continue;
+            }
+            QRect candidate(QPoint(l, t), QPoint(r, b));
+            if (side == &l)
+                candidate.setLeft(at);
+            else if (side == &r)
+                candidate.setRight(at);
+            else if (side == &t)
+                candidate.setTop(at);
+            else
+                candidate.setBottom(at);
+            if (!unblocked(candidate))
+                break;
+            *side = at;
+            quiet = 0;
+            moved = true;
+        }
+        return moved;
+    };
+    // Growing one way widens the lines the other ways look at, so the sides take turns until none moves.
+    for (bool moved = true; moved;) {
+        moved = grow(&l, -1, minLeft, gap, kInkDistance);
+        moved = grow(&r, 1, maxRight, gap, kInkDistance) || moved;
+        moved = grow(&t, -1, minTop, gap, kInkDistance) || moved;
+        moved = grow(&b, 1, maxBottom, gap, kInkDistance) || moved;
     }
+    // The anti-aliased rim of the outermost strokes is fainter than ink but still shows: a line or two more
+    // where it is there.
+    grow(&l, -1, std::max(minLeft, l - kFaintRim), 1, kFaintDistance);
+    grow(&r, 1, std::min(maxRight, r + kFaintRim), 1, kFaintDistance);
+    grow(&t, -1, std::max(minTop, t - kFaintRim), 1, kFaintDistance);
+    grow(&b, 1, std::min(maxBottom, b + kFaintRim), 1, kFaintDistance);
     return QRect(QPoint(l, t), QPoint(r, b));
 }
 

@@ -30,8 +30,17 @@ int colourDistance(QRgb a, QRgb b);
 // The most frequent 12-bit colour on a grid of about 80 steps over the box, averaged; white without
 // samples. False when cancelled.
 bool backgroundColour(const QImage &image, const QRect &box, const CancelFlag &cancel, QColor *colour);
-// The box grown towards lettering that spills over its edges, stopped by the image edge and by blocking
-// line boxes.
+// A pixel is ink when its colour distance from the background exceeds kInkDistance, and part of the faint
+// anti-aliased rim of a stroke above kFaintDistance.
+constexpr int kInkDistance = 180;
+constexpr int kFaintDistance = 60;
+// The rim is at most this many lines wide; ink is looked for at least kPaintMinReach px beyond a box.
+constexpr int kFaintRim = 2;
+constexpr int kPaintMinReach = 8;
+// The box grown over the lettering it holds: each side follows the ink outward until a gap without ink
+// (a quarter of the box's height, at least 2 lines), up to the box's height beyond it, then takes in the
+// faint rim. Stopped by the image edge, by the middle of the gap to a blocking line box beside, above or
+// below, and by any other blocking box.
 QRect paintRect(const QImage &image, const QRect &box, const QColor &background, const QVector<QRect> &blocking);
 // The longest run of ink rows gives the starting size; 4–128 px, at most max(4, box height). False when
 // cancelled.

@@ -214,7 +214,7 @@ QVector<TextBox> textBoxesFromProbabilityMap(const float *map, int mapWidth, int
             const QRect around(QPoint(int(std::lround(sx * (minX - reach))), int(std::lround(sy * (minY - reach)))),
                                QPoint(int(std::lround(sx * (maxX + reach))) - 1,
                                       int(std::lround(sy * (maxY + reach))) - 1));
-            boxes.append({box, maxY - minY <= kFineRegionHeight ? around : QRect()});
+            boxes.append({box, maxY - minY <= kFineRegionHeight ? around : QRect(), around});
         }
     }
     return boxes;
@@ -284,7 +284,8 @@ QVector<RecognitionJob> recognitionJobs(const QVector<TextBox> &boxesInReadingOr
     for (int i = 0; i < boxesInReadingOrder.size(); ++i) {
         const QRect clipped = boxesInReadingOrder.at(i).box.intersected(bounds);
         if (clipped.width() >= 4 && clipped.height() >= 4)
-            jobs.append({i, clipped, boxesInReadingOrder.at(i).around.intersected(bounds)});
+            jobs.append({i, clipped, boxesInReadingOrder.at(i).around.intersected(bounds),
+                         boxesInReadingOrder.at(i).ink.intersected(bounds)});
     }
     return jobs;
 }
@@ -293,7 +294,7 @@ QVector<RecognitionJob> recognitionJobs(const QVector<QRect> &boxesInReadingOrde
 {
     QVector<TextBox> boxes;
     for (const QRect &box : boxesInReadingOrder)
-        boxes.append({box, QRect()});
+        boxes.append({box, QRect(), QRect()});
     return recognitionJobs(boxes, imageSize);
 }
 
@@ -349,12 +350,24 @@ QRect recognitionCropRect(const QVector<RecognitionJob> &jobs, int job, const QS
         grown.setTop(std::max(0, std::min(around.top(), box.top())));
         grown.setBottom(std::min(imageSize.height() - 1, std::max(around.bottom(), box.bottom())));
     }
+    const QRect ink = jobs.at(job).ink;
+    if (around.isNull() && !ink.isNull()) {
+        // The box lies inside the lettering (the detector marks a line's shrunk core), and with a margin
+        // from the box alone a large line's crop ends at its glyphs' edges. The recogniser reads word gaps
+        // only with some background around the glyphs: without it "打开文件 Open the file now" comes back as
+        // "打开文件Openthefilenow". The crop reaches 30 % of the lettering's height beyond the lettering; much
+        // more makes the text small in the recogniser's input, which then loses letters.
+        const int pad = ink.height() * 3 / 10;
+        grown |= ink.adjusted(-pad, -pad, pad, pad) & QRect(QPoint(0, 0), imageSize);
+    }
     int left = grown.left(), top = grown.top(), right = grown.right(), bottom = grown.bottom();
     // The margin gives the recogniser some background around a tight box, but it must not take in parts of
     // the neighbouring lines: in dense text those make it drop and change characters. It stops at every
-    // other box it would reach into, never cutting into the job's own box.
+    // other box it would reach into, never cutting into the job's own box; a crop that reaches beyond its
+    // own lettering stops at the other lines' lettering, which lies beyond their boxes.
+    const bool byLettering = around.isNull() && !ink.isNull();
     for (int i = 0; i < jobs.size(); ++i) {
-        const QRect other = jobs.at(i).box;
+        const QRect other = byLettering && !jobs.at(i).ink.isNull() ? jobs.at(i).ink : jobs.at(i).box;
         if (i == job || !other.intersects(grown))
             continue;
         const QPoint centre = other.center();
@@ -576,7 +589,7 @@ QVector<CtcSymbol> ctcGreedySymbols(const float *scores, const CtcShape &shape)
         }
         if (best == previous)
             continue;
-        symbols.append({best, t});
+        symbols.append({best, t, bestScore});
         previous = best;
     }
     return symbols;
@@ -597,6 +610,20 @@ QString ctcSymbolText(const QVector<CtcSymbol> &symbols, const QStringList &char
         if (symbol.classIndex >= 1 && symbol.classIndex - 1 < charset.size())
             text += charset.at(int(symbol.classIndex - 1));
     return text;
+}
+
+double ctcMeanScore(const QVector<CtcSymbol> &symbols, const QStringList &charset)
+{
+    double sum = 0;
+    int count = 0;
+    for (const CtcSymbol &symbol : symbols) {
+        const std::int64_t entry = symbol.classIndex - 1;
+        if (entry < 0 || entry >= charset.size() || charset.at(int(entry)).trimmed().isEmpty())
+            continue;
+        sum += symbol.score;
+        ++count;
+    }
+    return count ? sum / count : 0;
 }
 
 QString ctcGreedyDecode(const float *scores, const CtcShape &shape, const QStringList &charset)

@@ -65,12 +65,13 @@ constexpr double kUnclipRatio = 1.5;
 // most often screen text in a reduced map: their recognition crop takes its height from the unclip reach.
 constexpr int kFineRegionHeight = 6;
 
-// A detected line: `box` is its region's bounding box grown by kBoxPadding; `around`, for regions up to
-// kFineRegionHeight high, the region grown by its unclip distance (null for taller ones). Both in pixels of
-// the image, both may reach past it.
+// A detected line: `box` is its region's bounding box grown by kBoxPadding; `ink` the region grown by its
+// unclip distance, about the extent of the lettering; `around` the same for regions up to
+// kFineRegionHeight high (null for taller ones). All in pixels of the image, all may reach past it.
 struct TextBox {
     QRect box;
     QRect around;
+    QRect ink;
 };
 
 // Grows 4-connected regions over a row-major mapWidth x mapHeight probability map and returns the kept
@@ -96,6 +97,7 @@ struct RecognitionJob {
     int index = 0;
     QRect box;
     QRect around; // the line's unclipped reach, clipped to the image; null when not known
+    QRect ink;    // the lettering's extent from the unclip reach of every line, clipped; null when not known
 };
 
 // Clips the boxes (already in reading order) to the image and keeps those at least 4 x 4 px; positions of
@@ -118,7 +120,9 @@ int recognitionMargin(int boxHeight);
 
 // The recognition crop of jobs[job]: its box grown by its margin and clipped to the image, the margin
 // stopping short of the other job boxes on each side (the box itself is always whole). A job with an
-// `around` reach takes its top and bottom from it (never inside the box) before the neighbours stop it.
+// `around` reach takes its top and bottom from it (never inside the box) before the neighbours stop it;
+// any other job with an `ink` extent reaches at least 30 % of that extent's height beyond it and stops at
+// the other jobs' `ink` extents where they have one.
 QRect recognitionCropRect(const QVector<RecognitionJob> &jobs, int job, const QSize &imageSize);
 
 // ---- Line recognition ------------------------------------------------------------------------------
@@ -198,10 +202,17 @@ QString ctcGreedyDecode(const float *scores, const CtcShape &shape, const QStrin
 struct CtcSymbol {
     std::int64_t classIndex = 0;
     std::int64_t step = 0;
+    float score = 0; // the class's score at that step (a probability for the shipped recogniser)
 };
 QVector<CtcSymbol> ctcGreedySymbols(const float *scores, const CtcShape &shape);
 // The text of symbols; classes outside the charset are skipped.
 QString ctcSymbolText(const QVector<CtcSymbol> &symbols, const QStringList &charset);
+// The mean score of the symbols that are not blanks of the charset (a space symbol), 0 without any: how
+// sure the recogniser is of a line. Texture the detector takes for text reads as a few unsure symbols.
+double ctcMeanScore(const QVector<CtcSymbol> &symbols, const QStringList &charset);
+// Lines read with a lower mean score are dropped: the recogniser's guesses at stripes, grain and edges, not
+// text.
+constexpr double kMinLineScore = 0.5;
 
 // A line's text with every degree sign read twice put right: after a "°" the recogniser often reads the
 // letter as "℃" or "℉", which hold a degree sign of their own, so "23°C" comes out as "23°℃". Such a pair

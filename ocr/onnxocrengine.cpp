@@ -474,6 +474,7 @@ OcrResult OnnxOcrEngine::recognizeSingleRegion(const QImage &image, bool trimToC
         recognizerChunks(source.size(), int(height), int(std::max<std::int64_t>(0, fixedWidth)));
     placeChunkCuts(&chunks, source);
     QString text;
+    QVector<CtcSymbol> read;
     for (const RecognizerChunk &chunk : chunks) {
         const QImage part = chunks.size() == 1 ? source : source.copy(chunk.source);
         std::vector<float> buffer = recognizerInputTensor(part, int(channels), int(height), chunk.widths);
@@ -513,8 +514,12 @@ OcrResult OnnxOcrEngine::recognizeSingleRegion(const QImage &image, bool trimToC
                           symbols.end());
         }
         text += ctcSymbolText(symbols, rt.charset);
+        read += symbols;
     }
     result.success = true;
+    const double score = ctcMeanScore(read, rt.charset);
+    if (score < kMinLineScore)
+        return result; // no line of text, however many symbols the recogniser guessed
     text = foldDoubledDegreeSigns(text);
     if (!text.isEmpty()) {
         result.text = text;

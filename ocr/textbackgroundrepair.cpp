@@ -44,16 +44,17 @@ struct Crop
     int index(int x, int y) const { return y * width + x; }
 };
 
-// Mean absolute second difference of the ring outside the text rectangle grown by 1 px; false when the
-// ring is empty. Records the ring's grey values.
-bool ringStatistics(const Crop &crop, const QRect &text, double *roughness, std::vector<int> *ring)
+// Mean absolute second difference of the ring outside the text rectangle grown by 1 px, leaving out the
+// pixels marked in `otherText`; false when the ring is empty. Records the ring's grey values.
+bool ringStatistics(const Crop &crop, const QRect &text, const std::vector<quint8> &otherText, double *roughness,
+                    std::vector<int> *ring)
 {
     const QRect inner = text.adjusted(-1, -1, 1, 1);
     double sum = 0;
     qint64 count = 0;
     for (int y = 1; y <= crop.height - 2; ++y) {
         for (int x = 1; x <= crop.width - 2; ++x) {
-            if (inner.contains(x, y))
+            if (inner.contains(x, y) || otherText[crop.index(x, y)])
                 continue;
             const int g = crop.greys[crop.index(x, y)];
             ring->push_back(g);
@@ -352,10 +353,22 @@ BackgroundRepair repairTextBackground(const QImage &image, const QRect &rect, co
             crop.greys[crop.index(x, y)] = grey(line[x]);
     }
 
-    // Flat or busy surroundings.
+    // Flat or busy surroundings. The lettering of the other recognised lines is no texture of the
+    // background: on a plain page with lines close together it would make every line look busy. Their
+    // boxes sit inside their lettering, so each is grown by half its height.
+    std::vector<quint8> otherText(crop.pixels.size(), 0);
+    for (const OcrLine &line : ocrLines) {
+        if (line.box.intersects(clip))
+            continue;
+        const int reach = std::max(2, line.box.height() / 2);
+        const QRect box = line.box.adjusted(-reach, -reach, reach, reach).translated(-work.topLeft())
+            & QRect(0, 0, crop.width, crop.height);
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            std::fill(otherText.begin() + crop.index(box.left(), y), otherText.begin() + crop.index(box.right(), y) + 1, 1);
+    }
     double roughness = 0;
     std::vector<int> ring;
-    if (!ringStatistics(crop, text, &roughness, &ring) || roughness <= 3.0)
+    if (!ringStatistics(crop, text, otherText, &roughness, &ring) || roughness <= 3.0)
         return {};
     if (isCancelled(cancel) || deadline.hasExpired())
         return busy();

@@ -188,9 +188,17 @@ bool makeDocument(const QString &dir, Sample *sample)
 QVector<uint> characters(const QString &text)
 {
     QVector<uint> chars;
-    for (uint c : text.normalized(QString::NormalizationForm_KC).toUcs4())
-        if (!QChar::isSpace(c))
-            chars.append(c);
+    bool gap = false;
+    for (uint c : text.normalized(QString::NormalizationForm_KC).toUcs4()) {
+        if (QChar::isSpace(c)) {
+            gap = !chars.isEmpty();
+            continue;
+        }
+        if (gap)
+            chars.append(' ');
+        gap = false;
+        chars.append(c);
+    }
     return chars;
 }
 
@@ -211,7 +219,7 @@ int editDistance(const QVector<uint> &a, const QVector<uint> &b)
 
 double accuracy(const QString &recognised, const QStringList &truth)
 {
-    const QVector<uint> expected = characters(truth.join(QString()));
+    const QVector<uint> expected = characters(truth.join(QLatin1Char('\n')));
     if (expected.isEmpty())
         return 0;
     const int distance = editDistance(characters(recognised), expected);

@@ -56,11 +56,13 @@ bool makeScreenshot(const QString &dir, Sample *sample);
 bool makePhoto(const QString &dir, Sample *sample);
 bool makeDocument(const QString &dir, Sample *sample);
 
-// The characters of a text without white space (line breaks and word gaps are layout, not characters),
-// compatibility forms folded (full-width ，：（ and ￥ count as , : ( and ¥).
+// The characters of a text as a user copies it: compatibility forms folded (full-width ，：（ and ￥ count as
+// , : ( and ¥), every run of white space between characters (a word gap, a line break) one space, none at
+// the ends. A lost or an extra word gap is one error, as is a line broken in two.
 QVector<uint> characters(const QString &text);
 int editDistance(const QVector<uint> &a, const QVector<uint> &b);
-// 1 - edit distance / length of the truth, both taken in reading order without white space; at least 0.
+// 1 - edit distance / length of the truth (the character error rate's complement), both taken in reading
+// order with the truth's lines one line break apart; at least 0.
 double accuracy(const QString &recognised, const QStringList &truth);
 
 // The standard output as UTF-8 text, for the tables the benchmarks print.

@@ -5,8 +5,9 @@
 //
 //   ocr_bench --reference DIR [--program PATH] [--runs N] [--keep DIR]
 //
-// Accuracy: 1 - edit distance / length of the rendered text, both taken in reading order with every
-// white-space character removed (line breaks and word gaps are layout, not characters).
+// Accuracy: 1 - edit distance / length of the rendered text (1 - character error rate), both taken in
+// reading order with every run of white space one space: a user copies the text, so a lost word gap is an
+// error like a lost letter.
 
 #include "benchfixtures.h"
 

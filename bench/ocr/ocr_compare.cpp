@@ -8,7 +8,7 @@
 //   thin          thin and nearly empty images (time only: they hold no text)
 //
 // For every set it prints the character accuracy of both pipelines (1 - edit distance / characters, summed
-// over the set, white space ignored) and their recognition time, side by side.
+// over the set, every run of white space counted as one space) and their recognition time, side by side.
 //
 //   ocr_compare [--models DIR] [--sets dark,light,standard,wide,thin] [--keep DIR] [--verbose] [--engine-only]
 
@@ -215,7 +215,7 @@ struct Tally {
     double seconds = 0;
     void add(const QString &recognised, const QStringList &truth, double time)
     {
-        const QVector<uint> expected = bench_ocr::characters(truth.join(QString()));
+        const QVector<uint> expected = bench_ocr::characters(truth.join(QLatin1Char('\n')));
         distance += editDistance(bench_ocr::characters(recognised), expected);
         characters += expected.size();
         seconds += time;
@@ -267,7 +267,7 @@ int main(int argc, char *argv[])
     }
 
     out() << "OCR accuracy, Orvex engine against the reference DB + CTC pipeline (same det_db and ctc_rec_zh models)\n"
-          << "accuracy = 1 - edit distance / characters over the set, white space ignored; time = recognition only\n\n";
+          << "accuracy = 1 - edit distance / characters over the set, each run of white space one space; time = recognition only\n\n";
     const QStringList sets = parser.value("sets").split(',', Qt::SkipEmptyParts);
     for (const QString &set : sets) {
         QVector<Sample> samples;

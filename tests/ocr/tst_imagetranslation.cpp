@@ -177,22 +177,62 @@ private slots:
     {
         QTest::addColumn<QRect>("box");
         QTest::addColumn<QVector<QRect>>("blocking");
+        QTest::addColumn<QVector<QRect>>("ink");   // black
+        QTest::addColumn<QVector<QRect>>("faint"); // light grey, an anti-aliased rim
         QTest::addColumn<QRect>("expected");
-        // Ink spills 3 px left of the box at x = 17..19 (the box starts at 20).
-        QTest::newRow("grows over the spill") << QRect(20, 20, 30, 30) << QVector<QRect>() << QRect(16, 20, 34, 30);
-        QTest::newRow("blocked by a line") << QRect(20, 20, 30, 30) << QVector<QRect>{QRect(0, 0, 18, 60)}
-                                           << QRect(18, 20, 32, 30);
-        QTest::newRow("stopped by the image edge") << QRect(1, 20, 30, 30) << QVector<QRect>() << QRect(0, 20, 31, 30);
+        const QRect box(20, 20, 30, 30);
+        const QVector<QRect> spill{QRect(17, 25, 8, 10)}; // 3 px left of the box
+        QTest::newRow("grows over the spill") << box << QVector<QRect>() << spill << QVector<QRect>()
+                                              << QRect(17, 20, 33, 30);
+        QTest::newRow("takes in the faint rim")
+            << box << QVector<QRect>() << spill << QVector<QRect>{QRect(15, 26, 2, 6)} << QRect(15, 20, 35, 30);
+        QTest::newRow("stopped midway to a line beside")
+            << box << QVector<QRect>{QRect(0, 0, 14, 60)} << spill << QVector<QRect>() << QRect(17, 20, 33, 30);
+        QTest::newRow("stopped midway to a line beside, closer")
+            << box << QVector<QRect>{QRect(0, 0, 18, 60)} << spill << QVector<QRect>() << QRect(19, 20, 31, 30);
+        QTest::newRow("stopped by the image edge")
+            << QRect(1, 20, 30, 30) << QVector<QRect>() << QVector<QRect>{QRect(-2, 25, 8, 10)} << QVector<QRect>()
+            << QRect(0, 20, 31, 30);
+        // The box ends 8 px inside the lettering on every side.
+        QTest::newRow("lettering all round")
+            << box << QVector<QRect>() << QVector<QRect>{QRect(12, 12, 46, 46)} << QVector<QRect>()
+            << QRect(12, 12, 46, 46);
+        // A dot 4 px above the stroke it belongs to (the gap a quarter of the height allows is 7 px).
+        QTest::newRow("dot above a gap")
+            << box << QVector<QRect>() << QVector<QRect>{QRect(25, 20, 3, 30), QRect(25, 12, 3, 4)}
+            << QVector<QRect>() << QRect(20, 12, 30, 38);
+        // The top of a glyph 8 px above a box that holds none of its ink at the edge.
+        QTest::newRow("stroke beyond an empty edge")
+            << box << QVector<QRect>() << QVector<QRect>{QRect(30, 26, 10, 20), QRect(22, 14, 26, 3)}
+            << QVector<QRect>() << QRect(20, 14, 30, 36);
+        QTest::newRow("the next line stays out")
+            << box << QVector<QRect>() << QVector<QRect>{QRect(25, 22, 20, 25), QRect(20, 0, 30, 8)}
+            << QVector<QRect>() << box;
+        QTest::newRow("stopped midway to a line above")
+            << box << QVector<QRect>{QRect(20, 0, 30, 10)} << QVector<QRect>{QRect(25, 8, 20, 30)} << QVector<QRect>()
+            << QRect(20, 15, 30, 35);
+        // The rectangle grows left over the ink, then stops above short of the line's box.
+        QTest::newRow("a line diagonal to the box blocks")
+            << box << QVector<QRect>{QRect(0, 0, 18, 18)} << QVector<QRect>{QRect(14, 14, 20, 20)} << QVector<QRect>()
+            << QRect(QPoint(14, 18), QPoint(49, 49));
+        QTest::newRow("reach ends at the box height")
+            << QRect(40, 45, 30, 10) << QVector<QRect>() << QVector<QRect>{QRect(42, 20, 26, 40)} << QVector<QRect>()
+            << QRect(40, 35, 30, 25);
     }
     void paintRectGrowth()
     {
         QFETCH(QRect, box);
         QFETCH(QVector<QRect>, blocking);
+        QFETCH(QVector<QRect>, ink);
+        QFETCH(QVector<QRect>, faint);
         QFETCH(QRect, expected);
         QImage image(100, 100, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        painter.fillRect(QRect(box.left() - 3, 25, 3 + 5, 10), Qt::black); // ink across the left edge
+        for (const QRect &rect : faint)
+            painter.fillRect(rect, QColor(215, 215, 215));
+        for (const QRect &rect : ink)
+            painter.fillRect(rect, Qt::black);
         painter.end();
         QCOMPARE(steps::paintRect(image, box, Qt::white, blocking), expected);
     }

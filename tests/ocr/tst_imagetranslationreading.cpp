@@ -6,6 +6,8 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(QVector<text_image::Line>)
+
 // End to end: a translation rendered over text fixtures on flat, gradient and plasma backgrounds, in both
 // region modes, read back by the ONNX engine: the source text is gone and the new text reads as written.
 namespace {
@@ -127,6 +129,79 @@ private slots:
         QVERIFY2(read.contains(normalised(translation)), qPrintable(after.text));
         QVERIFY2(!read.contains(QLatin1String("welcome")) && !read.contains(QLatin1String("home")),
                  qPrintable(after.text));
+    }
+
+    // Every line the engine finds is translated: nothing of the source lettering may be left, whatever part of
+    // the glyphs the detector's boxes miss (the tail of a "Q", the dots of "i" and "j", the top strokes of
+    // Chinese characters).
+    void noSourceInkLeft_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QVector<text_image::Line>>("lines");
+        const QString sans = text_image::sansFont();
+        const QString cjk = text_image::cjkFont();
+        const QString ink = QStringLiteral("#1a237e"); // not grey, unlike the painted translation
+        QTest::newRow("Latin, 40 px")
+            << QSize(720, 220)
+            << QVector<text_image::Line>{{QStringLiteral("Quiet jinxed quays"), {30, 80}, 40, sans, ink},
+                                         {QStringLiteral("Joyful pixie gift"), {30, 170}, 40, sans, ink}};
+        QTest::newRow("Chinese, 40 px")
+            << QSize(720, 220)
+            << QVector<text_image::Line>{{QStringLiteral("三六文字识别测试"), {30, 80}, 40, cjk, ink},
+                                         {QStringLiteral("言语下雨心情平"), {30, 170}, 40, cjk, ink}};
+        QTest::newRow("mixed, small and dense")
+            << QSize(560, 150)
+            << QVector<text_image::Line>{{QStringLiteral("打开文件 Open the file"), {16, 30}, 18, cjk, ink},
+                                         {QStringLiteral("六月 Quit jig 设置"), {16, 58}, 18, cjk, ink},
+                                         {QStringLiteral("Equip quiz 文字"), {16, 86}, 18, cjk, ink},
+                                         {QStringLiteral("言语 Jiffy pique"), {16, 114}, 18, cjk, ink}};
+        QTest::newRow("large sign")
+            << QSize(900, 300)
+            << QVector<text_image::Line>{{QStringLiteral("Quijote 六"), {40, 190}, 120, sans, ink}};
+    }
+    void noSourceInkLeft()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QVector<text_image::Line>, lines);
+        const QString path = m_dir.filePath(QStringLiteral("ink.png"));
+        QString error;
+        QVERIFY2(text_image::render(path, size, lines, &error), qPrintable(error));
+        const QImage source = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!source.isNull());
+        const OcrResult read = m_engine->recognize(source, {});
+        QVERIFY2(read.success, qPrintable(read.error));
+        QCOMPARE(read.lines.size(), lines.size());
+        QJsonArray regions;
+        for (int i = 0; i < read.lines.size(); ++i)
+            regions.append(QJsonObject{{"id", i}, {"text", QStringLiteral("ok")}});
+        const image_translation::Result result =
+            image_translation::render(source, regionsJson(regions), read.lines, CancelFlag());
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.unchangedRegions, 0);
+
+        const QString name = QString::fromLatin1(QTest::currentDataTag())
+                                 .toLower()
+                                 .replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+        QDir().mkpath(QStringLiteral(ORVEX_SCREENS_DIR));
+        result.image.save(QStringLiteral(ORVEX_SCREENS_DIR "/translation-ink-%1.png").arg(name));
+        // Source ink is any pixel visibly darker than the white page; painted over, it changes. A pixel of
+        // source ink that is still there is a piece of the old letters.
+        int left = 0;
+        QPoint first;
+        for (int y = 0; y < source.height(); ++y) {
+            for (int x = 0; x < source.width(); ++x) {
+                const QRgb before = source.pixel(x, y);
+                const int distance = 3 * 255 - qRed(before) - qGreen(before) - qBlue(before);
+                if (distance > 60 && result.image.pixel(x, y) == before) {
+                    if (left++ == 0)
+                        first = QPoint(x, y);
+                }
+            }
+        }
+        QVERIFY2(left == 0, qPrintable(QStringLiteral("%1 source ink pixels left, the first at (%2, %3)")
+                                           .arg(left)
+                                           .arg(first.x())
+                                           .arg(first.y())));
     }
 };
 

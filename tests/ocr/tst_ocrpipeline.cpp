@@ -206,6 +206,19 @@ private slots:
                                                          << QRect(QPoint(-14, -7), QPoint(103, 46));
         QTest::newRow("taller regions do not") << block(1, 1, 3, 8) << QRect(6, 1, 38, 48) << QRect();
     }
+    // Every region carries the extent of its lettering; only small print carries it as `around` too.
+    void regionsCarryTheirLettering()
+    {
+        // 2 x 7 between pixel centres: 1.5 * 14 / 18 = 1.17 map pixels further.
+        std::vector<float> map = probabilityMap(10, 10, block(1, 1, 3, 8), 1.0f);
+        QVector<TextBox> found = textBoxesFromProbabilityMap(map.data(), 10, 10, QSize(100, 50));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().ink, QRect(QPoint(-2, -1), QPoint(41, 45)));
+        map = probabilityMap(10, 10, block(1, 2, 8, 4), 1.0f);
+        found = textBoxesFromProbabilityMap(map.data(), 10, 10, QSize(100, 50));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().ink, found.first().around);
+    }
     void smallPrintRegionsCarryTheirReach()
     {
         QFETCH(QVector<QPoint>, pixels);
@@ -461,6 +474,42 @@ private slots:
         QCOMPARE(recognitionCropRect(jobs, 0, QSize(1000, 1000)), crop);
     }
 
+    void largeLineCropReachesBeyondItsLettering_data()
+    {
+        QTest::addColumn<QVector<TextBox>>("boxes");
+        QTest::addColumn<QRect>("crop");
+        const QRect line(100, 100, 300, 30); // margin 10
+        const QRect lettering(92, 92, 316, 46); // 8 px beyond the box all round; 30 % of it is 13 px
+        QTest::newRow("30 % of the lettering beyond it")
+            << QVector<TextBox>{{line, QRect(), lettering}} << QRect(QPoint(79, 79), QPoint(420, 150));
+        QTest::newRow("lettering inside the margin leaves the margin")
+            << QVector<TextBox>{{line, QRect(), QRect(110, 105, 280, 20)}} << QRect(90, 90, 320, 50);
+        QTest::newRow("the box of a line above stops it")
+            << QVector<TextBox>{{line, QRect(), lettering}, {QRect(100, 50, 300, 30), QRect(), QRect()}}
+            << QRect(QPoint(79, 80), QPoint(420, 150));
+        QTest::newRow("the lettering of a line above stops it")
+            << QVector<TextBox>{{line, QRect(), lettering},
+                                {QRect(100, 50, 300, 30), QRect(), QRect(92, 42, 316, 46)}}
+            << QRect(QPoint(79, 88), QPoint(420, 150));
+        QTest::newRow("never inside its own box")
+            << QVector<TextBox>{{line, QRect(), lettering},
+                                {QRect(100, 60, 300, 30), QRect(), QRect(92, 52, 316, 56)}}
+            << QRect(QPoint(79, 100), QPoint(420, 150));
+        QTest::newRow("clipped to the image")
+            << QVector<TextBox>{{QRect(10, 8, 300, 30), QRect(), QRect(2, 0, 316, 46)}}
+            << QRect(QPoint(0, 0), QPoint(330, 58));
+        QTest::newRow("small print keeps to its reach")
+            << QVector<TextBox>{{QRect(100, 100, 300, 16), QRect(92, 95, 316, 26), QRect(92, 95, 316, 26)}}
+            << QRect(100, 95, 300, 26);
+    }
+    void largeLineCropReachesBeyondItsLettering()
+    {
+        QFETCH(QVector<TextBox>, boxes);
+        QFETCH(QRect, crop);
+        const QVector<RecognitionJob> jobs = recognitionJobs(boxes, QSize(1000, 1000));
+        QCOMPARE(recognitionCropRect(jobs, 0, QSize(1000, 1000)), crop);
+    }
+
     void contentRect_data()
     {
         QTest::addColumn<QRect>("mark");
@@ -619,6 +668,24 @@ private slots:
         QCOMPARE(symbols.at(2).classIndex, qint64(2));
         QCOMPARE(ctcSymbolText(symbols, {QStringLiteral("a"), QStringLiteral("b")}), QStringLiteral("aab"));
         QCOMPARE(ctcSymbolText(symbols, {QStringLiteral("a")}), QStringLiteral("aa")); // outside the charset
+    }
+
+    void lineScoreIsTheMeanOfItsSymbols()
+    {
+        // Steps of 4 classes (blank, a, b, space); the emitting step's score counts, spaces do not.
+        const std::vector<float> scores{0.9f, 0.1f, 0.0f, 0.0f,  // blank
+                                        0.2f, 0.8f, 0.0f, 0.0f,  // a, 0.8
+                                        0.3f, 0.7f, 0.0f, 0.0f,  // a again: merged
+                                        0.4f, 0.0f, 0.0f, 0.6f,  // space, 0.6: not counted
+                                        0.1f, 0.0f, 0.4f, 0.0f}; // b, 0.4
+        const QStringList charset{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral(" ")};
+        const QVector<CtcSymbol> symbols = ctcGreedySymbols(scores.data(), {CtcLayout::StepsClasses, 5, 4});
+        QCOMPARE(ctcSymbolText(symbols, charset), QStringLiteral("a b"));
+        QCOMPARE(symbols.at(0).score, 0.8f);
+        QCOMPARE(symbols.at(2).score, 0.4f);
+        QVERIFY(qAbs(ctcMeanScore(symbols, charset) - 0.6) < 1e-6);
+        QCOMPARE(ctcMeanScore({}, charset), 0.0);
+        QCOMPARE(ctcMeanScore({symbols.at(1)}, charset), 0.0); // only a space
     }
 
     void degreeSignReadTwiceIsFolded_data()

@@ -4,7 +4,10 @@
 
 #include "support/textimage.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <cmath>
 
 using text_image::Line;
 
@@ -33,6 +36,30 @@ int editDistance(const QString &a, const QString &b)
         std::swap(previous, current);
     }
     return previous[b.size()];
+}
+
+// A photo-like picture (colour gradients and grain) under fine diagonal stripes of the given period in
+// pixels, angle in degrees and amplitude in 8-bit levels, with no text.
+QImage stripedPhoto(const QSize &size, double period, double angle, int contrast)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator grain(7);
+    const double radians = angle * M_PI / 180;
+    const double cosine = std::cos(radians);
+    const double sine = std::sin(radians);
+    for (int y = 0; y < size.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const double stripe = contrast * std::sin(2 * M_PI * (x * cosine + y * sine) / period);
+            const double noise = int(grain.bounded(16)) - 8;
+            const double red = 120 + 60.0 * x / size.width();
+            const double green = 110 + 50.0 * y / size.height();
+            const double blue = 100 + 40 * std::sin(x / 90.0 + y / 130.0);
+            line[x] = qRgb(qBound(0, int(red + stripe + noise), 255), qBound(0, int(green + stripe + noise), 255),
+                           qBound(0, int(blue + stripe + noise), 255));
+        }
+    }
+    return image;
 }
 
 bool writeFile(const QString &path, const QByteArray &data)
@@ -504,6 +531,91 @@ private slots:
         for (const OcrLine &line : result.lines)
             texts << withoutSpaces(line.text);
         QCOMPARE(texts, expected);
+    }
+
+    // A user copies the recognised text, word gaps included: in lines that mix Chinese and Latin text the
+    // words keep their spaces, whatever the size and colours. Compared exactly.
+    void mixedLinesKeepTheirSpaces_data()
+    {
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("text");
+        const QString open = QStringLiteral("打开文件 Open the file now");
+        QTest::newRow("16 px") << 16 << "xc:white" << "#111111" << open;
+        QTest::newRow("24 px") << 24 << "xc:white" << "#111111" << open;
+        QTest::newRow("40 px") << 40 << "xc:white" << "#111111" << open;
+        QTest::newRow("light on dark") << 18 << "xc:#0d1117" << "#c9d1d9" << QStringLiteral("文件已移到废纸篓 Moved to trash");
+        QTest::newRow("alternating") << 28 << "xc:#fafafa" << "#333333"
+                                     << QStringLiteral("点击这里 Click here 了解更多 Learn more");
+        QTest::newRow("Latin between Chinese") << 22 << "xc:white" << "#1a237e"
+                                               << QStringLiteral("新消息 New message from Alice 李明");
+    }
+    void mixedLinesKeepTheirSpaces()
+    {
+        QFETCH(int, pixelSize);
+        QFETCH(QString, background);
+        QFETCH(QString, colour);
+        QFETCH(QString, text);
+        const QString file = path(QStringLiteral("spaces-%1.png").arg(QTest::currentDataTag()).replace(' ', '-'));
+        QString error;
+        QVERIFY2(text_image::render(file, QSize(900, 3 * pixelSize),
+                                    {{text, {20, 2 * pixelSize}, pixelSize, text_image::cjkFont(), colour}}, &error,
+                                    background),
+                 qPrintable(error));
+        const QImage image(file);
+        const OcrResult result = m_engine->recognize(image, {});
+        checkShape(result, image);
+        QCOMPARE(result.text, text);
+    }
+
+    // A photo of a finely striped fabric or grille holds no text: the recogniser's guesses at the texture
+    // (a lone "N" or "m" over the whole picture, which turned a drag at 1:1 into a text selection) are
+    // dropped, while a sign on the same texture is still read.
+    void texturedPhotoWithoutText_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("period");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<int>("contrast");
+        QTest::newRow("8 px stripes at 45 degrees") << QSize(1200, 900) << 8.0 << 45.0 << 50;
+        QTest::newRow("8 px stripes at 135 degrees, strong") << QSize(1200, 900) << 8.0 << 135.0 << 90;
+        QTest::newRow("12 px stripes at 30 degrees, faint") << QSize(1200, 900) << 12.0 << 30.0 << 20;
+        QTest::newRow("3 px stripes, large photo") << QSize(4000, 3000) << 3.0 << 45.0 << 90;
+    }
+    void texturedPhotoWithoutText()
+    {
+        QFETCH(QSize, size);
+        QFETCH(double, period);
+        QFETCH(double, angle);
+        QFETCH(int, contrast);
+        const QImage photo = stripedPhoto(size, period, angle, contrast);
+        const OcrResult result = m_engine->recognize(photo, {});
+        QVERIFY2(result.success, qPrintable(result.error));
+        QVERIFY2(result.lines.isEmpty(), qPrintable(result.text));
+        QVERIFY(result.text.isEmpty());
+
+        // The same texture with a sign on it: the sign is read.
+        const QString background = path(QStringLiteral("stripes-%1.png").arg(QTest::currentDataTag()).replace(' ', '-'));
+        QVERIFY(photo.save(background));
+        const QRect plate(size.width() / 6, size.height() / 3, size.width() * 2 / 3, size.height() / 4);
+        const QString file = path(QStringLiteral("sign-%1.png").arg(QTest::currentDataTag()).replace(' ', '-'));
+        QString error;
+        QVERIFY2(text_image::render(file, size,
+                                    {{QStringLiteral("OPEN DAILY"), {0, -size.height() / 24},
+                                      size.height() / 10, text_image::sansFont(), QStringLiteral("#141e46"), true}},
+                                    &error, background,
+                                    {QStringLiteral("-fill"), QStringLiteral("#f4f0e6"), QStringLiteral("-draw"),
+                                     QStringLiteral("rectangle %1,%2 %3,%4")
+                                         .arg(plate.left())
+                                         .arg(plate.top())
+                                         .arg(plate.right())
+                                         .arg(plate.bottom())}),
+                 qPrintable(error));
+        const QImage sign(file);
+        const OcrResult read = m_engine->recognize(sign, {});
+        checkShape(read, sign);
+        QCOMPARE(read.text.simplified(), QStringLiteral("OPEN DAILY")); // the two words may be two boxes
     }
 
     void taskCountDoesNotChangeTheResult()
