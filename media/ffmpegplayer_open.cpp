@@ -2,6 +2,7 @@
 // thread and the first-frame decoder.
 
 #include "media/ffmpegplayer_p.h"
+#include "media/ffmpegruntime.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -264,6 +265,11 @@ void allocateDecoderBuffers(MediaDecoder &decoder)
 int openMediaDecoder(MediaDecoder &decoder, const QString &path, Shared *shared, FirstFrameBudget *budget)
 {
     const bool softwareOnly = budget != nullptr;
+    QString unavailable;
+    if (!ffmpeg_runtime::load(&unavailable)) {
+        qWarning("%s", qUtf8Printable(unavailable));
+        return AVERROR(ENOSYS); // its text names the missing libraries
+    }
     decoder.format = avformat_alloc_context();
     if (!decoder.format || !decoder.packet || !decoder.frame || !decoder.transferFrame)
         return AVERROR(ENOMEM);
