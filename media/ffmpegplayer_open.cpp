@@ -92,9 +92,10 @@ void attachHardwareDevice(MediaDecoder &decoder, const AVCodec *codec)
             return;
         decoder.hardwareDevice = device;
         decoder.hardwarePixelFormat = config->pix_fmt;
-        // The decode thread keeps one decoded frame beyond the decoder's own (the picture at a seek target
-        // that falls into a still), so a fixed pool of hardware surfaces needs one more.
-        decoder.videoCodec->extra_hw_frames = 1;
+        // The decode thread keeps decoded frames beyond the decoder's own (the picture at a seek target that
+        // falls into a still, and those waiting for or in their conversion), so a fixed pool of hardware
+        // surfaces needs as many more.
+        decoder.videoCodec->extra_hw_frames = 1 + kConversionDepth + 1;
         decoder.videoCodec->hw_device_ctx = av_buffer_ref(device);
         if (decoder.videoCodec->hw_device_ctx) {
             decoder.videoCodec->opaque = &decoder;
