@@ -39,6 +39,7 @@ QMutex &loadMutex()
 }
 
 const OrtApi *loadedApi = nullptr;
+QStringList candidatesForTest;
 
 } // namespace
 
@@ -48,7 +49,8 @@ bool load(QString *error)
     if (loadedApi)
         return true;
     QString lastFailure;
-    for (const QString &candidate : candidateLibraries()) {
+    const QStringList candidates = candidatesForTest.isEmpty() ? candidateLibraries() : candidatesForTest;
+    for (const QString &candidate : candidates) {
         // A bare name goes to the dynamic loader's own search; a path is tried only where a file exists.
         if (candidate.contains(QLatin1Char('/')) && !QFile::exists(candidate))
             continue;
@@ -75,6 +77,12 @@ bool load(QString *error)
         *error = QStringLiteral("无法加载 ONNX Runtime：%1").arg(lastFailure.isEmpty() ? QStringLiteral("未找到库文件")
                                                                                         : lastFailure);
     return false;
+}
+
+void setLibraryCandidatesForTest(const QStringList &candidates)
+{
+    QMutexLocker lock(&loadMutex());
+    candidatesForTest = candidates;
 }
 
 } // namespace onnx_runtime
