@@ -461,6 +461,10 @@ private:
 
     // Recognition and its result cache (mainwindowrecognition.cpp).
     void recognizeCurrentImageSilently();
+    // After an image is shown: a cached result at once, otherwise a recognition once the image has stayed
+    // shown for the dwell time, so that stepping through a folder starts none.
+    void scheduleRecognition();
+    void cancelScheduledRecognition();
     QString cacheKeyForCurrentImage() const;
     QString currentEngineName() const;
     void applyOcrResult(const OcrResult &result, bool fromCache);
@@ -555,6 +559,7 @@ private:
     quint64 m_ocrGeneration = 0;
     QString m_ocrEngineName;
     QFuture<OcrResult> m_ocrFuture;
+    QTimer *m_ocrDwellTimer = nullptr;
     QVector<OcrLine> m_ocrLines;
     bool m_translateAfterOcr = false;
     QImage m_translatedImage;
@@ -579,6 +584,9 @@ private:
     bool m_pendingScanOpenFirst = false;
     CancelFlag m_scanCancel;
     quint64 m_scanGeneration = 0;
+    // Steps (+1/-1) pressed before the listing that holds the shown file arrived; carried out when it does.
+    static constexpr int kMaxStepsAwaitingListing = 64;
+    QVector<int> m_stepsAwaitingListing;
 
     // Decode, prefetch and swipe jobs.
     CancelFlag m_decodeCancel;

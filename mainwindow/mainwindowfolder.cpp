@@ -14,6 +14,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPushButton>
+#include <QSet>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
@@ -63,19 +64,40 @@ int folderAccessError(const QString &folder)
     return 0;
 }
 
+// The folder's media after the access probe; a refused folder sets *accessDenied (EPERM, EACCES).
+album_files::FolderListing listFolder(const QString &folder, bool *accessDenied, bool withVersions,
+                                      const CancelFlag &cancel)
+{
+    if (accessDenied)
+        *accessDenied = false;
+    if (folder.isEmpty())
+        return album_files::FolderListing();
+    const int error = folderAccessError(folder);
+    if (error != 0) {
+        if (accessDenied)
+            *accessDenied = error == EPERM || error == EACCES;
+        return album_files::FolderListing();
+    }
+    return album_files::listMediaFolder(folder, withVersions, cancel);
+}
+
 DirectoryScanResult scanDirectory(const QString &folder, const CancelFlag &cancel)
 {
     DirectoryScanResult result;
-    QStringList files = MainWindow::imageFilesInDirectory(folder, &result.accessDenied, cancel);
-    files = album_files::withoutPairedVideos(files, cancel);
-    for (const QString &file : qAsConst(files)) {
-        if (isCancelled(cancel))
-            return DirectoryScanResult();
-        result.versions.insert(file, album_files::mediaFileVersion(file));
-    }
+    // The versions come with the listing, from the same examination of each entry.
+    album_files::FolderListing listing = listFolder(folder, &result.accessDenied, true, cancel);
+    const QStringList files = album_files::withoutPairedVideos(listing.files, cancel);
     if (isCancelled(cancel))
         return DirectoryScanResult();
+    if (files.size() != listing.files.size()) {
+        const QSet<QString> kept(files.cbegin(), files.cend());
+        for (const QString &file : qAsConst(listing.files)) {
+            if (!kept.contains(file))
+                listing.versions.remove(file);
+        }
+    }
     result.files = files;
+    result.versions = std::move(listing.versions);
     return result;
 }
 
@@ -139,32 +161,7 @@ void MainWindow::refreshDirectoryImages(const QString &folder, const QString &fi
 
 QStringList MainWindow::imageFilesInDirectory(const QString &folder, bool *accessDenied, const CancelFlag &cancel)
 {
-    if (accessDenied)
-        *accessDenied = false;
-    if (folder.isEmpty())
-        return QStringList();
-
-    const int error = folderAccessError(folder);
-    if (error != 0) {
-        if (accessDenied)
-            *accessDenied = error == EPERM || error == EACCES;
-        return QStringList();
-    }
-
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Readable);
-    while (it.hasNext()) {
-        if (isCancelled(cancel))
-            return QStringList();
-        it.next();
-        const QString path = it.fileInfo().absoluteFilePath();
-        if (supported_media::isImageFile(path) || supported_media::isVideoFile(path))
-            files.append(path);
-    }
-    if (isCancelled(cancel))
-        return QStringList();
-    album_files::sortMediaFiles(files, QCollator());
-    return files;
+    return listFolder(folder, accessDenied, false, cancel).files;
 }
 
 void MainWindow::startDirectoryScan()
@@ -234,6 +231,9 @@ void MainWindow::applyDirectoryScan(QStringList files, const QHash<QString, QStr
         m_thumbnailList->invalidateFiles(changed);
     }
 
+    // Steps pressed while the listing was on its way; the open-first open below must not drop them.
+    QVector<int> steps;
+    steps.swap(m_stepsAwaitingListing);
     if (openFirst && !files.isEmpty()) {
         openImageFile(files.contains(selectedPath) ? selectedPath : files.first(), false);
     } else if (m_thumbnailList) {
@@ -249,6 +249,9 @@ void MainWindow::applyDirectoryScan(QStringList files, const QHash<QString, QStr
 
     updateThumbnailChrome();
     updateUiState(QString());
+    // Each waiting step is carried out as if pressed now, in order; the prefetch then follows the last one.
+    for (const int step : qAsConst(steps))
+        openAdjacentImage(step);
     prefetchAdjacentImages();
 
     if (openFirst && files.isEmpty())

@@ -104,11 +104,15 @@ bool MainWindow::requestOpenPath(const QString &path)
 void MainWindow::openAdjacentImage(int step)
 {
     const QStringList files = m_imageFiles;
-    if (files.isEmpty() || m_currentPath.isEmpty())
+    const int index = m_currentPath.isEmpty() ? -1 : files.indexOf(m_currentPath);
+    if (index < 0) {
+        // The listing that will hold the shown file has not arrived yet: the step waits for it instead of
+        // being lost, and is carried out when the listing is applied.
+        if (!m_closed && (m_scanRunning || !m_pendingScanDirectory.isEmpty())
+            && m_stepsAwaitingListing.size() < kMaxStepsAwaitingListing)
+            m_stepsAwaitingListing.append(step < 0 ? -1 : 1);
         return;
-    const int index = files.indexOf(m_currentPath);
-    if (index < 0)
-        return;
+    }
     if (boundaryHintBlocks(step, files, index))
         return;
     m_navigationDirection = step < 0 ? -1 : 1;

@@ -40,6 +40,8 @@ bool MainWindow::openImageFile(const QString &path, bool refresh)
     m_imageLoadFailure.reset();
     m_boundaryHintPath.clear();
     m_boundaryHintDirection = 0;
+    // Steps still waiting for a listing belonged to what was shown before this open.
+    m_stepsAwaitingListing.clear();
 
     const QFileInfo info(path);
     const QString absolute = info.absoluteFilePath();
@@ -89,6 +91,7 @@ bool MainWindow::openImageFile(const QString &path, bool refresh)
     m_prefetchAttempted.clear();
     ++m_ocrGeneration;
     m_ocrFuture.cancel();
+    cancelScheduledRecognition();
 
     m_currentImage = QImage();
     ImagePreviewLabel *label = canvas();
@@ -271,7 +274,7 @@ void MainWindow::applyLoadedImage(const LoadedImage &record)
     prefetchAdjacentImages();
 
     if (!record.animated && !record.partial)
-        recognizeCurrentImageSilently();
+        scheduleRecognition();
 }
 
 QThreadPool *MainWindow::imageDecodePool()

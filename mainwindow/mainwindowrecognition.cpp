@@ -7,6 +7,7 @@
 #include <QFutureWatcher>
 #include <QMovie>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QtConcurrent>
 
 // Every still frame the window shows is recognised on the shared recognition thread; results are kept per
@@ -16,6 +17,10 @@ namespace {
 
 // The cache is bounded by count; at this size it is emptied before the next insert.
 constexpr int kOcrCacheLimit = 128;
+
+// How long a shown image must stay before its recognition starts. Recognition takes seconds of processor
+// time; started on every image, it would compete with the decodes of someone stepping through a folder.
+constexpr int kRecognitionDwellMs = 700;
 
 const QStringList &recognitionLanguages()
 {
@@ -54,6 +59,31 @@ QString MainWindow::cacheKeyForCurrentImage() const
         return QString();
     return ocrCacheKey(info.absoluteFilePath(), info.size(), info.lastModified().toMSecsSinceEpoch(),
                        currentEngineName(), m_imageMovie ? m_imageMovie->currentFrameNumber() : -1);
+}
+
+void MainWindow::scheduleRecognition()
+{
+    const QString key = cacheKeyForCurrentImage();
+    if (!key.isEmpty() && m_ocrCache.contains(key) && !m_ocrRunning) {
+        recognizeCurrentImageSilently(); // answered from the cache, no work to wait for
+        return;
+    }
+    if (!m_ocrDwellTimer) {
+        m_ocrDwellTimer = new QTimer(this);
+        m_ocrDwellTimer->setSingleShot(true);
+        m_ocrDwellTimer->setInterval(kRecognitionDwellMs);
+        connect(m_ocrDwellTimer, &QTimer::timeout, this, [this] {
+            if (!isVideoMode())
+                recognizeCurrentImageSilently();
+        });
+    }
+    m_ocrDwellTimer->start();
+}
+
+void MainWindow::cancelScheduledRecognition()
+{
+    if (m_ocrDwellTimer)
+        m_ocrDwellTimer->stop();
 }
 
 void MainWindow::recognizeCurrentImageSilently()

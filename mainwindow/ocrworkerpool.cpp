@@ -1,10 +1,37 @@
 #include "mainwindow/ocrworkerpool.h"
 
+#include "ocr/onnxocrengine.h"
+
 #include <QCoreApplication>
+#include <QThread>
+
+#if defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 const QString kPoolName = QStringLiteral("viewerOcrPool");
+
+// Recognition is background work: it reads lines on at most this many threads at a time, at a nice value
+// that leaves the processor to decoding and painting whenever they want it.
+constexpr int kRecognitionThreads = 2;
+constexpr int kRecognitionNiceValue = 10;
+
+// Lowers the calling thread's scheduling priority. On Linux the nice value is a property of each thread
+// and threads started from it inherit it, so the engine's own worker threads run at the same priority.
+void lowerCurrentThreadPriority()
+{
+#if defined(Q_OS_LINUX)
+    const pid_t thread = pid_t(syscall(SYS_gettid));
+    if (getpriority(PRIO_PROCESS, id_t(thread)) < kRecognitionNiceValue)
+        setpriority(PRIO_PROCESS, id_t(thread), kRecognitionNiceValue);
+#else
+    QThread::currentThread()->setPriority(QThread::LowestPriority);
+#endif
+}
 
 OcrWorkerPool::EngineFactory &engineFactory()
 {
@@ -42,10 +69,14 @@ OcrWorkerPool *OcrWorkerPool::instance()
 OcrResult OcrWorkerPool::recognize(const QImage &image, const QString &name, const QStringList &languages,
                                    const QString &errorPattern)
 {
+    // Pool threads come and go (an idle one expires), so each task sets its thread's priority again.
+    lowerCurrentThreadPriority();
     if (!engine || engineName != name) {
         const EngineFactory &factory = engineFactory();
         engine = factory ? factory(name) : OcrEngine::createByName(name);
         engineName = name;
+        if (auto *onnx = dynamic_cast<OnnxOcrEngine *>(engine.get()))
+            onnx->setMaxParallelTasks(kRecognitionThreads);
     }
     if (engine)
         return engine->recognize(image, languages);

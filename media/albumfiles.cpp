@@ -2,16 +2,25 @@
 
 #include "media/motionphoto.h"
 #include "media/samenamepairing.h"
+#include "media/supportedmedia.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 #include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace album_files {
 
@@ -20,22 +29,125 @@ QString msText(const QDateTime &time)
 {
     return QString::number(time.toMSecsSinceEpoch());
 }
+
+// The parts of a version stamp; mediaFileVersion and the folder listing write them alike.
+QString fileStamp(qint64 size, const QString &modifiedMs)
+{
+    return QString::number(size) + QLatin1Char('|') + modifiedMs;
+}
+
+QString siblingStamp(const QString &name, qint64 size, const QString &modifiedMs)
+{
+    return QLatin1Char('|') + name + QLatin1Char('|') + fileStamp(size, modifiedMs);
+}
+
+qint64 timespecMs(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
+}
+
+// The same-name video suffixes, in the order their siblings enter a stamp (as sameNameVideoCandidates).
+const char *const kSameNameVideoSuffixes[] = {"mov", "MOV", "Mov", "mp4", "MP4", "Mp4"};
+
+struct ListedEntry {
+    QString name;
+    qint64 size = 0;
+    qint64 modifiedMs = 0;
+    bool readable = false;
+};
 } // namespace
 
 QString mediaFileVersion(const QString &path)
 {
     const QFileInfo info(path);
-    QString stamp = QString::number(info.size()) + QLatin1Char('|') + msText(info.lastModified());
+    QString stamp = fileStamp(info.size(), msText(info.lastModified()));
     if (!canHaveSameNameVideo(path))
         return stamp;
 
     stamp += QLatin1Char('|') + msText(QFileInfo(info.absolutePath()).lastModified());
     for (const QString &video : sameNameVideoCandidates(path)) {
         const QFileInfo sibling(video);
-        stamp += QLatin1Char('|') + sibling.fileName() + QLatin1Char('|') + QString::number(sibling.size())
-            + QLatin1Char('|') + msText(sibling.lastModified());
+        stamp += siblingStamp(sibling.fileName(), sibling.size(), msText(sibling.lastModified()));
     }
     return stamp;
+}
+
+FolderListing listMediaFolder(const QString &folder, bool withVersions, const CancelFlag &cancel)
+{
+    FolderListing listing;
+    if (folder.isEmpty())
+        return listing;
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const int folderFd = ::open(QFile::encodeName(absolute).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        listing.error = errno ? errno : EIO;
+        return listing;
+    }
+    DIR *handle = fdopendir(folderFd);
+    if (!handle) {
+        listing.error = errno ? errno : EIO;
+        ::close(folderFd);
+        return listing;
+    }
+
+    // One pass over the entries: the name and its type come with the entry; each entry with a media suffix
+    // is examined once (type, size and time, following a symbolic link) and tested for reading.
+    std::vector<ListedEntry> entries;
+    QHash<QString, int> byName;
+    while (const dirent *entry = readdir(handle)) {
+        if (isCancelled(cancel)) {
+            closedir(handle);
+            return FolderListing();
+        }
+        if (entry->d_name[0] == '.')
+            continue; // hidden, and the folder's own "." and ".."
+        if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!supported_media::isImageFile(name) && !supported_media::isVideoFile(name))
+            continue;
+        struct stat status {};
+        if (fstatat(folderFd, entry->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        ListedEntry listed;
+        listed.name = name;
+        listed.size = qint64(status.st_size);
+        listed.modifiedMs = timespecMs(status.st_mtim);
+        listed.readable = faccessat(folderFd, entry->d_name, R_OK, 0) == 0;
+        byName.insert(name, int(entries.size()));
+        entries.push_back(std::move(listed));
+    }
+    struct stat folderStatus {};
+    const bool folderStated = fstat(folderFd, &folderStatus) == 0;
+    closedir(handle);
+    if (isCancelled(cancel))
+        return FolderListing();
+
+    const QString prefix = absolute.endsWith(QLatin1Char('/')) ? absolute : absolute + QLatin1Char('/');
+    const QString folderModified = QString::number(folderStated ? timespecMs(folderStatus.st_mtim) : 0);
+    for (const ListedEntry &entry : entries) {
+        if (!entry.readable)
+            continue;
+        const QString path = prefix + entry.name;
+        listing.files.append(path);
+        if (!withVersions)
+            continue;
+        QString stamp = fileStamp(entry.size, QString::number(entry.modifiedMs));
+        if (canHaveSameNameVideo(entry.name)) {
+            stamp += QLatin1Char('|') + folderModified;
+            const QString base = QFileInfo(entry.name).completeBaseName() + QLatin1Char('.');
+            for (const char *suffix : kSameNameVideoSuffixes) {
+                const auto sibling = byName.constFind(base + QLatin1String(suffix));
+                if (sibling == byName.constEnd())
+                    continue;
+                const ListedEntry &video = entries[size_t(sibling.value())];
+                stamp += siblingStamp(video.name, video.size, QString::number(video.modifiedMs));
+            }
+        }
+        listing.versions.insert(path, stamp);
+    }
+    sortMediaFiles(listing.files, QCollator());
+    return isCancelled(cancel) ? FolderListing() : listing;
 }
 
 QStringList withoutPairedVideos(const QStringList &paths, const CancelFlag &cancel)
@@ -89,18 +201,26 @@ void sortMediaFiles(QStringList &paths, QCollator collator)
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
 
-    std::vector<std::pair<QString, QString>> items;
+    // Each name's collation key is made once; comparing two keys is a plain byte comparison, where comparing
+    // two names would run the collation again for every one of the n·log n comparisons.
+    struct Item {
+        QCollatorSortKey key;
+        QString path;
+    };
+    std::vector<Item> items;
     items.reserve(size_t(paths.size()));
-    for (const QString &path : qAsConst(paths))
-        items.emplace_back(QFileInfo(path).fileName(), path);
-    std::sort(items.begin(), items.end(), [&collator](const auto &a, const auto &b) {
-        const int c = collator.compare(a.first, b.first);
+    for (const QString &path : qAsConst(paths)) {
+        const int slash = path.lastIndexOf(QLatin1Char('/'));
+        items.push_back({collator.sortKey(slash < 0 ? path : path.mid(slash + 1)), path});
+    }
+    std::sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
+        const int c = a.key.compare(b.key);
         if (c != 0)
             return c < 0;
-        return a.second < b.second;
+        return a.path < b.path;
     });
     for (int i = 0; i < paths.size(); ++i)
-        paths[i] = std::move(items[size_t(i)].second);
+        paths[i] = std::move(items[size_t(i)].path);
 }
 
 } // namespace album_files

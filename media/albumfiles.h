@@ -3,6 +3,7 @@
 #include "media/cancelflag.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QStringList>
 
 // Turning a folder's raw file list into the media list the viewer shows.
@@ -15,4 +16,16 @@ QString mediaFileVersion(const QString &path);
 QStringList withoutPairedVideos(const QStringList &paths, const CancelFlag &cancel);
 // Natural, case-insensitive order by file name; equal names fall back to the full paths.
 void sortMediaFiles(QStringList &paths, QCollator collator);
+
+// One listing of a folder's media: its readable regular files (symbolic links to them included, hidden
+// entries not) with an image or video suffix, as absolute paths in display order, and, when asked for, the
+// mediaFileVersion of each. The folder is read once and each media entry examined once, so a folder of ten
+// thousand files lists in a fraction of the time per-file queries take.
+struct FolderListing {
+    QStringList files;
+    QHash<QString, QString> versions;
+    int error = 0; // errno of opening the folder; 0 when it was listed
+};
+// A cancelled listing is the empty record.
+FolderListing listMediaFolder(const QString &folder, bool withVersions, const CancelFlag &cancel);
 } // namespace album_files

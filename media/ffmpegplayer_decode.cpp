@@ -51,6 +51,8 @@ struct HeldFrame {
     }
 };
 
+class ConversionStage;
+
 // The decode thread's own view of the current seek.
 struct DecodeState {
     qint64 seekTargetMs = 0;  // frames ending before this are dropped
@@ -65,6 +67,7 @@ struct DecodeState {
     // failure when the input ends before any frame could be decoded.
     QString failureText;
     HeldFrame held;
+    ConversionStage *stage = nullptr; // where decoded video frames go to be converted
 };
 
 enum class FrameOutcome {
@@ -117,29 +120,157 @@ bool atTruncatedEnd(AVFormatContext *format)
     return avio_feof(io) || (size > 0 && avio_tell(io) >= size);
 }
 
+bool outdated(const Shared &shared, quint64 serial)
+{
+    return shared.stopping() || shared.seekSerial != serial;
+}
+
 bool outdated(const Shared &shared, const DecodeState &state)
 {
-    return shared.stopping() || shared.seekSerial != state.serial;
+    return outdated(shared, state.serial);
 }
 
 // Queues a converted frame once the video queue has room for it.
-FrameOutcome pushVideoFrame(Shared &shared, DecodeState &state, const QImage &image, qint64 pts, qint64 end)
+FrameOutcome pushVideoFrame(Shared &shared, quint64 serial, const QImage &image, qint64 pts, qint64 end)
 {
     const qint64 bytes = image.sizeInBytes();
     std::unique_lock<std::mutex> lock(shared.mutex);
     shared.wake.wait(lock, [&] {
-        return outdated(shared, state) || videoQueueAdmits(shared.videoQueue.size(), shared.queuedVideoBytes, bytes);
+        return outdated(shared, serial) || videoQueueAdmits(shared.videoQueue.size(), shared.queuedVideoBytes, bytes);
     });
-    if (outdated(shared, state))
+    if (outdated(shared, serial))
         return FrameOutcome::Interrupted;
     shared.durationMs = std::max(shared.durationMs, end);
     shared.queuedVideoBytes += bytes;
     shared.videoQueue.push_back({image, std::max<qint64>(pts, 0), std::max<qint64>(end, 0)});
-    state.frameQueued = true;
-    lock.unlock();
-    state.held.clear();
     return FrameOutcome::Next;
 }
+
+// Converts decoded video frames to images on a thread of its own, in decoding order. While one frame is
+// converted, the decode thread already sends the next packets: at full size the conversion costs a good part
+// of the decoding, and done between two packets it would leave the decoder's own threads waiting. Only this
+// thread uses the decoder's scaler and image pool while it runs.
+class ConversionStage
+{
+public:
+    ConversionStage(MediaDecoder &decoder, Shared &shared)
+        : m_decoder(decoder)
+        , m_shared(shared)
+        , m_thread([this] { run(); })
+    {
+    }
+
+    ~ConversionStage()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+        for (Pending &pending : m_pending)
+            av_frame_free(&pending.frame);
+    }
+
+    // Hands over a reference to the frame; waits while the stage is full. Interrupted for a stop or a new
+    // seek, Failed when a conversion failed (the error is stored).
+    FrameOutcome submit(const AVFrame *frame, qint64 pts, qint64 end, quint64 serial)
+    {
+        AVFrame *copy = av_frame_alloc();
+        if (!copy || av_frame_ref(copy, frame) < 0) {
+            av_frame_free(&copy);
+            setDecodeError(m_shared, "FFmpeg video conversion", AVERROR(ENOMEM));
+            return FrameOutcome::Failed;
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [&] { return m_failed || m_pending.size() < kDepth || stale(serial); });
+        if (m_failed || stale(serial)) {
+            av_frame_free(&copy);
+            return m_failed ? FrameOutcome::Failed : FrameOutcome::Interrupted;
+        }
+        m_pending.push_back({copy, pts, end, serial});
+        lock.unlock();
+        m_wake.notify_all();
+        return FrameOutcome::Next;
+    }
+
+    // Waits until every frame handed over is converted and queued (or dropped as outdated); false when a
+    // conversion failed.
+    bool drain()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [&] { return m_failed || (m_pending.empty() && !m_busy) || m_shared.stopping(); });
+        return !m_failed;
+    }
+
+    // Releases the stage's waits after a stop or a seek request (the shared wake does not reach them).
+    void notify() { m_wake.notify_all(); }
+
+    // A decoder with a fixed pool of hardware surfaces needs this many more for the frames held here.
+    static constexpr size_t kDepth = size_t(kConversionDepth);
+
+private:
+    struct Pending {
+        AVFrame *frame = nullptr;
+        qint64 pts = 0;
+        qint64 end = 0;
+        quint64 serial = 0;
+    };
+
+    // The seek serial is the GUI's to change, under the shared mutex.
+    bool stale(quint64 serial)
+    {
+        std::lock_guard<std::mutex> lock(m_shared.mutex);
+        return outdated(m_shared, serial);
+    }
+
+    void run()
+    {
+        for (;;) {
+            Pending pending;
+            bool stop = false;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_stop || !m_pending.empty(); });
+                if (m_pending.empty())
+                    return; // stopping with nothing left
+                pending = m_pending.front();
+                m_pending.pop_front();
+                m_busy = true;
+                stop = m_stop;
+            }
+            m_wake.notify_all();
+            bool failed = false;
+            if (!stop && !stale(pending.serial)) {
+                const QImage image = convertVideoFrame(m_decoder, pending.frame,
+                                                       m_shared.frameLimit.load(std::memory_order_relaxed));
+                if (image.isNull()) {
+                    setDecodeError(m_shared, "FFmpeg video conversion", AVERROR(ENOMEM));
+                    failed = true;
+                } else {
+                    pushVideoFrame(m_shared, pending.serial, image, pending.pts, pending.end);
+                }
+            }
+            av_frame_free(&pending.frame);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_busy = false;
+                m_failed = m_failed || failed;
+            }
+            m_wake.notify_all();
+        }
+    }
+
+    MediaDecoder &m_decoder;
+    Shared &m_shared;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Pending> m_pending;
+    bool m_busy = false;
+    bool m_failed = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
 
 // How long the current video frame stays on screen: the duration the container gives for it, else one
 // period of the stream's frame rate. In a variable-frame-rate stream the rate is only an average, so a
@@ -162,25 +293,31 @@ qint64 videoFrameDurationMs(MediaDecoder &decoder)
                                                     : kDefaultFrameDurationMs;
 }
 
-FrameOutcome queueVideoFrame(MediaDecoder &decoder, Shared &shared, DecodeState &state, qint64 pts)
+// Hands a frame of the current seek to the conversion stage; from then on it is on its way to the screen.
+FrameOutcome submitVideoFrame(ConversionStage &stage, DecodeState &state, const AVFrame *frame, qint64 pts,
+                              qint64 end)
+{
+    const FrameOutcome outcome = stage.submit(frame, pts, end, state.serial);
+    if (outcome == FrameOutcome::Next) {
+        state.frameQueued = true;
+        state.held.clear();
+    }
+    return outcome;
+}
+
+FrameOutcome queueVideoFrame(MediaDecoder &decoder, ConversionStage &stage, DecodeState &state, qint64 pts)
 {
     state.nextVideoMs = pts + videoFrameDurationMs(decoder);
     if (pts + 2 < state.seekTargetMs) {
         state.held.hold(decoder.frame, pts, state.nextVideoMs);
         return FrameOutcome::Next;
     }
-
-    const QImage image = convertVideoFrame(decoder, shared.frameLimit.load(std::memory_order_relaxed));
-    if (image.isNull()) {
-        setDecodeError(shared, "FFmpeg video conversion", AVERROR(ENOMEM));
-        return FrameOutcome::Failed;
-    }
-    return pushVideoFrame(shared, state, image, pts, state.nextVideoMs);
+    return submitVideoFrame(stage, state, decoder.frame, pts, state.nextVideoMs);
 }
 
 // Shows the held frame when the sound queued since the seek has run far ahead without a frame at or after
 // the target.
-FrameOutcome releaseHeldFrame(MediaDecoder &decoder, Shared &shared, DecodeState &state, qint64 incomingBytes)
+FrameOutcome releaseHeldFrame(ConversionStage &stage, Shared &shared, DecodeState &state, qint64 incomingBytes)
 {
     if (state.frameQueued || !state.held.present())
         return FrameOutcome::Next;
@@ -189,12 +326,7 @@ FrameOutcome releaseHeldFrame(MediaDecoder &decoder, Shared &shared, DecodeState
         if (shared.queuedAudioBytes + incomingBytes <= kAudioAheadBytes)
             return FrameOutcome::Next;
     }
-    const QImage image = convertVideoFrame(decoder, state.held.frame, shared.frameLimit.load(std::memory_order_relaxed));
-    if (image.isNull()) {
-        setDecodeError(shared, "FFmpeg video conversion", AVERROR(ENOMEM));
-        return FrameOutcome::Failed;
-    }
-    return pushVideoFrame(shared, state, image, state.held.ptsMs, state.held.endMs);
+    return submitVideoFrame(stage, state, state.held.frame, state.held.ptsMs, state.held.endMs);
 }
 
 int createResampler(MediaDecoder &decoder, double rate)
@@ -250,7 +382,7 @@ FrameOutcome queueAudioFrame(MediaDecoder &decoder, Shared &shared, DecodeState 
         pts = state.seekTargetMs;
     }
 
-    const FrameOutcome held = releaseHeldFrame(decoder, shared, state, pcm.size());
+    const FrameOutcome held = releaseHeldFrame(*state.stage, shared, state, pcm.size());
     if (held != FrameOutcome::Next)
         return held;
 
@@ -306,7 +438,7 @@ bool drainDecodedFrames(MediaDecoder &decoder, Shared &shared, DecodeState &stat
         const qint64 pts = timestamp == AV_NOPTS_VALUE
                                ? (video ? state.nextVideoMs : state.nextAudioMs)
                                : av_rescale_q(timestamp, stream->time_base, AVRational{1, 1000}) - decoder.startTimeMs;
-        const FrameOutcome outcome = video ? queueVideoFrame(decoder, shared, state, pts)
+        const FrameOutcome outcome = video ? queueVideoFrame(decoder, *state.stage, state, pts)
                                            : queueAudioFrame(decoder, shared, state, pts);
         av_frame_unref(decoder.frame);
         if (outcome == FrameOutcome::Failed)
@@ -399,6 +531,9 @@ void runDecodeLoop(MediaDecoder &decoder, Shared &shared, DecodeState &state)
                 setDecodeError(shared, state.failureText); // damaged or cut off before a single frame
                 return;
             }
+            // The last frames are still being converted: the input has ended only once they are queued.
+            if (!state.stage->drain())
+                return;
             std::lock_guard<std::mutex> lock(shared.mutex);
             if (shared.seekSerial == state.serial) {
                 shared.inputEnded = true;
@@ -441,7 +576,12 @@ void decodeThreadMain(QString path, std::shared_ptr<Shared> shared)
         shared->durationMs = decoder.format->duration == AV_NOPTS_VALUE ? 0 : decoder.format->duration / 1000;
         shared->durationKnown = true;
     }
-    runDecodeLoop(decoder, *shared, state);
+    {
+        ConversionStage stage(decoder, *shared);
+        state.stage = &stage;
+        runDecodeLoop(decoder, *shared, state);
+        state.held.clear();
+    } // the stage's thread has ended here: nothing uses the decoder's scaler any more
     closeMediaDecoder(decoder);
 }
 

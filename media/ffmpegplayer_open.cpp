@@ -2,6 +2,7 @@
 // thread and the first-frame decoder.
 
 #include "media/ffmpegplayer_p.h"
+#include "media/ffmpegruntime.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,9 +92,10 @@ void attachHardwareDevice(MediaDecoder &decoder, const AVCodec *codec)
             return;
         decoder.hardwareDevice = device;
         decoder.hardwarePixelFormat = config->pix_fmt;
-        // The decode thread keeps one decoded frame beyond the decoder's own (the picture at a seek target
-        // that falls into a still), so a fixed pool of hardware surfaces needs one more.
-        decoder.videoCodec->extra_hw_frames = 1;
+        // The decode thread keeps decoded frames beyond the decoder's own (the picture at a seek target that
+        // falls into a still, and those waiting for or in their conversion), so a fixed pool of hardware
+        // surfaces needs as many more.
+        decoder.videoCodec->extra_hw_frames = 1 + kConversionDepth + 1;
         decoder.videoCodec->hw_device_ctx = av_buffer_ref(device);
         if (decoder.videoCodec->hw_device_ctx) {
             decoder.videoCodec->opaque = &decoder;
@@ -264,6 +266,11 @@ void allocateDecoderBuffers(MediaDecoder &decoder)
 int openMediaDecoder(MediaDecoder &decoder, const QString &path, Shared *shared, FirstFrameBudget *budget)
 {
     const bool softwareOnly = budget != nullptr;
+    QString unavailable;
+    if (!ffmpeg_runtime::load(&unavailable)) {
+        qWarning("%s", qUtf8Printable(unavailable));
+        return AVERROR(ENOSYS); // its text names the missing libraries
+    }
     decoder.format = avformat_alloc_context();
     if (!decoder.format || !decoder.packet || !decoder.frame || !decoder.transferFrame)
         return AVERROR(ENOMEM);

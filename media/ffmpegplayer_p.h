@@ -39,6 +39,8 @@ constexpr qint64 kMaxQueuedAudioBytes = 8388608;    // 8 MiB
 // pauses (a cover picture, a long still) or ends before the sound must not grow the queue to its limit.
 constexpr qint64 kAudioAheadBytes = 2097152;        // 2 MiB
 constexpr int kMaxFrameSide = 16384;
+// Decoded frames waiting for their conversion to an image, beside the one being converted.
+constexpr int kConversionDepth = 2;
 constexpr qint64 kDefaultFrameDurationMs = 40;
 constexpr int kOutputSampleRate = 48000;
 constexpr int kOutputBytesPerSampleFrame = 4;       // stereo, signed 16-bit

@@ -2,6 +2,7 @@
 
 #include "ocr/ocrmodelpaths.h"
 #include "ocr/ocrpipeline.h"
+#include "ocr/onnxruntimeloader.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,15 +30,39 @@ struct OnnxOcrEngine::SessionState {
     std::vector<std::int64_t> outputShape;
 };
 
+// The runtime's objects exist only once the library is loaded (releasing one goes through the loaded API),
+// so they are held by pointer and made at the first recognition.
 struct OnnxOcrEngine::Runtime {
-    Ort::Env env{nullptr};
-    Ort::SessionOptions sessionOptions{nullptr};
+    std::unique_ptr<Ort::Env> env;
+    std::unique_ptr<Ort::SessionOptions> sessionOptions;
     SessionState recognizer;
     SessionState detector;
     QStringList charset;
     bool hasDetector = false;
-    // Set when the environment or the session options could not be made; reported at recognition.
-    QString setupError;
+
+    // The environment and the session options, made once; false with the user's message when the library
+    // cannot be loaded or refuses them (tried again at the next call).
+    bool prepare(QString *error)
+    {
+        if (env && sessionOptions)
+            return true;
+        if (!onnx_runtime::load(error))
+            return false;
+        try {
+            auto madeEnv = std::make_unique<Ort::Env>(ORT_LOGGING_LEVEL_ERROR, "QuorvelindOnnx");
+            auto options = std::make_unique<Ort::SessionOptions>();
+            options->SetIntraOpNumThreads(1);
+            options->SetGraphOptimizationLevel(GraphOptimizationLevel::ORT_ENABLE_EXTENDED);
+            options->DisableCpuMemArena();
+            env = std::move(madeEnv);
+            sessionOptions = std::move(options);
+            return true;
+        } catch (const std::exception &e) {
+            if (error)
+                *error = QStringLiteral("初始化 ONNX Runtime 失败：%1").arg(QString::fromUtf8(e.what()));
+            return false;
+        }
+    }
 };
 
 namespace {
@@ -133,15 +158,6 @@ OnnxOcrEngine::OnnxOcrEngine(QString modelDirectory, QString variantLabel)
     , m_variantLabel(std::move(variantLabel))
     , m_runtime(std::make_unique<Runtime>())
 {
-    try {
-        m_runtime->env = Ort::Env(ORT_LOGGING_LEVEL_ERROR, "QuorvelindOnnx");
-        m_runtime->sessionOptions = Ort::SessionOptions();
-        m_runtime->sessionOptions.SetIntraOpNumThreads(1);
-        m_runtime->sessionOptions.SetGraphOptimizationLevel(GraphOptimizationLevel::ORT_ENABLE_EXTENDED);
-        m_runtime->sessionOptions.DisableCpuMemArena();
-    } catch (const std::exception &e) {
-        m_runtime->setupError = QStringLiteral("初始化 ONNX Runtime 失败：%1").arg(QString::fromUtf8(e.what()));
-    }
 }
 
 OnnxOcrEngine::~OnnxOcrEngine() = default;
@@ -219,9 +235,6 @@ bool OnnxOcrEngine::ensureInitialized(QString *error)
             *error = message;
         return false;
     };
-    if (!rt.setupError.isEmpty())
-        return fail(rt.setupError);
-
     const QString charsetPath = charsetFilePath();
     if (!QFileInfo(charsetPath).isFile())
         return fail(QStringLiteral("未找到 charset：%1").arg(QDir::toNativeSeparators(charsetPath)));
@@ -230,7 +243,12 @@ bool OnnxOcrEngine::ensureInitialized(QString *error)
     if (rt.charset.isEmpty())
         return fail(QStringLiteral("charset.txt 为空，无法进行 CTC 解码"));
 
-    if (!initializeSession(&rt.recognizer, recModelFilePath(), error))
+    const QString recognizerPath = recModelFilePath();
+    if (!QFileInfo(recognizerPath).isFile())
+        return fail(QStringLiteral("未找到 ONNX 模型：%1").arg(QDir::toNativeSeparators(recognizerPath)));
+    if (!rt.prepare(error))
+        return false;
+    if (!initializeSession(&rt.recognizer, recognizerPath, error))
         return false;
 
     // The detector is optional: without it every image is read as one line, and nobody is told.
@@ -256,8 +274,8 @@ bool OnnxOcrEngine::initializeSession(SessionState *state, const QString &modelP
     try {
         // File names are bytes on Linux: the path goes to the runtime exactly as the file system knows it.
         const QByteArray encodedPath = QFile::encodeName(modelPath);
-        auto session = std::make_unique<Ort::Session>(m_runtime->env, encodedPath.constData(),
-                                                      m_runtime->sessionOptions);
+        auto session = std::make_unique<Ort::Session>(*m_runtime->env, encodedPath.constData(),
+                                                      *m_runtime->sessionOptions);
         if (session->GetInputCount() < 1 || session->GetOutputCount() < 1)
             return fail(QStringLiteral("ONNX 模型缺少输入或输出节点"));
         Ort::AllocatorWithDefaultOptions allocator;
@@ -276,6 +294,11 @@ bool OnnxOcrEngine::initializeSession(SessionState *state, const QString &modelP
     } catch (const std::exception &e) {
         return fail(QStringLiteral("初始化 ONNX Runtime 失败：%1").arg(QString::fromUtf8(e.what())));
     }
+}
+
+int OnnxOcrEngine::parallelTaskBudget() const
+{
+    return m_maxParallelTasks > 0 ? m_maxParallelTasks : QThread::idealThreadCount();
 }
 
 OcrResult OnnxOcrEngine::recognize(const QImage &image, const QStringList &languages)
@@ -368,7 +391,7 @@ bool OnnxOcrEngine::detectionMap(const QImage &image, std::vector<float> *map, Q
         return unusable;
     };
     const int taskCount = recognitionTaskCount(tiling.tiles.size(), qgetenv("QUORVELIND_REC_THREADS"),
-                                               QThread::idealThreadCount());
+                                               parallelTaskBudget());
     return runInParallel(taskSlices(tiling.tiles.size(), taskCount), task).isEmpty();
 }
 
@@ -400,7 +423,7 @@ OcrResult OnnxOcrEngine::recognizeWithDetection(const QImage &image)
         return recognizeWholeImage(image);
 
     const int taskCount = recognitionTaskCount(jobs.size(), qgetenv("QUORVELIND_REC_THREADS"),
-                                               QThread::idealThreadCount());
+                                               parallelTaskBudget());
     const auto task = [this, &image, &jobs](int first, int last) {
         QVector<RecognizedBox> found;
         for (int i = first; i < last; ++i) {

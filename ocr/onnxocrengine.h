@@ -27,6 +27,9 @@ public:
     // *error holds the user's message. A failed set-up is retried in full at the next call.
     bool ensureInitialized(QString *error);
     bool hasDetector() const;
+    // The most threads one recognition fans its detector tiles and lines out to; 0 (the default) for one per
+    // processor, at most 8. QUORVELIND_REC_THREADS, when set, still decides.
+    void setMaxParallelTasks(int tasks) { m_maxParallelTasks = tasks; }
 
     QStringList candidateRecModelDirectories() const;
     QString resolveRecModelDirectory() const;
@@ -60,7 +63,10 @@ private:
     bool runDetector(std::vector<float> &input, const QSize &inputSize, std::vector<float> *map,
                      QSize *mapSize) const;
 
+    int parallelTaskBudget() const;
+
     QString m_modelDirectory;
     QString m_variantLabel;
+    int m_maxParallelTasks = 0;
     std::unique_ptr<Runtime> m_runtime;
 };

@@ -1,6 +1,6 @@
 // Video engine benchmark, run on demand:
-//   bench_video [--cache DIR] [--seconds N] [--runs N] [--rounds N]
-// Makes (once, cached) 1080p H.264 and HEVC clips at the bit rates phones record with the ffmpeg tool, then
+//   bench_video [--cache DIR] [--seconds N] [--runs N] [--rounds N] [--only NAME]
+// Makes (once, cached) 1080p and 4K H.264 and HEVC clips at the bit rates phones record with the ffmpeg tool, then
 // measures, beside the ffmpeg tool on the same file in the same run:
 //  - first frame: FfmpegPlayer::firstFrame at full size against `ffmpeg -i F -frames:v 1 -f null -` (the
 //    whole process, as a thumbnailer would start it); median of --runs, alternating;
@@ -34,6 +34,7 @@ namespace {
 struct Clip {
     QString name;
     QString file;
+    QString size; // width x height
     QStringList encoderArguments;
 };
 
@@ -91,7 +92,7 @@ bool makeClip(const QString &path, const Clip &clip, int seconds)
         return true;
     out() << "making " << path << " ..." << Qt::endl;
     // A moving pattern with film-like noise so the encoder has real work to describe.
-    const QString source = QStringLiteral("testsrc2=s=1920x1080:r=30:d=%1,noise=alls=12:allf=t").arg(seconds);
+    const QString source = QStringLiteral("testsrc2=s=%1:r=30:d=%2,noise=alls=12:allf=t").arg(clip.size).arg(seconds);
     const QString partial = path + QStringLiteral(".part.mp4");
     if (!runTool(QStringList{"-y", "-f", "lavfi", "-i", source} + clip.encoderArguments
                  + QStringList{"-pix_fmt", "yuv420p", partial}))
@@ -247,21 +248,35 @@ int main(int argc, char **argv)
             runs = std::max(1, arguments[i + 1].toInt());
         else if (arguments[i] == QLatin1String("--rounds"))
             rounds = std::max(1, arguments[i + 1].toInt());
+        else if (arguments[i] == QLatin1String("--only"))
+            continue;
     }
     QDir().mkpath(cache);
     qputenv("ORVEX_DISABLE_HW_VIDEO", "1"); // software decoding only
 
     const QVector<Clip> clips{
-        {QStringLiteral("H.264"), QStringLiteral("h264-16M"),
+        {QStringLiteral("H.264"), QStringLiteral("h264-16M-1080p"), QStringLiteral("1920x1080"),
          {"-c:v", "libx264", "-preset", "veryfast", "-b:v", "16M", "-maxrate", "16M", "-bufsize", "32M"}},
-        {QStringLiteral("HEVC"), QStringLiteral("hevc-8M"),
+        {QStringLiteral("HEVC"), QStringLiteral("hevc-8M-1080p"), QStringLiteral("1920x1080"),
          {"-c:v", "libx265", "-preset", "ultrafast", "-b:v", "8M", "-x265-params", "log-level=error"}},
+        {QStringLiteral("4K H.264"), QStringLiteral("h264-45M-2160p"), QStringLiteral("3840x2160"),
+         {"-c:v", "libx264", "-preset", "veryfast", "-b:v", "45M", "-maxrate", "45M", "-bufsize", "90M"}},
+        {QStringLiteral("4K HEVC"), QStringLiteral("hevc-25M-2160p"), QStringLiteral("3840x2160"),
+         {"-c:v", "libx265", "-preset", "ultrafast", "-b:v", "25M", "-x265-params", "log-level=error"}},
     };
+    // --only NAME runs the clips whose name contains NAME (e.g. "4K").
+    QString only;
+    for (int i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--only"))
+            only = arguments[i + 1];
+    }
     out() << "cpu threads: " << QThread::idealThreadCount() << ", first-frame runs: " << runs
           << ", decode rounds: " << rounds << Qt::endl;
     QVector<Row> rows;
     for (const Clip &clip : clips) {
-        const QString path = QStringLiteral("%1/%2-1080p30-%3s.mp4").arg(cache, clip.file).arg(seconds);
+        if (!only.isEmpty() && !clip.name.contains(only))
+            continue;
+        const QString path = QStringLiteral("%1/%2-30fps-%3s.mp4").arg(cache, clip.file).arg(seconds);
         if (!makeClip(path, clip, seconds)) {
             out() << clip.name << ": could not make the clip" << Qt::endl;
             return 1;
@@ -272,14 +287,14 @@ int main(int argc, char **argv)
     }
 
     out() << QStringLiteral("\n%1 %2 %3 %4 %5\n")
-                 .arg(QStringLiteral("clip"), -6)
+                 .arg(QStringLiteral("clip"), -9)
                  .arg(QStringLiteral("measure"), -38)
                  .arg(QStringLiteral("engine"), 9)
                  .arg(QStringLiteral("ffmpeg"), 9)
                  .arg(QStringLiteral("ratio"), 6);
     for (const Row &row : qAsConst(rows))
         out() << QStringLiteral("%1 %2 %3 %4 %5\n")
-                     .arg(row.clip, -6)
+                     .arg(row.clip, -9)
                      .arg(row.measure, -38)
                      .arg(row.engine, 9, 'f', 1)
                      .arg(row.reference, 9, 'f', 1)

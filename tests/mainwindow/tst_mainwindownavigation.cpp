@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <memory>
+
 using namespace navigation_test;
 
 namespace {
@@ -154,7 +156,7 @@ private slots:
         }
     }
 
-    // Before the listing arrives there is nothing to step through.
+    // Without a listing, none arrived and none on its way, there is nothing to step through.
     void steppingWithoutListingDoesNothing()
     {
         const QStringList files = makeImages(2);
@@ -164,6 +166,74 @@ private slots:
         QVERIFY(!window.openAdjacentImageForTest(1));
         QVERIFY(!window.openAdjacentImageForTest(-1));
         QCOMPARE(window.currentFilePathForTest(), files.first());
+    }
+
+    // A step pressed while the listing of the shown file's folder is on its way is not lost: it is carried
+    // out when the listing arrives, as if pressed then (boundary hints included).
+    void stepsPressedBeforeTheListingArrive_data()
+    {
+        QTest::addColumn<bool>("openFolder");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("next") << false << 0 << QList<int>{1} << 1;
+        QTest::newRow("two nexts") << false << 0 << QList<int>{1, 1} << 2;
+        QTest::newRow("next, previous") << false << 2 << QList<int>{1, -1} << 2;
+        QTest::newRow("previous at the first: hint") << false << 0 << QList<int>{-1} << 0;
+        QTest::newRow("previous twice at the first: wraps") << false << 0 << QList<int>{-1, -1} << 3;
+        QTest::newRow("folder opened, next before its first item shows") << true << 0 << QList<int>{1} << 1;
+    }
+
+    void stepsPressedBeforeTheListingArrive()
+    {
+        QFETCH(bool, openFolder);
+        QFETCH(int, start);
+        QFETCH(QList<int>, steps);
+        QFETCH(int, shown);
+        const QStringList files = makeImages(4);
+        QCOMPARE(files.size(), 4);
+
+        // The listing waits at its access probe until the steps are in.
+        auto listingGate = std::make_shared<QSemaphore>();
+        MainWindow::setDirectoryAccessProbeForTest([listingGate](const QString &) {
+            listingGate->tryAcquire(1, 30000);
+            return 0;
+        });
+        MainWindow window;
+        if (openFolder)
+            QVERIFY(window.openPath(m_dir.path()));
+        else
+            QVERIFY(window.openImageFile(files.at(start), true));
+        QVERIFY(window.isScanRunning());
+        for (const int step : qAsConst(steps))
+            window.openAdjacentImage(step);
+        QCOMPARE(window.currentFilePathForTest(), openFolder ? QString() : files.at(start));
+
+        listingGate->release();
+        QVERIFY(waitUntil([&] { return !window.isScanRunning() && window.imageFilesInCurrentDirectory() == files; }));
+        MainWindow::setDirectoryAccessProbeForTest({});
+        QCOMPARE(window.currentFilePathForTest(), files.at(shown));
+        QVERIFY(waitUntil([&] { return idle(window); }));
+    }
+
+    // An open of another file in between drops the waiting steps: they belonged to what was shown before.
+    void anOpenDropsTheWaitingSteps()
+    {
+        const QStringList files = makeImages(4);
+        auto listingGate = std::make_shared<QSemaphore>();
+        MainWindow::setDirectoryAccessProbeForTest([listingGate](const QString &) {
+            listingGate->tryAcquire(1, 30000);
+            return 0;
+        });
+        MainWindow window;
+        QVERIFY(window.openImageFile(files.at(0), true));
+        window.openAdjacentImage(1);
+        QVERIFY(window.openImageFile(files.at(2), false));
+        listingGate->release();
+        QVERIFY(waitUntil([&] { return !window.isScanRunning() && window.imageFilesInCurrentDirectory() == files; }));
+        MainWindow::setDirectoryAccessProbeForTest({});
+        QCOMPARE(window.currentFilePathForTest(), files.at(2));
+        QVERIFY(waitUntil([&] { return idle(window); }));
     }
 
     void countedSwitches_data()

@@ -8,7 +8,9 @@
 #include "viewer/imageviewerwidget.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
 #include <QSemaphore>
@@ -60,6 +62,7 @@ private slots:
     void engineThatCannotBeBuiltIsReportedAndRetried();
     void applyOcrResult_data();
     void applyOcrResult();
+    void steppingStartsNoRecognitionStayingStartsOne();
 
 private:
     void releaseOne();
@@ -454,4 +457,42 @@ void MainWindowRecognitionTest::applyOcrResult()
 }
 
 QTEST_MAIN(MainWindowRecognitionTest)
+
+// Shown images are recognised only once they stay: stepping on as soon as each image shows starts no
+// recognition, and the image the user stays on is recognised once.
+void MainWindowRecognitionTest::steppingStartsNoRecognitionStayingStartsOne()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("dwell"));
+    QVERIFY(QDir().mkpath(folder));
+    QStringList files;
+    for (int i = 0; i < 5; ++i) {
+        QImage image(11 + i, 9, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        files << QFileInfo(QDir(folder).filePath(QStringLiteral("s%1.png").arg(i))).absoluteFilePath();
+        QVERIFY(image.save(files.last()));
+    }
+
+    MainWindow window;
+    QVERIFY(window.openImageDirectory(folder, files.first()));
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentFilePathForTest() == files.first() && !window.currentImage().isNull()
+                                 && window.imageFilesInCurrentDirectory() == files,
+                             60000);
+    for (int i = 1; i < files.size(); ++i) {
+        window.openAdjacentImage(1);
+        QTRY_VERIFY_WITH_TIMEOUT(window.currentFilePathForTest() == files.at(i) && !window.currentImage().isNull(),
+                                 60000);
+        QCOMPARE(gate().entered.available(), 0);
+        QVERIFY(!Access::ocrRunning(window));
+    }
+
+    // The dwell timer runs on this thread: the event loop turns while the recognition is awaited.
+    QTRY_VERIFY_WITH_TIMEOUT(gate().entered.available() > 0, 60000);
+    QVERIFY(gate().entered.tryAcquire());
+    releaseOne();
+    QTRY_COMPARE_WITH_TIMEOUT(Access::ocrText(window)->toPlainText(), QStringLiteral("15"), 60000);
+    QCOMPARE(gate().calls.loadAcquire(), 1);
+    QCOMPARE(gate().entered.available(), 0);
+    QVERIFY(!Access::ocrRunning(window));
+}
+
 #include "tst_mainwindowrecognition.moc"

@@ -1,13 +1,19 @@
 #include "media/albumfiles.h"
 #include "media/samenamepairing.h"
+#include "media/supportedmedia.h"
 
 #include "support/motionfixtures.h"
 
+#include <QCollator>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <cerrno>
 
 using namespace motionfixtures;
 
@@ -162,6 +168,74 @@ private slots:
             expected << path(name);
         setSameNamePairingEnabled(switchOn);
         QCOMPARE(album_files::withoutPairedVideos(paths, {}), expected);
+    }
+
+    // The one-pass folder listing gives what per-file queries give, on a folder of ten thousand entries of
+    // every kind: the same files in the same order, and the same version stamps.
+    void listingMatchesPerFileQueries()
+    {
+        const QString folder = path("big");
+        QVERIFY(QDir().mkpath(folder));
+        static const char *const kPattern[] = {
+            "IMG_%1.JPG", "IMG_%1.MOV", "IMG_%1.mov", "photo %1.png", "clip-%1.mp4", "x%1.heic", "x%1.Mp4",
+            "notes %1.txt", ".hidden%1.jpg", "DSC%1.jpeg", "a.b.%1.jpg", "a.b.%1.mov", "live_%1.livp",
+            "v%1.webm", "IMG_%1.AAE", "scan-%1.TIFF", "Screenshot %1.jpg", "img%1.gif", "no suffix %1", "%1.svg"};
+        constexpr int kPerRound = int(sizeof(kPattern) / sizeof(kPattern[0]));
+        constexpr int kFiles = 10000;
+        for (int i = 0; i < kFiles; ++i) {
+            const QString name = QString::fromLatin1(kPattern[i % kPerRound]).arg(i / kPerRound + 1);
+            QVERIFY(writeFile(QDir(folder).filePath(name), QByteArray(1 + i % 97, char(i))));
+        }
+        // Entries that are not plain files: a folder is left out, a link to a file is listed under its own
+        // name (and counts as a same-name video), a broken link is not.
+        QVERIFY(QDir().mkpath(QDir(folder).filePath("album.jpg")));
+        QVERIFY(QFile::link(QDir(folder).filePath("IMG_1.JPG"), QDir(folder).filePath("linked.jpg")));
+        QVERIFY(QFile::link(QDir(folder).filePath("gone.png"), QDir(folder).filePath("broken.png")));
+        QVERIFY(QFile::link(QDir(folder).filePath("IMG_2.MOV"), QDir(folder).filePath("linked.mov")));
+
+        // The reference: a directory iterator and one query per file, sorted by comparing names.
+        QStringList expected;
+        QDirIterator it(folder, QDir::Files | QDir::Readable);
+        while (it.hasNext()) {
+            it.next();
+            const QString file = it.fileInfo().absoluteFilePath();
+            if (supported_media::isImageFile(file) || supported_media::isVideoFile(file))
+                expected << file;
+        }
+        QCollator collator(QLocale(QLocale::English));
+        collator.setNumericMode(true);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::sort(expected.begin(), expected.end(), [&collator](const QString &a, const QString &b) {
+            const int c = collator.compare(QFileInfo(a).fileName(), QFileInfo(b).fileName());
+            return c != 0 ? c < 0 : a < b;
+        });
+        QHash<QString, QString> expectedVersions;
+        for (const QString &file : qAsConst(expected))
+            expectedVersions.insert(file, album_files::mediaFileVersion(file));
+
+        const album_files::FolderListing listing = album_files::listMediaFolder(folder, true, {});
+        QCOMPARE(listing.error, 0);
+        QCOMPARE(listing.files.size(), expected.size());
+        QCOMPARE(listing.files, expected);
+        for (const QString &file : qAsConst(expected))
+            QCOMPARE(listing.versions.value(file), expectedVersions.value(file));
+        QCOMPARE(listing.versions.size(), expectedVersions.size());
+
+        QStringList sorted = expected;
+        std::reverse(sorted.begin(), sorted.end());
+        album_files::sortMediaFiles(sorted, QCollator(QLocale(QLocale::English)));
+        QCOMPARE(sorted, expected);
+
+        const album_files::FolderListing plain = album_files::listMediaFolder(folder + "/", false, {});
+        QCOMPARE(plain.files, expected);
+        QVERIFY(plain.versions.isEmpty());
+
+        const CancelFlag flag = makeCancelFlag();
+        cancel(flag);
+        QVERIFY(album_files::listMediaFolder(folder, true, flag).files.isEmpty());
+        const album_files::FolderListing missing = album_files::listMediaFolder(path("missing"), true, {});
+        QVERIFY(missing.files.isEmpty());
+        QCOMPARE(missing.error, ENOENT);
     }
 
     void cancelledListingIsUnchanged()
