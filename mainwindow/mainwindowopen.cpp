@@ -173,7 +173,7 @@ void MainWindow::startReducedDecode(const QString &path, quint64 generation, con
             shown->setActualSizeScale(record.sourceSize.width());
     });
     // The global pool: the decode pool's one thread is busy with the full decode.
-    watcher->setFuture(QtConcurrent::run([path, area, token] { return loadReducedJpeg(path, area, token); }));
+    watcher->setFuture(QtConcurrent::run([path, area, token] { return loadFirstLook(path, area, token); }));
 }
 
 void MainWindow::applyLoadedImage(const LoadedImage &record)

@@ -7,6 +7,7 @@
 #include "media/livparchive.h"
 #include "media/motionphoto.h"
 #include "media/pngchunks.h"
+#include "media/pngwholedecode.h"
 #include "media/streamingpng.h"
 
 #include <QDateTime>
@@ -162,7 +163,10 @@ LoadedImage loadReaderImage(const QString &path, int maxDimension, qint64 byteBu
     }
     const bool rotated = reader.transformation() & QImageIOHandler::TransformationRotate90;
 
-    QImage read = reader.read();
+    // A photo PNG spends most of Qt's read in zlib's inflate: read whole, it decodes several times faster.
+    QImage read = format == "png" ? decodeWholePng(path, cancel) : QImage();
+    if (read.isNull())
+        read = reader.read();
     result.error = reader.errorString();
     if (isCancelled(cancel))
         return LoadedImage();
@@ -249,6 +253,13 @@ LoadedImage loadReducedJpeg(const QString &path, const QSize &area, const Cancel
     result.sourceSize = shown;
     result.downscaled = true;
     return result;
+}
+
+LoadedImage loadFirstLook(const QString &path, const QSize &area, const CancelFlag &cancel)
+{
+    if (isNativeImageFile(path) && startsWithFtyp(path))
+        return loadHeifThumbnail(path, cancel);
+    return loadReducedJpeg(path, area, cancel);
 }
 
 LoadedImage loadViewerImageRegion(const QString &path, const QRect &sourceRect, int maxDimension, const CancelFlag &cancel)
