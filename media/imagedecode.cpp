@@ -257,9 +257,15 @@ LoadedImage loadReducedJpeg(const QString &path, const QSize &area, const Cancel
 
 LoadedImage loadFirstLook(const QString &path, const QSize &area, const CancelFlag &cancel)
 {
-    if (isNativeImageFile(path) && startsWithFtyp(path))
-        return loadHeifThumbnail(path, cancel);
-    return loadReducedJpeg(path, area, cancel);
+    if (!isNativeImageFile(path) || !startsWithFtyp(path))
+        return loadReducedJpeg(path, area, cancel);
+    LoadedImage look = loadHeifThumbnail(path, cancel);
+    // The canvas shows a small picture at its own size; a thumbnail stands for the whole photo and is
+    // enlarged to the size at which the photo itself will fill the canvas.
+    const QSize shown = look.sourceSize.scaled(area, Qt::KeepAspectRatio).boundedTo(look.sourceSize);
+    if (!look.image.isNull() && shown.width() > look.image.width())
+        look.image = look.image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return look;
 }
 
 LoadedImage loadViewerImageRegion(const QString &path, const QRect &sourceRect, int maxDimension, const CancelFlag &cancel)

@@ -3,6 +3,7 @@
 #include "fixtures.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <cmath>
 
@@ -236,7 +237,11 @@ void ScreenPoller::key(const char *keysym)
 {
 #ifdef ORVEX_BENCH_XTEST
     const KeyCode code = XKeysymToKeycode(d->display, XStringToKeysym(keysym));
+    // Pressed and released a moment apart, as a hand does: a release with the press's own time stamp is
+    // taken for part of an auto-repeat by some toolkits, which then drop later presses.
     XTestFakeKeyEvent(d->display, code, True, CurrentTime);
+    XFlush(d->display);
+    QThread::usleep(12000);
     XTestFakeKeyEvent(d->display, code, False, CurrentTime);
     XFlush(d->display);
 #else

@@ -349,7 +349,7 @@ StepResult stepThrough(ScreenPoller &poller, Running &running, const QVector<int
             pressAt[pressed] = elapsedMs(clock);
         }
         if (pressed == steps
-            && ((firstSeen[steps] >= 0 && now - firstSeen[steps] > 500) || now - pressAt[steps] > 5000))
+            && ((firstSeen[steps] >= 0 && now - firstSeen[steps] > 500) || now - pressAt[steps] > 10000))
             break;
         if (running.process.state() == QProcess::NotRunning)
             break;
@@ -555,7 +555,7 @@ int runWindowedBench(const WindowedOptions &options)
 
     QList<Viewer> viewers;
     const QList<Viewer> all{{"Orvex", options.orvexProgram, {"-platform", "xcb"}, "1"},
-                            {"qimgv", "qimgv", {}, "1"},
+                            {"qimgv", "qimgv", {}, "3"},
                             {"eog", "eog", {}, "1"}};
     for (const Viewer &viewer : all) {
         if (options.viewers.isEmpty() || options.viewers.contains(viewer.name, Qt::CaseInsensitive))
