@@ -7,6 +7,8 @@
 //          sharp), folder (a step right after opening a 10,000-file folder), memory (peak RSS while stepping
 //          through every photo), listing (the folder listing alone); default: all.
 //   --load N runs N busy loops beside the viewers, standing in for a build.
+//   ORVEX_BENCH_TRACE=1 prints every screen reading of the stepping cases (which photo, how much of the grid).
+// The keys: Right to step; 1:1 is "1" in Orvex and eog and "3" in qimgv.
 // Every windowed case needs an X server (run.sh). Fixtures are made on the first run and kept in the work
 // folder (default: <temp>/orvex-bench-viewer). Nothing here is a test: run it by hand, never in CI.
 
