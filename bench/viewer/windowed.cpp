@@ -35,6 +35,11 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 QTextStream &out()
 {
     static QTextStream stream(stdout);
+    static const bool utf8 = [] {
+        stream.setCodec("UTF-8"); // the dashes of the table, whatever the locale of the shell
+        return true;
+    }();
+    Q_UNUSED(utf8)
     return stream;
 }
 
