@@ -10,6 +10,7 @@ pkg_check_modules(LIBHEIF REQUIRED IMPORTED_TARGET libheif>=1.19)
 pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg>=2.0)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 find_package(OpenSSL 3 REQUIRED)
 # QtKeychain 0.13 names its imported target qt5keychain (Qt5Keychain::Qt5Keychain is only an alias).
 find_package(Qt5Keychain REQUIRED)

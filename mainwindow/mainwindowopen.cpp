@@ -217,7 +217,7 @@ void MainWindow::startReducedDecode()
         startReducedDecode();
     });
     // The global pool: the decode pool's one thread is busy with the full decode.
-    watcher->setFuture(QtConcurrent::run([path, area, token] { return loadReducedJpeg(path, area, token); }));
+    watcher->setFuture(QtConcurrent::run([path, area, token] { return loadFirstLook(path, area, token); }));
 }
 
 void MainWindow::applyLoadedImage(const LoadedImage &record)

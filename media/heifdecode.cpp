@@ -9,9 +9,12 @@
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
+#include <QTransform>
 
 #include <libheif/heif.h>
+#include <libheif/heif_properties.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -19,6 +22,7 @@
 #include <mutex>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -142,6 +146,35 @@ double contentPeakNits(const heif_image_handle *handle)
 
 using OptionsPtr = std::unique_ptr<heif_decoding_options, OptionsDeleter>;
 
+// How the samples of one image item become display colours: its NCLX profile (BT.709 with the sRGB curve when
+// it has none), its ICC profile, its content light level, and whether it is decoded at 16 bits.
+struct HandleColor {
+    std::shared_ptr<heif_color_profile_nclx> nclx;
+    std::shared_ptr<const HeifDisplayColor> color;
+    bool wide = false;
+    bool supported = true; // HDR only with BT.709, BT.2020 or Display P3 primaries
+};
+
+HandleColor colorOfHandle(const heif_image_handle *handle)
+{
+    HandleColor result;
+    heif_color_profile_nclx *rawNclx = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(handle, &rawNclx).code != heif_error_Ok)
+        rawNclx = nullptr;
+    result.nclx = std::shared_ptr<heif_color_profile_nclx>(rawNclx, NclxDeleter());
+    const int primaries = rawNclx ? int(rawNclx->color_primaries) : 1;
+    const int transfer = rawNclx ? int(rawNclx->transfer_characteristics) : 13;
+    result.color = std::make_shared<const HeifDisplayColor>(primaries, transfer, embeddedIccSpace(handle),
+                                                            contentPeakNits(handle));
+    if (result.color->isHdr()) {
+        result.supported = primaries == 1 || primaries == 9 || primaries == 12;
+        result.wide = true;
+    } else {
+        result.wide = heif_image_handle_get_luma_bits_per_pixel(handle) > 8;
+    }
+    return result;
+}
+
 OptionsPtr makeDecodingOptions(bool wide, heif_color_profile_nclx *nclx, const CancelFlag &cancel)
 {
     OptionsPtr options(heif_decoding_options_alloc());
@@ -156,6 +189,76 @@ OptionsPtr makeDecodingOptions(bool wide, heif_color_profile_nclx *nclx, const C
         options->progress_user_data = cancel.get();
     }
     return options;
+}
+
+struct PrimaryImage {
+    QByteArray fileName;
+    std::unique_ptr<heif_context, ContextDeleter> context;
+    std::unique_ptr<heif_image_handle, HandleDeleter> handle;
+};
+
+// Reads the file and finds its primary image; false with the failure in `result` when that fails.
+bool openPrimaryImage(const QString &path, PrimaryImage *primary, LoadedImage *result)
+{
+    primary->context.reset(heif_context_alloc());
+    if (!primary->context) {
+        result->error = QStringLiteral("Cannot create HEIC/HEIF decoder");
+        return false;
+    }
+    if (!boxesBeforeMetaFit(path)) {
+        result->error = heifErrorText("Invalid input: Unexpected end of file", QString());
+        result->failureKind = LoadedImage::Damaged;
+        return false;
+    }
+    primary->fileName = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    heif_error error = heif_context_read_from_file(primary->context.get(), primary->fileName.constData(), nullptr);
+    if (error.code != heif_error_Ok) {
+        setFailure(*result, error, QStringLiteral("Cannot open HEIC/HEIF image"));
+        return false;
+    }
+    heif_image_handle *rawHandle = nullptr;
+    error = heif_context_get_primary_image_handle(primary->context.get(), &rawHandle);
+    primary->handle.reset(rawHandle);
+    if (error.code != heif_error_Ok || !primary->handle) {
+        setFailure(*result, error, QStringLiteral("HEIC/HEIF has no primary image"));
+        return false;
+    }
+    return true;
+}
+
+// The rotations and mirrors of an image item, in the order the file lists them.
+std::vector<heif_property_id> orientationProperties(const heif_context *context, heif_item_id id)
+{
+    const int count = heif_item_get_transformation_properties(context, id, nullptr, 0);
+    std::vector<heif_property_id> properties(size_t(qMax(0, count)));
+    if (count > 0)
+        heif_item_get_transformation_properties(context, id, properties.data(), count);
+    properties.erase(std::remove_if(properties.begin(), properties.end(),
+                                    [&](heif_property_id property) {
+                                        const heif_item_property_type type = heif_item_get_property_type(context, id, property);
+                                        return type != heif_item_property_type_transform_rotation
+                                            && type != heif_item_property_type_transform_mirror;
+                                    }),
+                     properties.end());
+    return properties;
+}
+
+// Turns and mirrors `image` as the item's properties say.
+QImage oriented(QImage image, const heif_context *context, heif_item_id id, const std::vector<heif_property_id> &properties)
+{
+    for (const heif_property_id property : properties) {
+        if (heif_item_get_property_type(context, id, property) == heif_item_property_type_transform_rotation) {
+            const int counterClockwise = heif_item_get_property_transform_rotation_ccw(context, id, property);
+            if (counterClockwise > 0)
+                image = image.transformed(QTransform().rotate(-counterClockwise));
+        } else {
+            const heif_transform_mirror_direction direction = heif_item_get_property_transform_mirror(context, id, property);
+            if (direction != heif_transform_mirror_direction_invalid)
+                image = image.mirrored(direction == heif_transform_mirror_direction_horizontal,
+                                       direction == heif_transform_mirror_direction_vertical);
+        }
+    }
+    return image;
 }
 
 struct TileOutcome {
@@ -349,30 +452,12 @@ LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudg
         return result;
     }
 
-    std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
-    if (!context) {
-        result.error = QStringLiteral("Cannot create HEIC/HEIF decoder");
+    PrimaryImage primary;
+    if (!openPrimaryImage(path, &primary, &result))
         return result;
-    }
-    if (!boxesBeforeMetaFit(path)) {
-        result.error = heifErrorText("Invalid input: Unexpected end of file", QString());
-        result.failureKind = LoadedImage::Damaged;
-        return result;
-    }
-    const QByteArray fileName = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    heif_error error = heif_context_read_from_file(context.get(), fileName.constData(), nullptr);
-    if (error.code != heif_error_Ok) {
-        setFailure(result, error, QStringLiteral("Cannot open HEIC/HEIF image"));
-        return result;
-    }
-
-    heif_image_handle *rawHandle = nullptr;
-    error = heif_context_get_primary_image_handle(context.get(), &rawHandle);
-    std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
-    if (error.code != heif_error_Ok || !handle) {
-        setFailure(result, error, QStringLiteral("HEIC/HEIF has no primary image"));
-        return result;
-    }
+    const QByteArray &fileName = primary.fileName;
+    const std::unique_ptr<heif_image_handle, HandleDeleter> &handle = primary.handle;
+    heif_error error{};
 
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());
@@ -383,27 +468,15 @@ LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudg
     }
 
     const bool hasAlpha = heif_image_handle_has_alpha_channel(handle.get());
-    heif_color_profile_nclx *rawNclx = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(handle.get(), &rawNclx).code != heif_error_Ok)
-        rawNclx = nullptr;
-    const std::shared_ptr<heif_color_profile_nclx> nclx(rawNclx, NclxDeleter());
-    const int primaries = nclx ? int(nclx->color_primaries) : 1;
-    const int transfer = nclx ? int(nclx->transfer_characteristics) : 13;
-
-    const auto sharedColor = std::make_shared<const HeifDisplayColor>(primaries, transfer, embeddedIccSpace(handle.get()),
-                                                                      contentPeakNits(handle.get()));
-    const HeifDisplayColor &color = *sharedColor;
-
-    bool wide = false;
-    if (color.isHdr()) {
-        if (primaries != 1 && primaries != 9 && primaries != 12) {
-            result.error = QStringLiteral("Unsupported HEIC HDR color primaries");
-            return result;
-        }
-        wide = true;
-    } else {
-        wide = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8;
+    const HandleColor handleColor = colorOfHandle(handle.get());
+    if (!handleColor.supported) {
+        result.error = QStringLiteral("Unsupported HEIC HDR color primaries");
+        return result;
     }
+    const std::shared_ptr<heif_color_profile_nclx> &nclx = handleColor.nclx;
+    const std::shared_ptr<const HeifDisplayColor> &sharedColor = handleColor.color;
+    const HeifDisplayColor &color = *sharedColor;
+    const bool wide = handleColor.wide;
     const heif_chroma chroma = wide ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RGBA;
 
     const OptionsPtr options = makeDecodingOptions(wide, nclx.get(), cancel);
@@ -542,4 +615,64 @@ LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudg
     result.image = display.convertToFormat(hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     result.image.setColorSpace(QColorSpace(QColorSpace::SRgb));
     return result;
+}
+
+LoadedImage loadHeifThumbnail(const QString &path, const CancelFlag &cancel)
+{
+    LoadedImage result;
+    if (isCancelled(cancel) || !heifLibraryReady())
+        return result;
+    PrimaryImage primary;
+    if (!openPrimaryImage(path, &primary, &result))
+        return LoadedImage();
+    const QSize shown(heif_image_handle_get_width(primary.handle.get()), heif_image_handle_get_height(primary.handle.get()));
+    if (shown.isEmpty() || heif_image_handle_get_number_of_thumbnails(primary.handle.get()) < 1)
+        return LoadedImage();
+
+    heif_item_id thumbnailId = 0;
+    heif_image_handle_get_list_of_thumbnail_IDs(primary.handle.get(), &thumbnailId, 1);
+    heif_image_handle *rawThumbnail = nullptr;
+    if (heif_image_handle_get_thumbnail(primary.handle.get(), thumbnailId, &rawThumbnail).code != heif_error_Ok || !rawThumbnail)
+        return LoadedImage();
+    const std::unique_ptr<heif_image_handle, HandleDeleter> thumbnail(rawThumbnail);
+    const int side = qMax(heif_image_handle_get_width(thumbnail.get()), heif_image_handle_get_height(thumbnail.get()));
+    // A primary image not much larger than its thumbnail decodes about as fast itself.
+    if (side < 1 || qMax(shown.width(), shown.height()) < 3 * side)
+        return LoadedImage();
+
+    const HandleColor handleColor = colorOfHandle(thumbnail.get());
+    if (!handleColor.supported)
+        return LoadedImage();
+    const OptionsPtr options = makeDecodingOptions(handleColor.wide, handleColor.nclx.get(), cancel);
+    if (!options)
+        return LoadedImage();
+    const bool hasAlpha = heif_image_handle_has_alpha_channel(thumbnail.get());
+    heif_image *rawImage = nullptr;
+    const heif_error error = heif_decode_image(thumbnail.get(), &rawImage, heif_colorspace_RGB,
+                                               handleColor.wide ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RGBA,
+                                               options.get());
+    ImagePtr decoded(rawImage);
+    if (isCancelled(cancel) || error.code != heif_error_Ok || !decoded)
+        return LoadedImage();
+    QImage image = heifImageToQImage(decoded.get(), hasAlpha, handleColor.wide, *handleColor.color, cancel);
+    decoded.reset();
+    if (image.isNull())
+        return LoadedImage();
+    // A thumbnail is a reduced copy of the primary's picture. An encoder that writes no rotation or mirror for
+    // it leaves it as coded, while the primary's own properties turn the primary: the thumbnail then takes
+    // the primary's. Its own crop (the coding's padding) libheif has applied already.
+    const heif_context *context = primary.context.get();
+    if (orientationProperties(context, thumbnailId).empty()) {
+        const heif_item_id primaryId = heif_image_handle_get_item_id(primary.handle.get());
+        image = oriented(std::move(image), context, primaryId, orientationProperties(context, primaryId));
+    }
+    // A thumbnail of another shape is no view of this picture (an encoder that cut or turned it otherwise).
+    if (image.isNull()
+        || qAbs(double(image.width()) / image.height() - double(shown.width()) / shown.height())
+            > 0.03 * double(shown.width()) / shown.height())
+        return LoadedImage();
+    result.image = viewerSrgbImage(std::move(image));
+    result.sourceSize = shown;
+    result.downscaled = true;
+    return isCancelled(cancel) ? LoadedImage() : result;
 }

@@ -15,6 +15,13 @@ struct heif_image;
 // preview that fits min(maxDimension clamped to 1..4096, the budget's square side). Sets `failureKind`.
 LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudget, const CancelFlag &cancel);
 
+// A quick first look at a HEIF photo while its full decode runs: the thumbnail image that phones store beside
+// the primary one, decoded, turned, mirrored and cropped as the primary image is, in display colours.
+// `sourceSize` is the primary's displayed size and `downscaled` is set. The empty record when the file has no
+// thumbnail, when the primary is too small for one to pay off, when the thumbnail's shape does not match the
+// primary's, when anything fails, or when the token is set.
+LoadedImage loadHeifThumbnail(const QString &path, const CancelFlag &cancel);
+
 // The pool on which the tiles of every decode run, shared by all decodes so that concurrent ones (the shown
 // image, prefetch, thumbnails, detail) never hold more than its few threads between them. Process-wide.
 QThreadPool *heifTilePool();

@@ -8,6 +8,7 @@
 #include "media/livparchive.h"
 #include "media/motionphoto.h"
 #include "media/pngchunks.h"
+#include "media/pngwholedecode.h"
 #include "media/streamingpng.h"
 
 #include <QDateTime>
@@ -233,7 +234,10 @@ LoadedImage loadReaderImage(const QString &path, int maxDimension, qint64 byteBu
     }
     const bool rotated = reader.transformation() & QImageIOHandler::TransformationRotate90;
 
-    QImage read = reader.read();
+    // A photo PNG spends most of Qt's read in zlib's inflate: read whole, it decodes several times faster.
+    QImage read = format == "png" ? decodeWholePng(path, cancel) : QImage();
+    if (read.isNull())
+        read = reader.read();
     result.error = reader.errorString();
     if (isCancelled(cancel))
         return LoadedImage();
@@ -368,6 +372,19 @@ LoadedImage loadReducedJpeg(const QString &path, const QSize &area, const Cancel
     result.sourceSize = decoded.header.shownSize();
     result.downscaled = true;
     return result;
+}
+
+LoadedImage loadFirstLook(const QString &path, const QSize &area, const CancelFlag &cancel)
+{
+    if (!isNativeImageFile(path) || !startsWithFtyp(path))
+        return loadReducedJpeg(path, area, cancel);
+    LoadedImage look = loadHeifThumbnail(path, cancel);
+    // The canvas shows a small picture at its own size; a thumbnail stands for the whole photo and is
+    // enlarged to the size at which the photo itself will fill the canvas.
+    const QSize shown = look.sourceSize.scaled(area, Qt::KeepAspectRatio).boundedTo(look.sourceSize);
+    if (!look.image.isNull() && shown.width() > look.image.width())
+        look.image = look.image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return look;
 }
 
 LoadedImage loadViewerImageRegion(const QString &path, const QRect &sourceRect, int maxDimension, const CancelFlag &cancel)

@@ -25,6 +25,11 @@ LoadedImage loadViewerImage(const QString &path, int maxDimension, qint64 byteBu
 // no JPEG, when it is too small for a reduced decode to pay off, when it cannot be read, or when the token is set.
 LoadedImage loadReducedJpeg(const QString &path, const QSize &area, const CancelFlag &cancel);
 
+// The first look at any photo while its full decode runs: the reduced decode of a large JPEG, or the thumbnail
+// image a HEIF photo carries (loadHeifThumbnail), enlarged to fill `area` as far as the photo will; the
+// empty record when the file has neither.
+LoadedImage loadFirstLook(const QString &path, const QSize &area, const CancelFlag &cancel);
+
 // Decodes exactly `sourceRect` (clipped to the image) of a PNG or an untransformed JPEG, scaled down to fit
 // maxDimension; `sourceSize` is the whole image's size.
 LoadedImage loadViewerImageRegion(const QString &path, const QRect &sourceRect, int maxDimension, const CancelFlag &cancel);

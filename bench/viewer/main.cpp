@@ -1,49 +1,68 @@
 // The viewer window against qimgv and eog, and the folder listing on its own.
 //
-//   bench_viewer [--work DIR] [--orvex PATH] [--runs N] [--steps N] [case ...]
-//   cases: startup (1), step (2), listing (3); default: all. Cases 1 and 2 need an X server (run.sh).
-//
-// Fixtures are made on the first run and kept in the work folder (default: <temp>/orvex-bench-viewer).
+//   bench_viewer [--work DIR] [--orvex PATH] [--runs N] [--steps N] [--photos N] [--threads N] [--load N]
+//                [--viewers Orvex,qimgv,eog] [case ...]
+//   cases: startup (first paint of a 24 MP JPEG), png, heic (first paint of a PNG, of a phone HEIC),
+//          step (1 press/s), brisk (a press every 300 ms), hold (a press every 50 ms), actual (1:1 key to
+//          sharp), folder (a step right after opening a 10,000-file folder), memory (peak RSS while stepping
+//          through every photo), listing (the folder listing alone); default: all.
+//   --load N runs N busy loops beside the viewers, standing in for a build.
+//   ORVEX_BENCH_TRACE=1 prints every screen reading of the stepping cases (which photo, how much of the grid).
+// The keys: Right to step; 1:1 is "1" in Orvex and eog and "3" in qimgv.
+// Every windowed case needs an X server (run.sh). Fixtures are made on the first run and kept in the work
+// folder (default: <temp>/orvex-bench-viewer). Nothing here is a test: run it by hand, never in CI.
 
 #include "listing.h"
 #include "windowed.h"
 
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
-#include <QTextStream>
 
 int main(int argc, char **argv)
 {
     // Only QImage and the file model are used: no window of our own.
     QCoreApplication app(argc, argv);
-    QString work = QDir::temp().filePath(QStringLiteral("orvex-bench-viewer"));
-    QString orvex = QStringLiteral(ORVEX_BUNDLE_DIR "/Contents/MacOS/Orvex");
-    int runs = 10;
-    int steps = 50;
-    QStringList cases;
+    WindowedOptions options;
+    options.workFolder = QDir::temp().filePath(QStringLiteral("orvex-bench-viewer"));
+    options.orvexProgram = QStringLiteral(ORVEX_BUNDLE_DIR "/Contents/MacOS/Orvex");
+    int listingRuns = 10;
     const QStringList arguments = app.arguments().mid(1);
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        if (argument == QLatin1String("--work") && i + 1 < arguments.size())
-            work = arguments.at(++i);
-        else if (argument == QLatin1String("--orvex") && i + 1 < arguments.size())
-            orvex = arguments.at(++i);
-        else if (argument == QLatin1String("--runs") && i + 1 < arguments.size())
-            runs = qMax(1, arguments.at(++i).toInt());
-        else if (argument == QLatin1String("--steps") && i + 1 < arguments.size())
-            steps = qMax(1, arguments.at(++i).toInt());
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == QLatin1String("--work") && hasValue)
+            options.workFolder = arguments.at(++i);
+        else if (argument == QLatin1String("--orvex") && hasValue)
+            options.orvexProgram = arguments.at(++i);
+        else if (argument == QLatin1String("--runs") && hasValue)
+            listingRuns = options.runs = qMax(1, arguments.at(++i).toInt());
+        else if (argument == QLatin1String("--steps") && hasValue)
+            options.steps = qMax(1, arguments.at(++i).toInt());
+        else if (argument == QLatin1String("--photos") && hasValue)
+            options.photos = qMax(12, arguments.at(++i).toInt());
+        else if (argument == QLatin1String("--threads") && hasValue)
+            options.threads = qMax(1, arguments.at(++i).toInt());
+        else if (argument == QLatin1String("--load") && hasValue)
+            options.load = qMax(0, arguments.at(++i).toInt());
+        else if (argument == QLatin1String("--viewers") && hasValue)
+            options.viewers = arguments.at(++i).split(QLatin1Char(','), Qt::SkipEmptyParts);
         else
-            cases.append(argument);
+            options.cases.append(argument);
     }
-    if (cases.isEmpty())
-        cases = QStringList{"startup", "step", "listing"};
-    QDir().mkpath(work);
+    const QStringList windowed{"startup", "png", "heic", "step", "brisk", "hold", "actual", "folder", "memory"};
+    if (options.cases.isEmpty())
+        options.cases = windowed + QStringList{"listing"};
+    QDir().mkpath(options.workFolder);
 
     int status = 0;
-    if (cases.contains("startup") || cases.contains("step"))
-        status |= runWindowedBench(work, orvex, runs, steps, cases.contains("startup"), cases.contains("step"));
-    if (cases.contains("listing"))
-        status |= runListingBench(work, runs);
+    for (const QString &name : qAsConst(options.cases)) {
+        if (windowed.contains(name)) {
+            status |= runWindowedBench(options);
+            break;
+        }
+    }
+    if (options.cases.contains(QStringLiteral("listing")))
+        status |= runListingBench(options.workFolder, listingRuns);
     return status;
 }

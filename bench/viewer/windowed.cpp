@@ -1,14 +1,16 @@
 #include "windowed.h"
 
 #include "fixtures.h"
+#include "screen.h"
 
-#include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -16,26 +18,35 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-
-#ifdef ORVEX_BENCH_X11
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#endif
+#include <memory>
 
 namespace {
+
+// Every viewer's window is given this size as soon as it maps, so that all of them paint the same area.
+const QSize kWindowSize(1440, 900);
+// A photo counts as shown when its hue covers this share of the grid (a fitted 3:2 photo covers well over
+// half of the window; a side panel or tool bar still leaves far more than this).
+constexpr double kShownShare = 0.2;
+// Nothing saturated on the grid: no photo at all, an empty canvas.
+constexpr double kBlankShare = 0.05;
+constexpr int kPollMicroseconds = 3000;
+constexpr double kFrameMs = 1000.0 / 60.0;
 
 QTextStream &out()
 {
     static QTextStream stream(stdout);
+    static const bool utf8 = [] {
+        stream.setCodec("UTF-8"); // the dashes of the table, whatever the locale of the shell
+        return true;
+    }();
+    Q_UNUSED(utf8)
     return stream;
 }
 
 double percentile(QVector<double> values, double p)
 {
     if (values.isEmpty())
-        return 0;
+        return -1;
     std::sort(values.begin(), values.end());
     const int index = qBound(0, int(std::ceil(p * values.size())) - 1, values.size() - 1);
     return values[index];
@@ -44,142 +55,152 @@ double percentile(QVector<double> values, double p)
 double median(QVector<double> values)
 {
     if (values.isEmpty())
-        return 0;
+        return -1;
     std::sort(values.begin(), values.end());
     const int n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
 struct Viewer {
     QString name;
     QString program;
     QStringList arguments; // before the file
+    const char *actualSizeKey;
 };
 
-#ifdef ORVEX_BENCH_X11
+// The summary: one row per measured figure, the main number of each viewer for the ratios.
+struct Row {
+    QString what;
+    QMap<QString, QString> cells;
+    QMap<QString, double> values;
+};
 
-int ignoreXErrors(Display *, XErrorEvent *)
-{
-    // Windows come and go while the poller walks the tree; a vanished window is simply not matched.
-    return 0;
-}
-
-// Finds a process's largest viewable top-level window and reads the colour at its centre.
-class X11Poller
+class Summary
 {
 public:
-    X11Poller()
-        : m_display(XOpenDisplay(nullptr))
+    void add(const QString &what, const QString &viewer, const QString &cell, double value)
     {
-        if (m_display) {
-            XSetErrorHandler(ignoreXErrors);
-            m_pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
+        auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row &row) { return row.what == what; });
+        if (found == m_rows.end()) {
+            m_rows.append(Row{what, {}, {}});
+            found = m_rows.end() - 1;
         }
-    }
-    ~X11Poller()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    bool isOpen() const { return m_display != nullptr; }
-
-    unsigned long windowOf(qint64 pid)
-    {
-        Window best = 0;
-        long bestArea = 0;
-        visit(DefaultRootWindow(m_display), pid, &best, &bestArea, 0);
-        return best;
+        found->cells.insert(viewer, cell);
+        found->values.insert(viewer, value);
     }
 
-    // The centre colour of the window, invalid when it cannot be read.
-    QColor centreColour(unsigned long window)
+    void print(const QList<Viewer> &viewers, const QString &load) const
     {
-        XWindowAttributes attributes;
-        if (!window || !XGetWindowAttributes(m_display, window, &attributes) || attributes.map_state != IsViewable)
-            return QColor();
-        XImage *image = XGetImage(m_display, window, attributes.width / 2, attributes.height / 2, 1, 1, AllPlanes,
-                                  ZPixmap);
-        if (!image)
-            return QColor();
-        const unsigned long pixel = XGetPixel(image, 0, 0);
-        const QColor colour((pixel & image->red_mask) >> 16, (pixel & image->green_mask) >> 8,
-                            pixel & image->blue_mask);
-        XDestroyImage(image);
-        return colour;
+        out() << "\nsummary (load average during the run: " << load << "; ratios are Orvex / peer, below 1 is ahead)\n\n";
+        out() << "| what |";
+        for (const Viewer &viewer : viewers)
+            out() << " " << viewer.name << " |";
+        for (const Viewer &viewer : viewers) {
+            if (viewer.name != QLatin1String("Orvex"))
+                out() << " Orvex/" << viewer.name << " |";
+        }
+        out() << "\n|---|";
+        for (int i = 0; i < 2 * viewers.size() - 1; ++i)
+            out() << "---|";
+        out() << "\n";
+        for (const Row &row : m_rows) {
+            out() << "| " << row.what << " |";
+            for (const Viewer &viewer : viewers)
+                out() << " " << row.cells.value(viewer.name, QStringLiteral("–")) << " |";
+            const double ours = row.values.value(QStringLiteral("Orvex"), -1);
+            for (const Viewer &viewer : viewers) {
+                if (viewer.name == QLatin1String("Orvex"))
+                    continue;
+                const double theirs = row.values.value(viewer.name, -1);
+                if (ours > 0 && theirs > 0)
+                    out() << QString::asprintf(" %.2f |", ours / theirs);
+                else
+                    out() << " – |";
+            }
+            out() << "\n";
+        }
+        out().flush();
     }
 
 private:
-    void visit(Window window, qint64 pid, Window *best, long *bestArea, int depth)
-    {
-        if (depth > 3)
-            return;
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(m_display, window, m_pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                               &after, &data) == Success
-            && data) {
-            const bool match = count == 1 && qint64(*reinterpret_cast<unsigned long *>(data)) == pid;
-            XFree(data);
-            XWindowAttributes attributes;
-            if (match && XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable) {
-                const long area = long(attributes.width) * attributes.height;
-                if (area > *bestArea) {
-                    *best = window;
-                    *bestArea = area;
-                }
-            }
-        }
-        Window root, parent, *children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(m_display, window, &root, &parent, &children, &n))
-            return;
-        for (unsigned int i = 0; i < n; ++i)
-            visit(children[i], pid, best, bestArea, depth + 1);
-        if (children)
-            XFree(children);
-    }
-
-    Display *m_display = nullptr;
-    Atom m_pidAtom = 0;
+    QVector<Row> m_rows;
 };
 
-bool hueMatches(const QColor &colour, int hue)
+// Busy loops beside the viewers, standing in for a build: `count` shells spinning until the bench ends.
+class Load
 {
-    if (!colour.isValid() || colour.hsvSaturation() < 120)
-        return false;
-    const int difference = qAbs(colour.hsvHue() - hue);
-    return qMin(difference, 360 - difference) <= 6;
-}
-
-// Polls every 2 ms until the window of the process shows the hue; the elapsed ms, or -1 after the timeout.
-double waitForHue(X11Poller &poller, QProcess &process, int hue, const QElapsedTimer &clock, int timeoutMs,
-                  unsigned long *window)
-{
-    while (clock.elapsed() < timeoutMs && process.state() != QProcess::NotRunning) {
-        if (!*window)
-            *window = poller.windowOf(process.processId());
-        if (*window && hueMatches(poller.centreColour(*window), hue))
-            return clock.nsecsElapsed() / 1e6;
-        if (*window && clock.elapsed() % 500 == 0)
-            *window = poller.windowOf(process.processId());
-        QThread::usleep(2000);
+public:
+    explicit Load(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto *process = new QProcess;
+            process->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            m_processes.append(process);
+        }
     }
-    return -1;
-}
+    ~Load()
+    {
+        for (QProcess *process : qAsConst(m_processes)) {
+            process->kill();
+            process->waitForFinished(3000);
+            delete process;
+        }
+    }
 
-QProcessEnvironment freshHome(const QString &home, const QString &trace)
+private:
+    QList<QProcess *> m_processes;
+};
+
+struct Running {
+    QTemporaryDir home;
+    QString trace;
+    QProcess process;
+    unsigned long window = 0;
+    bool sized = false;
+};
+
+std::unique_ptr<Running> launch(const Viewer &viewer, const QString &file, QElapsedTimer *clock)
 {
+    auto running = std::make_unique<Running>();
+    const QString home = running->home.path();
+    running->trace = running->home.filePath(QStringLiteral("trace.jsonl"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home);
     env.insert("XDG_CONFIG_HOME", home + "/config");
     env.insert("XDG_DATA_HOME", home + "/data");
     env.insert("XDG_CACHE_HOME", home + "/cache");
-    env.insert("ORVEX_STARTUP_TRACE", trace);
+    env.insert("ORVEX_STARTUP_TRACE", running->trace);
     // The viewers draw on the X server, whatever the shell that started the bench had set.
     env.remove("QT_QPA_PLATFORM");
-    return env;
+    {
+        // A user who has started Orvex before: the one-time association prompt was answered.
+        QSettings settings(home + "/config/Quorvelind/Quorvelind.conf", QSettings::IniFormat);
+        settings.setValue(QStringLiteral("associations/promptShownV1"), true);
+        settings.setValue(QStringLiteral("onboarding/macFileAssociationsV1"), true);
+    }
+    running->process.setProcessEnvironment(env);
+    running->process.setStandardOutputFile(QProcess::nullDevice());
+    running->process.setStandardErrorFile(QProcess::nullDevice());
+    clock->start();
+    running->process.start(viewer.program, viewer.arguments + QStringList{file});
+    return running;
+}
+
+void stop(Running &running)
+{
+    running.process.terminate();
+    if (!running.process.waitForFinished(3000)) {
+        running.process.kill();
+        running.process.waitForFinished(3000);
+    }
 }
 
 double tracedImagePainted(const QString &trace)
@@ -195,140 +216,431 @@ double tracedImagePainted(const QString &trace)
     return -1;
 }
 
-void stop(QProcess &process)
+double elapsedMs(const QElapsedTimer &clock)
 {
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// Finds (and sizes) the window while it is not there; false while the process shows none.
+bool haveWindow(ScreenPoller &poller, Running &running)
+{
+    if (!running.window) {
+        running.window = poller.windowOf(running.process.processId());
+        if (running.window && !running.sized) {
+            poller.resize(running.window, kWindowSize);
+            running.sized = true;
+        }
+    }
+    return running.window != 0;
+}
+
+// Polls until the window shows photo `wanted` (one of `candidates`); the elapsed ms, -1 after the timeout.
+double waitForPhoto(ScreenPoller &poller, Running &running, const QVector<int> &candidates, int wanted,
+                    const QElapsedTimer &clock, int timeoutMs)
+{
+    while (clock.elapsed() < timeoutMs && running.process.state() != QProcess::NotRunning) {
+        if (haveWindow(poller, running)) {
+            const QVector<QColor> grid = poller.grid(running.window);
+            if (grid.isEmpty()) {
+                running.window = 0; // unmapped or replaced: look again
+            } else {
+                const GridReading reading = readGrid(grid, candidates);
+                if (reading.photo >= 0 && candidates.at(reading.photo) == wanted && reading.photoShare >= kShownShare)
+                    return elapsedMs(clock);
+            }
+        }
+        QThread::usleep(kPollMicroseconds);
+    }
+    return -1;
+}
+
+QString msText(double ms)
+{
+    return ms < 0 ? QStringLiteral("–") : QString::number(ms, 'f', 0);
+}
+
+// The single-shot cases: each run starts every viewer once, in an order that turns from run to run.
+template <typename Measure>
+void interleave(const QList<Viewer> &viewers, int runs, Measure measure)
+{
+    for (int run = 0; run < runs; ++run) {
+        for (int i = 0; i < viewers.size(); ++i)
+            measure(viewers.at((i + run) % viewers.size()), run);
     }
 }
 
-void printRow(const QString &name, const QVector<double> &values, double reference, const QString &extra)
+// Start to the first paint of one file: median and p90 of the screen time, Orvex's trace beside it.
+void firstPaintCase(ScreenPoller &poller, const QList<Viewer> &viewers, int runs, const QString &what,
+                    const QString &file, int photo, Summary &summary)
 {
-    const double m = median(values);
-    out() << QString::asprintf("  %-8s median %8.1f ms   p90 %8.1f ms", qPrintable(name), m, percentile(values, 0.9));
-    if (reference > 0 && m > 0)
-        out() << QString::asprintf("   Orvex/%s %.2f", qPrintable(name), reference / m);
-    out() << extra << "\n";
+    out() << "\n" << what << ": process start to the photo on screen, " << runs << " runs, load " << loadAverage() << "\n";
+    QMap<QString, QVector<double>> times, traced;
+    QMap<QString, int> missed;
+    interleave(viewers, runs, [&](const Viewer &viewer, int) {
+        if (missed.value(viewer.name) >= 2 && times.value(viewer.name).isEmpty())
+            return; // cannot open it: no need to wait for it again
+        QElapsedTimer clock;
+        auto running = launch(viewer, file, &clock);
+        const double painted = waitForPhoto(poller, *running, {photo}, photo, clock, 20000);
+        if (painted >= 0)
+            times[viewer.name].append(painted);
+        else
+            missed[viewer.name] += 1;
+        if (viewer.name == QLatin1String("Orvex")) {
+            QThread::msleep(200);
+            const double mark = tracedImagePainted(running->trace);
+            if (mark >= 0)
+                traced[viewer.name].append(mark);
+        }
+        stop(*running);
+        QThread::msleep(300);
+    });
+    for (const Viewer &viewer : viewers) {
+        const QVector<double> &values = times[viewer.name];
+        QString cell = values.isEmpty() ? QStringLiteral("never shown")
+                                        : QStringLiteral("%1 ms (p90 %2)").arg(msText(median(values)), msText(percentile(values, 0.9)));
+        if (missed.value(viewer.name) > 0 && !values.isEmpty())
+            cell += QStringLiteral(", %1 runs never shown").arg(missed.value(viewer.name));
+        out() << QString("  %1 %2").arg(viewer.name, -6).arg(cell);
+        if (!traced.value(viewer.name).isEmpty()) {
+            const QString trace = QStringLiteral("trace image_painted %1 ms").arg(msText(median(traced[viewer.name])));
+            out() << "   " << trace << " (the trace clock starts at main, after the loader's pre-main work)";
+            cell += QStringLiteral("; ") + trace;
+        }
+        out() << "\n";
+        summary.add(what, viewer.name, cell, median(values));
+    }
+    out().flush();
 }
 
-#endif
+struct StepResult {
+    QVector<double> latencies;
+    int presses = 0;
+    int shown = 0;
+    int blankSteps = 0;
+    int blankRunsOverFrame = 0;
+    double longestBlank = 0;
+    double photoShare = 0; // share of the polls between the first and the last press with a photo on screen
+    double landing = -1;   // last press to its photo
+    int othersAfterLast = 0;
+    double peakMiB = -1;
+};
+
+// Right presses from entry `first` on: at a fixed pace, or (pace 0) each as soon as the previous photo has
+// been on screen for 100 ms. Every poll is read as one of the photos around the pressed one, a blank
+// canvas, or something in between.
+StepResult stepThrough(ScreenPoller &poller, Running &running, const QVector<int> &entryPhoto, int first, int steps,
+                       int paceMs)
+{
+    StepResult result;
+    result.presses = steps;
+    QVector<double> pressAt(steps + 1, -1), firstSeen(steps + 1, -1);
+    QVector<bool> stepBlank(steps + 1, false);
+    QVector<QPair<int, double>> shownOrder;
+    QElapsedTimer clock;
+    clock.start();
+    firstSeen[0] = 0;
+    pressAt[0] = 0;
+    int pressed = 0;
+    double blankStart = -1;
+    int holdPolls = 0, holdPhotoPolls = 0;
+    for (;;) {
+        const double now = elapsedMs(clock);
+        const bool due = paceMs > 0 ? now >= (pressed + 1) * double(paceMs)
+                                    : (firstSeen[pressed] >= 0 && now - firstSeen[pressed] >= 100) || now - pressAt[pressed] >= 3000;
+        if (pressed < steps && due) {
+            poller.key("Right");
+            ++pressed;
+            pressAt[pressed] = elapsedMs(clock);
+        }
+        if (pressed == steps
+            && ((firstSeen[steps] >= 0 && now - firstSeen[steps] > 500) || now - pressAt[steps] > 10000))
+            break;
+        if (running.process.state() == QProcess::NotRunning)
+            break;
+
+        const int low = qMax(0, pressed - 6);
+        const int high = qMin(steps, pressed + 2);
+        QVector<int> candidates;
+        for (int k = low; k <= high; ++k)
+            candidates.append(entryPhoto.at(first + k));
+        const QVector<QColor> grid = poller.grid(running.window);
+        const GridReading reading = readGrid(grid, candidates);
+        const double at = elapsedMs(clock);
+        const bool photo = reading.photo >= 0 && reading.photoShare >= kShownShare;
+        const bool blank = !grid.isEmpty() && !photo && reading.saturatedShare < kBlankShare;
+        if (qEnvironmentVariableIsSet("ORVEX_BENCH_TRACE"))
+            out() << QString::asprintf("    %8.1f pressed %d photo %d share %.2f saturated %.2f\n", at, pressed,
+                                       reading.photo >= 0 ? low + reading.photo : -1, reading.photoShare,
+                                       reading.saturatedShare);
+        if (photo) {
+            const int k = low + reading.photo;
+            if (firstSeen[k] < 0)
+                firstSeen[k] = at;
+            if (shownOrder.isEmpty() || shownOrder.last().first != k)
+                shownOrder.append({k, at});
+        }
+        if (blank) {
+            if (blankStart < 0)
+                blankStart = at;
+            if (pressed > 0)
+                stepBlank[pressed] = true;
+        } else if (blankStart >= 0) {
+            const double length = at - blankStart;
+            result.longestBlank = qMax(result.longestBlank, length);
+            result.blankRunsOverFrame += length > kFrameMs;
+            blankStart = -1;
+        }
+        if (pressed > 0 && pressed < steps) {
+            ++holdPolls;
+            holdPhotoPolls += photo;
+        }
+        QThread::usleep(kPollMicroseconds);
+    }
+    for (int k = 1; k <= steps; ++k) {
+        if (firstSeen[k] >= 0 && pressAt[k] >= 0 && firstSeen[k] >= pressAt[k]) {
+            ++result.shown;
+            result.latencies.append(firstSeen[k] - pressAt[k]);
+        }
+        result.blankSteps += stepBlank[k];
+    }
+    if (firstSeen[steps] >= pressAt[steps] && pressAt[steps] >= 0)
+        result.landing = firstSeen[steps] - pressAt[steps];
+    for (const auto &shown : qAsConst(shownOrder)) {
+        if (shown.second > pressAt[steps] && shown.first != steps)
+            ++result.othersAfterLast;
+    }
+    result.photoShare = holdPolls ? double(holdPhotoPolls) / holdPolls : 0;
+    result.peakMiB = peakResidentMiB(running.process.processId());
+    return result;
+}
+
+void focusWindow(ScreenPoller &poller, Running &running)
+{
+    poller.focus(running.window);
+    const QSize size = poller.windowSize(running.window);
+    poller.pointerTo(running.window, size.width() / 2, size.height() / 2);
+}
+
+// One stepping series per viewer, fresh processes, the viewers' order turned by `turn`.
+void steppingCase(ScreenPoller &poller, const QList<Viewer> &viewers, const QString &what, const QStringList &entries,
+                  const QVector<int> &entryPhoto, int first, int steps, int paceMs, int turn, Summary &summary)
+{
+    out() << "\n" << what << ": " << steps << " Right presses from entry " << first + 1 << ", load " << loadAverage() << "\n";
+    for (int i = 0; i < viewers.size(); ++i) {
+        const Viewer &viewer = viewers.at((i + turn) % viewers.size());
+        QElapsedTimer clock;
+        auto running = launch(viewer, entries.at(first), &clock);
+        const int photo = entryPhoto.at(first);
+        if (waitForPhoto(poller, *running, {photo, entryPhoto.at(first + 1)}, photo, clock, 30000) < 0) {
+            out() << "  " << viewer.name << ": the first photo never showed\n";
+            summary.add(what, viewer.name, QStringLiteral("first photo never shown"), -1);
+            stop(*running);
+            continue;
+        }
+        focusWindow(poller, *running);
+        QThread::msleep(1500);
+        const StepResult r = stepThrough(poller, *running, entryPhoto, first, steps, paceMs);
+        stop(*running);
+        QString cell = QStringLiteral("median %1 ms, p90 %2 ms, %3/%4 shown, blank on %5 steps (%6 blanks > 1 frame, longest %7 ms)")
+                           .arg(msText(median(r.latencies)), msText(percentile(r.latencies, 0.9)))
+                           .arg(r.shown).arg(r.presses).arg(r.blankSteps).arg(r.blankRunsOverFrame)
+                           .arg(msText(r.longestBlank));
+        if (paceMs > 0 && paceMs < 100)
+            cell += QStringLiteral(", a photo on screen %1 % of the hold, last press to its photo %2 ms, %3 other photos after the last press")
+                        .arg(qRound(r.photoShare * 100)).arg(msText(r.landing)).arg(r.othersAfterLast);
+        if (paceMs == 0)
+            cell += QStringLiteral(", peak RSS %1 MiB").arg(r.peakMiB, 0, 'f', 0);
+        out() << "  " << QString("%1").arg(viewer.name, -6) << " " << cell << "\n";
+        out().flush();
+        summary.add(what, viewer.name, cell, paceMs == 0 ? r.peakMiB : (paceMs < 100 ? r.landing : median(r.latencies)));
+        QThread::msleep(300);
+    }
+}
+
+void actualSizeCase(ScreenPoller &poller, const QList<Viewer> &viewers, int runs, const QString &file, int photo,
+                    Summary &summary)
+{
+    const QString what = QStringLiteral("1:1 on a 48 MP JPEG, key to sharp");
+    out() << "\n" << what << " (a one-pixel checkerboard in the middle), " << runs << " runs, load " << loadAverage() << "\n";
+    QMap<QString, QVector<double>> times;
+    QMap<QString, int> missed;
+    interleave(viewers, runs, [&](const Viewer &viewer, int) {
+        QElapsedTimer clock;
+        auto running = launch(viewer, file, &clock);
+        if (waitForPhoto(poller, *running, {photo}, photo, clock, 30000) < 0) {
+            missed[viewer.name] += 1;
+            stop(*running);
+            return;
+        }
+        focusWindow(poller, *running);
+        QThread::msleep(1500);
+        clock.restart();
+        poller.key(viewer.actualSizeKey);
+        double sharp = -1;
+        while (clock.elapsed() < 10000) {
+            if (poller.sharpShare(running->window) >= 0.5) {
+                sharp = elapsedMs(clock);
+                break;
+            }
+            QThread::usleep(kPollMicroseconds);
+        }
+        if (sharp >= 0)
+            times[viewer.name].append(sharp);
+        else
+            missed[viewer.name] += 1;
+        stop(*running);
+        QThread::msleep(300);
+    });
+    for (const Viewer &viewer : viewers) {
+        const QVector<double> &values = times[viewer.name];
+        QString cell = values.isEmpty() ? QStringLiteral("never sharp")
+                                        : QStringLiteral("%1 ms (p90 %2)").arg(msText(median(values)), msText(percentile(values, 0.9)));
+        if (missed.value(viewer.name) > 0 && !values.isEmpty())
+            cell += QStringLiteral(", %1 runs never sharp").arg(missed.value(viewer.name));
+        out() << QString("  %1 key \"%2\": %3\n").arg(viewer.name, -6).arg(QLatin1String(viewer.actualSizeKey), cell);
+        summary.add(what, viewer.name, cell, median(values));
+    }
+    out().flush();
+}
+
+void bigFolderCase(ScreenPoller &poller, const QList<Viewer> &viewers, int runs, const QStringList &entries,
+                   const QVector<int> &entryPhoto, Summary &summary)
+{
+    const QString what = QStringLiteral("Right 0.3–0.5 s after the first paint in a 10,000-file folder");
+    out() << "\n" << what << ", " << runs << " runs, load " << loadAverage() << "\n";
+    QMap<QString, QVector<double>> times;
+    QMap<QString, int> lost;
+    interleave(viewers, runs, [&](const Viewer &viewer, int run) {
+        QElapsedTimer clock;
+        auto running = launch(viewer, entries.at(0), &clock);
+        const QVector<int> candidates{entryPhoto.at(0), entryPhoto.at(1), entryPhoto.at(2)};
+        if (waitForPhoto(poller, *running, candidates, entryPhoto.at(0), clock, 30000) < 0) {
+            lost[viewer.name] += 1;
+            stop(*running);
+            return;
+        }
+        focusWindow(poller, *running);
+        QThread::msleep(300 + (run * 67) % 200);
+        clock.restart();
+        poller.key("Right");
+        const double shown = waitForPhoto(poller, *running, candidates, entryPhoto.at(1), clock, 5000);
+        if (shown >= 0)
+            times[viewer.name].append(shown);
+        else
+            lost[viewer.name] += 1;
+        stop(*running);
+        QThread::msleep(300);
+    });
+    for (const Viewer &viewer : viewers) {
+        const QVector<double> &values = times[viewer.name];
+        QString cell = values.isEmpty()
+            ? QStringLiteral("lost")
+            : QStringLiteral("%1–%2 ms (median %3)")
+                  .arg(msText(*std::min_element(values.begin(), values.end())),
+                       msText(*std::max_element(values.begin(), values.end())), msText(median(values)));
+        cell += QStringLiteral(", %1 of %2 lost").arg(lost.value(viewer.name)).arg(runs);
+        out() << QString("  %1 %2\n").arg(viewer.name, -6).arg(cell);
+        summary.add(what, viewer.name, cell, median(values));
+    }
+    out().flush();
+}
 
 } // namespace
 
-int runWindowedBench(const QString &workFolder, const QString &orvexProgram, int runs, int steps, bool startup,
-                     bool stepping)
+int runWindowedBench(const WindowedOptions &options)
 {
-#ifndef ORVEX_BENCH_X11
-    Q_UNUSED(workFolder) Q_UNUSED(orvexProgram) Q_UNUSED(runs) Q_UNUSED(steps) Q_UNUSED(startup) Q_UNUSED(stepping)
-    out() << "cases 1 and 2 need Xlib at build time\n";
-    return 1;
-#else
-    X11Poller poller;
+    ScreenPoller poller;
     if (!poller.isOpen()) {
-        out() << "cases 1 and 2 need an X server: run under xvfb-run\n";
+        out() << "the windowed cases need an X server: run through run.sh\n";
         return 1;
     }
-    const QList<Viewer> viewers{{"Orvex", orvexProgram, {"-platform", "xcb"}}, {"qimgv", "qimgv", {}}, {"eog", "eog", {}}};
+    if (!poller.canSendKeys())
+        out() << "built without XTest: the cases that press keys are skipped\n";
 
-    QStringList photos;
-    for (int i = 0; i < 20; ++i) {
-        const QString photo = QDir(workFolder).filePath(QString::asprintf("photos/photo-%02d.jpg", i));
-        if (!bench_fixtures::makePhoto(photo, bench_fixtures::photoHue(i))) {
-            out() << "cannot write " << photo << "\n";
-            return 1;
-        }
-        photos.append(photo);
+    QList<Viewer> viewers;
+    const QList<Viewer> all{{"Orvex", options.orvexProgram, {"-platform", "xcb"}, "1"},
+                            {"qimgv", "qimgv", {}, "3"},
+                            {"eog", "eog", {}, "1"}};
+    for (const Viewer &viewer : all) {
+        if (options.viewers.isEmpty() || options.viewers.contains(viewer.name, Qt::CaseInsensitive))
+            viewers.append(viewer);
     }
+    const auto wants = [&](const char *name) { return options.cases.contains(QLatin1String(name)); };
+    const QDir work(options.workFolder);
 
-    if (startup) {
-        out() << "case 1: process start to the first painted 24 MP JPEG, " << runs << " runs\n";
-        QVector<double> orvexRuns;
-        for (const Viewer &viewer : viewers) {
-            QVector<double> times, traced;
-            for (int run = 0; run < runs; ++run) {
-                QTemporaryDir home;
-                const QString trace = home.filePath("trace.jsonl");
-                QProcess process;
-                process.setProcessEnvironment(freshHome(home.path(), trace));
-                process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-                QElapsedTimer clock;
-                clock.start();
-                process.start(viewer.program, viewer.arguments + QStringList{photos.first()});
-                unsigned long window = 0;
-                const double painted = waitForHue(poller, process, bench_fixtures::photoHue(0), clock, 30000, &window);
-                if (painted >= 0)
-                    times.append(painted);
-                if (viewer.name == QLatin1String("Orvex")) {
-                    QThread::msleep(200);
-                    const double mark = tracedImagePainted(trace);
-                    if (mark >= 0)
-                        traced.append(mark);
-                }
-                stop(process);
-            }
-            if (viewer.name == QLatin1String("Orvex"))
-                orvexRuns = times;
-            QString extra;
-            if (!traced.isEmpty())
-                extra = QString::asprintf("   traced image_painted median %.1f ms", median(traced));
-            if (times.size() < runs)
-                extra += QString::asprintf("   (%d of %d runs never showed the photo)", runs - times.size(), runs);
-            printRow(viewer.name, times, viewer.name == QLatin1String("Orvex") ? 0 : median(orvexRuns), extra);
-        }
+    out() << "making the fixtures (once; kept in " << options.workFolder << ") ...\n";
+    out().flush();
+    const int photoCount = qMax(options.photos, options.steps + 10);
+    const QStringList photos = bench_fixtures::makePhotoSet(work.filePath("photos"), photoCount, options.threads);
+    if (photos.isEmpty()) {
+        out() << "cannot write the photos\n";
+        return 1;
     }
+    // Entry k of a folder shows photo k modulo the set; within one folder no two nearby entries share a hue.
+    QVector<int> entryPhoto;
+    for (int k = 0; k < 10000; ++k)
+        entryPhoto.append(k % photoCount);
 
-    if (stepping) {
-        const QStringList entries =
-            bench_fixtures::makeSteppingFolder(QDir(workFolder).filePath("folder-1000"), photos, 1000);
-        if (entries.isEmpty()) {
-            out() << "cannot make the stepping folder\n";
-            return 1;
-        }
-        out() << "case 2: Right through a folder of 1,000 entries, " << steps << " steps, 1.5 s after each paint\n";
-        QVector<double> orvexSteps;
-        for (const Viewer &viewer : viewers) {
-            QTemporaryDir home;
-            QProcess process;
-            process.setProcessEnvironment(freshHome(home.path(), home.filePath("trace.jsonl")));
-            process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            QElapsedTimer clock;
-            clock.start();
-            process.start(viewer.program, viewer.arguments + QStringList{entries.first()});
-            unsigned long window = 0;
-            if (waitForHue(poller, process, bench_fixtures::photoHue(0), clock, 30000, &window) < 0) {
-                out() << "  " << viewer.name << ": the first photo never showed\n";
-                stop(process);
-                continue;
-            }
-            QProcess::execute("xdotool", {"windowfocus", "--sync", QString::number(window)});
-            QVector<double> times;
-            int fast = 0;
-            for (int step = 1; step <= steps; ++step) {
-                QThread::msleep(1500);
-                clock.restart();
-                QProcess::execute("xdotool", {"key", "Right"});
-                const double painted = waitForHue(poller, process, bench_fixtures::photoHue(step % 20), clock, 10000,
-                                                  &window);
-                if (painted < 0) {
-                    out() << "  " << viewer.name << ": step " << step << " never showed its photo\n";
-                    break;
-                }
-                times.append(painted);
-                // A decode of a 24 MP JPEG takes far longer: a step painted this fast was shown from memory.
-                if (painted <= 50)
-                    ++fast;
-            }
-            stop(process);
-            if (viewer.name == QLatin1String("Orvex"))
-                orvexSteps = times;
-            const QString extra = viewer.name == QLatin1String("Orvex")
-                ? QString::asprintf("   answered from the cache (<= 50 ms): %d of %d", fast, times.size())
-                : QString();
-            printRow(viewer.name, times, viewer.name == QLatin1String("Orvex") ? 0 : median(orvexSteps), extra);
-        }
+    // Indices past the stepping photos, so that no fixture shares a hue with a photo near it.
+    const int pngPhoto = photoCount + 1;
+    const int heicPhoto = photoCount + 3;
+    const int checkerPhoto = photoCount + 5;
+    const QString png = work.filePath(QStringLiteral("single/photo-4000x3000.png"));
+    const QString heic = work.filePath(QStringLiteral("single/phone-4032x3024.heic"));
+    const QString checker = work.filePath(QStringLiteral("single/checker-8000x6000.jpg"));
+    if ((wants("png") && !bench_fixtures::writePhoto(png, QSize(4000, 3000), pngPhoto, "png"))
+        || (wants("actual") && !bench_fixtures::writePhoto(checker, QSize(8000, 6000), checkerPhoto, "jpeg", true))) {
+        out() << "cannot write the single-file fixtures\n";
+        return 1;
     }
+    QString heicError;
+    const bool haveHeic = wants("heic") && bench_fixtures::makePhoneHeic(heic, heicPhoto, &heicError);
+    if (wants("heic") && !haveHeic)
+        out() << "no HEIC case: " << heicError << "\n";
+    QStringList stepping;
+    if (wants("step") || wants("brisk") || wants("hold") || wants("memory"))
+        stepping = bench_fixtures::makeLinkedFolder(work.filePath("folder-steps"), photos, photoCount);
+    QStringList big;
+    if (wants("folder"))
+        big = bench_fixtures::makeLinkedFolder(work.filePath("folder-10000"), photos, 10000);
+
+    const Load load(options.load);
+    out() << "viewers:";
+    for (const Viewer &viewer : viewers)
+        out() << " " << viewer.name;
+    out() << "; windows " << kWindowSize.width() << "x" << kWindowSize.height() << "; busy loops beside them: "
+          << options.load << "; load average now " << loadAverage() << "\n";
+    out().flush();
+
+    Summary summary;
+    const QString startLoad = loadAverage();
+    if (wants("startup"))
+        firstPaintCase(poller, viewers, options.runs, QStringLiteral("first paint of a 24 MP JPEG"), photos.first(), 0, summary);
+    if (wants("png"))
+        firstPaintCase(poller, viewers, options.runs, QStringLiteral("first paint of a 4000x3000 PNG"), png, pngPhoto, summary);
+    if (haveHeic)
+        firstPaintCase(poller, viewers, options.runs, QStringLiteral("first paint of a 4032x3024 HEIC"), heic, heicPhoto, summary);
+    if (poller.canSendKeys()) {
+        const int steps = qMin(options.steps, photoCount - 8);
+        if (wants("step"))
+            steppingCase(poller, viewers, QStringLiteral("stepping 24 MP photos, 1 press/s"), stepping, entryPhoto, 0,
+                         steps, 1000, 0, summary);
+        if (wants("brisk"))
+            steppingCase(poller, viewers, QStringLiteral("stepping, a press every 300 ms"), stepping, entryPhoto,
+                         qMin(50, photoCount - steps - 4), steps, 300, 1, summary);
+        if (wants("hold"))
+            steppingCase(poller, viewers, QStringLiteral("key held, a press every 50 ms (figure: last press to its photo)"),
+                         stepping, entryPhoto, qMin(100, photoCount - steps - 4), steps, 50, 2, summary);
+        if (wants("actual"))
+            actualSizeCase(poller, viewers, options.runs, checker, checkerPhoto, summary);
+        if (wants("folder"))
+            bigFolderCase(poller, viewers, options.runs, big, entryPhoto, summary);
+        if (wants("memory"))
+            steppingCase(poller, viewers,
+                         QStringLiteral("peak memory (VmHWM) stepping %1 photos, each press once the last is shown").arg(photoCount - 1),
+                         stepping, entryPhoto, 0, photoCount - 1, 0, 0, summary);
+    }
+    summary.print(viewers, startLoad + QStringLiteral(" at the start, ") + loadAverage() + QStringLiteral(" at the end"));
     return 0;
-#endif
 }

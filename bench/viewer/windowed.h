@@ -1,10 +1,20 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// Cases 1 and 2 against qimgv and eog under an X server (xvfb-run): each viewer in a fresh HOME, one X11
-// poller watching the centre of the viewer's own window for the shown photo's hue.
-//   case 1: process start to the first painted 24 MP JPEG, `runs` runs; Orvex's traced "image_painted" beside.
-//   case 2: Right steps through a folder of 1,000 hard links to 20 photos, each 1.5 s after the last paint.
-int runWindowedBench(const QString &workFolder, const QString &orvexProgram, int runs, int steps, bool startup,
-                     bool stepping);
+// The viewer window against qimgv and eog under an X server (run.sh starts one): every viewer in a fresh
+// HOME, the peers interleaved run by run, and what the window shows read from the screen.
+struct WindowedOptions {
+    QString workFolder;
+    QString orvexProgram;
+    QStringList cases;   // see main.cpp
+    int runs = 5;        // runs of the single-shot cases
+    int steps = 40;      // presses of each stepping case
+    int photos = 200;    // distinct 24 MP photos of the stepping folder
+    int threads = 3;     // threads that make the fixtures
+    int load = 0;        // busy loops run beside the viewers
+    QStringList viewers; // empty: Orvex, qimgv and eog
+};
+
+int runWindowedBench(const WindowedOptions &options);

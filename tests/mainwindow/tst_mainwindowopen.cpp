@@ -1,6 +1,7 @@
 #include "mainwindow/navigationtesthelpers.h"
 
 #include "media/albumfiles.h"
+#include "support/heiffixture.h"
 #include "support/videofixtures.h"
 #include "viewer/imagepreviewlabel.h"
 
@@ -222,6 +223,41 @@ private slots:
         QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
         QCOMPARE(window.currentImage().size(), kLargeJpeg);
         QCOMPARE(canvas->rotatedImageSize(), kLargeJpeg);
+        QCOMPARE(window.imageDecodeStartCount(), 1);
+    }
+
+    // A phone HEIC carries a thumbnail image: while the full decode runs (held back here, so whatever the canvas
+    // shows comes from the thumbnail), the canvas shows the thumbnail turned as the photo is and enlarged to
+    // the photo's size on the canvas, and the full decode then takes the canvas over.
+    void phoneHeicShowsItsThumbnailFirst()
+    {
+        heif_fixture::RgbImage picture;
+        picture.size = QSize(480, 320);
+        picture.bits = 8;
+        picture.primaries = 1;
+        picture.transfer = 13;
+        picture.lossless = false;
+        picture.orientation = 6; // shown turned a quarter clockwise: 320 x 480
+        picture.thumbnail = 60;
+        picture.pixel = [](int, int) { return std::array<quint16, 4>{40, 160, 60, 255}; };
+        QString error;
+        QVERIFY2(heif_fixture::encodeRgb(path("phone.heic"), picture, &error), qPrintable(error));
+        MainWindow window;
+        ImagePreviewLabel *canvas = window.canvas();
+        QVERIFY(canvas);
+        {
+            PoolBlocker decode(MainWindow::imageDecodePool());
+            QVERIFY(window.openImageFile(path("phone.heic"), false));
+            QVERIFY(waitUntil([&] { return canvas->hasImage(); }));
+            QVERIFY(window.currentImage().isNull());
+            QVERIFY(window.isImageDecodeRunning());
+            const QSize first = canvas->rotatedImageSize();
+            QVERIFY2(first.width() >= 40 && first.width() <= 320 && qAbs(first.height() * 2 - first.width() * 3) <= 3,
+                     qPrintable(QStringLiteral("%1 x %2").arg(first.width()).arg(first.height())));
+        }
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
+        QCOMPARE(window.currentImage().size(), QSize(320, 480));
+        QCOMPARE(canvas->rotatedImageSize(), QSize(320, 480));
         QCOMPARE(window.imageDecodeStartCount(), 1);
     }
 

@@ -57,6 +57,23 @@ int threadCount()
     return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
 
+// An 8-bit 160 x 96 picture, red in its top-left quarter and blue elsewhere, stored losslessly with the given
+// orientation and a thumbnail of that longer side (0: none).
+heif_fixture::RgbImage quarterPicture(int orientation, int thumbnail)
+{
+    heif_fixture::RgbImage picture;
+    picture.size = QSize(160, 96);
+    picture.bits = 8;
+    picture.primaries = 1;
+    picture.transfer = 13;
+    picture.orientation = orientation;
+    picture.thumbnail = thumbnail;
+    picture.pixel = [](int x, int y) {
+        return x < 80 && y < 48 ? std::array<quint16, 4>{255, 0, 0, 255} : std::array<quint16, 4>{0, 0, 255, 255};
+    };
+    return picture;
+}
+
 } // namespace
 
 class TestHeifDecode : public QObject
@@ -621,6 +638,78 @@ private slots:
             }
         }
         result.image.save(QDir(QStringLiteral(ORVEX_SCREENS_DIR)).filePath(QStringLiteral("heif-grid-preview.png")));
+    }
+
+    // A phone stores a small thumbnail image beside the primary one; the first look shows it as the full decode
+    // will show the primary: turned and mirrored by the primary's transformations, in its shape. The picture
+    // is red in its top-left quarter as coded and blue elsewhere; the corner says where that quarter ended up.
+    void thumbnailFirstLook_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("shown");
+        QTest::addColumn<QPointF>("redCorner"); // where the red quarter lies, as a fraction of the shown size
+        QTest::newRow("upright") << 1 << QSize(160, 96) << QPointF(0.1, 0.1);
+        QTest::newRow("mirrored") << 2 << QSize(160, 96) << QPointF(0.9, 0.1);
+        QTest::newRow("turned half way") << 3 << QSize(160, 96) << QPointF(0.9, 0.9);
+        QTest::newRow("turned a quarter clockwise") << 6 << QSize(96, 160) << QPointF(0.9, 0.1);
+        QTest::newRow("turned a quarter counter-clockwise") << 8 << QSize(96, 160) << QPointF(0.1, 0.9);
+    }
+
+    void thumbnailFirstLook()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QSize, shown);
+        QFETCH(QPointF, redCorner);
+        const QString file = path(QStringLiteral("thumbnail-%1.heic").arg(orientation));
+        QString error;
+        QVERIFY2(heif_fixture::encodeRgb(file, quarterPicture(orientation, 40), &error), qPrintable(error));
+
+        const LoadedImage full = loadHeifImage(file, 4096, 96ll << 20, CancelFlag());
+        QVERIFY2(!full.image.isNull(), qPrintable(full.error));
+        QCOMPARE(full.image.size(), shown);
+        const LoadedImage first = loadHeifThumbnail(file, CancelFlag());
+        QVERIFY(!first.image.isNull());
+        QCOMPARE(first.sourceSize, shown);
+        QVERIFY(first.downscaled);
+        QCOMPARE(qMax(first.image.width(), first.image.height()), 40);
+        QCOMPARE(first.image.width() > first.image.height(), shown.width() > shown.height());
+        QCOMPARE(first.image.colorSpace(), QColorSpace(QColorSpace::SRgb));
+        for (const LoadedImage *decoded : {&full, &first}) {
+            const QImage &image = decoded->image;
+            const QRgb red = image.pixel(int(redCorner.x() * image.width()), int(redCorner.y() * image.height()));
+            const QRgb blue = image.pixel(int((1 - redCorner.x()) * image.width()), int((1 - redCorner.y()) * image.height()));
+            QVERIFY2(near(red, qRgb(255, 0, 0), 24), qPrintable(describe(red)));
+            QVERIFY2(near(blue, qRgb(0, 0, 255), 24), qPrintable(describe(blue)));
+        }
+    }
+
+    void thumbnailFirstLookNeedsAThumbnailWorthShowing_data()
+    {
+        QTest::addColumn<int>("thumbnail");
+        QTest::newRow("no thumbnail") << 0;
+        QTest::newRow("thumbnail about as large as the primary") << 100;
+    }
+
+    void thumbnailFirstLookNeedsAThumbnailWorthShowing()
+    {
+        QFETCH(int, thumbnail);
+        const QString file = path(QStringLiteral("thumbnail-none-%1.heic").arg(thumbnail));
+        QString error;
+        QVERIFY2(heif_fixture::encodeRgb(file, quarterPicture(1, thumbnail), &error), qPrintable(error));
+        QVERIFY(loadHeifThumbnail(file, CancelFlag()).image.isNull());
+        QVERIFY(!loadHeifImage(file, 4096, 96ll << 20, CancelFlag()).image.isNull());
+    }
+
+    void thumbnailFirstLookCancelled()
+    {
+        const QString file = path(QStringLiteral("thumbnail-cancelled.heic"));
+        QString error;
+        QVERIFY2(heif_fixture::encodeRgb(file, quarterPicture(1, 40), &error), qPrintable(error));
+        CancelFlag flag = makeCancelFlag();
+        cancel(flag);
+        const LoadedImage result = loadHeifThumbnail(file, flag);
+        QVERIFY(result.image.isNull());
+        QVERIFY(result.error.isEmpty());
     }
 
     void smallBudgetUsesTilesLikeFullDecode()

@@ -149,8 +149,16 @@ bool encodeRgb(const QString &output, const RgbImage &picture, QString *error)
     }
     heif_encoding_options *options = heif_encoding_options_alloc();
     options->output_nclx_profile = nclx;
+    options->image_orientation = heif_orientation(picture.orientation);
     heif_image_handle *handle = nullptr;
-    const heif_error encoded = heif_context_encode_image(context.get(), image.get(), encoder.get(), options, &handle);
+    heif_error encoded = heif_context_encode_image(context.get(), image.get(), encoder.get(), options, &handle);
+    if (encoded.code == heif_error_Ok && picture.thumbnail > 0) {
+        heif_image_handle *thumbnail = nullptr;
+        encoded = heif_context_encode_thumbnail(context.get(), image.get(), handle, encoder.get(), options,
+                                                picture.thumbnail, &thumbnail);
+        if (thumbnail)
+            heif_image_handle_release(thumbnail);
+    }
     heif_encoding_options_free(options);
     heif_nclx_color_profile_free(nclx);
     if (handle)

@@ -36,6 +36,8 @@ struct RgbImage {
     int maxContentLightLevel = 0; // 0 writes no content light level
     bool alpha = false;
     bool lossless = true;
+    int orientation = 1;          // EXIF orientation of the samples below, written as irot/imir properties
+    int thumbnail = 0;            // the longer side of a thumbnail image stored beside the primary; 0: none
     // Samples R, G, B, A (0..2^bits-1) of pixel (x, y).
     std::function<std::array<quint16, 4>(int x, int y)> pixel;
 };
