@@ -270,8 +270,9 @@ private slots:
         }
         // Killed at "completed" before the previous bundle went: the next start removes it.
         const QString backup = journalOf(transaction).value(QStringLiteral("backup")).toString();
-        if (settledBy == QLatin1String("start") && state(resultFile()) == QLatin1String("completed")
-            && QFileInfo::exists(backup)) {
+        const bool backupLeft = settledBy == QLatin1String("start") && state(resultFile()) == QLatin1String("completed")
+            && QFileInfo::exists(backup);
+        if (backupLeft) {
             startApplication();
             QVERIFY2(waitFor([&] { return !QFileInfo::exists(backup); }, 15000), "the next start left the previous bundle");
             QVERIFY(waitFor([&] { return lockFree(); }, 15000));
@@ -304,8 +305,8 @@ private slots:
                         .arg(exchange ? QStringLiteral("exchange") : QStringLiteral("renames "))
                         .arg(crash.isEmpty() ? QStringLiteral("ENOSPC ") + failWrite : QStringLiteral("kill ") + crash, -36)
                         .arg(atTarget.isEmpty() ? QStringLiteral("none") : atTarget)
-                        .arg(open ? settledBy : QStringLiteral("-"), -9)
-                        .arg(open ? settled : QStringLiteral("nothing open"));
+                        .arg(open || backupLeft ? settledBy : QStringLiteral("-"), -9)
+                        .arg(open ? settled : backupLeft ? QStringLiteral("previous bundle removed") : QStringLiteral("nothing open"));
     }
 
     // "--recover" killed at each of its own steps leaves a complete application or an empty target with the
