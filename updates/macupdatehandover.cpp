@@ -65,6 +65,15 @@ bool safeFolder(const QString &folder)
     return folder == QFileInfo(folder).canonicalFilePath() && isPlainFolder(folder);
 }
 
+// The update program keeps the target as the application passed it, in the home folder's form; the application
+// may name itself with a linked home folder resolved (or the other way round). Both are compared in that form.
+bool sameBundle(const QString &target, const QString &bundle)
+{
+    const QString home = QDir::homePath();
+    return !target.isEmpty()
+        && inHomeForm(QDir::cleanPath(target), home) == inHomeForm(QDir::cleanPath(bundle), home);
+}
+
 bool touch(const QString &path)
 {
     QFile file(path);
@@ -155,18 +164,25 @@ void acknowledgeLaunchOf(const QString &bundle, qint64 pid)
         return;
     const QString state = result->value(QStringLiteral("state")).toString();
     const QString build = runningBuild(bundle);
-    if (result->value(QStringLiteral("target")).toString() != bundle || build.isEmpty()
+    const QString id = result->value(QStringLiteral("id")).toString();
+    if (!sameBundle(result->value(QStringLiteral("target")).toString(), bundle) || build.isEmpty()
         || !result->contains(QStringLiteral("id")))
         return;
     // An update program that died mid-install leaves a journal that would block every later install. With the
-    // new bundle in place and running, its completion settles it; with the target untouched, recovery does.
-    // Both take the lock beside the bundle, so they do nothing while the update program is still alive.
-    const bool newBundleRuns = result->value(QStringLiteral("build")).toString() == build
+    // new bundle in place and running, its completion settles it; with the target untouched (killed before the
+    // swap, "installing" included), recovery does. Killed at "completed", it left the previous bundle beside
+    // ours, which the completion removes. All of them take the lock beside the bundle, so they do nothing while
+    // the update program is still alive.
+    const bool newBundleRuns = result->value(QStringLiteral("build")).toString() == build;
+    const bool newBundleWaits = newBundleRuns
         && (state == QLatin1String("awaitingHealth") || state == QLatin1String("awaitingLaunch")
             || state == QLatin1String("installing"));
-    const bool oldBundleUntouched = result->value(QStringLiteral("oldBuild")).toString() == build
-        && (state == QLatin1String("prepared") || state == QLatin1String("backingUp"));
-    if (!newBundleRuns && !oldBundleUntouched)
+    const bool oldBundleUntouched = !newBundleWaits && result->value(QStringLiteral("oldBuild")).toString() == build
+        && (state == QLatin1String("prepared") || state == QLatin1String("backingUp")
+            || state == QLatin1String("installing"));
+    const bool backupLeft = newBundleRuns && state == QLatin1String("completed") && !QUuid::fromString(id).isNull()
+        && isPlainFolder(QDir(QFileInfo(bundle).path()).filePath(QStringLiteral(".orvex-backup-") + id));
+    if (!newBundleWaits && !oldBundleUntouched && !backupLeft)
         return;
     if (!macupdate::signedBundle(bundle, QString(), QString(), QString(), QString()))
         return;
@@ -174,17 +190,22 @@ void acknowledgeLaunchOf(const QString &bundle, qint64 pid)
     const QString transaction = result->value(QStringLiteral("transaction")).toString();
     if (!safeTransactionFolder(transaction))
         return;
+    const auto startHelper = [&](const QStringList &arguments) {
+        macupdate::startDetached(helperInBundle(bundle), arguments, transaction);
+    };
     if (oldBundleUntouched) {
-        macupdate::startDetached(helperInBundle(bundle), {QStringLiteral("--recover"), transaction}, transaction);
+        startHelper({QStringLiteral("--recover"), transaction});
         return;
     }
-    const QJsonObject health{{QStringLiteral("id"), result->value(QStringLiteral("id"))},
-                             {QStringLiteral("build"), build},
-                             {QStringLiteral("pid"), pid}};
-    if (!macupdate::writeJSON(QDir(transaction).filePath(QStringLiteral("health.json")), health))
-        return;
-    macupdate::startDetached(helperInBundle(bundle),
-                             {QStringLiteral("--complete-install"), transaction, QString::number(pid)}, transaction);
+    // A completed install needs no health record: the completion only removes what it left.
+    if (newBundleWaits) {
+        const QJsonObject health{{QStringLiteral("id"), result->value(QStringLiteral("id"))},
+                                 {QStringLiteral("build"), build},
+                                 {QStringLiteral("pid"), pid}};
+        if (!macupdate::writeJSON(QDir(transaction).filePath(QStringLiteral("health.json")), health))
+            return;
+    }
+    startHelper({QStringLiteral("--complete-install"), transaction, QString::number(pid)});
 }
 
 QString lastResultFor(const QString &bundle)
@@ -195,7 +216,7 @@ QString lastResultFor(const QString &bundle)
 LastInstallResult lastResultRecordFor(const QString &bundle)
 {
     const auto result = macupdate::readJSON(QDir(macupdate::updaterRoot()).filePath(QStringLiteral("result.json")));
-    if (!result || bundle.isEmpty() || result->value(QStringLiteral("target")).toString() != bundle)
+    if (!result || bundle.isEmpty() || !sameBundle(result->value(QStringLiteral("target")).toString(), bundle))
         return {};
     return {result->value(QStringLiteral("state")).toString(QStringLiteral("")),
             result->value(QStringLiteral("id")).toString()};

@@ -189,15 +189,15 @@ private slots:
     // among them), or meeting a full disk at one journal write; with the atomic exchange and with the two
     // renames of file systems without it. Every row must leave a complete application at the target (except
     // between the two renames, where only the exchange can promise that), a journal that the next start of the
-    // application settles (or, where named, the next install or "--recover"), no leftovers once a following
-    // install has run, and that install succeeding.
+    // application settles (or, where named, "--recover"), no leftovers once a following install has run, and
+    // that install succeeding.
     void crashMatrix_data()
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("crash");
         QTest::addColumn<QString>("failWrite");
         QTest::addColumn<bool>("exchange");
-        QTest::addColumn<QString>("settledBy"); // "start", "install" or "--recover"
+        QTest::addColumn<QString>("settledBy"); // "start" or "--recover"
         const auto row = [](const QString &mode, const QString &crash, const QString &failWrite, bool exchange,
                             const QString &settledBy) {
             const QString what = crash.isEmpty() ? QStringLiteral("full disk at ") + failWrite : QStringLiteral("kill at ") + crash;
@@ -206,13 +206,10 @@ private slots:
         };
         const QString start = QStringLiteral("start");
         for (const QString &mode : {QStringLiteral("relaunch"), QStringLiteral("quit")}) {
+            // At "installing" nothing has moved yet: the previous version starts and recovery settles it.
             for (const char *step : {"unpacking", "unpacked", "between:prepared", "prepared", "waiting",
-                                        "between:backingUp", "backingUp", "between:installing"})
-                row(mode, QLatin1String(step), QString(), true, start);
-            // The journal says "installing" but nothing has moved: the previous version starts, and the next
-            // install settles it.
-            row(mode, QStringLiteral("installing"), QString(), true, QStringLiteral("install"));
-            for (const char *step : {"exchanged", "movedIn"})
+                                        "between:backingUp", "backingUp", "between:installing", "installing",
+                                        "exchanged", "movedIn"})
                 row(mode, QLatin1String(step), QString(), true, start);
         }
         for (const char *step : {"between:awaitingHealth", "awaitingHealth", "healthWait", "between:completed", "completed"})
@@ -271,6 +268,15 @@ private slots:
             QCOMPARE(run({QStringLiteral("--recover"), transaction}), 0);
             settled = state(resultFile());
         }
+        // Killed at "completed" before the previous bundle went: the next start removes it.
+        const QString backup = journalOf(transaction).value(QStringLiteral("backup")).toString();
+        const bool backupLeft = settledBy == QLatin1String("start") && state(resultFile()) == QLatin1String("completed")
+            && QFileInfo::exists(backup);
+        if (backupLeft) {
+            startApplication();
+            QVERIFY2(waitFor([&] { return !QFileInfo::exists(backup); }, 15000), "the next start left the previous bundle");
+            QVERIFY(waitFor([&] { return lockFree(); }, 15000));
+        }
         stopApplications();
         killApplicationsOf(m_target);
         const QString build = sealedBuild(m_target);
@@ -299,8 +305,8 @@ private slots:
                         .arg(exchange ? QStringLiteral("exchange") : QStringLiteral("renames "))
                         .arg(crash.isEmpty() ? QStringLiteral("ENOSPC ") + failWrite : QStringLiteral("kill ") + crash, -36)
                         .arg(atTarget.isEmpty() ? QStringLiteral("none") : atTarget)
-                        .arg(open ? settledBy : QStringLiteral("-"), -9)
-                        .arg(open ? settled : QStringLiteral("nothing open"));
+                        .arg(open || backupLeft ? settledBy : QStringLiteral("-"), -9)
+                        .arg(open ? settled : backupLeft ? QStringLiteral("previous bundle removed") : QStringLiteral("nothing open"));
     }
 
     // "--recover" killed at each of its own steps leaves a complete application or an empty target with the

@@ -3,6 +3,7 @@
 #include "updatehelper/bundleseal.h"
 #include "updatehelper/buildinfo.h"
 #include "updatehelper/fileprimitives.h"
+#include "updatehelper/updatejournal.h"
 #include "updatehelper/updaterroot.h"
 
 #include "support/updatefixtures.h"
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
@@ -94,6 +96,25 @@ private:
     {
         const QString folder = QDir(root()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
         return QDir().mkpath(folder) ? folder : QString();
+    }
+
+    // "transaction.json" and "result.json" as the update program writes them, for the target as it was passed.
+    macupdate::UpdateJournal writeJournal(const QString &state, const QString &target, const QString &build,
+                                          const QString &oldBuild, const QString &transaction)
+    {
+        macupdate::UpdateJournal journal;
+        journal.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        journal.target = target;
+        journal.stage = QFileInfo(target).path() + QStringLiteral("/.orvex-new-") + journal.id;
+        journal.backup = QFileInfo(target).path() + QStringLiteral("/.orvex-backup-") + journal.id;
+        journal.version = QStringLiteral("1.4.0");
+        journal.build = build;
+        journal.oldBuild = oldBuild;
+        journal.transaction = transaction;
+        journal.relaunch = false;
+        if (!journal.writeState(state))
+            qWarning("journal not written");
+        return journal;
     }
 
     void writeResult(const QJsonObject &result)
@@ -518,33 +539,44 @@ private slots:
     void acknowledgeLaunch_data()
     {
         QTest::addColumn<QString>("state");
-        QTest::addColumn<QString>("target");     // "this" or another path
-        QTest::addColumn<QString>("build");
+        QTest::addColumn<QString>("target");      // "this" or another path
+        QTest::addColumn<QString>("build");       // the new build; the running bundle is 186
+        QTest::addColumn<QString>("oldBuild");
         QTest::addColumn<QString>("transaction"); // "inside", "outside", "link"
+        QTest::addColumn<bool>("backupLeft");     // the previous bundle still beside the target
         QTest::addColumn<bool>("recorded");
-        QTest::addColumn<bool>("completes");
-        QTest::newRow("awaitingLaunch") << "awaitingLaunch" << "this" << "186" << "inside" << true << true;
-        QTest::newRow("awaitingHealth") << "awaitingHealth" << "this" << "186" << "inside" << true << true;
-        QTest::newRow("installing, new build runs") << "installing" << "this" << "186" << "inside" << true << true;
-        QTest::newRow("installing, other build") << "installing" << "this" << "187" << "inside" << false << false;
-        QTest::newRow("prepared, old build runs: recover") << "prepared" << "this" << "210" << "inside" << false << true;
-        QTest::newRow("backingUp, old build runs: recover") << "backingUp" << "this" << "210" << "inside" << false << true;
-        QTest::newRow("prepared, other old build") << "prepared" << "this" << "186" << "inside" << false << false;
-        QTest::newRow("recoveryRequired stays") << "recoveryRequired" << "this" << "186" << "inside" << false << false;
-        QTest::newRow("completed does nothing") << "completed" << "this" << "186" << "inside" << false << false;
-        QTest::newRow("foreign target") << "awaitingLaunch" << "/Applications/Other.app" << "186" << "inside" << false << false;
-        QTest::newRow("another build") << "awaitingHealth" << "this" << "187" << "inside" << false << false;
-        QTest::newRow("transaction outside the root") << "awaitingLaunch" << "this" << "186" << "outside" << false << false;
-        QTest::newRow("transaction through a link") << "awaitingHealth" << "this" << "186" << "link" << false << false;
+        QTest::addColumn<QString>("started");     // "complete", "recover" or nothing
+        const QString complete = QStringLiteral("complete");
+        const QString recover = QStringLiteral("recover");
+        QTest::newRow("awaitingLaunch") << "awaitingLaunch" << "this" << "186" << "100" << "inside" << true << true << complete;
+        QTest::newRow("awaitingHealth") << "awaitingHealth" << "this" << "186" << "100" << "inside" << true << true << complete;
+        QTest::newRow("installing, new build runs") << "installing" << "this" << "186" << "100" << "inside" << true << true << complete;
+        QTest::newRow("installing, old build runs: recover") << "installing" << "this" << "210" << "186" << "inside" << false << false << recover;
+        QTest::newRow("installing, other build") << "installing" << "this" << "187" << "100" << "inside" << false << false << QString();
+        QTest::newRow("prepared, old build runs: recover") << "prepared" << "this" << "210" << "186" << "inside" << false << false << recover;
+        QTest::newRow("backingUp, old build runs: recover") << "backingUp" << "this" << "210" << "186" << "inside" << false << false << recover;
+        QTest::newRow("prepared, other old build") << "prepared" << "this" << "186" << "100" << "inside" << false << false << QString();
+        QTest::newRow("recoveryRequired stays") << "recoveryRequired" << "this" << "186" << "100" << "inside" << true << false << QString();
+        QTest::newRow("completed, backup left: completion removes it")
+            << "completed" << "this" << "186" << "100" << "inside" << true << false << complete;
+        QTest::newRow("completed, nothing left") << "completed" << "this" << "186" << "100" << "inside" << false << false << QString();
+        QTest::newRow("completed by another build") << "completed" << "this" << "187" << "186" << "inside" << true << false << QString();
+        QTest::newRow("foreign target") << "awaitingLaunch" << "/Applications/Other.app" << "186" << "100" << "inside" << false << false << QString();
+        QTest::newRow("another build") << "awaitingHealth" << "this" << "187" << "100" << "inside" << false << false << QString();
+        QTest::newRow("transaction outside the root") << "awaitingLaunch" << "this" << "186" << "100" << "outside" << false << false << QString();
+        QTest::newRow("transaction through a link") << "awaitingHealth" << "this" << "186" << "100" << "link" << false << false << QString();
+        QTest::newRow("completed, transaction through a link") << "completed" << "this" << "186" << "100" << "link" << true << false << QString();
     }
     void acknowledgeLaunch()
     {
         QFETCH(QString, state);
         QFETCH(QString, target);
         QFETCH(QString, build);
+        QFETCH(QString, oldBuild);
         QFETCH(QString, transaction);
+        QFETCH(bool, backupLeft);
         QFETCH(bool, recorded);
-        QFETCH(bool, completes);
+        QFETCH(QString, started);
         QString folder = newTransaction();
         if (transaction == QLatin1String("outside")) {
             folder = m_home + QStringLiteral("/outside");
@@ -554,36 +586,83 @@ private slots:
             QVERIFY(QFile::link(folder, link));
             folder = link;
         }
-        // Recovery rows carry the new build in "build" and the running one (186) in "oldBuild".
-        const bool recovers = state == QLatin1String("prepared") || state == QLatin1String("backingUp");
-        writeResult({{QStringLiteral("state"), state},
-                     {QStringLiteral("target"), target == QLatin1String("this") ? m_bundle : target},
-                     {QStringLiteral("build"), build},
-                     {QStringLiteral("oldBuild"), recovers && build == QLatin1String("210") ? QStringLiteral("186")
-                                                                                             : QStringLiteral("100")},
-                     {QStringLiteral("id"), QStringLiteral("t-1")},
-                     {QStringLiteral("transaction"), folder}});
+        const macupdate::UpdateJournal journal = writeJournal(state, target == QLatin1String("this") ? m_bundle : target,
+                                                              build, oldBuild, folder);
+        if (backupLeft)
+            QVERIFY(QDir().mkpath(journal.backup));
+        auto removeBackup = qScopeGuard([&] { QDir(journal.backup).removeRecursively(); });
         installer::acknowledgeLaunchOf(m_bundle, 5151);
         const QString health = folder + QStringLiteral("/health.json");
         QCOMPARE(QFileInfo::exists(health), recorded);
         if (recorded) {
-            const QJsonObject expected{{QStringLiteral("id"), QStringLiteral("t-1")},
+            const QJsonObject expected{{QStringLiteral("id"), journal.id},
                                        {QStringLiteral("build"), QStringLiteral("186")},
                                        {QStringLiteral("pid"), 5151}};
             QCOMPARE(*macupdate::readJSON(health), expected);
         }
-        const QString started = folder + QStringLiteral("/arguments.json");
-        if (completes) {
-            QVERIFY(appears(started));
-            const QJsonArray expected = recovers
+        const QString arguments = folder + QStringLiteral("/arguments.json");
+        if (!started.isEmpty()) {
+            QVERIFY(appears(arguments));
+            const QJsonArray expected = started == QLatin1String("recover")
                 ? QJsonArray{QStringLiteral("--recover"), folder}
                 : QJsonArray{QStringLiteral("--complete-install"), folder, QStringLiteral("5151")};
-            QCOMPARE(macupdate::readJSON(started)->value(QStringLiteral("arguments")).toArray(), expected);
+            QCOMPARE(macupdate::readJSON(arguments)->value(QStringLiteral("arguments")).toArray(), expected);
         } else {
             QThread::msleep(300);
-            QVERIFY(!QFileInfo::exists(started));
+            QVERIFY(!QFileInfo::exists(arguments));
         }
         QDir(m_home + QStringLiteral("/outside")).removeRecursively();
+    }
+
+    // A home folder reached through a link (/home -> /var/home): the hand-over works there, and the result the
+    // update program keeps for the target as it was passed belongs to the application whichever form it names
+    // itself in.
+    void linkedHome()
+    {
+        const QString linked = m_dir.filePath(QStringLiteral("linked-home"));
+        QVERIFY(QFile::link(m_home, linked));
+        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+        auto restore = qScopeGuard([&] {
+            qputenv("HOME", m_home.toUtf8());
+            qputenv("XDG_DATA_HOME", savedData);
+            QFile::remove(linked);
+        });
+        qputenv("HOME", QFile::encodeName(linked));
+        qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(root(), m_home + QStringLiteral("/.local/share/OrvexUpdater"));
+        const QString linkedBundle = linked + QStringLiteral("/Applications/Orvex.app");
+
+        qputenv("ORVEX_HANDSHAKE_ANSWER", "ready");
+        QString error;
+        QString launched;
+        QVERIFY2(installer::launchHelperFrom(linkedBundle, 4242, m_home + QStringLiteral("/cache/Orvex.app"), release(),
+                                             true, &error, &launched),
+                 qPrintable(error));
+        QCOMPARE(QFileInfo(launched).path(), root());
+        QVERIFY(appears(launched + QStringLiteral("/arguments.json")));
+
+        const QString folder = newTransaction();
+        const macupdate::UpdateJournal journal =
+            writeJournal(QStringLiteral("awaitingLaunch"), linkedBundle, QStringLiteral("186"), QStringLiteral("100"), folder);
+        for (const QString &bundle : {linkedBundle, m_bundle})
+            QCOMPARE(installer::lastResultRecordFor(bundle).id, journal.id);
+
+        // The stand-in application names itself as the real one does, from its resolved program path.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), linked);
+        environment.remove(QStringLiteral("XDG_DATA_HOME"));
+        QProcess application;
+        application.setProcessEnvironment(environment);
+        application.start(linkedBundle + QStringLiteral("/Contents/MacOS/Orvex"), QStringList());
+        QVERIFY(application.waitForStarted());
+        const qint64 pid = application.processId();
+        QVERIFY(application.waitForFinished(15000));
+        const auto health = macupdate::readJSON(folder + QStringLiteral("/health.json"));
+        QVERIFY(health);
+        QCOMPARE(qint64(health->value(QStringLiteral("pid")).toDouble()), pid);
+        QVERIFY(appears(folder + QStringLiteral("/arguments.json")));
+        QCOMPARE(macupdate::readJSON(folder + QStringLiteral("/arguments.json"))->value(QStringLiteral("arguments")).toArray(),
+                 (QJsonArray{QStringLiteral("--complete-install"), folder, QString::number(pid)}));
     }
 
     // The stand-in application from the installed bundle acknowledges its own launch as the real entry does.
