@@ -8,6 +8,7 @@
 //    way the scan was made before, for comparison.
 // The page cache is warm for both (a folder just opened was just read).
 
+#include "../viewer/fixtures.h"
 #include "media/albumfiles.h"
 #include "media/supportedmedia.h"
 
@@ -35,30 +36,6 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
-}
-
-bool makeFolder(const QString &folder, int count)
-{
-    QDir dir(folder);
-    if (dir.exists() && dir.entryList(QDir::Files).size() == count)
-        return true;
-    dir.removeRecursively();
-    QDir().mkpath(folder);
-    // Per 20 files: 10 JPEG stills, 2 HEIC, 2 PNG, 2 videos (one paired by name with a still), a sidecar, a
-    // text, a live photo archive and an edit file.
-    static const char *const kPattern[] = {"IMG_%1.JPG", "IMG_%1.xmp", "IMG_%1 (2).jpg", "photo %1.png",
-                                           "IMG_%1.MOV", "clip-%1.mp4", "IMG_E%1.HEIC", "shot_%1.heic",
-                                           "notes %1.txt", "IMG_%1.AAE", "DSC%1.jpg", "DSC%1.jpeg",
-                                           "pano %1.jpg", "scan-%1.png", "img%1.jpg", "live_%1.livp",
-                                           "Screenshot %1.jpg", "edit %1.jpg", "a%1b.jpg", "Z%1.jpg"};
-    constexpr int kPerRound = int(sizeof(kPattern) / sizeof(kPattern[0]));
-    for (int i = 0; i < count; ++i) {
-        QFile file(dir.filePath(QString::fromLatin1(kPattern[i % kPerRound]).arg(i / kPerRound + 1)));
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        file.write(QByteArray(64 + i % 200, char(i)));
-    }
-    return dir.entryList(QDir::Files).size() == count;
 }
 
 // The scan as the window runs it.
@@ -119,7 +96,7 @@ int main(int argc, char **argv)
             runs = std::max(1, arguments[i + 1].toInt());
     }
     folder = QDir(folder).filePath(QStringLiteral("files-%1").arg(count));
-    if (!makeFolder(folder, count)) {
+    if (!bench_fixtures::makeListingFolder(folder, count)) {
         out() << "cannot make " << folder << Qt::endl;
         return 1;
     }
