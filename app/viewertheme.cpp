@@ -52,6 +52,8 @@ const QVector<std::pair<QString, QString>> &lightTable()
         // dark text.
         {"#1e1e1e", "#ffffff"}, {"#3a3a3c", "#e9e9eb"}, {"#464648", "#dcdcde"}, {"#4a4a4c", "#c4c4c6"},
         {"#ff7a72", "#b3261e"},
+        // The assistant's hint and count lines (3:1 on the light panel unmapped) and its disabled borders.
+        {"#939393", "#666666"}, {"#353535", "#dcdcdc"},
     };
     return table;
 }
