@@ -6,6 +6,7 @@
 #include "mainwindow/mainwindowtestaccess.h"
 #include "mainwindow/navigationtesthelpers.h"
 
+#include "app/framelessdialogshell.h"
 #include "app/widgettesthelpers.h"
 #include "mainwindow/viewerwindows.h"
 #include "support/videofixtures.h"
@@ -14,6 +15,8 @@
 #include "viewer/videoplayerwidget.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
@@ -156,6 +159,26 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(second->frameGeometry().topLeft() - base->frameGeometry().topLeft(), QPoint(28, 28),
                                   5000);
         QVERIFY(second->frameGeometry() != second->geometry());   // the window manager framed it
+    }
+
+    // The window manager frames a dialog with its own title and close button, so the dialog's title bar shows
+    // no second ×; without a frame (no window manager) the × is the only way to close it by pointer.
+    void framedDialogShowsOneCloseButton()
+    {
+        QWidget owner;
+        owner.resize(800, 600);
+        owner.show();
+        QTRY_VERIFY_WITH_TIMEOUT(owner.windowHandle()->isExposed() && owner.frameGeometry() != owner.geometry(), 5000);
+        QDialog dialog(&owner);
+        buildFramelessDialogShell(&dialog, QStringLiteral("Delete file"), QString(), QMargins(24, 20, 24, 20), 12);
+        dialog.resize(460, 190);
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.frameGeometry() != dialog.geometry(), 5000);
+        auto *close = dialog.findChild<QPushButton *>(QStringLiteral("settingsTitleCloseButton"));
+        QVERIFY(close);
+        QTRY_VERIFY_WITH_TIMEOUT(!close->isVisible(), 2000);
+        widget_test::saveScreen(dialog.grab(), QStringLiteral("dialog_framed_by_window_manager"));
     }
 };
 
