@@ -262,38 +262,41 @@ void fillFirstPreviewLines(std::vector<int> &first, int start, int length, int c
     }
 }
 
+// The preview lines [first, second) that sample the source lines [from, from + extent) of the region that
+// starts at `regionStart` and is `regionLength` lines long; an empty span outside it.
+std::pair<int, int> previewSpan(const std::vector<int> &firstPreviewLine, int from, int extent, int regionStart,
+                                int regionLength)
+{
+    const int start = qMax(from, regionStart);
+    const int end = qMin(from + extent, regionStart + regionLength);
+    if (start >= end)
+        return {0, 0};
+    return {firstPreviewLine[size_t(start - regionStart)], firstPreviewLine[size_t(end - regionStart)]};
+}
+
 // One row of an Adam7 pass. Every pixel paints the block that it stands for until later passes fill in
 // the pixels between (8 x 8 for the first pass, down to 1 x 1 for the last), so a file cut off after some
 // passes still shows the whole picture, coarser; once all passes are read every preview pixel holds its
 // own sample, since no later pass's block covers a pixel of an earlier pass.
-void sampleInterlacedRow(PngStreamContext &ctx, int pass, int passRow, int width, int height)
+void sampleInterlacedRow(PngStreamContext &ctx, int pass, int passRow, int width)
 {
     static const int blockWidth[7] = {8, 4, 4, 2, 2, 1, 1};
     static const int blockHeight[7] = {8, 8, 4, 4, 2, 2, 1};
     const QRect &region = ctx.region;
     const int y = int(PNG_ROW_FROM_PASS_ROW(png_uint_32(passRow), pass));
-    const int top = qMax(y, region.top());
-    const int bottom = qMin(qMin(y + blockHeight[pass], height), region.bottom() + 1);
-    if (top >= bottom)
-        return;
-    const int firstRow = ctx.firstPreviewRow[size_t(top - region.top())];
-    const int endRow = ctx.firstPreviewRow[size_t(bottom - region.top())];
-    if (firstRow >= endRow)
+    const std::pair<int, int> rows = previewSpan(ctx.firstPreviewRow, y, blockHeight[pass], region.top(), region.height());
+    if (rows.first >= rows.second)
         return;
     QImage &preview = ctx.result.image;
     const char *row = ctx.rowBuffer.constData();
     const int columns = int(PNG_PASS_COLS(png_uint_32(width), pass));
     for (int c = 0; c < columns; ++c) {
         const int x = int(PNG_COL_FROM_PASS_COL(png_uint_32(c), pass));
-        const int left = qMax(x, region.left());
-        const int right = qMin(qMin(x + blockWidth[pass], width), region.right() + 1);
-        if (left >= right)
-            continue;
-        const int firstColumn = ctx.firstPreviewColumn[size_t(left - region.left())];
-        const int endColumn = ctx.firstPreviewColumn[size_t(right - region.left())];
-        for (int r = firstRow; r < endRow; ++r) {
+        const std::pair<int, int> span =
+            previewSpan(ctx.firstPreviewColumn, x, blockWidth[pass], region.left(), region.width());
+        for (int r = rows.first; r < rows.second; ++r) {
             uchar *out = preview.scanLine(r);
-            for (int p = firstColumn; p < endColumn; ++p)
+            for (int p = span.first; p < span.second; ++p)
                 std::memcpy(out + p * kBytesPerPixel, row + c * kBytesPerPixel, kBytesPerPixel);
         }
     }
@@ -317,7 +320,7 @@ void decodeInterlacedRows(PngStreamContext &ctx, int width, int height)
             if (isCancelled(ctx.cancel))
                 png_error(ctx.png, kCancelledText);
             png_read_row(ctx.png, reinterpret_cast<png_bytep>(ctx.rowBuffer.data()), nullptr);
-            sampleInterlacedRow(ctx, pass, r, width, height);
+            sampleInterlacedRow(ctx, pass, r, width);
         }
     }
 }

@@ -27,20 +27,6 @@ quint32 sampleAt(int x, int y, int channel, int depth)
     return h & ((1u << depth) - 1);
 }
 
-void putSample(QByteArray &row, int index, int depth, quint32 value)
-{
-    uchar *p = reinterpret_cast<uchar *>(row.data());
-    if (depth == 16) {
-        p[2 * index] = uchar(value >> 8);
-        p[2 * index + 1] = uchar(value);
-    } else if (depth == 8) {
-        p[index] = uchar(value);
-    } else {
-        const int bit = index * depth;
-        p[bit / 8] |= uchar(value << (8 - depth - bit % 8));
-    }
-}
-
 struct Kind {
     int colorType = png_fixture::Rgb;
     int depth = 8;
@@ -99,7 +85,7 @@ png_fixture::Picture pictureOf(const Kind &kind, int width, int height, bool int
         for (int x = 0; x < width; ++x) {
             const QVector<quint32> samples = pixelSamples(kind, x, y, key);
             for (int c = 0; c < channels; ++c)
-                putSample(row, x * channels + c, kind.depth, samples.at(c));
+                png_fixture::putSample(row, x * channels + c, kind.depth, int(samples.at(c)));
         }
     };
     return picture;
