@@ -49,10 +49,36 @@ using xdg::readGroup;
 using xdg::unescapeValue;
 using xdg::userApplicationsDir;
 
-// The program a desktop entry's Exec line starts, with the literal "%" its "%%" stands for.
+// The desktop's library looks up the program of an Exec line before it turns "%%" back into "%", so it never
+// finds a program whose path holds a "%" and takes such an entry for broken. That program is started through
+// the system shell instead, which receives the path as an argument of its own (never as part of its script)
+// and replaces itself with the program, handing on the files.
+const QStringList &shellLauncher()
+{
+    static const QStringList launcher = {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                                         QStringLiteral("exec \"$0\" \"$@\"")};
+    return launcher;
+}
+
+// The arguments of an Exec line with the literal "%" each "%%" stands for; field codes stay as written.
+QStringList execCommand(const QString &exec)
+{
+    QStringList arguments = xdg::execArguments(exec);
+    for (QString &argument : arguments)
+        argument.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    return arguments;
+}
+
+bool startsThroughShell(const QStringList &command)
+{
+    return command.size() > shellLauncher().size() && command.mid(0, shellLauncher().size()) == shellLauncher();
+}
+
+// The program a desktop entry's Exec line starts.
 QString execProgram(const QString &exec)
 {
-    return xdg::execArguments(exec).value(0).replace(QStringLiteral("%%"), QStringLiteral("%"));
+    const QStringList command = execCommand(exec);
+    return startsThroughShell(command) ? command.at(shellLauncher().size()) : command.value(0);
 }
 
 // The Name of a desktop entry in the user's language, as the desktop-entry rules pick it.
@@ -128,6 +154,18 @@ QString execArgument(const QString &path)
     return argument.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
 }
 
+// The Exec value that starts `program` with the files to open.
+QString execLine(const QString &program)
+{
+    QStringList command;
+    if (program.contains(QLatin1Char('%')))
+        command = shellLauncher();
+    command << program;
+    for (QString &argument : command)
+        argument = execArgument(argument);
+    return command.join(QLatin1Char(' ')) + QStringLiteral(" %F");
+}
+
 QStringList orvexMimeTypes()
 {
     QStringList types;
@@ -176,16 +214,19 @@ void registerOrvexBundle(const QString &bundlePath)
     const QString program = bundlePath + QStringLiteral("/Contents/MacOS/Orvex");
     const QString entryPath =
         userApplicationsDir() + QLatin1Char('/') + launch_services::orvexBundleId() + desktopSuffix();
-    if (execProgram(readGroup(entryPath, QStringLiteral("Desktop Entry")).value(QStringLiteral("Exec"))) == program)
+    // An entry that names this program stays as it is, with whatever the user changed in it, unless it names
+    // it in the direct form the desktop cannot start.
+    const QString exec = readGroup(entryPath, QStringLiteral("Desktop Entry")).value(QStringLiteral("Exec"));
+    if (execProgram(exec) == program && (!program.contains(QLatin1Char('%')) || startsThroughShell(execCommand(exec))))
         return;
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=Orvex\n"
-                                         "Exec=%1 %F\n"
+                                         "Exec=%1\n"
                                          "Terminal=false\n"
                                          "Categories=Graphics;Viewer;\n"
                                          "MimeType=%2;\n")
-                              .arg(execArgument(program), orvexMimeTypes().join(QLatin1Char(';')));
+                              .arg(execLine(program), orvexMimeTypes().join(QLatin1Char(';')));
     writeIfChanged(entryPath, entry.toUtf8());
 }
 

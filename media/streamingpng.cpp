@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 using namespace pixel_tiles;
 
@@ -58,6 +59,11 @@ struct PngStreamContext {
     QRect region;
     QByteArray bandBuffer;
     int bandRows = 0;
+    // Interlaced images: for every source column (row) of the region from its left (top) edge, the first
+    // preview column (row) that samples it or a later one; one more entry closes the last range.
+    std::vector<int> firstPreviewColumn;
+    std::vector<int> firstPreviewRow;
+    bool previewTouched = false;
 
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -243,6 +249,82 @@ void samplePreviewRows(PngStreamContext &ctx, int y)
     }
 }
 
+// The first preview line at or after each source line of a region [start, start + length) that `count`
+// preview lines sample (line i samples start + length * i / count), plus one closing entry.
+void fillFirstPreviewLines(std::vector<int> &first, int start, int length, int count)
+{
+    first.assign(size_t(length) + 1, count);
+    int line = 0;
+    for (int i = 0; i <= length; ++i) {
+        while (line < count && start + qint64(length) * line / count < start + i)
+            ++line;
+        first[size_t(i)] = line;
+    }
+}
+
+// The preview lines [first, second) that sample the source lines [from, from + extent) of the region that
+// starts at `regionStart` and is `regionLength` lines long; an empty span outside it.
+std::pair<int, int> previewSpan(const std::vector<int> &firstPreviewLine, int from, int extent, int regionStart,
+                                int regionLength)
+{
+    const int start = qMax(from, regionStart);
+    const int end = qMin(from + extent, regionStart + regionLength);
+    if (start >= end)
+        return {0, 0};
+    return {firstPreviewLine[size_t(start - regionStart)], firstPreviewLine[size_t(end - regionStart)]};
+}
+
+// One row of an Adam7 pass. Every pixel paints the block that it stands for until later passes fill in
+// the pixels between (8 x 8 for the first pass, down to 1 x 1 for the last), so a file cut off after some
+// passes still shows the whole picture, coarser; once all passes are read every preview pixel holds its
+// own sample, since no later pass's block covers a pixel of an earlier pass.
+void sampleInterlacedRow(PngStreamContext &ctx, int pass, int passRow, int width)
+{
+    static const int blockWidth[7] = {8, 4, 4, 2, 2, 1, 1};
+    static const int blockHeight[7] = {8, 8, 4, 4, 2, 2, 1};
+    const QRect &region = ctx.region;
+    const int y = int(PNG_ROW_FROM_PASS_ROW(png_uint_32(passRow), pass));
+    const std::pair<int, int> rows = previewSpan(ctx.firstPreviewRow, y, blockHeight[pass], region.top(), region.height());
+    if (rows.first >= rows.second)
+        return;
+    QImage &preview = ctx.result.image;
+    const char *row = ctx.rowBuffer.constData();
+    const int columns = int(PNG_PASS_COLS(png_uint_32(width), pass));
+    for (int c = 0; c < columns; ++c) {
+        const int x = int(PNG_COL_FROM_PASS_COL(png_uint_32(c), pass));
+        const std::pair<int, int> span =
+            previewSpan(ctx.firstPreviewColumn, x, blockWidth[pass], region.left(), region.width());
+        for (int r = rows.first; r < rows.second; ++r) {
+            uchar *out = preview.scanLine(r);
+            for (int p = span.first; p < span.second; ++p)
+                std::memcpy(out + p * kBytesPerPixel, row + c * kBytesPerPixel, kBytesPerPixel);
+        }
+    }
+    ctx.previewTouched = true;
+}
+
+// The passes of an interlaced image, each a smaller picture of its own, read whole (a region needs pixels
+// of every pass) and spread over the preview as they arrive.
+void decodeInterlacedRows(PngStreamContext &ctx, int width, int height)
+{
+    const QSize previewSize = ctx.result.image.size();
+    fillFirstPreviewLines(ctx.firstPreviewColumn, ctx.region.left(), ctx.region.width(), previewSize.width());
+    fillFirstPreviewLines(ctx.firstPreviewRow, ctx.region.top(), ctx.region.height(), previewSize.height());
+    for (int pass = 0; pass < 7; ++pass) {
+        // libpng skips a pass without pixels (an image narrower or shorter than its grid).
+        const int columns = int(PNG_PASS_COLS(png_uint_32(width), pass));
+        const int rows = int(PNG_PASS_ROWS(png_uint_32(height), pass));
+        if (columns == 0 || rows == 0)
+            continue;
+        for (int r = 0; r < rows; ++r) {
+            if (isCancelled(ctx.cancel))
+                png_error(ctx.png, kCancelledText);
+            png_read_row(ctx.png, reinterpret_cast<png_bytep>(ctx.rowBuffer.data()), nullptr);
+            sampleInterlacedRow(ctx, pass, r, width);
+        }
+    }
+}
+
 // Everything between the header and the end of the image data. May long-jump out of any libpng call, so it
 // holds no locals with destructors; helpers that build Qt objects return before libpng is called again.
 void decodeRows(PngStreamContext &ctx, int maxDimension, const QRect &sourceRect, bool allowPixelCache)
@@ -258,8 +340,7 @@ void decodeRows(PngStreamContext &ctx, int maxDimension, const QRect &sourceRect
     ctx.result.sourceSize = QSize(int(width), int(height));
     if (qint64(width) * qint64(height) > kPreviewPixelLimit)
         png_error(png, "PNG dimensions exceed the preview limit");
-    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
-        png_error(png, "Large interlaced PNG previews are not supported");
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
 
     readColorSpace(ctx);
 
@@ -289,6 +370,15 @@ void decodeRows(PngStreamContext &ctx, int maxDimension, const QRect &sourceRect
 
     if (!allocatePreview(ctx, decode_geometry::shrinkToFit(ctx.region.size(), maxDimension), int(width)))
         png_error(png, "Not enough memory for PNG region");
+
+    if (interlaced) {
+        // No tile file: its bands are written top down, and the passes deliver every band seven times.
+        decodeInterlacedRows(ctx, int(width), int(height));
+        finishPreview(ctx);
+        if (ctx.wholeImage)
+            png_read_end(png, nullptr);
+        return;
+    }
 
     if (allowPixelCache && ctx.wholeImage)
         openPixelCache(ctx, int(width), int(height));
@@ -327,8 +417,9 @@ void recoverFromError(PngStreamContext &ctx)
     // After the last row the preview is already in sRGB; a late error (chunks after the image data) must not
     // convert it twice.
     finishPreview(ctx);
-    ctx.result.partial = ctx.previewRowsDone > 0;
-    if (ctx.previewRowsDone == 0)
+    const bool filled = ctx.previewRowsDone > 0 || ctx.previewTouched;
+    ctx.result.partial = filled;
+    if (!filled)
         ctx.result.image = QImage();
     flushPixelBand(ctx);
     closeTileFile(ctx);

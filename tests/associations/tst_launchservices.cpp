@@ -1,7 +1,10 @@
 #include "associations/launchservices.h"
+#include "associations/xdgmimeapps.h"
 #include "media/supportedmedia.h"
 #include "xdgsandbox.h"
 
+#include <QImage>
+#include <QProcess>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -159,37 +162,82 @@ private slots:
         QVERIFY(XdgSandbox::read(entryPath).contains(bundle.toUtf8() + "/Contents/MacOS/Orvex %F"));
     }
 
-    // A program folder whose path holds blanks or a percent sign: the Exec line quotes and doubles them as
-    // the desktop-entry rules say, the bundle is found again from it, and the desktop's own library agrees
-    // with this program on whether the entry can open the format.
+    // A program folder whose path holds characters the desktop-entry rules reserve: the Exec line parses back
+    // to the very program, the desktop's own library takes the entry as the format's default, and opening a
+    // file through it starts that program with the file as its one argument, whatever the path holds.
     void programPathsWithReservedCharacters_data()
     {
         QTest::addColumn<QString>("folder");
-        QTest::addColumn<QByteArray>("exec");
-        QTest::addColumn<bool>("desktopAccepts");
-        QTest::newRow("blank") << "my apps" << QByteArray("Exec=\"%1/my apps/Orvex.app/Contents/MacOS/Orvex\" %F")
-                               << true;
-        QTest::newRow("percent") << "50%off" << QByteArray("Exec=%1/50%%off/Orvex.app/Contents/MacOS/Orvex %F") << false;
-        QTest::newRow("both") << "a b%c" << QByteArray("Exec=\"%1/a b%%c/Orvex.app/Contents/MacOS/Orvex\" %F") << false;
+        QTest::newRow("blank") << "my apps";
+        QTest::newRow("percent") << "50%off";
+        QTest::newRow("percent before a field-code letter") << "100%F %u";
+        QTest::newRow("doubled percent") << "a%%b";
+        QTest::newRow("double quote") << "say \"hi\"";
+        QTest::newRow("single quote") << "it's";
+        QTest::newRow("backslash") << "back\\slash\\";
+        QTest::newRow("dollar") << "$HOME ${PATH}";
+        QTest::newRow("backtick") << "`touch pwned`";
+        QTest::newRow("command substitution") << "$(touch pwned)";
+        QTest::newRow("shell operators") << "a;b&c|d>e<f";
+        QTest::newRow("glob and comment") << "*?[a] #x";
+        QTest::newRow("tilde and equals") << "~x=y";
+        QTest::newRow("everything") << "50% \"q\" 'q' \\ $HOME `id` ;&|*";
     }
 
     void programPathsWithReservedCharacters()
     {
         QFETCH(QString, folder);
-        QFETCH(QByteArray, exec);
-        QFETCH(bool, desktopAccepts);
         const QString root = m_sandbox->bundles() + QLatin1Char('/') + folder;
         const QString bundle = XdgSandbox::addBundle(root + QStringLiteral("/Orvex.app"));
+        const QString program = bundle + QStringLiteral("/Contents/MacOS/Orvex");
+        const QString record = m_sandbox->path() + QStringLiteral("/started");
+        QFile::remove(record);
+        // The program writes down the arguments it was started with.
+        XdgSandbox::write(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.toUtf8() + ".part' && mv '"
+                                       + record.toUtf8() + ".part' '" + record.toUtf8() + "'\n");
         launch_services::setExecutableFolderForTesting(root);
-        const bool changed = macSetDefaultFileAssociations({"png"}).isEmpty();
-        const QByteArray entry = XdgSandbox::read(m_sandbox->userApplications() + QLatin1Char('/') + OrvexDesktop);
-        QVERIFY2(entry.contains(QString::fromLatin1(exec).arg(m_sandbox->bundles()).toUtf8() + '\n'), entry.constData());
+        QCOMPARE(macSetDefaultFileAssociations({"png"}), QStringList());
+        QVERIFY(macIsOrvexDefaultForExtension(QStringLiteral("png")));
+        QCOMPARE(m_sandbox->gioDefault(QStringLiteral("image/png")), OrvexDesktop);
 
-        // What this program reports is what the desktop opens.
-        QCOMPARE(changed, desktopAccepts);
-        QCOMPARE(macIsOrvexDefaultForExtension(QStringLiteral("png")), desktopAccepts);
-        QCOMPARE(m_sandbox->gioDefault(QStringLiteral("image/png")) == OrvexDesktop, desktopAccepts);
+        // Parsed back by the desktop-entry rules: the program, then the files, either directly or as the
+        // arguments of a shell that runs its first argument.
+        const QString entryPath = m_sandbox->userApplications() + QLatin1Char('/') + OrvexDesktop;
+        QStringList command = xdg::execArguments(xdg::readGroup(entryPath, QStringLiteral("Desktop Entry")).value(QStringLiteral("Exec")));
+        for (QString &argument : command)
+            argument.replace(QStringLiteral("%%"), QStringLiteral("%"));
+        const QStringList shell = {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\"")};
+        QVERIFY2(command == QStringList({program, QStringLiteral("%F")}) || command == shell + QStringList({program, QStringLiteral("%F")}),
+                 qPrintable(command.join(QLatin1Char('|'))));
 
+        const QString file = m_sandbox->path() + QStringLiteral("/a $x `y` 'z' \"w\" 5%.png");
+        QImage(2, 2, QImage::Format_RGB32).save(file, "PNG");
+        QProcess open;
+        open.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        open.start(QStringLiteral("gio"), {QStringLiteral("open"), file});
+        QVERIFY(open.waitForFinished(30000));
+        QCOMPARE(open.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record), 30000);
+        QCOMPARE(XdgSandbox::read(record), file.toUtf8() + '\n');
+        QVERIFY(!QFileInfo::exists(m_sandbox->path() + QStringLiteral("/pwned")));
+
+        launch_services::setExecutableFolderForTesting(m_sandbox->bundles());
+        QCOMPARE(macApplicationBundleURL().toLocalFile(), bundle);
+    }
+
+    // An entry written before programs with a "%" in their path were started through the shell names the
+    // program in a form the desktop cannot start: registration replaces it.
+    void registrationReplacesAnEntryTheDesktopCannotStart()
+    {
+        const QString root = m_sandbox->bundles() + QStringLiteral("/50%off");
+        const QString bundle = XdgSandbox::addBundle(root + QStringLiteral("/Orvex.app"));
+        const QString entryPath = m_sandbox->userApplications() + QLatin1Char('/') + OrvexDesktop;
+        XdgSandbox::write(entryPath, "[Desktop Entry]\nType=Application\nName=Orvex\nExec=" + m_sandbox->bundles().toUtf8()
+                                         + "/50%%off/Orvex.app/Contents/MacOS/Orvex %F\nMimeType=image/png;\n");
+        launch_services::setExecutableFolderForTesting(root);
+        QCOMPARE(macSetDefaultFileAssociations({"png"}), QStringList());
+        QVERIFY(XdgSandbox::read(entryPath).contains("Exec=/bin/sh -c "));
+        QCOMPARE(m_sandbox->gioDefault(QStringLiteral("image/png")), OrvexDesktop);
         launch_services::setExecutableFolderForTesting(m_sandbox->bundles());
         QCOMPARE(macApplicationBundleURL().toLocalFile(), bundle);
     }

@@ -214,15 +214,16 @@ private slots:
         QCOMPARE(result.image.pixel(3, 10), png_fixture::patternPixel(3, 10, true));
         QCOMPARE(qAlpha(result.image.pixel(3, 90)), 0);
 
-        // An interlaced PNG is fine for Qt's reader within budget, refused by the streaming decoder beyond it.
+        // An interlaced PNG: read by Qt's reader within budget, by the streaming decoder beyond it.
         png_fixture::Picture interlaced = png_fixture::patternPicture(40, 30);
         interlaced.interlaced = true;
         QVERIFY(png_fixture::write(path(QStringLiteral("adam7.png")), interlaced));
         const LoadedImage read = loadViewerImage(path(QStringLiteral("adam7.png")), 4096, 1 << 20, true, CancelFlag());
         QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
         QCOMPARE(read.image.pixel(39, 29), png_fixture::patternPixel(39, 29, true));
-        const LoadedImage refused = loadViewerImage(path(QStringLiteral("adam7.png")), 4096, 100, true, CancelFlag());
-        QCOMPARE(refused.error, QStringLiteral("Large interlaced PNG previews are not supported"));
+        const LoadedImage streamed = loadViewerImage(path(QStringLiteral("adam7.png")), 4096, 100, true, CancelFlag());
+        QVERIFY2(streamed.error.isEmpty(), qPrintable(streamed.error));
+        QCOMPARE(streamed.image.pixel(39, 29), png_fixture::patternPixel(39, 29, true));
     }
 
     void overdeclaredPngChunkIsRefusedBeforeAnyReader_data()

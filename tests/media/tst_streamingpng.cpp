@@ -390,11 +390,34 @@ private slots:
         QCOMPARE(qAlpha(below.image.pixel(7, 10)), 0);
     }
 
+    // An interlaced PNG is read pass by pass, without a tile file (the passes do not arrive band by band).
+    // Cut off after the first pass, every pixel shows the first-pass pixel of its 8 x 8 block.
+    void interlacedPassesFillThePreview()
+    {
+        png_fixture::Picture picture = png_fixture::patternPicture(100, 100);
+        picture.interlaced = true;
+        const LoadedImage whole = stream(write(QStringLiteral("adam7.png"), picture), 4096, QRect(), true);
+        QVERIFY2(whole.error.isEmpty(), qPrintable(whole.error));
+        QVERIFY(!whole.partial);
+        QVERIFY(!whole.pixelCache);
+        QCOMPARE(whole.image.size(), QSize(100, 100));
+        QCOMPARE(whole.image.pixel(99, 98), png_fixture::patternPixel(99, 98, true));
+
+        picture.compressionLevel = 0;
+        const qint64 firstPass = qint64(13) * (13 * 4 + 1);
+        picture.truncateImageDataAfter = 2 + 5 + firstPass + 10; // zlib and stored-block headers, a bit of pass 2
+        const LoadedImage cut = stream(write(QStringLiteral("adam7-cut.png"), picture), 4096, QRect(), true);
+        QCOMPARE(cut.error, QStringLiteral("Incomplete PNG data"));
+        QVERIFY(cut.partial);
+        QCOMPARE(cut.image.pixel(7, 7), png_fixture::patternPixel(0, 0, true));
+        QCOMPARE(cut.image.pixel(99, 99), png_fixture::patternPixel(96, 96, true));
+        QCOMPARE(cut.image.pixel(50, 20), png_fixture::patternPixel(48, 16, true));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("error");
-        QTest::newRow("interlaced") << "interlaced" << "Large interlaced PNG previews are not supported";
         QTest::newRow("3 gigapixels") << "huge" << "PNG dimensions exceed the preview limit";
         QTest::newRow("beyond user limits") << "wide" << "Invalid IHDR data";
         QTest::newRow("empty region") << "region" << "Empty image region";
@@ -406,9 +429,7 @@ private slots:
         QFETCH(QString, error);
         png_fixture::Picture picture = png_fixture::patternPicture(100, 100);
         QRect rect;
-        if (kind == QLatin1String("interlaced")) {
-            picture.interlaced = true;
-        } else if (kind == QLatin1String("huge")) {
+        if (kind == QLatin1String("huge")) {
             picture.width = 100000;
             picture.height = 30000;
             picture.truncateImageDataAfter = 0;

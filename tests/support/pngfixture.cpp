@@ -133,6 +133,20 @@ QByteArray overdeclaredChunkPng(const QByteArray &type, quint32 declaredLength, 
     return bytes + overdeclared + chunk("IEND", QByteArray());
 }
 
+void putSample(QByteArray &row, int index, int depth, int value)
+{
+    uchar *bytes = reinterpret_cast<uchar *>(row.data());
+    if (depth == 16) {
+        bytes[index * 2] = uchar(value >> 8);
+        bytes[index * 2 + 1] = uchar(value);
+    } else if (depth == 8) {
+        bytes[index] = uchar(value);
+    } else {
+        const int bit = index * depth;
+        bytes[bit / 8] |= uchar(value << (8 - depth - bit % 8));
+    }
+}
+
 QRgb patternPixel(int x, int y, bool withAlpha)
 {
     const int alpha = withAlpha ? (x * 3 + y * 5) % 256 : 255;

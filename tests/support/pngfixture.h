@@ -35,6 +35,9 @@ struct Picture {
 
 int channels(int colorType);
 int rowBytes(const Picture &picture);
+// Stores sample `index` of a row as the PNG does at `depth` bits: big-endian at 16, packed from the most
+// significant bit below 8 (the row must start zeroed).
+void putSample(QByteArray &row, int index, int depth, int value);
 // One complete chunk: length, type, data and CRC.
 QByteArray chunk(const QByteArray &type, const QByteArray &data);
 bool write(const QString &path, const Picture &picture, QString *error = nullptr);

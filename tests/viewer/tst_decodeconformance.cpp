@@ -154,20 +154,6 @@ int nearestIndex(const QVector<QRgb> &palette, QRgb colour)
     return best;
 }
 
-void putSample(QByteArray &row, int index, int depth, int value)
-{
-    uchar *bytes = reinterpret_cast<uchar *>(row.data());
-    if (depth == 16) {
-        bytes[index * 2] = uchar(value >> 8);
-        bytes[index * 2 + 1] = uchar(value);
-    } else if (depth == 8) {
-        bytes[index] = uchar(value);
-    } else {
-        const int bit = index * depth;
-        bytes[bit / 8] |= uchar(value << (8 - depth - bit % 8));
-    }
-}
-
 struct PngSpec {
     int colorType = png_fixture::Rgb;
     int depth = 8;
@@ -236,19 +222,19 @@ bool writePng(const QString &file, const PngSpec &spec, const QImage &master, QS
             };
             switch (spec.colorType) {
             case png_fixture::Grey:
-                putSample(row, x, depth, depth >= 8 ? sample(qGray(p), 0) : qGray(p) * top / 255);
+                png_fixture::putSample(row, x, depth, depth >= 8 ? sample(qGray(p), 0) : qGray(p) * top / 255);
                 break;
             case png_fixture::Palette:
-                putSample(row, x, depth, nearestIndex(palette, p));
+                png_fixture::putSample(row, x, depth, nearestIndex(palette, p));
                 break;
             case png_fixture::GreyAlpha:
-                putSample(row, x * channels, depth, sample(qGray(p), 0));
-                putSample(row, x * channels + 1, depth, sample(qAlpha(p), 3));
+                png_fixture::putSample(row, x * channels, depth, sample(qGray(p), 0));
+                png_fixture::putSample(row, x * channels + 1, depth, sample(qAlpha(p), 3));
                 break;
             default: {
                 const int values[4] = {qRed(p), qGreen(p), qBlue(p), qAlpha(p)};
                 for (int c = 0; c < channels; ++c)
-                    putSample(row, x * channels + c, depth, sample(values[c], c));
+                    png_fixture::putSample(row, x * channels + c, depth, sample(values[c], c));
             }
             }
         }
@@ -588,6 +574,7 @@ void TestDecodeConformance::makeFixtures()
          << variant(png_fixture::Grey, 8, [](PngSpec &s) { s.transparency = true; })
          << variant(png_fixture::Grey, 2, [](PngSpec &s) { s.transparency = true; s.gamma = true; })
          << variant(png_fixture::Rgb, 16, [](PngSpec &s) { s.transparency = true; })
+         << variant(png_fixture::Rgb, 16, [](PngSpec &s) { s.transparency = true; s.interlaced = true; })
          << variant(png_fixture::Grey, 16, [](PngSpec &s) { s.transparency = true; s.gamma = true; })
          << variant(png_fixture::Palette, 4, [](PngSpec &s) { s.transparency = true; s.gamma = true; })
          << variant(png_fixture::Palette, 8, [](PngSpec &s) { s.transparency = true; s.interlaced = true; });
@@ -883,17 +870,15 @@ void TestDecodeConformance::conformance()
     if (suffix == QLatin1String("png")) {
         const bool interlaced = name.contains(QLatin1String("interlaced"));
         const LoadedImage streamed = loadViewerImage(f.file, 4096, 4, true, CancelFlag());
-        if (interlaced) {
-            QVERIFY(streamed.image.isNull()); // refused by the streaming decoder, read whole by the reader
-        } else {
-            QVERIFY2(!streamed.image.isNull(), qPrintable(streamed.error));
-            check(f, QStringLiteral("streamed"), streamed.image, f.reference);
-            QVERIFY(streamed.pixelCache);
+        QVERIFY2(!streamed.image.isNull(), qPrintable(streamed.error));
+        check(f, QStringLiteral("streamed"), streamed.image, f.reference);
+        // An interlaced PNG streams without a tile cache: its rows do not arrive in order.
+        QCOMPARE(!streamed.pixelCache, interlaced);
+        if (streamed.pixelCache)
             check(f, QStringLiteral("cache"), readCachedImageRegion(streamed.pixelCache, detail, 4096, CancelFlag()).image,
                   f.reference.copy(detail));
-            check(f, QStringLiteral("region"), loadViewerImageRegion(f.file, detail, 4096, CancelFlag()).image,
-                  f.reference.copy(detail));
-        }
+        check(f, QStringLiteral("region"), loadViewerImageRegion(f.file, detail, 4096, CancelFlag()).image,
+              f.reference.copy(detail));
     }
     // JPEG: the reduced first paint, and a detail region where the orientation allows one.
     if (suffix == QLatin1String("jpg")) {
