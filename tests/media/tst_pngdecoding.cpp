@@ -3,6 +3,9 @@
 
 #include "support/pngfixture.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -94,7 +97,7 @@ png_fixture::Picture pictureOf(const Kind &kind, int width, int height, bool int
 // ImageMagick's decode as straight RGBA, taken at 16 bits a sample and brought to 8 bits by rounding to
 // the nearest value, as the viewer shows a 16-bit PNG on every path (ImageMagick's own 8-bit output cuts
 // v / 257 down instead). Samples of 8 bits or fewer come out of it exactly.
-QImage referenceDecode(const QString &file, const QSize &size)
+QImage referenceDecodeUncached(const QString &file, const QSize &size)
 {
     QProcess process;
     process.start(QStringLiteral("/usr/bin/convert"), {file, QStringLiteral("-depth"), QStringLiteral("16"),
@@ -116,6 +119,23 @@ QImage referenceDecode(const QString &file, const QSize &size)
             image.setPixel(x, y, qRgba(rgba[0], rgba[1], rgba[2], rgba[3]));
         }
     }
+    return image;
+}
+
+// The routes of one kind decode the same bytes: ImageMagick runs once for them.
+QImage referenceDecode(const QString &file, const QSize &size)
+{
+    static QHash<QByteArray, QImage> decoded;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return QImage();
+    const QByteArray key = QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha256);
+    auto found = decoded.constFind(key);
+    if (found != decoded.constEnd())
+        return *found;
+    const QImage image = referenceDecodeUncached(file, size);
+    if (!image.isNull())
+        decoded.insert(key, image);
     return image;
 }
 
