@@ -1,5 +1,5 @@
 // Video engine benchmark, run on demand:
-//   bench_video [--cache DIR] [--seconds N] [--runs N] [--rounds N] [--only NAME]
+//   bench_video [--cache DIR] [--seconds N] [--runs N (0: decode rates only)] [--rounds N] [--only NAME]
 // Makes (once, cached) 1080p and 4K H.264 and HEVC clips at the bit rates phones record with the ffmpeg tool, then
 // measures, beside the ffmpeg tool on the same file in the same run:
 //  - first frame: FfmpegPlayer::firstFrame at full size against `ffmpeg -i F -frames:v 1 -f null -` (the
@@ -245,7 +245,7 @@ int main(int argc, char **argv)
         else if (arguments[i] == QLatin1String("--seconds"))
             seconds = arguments[i + 1].toInt();
         else if (arguments[i] == QLatin1String("--runs"))
-            runs = std::max(1, arguments[i + 1].toInt());
+            runs = std::max(0, arguments[i + 1].toInt()); // 0: decode rates only
         else if (arguments[i] == QLatin1String("--rounds"))
             rounds = std::max(1, arguments[i + 1].toInt());
         else if (arguments[i] == QLatin1String("--only"))
@@ -282,7 +282,7 @@ int main(int argc, char **argv)
             return 1;
         }
         out() << clip.name << ": " << path << Qt::endl;
-        if (!measureFirstFrames(clip, path, runs, &rows) || !measureDecodeRates(clip, path, rounds, &rows))
+        if ((runs > 0 && !measureFirstFrames(clip, path, runs, &rows)) || !measureDecodeRates(clip, path, rounds, &rows))
             return 1;
     }
 
