@@ -1,7 +1,8 @@
 // Conversion of 8-bit 4:2:0 video frames at their own size to RGB32 images: the common case of playback at
 // full size (phones and cameras record it). The scaler's general path costs a good part of a 4K frame's
 // decoding; this one converts two lines per line of chroma, 32 pixels at a time where the processor has
-// AVX2, and is then bound by the memory it writes (33 MB per 4K frame) rather than by arithmetic.
+// AVX2, and is then bound by the memory it writes (33 MB per 4K frame) rather than by arithmetic; it writes
+// past the cache, which spares reading every line in first.
 
 #include "media/ffmpegplayer_p.h"
 
@@ -153,9 +154,9 @@ int convertLinePairVector(const uint8_t *lumaA, const uint8_t *lumaB, const uint
 #define ORVEX_HAVE_AVX2_PATH 1
 // Writes 32 pixels of one line; the same steps as convertGroup on twice the width. The unpacking works within
 // each 128-bit half, so the four results hold pixels 0-3 and 16-19, 4-7 and 20-23, and so on: the stores
-// put them back in order.
+// put them back in order. stream: the target is 16-byte aligned and is written past the cache.
 __attribute__((target("avx2"))) inline void convertGroupWide(const uint8_t *luma, const __m256i terms[6],
-                                                               uint32_t *out, __m256i yFactor, __m256i yBias)
+                                                               uint32_t *out, __m256i yFactor, __m256i yBias, bool stream)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i y8 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(luma));
@@ -179,6 +180,18 @@ __attribute__((target("avx2"))) inline void convertGroupWide(const uint8_t *luma
     const __m256i bb = _mm256_unpackhi_epi16(blueGreenLow, redAlphaLow);
     const __m256i c = _mm256_unpacklo_epi16(blueGreenHigh, redAlphaHigh);
     const __m256i d = _mm256_unpackhi_epi16(blueGreenHigh, redAlphaHigh);
+    if (stream) {
+        auto *target = reinterpret_cast<__m128i *>(out);
+        _mm_stream_si128(target, _mm256_castsi256_si128(a));
+        _mm_stream_si128(target + 1, _mm256_castsi256_si128(bb));
+        _mm_stream_si128(target + 2, _mm256_castsi256_si128(c));
+        _mm_stream_si128(target + 3, _mm256_castsi256_si128(d));
+        _mm_stream_si128(target + 4, _mm256_extracti128_si256(a, 1));
+        _mm_stream_si128(target + 5, _mm256_extracti128_si256(bb, 1));
+        _mm_stream_si128(target + 6, _mm256_extracti128_si256(c, 1));
+        _mm_stream_si128(target + 7, _mm256_extracti128_si256(d, 1));
+        return;
+    }
     auto *target = reinterpret_cast<__m256i *>(out);
     _mm256_storeu_si256(target, _mm256_permute2x128_si256(a, bb, 0x20));
     _mm256_storeu_si256(target + 1, _mm256_permute2x128_si256(c, d, 0x20));
@@ -198,6 +211,11 @@ __attribute__((target("avx2"))) int convertLinePairWide(const uint8_t *lumaA, co
     const __m256i blueU = _mm256_set1_epi16(short(f.blueU));
     const __m256i greenU = _mm256_set1_epi16(short(f.greenU));
     const __m256i greenV = _mm256_set1_epi16(short(f.greenV));
+    // Lines on 16-byte boundaries (any width that is a multiple of 4) are written past the cache: a frame is
+    // larger than the cache and is next read by another thread, so reading each line in before writing it
+    // would only double the memory traffic.
+    const bool streamA = (reinterpret_cast<uintptr_t>(outA) & 15) == 0;
+    const bool streamB = (reinterpret_cast<uintptr_t>(outB) & 15) == 0;
     const int end = width & ~31;
     for (int x = 0; x < end; x += 32) {
         // 16 chroma samples in order across both halves: (C - 128) << 8.
@@ -214,9 +232,9 @@ __attribute__((target("avx2"))) int convertLinePairWide(const uint8_t *lumaA, co
         const __m256i terms[6] = {_mm256_unpacklo_epi16(red, red),     _mm256_unpackhi_epi16(red, red),
                                   _mm256_unpacklo_epi16(green, green), _mm256_unpackhi_epi16(green, green),
                                   _mm256_unpacklo_epi16(blue, blue),   _mm256_unpackhi_epi16(blue, blue)};
-        convertGroupWide(lumaA + x, terms, outA + x, yFactor, yBias);
+        convertGroupWide(lumaA + x, terms, outA + x, yFactor, yBias, streamA);
         if (lumaB)
-            convertGroupWide(lumaB + x, terms, outB + x, yFactor, yBias);
+            convertGroupWide(lumaB + x, terms, outB + x, yFactor, yBias, streamB);
     }
     return end;
 }
@@ -266,6 +284,9 @@ bool convertYuv420ToRgb32(const AVFrame *source, int colourSpace, bool fullRange
         if (pair)
             convertLineTail(lumaB, u, v, outB, done, width, factors);
     }
+#if defined(ORVEX_HAVE_AVX2_PATH)
+    _mm_sfence(); // the streamed lines are in memory before the image is handed to another thread
+#endif
     return true;
 }
 

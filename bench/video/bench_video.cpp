@@ -69,6 +69,15 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// The one-minute load average.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
+}
+
 bool runTool(const QStringList &arguments, double *elapsedMs = nullptr, double *cpu = nullptr)
 {
     const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
@@ -199,6 +208,7 @@ bool measureDecodeRates(const Clip &clip, const QString &path, int rounds, QVect
     double engineSeconds[2] = {-1, -1};
     double engineCpu[2] = {-1, -1};
     int frames = 0;
+    std::vector<double> fullSizeRatios;
     auto keepLeast = [](double *best, double value) { *best = *best < 0 ? value : std::min(*best, value); };
     for (int round = 0; round < rounds; ++round) {
         double ms = 0;
@@ -209,14 +219,27 @@ bool measureDecodeRates(const Clip &clip, const QString &path, int rounds, QVect
         }
         keepLeast(&referenceMs, ms);
         keepLeast(&referenceCpu, cpu);
+        double roundSeconds[2] = {0, 0};
         for (int i = 0; i < 2; ++i) {
-            double runSeconds = 0;
-            if (!engineDecodeRate(path, limits[i], &frames, &runSeconds, &cpu))
+            if (!engineDecodeRate(path, limits[i], &frames, &roundSeconds[i], &cpu))
                 return false;
-            keepLeast(&engineSeconds[i], runSeconds);
+            keepLeast(&engineSeconds[i], roundSeconds[i]);
             keepLeast(&engineCpu[i], cpu);
         }
+        // Each round's own ratio, beside the load it ran under: the best-of figures below may come from
+        // different rounds.
+        fullSizeRatios.push_back(ms / 1000.0 / roundSeconds[0]);
+        out() << QStringLiteral("  round %1: ffmpeg %2 s, engine full size %3 s (ratio %4), fitted %5 s; load %6")
+                     .arg(round + 1)
+                     .arg(ms / 1000.0, 0, 'f', 2)
+                     .arg(roundSeconds[0], 0, 'f', 2)
+                     .arg(fullSizeRatios.back(), 0, 'f', 2)
+                     .arg(roundSeconds[1], 0, 'f', 2)
+                     .arg(loadAverage())
+              << Qt::endl;
     }
+    rows->append({clip.name, QStringLiteral("full-size rate / ffmpeg's, median of rounds"), median(fullSizeRatios), 1.0,
+                  median(fullSizeRatios)});
     const double referenceFps = frames / (referenceMs / 1000.0);
     for (int i = 0; i < 2; ++i) {
         const QString size = limits[i] ? QStringLiteral("fitted in 1280 px") : QStringLiteral("full size");
