@@ -7,7 +7,8 @@
 //  - software decode rate at full size and fitted into 1280 px: the engine's decode thread with its frames
 //    taken from the queue as fast as they come, against `ffmpeg -threads 0 -i F -f null -` (which converts
 //    nothing); best of --rounds, each round running all three back to back so that load from elsewhere
-//    falls on all of them alike. CPU time per frame is printed too: a busy machine disturbs it less.
+//    falls on all of them alike; each round's full-size ratio is printed with the load average, and their
+//    median is a row of the table. CPU time per frame is printed too: a busy machine disturbs it less.
 // Ratios are ffmpeg's time over the engine's (or the engine's rate over ffmpeg's): 1 or more means the
 // engine is no slower.
 
