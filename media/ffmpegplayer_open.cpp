@@ -254,6 +254,21 @@ bool scaleInto(MediaDecoder &decoder, const AVFrame *source, QImage &image)
     return result >= 0;
 }
 
+// Converts through the scaler, made anew when the key differs from the one it was made for.
+bool scaleWithScaler(MediaDecoder &decoder, const ScalerKey &key, const AVFrame *source, QImage &image)
+{
+    if (!decoder.scaler || !(key == decoder.scalerKey)) {
+        sws_freeContext(decoder.scaler);
+        decoder.scaler = createScaler(key);
+        decoder.scalerKey = key;
+        if (!decoder.scaler)
+            return false;
+    }
+    if (!decoder.scaledFrame && !(decoder.scaledFrame = av_frame_alloc()))
+        return false;
+    return scaleInto(decoder, source, image);
+}
+
 } // namespace
 
 void allocateDecoderBuffers(MediaDecoder &decoder)
@@ -410,16 +425,9 @@ QImage convertVideoFrame(MediaDecoder &decoder, AVFrame *frame, int limit)
         key.colourSpace = SWS_CS_ITU709;
     else if (source->colorspace == AVCOL_SPC_BT2020_NCL)
         key.colourSpace = SWS_CS_BT2020;
-    if (!decoder.scaler || !(key == decoder.scalerKey)) {
-        sws_freeContext(decoder.scaler);
-        decoder.scaler = createScaler(key);
-        decoder.scalerKey = key;
-        if (!decoder.scaler)
-            return {};
-    }
-    if (!decoder.scaledFrame && !(decoder.scaledFrame = av_frame_alloc()))
-        return {};
-    if (!scaleInto(decoder, source, image))
+    const bool converted = key.sourceWidth == key.targetWidth && key.sourceHeight == key.targetHeight
+                           && convertYuv420ToRgb32(source, key.colourSpace, key.fullRange, image);
+    if (!converted && !scaleWithScaler(decoder, key, source, image))
         return {};
 
     if (std::abs(decoder.rotationDegrees) > 0.1)

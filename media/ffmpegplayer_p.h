@@ -170,6 +170,9 @@ void closeMediaDecoder(MediaDecoder &decoder);
 QImage convertVideoFrame(MediaDecoder &decoder, int limit);
 // The same for another decoded frame of the video stream.
 QImage convertVideoFrame(MediaDecoder &decoder, AVFrame *frame, int limit);
+// Converts an 8-bit 4:2:0 frame into an RGB32 image of the frame's own size with the matrix (SWS_CS_*) and
+// range given. False, with the image untouched, for any other format or size: the scaler converts those.
+bool convertYuv420ToRgb32(const AVFrame *source, int colourSpace, bool fullRange, QImage &image);
 // True when a converted frame of this many bytes may join a video queue holding count frames of queuedBytes.
 bool videoQueueAdmits(size_t count, qint64 queuedBytes, qint64 frameBytes);
 

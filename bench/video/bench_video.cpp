@@ -1,5 +1,5 @@
 // Video engine benchmark, run on demand:
-//   bench_video [--cache DIR] [--seconds N] [--runs N] [--rounds N] [--only NAME]
+//   bench_video [--cache DIR] [--seconds N] [--runs N (0: decode rates only)] [--rounds N] [--only NAME]
 // Makes (once, cached) 1080p and 4K H.264 and HEVC clips at the bit rates phones record with the ffmpeg tool, then
 // measures, beside the ffmpeg tool on the same file in the same run:
 //  - first frame: FfmpegPlayer::firstFrame at full size against `ffmpeg -i F -frames:v 1 -f null -` (the
@@ -7,7 +7,8 @@
 //  - software decode rate at full size and fitted into 1280 px: the engine's decode thread with its frames
 //    taken from the queue as fast as they come, against `ffmpeg -threads 0 -i F -f null -` (which converts
 //    nothing); best of --rounds, each round running all three back to back so that load from elsewhere
-//    falls on all of them alike. CPU time per frame is printed too: a busy machine disturbs it less.
+//    falls on all of them alike; each round's full-size ratio is printed with the load average, and their
+//    median is a row of the table. CPU time per frame is printed too: a busy machine disturbs it less.
 // Ratios are ffmpeg's time over the engine's (or the engine's rate over ffmpeg's): 1 or more means the
 // engine is no slower.
 
@@ -67,6 +68,15 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The one-minute load average.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
 }
 
 bool runTool(const QStringList &arguments, double *elapsedMs = nullptr, double *cpu = nullptr)
@@ -199,6 +209,7 @@ bool measureDecodeRates(const Clip &clip, const QString &path, int rounds, QVect
     double engineSeconds[2] = {-1, -1};
     double engineCpu[2] = {-1, -1};
     int frames = 0;
+    std::vector<double> fullSizeRatios;
     auto keepLeast = [](double *best, double value) { *best = *best < 0 ? value : std::min(*best, value); };
     for (int round = 0; round < rounds; ++round) {
         double ms = 0;
@@ -209,14 +220,27 @@ bool measureDecodeRates(const Clip &clip, const QString &path, int rounds, QVect
         }
         keepLeast(&referenceMs, ms);
         keepLeast(&referenceCpu, cpu);
+        double roundSeconds[2] = {0, 0};
         for (int i = 0; i < 2; ++i) {
-            double runSeconds = 0;
-            if (!engineDecodeRate(path, limits[i], &frames, &runSeconds, &cpu))
+            if (!engineDecodeRate(path, limits[i], &frames, &roundSeconds[i], &cpu))
                 return false;
-            keepLeast(&engineSeconds[i], runSeconds);
+            keepLeast(&engineSeconds[i], roundSeconds[i]);
             keepLeast(&engineCpu[i], cpu);
         }
+        // Each round's own ratio, beside the load it ran under: the best-of figures below may come from
+        // different rounds.
+        fullSizeRatios.push_back(ms / 1000.0 / roundSeconds[0]);
+        out() << QStringLiteral("  round %1: ffmpeg %2 s, engine full size %3 s (ratio %4), fitted %5 s; load %6")
+                     .arg(round + 1)
+                     .arg(ms / 1000.0, 0, 'f', 2)
+                     .arg(roundSeconds[0], 0, 'f', 2)
+                     .arg(fullSizeRatios.back(), 0, 'f', 2)
+                     .arg(roundSeconds[1], 0, 'f', 2)
+                     .arg(loadAverage())
+              << Qt::endl;
     }
+    rows->append({clip.name, QStringLiteral("full-size rate / ffmpeg's, median of rounds"), median(fullSizeRatios), 1.0,
+                  median(fullSizeRatios)});
     const double referenceFps = frames / (referenceMs / 1000.0);
     for (int i = 0; i < 2; ++i) {
         const QString size = limits[i] ? QStringLiteral("fitted in 1280 px") : QStringLiteral("full size");
@@ -245,7 +269,7 @@ int main(int argc, char **argv)
         else if (arguments[i] == QLatin1String("--seconds"))
             seconds = arguments[i + 1].toInt();
         else if (arguments[i] == QLatin1String("--runs"))
-            runs = std::max(1, arguments[i + 1].toInt());
+            runs = std::max(0, arguments[i + 1].toInt()); // 0: decode rates only
         else if (arguments[i] == QLatin1String("--rounds"))
             rounds = std::max(1, arguments[i + 1].toInt());
         else if (arguments[i] == QLatin1String("--only"))
@@ -282,7 +306,7 @@ int main(int argc, char **argv)
             return 1;
         }
         out() << clip.name << ": " << path << Qt::endl;
-        if (!measureFirstFrames(clip, path, runs, &rows) || !measureDecodeRates(clip, path, rounds, &rows))
+        if ((runs > 0 && !measureFirstFrames(clip, path, runs, &rows)) || !measureDecodeRates(clip, path, rounds, &rows))
             return 1;
     }
 

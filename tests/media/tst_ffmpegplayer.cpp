@@ -109,6 +109,8 @@ private slots:
     void seekIntoAStillShowsThePictureThere();
     void damagedDataIsSkipped_data();
     void damagedDataIsSkipped();
+    void fullSizeFrameMatchesFfmpegConversion_data();
+    void fullSizeFrameMatchesFfmpegConversion();
 
 private:
     QString fixture(const QString &name) const { return m_dir.filePath(name); }
@@ -787,6 +789,82 @@ void TestFfmpegPlayer::damagedDataIsSkipped()
     const QRegularExpression line("^\\S+ FFmpeg (packet|decode): Invalid data found when processing input "
                                   "\\(damaged packets skipped: [1-9]\\d*\\)$");
     QVERIFY2(line.match(lines.first()).hasMatch(), qPrintable(lines.first()));
+}
+
+void TestFfmpegPlayer::fullSizeFrameMatchesFfmpegConversion_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("pixelFormat");
+    QTest::addColumn<QString>("matrix");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QString>("scalerFlags"); // of the reference: 4:2:0 from the same chroma sample as ours
+    // A width that is no multiple of 16 leaves pixels past the last whole group of 16.
+    QTest::newRow("4:2:0, BT.709, limited") << "640x360" << "yuv420p" << "bt709" << "tv" << "bicubic";
+    QTest::newRow("4:2:0, BT.601, limited, partial group") << "334x188" << "yuv420p" << "smpte170m" << "tv" << "bicubic";
+    QTest::newRow("4:2:0, BT.709, full range") << "320x180" << "yuvj420p" << "bt709" << "pc" << "bicubic";
+    QTest::newRow("4:2:0, BT.2020, limited") << "320x176" << "yuv420p" << "bt2020nc" << "tv" << "bicubic";
+    QTest::newRow("4:2:0, 10 bits, via the scaler") << "320x180" << "yuv420p10le" << "bt709" << "tv" << "bilinear";
+    QTest::newRow("4:4:4, via the scaler") << "320x180" << "yuv444p" << "bt709" << "tv" << "bilinear";
+}
+
+void TestFfmpegPlayer::fullSizeFrameMatchesFfmpegConversion()
+{
+    QFETCH(QString, size);
+    QFETCH(QString, pixelFormat);
+    QFETCH(QString, matrix);
+    QFETCH(QString, range);
+    QFETCH(QString, scalerFlags);
+    // Noise over a moving pattern: every pixel differs from its neighbours, as in real footage.
+    const QString file = fixture(QStringLiteral("colours-%1-%2-%3-%4.mkv").arg(size, pixelFormat, matrix, range));
+    QString error;
+    QVERIFY2(video_fixtures::runFfmpeg({"-y", "-f", "lavfi", "-i",
+                                        QStringLiteral("testsrc2=s=%1:d=0.2,noise=alls=40:allf=t").arg(size), "-vf",
+                                        QStringLiteral("scale=out_color_matrix=%1:out_range=%2")
+                                            .arg(matrix == "smpte170m" ? "bt601" : matrix == "bt2020nc" ? "bt2020" : matrix,
+                                                 range),
+                                        "-c:v", "ffv1", "-pix_fmt", pixelFormat, "-colorspace", matrix,
+                                        "-color_range", range, file},
+                                       &error),
+             qPrintable(error));
+    // The ffmpeg tool's own RGB conversion of the same first frame.
+    const QString reference = file + QStringLiteral(".bgra");
+    QVERIFY2(video_fixtures::runFfmpeg(QStringList{"-y", "-i", file, "-frames:v", "1", "-sws_flags", scalerFlags, "-pix_fmt", "bgra",
+                                                   "-f", "rawvideo", reference},
+                                       &error),
+             qPrintable(error));
+    QFile raw(reference);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QByteArray expected = raw.readAll();
+
+    qputenv("ORVEX_DISABLE_HW_VIDEO", "1");
+    LoggedPlayer rig;
+    QVERIFY(openAndWaitForFrame(rig.player, rig.log, file));
+    const QImage frame = rig.log.frames.first();
+    QCOMPARE(frame.format(), QImage::Format_RGB32);
+    const QStringList dimensions = size.split('x');
+    QCOMPARE(frame.size(), QSize(dimensions[0].toInt(), dimensions[1].toInt()));
+    QCOMPARE(expected.size(), qsizetype(frame.width()) * frame.height() * 4);
+
+    // The tool's fast 4:2:0 path truncates where ours rounds, so most pixels differ by a step; a wrong matrix,
+    // range or chroma position differs by far more.
+    int worst = 0;
+    qint64 total = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+        const auto *bytes = reinterpret_cast<const uchar *>(expected.constData()) + qsizetype(y) * frame.width() * 4;
+        for (int x = 0; x < frame.width(); ++x) {
+            const uchar *pixel = bytes + x * 4; // blue, green, red, alpha
+            const int differences[3] = {qAbs(qBlue(line[x]) - pixel[0]), qAbs(qGreen(line[x]) - pixel[1]),
+                                        qAbs(qRed(line[x]) - pixel[2])};
+            for (int difference : differences) {
+                worst = qMax(worst, difference);
+                total += difference;
+            }
+            QCOMPARE(qAlpha(line[x]), 255);
+        }
+    }
+    const double mean = double(total) / (qint64(frame.width()) * frame.height() * 3);
+    QVERIFY2(worst <= 3 && mean < 1.25, qPrintable(QStringLiteral("worst %1, mean %2").arg(worst).arg(mean)));
 }
 
 QTEST_GUILESS_MAIN(TestFfmpegPlayer)
