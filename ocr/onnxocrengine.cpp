@@ -12,6 +12,10 @@
 
 #include <onnxruntime/onnxruntime_cxx_api.h>
 
+#if defined(Q_OS_LINUX)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <exception>
@@ -73,6 +77,17 @@ struct RecognizedBox {
     QRect box;
     QString text;
 };
+
+// The runtime frees a model run's tensors (tens of megabytes for the detector) back to the C heap, where
+// the allocator keeps them for the thread that ran it; the line tasks then run on other threads and take
+// new memory beside it. Handing the free pages back to the system after the detector and after the whole
+// recognition keeps recognition's share of the process's memory to what it is using at the time.
+void releaseFreedMemory()
+{
+#if defined(Q_OS_LINUX)
+    malloc_trim(0);
+#endif
+}
 
 QString runtimeErrorText(const char *message)
 {
@@ -329,6 +344,13 @@ OcrResult OnnxOcrEngine::recognize(const QImage &image, const QStringList &langu
 
 OcrResult OnnxOcrEngine::recognize(const QImage &image, const QStringList &languages, const OcrCancel &cancel)
 {
+    OcrResult result = recognizeStages(image, languages, cancel);
+    releaseFreedMemory();
+    return result;
+}
+
+OcrResult OnnxOcrEngine::recognizeStages(const QImage &image, const QStringList &languages, const OcrCancel &cancel)
+{
     Q_UNUSED(languages);
     if (image.isNull())
         return failedResult(displayName(), QStringLiteral("没有可识别的图片"));
@@ -449,6 +471,7 @@ OcrResult OnnxOcrEngine::recognizeWithDetection(const QImage &image, const OcrCa
         qWarning("OCR text detection failed, reading the whole image: %s", e.what());
         return recognizeWholeImage(image, cancel);
     }
+    releaseFreedMemory();
     stopIfCancelled(cancel);
     if (boxes.isEmpty())
         return recognizeWholeImage(image, cancel);

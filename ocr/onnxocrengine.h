@@ -65,6 +65,7 @@ private:
     struct Runtime;
 
     bool initializeSession(SessionState *state, const QString &modelPath, QString *error);
+    OcrResult recognizeStages(const QImage &image, const QStringList &languages, const OcrCancel &cancel);
     // The recognition paths, stopped early (by an exception of the engine's own that only recognize
     // catches) when cancel, which may be null, is cancelled.
     OcrResult recognizeWithDetection(const QImage &image, const OcrCancel *cancel);
