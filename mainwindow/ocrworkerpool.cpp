@@ -59,6 +59,15 @@ public:
         m_promise.reportStarted();
     }
 
+    // A task dropped from the queue without running still ends its future, so that no watcher waits on it.
+    ~RecognitionRunnable() override
+    {
+        if (!m_promise.isFinished()) {
+            m_promise.cancel();
+            m_promise.reportFinished();
+        }
+    }
+
     OcrWorkerPool::Task task() { return {m_promise.future(), m_cancel}; }
 
     void run() override
