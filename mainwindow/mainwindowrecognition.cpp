@@ -8,7 +8,6 @@
 #include <QMovie>
 #include <QPlainTextEdit>
 #include <QTimer>
-#include <QtConcurrent>
 
 // Every still frame the window shows is recognised on the shared recognition thread; results are kept per
 // window by file state so that stepping back, pausing on the same frame or leaving the editor answers at once.
@@ -120,6 +119,7 @@ void MainWindow::recognizeCurrentImageSilently()
     OcrWorkerPool *pool = OcrWorkerPool::instance();
 
     m_ocrRunning = true;
+    const OcrWorkerPool::Task task = pool->start(image, engine, languages, errorPattern);
     // A child of the window: when the window goes first, the watcher goes with it and the handler never runs.
     auto *watcher = new QFutureWatcher<OcrResult>(this);
     connect(watcher, &QFutureWatcher<OcrResult>::finished, this, [this, watcher, generation, key] {
@@ -127,9 +127,10 @@ void MainWindow::recognizeCurrentImageSilently()
         watcher->deleteLater();
         finishOcrTask(future, generation, key);
     });
-    m_ocrFuture = QtConcurrent::run(pool, [pool, image, engine, languages, errorPattern] {
-        return pool->recognize(image, engine, languages, errorPattern);
-    });
+    // Every change of the shown frame cancels m_ocrFuture. The task sees that between its stages by itself;
+    // this also ends the model run it is in, so that the thread is free for the next image at once.
+    connect(watcher, &QFutureWatcher<OcrResult>::canceled, this, [task] { task.stop(); });
+    m_ocrFuture = task.future;
     watcher->setFuture(m_ocrFuture);
 }
 

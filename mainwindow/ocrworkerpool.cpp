@@ -3,6 +3,8 @@
 #include "ocr/onnxocrengine.h"
 
 #include <QCoreApplication>
+#include <QFutureInterface>
+#include <QRunnable>
 #include <QThread>
 
 #if defined(Q_OS_LINUX)
@@ -39,6 +41,57 @@ OcrWorkerPool::EngineFactory &engineFactory()
     return factory;
 }
 
+// One recognition on the pool. Its future is made by hand rather than by QtConcurrent::run so that the
+// engine can look at the future's cancelled state while it works: a cancelled recognition stops at its next
+// stage instead of running to its end.
+class RecognitionRunnable : public QRunnable
+{
+public:
+    RecognitionRunnable(OcrWorkerPool *pool, QImage image, QString name, QStringList languages, QString errorPattern)
+        : m_pool(pool)
+        , m_image(std::move(image))
+        , m_name(std::move(name))
+        , m_languages(std::move(languages))
+        , m_errorPattern(std::move(errorPattern))
+    {
+        QFutureInterface<OcrResult> promise = m_promise;
+        m_cancel = std::make_shared<OcrCancel>([promise] { return promise.isCanceled(); });
+        m_promise.reportStarted();
+    }
+
+    // A task dropped from the queue without running still ends its future, so that no watcher waits on it.
+    ~RecognitionRunnable() override
+    {
+        if (!m_promise.isFinished()) {
+            m_promise.cancel();
+            m_promise.reportFinished();
+        }
+    }
+
+    OcrWorkerPool::Task task() { return {m_promise.future(), m_cancel}; }
+
+    void run() override
+    {
+        if (!m_promise.isCanceled()) {
+            const OcrResult result = m_pool->recognize(m_image, m_name, m_languages, m_errorPattern, m_cancel.get());
+            if (result.cancelled)
+                m_promise.cancel();
+            else
+                m_promise.reportResult(result);
+        }
+        m_promise.reportFinished();
+    }
+
+private:
+    OcrWorkerPool *m_pool;
+    const QImage m_image;
+    const QString m_name;
+    const QStringList m_languages;
+    const QString m_errorPattern;
+    QFutureInterface<OcrResult> m_promise;
+    std::shared_ptr<OcrCancel> m_cancel;
+};
+
 } // namespace
 
 OcrWorkerPool::OcrWorkerPool(QObject *parent)
@@ -66,8 +119,17 @@ OcrWorkerPool *OcrWorkerPool::instance()
     return pool;
 }
 
+OcrWorkerPool::Task OcrWorkerPool::start(const QImage &image, const QString &name, const QStringList &languages,
+                                         const QString &errorPattern)
+{
+    auto *runnable = new RecognitionRunnable(this, image, name, languages, errorPattern);
+    const Task task = runnable->task();
+    QThreadPool::start(runnable);
+    return task;
+}
+
 OcrResult OcrWorkerPool::recognize(const QImage &image, const QString &name, const QStringList &languages,
-                                   const QString &errorPattern)
+                                   const QString &errorPattern, const OcrCancel *cancel)
 {
     // Pool threads come and go (an idle one expires), so each task sets its thread's priority again.
     lowerCurrentThreadPriority();
@@ -79,7 +141,7 @@ OcrResult OcrWorkerPool::recognize(const QImage &image, const QString &name, con
             onnx->setMaxParallelTasks(kRecognitionThreads);
     }
     if (engine)
-        return engine->recognize(image, languages);
+        return cancel ? engine->recognize(image, languages, *cancel) : engine->recognize(image, languages);
     OcrResult failed;
     failed.success = false;
     failed.error = errorPattern.arg(name);

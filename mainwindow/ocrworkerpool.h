@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ocr/ocrcancel.h"
 #include "ocr/ocrtypes.h"
 
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -27,10 +29,24 @@ public:
     static OcrWorkerPool *instance();
 
     // The task body, on the pool thread: builds the engine when there is none or the name changed (even when
-    // that build fails, so a later task tries again), then recognises; without an engine, a failure whose
-    // error is errorPattern with the name for %1.
+    // that build fails, so a later task tries again), then recognises, stopping early once cancel (may be
+    // null) is cancelled; without an engine, a failure whose error is errorPattern with the name for %1.
     OcrResult recognize(const QImage &image, const QString &name, const QStringList &languages,
-                        const QString &errorPattern);
+                        const QString &errorPattern, const OcrCancel *cancel = nullptr);
+
+    // A recognition queued on the pool. Cancelling the future keeps a queued task from starting and stops
+    // a running one between its stages; stop() also ends a model run under way. Either way the future
+    // reports cancelled, with no result.
+    struct Task {
+        QFuture<OcrResult> future;
+        std::shared_ptr<OcrCancel> cancel;
+        void stop() const
+        {
+            if (cancel)
+                cancel->cancel();
+        }
+    };
+    Task start(const QImage &image, const QString &name, const QStringList &languages, const QString &errorPattern);
 
     // How engines are built; an empty factory restores OcrEngine::createByName. Set only while no task runs.
     static void setEngineFactoryForTest(EngineFactory factory);

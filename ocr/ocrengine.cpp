@@ -1,5 +1,7 @@
 #include "ocr/ocrtypes.h"
 
+#include "ocr/ocrcancel.h"
+
 #include "ocr/ocrmodelpaths.h"
 #include "ocr/onnxocrengine.h"
 
@@ -37,6 +39,22 @@ std::unique_ptr<OcrEngine> createDefaultOnnxEngine()
 }
 
 } // namespace
+
+OcrResult OcrEngine::recognize(const QImage &image, const QStringList &languages, const OcrCancel &cancel)
+{
+    if (cancel.isCancelled())
+        return cancelledResult(displayName());
+    OcrResult result = recognize(image, languages);
+    return cancel.isCancelled() ? cancelledResult(displayName()) : result;
+}
+
+OcrResult OcrEngine::cancelledResult(const QString &engine)
+{
+    OcrResult result;
+    result.engine = engine;
+    result.cancelled = true;
+    return result;
+}
 
 QStringList OcrEngine::availableEngineNames()
 {

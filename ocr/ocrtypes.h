@@ -17,11 +17,14 @@ struct OcrLine {
     float confidence = 0.0f;
 };
 
-// The result of one recognition. Three shapes: success with lines and text; success without lines and
-// with empty text (nothing readable); failure with an error text and no lines. `text` is the line texts
-// joined by "\n" in line order; `engine` is the display name of the engine, set on failures too.
+// The result of one recognition. Four shapes: success with lines and text; success without lines and
+// with empty text (nothing readable); failure with an error text and no lines; cancelled (not a success,
+// no lines, no error: the recognition was stopped before it ended and says nothing about the image).
+// `text` is the line texts joined by "\n" in line order; `engine` is the display name of the engine, set
+// on failures too.
 struct OcrResult {
     bool success = false;
+    bool cancelled = false;
     QString engine;
     QString text;
     QString error;
@@ -30,12 +33,20 @@ struct OcrResult {
 
 // The abstract OCR engine. Engines are created only through createByName; the caller owns the engine.
 // An engine serves one recognize at a time, from any one thread.
+class OcrCancel;
+
 class OcrEngine
 {
 public:
     virtual ~OcrEngine() = default;
     virtual QString displayName() const = 0;
     virtual OcrResult recognize(const QImage &image, const QStringList &languages) = 0;
+    // The same, stopped early once cancel is cancelled: the result is then a cancelled one, never a
+    // success or "no text". This default looks at the request only before and after the whole recognition;
+    // engines that can stop between their stages override it.
+    virtual OcrResult recognize(const QImage &image, const QStringList &languages, const OcrCancel &cancel);
+    // The cancelled result of an engine.
+    static OcrResult cancelledResult(const QString &engine);
 
     // "auto", "onnx", "onnx-zh", "onnx-en" ("system" is accepted by createByName but not listed).
     static QStringList availableEngineNames();

@@ -12,6 +12,10 @@
 
 #include <onnxruntime/onnxruntime_cxx_api.h>
 
+#if defined(Q_OS_LINUX)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <exception>
@@ -74,6 +78,17 @@ struct RecognizedBox {
     QString text;
 };
 
+// The runtime frees a model run's tensors (tens of megabytes for the detector) back to the C heap, where
+// the allocator keeps them for the thread that ran it; the line tasks then run on other threads and take
+// new memory beside it. Handing the free pages back to the system after the detector and after the whole
+// recognition keeps recognition's share of the process's memory to what it is using at the time.
+void releaseFreedMemory()
+{
+#if defined(Q_OS_LINUX)
+    malloc_trim(0);
+#endif
+}
+
 QString runtimeErrorText(const char *message)
 {
     return QStringLiteral("ONNX OCR 推理失败：%1").arg(QString::fromUtf8(message));
@@ -93,12 +108,33 @@ Ort::Value floatTensor(std::vector<float> &buffer, const std::vector<std::int64_
     return Ort::Value::CreateTensor<float>(cpu, buffer.data(), buffer.size(), shape.data(), shape.size());
 }
 
-std::vector<Ort::Value> runSession(Ort::Session &session, const std::string &inputName,
-                                   const std::string &outputName, Ort::Value &input)
+// Raised where a cancelled recognition stops. Not a std::exception, so that the handlers that turn runtime
+// errors into a failure or a fallback let it through to recognize.
+struct RecognitionCancelled {
+};
+
+void stopIfCancelled(const OcrCancel *cancel)
 {
+    if (cancel && cancel->isCancelled())
+        throw RecognitionCancelled();
+}
+
+// One model run that a cancel request terminates while it is under way: the runtime then ends the run
+// with an error, which becomes the cancellation.
+std::vector<Ort::Value> runSession(Ort::Session &session, const std::string &inputName,
+                                   const std::string &outputName, Ort::Value &input, const OcrCancel *cancel)
+{
+    stopIfCancelled(cancel);
     const char *inputs[] = {inputName.c_str()};
     const char *outputs[] = {outputName.c_str()};
-    return session.Run(Ort::RunOptions{nullptr}, inputs, &input, 1, outputs, 1);
+    Ort::RunOptions options;
+    try {
+        const OcrStopHookScope stop(cancel, [&options] { options.SetTerminate(); });
+        return session.Run(options, inputs, &input, 1, outputs, 1);
+    } catch (const Ort::Exception &) {
+        stopIfCancelled(cancel);
+        throw;
+    }
 }
 
 // The float data and shape of a session's single output, or false when it is not a float tensor.
@@ -303,32 +339,49 @@ int OnnxOcrEngine::parallelTaskBudget() const
 
 OcrResult OnnxOcrEngine::recognize(const QImage &image, const QStringList &languages)
 {
+    return recognize(image, languages, OcrCancel());
+}
+
+OcrResult OnnxOcrEngine::recognize(const QImage &image, const QStringList &languages, const OcrCancel &cancel)
+{
+    OcrResult result = recognizeStages(image, languages, cancel);
+    releaseFreedMemory();
+    return result;
+}
+
+OcrResult OnnxOcrEngine::recognizeStages(const QImage &image, const QStringList &languages, const OcrCancel &cancel)
+{
     Q_UNUSED(languages);
     if (image.isNull())
         return failedResult(displayName(), QStringLiteral("没有可识别的图片"));
     // Nothing may leave recognize as an exception: the callers read only the result.
     try {
+        stopIfCancelled(&cancel);
         QString message;
         if (!ensureInitialized(&message))
             return failedResult(displayName(), message);
         if (m_runtime->hasDetector) {
             // A failed line (the recogniser raised an error in one of the tasks) fails the detection path;
             // the whole image is then read once more as one line.
-            OcrResult result = recognizeWithDetection(image);
+            OcrResult result = recognizeWithDetection(image, &cancel);
             if (result.success)
                 return result;
             qWarning("OCR detection path failed, reading the whole image: %s", qUtf8Printable(result.error));
         }
-        return recognizeWholeImage(image);
+        return recognizeWholeImage(image, &cancel);
+    } catch (const RecognitionCancelled &) {
+        return cancelledResult(displayName());
     } catch (const std::exception &e) {
         return failedResult(displayName(), runtimeErrorText(e.what()));
     }
 }
 
-OcrResult OnnxOcrEngine::recognizeWholeImage(const QImage &image) const
+OcrResult OnnxOcrEngine::recognizeWholeImage(const QImage &image, const OcrCancel *cancel) const
 {
     try {
-        return recognizeSingleRegion(image, true);
+        return recognizeSingleRegion(image, true, cancel);
+    } catch (const RecognitionCancelled &) {
+        throw;
     } catch (const std::exception &e) {
         return failedResult(displayName(), runtimeErrorText(e.what()));
     } catch (...) {
@@ -337,11 +390,12 @@ OcrResult OnnxOcrEngine::recognizeWholeImage(const QImage &image) const
 }
 
 bool OnnxOcrEngine::runDetector(std::vector<float> &input, const QSize &inputSize, std::vector<float> *map,
-                                QSize *mapSize) const
+                                QSize *mapSize, const OcrCancel *cancel) const
 {
     const SessionState &det = m_runtime->detector;
     Ort::Value tensor = floatTensor(input, {1, 3, inputSize.height(), inputSize.width()});
-    std::vector<Ort::Value> outputs = runSession(*det.session, det.inputName, det.outputName, tensor);
+    aboutToRunDetector();
+    std::vector<Ort::Value> outputs = runSession(*det.session, det.inputName, det.outputName, tensor, cancel);
     const float *data = nullptr;
     std::vector<std::int64_t> dims;
     size_t count = 0;
@@ -353,13 +407,14 @@ bool OnnxOcrEngine::runDetector(std::vector<float> &input, const QSize &inputSiz
     return true;
 }
 
-bool OnnxOcrEngine::detectionMap(const QImage &image, std::vector<float> *map, QSize *mapSize) const
+bool OnnxOcrEngine::detectionMap(const QImage &image, std::vector<float> *map, QSize *mapSize,
+                                 const OcrCancel *cancel) const
 {
     const DetectorTiling tiling = detectorTiling(image.size());
     if (tiling.tiles.isEmpty()) {
         const QSize inputSize = detectorInputSize(image.size());
         std::vector<float> buffer = detectorInputTensor(image, inputSize);
-        return !buffer.empty() && runDetector(buffer, inputSize, map, mapSize);
+        return !buffer.empty() && runDetector(buffer, inputSize, map, mapSize, cancel);
     }
 
     // A wide or tall image: its tiles are read in parallel and their maps put together, each tile giving
@@ -371,14 +426,14 @@ bool OnnxOcrEngine::detectionMap(const QImage &image, std::vector<float> *map, Q
     map->assign(size_t(width) * size_t(tiling.scaledSize.height()), 0.0f);
     *mapSize = tiling.scaledSize;
     float *whole = map->data();
-    const auto task = [this, &scaled, &tiling, whole, width](int first, int last) {
+    const auto task = [this, &scaled, &tiling, whole, width, cancel](int first, int last) {
         QVector<int> unusable;
         for (int i = first; i < last; ++i) {
             const QRect tile = tiling.tiles.at(i);
             std::vector<float> buffer = detectorInputTensor(scaled, tile);
             std::vector<float> tileMap;
             QSize tileMapSize;
-            if (buffer.empty() || !runDetector(buffer, tile.size(), &tileMap, &tileMapSize)
+            if (buffer.empty() || !runDetector(buffer, tile.size(), &tileMap, &tileMapSize, cancel)
                 || tileMapSize != tile.size()) {
                 unusable.append(i);
                 continue;
@@ -395,41 +450,45 @@ bool OnnxOcrEngine::detectionMap(const QImage &image, std::vector<float> *map, Q
     return runInParallel(taskSlices(tiling.tiles.size(), taskCount), task).isEmpty();
 }
 
-OcrResult OnnxOcrEngine::recognizeWithDetection(const QImage &image)
+OcrResult OnnxOcrEngine::recognizeWithDetection(const QImage &image, const OcrCancel *cancel)
 {
     const SessionState &det = m_runtime->detector;
     if (image.isNull())
         return failedResult(displayName(), QStringLiteral("没有可识别的图片"));
     if (!det.session || det.inputShape.size() != 4 || !(det.inputShape[1] < 1 || det.inputShape[1] == 3))
-        return recognizeWholeImage(image);
+        return recognizeWholeImage(image, cancel);
 
     // Detection on a reduced copy; any trouble with the detector ends in the whole-image path.
     QVector<TextBox> boxes;
     try {
         std::vector<float> map;
         QSize mapSize;
-        if (!detectionMap(image, &map, &mapSize))
-            return recognizeWholeImage(image);
+        if (!detectionMap(image, &map, &mapSize, cancel))
+            return recognizeWholeImage(image, cancel);
         boxes = textBoxesFromProbabilityMap(map.data(), mapSize.width(), mapSize.height(), image.size());
     } catch (const std::exception &e) {
+        stopIfCancelled(cancel);
         qWarning("OCR text detection failed, reading the whole image: %s", e.what());
-        return recognizeWholeImage(image);
+        return recognizeWholeImage(image, cancel);
     }
+    releaseFreedMemory();
+    stopIfCancelled(cancel);
     if (boxes.isEmpty())
-        return recognizeWholeImage(image);
+        return recognizeWholeImage(image, cancel);
     sortInReadingOrder(boxes);
     const QVector<RecognitionJob> jobs = recognitionJobs(boxes, image.size());
     if (jobs.isEmpty())
-        return recognizeWholeImage(image);
+        return recognizeWholeImage(image, cancel);
 
     const int taskCount = recognitionTaskCount(jobs.size(), qgetenv("QUORVELIND_REC_THREADS"),
                                                parallelTaskBudget());
-    const auto task = [this, &image, &jobs](int first, int last) {
+    const auto task = [this, &image, &jobs, cancel](int first, int last) {
         QVector<RecognizedBox> found;
         for (int i = first; i < last; ++i) {
+            stopIfCancelled(cancel);
             const RecognitionJob &job = jobs.at(i);
             const QImage crop = image.copy(recognitionCropRect(jobs, i, image.size()));
-            const OcrResult line = recognizeSingleRegion(crop, false);
+            const OcrResult line = recognizeSingleRegion(crop, false, cancel);
             const QString text = line.text.trimmed();
             if (line.success && !text.isEmpty())
                 found.append({job.index, job.box, text});
@@ -439,6 +498,8 @@ OcrResult OnnxOcrEngine::recognizeWithDetection(const QImage &image)
     QVector<RecognizedBox> recognized;
     try {
         recognized = runInParallel(taskSlices(jobs.size(), taskCount), task);
+    } catch (const RecognitionCancelled &) {
+        throw;
     } catch (const std::exception &e) {
         return failedResult(displayName(), runtimeErrorText(e.what()));
     } catch (...) {
@@ -455,13 +516,13 @@ OcrResult OnnxOcrEngine::recognizeWithDetection(const QImage &image)
         texts.append(box.text);
     }
     if (result.lines.isEmpty())
-        return recognizeWholeImage(image);
+        return recognizeWholeImage(image, cancel);
     result.text = texts.join(QLatin1Char('\n'));
     result.success = true;
     return result;
 }
 
-OcrResult OnnxOcrEngine::recognizeSingleRegion(const QImage &image, bool trimToContent) const
+OcrResult OnnxOcrEngine::recognizeSingleRegion(const QImage &image, bool trimToContent, const OcrCancel *cancel) const
 {
     OcrResult result;
     result.engine = displayName();
@@ -505,7 +566,7 @@ OcrResult OnnxOcrEngine::recognizeSingleRegion(const QImage &image, bool trimToC
             throw std::runtime_error("the line image could not be prepared");
         aboutToRunRecognizer(chunk.widths.tensorWidth);
         Ort::Value input = floatTensor(buffer, {1, channels, height, chunk.widths.tensorWidth});
-        std::vector<Ort::Value> outputs = runSession(*rec.session, rec.inputName, rec.outputName, input);
+        std::vector<Ort::Value> outputs = runSession(*rec.session, rec.inputName, rec.outputName, input, cancel);
 
         const float *scores = nullptr;
         std::vector<std::int64_t> dims;
@@ -554,4 +615,8 @@ OcrResult OnnxOcrEngine::recognizeSingleRegion(const QImage &image, bool trimToC
 void OnnxOcrEngine::aboutToRunRecognizer(int inputWidth) const
 {
     Q_UNUSED(inputWidth);
+}
+
+void OnnxOcrEngine::aboutToRunDetector() const
+{
 }

@@ -3,6 +3,8 @@
 #include "mainwindowtestaccess.h"
 #include "ocrgatetesthelpers.h"
 
+#include "ocr/ocrcancel.h"
+
 #include "app/widgettesthelpers.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imageviewerwidget.h"
@@ -36,6 +38,37 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// An engine that works until its recognition is stopped, as a long one would, except on images of
+// quickWidth, which it reads at once (the width as text).
+class StoppableEngine : public OcrEngine
+{
+public:
+    StoppableEngine(QSemaphore *entered, int quickWidth) : m_entered(entered), m_quickWidth(quickWidth) {}
+    QString displayName() const override { return QStringLiteral("Stoppable"); }
+    OcrResult recognize(const QImage &image, const QStringList &) override
+    {
+        OcrResult result;
+        result.engine = displayName();
+        result.success = true;
+        result.text = QString::number(image.width());
+        return result;
+    }
+    OcrResult recognize(const QImage &image, const QStringList &languages, const OcrCancel &cancel) override
+    {
+        if (image.width() == m_quickWidth)
+            return recognize(image, languages);
+        QSemaphore stopped;
+        const OcrStopHookScope hook(&cancel, [&stopped] { stopped.release(); });
+        m_entered->release();
+        stopped.acquire();
+        return cancelledResult(displayName());
+    }
+
+private:
+    QSemaphore *m_entered;
+    const int m_quickWidth;
+};
+
 } // namespace
 
 // Recognition of the shown frame: when it runs, what the cache answers, which results are dropped as stale,
@@ -63,6 +96,7 @@ private slots:
     void applyOcrResult_data();
     void applyOcrResult();
     void steppingStartsNoRecognitionStayingStartsOne();
+    void openStopsTheRunningRecognition();
 
 private:
     void releaseOne();
@@ -372,6 +406,36 @@ void MainWindowRecognitionTest::windowDestroyedMidRun()
     Access::recognize(next);
     releaseOne();
     QTRY_COMPARE_WITH_TIMEOUT(Access::ocrText(next)->toPlainText(), QStringLiteral("20"), 60000);
+}
+
+void MainWindowRecognitionTest::openStopsTheRunningRecognition()
+{
+    delete OcrWorkerPool::instance();
+    QSemaphore entered;
+    OcrWorkerPool::setEngineFactoryForTest([&entered](const QString &) -> std::unique_ptr<OcrEngine> {
+        return std::make_unique<StoppableEngine>(&entered, 20);
+    });
+    {
+        MainWindow window;
+        Access::showStill(window, file(QStringLiteral("a.png")), imageOfWidth(10));
+        Access::recognize(window);
+        QVERIFY(entered.tryAcquire(1, 60000));
+        // The step cancels the running recognition: it ends without being let through, and nothing of it
+        // is kept or shown.
+        Access::switchTo(window, file(QStringLiteral("b.png")), imageOfWidth(20));
+        QTRY_VERIFY_WITH_TIMEOUT(!Access::ocrRunning(window), 60000);
+        QVERIFY(Access::ocrCache(window).isEmpty());
+        QVERIFY(Access::ocrText(window)->toPlainText().isEmpty());
+        QVERIFY(!Access::ocrText(window)->property("ocrErrorMessage").isValid());
+        // The one recognition thread is free for the new image at once.
+        Access::recognize(window);
+        QTRY_COMPARE_WITH_TIMEOUT(Access::ocrText(window)->toPlainText(), QStringLiteral("20"), 60000);
+    }
+    delete OcrWorkerPool::instance();
+    OcrWorkerPool::setEngineFactoryForTest([](const QString &) -> std::unique_ptr<OcrEngine> {
+        gate().created.fetchAndAddOrdered(1);
+        return std::make_unique<GatedEngine>();
+    });
 }
 
 void MainWindowRecognitionTest::engineThatCannotBeBuiltIsReportedAndRetried()

@@ -4,7 +4,11 @@
 
 #include "support/textimage.h"
 
+#include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QRandomGenerator>
+#include <QSemaphore>
+#include <QtConcurrent>
 #include <QtTest>
 
 #include <cmath>
@@ -106,7 +110,38 @@ private:
     mutable QVector<int> m_widths;
 };
 
+// Where a recognition is cancelled: before it starts, once its detector runs, once its first line is read.
+enum class CancelPoint { BeforeStart, Detection, LineRecognition };
+
+// The engine that counts its model runs and tells the test, once, when the chosen point is reached; the
+// run then goes ahead, so the test's cancel arrives while it is under way.
+class CancelWatchedEngine : public OnnxOcrEngine
+{
+public:
+    CancelWatchedEngine(const QString &folder, CancelPoint point) : OnnxOcrEngine(folder, QString()), m_point(point) {}
+    QSemaphore reached;
+    mutable QAtomicInt detectorRuns{0};
+    mutable QAtomicInt recognizerRuns{0};
+
+protected:
+    void aboutToRunDetector() const override
+    {
+        if (detectorRuns.fetchAndAddOrdered(1) == 0 && m_point == CancelPoint::Detection)
+            const_cast<QSemaphore &>(reached).release();
+    }
+    void aboutToRunRecognizer(int) const override
+    {
+        if (recognizerRuns.fetchAndAddOrdered(1) == 0 && m_point == CancelPoint::LineRecognition)
+            const_cast<QSemaphore &>(reached).release();
+    }
+
+private:
+    const CancelPoint m_point;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(CancelPoint)
 
 // The ONNX engine: model lookup, set-up and its failures, the runtime-error path, and recognition with the
 // shipped detector and Chinese/English recogniser on images rendered for each case.
@@ -616,6 +651,80 @@ private slots:
         const OcrResult read = m_engine->recognize(sign, {});
         checkShape(read, sign);
         QCOMPARE(read.text.simplified(), QStringLiteral("OPEN DAILY")); // the two words may be two boxes
+    }
+
+    void cancelledRecognitionStopsAndSaysSo_data()
+    {
+        QTest::addColumn<CancelPoint>("point");
+        QTest::newRow("before start") << CancelPoint::BeforeStart;
+        QTest::newRow("during detection") << CancelPoint::Detection;
+        QTest::newRow("during line recognition") << CancelPoint::LineRecognition;
+    }
+    void cancelledRecognitionStopsAndSaysSo()
+    {
+        QFETCH(CancelPoint, point);
+        qputenv("QUORVELIND_DET_MODEL_DIR", QFile::encodeName(kModels + "/det_db"));
+        const QStringList words{"apple", "bridge", "candle", "dragon", "engine", "forest", "garden", "harbour",
+                                "island", "jacket", "kettle", "lemon", "market", "needle", "orange", "pepper"};
+        const int kLines = words.size();
+        QVector<Line> lines;
+        QStringList expected;
+        for (int i = 0; i < kLines; ++i) {
+            const QString text = QStringLiteral("Entry %1 of the cancelled table").arg(words.at(i));
+            lines.append({text, {24, 36 + 34 * i}, 22});
+            expected << text;
+        }
+        const QImage image = render("cancel", QSize(640, 36 + 34 * kLines), lines);
+        QVERIFY(!image.isNull());
+        CancelWatchedEngine engine(kModels + "/ctc_rec_zh", point);
+        engine.setMaxParallelTasks(2); // as the viewer runs it
+        QString error;
+        QVERIFY2(engine.ensureInitialized(&error), qPrintable(error));
+        QVERIFY(engine.hasDetector());
+
+        OcrCancel cancel;
+        if (point == CancelPoint::BeforeStart)
+            cancel.cancel();
+        QFutureWatcher<OcrResult> watcher;
+        QSignalSpy finished(&watcher, &QFutureWatcherBase::finished);
+        watcher.setFuture(QtConcurrent::run([&] { return engine.recognize(image, {}, cancel); }));
+        if (point != CancelPoint::BeforeStart) {
+            QVERIFY(engine.reached.tryAcquire(1, 60000));
+            cancel.cancel();
+        }
+        // Ends long before a whole recognition of this many lines would; the bound only keeps a fault from
+        // hanging the run.
+        QVERIFY(finished.wait(60000));
+        const OcrResult result = watcher.result();
+        QVERIFY(result.cancelled);
+        QVERIFY(!result.success);
+        QVERIFY(result.error.isEmpty());
+        QVERIFY(result.text.isEmpty());
+        QVERIFY(result.lines.isEmpty());
+        QCOMPARE(result.engine, engine.displayName());
+        switch (point) {
+        case CancelPoint::BeforeStart:
+            QCOMPARE(engine.detectorRuns.loadAcquire(), 0);
+            QCOMPARE(engine.recognizerRuns.loadAcquire(), 0);
+            break;
+        case CancelPoint::Detection:
+            QCOMPARE(engine.detectorRuns.loadAcquire(), 1);
+            QCOMPARE(engine.recognizerRuns.loadAcquire(), 0); // no line read, no whole-image fallback
+            break;
+        case CancelPoint::LineRecognition:
+            // Each of the two tasks may have started its run before the cancel came; no further line.
+            QVERIFY2(engine.recognizerRuns.loadAcquire() <= 2, qPrintable(QString::number(engine.recognizerRuns)));
+            break;
+        }
+
+        // The engine is whole after a cancel: the next recognition reads every line.
+        const OcrResult again = engine.recognize(image, {});
+        checkShape(again, image);
+        QVERIFY(!again.cancelled);
+        QStringList texts;
+        for (const OcrLine &line : again.lines)
+            texts << line.text;
+        QCOMPARE(texts, expected);
     }
 
     void taskCountDoesNotChangeTheResult()
