@@ -177,6 +177,15 @@ void ImagePreviewLabel::paintDetail(QPainter &painter, double widgetPerImagePixe
     const QRectF visibleArea = inverse.mapRect(QRectF(rect())).intersected(QRectF(m_image.rect()));
     const canvas_detail::DetailPlan plan =
         canvas_detail::planDetail(visibleArea, m_image.size(), m_detailSourceSize, d);
+    if (!m_wholeSource.isNull()) {
+        // The whole source is at hand: the visible part is drawn from it straight away.
+        if (plan.visible.isEmpty())
+            return;
+        const QRectF destination = canvas_detail::detailImageRect(plan.visible, m_image.size(), m_detailSourceSize);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, d * destination.width() < plan.visible.width());
+        painter.drawImage(destination, m_wholeSource, QRectF(plan.visible));
+        return;
+    }
 
     QRect region = plan.region;
     int target = plan.target;
@@ -231,6 +240,7 @@ void ImagePreviewLabel::setHighResolutionSource(const QString &path, const QSize
     ++m_detailGeneration;
     m_detailSourcePath = path;
     m_detailSourceSize = sourceSize;
+    m_wholeSource = QImage();
     m_detailImage = QImage();
     m_detailRect = QRect();
     m_detailRequested = QRect();
@@ -245,6 +255,26 @@ void ImagePreviewLabel::setHighResolutionSource(const QString &path, const QSize
         m_detailTimer->setSingleShot(true);
         connect(m_detailTimer, &QTimer::timeout, this, &ImagePreviewLabel::requestDetail);
     }
+    update();
+}
+
+void ImagePreviewLabel::setWholeSource(const QImage &whole)
+{
+    if (whole.isNull() || m_detailSourcePath.isEmpty() || whole.size() != m_detailSourceSize)
+        return;
+    m_wholeSource = whole;
+    // Regions decoded or being decoded are not needed any more.
+    cancel(m_detailCancel);
+    ++m_detailGeneration;
+    if (m_detailTimer)
+        m_detailTimer->stop();
+    m_detailImage = QImage();
+    m_detailRect = QRect();
+    m_detailRequested = QRect();
+    m_detailWanted = QRect();
+    m_detailWantedTarget = 0;
+    m_detailNarrow = false;
+    m_detailWantedNarrow = false;
     update();
 }
 
@@ -265,7 +295,7 @@ void ImagePreviewLabel::setRegionDecoder(RegionDecoder decoder)
 
 void ImagePreviewLabel::requestDetail()
 {
-    if (m_detailRunning || m_detailSourcePath.isEmpty() || !m_detailWanted.isValid())
+    if (m_detailRunning || m_detailSourcePath.isEmpty() || !m_detailWanted.isValid() || !m_wholeSource.isNull())
         return;
     const CancelFlag token = makeCancelFlag();
     m_detailCancel = token;
