@@ -26,10 +26,12 @@
 
 namespace {
 
-// How long a photo stays on screen before it is decoded whole: a look at the photo, not a pass on the way.
-constexpr int kDwellMs = 700;
+// How long a photo opened on its own (not a step shortly after another) stays on screen before it is decoded
+// whole: a moment, so that a photo opened to be looked at is whole soon, even on a busy machine.
+constexpr int kFreshDwellMs = 150;
 // While the user steps, a photo counts as looked at only after half as long again as the last step took
-// (a press every second never starts a whole decode), up to this.
+// (a press every second never starts a whole decode), and never before this, up to the longest.
+constexpr int kDwellMs = 700;
 constexpr int kLongestDwellMs = 3000;
 // Opens closer together than this are steps through the folder.
 constexpr qint64 kSteppingMs = 2000;
@@ -88,7 +90,7 @@ void MainWindow::noteOpenForWholeDecode()
         m_wholeDecodeOpenClock.start();
     m_wholeDecodeDwellMs = sinceLast >= 0 && sinceLast < kSteppingMs
         ? int(std::clamp<qint64>(sinceLast * 3 / 2, kDwellMs, kLongestDwellMs))
-        : kDwellMs;
+        : kFreshDwellMs;
 }
 
 void MainWindow::scheduleWholeDecode(const LoadedImage &record)
@@ -104,22 +106,25 @@ void MainWindow::scheduleWholeDecode(const LoadedImage &record)
         m_wholeDecodeTimer->setSingleShot(true);
         connect(m_wholeDecodeTimer, &QTimer::timeout, this, &MainWindow::startWholeDecode);
     }
-    m_wholeDecodeTimer->start(m_wholeDecodeDwellMs > 0 ? m_wholeDecodeDwellMs : kDwellMs);
+    m_wholeDecodeTimer->start(m_wholeDecodeDwellMs > 0 ? m_wholeDecodeDwellMs : kFreshDwellMs);
 }
 
 void MainWindow::startWholeDecode()
 {
     ImagePreviewLabel *label = canvas();
-    if (m_closed || isVideoMode() || isEditing() || !label || m_currentImage.isNull() || m_wholeDecodeRunning
-        || !label->wholeSource().isNull())
+    if (m_closed || isVideoMode() || isEditing() || !label || m_currentImage.isNull() || !label->wholeSource().isNull())
         return;
-    const bool busy = m_imageDecodeRunning || m_reducedDecodeRunning || m_prefetchRunning
+    // A cancelled whole decode of the photo before returns within a few rows.
+    const bool busy = m_wholeDecodeRunning || m_imageDecodeRunning || m_reducedDecodeRunning || m_prefetchRunning
         || (m_prefetchTimer && m_prefetchTimer->isActive()) || m_slideNeighborRunning || m_editingLoadPending;
     if (busy) {
         m_wholeDecodeTimer->start(kBusyRetryMs);
         return;
     }
 
+    // The centre at 1:1 first, a quicker decode than the whole: a 1:1 key pressed before the whole photo is
+    // there finds its view decoded.
+    label->prepareActualSizeDetail();
     m_wholeDecodeRunning = true;
     const QString path = m_currentPath;
     const quint64 generation = m_openGeneration;

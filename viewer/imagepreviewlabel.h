@@ -150,6 +150,10 @@ public:
     // from now on detail is cut from it as it is painted, with no decode. Refused when it does not match the
     // source; dropped with the source.
     void setWholeSource(const QImage &whole);
+    // Decodes in the background, while the photo is fitted, the detail that the first paint at 1:1 (the key's
+    // view, centred) asks for, so that the key finds it decoded. Does nothing when there is no source, a whole
+    // source, a detail already, a detail decode running, or when the view is not fitted.
+    void prepareActualSizeDetail();
     const QImage &wholeSource() const { return m_wholeSource; }
     // Replaces the region decoder (tests install a fake); the default reads the tile cache or the file.
     void setRegionDecoder(RegionDecoder decoder);

@@ -278,6 +278,41 @@ void ImagePreviewLabel::setWholeSource(const QImage &whole)
     update();
 }
 
+void ImagePreviewLabel::prepareActualSizeDetail()
+{
+    if (!hasImage() || m_detailSourcePath.isEmpty() || m_detailSourceSize.isEmpty() || !m_wholeSource.isNull()
+        || !m_detailImage.isNull() || m_detailRunning || !m_fitToWindow || m_animated)
+        return;
+    // The view that actualSize() gives, planned exactly as its first paint will plan it.
+    const double fittedScale = m_customScale;
+    const QPointF fittedPan = m_panOffset;
+    m_fitToWindow = false;
+    m_customScale = m_actualSizeScale;
+    m_panOffset = constrainedPanOffset(QPointF(0, 0));
+    const QTransform toDisplay = imageToDisplayTransform();
+    const double widgetPerImagePixel = imageDisplayRect().width() / std::max(rotatedImageSize().width(), 1);
+    m_fitToWindow = true;
+    m_customScale = fittedScale;
+    m_panOffset = fittedPan;
+
+    const double d = widgetPerImagePixel * devicePixelRatioF();
+    bool invertible = false;
+    const QTransform inverse = toDisplay.inverted(&invertible);
+    if (!invertible || d <= canvas_detail::kDetailThreshold)
+        return;
+    const QRectF visibleArea = inverse.mapRect(QRectF(rect())).intersected(QRectF(m_image.rect()));
+    const canvas_detail::DetailPlan plan =
+        canvas_detail::planDetail(visibleArea, m_image.size(), m_detailSourceSize, d);
+    if (!plan.visible.isValid())
+        return;
+    // What that paint asks for first when nothing sharp is there yet: the visible part alone.
+    m_detailWanted = plan.visible;
+    m_detailWantedTarget = std::clamp(int(std::ceil(plan.decodeScale * std::max(plan.visible.width(), plan.visible.height()))),
+                                      1, canvas_detail::kDetailMaxSide);
+    m_detailWantedNarrow = true;
+    requestDetail();
+}
+
 bool ImagePreviewLabel::isDetailScheduled() const
 {
     return m_detailTimer && m_detailTimer->isActive();
