@@ -8,6 +8,7 @@
 
 #include "media/albumfiles.h"
 #include "media/imagedecode.h"
+#include "media/pixelbufferpool.h"
 #include "viewer/imagepreviewlabel.h"
 
 #include <QFileInfo>
@@ -145,6 +146,9 @@ void MainWindow::startWholeDecode()
     });
     watcher->setFuture(QtConcurrent::run(wholeDecodePool(), [path, token] {
         lowerThreadPriority();
+        // Buffers kept for the decodes of quick steps are not wanted while the photo is looked at: the whole
+        // picture takes their room, and memory stays below what stepping needs at its peak.
+        pixel_buffers::releaseKept();
         return loadWholeJpeg(path, kMostPixels, kDecodeThreads, token);
     }));
 }

@@ -167,6 +167,7 @@ private slots:
     void wholeSourceRefused();
     void wholeSourceArrivingDuringARegionDecode();
     void wholeSourceDroppedWithThePhoto();
+    void actualSizeDetailPreparedWhileFitted();
 };
 
 void TestImagePreviewLabelDetail::downscaleTarget_data()
@@ -761,6 +762,30 @@ void TestImagePreviewLabelDetail::wholeSourceDroppedWithThePhoto()
     showWhole();
     label.setHighResolutionSource(QStringLiteral("/photos/other.jpg"), QSize(2000, 1500), nullptr);
     QVERIFY(label.wholeSource().isNull());
+}
+
+void TestImagePreviewLabelDetail::actualSizeDetailPreparedWhileFitted()
+{
+    // Decoded while the photo is fitted, the centre at 1:1 is there when the key is pressed: the key's first
+    // paint is sharp without a decode of its own (its surroundings follow).
+    DetailCanvas canvas;
+    canvas.label.setActualSizeScale(8000);
+    canvas.label.prepareActualSizeDetail();
+    QTRY_VERIFY_WITH_TIMEOUT(!canvas.label.detailImage().isNull() && !canvas.label.isDetailRunning(), 3000);
+    QCOMPARE(canvas.fake.count(), 1);
+    const QRect prepared = canvas.fake.at(0).region;
+    QCOMPARE(prepared.size(), QSize(400, 300)); // the canvas's size in source pixels, at 1:1
+    QCOMPARE(prepared.center(), QPoint(3999, 2999));
+    canvas.label.prepareActualSizeDetail(); // a detail is there: nothing more
+    QCOMPARE(canvas.fake.count(), 1);
+
+    canvas.fake.hold();
+    canvas.label.actualSize();
+    const QImage grab = canvas.label.grab().toImage();
+    QCOMPARE(grab.pixelColor(200, 150), QColor(Qt::magenta));
+    QVERIFY(canvas.label.detailWanted().contains(prepared) && canvas.label.detailWanted() != prepared);
+    canvas.fake.open();
+    QVERIFY(canvas.waitForDetail());
 }
 
 QTEST_MAIN(TestImagePreviewLabelDetail)
