@@ -8,6 +8,7 @@
 #include "telemetry/startuptelemetry.h"
 
 #include <QCache>
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QHash>
 #include <QImage>
@@ -316,6 +317,11 @@ public:
     static QThreadPool *imageDecodePool();
     static QThreadPool *adjacentImagePool();
 
+    // The whole decode of a shown photo larger than what is shown (mainwindowwholedecode.cpp), for tests.
+    bool isWholeDecodeRunning() const { return m_wholeDecodeRunning; }
+    bool isWholeDecodeScheduled() const;
+    int wholeDecodeDwell() const { return m_wholeDecodeDwellMs; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -611,6 +617,18 @@ private:
     bool m_slideNeighborRunning = false;
     std::function<void()> m_pendingSlideNeighborRequest;
     QString m_slideCommitPath;
+
+    // Whole decode of the shown photo for sharp detail (mainwindowwholedecode.cpp): started once the photo has
+    // stayed on screen a moment with nothing else to do, dropped by the next open.
+    void noteOpenForWholeDecode();
+    void scheduleWholeDecode(const LoadedImage &record);
+    void startWholeDecode();
+    static QThreadPool *wholeDecodePool();
+    QTimer *m_wholeDecodeTimer = nullptr;
+    CancelFlag m_wholeDecodeCancel;
+    bool m_wholeDecodeRunning = false;
+    QElapsedTimer m_wholeDecodeOpenClock;
+    int m_wholeDecodeDwellMs = 0;
 
     // Lifecycle.
     bool m_closed = false;

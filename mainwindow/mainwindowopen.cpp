@@ -51,6 +51,7 @@ bool MainWindow::openImageFile(const QString &path, bool refresh)
             label->slideOverlay()->reset();
     }
     m_closed = false;
+    noteOpenForWholeDecode();
 
     if (VideoPlayerWidget::supportsFile(path))
         return openVideoFile(path, refresh);
@@ -275,6 +276,7 @@ void MainWindow::applyLoadedImage(const LoadedImage &record)
 
     if (!record.animated && !record.partial)
         scheduleRecognition();
+    scheduleWholeDecode(record);
 }
 
 QThreadPool *MainWindow::imageDecodePool()

@@ -387,6 +387,25 @@ LoadedImage loadFirstLook(const QString &path, const QSize &area, const CancelFl
     return look;
 }
 
+LoadedImage loadWholeJpeg(const QString &path, qint64 maxPixels, int threads, const CancelFlag &cancel)
+{
+    LoadedImage result;
+    if (isCancelled(cancel))
+        return result;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || !jpeg_decode::isJpeg(file.peek(3)))
+            return result;
+    }
+    jpeg_decode::Result decoded = jpeg_decode::decodeWhole(path, threads, maxPixels, viewerSrgbImage, cancel);
+    if (decoded.cancelled || isCancelled(cancel))
+        return LoadedImage();
+    result.error = decoded.error;
+    result.sourceSize = decoded.header.shownSize();
+    result.image = std::move(decoded.image);
+    return result;
+}
+
 LoadedImage loadViewerImageRegion(const QString &path, const QRect &sourceRect, int maxDimension, const CancelFlag &cancel)
 {
     LoadedImage result;

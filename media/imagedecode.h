@@ -34,6 +34,13 @@ LoadedImage loadFirstLook(const QString &path, const QSize &area, const CancelFl
 // maxDimension; `sourceSize` is the whole image's size.
 LoadedImage loadViewerImageRegion(const QString &path, const QRect &sourceRect, int maxDimension, const CancelFlag &cancel);
 
+// The whole of a JPEG at full size for the canvas's detail once a photo has stayed on screen: decoded in
+// horizontal bands on `threads` threads, turned as the file says and brought to sRGB exactly as
+// loadViewerImageRegion brings its regions, so that detail cut from it equals a region decode. `sourceSize` is
+// the shown size. The empty record (no error) for a file that is no JPEG or has more than `maxPixels`
+// pixels; an error for a damaged or cut-off file; the empty record when the token is set.
+LoadedImage loadWholeJpeg(const QString &path, qint64 maxPixels, int threads, const CancelFlag &cancel);
+
 // Suffixes decoded by the program's own decoders rather than Qt's image readers.
 QStringList nativeImageSuffixes();
 bool isNativeImageFile(const QString &path);

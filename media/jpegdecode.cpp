@@ -8,10 +8,13 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 extern "C" {
 #include <jerror.h>
@@ -116,7 +119,15 @@ struct State {
     Result result;
     QByteArray icc;
     QByteArray exif;
+    // When set, the rows go to the sink in chunks of kChunkRows (first row of the chunk in output rows of the
+    // whole picture, the chunk, its row count) instead of into one image of the whole result.
+    std::function<bool(int, QImage &, int)> sink;
 };
+
+// Rows handed to a sink at a time: small enough to stay in cache while the sink turns or converts them.
+constexpr int kChunkRows = 64;
+// Rows skipped between two looks at the token: skipping still runs the entropy decoder over them.
+constexpr int kRowsBetweenSkipChecks = 256;
 
 int orientationFromExif(const QByteArray &segment)
 {
@@ -235,16 +246,29 @@ void run(State *state)
     if (left > 0 || right < outWidth)
         jpeg_crop_scanline(&info, &cropLeft, &cropWidth); // widens to whole iMCU columns
     const int rows = bottom - top;
-    state->result.image = pixel_buffers::allocate(QSize(int(cropWidth), rows));
+    const bool sinking = bool(state->sink);
+    state->result.image = sinking ? QImage(QSize(int(cropWidth), std::min(rows, kChunkRows)), QImage::Format_RGB32)
+                                  : pixel_buffers::allocate(QSize(int(cropWidth), rows));
     if (state->result.image.isNull()) {
         state->result.error = QStringLiteral("Cannot allocate the decoded image");
         jpeg_destroy_decompress(&info);
         return;
     }
-    if (top > 0)
-        jpeg_skip_scanlines(&info, JDIMENSION(top));
+    for (int skipped = 0; skipped < top;) {
+        if (isCancelled(state->cancel)) {
+            state->result.cancelled = true;
+            state->result.image = QImage();
+            jpeg_destroy_decompress(&info);
+            return;
+        }
+        const int count = std::min(kRowsBetweenSkipChecks, top - skipped);
+        jpeg_skip_scanlines(&info, JDIMENSION(count));
+        skipped += count;
+    }
 
     int row = 0;
+    int chunkRow = 0; // rows of the current chunk (sink only)
+    bool sinkFailed = false;
     while (row < rows && info.output_scanline < info.output_height) {
         if (row % kRowsBetweenChecks == 0 && isCancelled(state->cancel)) {
             state->result.cancelled = true;
@@ -252,13 +276,31 @@ void run(State *state)
             jpeg_destroy_decompress(&info);
             return;
         }
-        JSAMPROW line = state->result.image.scanLine(row);
+        JSAMPROW line = state->result.image.scanLine(sinking ? chunkRow : row);
         const JDIMENSION got = jpeg_read_scanlines(&info, &line, 1);
         if (got != 1)
             break;
         if (cmyk)
             cmykRowToDisplay(line, int(cropWidth));
         ++row;
+        if (sinking && ++chunkRow == state->result.image.height()) {
+            sinkFailed = !state->sink(top + row - chunkRow, state->result.image, chunkRow);
+            chunkRow = 0;
+            if (sinkFailed)
+                break;
+        }
+    }
+    if (sinking) {
+        if (!sinkFailed && chunkRow > 0)
+            sinkFailed = !state->sink(top + row - chunkRow, state->result.image, chunkRow);
+        jpeg_abort_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        header.valid = true;
+        state->result.truncated = errors.truncated || row < rows;
+        if (sinkFailed)
+            state->result.error = QStringLiteral("Cannot place the decoded rows");
+        state->result.image = QImage();
+        return;
     }
     if (row == rows && bottom == outHeight && region.isNull())
         jpeg_finish_decompress(&info); // meets the end of the data, and so tells a cut-off file
@@ -335,35 +377,50 @@ QImage oriented(QImage image, int orientation)
         return image;
     }
     // A quarter turn, into a recycled buffer: phones store most photos turned, and a fresh buffer the size of
-    // the picture costs more than the turn itself. Copied in 64-pixel squares, so both sides stay in cache.
+    // the picture costs more than the turn itself.
     const int w = image.width(), h = image.height();
     QImage turned = pixel_buffers::allocate(QSize(h, w), image.format());
     if (turned.isNull() || image.depth() != 32)
         return image;
     turned.setColorSpace(image.colorSpace());
-    const uchar *from = image.constBits();
-    uchar *to = turned.bits();
-    const qsizetype fromStride = image.bytesPerLine(), toStride = turned.bytesPerLine();
+    placeOriented(image.constBits(), image.bytesPerLine(), w, h, 0, image.size(), orientation, turned.bits(),
+                  turned.bytesPerLine());
+    return turned;
+}
+
+void placeOriented(const uchar *from, qsizetype fromStride, int width, int rows, int storedTop, const QSize &stored,
+                   int orientation, uchar *to, qsizetype toStride)
+{
+    const int w = stored.width(), h = stored.height();
+    if (orientation < 2 || orientation > 8) {
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(to + (storedTop + y) * toStride, from + y * fromStride, size_t(width) * 4);
+        return;
+    }
+    // Copied in 64-pixel squares, so both sides stay in cache when the copy turns.
     constexpr int kTile = 64;
-    for (int ty = 0; ty < h; ty += kTile) {
-        for (int tx = 0; tx < w; tx += kTile) {
-            for (int y = ty; y < std::min(ty + kTile, h); ++y) {
+    for (int ty = 0; ty < rows; ty += kTile) {
+        for (int tx = 0; tx < width; tx += kTile) {
+            for (int y = ty; y < std::min(ty + kTile, rows); ++y) {
                 const quint32 *line = reinterpret_cast<const quint32 *>(from + y * fromStride);
-                for (int x = tx; x < std::min(tx + kTile, w); ++x) {
-                    // Where stored pixel (x, y) lands in the shown picture (h wide, w high).
+                const int storedY = storedTop + y;
+                for (int x = tx; x < std::min(tx + kTile, width); ++x) {
+                    // Where stored pixel (x, storedY) lands in the shown picture.
                     int sx = 0, sy = 0;
                     switch (orientation) {
-                    case 5: sx = y; sy = x; break;                 // flipped, then turned clockwise
-                    case 6: sx = h - 1 - y; sy = x; break;         // turned clockwise
-                    case 7: sx = h - 1 - y; sy = w - 1 - x; break; // mirrored, then turned clockwise
-                    default: sx = y; sy = w - 1 - x; break;        // turned anticlockwise
+                    case 2: sx = w - 1 - x; sy = storedY; break;             // mirrored
+                    case 3: sx = w - 1 - x; sy = h - 1 - storedY; break;     // turned half way
+                    case 4: sx = x; sy = h - 1 - storedY; break;             // flipped
+                    case 5: sx = storedY; sy = x; break;                     // flipped, then turned clockwise
+                    case 6: sx = h - 1 - storedY; sy = x; break;             // turned clockwise
+                    case 7: sx = h - 1 - storedY; sy = w - 1 - x; break;     // mirrored, then turned clockwise
+                    default: sx = storedY; sy = w - 1 - x; break;            // turned anticlockwise
                     }
                     reinterpret_cast<quint32 *>(to + sy * toStride)[sx] = line[x];
                 }
             }
         }
     }
-    return turned;
 }
 
 QRect storedRect(const QRect &shownRect, const QSize &stored, int orientation)
@@ -425,6 +482,112 @@ Result decode(const QString &path, const Request &request, const CancelFlag &can
     }
     if (state.request.applyOrientation)
         result.image = oriented(std::move(result.image), result.header.orientation);
+    return result;
+}
+
+std::vector<int> bandStarts(int height, int bands, int alignment, double entropyShare)
+{
+    // Band k skips what lies above it, which costs the entropy decoding of those rows (the share H of a full
+    // decode), and then decodes its own rows in full. With equal finishing times c, each band starts where the
+    // one before it started, shrunk by H, plus c: a_(k+1) = a_k (1 - H) + c, with a_0 = 0 and a_bands = 1.
+    bands = std::max(1, bands);
+    std::vector<double> unscaled(size_t(bands) + 1, 0.0);
+    for (int k = 1; k <= bands; ++k)
+        unscaled[size_t(k)] = unscaled[size_t(k) - 1] * (1.0 - entropyShare) + 1.0;
+    std::vector<int> starts;
+    for (int k = 0; k < bands; ++k) {
+        const int row = int(std::lround(unscaled[size_t(k)] / unscaled[size_t(bands)] * height / alignment)) * alignment;
+        if (row < height && (starts.empty() || row > starts.back()))
+            starts.push_back(row);
+    }
+    return starts;
+}
+
+Result decodeWhole(const QString &path, int threads, qint64 maxPixels, const std::function<QImage(QImage)> &toDisplay,
+                   const CancelFlag &cancel)
+{
+    Result result;
+    if (isCancelled(cancel)) {
+        result.cancelled = true;
+        return result;
+    }
+    result.header = readHeader(path);
+    if (!result.header.valid) {
+        result.error = result.header.error;
+        return result;
+    }
+    const QSize stored = result.header.storedSize;
+    if (stored.isEmpty() || qint64(stored.width()) * stored.height() > maxPixels) {
+        result.declined = true;
+        return result;
+    }
+    // A plain allocation, not a recycled buffer: it is released as soon as the photo leaves the screen, and its
+    // pages are only taken as the bands fill them, so a decode cancelled early has cost little memory.
+    QImage whole(result.header.shownSize(), QImage::Format_RGB32);
+    if (whole.isNull()) {
+        result.error = QStringLiteral("Cannot allocate the decoded image");
+        return result;
+    }
+    uchar *const bits = whole.bits();
+    const qsizetype stride = whole.bytesPerLine();
+    const int orientation = result.header.orientation;
+
+    // About half of a photo's decode is the entropy decoding that every band has to run over the rows above it.
+    constexpr double kEntropyShare = 0.5;
+    // Whole iMCU rows of the largest sampling (16 rows), so that no band starts inside one.
+    const std::vector<int> starts = bandStarts(stored.height(), threads, 16, kEntropyShare);
+    std::vector<Result> bands(starts.size());
+    const auto runBand = [&](size_t k) {
+        State state;
+        if (!openFile(&state, path, &bands[k].error))
+            return;
+        const int top = starts[k];
+        const int bottom = k + 1 < starts.size() ? starts[k + 1] : stored.height();
+        state.request.region = QRect(0, top, stored.width(), bottom - top);
+        state.request.applyOrientation = false;
+        state.cancel = cancel;
+        QColorSpace space;
+        bool spaceRead = false;
+        State *self = &state;
+        state.sink = [&, self](int firstRow, QImage &chunk, int rows) {
+            if (!spaceRead) {
+                spaceRead = true;
+                if (!self->icc.isEmpty())
+                    space = QColorSpace::fromIccProfile(self->icc);
+            }
+            QImage part = pixel_buffers::view(chunk, QRect(0, 0, chunk.width(), rows));
+            if (space.isValid())
+                part.setColorSpace(space);
+            part = toDisplay ? toDisplay(std::move(part)) : std::move(part);
+            if (part.format() != QImage::Format_RGB32 || part.size() != QSize(chunk.width(), rows))
+                return false;
+            placeOriented(part.constBits(), part.bytesPerLine(), part.width(), rows, firstRow, stored, orientation, bits,
+                          stride);
+            return true;
+        };
+        run(&state);
+        bands[k] = std::move(state.result);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t k = 1; k < starts.size(); ++k)
+        helpers.emplace_back(runBand, k);
+    runBand(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+
+    for (const Result &band : bands) {
+        if (band.cancelled || isCancelled(cancel)) {
+            result.cancelled = true;
+            return result;
+        }
+        if (!band.error.isEmpty() || !band.header.valid || band.truncated) {
+            // A damaged or cut-off file is shown from its own decode; the whole picture is only ever exact.
+            result.error = band.error.isEmpty() ? QStringLiteral("Incomplete JPEG data") : band.error;
+            return result;
+        }
+    }
+    whole.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    result.image = std::move(whole);
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // JPEG decoding straight into the display format with libjpeg-turbo: 32-bit RGB written by the decoder itself
 // (no 24-bit pass and no conversion afterwards), reduced in the IDCT (M/8 of the stored size) when a smaller
@@ -61,6 +62,21 @@ Result decode(const QString &path, const Request &request, const CancelFlag &can
 int scaleEighthsFor(const QSize &stored, const QSize &wanted);
 // The picture turned and mirrored as the EXIF orientation says.
 QImage oriented(QImage image, int orientation);
+// Writes `rows` rows of `width` stored pixels (the rows from `storedTop` on of a stored picture of size
+// `stored`) to where the orientation shows them in the picture at `to`; 32-bit pixels.
+void placeOriented(const uchar *from, qsizetype fromStride, int width, int rows, int storedTop, const QSize &stored,
+                   int orientation, uchar *to, qsizetype toStride);
+// The first rows (multiples of `alignment`) of at most `bands` horizontal bands of a picture `height` rows
+// high, placed so that the bands finish together when each one first skips the rows above it at
+// `entropyShare` of the cost of decoding them.
+std::vector<int> bandStarts(int height, int bands, int alignment, double entropyShare);
+// The whole picture at full size, decoded in horizontal bands on `threads` threads (the caller's one among
+// them), turned as the EXIF orientation says, each chunk of rows tagged with the ICC profile's colour space and
+// passed through `toDisplay` (which must give Format_RGB32 of the same size), the result tagged sRGB. Declined
+// (no image, no error) above `maxPixels`; an error for a damaged or cut-off file; cancelled by the token.
+Result decodeWhole(const QString &path, int threads, qint64 maxPixels, const std::function<QImage(QImage)> &toDisplay,
+                   const CancelFlag &cancel);
+
 // The rectangle of the stored picture (of size `stored`) that the orientation shows as `shownRect`.
 QRect storedRect(const QRect &shownRect, const QSize &stored, int orientation);
 

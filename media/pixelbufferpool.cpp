@@ -117,6 +117,19 @@ QImage view(const QImage &image, const QRect &rect)
     return result;
 }
 
+void releaseKept()
+{
+    Pool &p = pool();
+    std::deque<Block> dropped;
+    {
+        QMutexLocker lock(&p.mutex);
+        dropped.swap(p.kept);
+        p.keptBytes = 0;
+    }
+    for (const Block &b : dropped)
+        std::free(b.data);
+}
+
 qint64 pooledBytes()
 {
     Pool &p = pool();

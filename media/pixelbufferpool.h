@@ -19,6 +19,9 @@ QImage allocate(const QSize &size, QImage::Format format = QImage::Format_RGB32)
 // stays alive as long as the part does.
 QImage view(const QImage &image, const QRect &rect);
 
+// Frees every buffer kept for reuse (buffers in use are kept when their images let go of them, as before).
+void releaseKept();
+
 // Bytes held by the pool for reuse (for tests and the bench).
 qint64 pooledBytes();
 

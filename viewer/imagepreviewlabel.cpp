@@ -132,6 +132,7 @@ void ImagePreviewLabel::dropDetailSource()
     ++m_detailGeneration;
     m_detailPixelCache.reset();
     m_detailSourcePath.clear();
+    m_wholeSource = QImage();
     m_detailImage = QImage();
     m_detailRect = QRect();
     m_detailWanted = QRect();

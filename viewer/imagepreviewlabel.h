@@ -146,6 +146,15 @@ public:
     void setHighResolutionSource(const QString &path, const QSize &sourceSize,
                                  const std::shared_ptr<ImagePixelCache> &cache);
     void requestDetail();
+    // The whole source decoded at full size (shown orientation, the size given to setHighResolutionSource):
+    // from now on detail is cut from it as it is painted, with no decode. Refused when it does not match the
+    // source; dropped with the source.
+    void setWholeSource(const QImage &whole);
+    // Decodes in the background, while the photo is fitted, the detail that the first paint at 1:1 (the key's
+    // view, centred) asks for, so that the key finds it decoded. Does nothing when there is no source, a whole
+    // source, a detail already, a detail decode running, or when the view is not fitted.
+    void prepareActualSizeDetail();
+    const QImage &wholeSource() const { return m_wholeSource; }
     // Replaces the region decoder (tests install a fake); the default reads the tile cache or the file.
     void setRegionDecoder(RegionDecoder decoder);
     static RegionDecoder defaultRegionDecoder();
@@ -238,6 +247,7 @@ private:
     std::shared_ptr<ImagePixelCache> m_detailPixelCache;
     QString m_detailSourcePath;
     QSize m_detailSourceSize = QSize(-1, -1);
+    QImage m_wholeSource;
     QImage m_detailImage;
     QRect m_detailRect;
     QRect m_detailWanted;

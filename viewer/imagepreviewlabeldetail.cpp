@@ -177,6 +177,15 @@ void ImagePreviewLabel::paintDetail(QPainter &painter, double widgetPerImagePixe
     const QRectF visibleArea = inverse.mapRect(QRectF(rect())).intersected(QRectF(m_image.rect()));
     const canvas_detail::DetailPlan plan =
         canvas_detail::planDetail(visibleArea, m_image.size(), m_detailSourceSize, d);
+    if (!m_wholeSource.isNull()) {
+        // The whole source is at hand: the visible part is drawn from it straight away.
+        if (plan.visible.isEmpty())
+            return;
+        const QRectF destination = canvas_detail::detailImageRect(plan.visible, m_image.size(), m_detailSourceSize);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, d * destination.width() < plan.visible.width());
+        painter.drawImage(destination, m_wholeSource, QRectF(plan.visible));
+        return;
+    }
 
     QRect region = plan.region;
     int target = plan.target;
@@ -231,6 +240,7 @@ void ImagePreviewLabel::setHighResolutionSource(const QString &path, const QSize
     ++m_detailGeneration;
     m_detailSourcePath = path;
     m_detailSourceSize = sourceSize;
+    m_wholeSource = QImage();
     m_detailImage = QImage();
     m_detailRect = QRect();
     m_detailRequested = QRect();
@@ -246,6 +256,61 @@ void ImagePreviewLabel::setHighResolutionSource(const QString &path, const QSize
         connect(m_detailTimer, &QTimer::timeout, this, &ImagePreviewLabel::requestDetail);
     }
     update();
+}
+
+void ImagePreviewLabel::setWholeSource(const QImage &whole)
+{
+    if (whole.isNull() || m_detailSourcePath.isEmpty() || whole.size() != m_detailSourceSize)
+        return;
+    m_wholeSource = whole;
+    // Regions decoded or being decoded are not needed any more.
+    cancel(m_detailCancel);
+    ++m_detailGeneration;
+    if (m_detailTimer)
+        m_detailTimer->stop();
+    m_detailImage = QImage();
+    m_detailRect = QRect();
+    m_detailRequested = QRect();
+    m_detailWanted = QRect();
+    m_detailWantedTarget = 0;
+    m_detailNarrow = false;
+    m_detailWantedNarrow = false;
+    update();
+}
+
+void ImagePreviewLabel::prepareActualSizeDetail()
+{
+    if (!hasImage() || m_detailSourcePath.isEmpty() || m_detailSourceSize.isEmpty() || !m_wholeSource.isNull()
+        || !m_detailImage.isNull() || m_detailRunning || !m_fitToWindow || m_animated)
+        return;
+    // The view that actualSize() gives, planned exactly as its first paint will plan it.
+    const double fittedScale = m_customScale;
+    const QPointF fittedPan = m_panOffset;
+    m_fitToWindow = false;
+    m_customScale = m_actualSizeScale;
+    m_panOffset = constrainedPanOffset(QPointF(0, 0));
+    const QTransform toDisplay = imageToDisplayTransform();
+    const double widgetPerImagePixel = imageDisplayRect().width() / std::max(rotatedImageSize().width(), 1);
+    m_fitToWindow = true;
+    m_customScale = fittedScale;
+    m_panOffset = fittedPan;
+
+    const double d = widgetPerImagePixel * devicePixelRatioF();
+    bool invertible = false;
+    const QTransform inverse = toDisplay.inverted(&invertible);
+    if (!invertible || d <= canvas_detail::kDetailThreshold)
+        return;
+    const QRectF visibleArea = inverse.mapRect(QRectF(rect())).intersected(QRectF(m_image.rect()));
+    const canvas_detail::DetailPlan plan =
+        canvas_detail::planDetail(visibleArea, m_image.size(), m_detailSourceSize, d);
+    if (!plan.visible.isValid())
+        return;
+    // What that paint asks for first when nothing sharp is there yet: the visible part alone.
+    m_detailWanted = plan.visible;
+    m_detailWantedTarget = std::clamp(int(std::ceil(plan.decodeScale * std::max(plan.visible.width(), plan.visible.height()))),
+                                      1, canvas_detail::kDetailMaxSide);
+    m_detailWantedNarrow = true;
+    requestDetail();
 }
 
 bool ImagePreviewLabel::isDetailScheduled() const
@@ -265,7 +330,7 @@ void ImagePreviewLabel::setRegionDecoder(RegionDecoder decoder)
 
 void ImagePreviewLabel::requestDetail()
 {
-    if (m_detailRunning || m_detailSourcePath.isEmpty() || !m_detailWanted.isValid())
+    if (m_detailRunning || m_detailSourcePath.isEmpty() || !m_detailWanted.isValid() || !m_wholeSource.isNull())
         return;
     const CancelFlag token = makeCancelFlag();
     m_detailCancel = token;

@@ -9,6 +9,7 @@
 #include "support/zipwriter.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -67,6 +68,43 @@ bool runTool(const QString &program, const QStringList &arguments)
         return false;
     }
     return true;
+}
+
+
+// Gradients with grain and one-pixel lines: a band that starts on the wrong row, a turned chunk placed wrongly
+// or chroma taken from the wrong rows shows as a large difference.
+QImage detailedPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int grain = int((quint32(x) * 2654435761u ^ quint32(y) * 40503u) >> 28) * 3;
+            const bool stripe = x % 37 == 0 || y % 29 == 0;
+            line[x] = stripe ? qRgb(250, 30, 30)
+                             : qRgb(qMin(255, x * 255 / qMax(1, width - 1) + grain), qMin(255, y * 255 / qMax(1, height - 1) + grain),
+                                    (x + y) % 2 ? 40 : 200);
+        }
+    }
+    return image;
+}
+
+// An APP2 segment carrying a whole ICC profile in one chunk.
+QByteArray iccApp2(const QByteArray &profile)
+{
+    return jpegsegments::segment(0xe2, QByteArray("ICC_PROFILE", 12) + char(1) + char(1) + profile);
+}
+
+// The largest difference of one channel between two equally large images, in the rectangle `inside` only.
+int largestDifference(const QImage &a, const QImage &b, const QRect &inside)
+{
+    int worst = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = qMax(worst, qMax(qAbs(qRed(p) - qRed(q)), qMax(qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q)))));
+        }
+    return worst;
 }
 
 } // namespace
@@ -614,6 +652,122 @@ private slots:
         const bool reduced = maxDimension < 4096;
         QVERIFY2(worst <= (reduced ? 48 : 6) && mean <= (reduced ? 3.0 : 0.5),
                  qPrintable(QStringLiteral("worst %1, mean %2").arg(worst).arg(mean)));
+    }
+
+
+    void wholeJpegEqualsRegionsAndFullDecode_data()
+    {
+        QTest::addColumn<QString>("encoding"); // how ImageMagick writes the file; "qt" for Qt's writer (4:2:0)
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("stored");
+        QTest::newRow("4:2:0, odd size") << QStringLiteral("qt") << 1 << QSize(1001, 777);
+        QTest::newRow("4:4:4") << QStringLiteral("4:4:4") << 1 << QSize(640, 481);
+        QTest::newRow("4:2:2, tall") << QStringLiteral("4:2:2") << 1 << QSize(333, 901);
+        QTest::newRow("progressive") << QStringLiteral("progressive") << 1 << QSize(517, 389);
+        QTest::newRow("CMYK") << QStringLiteral("cmyk") << 1 << QSize(400, 301);
+        QTest::newRow("grey") << QStringLiteral("grey") << 1 << QSize(350, 263);
+        QTest::newRow("Adobe RGB profile") << QStringLiteral("icc") << 1 << QSize(480, 320);
+        for (int orientation = 2; orientation <= 8; ++orientation)
+            QTest::newRow(qPrintable(QStringLiteral("EXIF orientation %1").arg(orientation)))
+                << QStringLiteral("qt") << orientation << QSize(641, 479);
+    }
+    void wholeJpegEqualsRegionsAndFullDecode()
+    {
+        // The canvas cuts its detail from the whole decode once there is one: that must show what the region
+        // decode shows at the same place, and what a decode of the whole file in one pass shows.
+        QFETCH(QString, encoding);
+        QFETCH(int, orientation);
+        QFETCH(QSize, stored);
+        const QImage picture = detailedPicture(stored.width(), stored.height());
+        QString file;
+        if (encoding == QLatin1String("qt") || encoding == QLatin1String("icc")) {
+            QByteArray bytes = jpegBytes(picture);
+            if (orientation != 1)
+                bytes = withExifOrientation(bytes, orientation);
+            if (encoding == QLatin1String("icc"))
+                bytes = jpegsegments::withSegments(bytes, iccApp2(QColorSpace(QColorSpace::AdobeRgb).iccProfile()));
+            file = saveBytes(QStringLiteral("whole-%1.jpg").arg(QString::fromLatin1(QTest::currentDataTag())), bytes);
+        } else {
+            const QString png = saveImage(QStringLiteral("whole-source.png"), picture, "png");
+            QVERIFY(!png.isEmpty());
+            file = path(QStringLiteral("whole-%1.jpg").arg(QString(encoding).remove(QLatin1Char(':'))));
+            QStringList arguments{png, QStringLiteral("-quality"), QStringLiteral("92")};
+            if (encoding == QLatin1String("progressive"))
+                arguments << QStringLiteral("-interlace") << QStringLiteral("JPEG");
+            else if (encoding == QLatin1String("cmyk"))
+                arguments << QStringLiteral("-colorspace") << QStringLiteral("CMYK");
+            else if (encoding == QLatin1String("grey"))
+                arguments << QStringLiteral("-colorspace") << QStringLiteral("Gray");
+            else
+                arguments << QStringLiteral("-sampling-factor") << encoding;
+            QVERIFY(runTool(QStringLiteral("/usr/bin/convert"), arguments << file));
+        }
+        QVERIFY(!file.isEmpty());
+        const QSize shown = orientation >= 5 ? stored.transposed() : stored;
+
+        const LoadedImage whole = loadWholeJpeg(file, 64LL << 20, 3, CancelFlag());
+        QVERIFY2(whole.error.isEmpty(), qPrintable(whole.error));
+        QCOMPARE(whole.image.size(), shown);
+        QCOMPARE(whole.sourceSize, shown);
+        QCOMPARE(whole.image.format(), QImage::Format_RGB32);
+        QCOMPARE(whole.image.colorSpace(), QColorSpace(QColorSpace::SRgb));
+
+        // Three bands on three threads give exactly the pixels of one pass over the file.
+        const LoadedImage onePass = loadViewerImage(file, 4096, 1LL << 30, false, CancelFlag());
+        QVERIFY2(!onePass.image.isNull(), qPrintable(onePass.error));
+        QCOMPARE(onePass.image.size(), shown);
+        QCOMPARE(largestDifference(whole.image, onePass.image.convertToFormat(QImage::Format_RGB32), whole.image.rect()), 0);
+
+        // Regions at full scale: the middle, across the band seams, the corners and the whole picture. The region
+        // decoder treats its crop's edges as the picture's edges when it upsamples the chroma, so the rows and
+        // columns at a crop edge (one chroma sample, two pixels) may differ; on the saturated one-pixel stripes of
+        // this picture by up to a sixth of the range. Inside, the pixels are equal.
+        const int w = shown.width(), h = shown.height();
+        const QVector<QRect> regions{QRect(w / 4, h / 4, w / 2, h / 2), QRect(3, h / 2 - 40, w - 10, 81),
+                                     QRect(0, 0, 97, 61), QRect(w - 83, h - 71, 83, 71), QRect(0, 0, w, h)};
+        for (const QRect &rect : regions) {
+            const LoadedImage region = loadViewerImageRegion(file, rect, 4096, CancelFlag());
+            QVERIFY2(!region.image.isNull(), qPrintable(region.error));
+            QCOMPARE(region.image.size(), rect.size());
+            const QImage cut = whole.image.copy(rect);
+            const QImage decoded = region.image.convertToFormat(QImage::Format_RGB32);
+            // Inset by the rows and columns next to a crop edge that is not an edge of the picture.
+            const QRect inner = QRect(QPoint(rect.left() > 0 ? 2 : 0, rect.top() > 0 ? 2 : 0),
+                                      QPoint(rect.width() - 1 - (rect.right() < w - 1 ? 2 : 0),
+                                             rect.height() - 1 - (rect.bottom() < h - 1 ? 2 : 0)));
+            const int inside = largestDifference(cut, decoded, inner);
+            const int edges = largestDifference(cut, decoded, cut.rect());
+            QVERIFY2(inside == 0 && edges <= 48, qPrintable(QStringLiteral("region %1,%2 %3x%4: inside %5, at the edges %6")
+                                                           .arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())
+                                                           .arg(inside).arg(edges)));
+        }
+    }
+
+    void wholeJpegRefusals()
+    {
+        const QString jpeg = saveBytes(QStringLiteral("whole-refusals.jpg"), jpegBytes(detailedPicture(320, 240)));
+        QVERIFY(!jpeg.isEmpty());
+        // Above the pixel limit: declined without an error (the region decodes serve it).
+        LoadedImage result = loadWholeJpeg(jpeg, 320 * 240 - 1, 3, CancelFlag());
+        QVERIFY(result.image.isNull());
+        QVERIFY(result.error.isEmpty());
+        // A set token gives the empty record.
+        const CancelFlag cancelled = makeCancelFlag();
+        cancel(cancelled);
+        result = loadWholeJpeg(jpeg, 64LL << 20, 3, cancelled);
+        QVERIFY(result.image.isNull());
+        QVERIFY(result.error.isEmpty());
+        // No JPEG: the empty record.
+        const QString png = saveImage(QStringLiteral("whole-refusals.png"), detailedPicture(32, 24), "png");
+        result = loadWholeJpeg(png, 64LL << 20, 3, CancelFlag());
+        QVERIFY(result.image.isNull());
+        QVERIFY(result.error.isEmpty());
+        // Cut off inside its scans: no whole picture (the shown decode marks the file incomplete).
+        const QByteArray bytes = jpegBytes(detailedPicture(320, 240));
+        const QString cut = saveBytes(QStringLiteral("whole-cut.jpg"), bytes.left(bytes.size() * 2 / 3));
+        result = loadWholeJpeg(cut, 64LL << 20, 3, CancelFlag());
+        QVERIFY(result.image.isNull());
+        QVERIFY(!result.error.isEmpty());
     }
 
     void pngRegionIsStreamed()

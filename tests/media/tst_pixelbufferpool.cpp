@@ -31,6 +31,18 @@ private slots:
         QCOMPARE(small.size(), QSize(64, 64));
     }
 
+    // Released, the kept buffers are gone; a buffer still in use is kept again when its image lets go of it.
+    void releasedBuffersAreGone()
+    {
+        QImage inUse = pixel_buffers::allocate(QSize(2000, 1500));
+        { const QImage kept = pixel_buffers::allocate(QSize(1800, 1500)); }
+        QVERIFY(pixel_buffers::pooledBytes() > 0);
+        pixel_buffers::releaseKept();
+        QCOMPARE(pixel_buffers::pooledBytes(), qint64(0));
+        inUse = QImage();
+        QVERIFY(pixel_buffers::pooledBytes() >= qint64(2000) * 1500 * 4);
+    }
+
     // A view shares the pixels of the rectangle and keeps the whole picture alive.
     void viewSharesThePixels()
     {

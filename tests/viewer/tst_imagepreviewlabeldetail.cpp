@@ -162,6 +162,12 @@ private slots:
     void canvasDestroyedDuringAJob();
     void motionFrameHasNoDetail();
     void defaultDecoderCutsTheFilesPixels();
+    void wholeSourceServesDetailAtOnce();
+    void wholeSourceRefused_data();
+    void wholeSourceRefused();
+    void wholeSourceArrivingDuringARegionDecode();
+    void wholeSourceDroppedWithThePhoto();
+    void actualSizeDetailPreparedWhileFitted();
 };
 
 void TestImagePreviewLabelDetail::downscaleTarget_data()
@@ -632,6 +638,154 @@ void TestImagePreviewLabelDetail::defaultDecoderCutsTheFilesPixels()
     const CancelFlag cancelled = makeCancelFlag();
     cancel(cancelled);
     QVERIFY(ImagePreviewLabel::defaultRegionDecoder()(path, nullptr, region, 4096, cancelled).image.isNull());
+}
+
+namespace {
+
+// A whole source whose every pixel tells where it lies, so that a misplaced cut shows.
+QImage patternedSource(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgb(x % 251, y % 241, (x / 251 * 16 + y / 241 * 64) % 256);
+    }
+    return image;
+}
+
+} // namespace
+
+void TestImagePreviewLabelDetail::wholeSourceServesDetailAtOnce()
+{
+    // A 400 x 300 canvas showing a 500 x 375 reduction of a 2000 x 1500 photo that was decoded whole.
+    FakeDecoder fake;
+    ImagePreviewLabel label;
+    label.setMinimumSize(0, 0);
+    label.resize(400, 300);
+    label.setImage(solid(500, 375, Qt::gray));
+    label.setActualSizeScale(2000);
+    label.setRegionDecoder(fake.decoder());
+    label.setHighResolutionSource(QStringLiteral("/photos/whole.jpg"), QSize(2000, 1500), nullptr);
+    const QImage whole = patternedSource(QSize(2000, 1500));
+    label.setWholeSource(whole);
+    QCOMPARE(label.wholeSource().size(), whole.size());
+
+    label.actualSize();
+    const QImage grab = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    saveScreen(grab, QStringLiteral("canvas-whole-source-actual-size"));
+    // Sharp at once: no region asked for, nothing scheduled or running.
+    QVERIFY(!label.isDetailScheduled());
+    QVERIFY(!label.isDetailRunning());
+    QVERIFY(label.detailWanted().isNull());
+    QCOMPARE(fake.count(), 0);
+    // At 1:1 the canvas shows the middle of the photo pixel for pixel.
+    const QPoint origin((2000 - grab.width()) / 2, (1500 - grab.height()) / 2);
+    QCOMPARE(grab.size(), QSize(400, 300));
+    for (int y = 0; y < grab.height(); y += 7)
+        for (int x = 0; x < grab.width(); x += 5)
+            QCOMPARE(grab.pixel(x, y), whole.pixel(origin + QPoint(x, y)));
+
+    // Panned and zoomed further in: still no decode.
+    label.setCustomScale(label.customScale() * 3, QPointF(50, 40));
+    label.grab();
+    QCOMPARE(fake.count(), 0);
+    QVERIFY(!label.isDetailScheduled());
+}
+
+void TestImagePreviewLabelDetail::wholeSourceRefused_data()
+{
+    QTest::addColumn<bool>("withSource");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("no high-resolution source") << false << QSize(8000, 6000);
+    QTest::newRow("another size") << true << QSize(6000, 8000);
+    QTest::newRow("null image") << true << QSize();
+}
+
+void TestImagePreviewLabelDetail::wholeSourceRefused()
+{
+    QFETCH(bool, withSource);
+    QFETCH(QSize, size);
+    ImagePreviewLabel label;
+    label.resize(400, 300);
+    label.setImage(solid(1000, 750, Qt::gray));
+    if (withSource)
+        label.setHighResolutionSource(QStringLiteral("/photos/huge.jpg"), QSize(8000, 6000), nullptr);
+    label.setWholeSource(size.isEmpty() ? QImage() : QImage(size, QImage::Format_RGB32));
+    QVERIFY(label.wholeSource().isNull());
+}
+
+void TestImagePreviewLabelDetail::wholeSourceArrivingDuringARegionDecode()
+{
+    // A region decode that is still running when the whole photo arrives: the whole photo serves, the region's
+    // result is dropped and not asked for again.
+    FakeDecoder fake;
+    ImagePreviewLabel label;
+    label.setMinimumSize(0, 0);
+    label.resize(400, 300);
+    label.setImage(solid(500, 375, Qt::gray));
+    label.setActualSizeScale(2000);
+    label.setRegionDecoder(fake.decoder());
+    label.setHighResolutionSource(QStringLiteral("/photos/whole.jpg"), QSize(2000, 1500), nullptr);
+    fake.hold();
+    label.actualSize();
+    label.grab();
+    QTRY_COMPARE_WITH_TIMEOUT(fake.count(), 1, 3000);
+    const QImage whole = patternedSource(QSize(2000, 1500));
+    label.setWholeSource(whole);
+    fake.open();
+    QTRY_VERIFY_WITH_TIMEOUT(!label.isDetailRunning(), 3000);
+    QTest::qWait(250); // longer than the retry delay of a dropped job
+    QVERIFY(label.detailImage().isNull());
+    QVERIFY(!label.isDetailScheduled());
+    QCOMPARE(fake.count(), 1);
+    const QImage grab = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(grab.pixel(200, 150), whole.pixel(1000, 750));
+}
+
+void TestImagePreviewLabelDetail::wholeSourceDroppedWithThePhoto()
+{
+    ImagePreviewLabel label;
+    label.resize(400, 300);
+    const auto showWhole = [&] {
+        label.setImage(solid(500, 375, Qt::gray));
+        label.setHighResolutionSource(QStringLiteral("/photos/whole.jpg"), QSize(2000, 1500), nullptr);
+        label.setWholeSource(QImage(2000, 1500, QImage::Format_RGB32));
+        QVERIFY(!label.wholeSource().isNull());
+    };
+    showWhole();
+    label.setImage(solid(500, 375, Qt::gray)); // the next photo from the cache
+    QVERIFY(label.wholeSource().isNull());
+    showWhole();
+    label.holdImageUntilNextSet(); // a step to a photo still decoding
+    QVERIFY(label.wholeSource().isNull());
+    showWhole();
+    label.setHighResolutionSource(QStringLiteral("/photos/other.jpg"), QSize(2000, 1500), nullptr);
+    QVERIFY(label.wholeSource().isNull());
+}
+
+void TestImagePreviewLabelDetail::actualSizeDetailPreparedWhileFitted()
+{
+    // Decoded while the photo is fitted, the centre at 1:1 is there when the key is pressed: the key's first
+    // paint is sharp without a decode of its own (its surroundings follow).
+    DetailCanvas canvas;
+    canvas.label.setActualSizeScale(8000);
+    canvas.label.prepareActualSizeDetail();
+    QTRY_VERIFY_WITH_TIMEOUT(!canvas.label.detailImage().isNull() && !canvas.label.isDetailRunning(), 3000);
+    QCOMPARE(canvas.fake.count(), 1);
+    const QRect prepared = canvas.fake.at(0).region;
+    QCOMPARE(prepared.size(), QSize(400, 300)); // the canvas's size in source pixels, at 1:1
+    QCOMPARE(prepared.center(), QPoint(3999, 2999));
+    canvas.label.prepareActualSizeDetail(); // a detail is there: nothing more
+    QCOMPARE(canvas.fake.count(), 1);
+
+    canvas.fake.hold();
+    canvas.label.actualSize();
+    const QImage grab = canvas.label.grab().toImage();
+    QCOMPARE(grab.pixelColor(200, 150), QColor(Qt::magenta));
+    QVERIFY(canvas.label.detailWanted().contains(prepared) && canvas.label.detailWanted() != prepared);
+    canvas.fake.open();
+    QVERIFY(canvas.waitForDetail());
 }
 
 QTEST_MAIN(TestImagePreviewLabelDetail)
