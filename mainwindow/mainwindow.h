@@ -278,6 +278,8 @@ public:
     // The cache, the fetch-ahead chain and the swipe job as they stand, for tests.
     const QCache<QString, ImagePreviewCache::Entry> &previewCache() const { return m_previewCache; }
     bool isPrefetchRunning() const { return m_prefetchRunning; }
+    // The fetch-ahead chain waits for its quiet moment before the next pass.
+    bool isPrefetchScheduled() const;
     // Opens that took over the prefetch of the very file they opened, instead of decoding it again.
     int prefetchAdoptionCount() const { return m_prefetchAdoptions; }
     bool isSlideNeighborRunning() const { return m_slideNeighborRunning; }
@@ -287,6 +289,13 @@ public:
     {
         m_prefetchObserver = std::move(observer);
     }
+    // Told of every picture put on the canvas for a file: its own image, or (firstLook) a reduced first look.
+    void setShownPictureObserverForTest(std::function<void(const QString &path, bool firstLook)> observer)
+    {
+        m_shownPictureObserver = std::move(observer);
+    }
+    // A step key is held down and the toolkit is repeating it.
+    bool isStepKeyRepeating() const { return m_stepKeyRepeating; }
     // The load-failure card's detail sentence for a path and its failed decode.
     QString imageLoadFailureReason(const QString &path, const LoadedImage &failure) const;
     // Replaces the diagnosis's test whether a file opens for reading, process-wide; an empty function restores
@@ -353,6 +362,8 @@ private:
     // Showing an image (mainwindowopen.cpp).
     void startImageDecode();
     void startReducedDecode();
+    void noteStepKeyEvent(const QKeyEvent *event);
+    void landOnCurrentImage();
     void dropShownMediumState();
     void applyLoadedImage(const LoadedImage &record);
 
@@ -606,6 +617,11 @@ private:
     CancelFlag m_reducedCancel;
     quint64 m_reducedRequestedGeneration = 0;
     quint64 m_reducedShownGeneration = 0;
+    quint64 m_reducedRunningGeneration = 0;
+    // While a step key repeats, first looks of files already passed are still painted: the photos along the
+    // way. A real press, the release or a step by other means ends that; then only the current file's are.
+    bool m_stepKeyRepeating = false;
+    std::function<void(const QString &, bool)> m_shownPictureObserver;
     CancelFlag m_slideNeighborCancel;
     std::function<void(const QString &)> m_prefetchObserver;
     bool m_slideNeighborRunning = false;

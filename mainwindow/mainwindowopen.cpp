@@ -89,6 +89,10 @@ bool MainWindow::openImageFile(const QString &path, bool refresh)
         ++m_prefetchAdoptions;
     }
     m_prefetchAttempted.clear();
+    // A first look of the file left behind could only appear after this step asked for another one; only a
+    // held key's repeats let it still come, as a photo along the way.
+    if (!m_stepKeyRepeating)
+        cancel(m_reducedCancel);
     ++m_ocrGeneration;
     m_ocrFuture.cancel();
     cancelScheduledRecognition();
@@ -175,13 +179,15 @@ void MainWindow::startImageDecode()
 // A large JPEG takes a while to decode in full. Beside that decode, libjpeg decodes it at the smallest
 // eighth of its size that still fills the canvas, and the canvas shows that until the full record arrives.
 // The reduced image stays on the canvas only: it is not the current image, is never cached, recognised or
-// edited. One runs at a time per window and a step does not cancel it: while the user holds an arrow key, the
-// first looks that finish are the photos shown along the way, each newer than the one before, and the next
-// one starts for whatever file is current then. Once the current file's own record is shown, none is.
+// edited. One runs at a time per window. While the user holds an arrow key, a repeated step does not cancel it:
+// the first looks that finish are the photos shown along the way, each newer than the one before, and the next
+// one starts for whatever file is current then. A real press or the key's release cancels a look of a file
+// already passed, so that nothing but the file asked for last appears after it; the next look starts at once.
+// Once the current file's own record is shown, none is.
 void MainWindow::startReducedDecode()
 {
-    if (m_reducedDecodeRunning || m_closed || isVideoMode() || m_currentPath.isEmpty() || !m_currentImage.isNull()
-        || m_reducedRequestedGeneration == m_openGeneration)
+    if ((m_reducedDecodeRunning && !isCancelled(m_reducedCancel)) || m_closed || isVideoMode()
+        || m_currentPath.isEmpty() || !m_currentImage.isNull() || m_reducedRequestedGeneration == m_openGeneration)
         return;
     const ImagePreviewLabel *label = canvas();
     // Before the first layout the canvas has no size of its own yet; the window bounds it.
@@ -194,19 +200,25 @@ void MainWindow::startReducedDecode()
     m_reducedCancel = token;
     m_reducedDecodeRunning = true;
     m_reducedRequestedGeneration = generation;
+    m_reducedRunningGeneration = generation;
 
     auto *watcher = new QFutureWatcher<LoadedImage>(this);
     connect(watcher, &QFutureWatcher<LoadedImage>::finished, this, [this, watcher, path, generation, version, token] {
         const LoadedImage record = watcher->result();
         watcher->deleteLater();
-        m_reducedDecodeRunning = false;
+        // A cancelled look may end after the next one started; only the latest one's end frees the slot.
+        if (token == m_reducedCancel)
+            m_reducedDecodeRunning = false;
         if (m_closed || isVideoMode())
             return;
-        if (!record.image.isNull() && !isCancelled(token) && m_currentImage.isNull() && !m_imageLoadFailure
+        const bool wanted = generation == m_openGeneration || m_stepKeyRepeating;
+        if (wanted && !record.image.isNull() && !isCancelled(token) && m_currentImage.isNull() && !m_imageLoadFailure
             && generation > m_reducedShownGeneration && album_files::mediaFileVersion(path) == version) {
             m_reducedShownGeneration = generation;
             if (m_imageViewer)
                 m_imageViewer->setImage(record.image);
+            if (m_shownPictureObserver)
+                m_shownPictureObserver(path, true);
             if (ImagePreviewLabel *shown = canvas()) {
                 shown->setActualSizeScale(record.sourceSize.width());
                 // A photo passed on the way: the file now current is still loading.
@@ -218,6 +230,15 @@ void MainWindow::startReducedDecode()
     });
     // The global pool: the decode pool's one thread is busy with the full decode.
     watcher->setFuture(QtConcurrent::run([path, area, token] { return loadFirstLook(path, area, token); }));
+}
+
+// The step key is up: a look still on its way for a file passed during the hold would appear after the photo
+// the user stopped on was asked for, so it is dropped and the current file's own look starts now.
+void MainWindow::landOnCurrentImage()
+{
+    if (m_reducedDecodeRunning && m_reducedRunningGeneration != m_openGeneration)
+        cancel(m_reducedCancel);
+    startReducedDecode();
 }
 
 void MainWindow::applyLoadedImage(const LoadedImage &record)
@@ -241,6 +262,8 @@ void MainWindow::applyLoadedImage(const LoadedImage &record)
 
     if (m_imageViewer)
         m_imageViewer->setImage(record.image);
+    if (m_shownPictureObserver)
+        m_shownPictureObserver(m_currentPath, false);
     ImagePreviewLabel *label = canvas();
     if (label) {
         label->setSvgData(record.svgData);

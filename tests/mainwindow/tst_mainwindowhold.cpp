@@ -1,0 +1,203 @@
+#include "mainwindow/navigationtesthelpers.h"
+
+#include "viewer/imagepreviewlabel.h"
+
+#include <QKeyEvent>
+
+#include <memory>
+
+using namespace navigation_test;
+
+namespace {
+
+// Large enough that the window shows a reduced first look of each photo before its full decode.
+const QSize kPhotoSize(3240, 2832);
+constexpr int kPhotos = 7;
+
+// One picture put on the canvas: the photo's index in the folder and whether it was a reduced first look.
+struct Shown {
+    int photo;
+    bool firstLook;
+    bool operator==(const Shown &other) const { return photo == other.photo && firstLook == other.firstLook; }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QVector<Shown>)
+
+namespace QTest {
+template <>
+inline char *toString(const QVector<Shown> &shown)
+{
+    QStringList parts;
+    for (const Shown &one : shown)
+        parts << QStringLiteral("%1%2").arg(one.photo).arg(one.firstLook ? QStringLiteral(" look") : QString());
+    return qstrdup(qPrintable(parts.join(QStringLiteral(", "))));
+}
+} // namespace QTest
+
+class TestMainWindowHold : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_photos;
+
+    QString photo(int index) const { return absolute(m_dir.filePath(QStringLiteral("photo-%1.jpg").arg(index))); }
+
+    // A shown, active window on photo 0 of the listed folder, with every job of that first show done and the
+    // preview cache empty, so that each step decodes its file.
+    std::unique_ptr<MainWindow> settledWindow(QVector<Shown> *shown)
+    {
+        auto window = std::make_unique<MainWindow>();
+        window->resize(480, 360);
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            return nullptr;
+        int prefetched = 0;
+        window->setPrefetchObserverForTest([&prefetched](const QString &) { ++prefetched; });
+        if (!window->openPath(photo(0)))
+            return nullptr;
+        // Both neighbours are fetched ahead after the first show; then the chain ends.
+        if (!waitUntil([&] {
+                return !window->currentImage().isNull() && idle(*window) && prefetched == 2 && !window->isPrefetchRunning()
+                    && !window->isPrefetchScheduled() && window->imageFilesInCurrentDirectory().size() == kPhotos;
+            }))
+            return nullptr;
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        window->setPrefetchObserverForTest(nullptr);
+        window->clearPreviewCache();
+        window->setShownPictureObserverForTest([this, shown](const QString &path, bool firstLook) {
+            shown->append({int(m_photos.indexOf(path)), firstLook});
+        });
+        return window;
+    }
+
+    // The key as the toolkit delivers it: through the shortcut map for a press, straight for a release.
+    static void key(MainWindow &window, bool press, bool autoRepeat)
+    {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        QTest::simulateEvent(target, press, Qt::Key_Right, Qt::NoModifier, QString(), autoRepeat);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        for (int i = 0; i < kPhotos; ++i) {
+            QVERIFY(writeImage(photo(i), QColor::fromHsv(i * 360 / kPhotos, 200, 220), kPhotoSize));
+            m_photos << photo(i);
+        }
+    }
+
+    // Right held down: the first press and two repeats step to photo 3. The first looks that arrive during the
+    // hold are shown, a passed photo among them; once the key is up, only photo 3 appears, first its look and
+    // then its full image, although a look of photo 1 was still being decoded.
+    void heldKeyShowsPhotosOnTheWayAndLandsFirst()
+    {
+        QVector<Shown> shown;
+        std::unique_ptr<MainWindow> window = settledWindow(&shown);
+        QVERIFY(window);
+        PoolBlocker decode(MainWindow::imageDecodePool());
+        PoolBlocker prefetch(MainWindow::adjacentImagePool());
+        {
+            GlobalPoolBlocker looks;
+            key(*window, true, false); // photo 1; its look waits for a thread
+            QVERIFY(!window->isStepKeyRepeating());
+            key(*window, false, true);
+            key(*window, true, true); // photo 2, the look of photo 1 still on its way
+            QVERIFY(window->isStepKeyRepeating());
+            key(*window, false, true);
+            key(*window, true, true); // photo 3
+            QCOMPARE(window->currentFilePathForTest(), photo(3));
+        }
+        // The passed photo's look, then the current one's, which the chain starts when the first returns.
+        QVERIFY(waitUntil([&] { return shown.size() == 2; }));
+        QCOMPARE(shown, (QVector<Shown>{{1, true}, {3, true}}));
+
+        GlobalPoolBlocker looks;
+        key(*window, false, true);
+        key(*window, true, true); // photo 4: its look starts and waits
+        key(*window, false, true);
+        key(*window, true, true); // photo 5
+        key(*window, false, false); // let go on photo 5
+        QVERIFY(!window->isStepKeyRepeating());
+        looks.release();
+        QVERIFY(waitUntil([&] { return shown.size() == 3; }));
+        decode.release();
+        QVERIFY(waitUntil([&] { return !window->currentImage().isNull() && idle(*window); }));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(window->currentFilePathForTest(), photo(5));
+        QCOMPARE(shown, (QVector<Shown>{{1, true}, {3, true}, {5, true}, {5, false}}));
+    }
+
+    // Separate taps, each a press and a release: a look of a photo already stepped past would appear after a
+    // later press, so none is shown; the photo of the last press comes first.
+    void separateTapsLandOnTheLastFirst()
+    {
+        QVector<Shown> shown;
+        std::unique_ptr<MainWindow> window = settledWindow(&shown);
+        QVERIFY(window);
+        PoolBlocker decode(MainWindow::imageDecodePool());
+        PoolBlocker prefetch(MainWindow::adjacentImagePool());
+        {
+            GlobalPoolBlocker looks;
+            for (int tap = 0; tap < 3; ++tap) {
+                key(*window, true, false);
+                key(*window, false, false);
+            }
+            QCOMPARE(window->currentFilePathForTest(), photo(3));
+        }
+        QVERIFY(waitUntil([&] { return !shown.isEmpty(); }));
+        decode.release();
+        QVERIFY(waitUntil([&] { return !window->currentImage().isNull() && idle(*window); }));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(shown, (QVector<Shown>{{3, true}, {3, false}}));
+    }
+
+    // A tap whose photo's look arrives before the next tap is shown: it is the current photo then.
+    void tapWhoseLookArrivesInTimeIsShown()
+    {
+        QVector<Shown> shown;
+        std::unique_ptr<MainWindow> window = settledWindow(&shown);
+        QVERIFY(window);
+        PoolBlocker decode(MainWindow::imageDecodePool());
+        PoolBlocker prefetch(MainWindow::adjacentImagePool());
+        key(*window, true, false);
+        key(*window, false, false);
+        QVERIFY(waitUntil([&] { return shown.size() == 1; }));
+        key(*window, true, false);
+        key(*window, false, false);
+        QVERIFY(waitUntil([&] { return shown.size() == 2; }));
+        decode.release();
+        QVERIFY(waitUntil([&] { return !window->currentImage().isNull() && idle(*window); }));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(shown, (QVector<Shown>{{1, true}, {2, true}, {2, false}}));
+    }
+
+    // A key held while the window loses the focus is let go elsewhere: the window lands as on a release.
+    void losingTheFocusEndsTheHold()
+    {
+        QVector<Shown> shown;
+        std::unique_ptr<MainWindow> window = settledWindow(&shown);
+        QVERIFY(window);
+        key(*window, true, false);
+        key(*window, false, true);
+        key(*window, true, true);
+        QVERIFY(window->isStepKeyRepeating());
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!window->isStepKeyRepeating());
+    }
+};
+
+NAVIGATION_TEST_MAIN(TestMainWindowHold)
+#include "tst_mainwindowhold.moc"
