@@ -364,6 +364,7 @@ private:
     void startReducedDecode();
     void noteStepKeyEvent(const QKeyEvent *event);
     void landOnCurrentImage();
+    void cancelReducedDecodes(bool passedOnly);
     void dropShownMediumState();
     void applyLoadedImage(const LoadedImage &record);
 
@@ -613,14 +614,14 @@ private:
     quint64 m_adoptedPrefetchGeneration = 0;
     int m_prefetchAdoptions = 0;
     // The reduced first look: one at a time per window, shown while the current file has no image yet.
-    bool m_reducedDecodeRunning = false;
-    CancelFlag m_reducedCancel;
+    // Looks in flight with the open generation each was started for.
+    QVector<QPair<CancelFlag, quint64>> m_reducedLooks;
     quint64 m_reducedRequestedGeneration = 0;
     quint64 m_reducedShownGeneration = 0;
-    quint64 m_reducedRunningGeneration = 0;
     // While a step key repeats, first looks of files already passed are still painted: the photos along the
     // way. A real press, the release or a step by other means ends that; then only the current file's are.
     bool m_stepKeyRepeating = false;
+    ulong m_stepKeyReleaseTime = 0;
     std::function<void(const QString &, bool)> m_shownPictureObserver;
     CancelFlag m_slideNeighborCancel;
     std::function<void(const QString &)> m_prefetchObserver;

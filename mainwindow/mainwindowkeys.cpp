@@ -341,7 +341,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 }
 
 // A step key held down repeats as presses marked auto-repeat (each with a matching release); the last release
-// is not marked. A press that is not marked is a new, separate step.
+// is not marked. The toolkit marks a repeat only when it finds the repeat's press already queued behind its
+// release, so a press stamped with the very time of the release before it is a repeat as well; any other
+// press is a new, separate step.
 void MainWindow::noteStepKeyEvent(const QKeyEvent *event)
 {
     switch (event->key()) {
@@ -357,8 +359,14 @@ void MainWindow::noteStepKeyEvent(const QKeyEvent *event)
         return;
     }
     if (event->type() != QEvent::KeyRelease) {
-        m_stepKeyRepeating = event->isAutoRepeat();
-    } else if (!event->isAutoRepeat() && m_stepKeyRepeating) {
+        m_stepKeyRepeating = event->isAutoRepeat()
+            || (m_stepKeyReleaseTime != 0 && event->timestamp() == m_stepKeyReleaseTime);
+        return;
+    }
+    if (event->isAutoRepeat())
+        return;
+    m_stepKeyReleaseTime = event->timestamp();
+    if (m_stepKeyRepeating) {
         m_stepKeyRepeating = false;
         landOnCurrentImage();
     }

@@ -17,6 +17,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <algorithm>
+
 namespace {
 
 // The shown image: a 4,096 px box, 96 MiB of pixels, and the tile cache of very large PNGs.
@@ -92,7 +94,7 @@ bool MainWindow::openImageFile(const QString &path, bool refresh)
     // A first look of the file left behind could only appear after this step asked for another one; only a
     // held key's repeats let it still come, as a photo along the way.
     if (!m_stepKeyRepeating)
-        cancel(m_reducedCancel);
+        cancelReducedDecodes(true);
     ++m_ocrGeneration;
     m_ocrFuture.cancel();
     cancelScheduledRecognition();
@@ -179,15 +181,21 @@ void MainWindow::startImageDecode()
 // A large JPEG takes a while to decode in full. Beside that decode, libjpeg decodes it at the smallest
 // eighth of its size that still fills the canvas, and the canvas shows that until the full record arrives.
 // The reduced image stays on the canvas only: it is not the current image, is never cached, recognised or
-// edited. One runs at a time per window. While the user holds an arrow key, a repeated step does not cancel it:
-// the first looks that finish are the photos shown along the way, each newer than the one before, and the next
-// one starts for whatever file is current then. A real press or the key's release cancels a look of a file
-// already passed, so that nothing but the file asked for last appears after it; the next look starts at once.
+// edited. While the user holds an arrow key, one runs at a time and a repeated step does not cancel it: the
+// first looks that finish are the photos shown along the way, each newer than the one before, and the next one
+// starts for whatever file is current then. A real press cancels a look of a file already passed, so that
+// nothing but the file asked for last appears after it. At the release the current file's look starts beside
+// the one in flight, whose answer is then dropped: the toolkit cannot always tell a repeat's release from the
+// last one, and the look of a passed file is still wanted when the key turns out to be held after all.
 // Once the current file's own record is shown, none is.
 void MainWindow::startReducedDecode()
 {
-    if ((m_reducedDecodeRunning && !isCancelled(m_reducedCancel)) || m_closed || isVideoMode()
-        || m_currentPath.isEmpty() || !m_currentImage.isNull() || m_reducedRequestedGeneration == m_openGeneration)
+    if (m_closed || isVideoMode() || m_currentPath.isEmpty() || !m_currentImage.isNull()
+        || m_reducedRequestedGeneration == m_openGeneration)
+        return;
+    const int live = int(std::count_if(m_reducedLooks.cbegin(), m_reducedLooks.cend(),
+                                       [](const QPair<CancelFlag, quint64> &look) { return !isCancelled(look.first); }));
+    if (live >= (m_stepKeyRepeating ? 1 : 2))
         return;
     const ImagePreviewLabel *label = canvas();
     // Before the first layout the canvas has no size of its own yet; the window bounds it.
@@ -197,18 +205,16 @@ void MainWindow::startReducedDecode()
     const quint64 generation = m_openGeneration;
     const QString version = album_files::mediaFileVersion(path);
     const CancelFlag token = makeCancelFlag();
-    m_reducedCancel = token;
-    m_reducedDecodeRunning = true;
+    m_reducedLooks.append({token, generation});
     m_reducedRequestedGeneration = generation;
-    m_reducedRunningGeneration = generation;
 
     auto *watcher = new QFutureWatcher<LoadedImage>(this);
     connect(watcher, &QFutureWatcher<LoadedImage>::finished, this, [this, watcher, path, generation, version, token] {
         const LoadedImage record = watcher->result();
         watcher->deleteLater();
-        // A cancelled look may end after the next one started; only the latest one's end frees the slot.
-        if (token == m_reducedCancel)
-            m_reducedDecodeRunning = false;
+        m_reducedLooks.erase(std::remove_if(m_reducedLooks.begin(), m_reducedLooks.end(),
+                                            [&token](const QPair<CancelFlag, quint64> &look) { return look.first == token; }),
+                             m_reducedLooks.end());
         if (m_closed || isVideoMode())
             return;
         const bool wanted = generation == m_openGeneration || m_stepKeyRepeating;
@@ -233,18 +239,24 @@ void MainWindow::startReducedDecode()
 }
 
 // The step key is up: a look still on its way for a file passed during the hold would appear after the photo
-// the user stopped on was asked for, so it is dropped and the current file's own look starts now.
+// the user stopped on was asked for, so its answer is dropped, and the current file's own look starts now.
 void MainWindow::landOnCurrentImage()
 {
-    if (m_reducedDecodeRunning && m_reducedRunningGeneration != m_openGeneration)
-        cancel(m_reducedCancel);
     startReducedDecode();
+}
+
+void MainWindow::cancelReducedDecodes(bool passedOnly)
+{
+    for (const auto &look : qAsConst(m_reducedLooks)) {
+        if (!passedOnly || look.second != m_openGeneration)
+            cancel(look.first);
+    }
 }
 
 void MainWindow::applyLoadedImage(const LoadedImage &record)
 {
     m_imageLoadFailure.reset();
-    cancel(m_reducedCancel); // a first look would come too late now
+    cancelReducedDecodes(false); // a first look would come too late now
     m_currentImage = record.image;
     m_imageSourceSize = record.sourceSize;
     m_imageDownscaled = record.downscaled;

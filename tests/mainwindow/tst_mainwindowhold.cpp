@@ -76,11 +76,26 @@ private:
         return window;
     }
 
-    // The key as the toolkit delivers it: through the shortcut map for a press, straight for a release.
-    static void key(MainWindow &window, bool press, bool autoRepeat)
+    // The key as the toolkit delivers it: through the shortcut map for a press, straight for a release, with
+    // the server's time stamp (0: none).
+    static void key(MainWindow &window, bool press, bool autoRepeat, ulong timestamp = 0)
     {
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
-        QTest::simulateEvent(target, press, Qt::Key_Right, Qt::NoModifier, QString(), autoRepeat);
+        if (press && qt_sendShortcutOverrideEvent(target, timestamp, Qt::Key_Right, Qt::NoModifier, QString(), autoRepeat))
+            return;
+        QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, QString(),
+                        autoRepeat);
+        event.setTimestamp(timestamp);
+        QApplication::sendEvent(target, &event);
+    }
+
+    // One repeat of a held key: its release and its press carry the same time. The toolkit marks the pair as
+    // auto-repeat only when it sees both at once; `marked` false plays the pair it did not recognise.
+    static void repeat(MainWindow &window, bool marked, ulong *clock)
+    {
+        *clock += 50;
+        key(window, false, marked, marked ? 0 : *clock);
+        key(window, true, marked, marked ? 0 : *clock);
     }
 
 private slots:
@@ -93,11 +108,24 @@ private slots:
         }
     }
 
+    void heldKeyShowsPhotosOnTheWayAndLandsFirst_data()
+    {
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<QVector<Shown>>("during");
+        QTest::newRow("repeats marked") << true << QVector<Shown>{{1, true}, {3, true}};
+        // A release not known for a repeat's starts the look of the file current then beside the one in flight:
+        // one more photo along the way.
+        QTest::newRow("repeats told by their time") << false << QVector<Shown>{{1, true}, {2, true}, {3, true}};
+    }
+
     // Right held down: the first press and two repeats step to photo 3. The first looks that arrive during the
-    // hold are shown, a passed photo among them; once the key is up, only photo 3 appears, first its look and
-    // then its full image, although a look of photo 1 was still being decoded.
+    // hold are shown, a passed photo among them; once the key is up on photo 5, only photo 5 appears, first its
+    // look and then its full image, although a look of photo 4 was still being decoded.
     void heldKeyShowsPhotosOnTheWayAndLandsFirst()
     {
+        QFETCH(bool, marked);
+        QFETCH(QVector<Shown>, during);
+        ulong clock = 1000;
         QVector<Shown> shown;
         std::unique_ptr<MainWindow> window = settledWindow(&shown);
         QVERIFY(window);
@@ -105,34 +133,31 @@ private slots:
         PoolBlocker prefetch(MainWindow::adjacentImagePool());
         {
             GlobalPoolBlocker looks;
-            key(*window, true, false); // photo 1; its look waits for a thread
+            key(*window, true, false, clock); // photo 1; its look waits for a thread
             QVERIFY(!window->isStepKeyRepeating());
-            key(*window, false, true);
-            key(*window, true, true); // photo 2, the look of photo 1 still on its way
+            repeat(*window, marked, &clock); // photo 2, the look of photo 1 still on its way
             QVERIFY(window->isStepKeyRepeating());
-            key(*window, false, true);
-            key(*window, true, true); // photo 3
+            repeat(*window, marked, &clock); // photo 3
             QCOMPARE(window->currentFilePathForTest(), photo(3));
         }
-        // The passed photo's look, then the current one's, which the chain starts when the first returns.
-        QVERIFY(waitUntil([&] { return shown.size() == 2; }));
-        QCOMPARE(shown, (QVector<Shown>{{1, true}, {3, true}}));
+        // The passed photos' looks, then the current one's, which the chain starts when the last returns.
+        QVERIFY(waitUntil([&] { return shown.size() == during.size(); }));
+        QCOMPARE(shown, during);
 
         GlobalPoolBlocker looks;
-        key(*window, false, true);
-        key(*window, true, true); // photo 4: its look starts and waits
-        key(*window, false, true);
-        key(*window, true, true); // photo 5
-        key(*window, false, false); // let go on photo 5
+        repeat(*window, marked, &clock); // photo 4: its look starts and waits
+        repeat(*window, marked, &clock); // photo 5
+        key(*window, false, false, clock + 20); // let go on photo 5
         QVERIFY(!window->isStepKeyRepeating());
         looks.release();
-        QVERIFY(waitUntil([&] { return shown.size() == 3; }));
+        QVERIFY(waitUntil([&] { return shown.size() == during.size() + 1; }));
         decode.release();
         QVERIFY(waitUntil([&] { return !window->currentImage().isNull() && idle(*window); }));
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         QCOMPARE(window->currentFilePathForTest(), photo(5));
-        QCOMPARE(shown, (QVector<Shown>{{1, true}, {3, true}, {5, true}, {5, false}}));
+        const QVector<Shown> landed{{5, true}, {5, false}};
+        QCOMPARE(shown, during + landed);
     }
 
     // Separate taps, each a press and a release: a look of a photo already stepped past would appear after a
@@ -146,9 +171,9 @@ private slots:
         PoolBlocker prefetch(MainWindow::adjacentImagePool());
         {
             GlobalPoolBlocker looks;
-            for (int tap = 0; tap < 3; ++tap) {
-                key(*window, true, false);
-                key(*window, false, false);
+            for (ulong tap = 1; tap <= 3; ++tap) {
+                key(*window, true, false, tap * 1000);
+                key(*window, false, false, tap * 1000 + 80);
             }
             QCOMPARE(window->currentFilePathForTest(), photo(3));
         }
@@ -187,9 +212,9 @@ private slots:
         QVector<Shown> shown;
         std::unique_ptr<MainWindow> window = settledWindow(&shown);
         QVERIFY(window);
-        key(*window, true, false);
-        key(*window, false, true);
-        key(*window, true, true);
+        ulong clock = 1000;
+        key(*window, true, false, clock);
+        repeat(*window, true, &clock);
         QVERIFY(window->isStepKeyRepeating());
         QWidget other;
         other.show();
