@@ -257,21 +257,22 @@ void ScreenPoller::key(const char *keysym)
 
 void ScreenPoller::keyDown(const char *keysym)
 {
-#ifdef ORVEX_BENCH_XTEST
-    XTestFakeKeyEvent(d->display, XKeysymToKeycode(d->display, XStringToKeysym(keysym)), True, CurrentTime);
-    XFlush(d->display);
-#else
-    Q_UNUSED(keysym)
-#endif
+    fakeKey(keysym, true);
 }
 
 void ScreenPoller::keyUp(const char *keysym)
 {
+    fakeKey(keysym, false);
+}
+
+void ScreenPoller::fakeKey(const char *keysym, bool down)
+{
 #ifdef ORVEX_BENCH_XTEST
-    XTestFakeKeyEvent(d->display, XKeysymToKeycode(d->display, XStringToKeysym(keysym)), False, CurrentTime);
+    XTestFakeKeyEvent(d->display, XKeysymToKeycode(d->display, XStringToKeysym(keysym)), down ? True : False,
+                      CurrentTime);
     XFlush(d->display);
 #else
-    Q_UNUSED(keysym)
+    Q_UNUSED(keysym) Q_UNUSED(down)
 #endif
 }
 

@@ -54,6 +54,8 @@ public:
     void pointerTo(unsigned long window, int x, int y);
 
 private:
+    void fakeKey(const char *keysym, bool down);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -327,6 +327,33 @@ struct StepResult {
     double peakMiB = -1;
 };
 
+// One poll of the window, read as one of the entries low..high of the folder, a blank canvas, or neither.
+struct Poll {
+    double at = 0;
+    int entry = -1; // the entry shown, -1 when no photo
+    bool blank = false;
+};
+
+Poll pollWindow(ScreenPoller &poller, Running &running, const QVector<int> &entryPhoto, int first, int low, int high,
+                const QElapsedTimer &clock, int pressed, const char *note)
+{
+    QVector<int> candidates;
+    for (int k = low; k <= high; ++k)
+        candidates.append(entryPhoto.at(first + k));
+    const QVector<QColor> grid = poller.grid(running.window);
+    const GridReading reading = readGrid(grid, candidates);
+    Poll poll;
+    poll.at = elapsedMs(clock);
+    const bool photo = reading.photo >= 0 && reading.photoShare >= kShownShare;
+    poll.entry = photo ? low + reading.photo : -1;
+    poll.blank = !grid.isEmpty() && !photo && reading.saturatedShare < kBlankShare;
+    if (qEnvironmentVariableIsSet("ORVEX_BENCH_TRACE"))
+        out() << QString::asprintf("    %8.1f pressed %d photo %d share %.2f saturated %.2f%s\n", poll.at, pressed,
+                                   reading.photo >= 0 ? low + reading.photo : -1, reading.photoShare,
+                                   reading.saturatedShare, note);
+    return poll;
+}
+
 // Right presses from entry `first` on: at a fixed pace, or (pace 0) each as soon as the previous photo has
 // been on screen for 100 ms. Every poll is read as one of the photos around the pressed one, a blank
 // canvas, or something in between.
@@ -360,22 +387,13 @@ StepResult stepThrough(ScreenPoller &poller, Running &running, const QVector<int
         if (running.process.state() == QProcess::NotRunning)
             break;
 
-        const int low = qMax(0, pressed - 6);
-        const int high = qMin(steps, pressed + 2);
-        QVector<int> candidates;
-        for (int k = low; k <= high; ++k)
-            candidates.append(entryPhoto.at(first + k));
-        const QVector<QColor> grid = poller.grid(running.window);
-        const GridReading reading = readGrid(grid, candidates);
-        const double at = elapsedMs(clock);
-        const bool photo = reading.photo >= 0 && reading.photoShare >= kShownShare;
-        const bool blank = !grid.isEmpty() && !photo && reading.saturatedShare < kBlankShare;
-        if (qEnvironmentVariableIsSet("ORVEX_BENCH_TRACE"))
-            out() << QString::asprintf("    %8.1f pressed %d photo %d share %.2f saturated %.2f\n", at, pressed,
-                                       reading.photo >= 0 ? low + reading.photo : -1, reading.photoShare,
-                                       reading.saturatedShare);
+        const Poll poll = pollWindow(poller, running, entryPhoto, first, qMax(0, pressed - 6), qMin(steps, pressed + 2),
+                                     clock, pressed, "");
+        const double at = poll.at;
+        const bool photo = poll.entry >= 0;
+        const bool blank = poll.blank;
         if (photo) {
-            const int k = low + reading.photo;
+            const int k = poll.entry;
             if (firstSeen[k] < 0)
                 firstSeen[k] = at;
             if (shownOrder.isEmpty() || shownOrder.last().first != k)
@@ -504,22 +522,13 @@ HoldResult holdThrough(ScreenPoller &poller, Running &running, const QVector<int
             if (settledLong || now - releaseAt > 10000 || running.process.state() == QProcess::NotRunning)
                 break;
         }
-        const int low = qMax(0, pressed - 8);
-        const int high = pressed + 2;
-        QVector<int> candidates;
-        for (int k = low; k <= high; ++k)
-            candidates.append(entryPhoto.at(first + k));
-        const QVector<QColor> grid = poller.grid(running.window);
-        const GridReading reading = readGrid(grid, candidates);
-        const double at = elapsedMs(clock);
-        const bool photo = reading.photo >= 0 && reading.photoShare >= kShownShare;
-        const bool blank = !grid.isEmpty() && !photo && reading.saturatedShare < kBlankShare;
-        if (qEnvironmentVariableIsSet("ORVEX_BENCH_TRACE"))
-            out() << QString::asprintf("    %8.1f pressed %d photo %d share %.2f saturated %.2f%s\n", at, pressed,
-                                       photo ? low + reading.photo : -1, reading.photoShare, reading.saturatedShare,
-                                       releaseAt >= 0 ? " released" : "");
+        const Poll poll = pollWindow(poller, running, entryPhoto, first, qMax(0, pressed - 8), pressed + 2, clock,
+                                     pressed, releaseAt >= 0 ? " released" : "");
+        const double at = poll.at;
+        const bool photo = poll.entry >= 0;
+        const bool blank = poll.blank;
         if (photo) {
-            const int k = low + reading.photo;
+            const int k = poll.entry;
             if (shownOrder.isEmpty() || shownOrder.last().first != k)
                 shownOrder.append({k, at});
             if (k > newest) {

@@ -89,6 +89,36 @@ private:
         QApplication::sendEvent(target, &event);
     }
 
+    // A settled window whose shown decodes and fetches ahead wait until `land` lets them go, with the pictures
+    // it has put on its canvas since it settled.
+    struct Session {
+        QVector<Shown> shown;
+        std::unique_ptr<MainWindow> window;
+        std::unique_ptr<PoolBlocker> decode;
+        std::unique_ptr<PoolBlocker> prefetch;
+
+        // Lets the shown decode go and waits until the current file's own image is up and every look is back.
+        bool land()
+        {
+            decode.reset();
+            const bool shownAll = waitUntil([this] { return !window->currentImage().isNull() && idle(*window); });
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+            return shownAll;
+        }
+    };
+
+    std::unique_ptr<Session> session()
+    {
+        auto made = std::make_unique<Session>();
+        made->window = settledWindow(&made->shown);
+        if (!made->window)
+            return nullptr;
+        made->decode = std::make_unique<PoolBlocker>(MainWindow::imageDecodePool());
+        made->prefetch = std::make_unique<PoolBlocker>(MainWindow::adjacentImagePool());
+        return made;
+    }
+
     // One repeat of a held key: its release and its press carry the same time. The toolkit marks the pair as
     // auto-repeat only when it sees both at once; `marked` false plays the pair it did not recognise.
     static void repeat(MainWindow &window, bool marked, ulong *clock)
@@ -126,11 +156,10 @@ private slots:
         QFETCH(bool, marked);
         QFETCH(QVector<Shown>, during);
         ulong clock = 1000;
-        QVector<Shown> shown;
-        std::unique_ptr<MainWindow> window = settledWindow(&shown);
-        QVERIFY(window);
-        PoolBlocker decode(MainWindow::imageDecodePool());
-        PoolBlocker prefetch(MainWindow::adjacentImagePool());
+        std::unique_ptr<Session> run = session();
+        QVERIFY(run);
+        MainWindow *window = run->window.get();
+        const QVector<Shown> &shown = run->shown;
         {
             GlobalPoolBlocker looks;
             key(*window, true, false, clock); // photo 1; its look waits for a thread
@@ -151,10 +180,7 @@ private slots:
         QVERIFY(!window->isStepKeyRepeating());
         looks.release();
         QVERIFY(waitUntil([&] { return shown.size() == during.size() + 1; }));
-        decode.release();
-        QVERIFY(waitUntil([&] { return !window->currentImage().isNull() && idle(*window); }));
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
+        QVERIFY(run->land());
         QCOMPARE(window->currentFilePathForTest(), photo(5));
         const QVector<Shown> landed{{5, true}, {5, false}};
         QCOMPARE(shown, during + landed);
@@ -164,11 +190,9 @@ private slots:
     // later press, so none is shown; the photo of the last press comes first.
     void separateTapsLandOnTheLastFirst()
     {
-        QVector<Shown> shown;
-        std::unique_ptr<MainWindow> window = settledWindow(&shown);
-        QVERIFY(window);
-        PoolBlocker decode(MainWindow::imageDecodePool());
-        PoolBlocker prefetch(MainWindow::adjacentImagePool());
+        std::unique_ptr<Session> run = session();
+        QVERIFY(run);
+        MainWindow *window = run->window.get();
         {
             GlobalPoolBlocker looks;
             for (ulong tap = 1; tap <= 3; ++tap) {
@@ -177,33 +201,23 @@ private slots:
             }
             QCOMPARE(window->currentFilePathForTest(), photo(3));
         }
-        QVERIFY(waitUntil([&] { return !shown.isEmpty(); }));
-        decode.release();
-        QVERIFY(waitUntil([&] { return !window->currentImage().isNull() && idle(*window); }));
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-        QCOMPARE(shown, (QVector<Shown>{{3, true}, {3, false}}));
+        QVERIFY(waitUntil([&] { return !run->shown.isEmpty(); }));
+        QVERIFY(run->land());
+        QCOMPARE(run->shown, (QVector<Shown>{{3, true}, {3, false}}));
     }
 
     // A tap whose photo's look arrives before the next tap is shown: it is the current photo then.
     void tapWhoseLookArrivesInTimeIsShown()
     {
-        QVector<Shown> shown;
-        std::unique_ptr<MainWindow> window = settledWindow(&shown);
-        QVERIFY(window);
-        PoolBlocker decode(MainWindow::imageDecodePool());
-        PoolBlocker prefetch(MainWindow::adjacentImagePool());
-        key(*window, true, false);
-        key(*window, false, false);
-        QVERIFY(waitUntil([&] { return shown.size() == 1; }));
-        key(*window, true, false);
-        key(*window, false, false);
-        QVERIFY(waitUntil([&] { return shown.size() == 2; }));
-        decode.release();
-        QVERIFY(waitUntil([&] { return !window->currentImage().isNull() && idle(*window); }));
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-        QCOMPARE(shown, (QVector<Shown>{{1, true}, {2, true}, {2, false}}));
+        std::unique_ptr<Session> run = session();
+        QVERIFY(run);
+        for (int tap = 1; tap <= 2; ++tap) {
+            key(*run->window, true, false);
+            key(*run->window, false, false);
+            QVERIFY(waitUntil([&] { return run->shown.size() == tap; }));
+        }
+        QVERIFY(run->land());
+        QCOMPARE(run->shown, (QVector<Shown>{{1, true}, {2, true}, {2, false}}));
     }
 
     // A key held while the window loses the focus is let go elsewhere: the window lands as on a release.
