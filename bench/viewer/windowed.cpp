@@ -494,7 +494,8 @@ struct HoldResult {
     double longestStill = 0;   // longest stretch of the hold without a newer photo on screen
     double photoShare = 0;     // share of the hold's polls with a photo on screen
     double landing = -1;       // release to the target on screen; 0 when it was there already
-    int othersAfterRelease = 0; // photos other than the target that appeared after the release
+    int othersAfterRelease = 0; // photos other than the target that appeared more than a frame after the release
+    int othersInReleaseFrame = 0; // ... within the frame after it: painted before the viewer can have seen the release
 };
 
 HoldResult holdThrough(ScreenPoller &poller, Running &running, const QVector<int> &entryPhoto, int first, int holdMs)
@@ -564,6 +565,8 @@ HoldResult holdThrough(ScreenPoller &poller, Running &running, const QVector<int
         } else if (shown.first == result.target) {
             if (result.landing < 0)
                 result.landing = onTargetAtRelease ? 0 : shown.second - releaseAt;
+        } else if (shown.second - releaseAt <= kFrameMs) {
+            ++result.othersInReleaseFrame;
         } else {
             ++result.othersAfterRelease;
         }
@@ -603,10 +606,11 @@ void holdCase(ScreenPoller &poller, const QList<Viewer> &viewers, int runs, cons
         stop(*running);
         out() << QString("  %1 %2 presses received, settled on %3, %4 passed photos shown, a photo on screen %5 % of the hold, "
                          "longest without a newer photo %6 ms, %7 blanks > 1 frame (longest %8 ms), release to target %9 ms, "
-                         "%10 other photos after the release\n")
+                         "%10 other photos after the release (+%11 in its first frame)\n")
                      .arg(viewer.name, -6).arg(r.presses).arg(r.settled).arg(r.passedShown)
                      .arg(qRound(r.photoShare * 100)).arg(msText(r.longestStill)).arg(r.blankRunsOverFrame)
-                     .arg(msText(r.longestBlank)).arg(msText(r.landing)).arg(r.othersAfterRelease);
+                     .arg(msText(r.longestBlank)).arg(msText(r.landing)).arg(r.othersAfterRelease)
+                     .arg(r.othersInReleaseFrame);
         out().flush();
         results[viewer.name].append(r);
         QThread::msleep(300);
@@ -619,23 +623,24 @@ void holdCase(ScreenPoller &poller, const QList<Viewer> &viewers, int runs, cons
             continue;
         }
         QVector<double> landings, passed, stills;
-        int others = 0, wrong = 0, blanks = 0, presses = 0;
+        int others = 0, othersInFrame = 0, wrong = 0, blanks = 0, presses = 0;
         for (const HoldResult &r : all) {
             if (r.landing >= 0)
                 landings.append(r.landing);
             passed.append(r.passedShown);
             stills.append(r.longestStill);
             others += r.othersAfterRelease;
+            othersInFrame += r.othersInReleaseFrame;
             wrong += r.settled != r.target;
             blanks += r.blankRunsOverFrame;
             presses += r.presses;
         }
         QString cell = QStringLiteral("release to target median %1 ms (max %2), %3 passed photos shown of %4 presses (median), "
                                       "longest without a newer photo %5 ms, %6 blanks > 1 frame, "
-                                      "%7 other photos after the release, %8 of %9 runs settled elsewhere")
+                                      "%7 other photos after the release (+%8 in its first frame), %9 of %10 runs settled elsewhere")
                            .arg(msText(median(landings)), msText(landings.isEmpty() ? -1 : *std::max_element(landings.begin(), landings.end())))
                            .arg(median(passed)).arg(presses / all.size()).arg(msText(median(stills)))
-                           .arg(blanks).arg(others).arg(wrong).arg(all.size());
+                           .arg(blanks).arg(others).arg(othersInFrame).arg(wrong).arg(all.size());
         out() << "  " << QString("%1").arg(viewer.name, -6) << " " << cell << "\n";
         summary.add(what, viewer.name, cell, median(landings));
     }
