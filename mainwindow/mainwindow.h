@@ -613,8 +613,8 @@ private:
     QString m_prefetchPath;
     quint64 m_adoptedPrefetchGeneration = 0;
     int m_prefetchAdoptions = 0;
-    // The reduced first look: one at a time per window, shown while the current file has no image yet.
-    // Looks in flight with the open generation each was started for.
+    // The reduced first look, shown while the current file has no image yet: one at a time per window while a
+    // step key repeats, a second one beside it otherwise. The looks in flight with the open generation of each.
     QVector<QPair<CancelFlag, quint64>> m_reducedLooks;
     quint64 m_reducedRequestedGeneration = 0;
     quint64 m_reducedShownGeneration = 0;
