@@ -279,6 +279,8 @@ public:
     // The cache, the fetch-ahead chain and the swipe job as they stand, for tests.
     const QCache<QString, ImagePreviewCache::Entry> &previewCache() const { return m_previewCache; }
     bool isPrefetchRunning() const { return m_prefetchRunning; }
+    // The fetch-ahead chain waits for its quiet moment before the next pass.
+    bool isPrefetchScheduled() const;
     // Opens that took over the prefetch of the very file they opened, instead of decoding it again.
     int prefetchAdoptionCount() const { return m_prefetchAdoptions; }
     bool isSlideNeighborRunning() const { return m_slideNeighborRunning; }
@@ -288,6 +290,13 @@ public:
     {
         m_prefetchObserver = std::move(observer);
     }
+    // Told of every picture put on the canvas for a file: its own image, or (firstLook) a reduced first look.
+    void setShownPictureObserverForTest(std::function<void(const QString &path, bool firstLook)> observer)
+    {
+        m_shownPictureObserver = std::move(observer);
+    }
+    // A step key is held down and the toolkit is repeating it.
+    bool isStepKeyRepeating() const { return m_stepKeyRepeating; }
     // The load-failure card's detail sentence for a path and its failed decode.
     QString imageLoadFailureReason(const QString &path, const LoadedImage &failure) const;
     // Replaces the diagnosis's test whether a file opens for reading, process-wide; an empty function restores
@@ -359,6 +368,9 @@ private:
     // Showing an image (mainwindowopen.cpp).
     void startImageDecode();
     void startReducedDecode();
+    void noteStepKeyEvent(const QKeyEvent *event);
+    void landOnCurrentImage();
+    void cancelReducedDecodes(bool passedOnly);
     void dropShownMediumState();
     void applyLoadedImage(const LoadedImage &record);
 
@@ -607,11 +619,16 @@ private:
     QString m_prefetchPath;
     quint64 m_adoptedPrefetchGeneration = 0;
     int m_prefetchAdoptions = 0;
-    // The reduced first look: one at a time per window, shown while the current file has no image yet.
-    bool m_reducedDecodeRunning = false;
-    CancelFlag m_reducedCancel;
+    // The reduced first look, shown while the current file has no image yet: one at a time per window while a
+    // step key repeats, a second one beside it otherwise. The looks in flight with the open generation of each.
+    QVector<QPair<CancelFlag, quint64>> m_reducedLooks;
     quint64 m_reducedRequestedGeneration = 0;
     quint64 m_reducedShownGeneration = 0;
+    // While a step key repeats, first looks of files already passed are still painted: the photos along the
+    // way. A real press, the release or a step by other means ends that; then only the current file's are.
+    bool m_stepKeyRepeating = false;
+    ulong m_stepKeyReleaseTime = 0;
+    std::function<void(const QString &, bool)> m_shownPictureObserver;
     CancelFlag m_slideNeighborCancel;
     std::function<void(const QString &)> m_prefetchObserver;
     bool m_slideNeighborRunning = false;

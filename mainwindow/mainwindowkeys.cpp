@@ -319,6 +319,17 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    // Whether a step key is being held is read from every key event of this window, also from the override
+    // query the shortcut map sends before a shortcut fires (the press itself then never arrives).
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
+         || event->type() == QEvent::ShortcutOverride)
+        && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this)
+        noteStepKeyEvent(static_cast<QKeyEvent *>(event));
+    // A key held while the window loses the focus is let go somewhere else.
+    if (event->type() == QEvent::WindowDeactivate && watched == this && m_stepKeyRepeating) {
+        m_stepKeyRepeating = false;
+        landOnCurrentImage();
+    }
     // Keys typed anywhere in this window reach the key map first while the window is active.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
@@ -327,6 +338,38 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// A step key held down repeats as presses marked auto-repeat (each with a matching release); the last release
+// is not marked. The toolkit marks a repeat only when it finds the repeat's press already queued behind its
+// release, so a press stamped with the very time of the release before it is a repeat as well; any other
+// press is a new, separate step.
+void MainWindow::noteStepKeyEvent(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+    case Qt::Key_BracketRight:
+    case Qt::Key_BracketLeft:
+    case Qt::Key_Space:
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
+        break;
+    default:
+        return;
+    }
+    if (event->type() != QEvent::KeyRelease) {
+        m_stepKeyRepeating = event->isAutoRepeat()
+            || (m_stepKeyReleaseTime != 0 && event->timestamp() == m_stepKeyReleaseTime);
+        return;
+    }
+    if (event->isAutoRepeat())
+        return;
+    m_stepKeyReleaseTime = event->timestamp();
+    if (m_stepKeyRepeating) {
+        m_stepKeyRepeating = false;
+        landOnCurrentImage();
+    }
 }
 
 void MainWindow::runShortcut(const QKeySequence &sequence, const std::function<void()> &action)

@@ -17,6 +17,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <algorithm>
+
 namespace {
 
 // The shown image: a 4,096 px box, 96 MiB of pixels, and the tile cache of very large PNGs.
@@ -90,6 +92,10 @@ bool MainWindow::openImageFile(const QString &path, bool refresh)
         ++m_prefetchAdoptions;
     }
     m_prefetchAttempted.clear();
+    // A first look of the file left behind could only appear after this step asked for another one; only a
+    // held key's repeats let it still come, as a photo along the way.
+    if (!m_stepKeyRepeating)
+        cancelReducedDecodes(true);
     ++m_ocrGeneration;
     m_ocrFuture.cancel();
     cancelScheduledRecognition();
@@ -176,13 +182,21 @@ void MainWindow::startImageDecode()
 // A large JPEG takes a while to decode in full. Beside that decode, libjpeg decodes it at the smallest
 // eighth of its size that still fills the canvas, and the canvas shows that until the full record arrives.
 // The reduced image stays on the canvas only: it is not the current image, is never cached, recognised or
-// edited. One runs at a time per window and a step does not cancel it: while the user holds an arrow key, the
-// first looks that finish are the photos shown along the way, each newer than the one before, and the next
-// one starts for whatever file is current then. Once the current file's own record is shown, none is.
+// edited. While the user holds an arrow key, one runs at a time and a repeated step does not cancel it: the
+// first looks that finish are the photos shown along the way, each newer than the one before, and the next one
+// starts for whatever file is current then. A real press cancels a look of a file already passed, so that
+// nothing but the file asked for last appears after it. At the release the current file's look starts beside
+// the one in flight, whose answer is then dropped: the toolkit cannot always tell a repeat's release from the
+// last one, and the look of a passed file is still wanted when the key turns out to be held after all.
+// Once the current file's own record is shown, none is.
 void MainWindow::startReducedDecode()
 {
-    if (m_reducedDecodeRunning || m_closed || isVideoMode() || m_currentPath.isEmpty() || !m_currentImage.isNull()
+    if (m_closed || isVideoMode() || m_currentPath.isEmpty() || !m_currentImage.isNull()
         || m_reducedRequestedGeneration == m_openGeneration)
+        return;
+    const int live = int(std::count_if(m_reducedLooks.cbegin(), m_reducedLooks.cend(),
+                                       [](const QPair<CancelFlag, quint64> &look) { return !isCancelled(look.first); }));
+    if (live >= (m_stepKeyRepeating ? 1 : 2))
         return;
     const ImagePreviewLabel *label = canvas();
     // Before the first layout the canvas has no size of its own yet; the window bounds it.
@@ -192,22 +206,26 @@ void MainWindow::startReducedDecode()
     const quint64 generation = m_openGeneration;
     const QString version = album_files::mediaFileVersion(path);
     const CancelFlag token = makeCancelFlag();
-    m_reducedCancel = token;
-    m_reducedDecodeRunning = true;
+    m_reducedLooks.append({token, generation});
     m_reducedRequestedGeneration = generation;
 
     auto *watcher = new QFutureWatcher<LoadedImage>(this);
     connect(watcher, &QFutureWatcher<LoadedImage>::finished, this, [this, watcher, path, generation, version, token] {
         const LoadedImage record = watcher->result();
         watcher->deleteLater();
-        m_reducedDecodeRunning = false;
+        m_reducedLooks.erase(std::remove_if(m_reducedLooks.begin(), m_reducedLooks.end(),
+                                            [&token](const QPair<CancelFlag, quint64> &look) { return look.first == token; }),
+                             m_reducedLooks.end());
         if (m_closed || isVideoMode())
             return;
-        if (!record.image.isNull() && !isCancelled(token) && m_currentImage.isNull() && !m_imageLoadFailure
+        const bool wanted = generation == m_openGeneration || m_stepKeyRepeating;
+        if (wanted && !record.image.isNull() && !isCancelled(token) && m_currentImage.isNull() && !m_imageLoadFailure
             && generation > m_reducedShownGeneration && album_files::mediaFileVersion(path) == version) {
             m_reducedShownGeneration = generation;
             if (m_imageViewer)
                 m_imageViewer->setImage(record.image);
+            if (m_shownPictureObserver)
+                m_shownPictureObserver(path, true);
             if (ImagePreviewLabel *shown = canvas()) {
                 shown->setActualSizeScale(record.sourceSize.width());
                 // A photo passed on the way: the file now current is still loading.
@@ -221,10 +239,25 @@ void MainWindow::startReducedDecode()
     watcher->setFuture(QtConcurrent::run([path, area, token] { return loadFirstLook(path, area, token); }));
 }
 
+// The step key is up: a look still on its way for a file passed during the hold would appear after the photo
+// the user stopped on was asked for, so its answer is dropped, and the current file's own look starts now.
+void MainWindow::landOnCurrentImage()
+{
+    startReducedDecode();
+}
+
+void MainWindow::cancelReducedDecodes(bool passedOnly)
+{
+    for (const auto &look : qAsConst(m_reducedLooks)) {
+        if (!passedOnly || look.second != m_openGeneration)
+            cancel(look.first);
+    }
+}
+
 void MainWindow::applyLoadedImage(const LoadedImage &record)
 {
     m_imageLoadFailure.reset();
-    cancel(m_reducedCancel); // a first look would come too late now
+    cancelReducedDecodes(false); // a first look would come too late now
     m_currentImage = record.image;
     m_imageSourceSize = record.sourceSize;
     m_imageDownscaled = record.downscaled;
@@ -242,6 +275,8 @@ void MainWindow::applyLoadedImage(const LoadedImage &record)
 
     if (m_imageViewer)
         m_imageViewer->setImage(record.image);
+    if (m_shownPictureObserver)
+        m_shownPictureObserver(m_currentPath, false);
     ImagePreviewLabel *label = canvas();
     if (label) {
         label->setSvgData(record.svgData);

@@ -56,6 +56,11 @@ void MainWindow::prefetchAdjacentImages()
     m_prefetchTimer->start();
 }
 
+bool MainWindow::isPrefetchScheduled() const
+{
+    return m_prefetchTimer && m_prefetchTimer->isActive();
+}
+
 void MainWindow::doPrefetch()
 {
     // Fetching ahead runs on its own thread beside the shown image's decode, so a slow decode does not leave

@@ -3,9 +3,10 @@
 //   bench_viewer [--work DIR] [--orvex PATH] [--runs N] [--steps N] [--photos N] [--threads N] [--load N]
 //                [--viewers Orvex,qimgv,eog] [case ...]
 //   cases: startup (first paint of a 24 MP JPEG), png, heic (first paint of a PNG, of a phone HEIC),
-//          step (1 press/s), brisk (a press every 300 ms), hold (a press every 50 ms), actual (1:1 key to
-//          sharp), folder (a step right after opening a 10,000-file folder), memory (peak RSS while stepping
-//          through every photo), listing (the folder listing alone); default: all.
+//          step (1 press/s), brisk (a press every 300 ms), hold (Right held down, the server repeating it
+//          every 50 ms), taps (a separate press and release every 50 ms), actual (1:1 key to sharp), folder
+//          (a step right after opening a 10,000-file folder), memory (peak RSS while stepping through every
+//          photo), listing (the folder listing alone); default: all.
 //   --load N runs N busy loops beside the viewers, standing in for a build.
 //   ORVEX_BENCH_TRACE=1 prints every screen reading of the stepping cases (which photo, how much of the grid).
 // The keys: Right to step; 1:1 is "1" in Orvex and eog and "3" in qimgv.
@@ -50,7 +51,7 @@ int main(int argc, char **argv)
         else
             options.cases.append(argument);
     }
-    const QStringList windowed{"startup", "png", "heic", "step", "brisk", "hold", "actual", "folder", "memory"};
+    const QStringList windowed{"startup", "png", "heic", "step", "brisk", "hold", "taps", "actual", "folder", "memory"};
     if (options.cases.isEmpty())
         options.cases = windowed + QStringList{"listing"};
     QDir().mkpath(options.workFolder);

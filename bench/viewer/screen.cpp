@@ -10,6 +10,7 @@
 #ifdef ORVEX_BENCH_X11
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #ifdef ORVEX_BENCH_XTEST
 #include <X11/extensions/XTest.h>
@@ -42,6 +43,10 @@ struct ScreenPoller::Private {
 #ifdef ORVEX_BENCH_X11
     Display *display = nullptr;
     Atom pidAtom = 0;
+    unsigned int savedDelay = 0, savedInterval = 0;
+    bool repeatChanged = false;
+    unsigned long keyWindow = 0;
+    KeyCount keys;
 
     void visit(Window window, qint64 pid, Window *best, long *bestArea, int depth)
     {
@@ -92,6 +97,7 @@ ScreenPoller::ScreenPoller()
 ScreenPoller::~ScreenPoller()
 {
 #ifdef ORVEX_BENCH_X11
+    restoreKeyRepeat();
     if (d->display)
         XCloseDisplay(d->display);
 #endif
@@ -247,6 +253,94 @@ void ScreenPoller::key(const char *keysym)
 #else
     Q_UNUSED(keysym)
 #endif
+}
+
+void ScreenPoller::keyDown(const char *keysym)
+{
+    fakeKey(keysym, true);
+}
+
+void ScreenPoller::keyUp(const char *keysym)
+{
+    fakeKey(keysym, false);
+}
+
+void ScreenPoller::fakeKey(const char *keysym, bool down)
+{
+#ifdef ORVEX_BENCH_XTEST
+    XTestFakeKeyEvent(d->display, XKeysymToKeycode(d->display, XStringToKeysym(keysym)), down ? True : False,
+                      CurrentTime);
+    XFlush(d->display);
+#else
+    Q_UNUSED(keysym) Q_UNUSED(down)
+#endif
+}
+
+bool ScreenPoller::setKeyRepeat(int delayMs, int intervalMs)
+{
+#ifdef ORVEX_BENCH_X11
+    int major = XkbMajorVersion, minor = XkbMinorVersion, opcode, event, error;
+    if (!XkbQueryExtension(d->display, &opcode, &event, &error, &major, &minor))
+        return false;
+    if (!d->repeatChanged
+        && !XkbGetAutoRepeatRate(d->display, XkbUseCoreKbd, &d->savedDelay, &d->savedInterval))
+        return false;
+    // Auto-repeat itself may be off for the whole keyboard (xset r off): it is the point here.
+    XAutoRepeatOn(d->display);
+    if (!XkbSetAutoRepeatRate(d->display, XkbUseCoreKbd, unsigned(delayMs), unsigned(intervalMs)))
+        return false;
+    XSync(d->display, False);
+    d->repeatChanged = true;
+    return true;
+#else
+    Q_UNUSED(delayMs) Q_UNUSED(intervalMs)
+    return false;
+#endif
+}
+
+void ScreenPoller::restoreKeyRepeat()
+{
+#ifdef ORVEX_BENCH_X11
+    if (!d->repeatChanged)
+        return;
+    XkbSetAutoRepeatRate(d->display, XkbUseCoreKbd, d->savedDelay, d->savedInterval);
+    XSync(d->display, False);
+    d->repeatChanged = false;
+#endif
+}
+
+void ScreenPoller::watchKeys(unsigned long window)
+{
+#ifdef ORVEX_BENCH_X11
+    // Key events are not exclusive to one client: selecting them here leaves the viewer's own delivery as it is.
+    if (d->keyWindow && d->keyWindow != window)
+        XSelectInput(d->display, d->keyWindow, NoEventMask);
+    d->keyWindow = window;
+    XSelectInput(d->display, window, KeyPressMask | KeyReleaseMask);
+    XSync(d->display, False);
+    XEvent event;
+    while (XCheckWindowEvent(d->display, window, KeyPressMask | KeyReleaseMask, &event)) {
+    }
+#else
+    Q_UNUSED(window)
+#endif
+    d->keys = KeyCount();
+}
+
+ScreenPoller::KeyCount ScreenPoller::keysSeen()
+{
+#ifdef ORVEX_BENCH_X11
+    if (d->keyWindow) {
+        XEvent event;
+        while (XCheckWindowEvent(d->display, d->keyWindow, KeyPressMask | KeyReleaseMask, &event)) {
+            if (event.type == KeyPress)
+                ++d->keys.presses;
+            else if (event.type == KeyRelease)
+                ++d->keys.releases;
+        }
+    }
+#endif
+    return d->keys;
 }
 
 void ScreenPoller::pointerTo(unsigned long window, int x, int y)

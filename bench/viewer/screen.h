@@ -36,9 +36,26 @@ public:
     void resize(unsigned long window, const QSize &size);
     // Presses and releases the key of the X keysym name ("Right", "1").
     void key(const char *keysym);
+    // Presses the key and leaves it down (the server's auto-repeat then presses it again), or lets it go.
+    void keyDown(const char *keysym);
+    void keyUp(const char *keysym);
+    // The server's auto-repeat of the keyboard: the first repeat after delayMs, then one every intervalMs.
+    // False when the server has no keyboard extension; restoreKeyRepeat puts back what was there before.
+    bool setKeyRepeat(int delayMs, int intervalMs);
+    void restoreKeyRepeat();
+    // Key events delivered to a window, counted by listening on it beside its owner: presses (the first
+    // and the repeats) and releases since watchKeys.
+    void watchKeys(unsigned long window);
+    struct KeyCount {
+        int presses = 0;
+        int releases = 0;
+    };
+    KeyCount keysSeen();
     void pointerTo(unsigned long window, int x, int y);
 
 private:
+    void fakeKey(const char *keysym, bool down);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -326,6 +327,33 @@ struct StepResult {
     double peakMiB = -1;
 };
 
+// One poll of the window, read as one of the entries low..high of the folder, a blank canvas, or neither.
+struct Poll {
+    double at = 0;
+    int entry = -1; // the entry shown, -1 when no photo
+    bool blank = false;
+};
+
+Poll pollWindow(ScreenPoller &poller, Running &running, const QVector<int> &entryPhoto, int first, int low, int high,
+                const QElapsedTimer &clock, int pressed, const char *note)
+{
+    QVector<int> candidates;
+    for (int k = low; k <= high; ++k)
+        candidates.append(entryPhoto.at(first + k));
+    const QVector<QColor> grid = poller.grid(running.window);
+    const GridReading reading = readGrid(grid, candidates);
+    Poll poll;
+    poll.at = elapsedMs(clock);
+    const bool photo = reading.photo >= 0 && reading.photoShare >= kShownShare;
+    poll.entry = photo ? low + reading.photo : -1;
+    poll.blank = !grid.isEmpty() && !photo && reading.saturatedShare < kBlankShare;
+    if (qEnvironmentVariableIsSet("ORVEX_BENCH_TRACE"))
+        out() << QString::asprintf("    %8.1f pressed %d photo %d share %.2f saturated %.2f%s\n", poll.at, pressed,
+                                   reading.photo >= 0 ? low + reading.photo : -1, reading.photoShare,
+                                   reading.saturatedShare, note);
+    return poll;
+}
+
 // Right presses from entry `first` on: at a fixed pace, or (pace 0) each as soon as the previous photo has
 // been on screen for 100 ms. Every poll is read as one of the photos around the pressed one, a blank
 // canvas, or something in between.
@@ -359,22 +387,13 @@ StepResult stepThrough(ScreenPoller &poller, Running &running, const QVector<int
         if (running.process.state() == QProcess::NotRunning)
             break;
 
-        const int low = qMax(0, pressed - 6);
-        const int high = qMin(steps, pressed + 2);
-        QVector<int> candidates;
-        for (int k = low; k <= high; ++k)
-            candidates.append(entryPhoto.at(first + k));
-        const QVector<QColor> grid = poller.grid(running.window);
-        const GridReading reading = readGrid(grid, candidates);
-        const double at = elapsedMs(clock);
-        const bool photo = reading.photo >= 0 && reading.photoShare >= kShownShare;
-        const bool blank = !grid.isEmpty() && !photo && reading.saturatedShare < kBlankShare;
-        if (qEnvironmentVariableIsSet("ORVEX_BENCH_TRACE"))
-            out() << QString::asprintf("    %8.1f pressed %d photo %d share %.2f saturated %.2f\n", at, pressed,
-                                       reading.photo >= 0 ? low + reading.photo : -1, reading.photoShare,
-                                       reading.saturatedShare);
+        const Poll poll = pollWindow(poller, running, entryPhoto, first, qMax(0, pressed - 6), qMin(steps, pressed + 2),
+                                     clock, pressed, "");
+        const double at = poll.at;
+        const bool photo = poll.entry >= 0;
+        const bool blank = poll.blank;
         if (photo) {
-            const int k = low + reading.photo;
+            const int k = poll.entry;
             if (firstSeen[k] < 0)
                 firstSeen[k] = at;
             if (shownOrder.isEmpty() || shownOrder.last().first != k)
@@ -456,6 +475,176 @@ void steppingCase(ScreenPoller &poller, const QList<Viewer> &viewers, const QStr
         summary.add(what, viewer.name, cell, paceMs == 0 ? r.peakMiB : (paceMs < 100 ? r.landing : median(r.latencies)));
         QThread::msleep(300);
     }
+}
+
+// A held Right key: pressed through XTest and left down while the server's own auto-repeat presses it again
+// every kRepeatIntervalMs, then let go, as a hand does. The presses counted are the key events the viewer's
+// window received (watched beside it). What the screen shows is read as in stepThrough: the photos passed on
+// the way, blank polls, and after the release whether the photo of the last press comes first.
+constexpr int kRepeatDelayMs = 250;
+constexpr int kRepeatIntervalMs = 50;
+
+struct HoldResult {
+    int presses = 0;           // key presses the window received, the first and the repeats; 0 when not seen
+    int target = -1;           // entry offset of the last press (or, unseen, where the viewer settled)
+    int settled = -1;          // entry offset on screen at the end
+    int passedShown = 0;       // photos between the first and the target shown during the hold
+    int blankRunsOverFrame = 0;
+    double longestBlank = 0;
+    double longestStill = 0;   // longest stretch of the hold without a newer photo on screen
+    double photoShare = 0;     // share of the hold's polls with a photo on screen
+    double landing = -1;       // release to the target on screen; 0 when it was there already
+    int othersAfterRelease = 0; // photos other than the target that appeared more than a frame after the release
+    int othersInReleaseFrame = 0; // ... within the frame after it: painted before the viewer can have seen the release
+};
+
+HoldResult holdThrough(ScreenPoller &poller, Running &running, const QVector<int> &entryPhoto, int first, int holdMs)
+{
+    HoldResult result;
+    poller.watchKeys(running.window);
+    QVector<QPair<int, double>> shownOrder;
+    QElapsedTimer clock;
+    clock.start();
+    poller.keyDown("Right");
+    double releaseAt = -1, blankStart = -1, lastNewer = 0;
+    int holdPolls = 0, holdPhotoPolls = 0, newest = 0;
+    for (;;) {
+        const double now = elapsedMs(clock);
+        if (releaseAt < 0 && now >= holdMs) {
+            poller.keyUp("Right");
+            releaseAt = elapsedMs(clock);
+        }
+        const int seen = poller.keysSeen().presses;
+        // The count as the server makes it, for the candidates when the window's events cannot be watched.
+        const int byTime = now < kRepeatDelayMs ? 1 : 2 + int((qMin(now, double(holdMs)) - kRepeatDelayMs) / kRepeatIntervalMs);
+        const int pressed = seen > 0 ? seen : byTime;
+        if (releaseAt >= 0) {
+            const bool settledLong = !shownOrder.isEmpty() && now - shownOrder.last().second > 700 && now - releaseAt > 500;
+            if (settledLong || now - releaseAt > 10000 || running.process.state() == QProcess::NotRunning)
+                break;
+        }
+        const Poll poll = pollWindow(poller, running, entryPhoto, first, qMax(0, pressed - 8), pressed + 2, clock,
+                                     pressed, releaseAt >= 0 ? " released" : "");
+        const double at = poll.at;
+        const bool photo = poll.entry >= 0;
+        const bool blank = poll.blank;
+        if (photo) {
+            const int k = poll.entry;
+            if (shownOrder.isEmpty() || shownOrder.last().first != k)
+                shownOrder.append({k, at});
+            if (k > newest) {
+                newest = k;
+                lastNewer = at;
+            }
+        }
+        if (blank) {
+            if (blankStart < 0)
+                blankStart = at;
+        } else if (blankStart >= 0) {
+            result.longestBlank = qMax(result.longestBlank, at - blankStart);
+            result.blankRunsOverFrame += at - blankStart > kFrameMs;
+            blankStart = -1;
+        }
+        if (releaseAt < 0) {
+            ++holdPolls;
+            holdPhotoPolls += photo;
+            result.longestStill = qMax(result.longestStill, at - lastNewer);
+        }
+        QThread::usleep(kPollMicroseconds);
+    }
+    result.presses = poller.keysSeen().presses;
+    result.settled = shownOrder.isEmpty() ? -1 : shownOrder.last().first;
+    result.target = result.presses > 0 ? result.presses : result.settled;
+    QSet<int> passed;
+    bool onTargetAtRelease = false;
+    for (const auto &shown : qAsConst(shownOrder)) {
+        if (shown.second <= releaseAt) {
+            if (shown.first > 0 && shown.first < result.target)
+                passed.insert(shown.first);
+            onTargetAtRelease = shown.first == result.target;
+        } else if (shown.first == result.target) {
+            if (result.landing < 0)
+                result.landing = onTargetAtRelease ? 0 : shown.second - releaseAt;
+        } else if (shown.second - releaseAt <= kFrameMs) {
+            ++result.othersInReleaseFrame;
+        } else {
+            ++result.othersAfterRelease;
+        }
+    }
+    if (onTargetAtRelease && result.landing < 0)
+        result.landing = 0;
+    result.passedShown = passed.size();
+    result.photoShare = holdPolls ? double(holdPhotoPolls) / holdPolls : 0;
+    return result;
+}
+
+void holdCase(ScreenPoller &poller, const QList<Viewer> &viewers, int runs, const QStringList &entries,
+              const QVector<int> &entryPhoto, int first, int presses, Summary &summary)
+{
+    const int holdMs = kRepeatDelayMs + (presses - 1) * kRepeatIntervalMs + kRepeatIntervalMs / 2;
+    const QString what = QStringLiteral("key held (auto-repeat after %1 ms, then every %2 ms; figure: release to the last press's photo)")
+                             .arg(kRepeatDelayMs).arg(kRepeatIntervalMs);
+    out() << "\n" << what << ": Right held " << holdMs << " ms from entry " << first + 1 << ", " << runs
+          << " runs, load " << loadAverage() << "\n";
+    if (!poller.setKeyRepeat(kRepeatDelayMs, kRepeatIntervalMs)) {
+        out() << "  the X server cannot auto-repeat keys: no hold case (the taps case emulates it)\n";
+        return;
+    }
+    QMap<QString, QVector<HoldResult>> results;
+    interleave(viewers, runs, [&](const Viewer &viewer, int) {
+        QElapsedTimer clock;
+        auto running = launch(viewer, entries.at(first), &clock);
+        const int photo = entryPhoto.at(first);
+        if (waitForPhoto(poller, *running, {photo, entryPhoto.at(first + 1)}, photo, clock, 30000) < 0) {
+            out() << "  " << viewer.name << ": the first photo never showed\n";
+            stop(*running);
+            return;
+        }
+        focusWindow(poller, *running);
+        QThread::msleep(1500);
+        const HoldResult r = holdThrough(poller, *running, entryPhoto, first, holdMs);
+        stop(*running);
+        out() << QString("  %1 %2 presses received, settled on %3, %4 passed photos shown, a photo on screen %5 % of the hold, "
+                         "longest without a newer photo %6 ms, %7 blanks > 1 frame (longest %8 ms), release to target %9 ms, "
+                         "%10 other photos after the release (+%11 in its first frame)\n")
+                     .arg(viewer.name, -6).arg(r.presses).arg(r.settled).arg(r.passedShown)
+                     .arg(qRound(r.photoShare * 100)).arg(msText(r.longestStill)).arg(r.blankRunsOverFrame)
+                     .arg(msText(r.longestBlank)).arg(msText(r.landing)).arg(r.othersAfterRelease)
+                     .arg(r.othersInReleaseFrame);
+        out().flush();
+        results[viewer.name].append(r);
+        QThread::msleep(300);
+    });
+    poller.restoreKeyRepeat();
+    for (const Viewer &viewer : viewers) {
+        const QVector<HoldResult> &all = results[viewer.name];
+        if (all.isEmpty()) {
+            summary.add(what, viewer.name, QStringLiteral("never shown"), -1);
+            continue;
+        }
+        QVector<double> landings, passed, stills;
+        int others = 0, othersInFrame = 0, wrong = 0, blanks = 0, presses = 0;
+        for (const HoldResult &r : all) {
+            if (r.landing >= 0)
+                landings.append(r.landing);
+            passed.append(r.passedShown);
+            stills.append(r.longestStill);
+            others += r.othersAfterRelease;
+            othersInFrame += r.othersInReleaseFrame;
+            wrong += r.settled != r.target;
+            blanks += r.blankRunsOverFrame;
+            presses += r.presses;
+        }
+        QString cell = QStringLiteral("release to target median %1 ms (max %2), %3 passed photos shown of %4 presses (median), "
+                                      "longest without a newer photo %5 ms, %6 blanks > 1 frame, "
+                                      "%7 other photos after the release (+%8 in its first frame), %9 of %10 runs settled elsewhere")
+                           .arg(msText(median(landings)), msText(landings.isEmpty() ? -1 : *std::max_element(landings.begin(), landings.end())))
+                           .arg(median(passed)).arg(presses / all.size()).arg(msText(median(stills)))
+                           .arg(blanks).arg(others).arg(othersInFrame).arg(wrong).arg(all.size());
+        out() << "  " << QString("%1").arg(viewer.name, -6) << " " << cell << "\n";
+        summary.add(what, viewer.name, cell, median(landings));
+    }
+    out().flush();
 }
 
 void actualSizeCase(ScreenPoller &poller, const QList<Viewer> &viewers, int runs, const QString &file, int photo,
@@ -599,7 +788,7 @@ int runWindowedBench(const WindowedOptions &options)
     if (wants("heic") && !haveHeic)
         out() << "no HEIC case: " << heicError << "\n";
     QStringList stepping;
-    if (wants("step") || wants("brisk") || wants("hold") || wants("memory"))
+    if (wants("step") || wants("brisk") || wants("hold") || wants("taps") || wants("memory"))
         stepping = bench_fixtures::makeLinkedFolder(work.filePath("folder-steps"), photos, photoCount);
     QStringList big;
     if (wants("folder"))
@@ -630,8 +819,11 @@ int runWindowedBench(const WindowedOptions &options)
             steppingCase(poller, viewers, QStringLiteral("stepping, a press every 300 ms"), stepping, entryPhoto,
                          qMin(50, photoCount - steps - 4), steps, 300, 1, summary);
         if (wants("hold"))
-            steppingCase(poller, viewers, QStringLiteral("key held, a press every 50 ms (figure: last press to its photo)"),
-                         stepping, entryPhoto, qMin(100, photoCount - steps - 4), steps, 50, 2, summary);
+            holdCase(poller, viewers, options.runs, stepping, entryPhoto, qMin(100, photoCount - steps - 12), steps,
+                     summary);
+        if (wants("taps"))
+            steppingCase(poller, viewers, QStringLiteral("separate taps, a press and release every 50 ms (figure: last press to its photo)"),
+                         stepping, entryPhoto, qMin(150, photoCount - steps - 4), steps, 50, 2, summary);
         if (wants("actual"))
             actualSizeCase(poller, viewers, options.runs, checker, checkerPhoto, summary);
         if (wants("folder"))

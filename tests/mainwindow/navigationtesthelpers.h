@@ -20,6 +20,8 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace navigation_test {
 
@@ -109,6 +111,22 @@ private:
     QSemaphore m_started;
     QFuture<void> m_future;
     bool m_released = false;
+};
+
+// Occupies every thread of the global pool, where the reduced first looks are decoded, so that those started
+// meanwhile wait.
+class GlobalPoolBlocker
+{
+public:
+    GlobalPoolBlocker()
+    {
+        for (int i = 0; i < QThreadPool::globalInstance()->maxThreadCount(); ++i)
+            m_blockers.push_back(std::make_unique<PoolBlocker>(QThreadPool::globalInstance()));
+    }
+    void release() { m_blockers.clear(); }
+
+private:
+    std::vector<std::unique_ptr<PoolBlocker>> m_blockers;
 };
 
 } // namespace navigation_test

@@ -21,20 +21,6 @@ namespace {
 // A JPEG four times the size of the window in each direction: large enough for a reduced first decode.
 const QSize kLargeJpeg(3240, 2832);
 
-// Occupies every thread of the global pool, so that the reduced decodes started meanwhile wait.
-class GlobalPoolBlocker
-{
-public:
-    GlobalPoolBlocker()
-    {
-        for (int i = 0; i < QThreadPool::globalInstance()->maxThreadCount(); ++i)
-            m_blockers.push_back(std::make_unique<PoolBlocker>(QThreadPool::globalInstance()));
-    }
-
-private:
-    std::vector<std::unique_ptr<PoolBlocker>> m_blockers;
-};
-
 } // namespace
 
 
@@ -261,9 +247,9 @@ private slots:
         QCOMPARE(window.imageDecodeStartCount(), 1);
     }
 
-    // A reduced decode whose answer arrives after another open is a photo passed on the way: it stands in while
-    // the newer file still loads, and never comes back once that file's own image is there.
-    void reducedDecodeOfAnEarlierOpenShowsOnlyUntilTheCurrentImage()
+    // A reduced decode whose answer arrives after another open (not a held key's repeat) is of a file the user
+    // has left: it would appear after the newer file was asked for, so it is dropped and the canvas waits.
+    void reducedDecodeOfAnEarlierOpenIsDropped()
     {
         QVERIFY(writeImage(path("large.jpg"), Qt::darkGreen, kLargeJpeg));
         QVERIFY(writeImage(path("next.png"), Qt::red, QSize(80, 60)));
@@ -275,10 +261,10 @@ private slots:
             // The reduced decode ends on its thread; its answer waits for the event loop.
             QThreadPool::globalInstance()->waitForDone();
             QVERIFY(window.openImageFile(path("next.png"), false));
-            QVERIFY(waitUntil([&] { return canvas->hasImage(); }));
+            QCoreApplication::processEvents();
             QVERIFY(window.currentImage().isNull());
             QVERIFY(canvas->isImageLoading());
-            QVERIFY(canvas->rotatedImageSize() != QSize(80, 60));
+            QVERIFY(!canvas->hasImage());
         }
         QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
         QThreadPool::globalInstance()->waitForDone();
