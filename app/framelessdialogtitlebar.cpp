@@ -108,8 +108,9 @@ bool FramelessDialogTitleBar::eventFilter(QObject *watched, QEvent *event)
         const QEvent::Type type = event->type();
         if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::WindowStateChange)
             configureChrome();
-        // A window manager frames the window a moment after it is shown and moves it while doing so.
-        if (type == QEvent::Show || type == QEvent::Move)
+        // A window manager frames the window a moment after it is shown, moves it while doing so and then
+        // activates it; the frame's size may be known only at the last of these.
+        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::WindowActivate)
             updateCloseButton();
         if (type == QEvent::Show || type == QEvent::WindowStateChange) {
             // The native frame settles only after the window system has handled the change: once more a turn

@@ -116,7 +116,7 @@ void MainWindow::startWholeDecode()
     if (m_closed || isVideoMode() || isEditing() || !label || m_currentImage.isNull() || !label->wholeSource().isNull())
         return;
     // A cancelled whole decode of the photo before returns within a few rows.
-    const bool busy = m_wholeDecodeRunning || m_imageDecodeRunning || m_reducedDecodeRunning || m_prefetchRunning
+    const bool busy = m_wholeDecodeRunning || m_imageDecodeRunning || !m_reducedLooks.isEmpty() || m_prefetchRunning
         || (m_prefetchTimer && m_prefetchTimer->isActive()) || m_slideNeighborRunning || m_editingLoadPending;
     if (busy) {
         m_wholeDecodeTimer->start(kBusyRetryMs);
