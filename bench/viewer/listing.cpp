@@ -41,12 +41,10 @@ int runListingBench(const QString &workFolder, int runs)
         listing.append(clock.nsecsElapsed() / 1e6);
         listed = files.size();
 
+        // The scan as the window runs it: one pass with the version stamps, then the pairing.
         clock.restart();
-        QStringList scanned = MainWindow::imageFilesInDirectory(folder, &denied, CancelFlag());
-        scanned = album_files::withoutPairedVideos(scanned, CancelFlag());
-        QHash<QString, QString> versions;
-        for (const QString &file : qAsConst(scanned))
-            versions.insert(file, album_files::mediaFileVersion(file));
+        const album_files::FolderListing folderListing = album_files::listMediaFolder(folder, true, CancelFlag());
+        const QStringList scanned = album_files::withoutPairedVideos(folderListing.files, CancelFlag());
         fullScan.append(clock.nsecsElapsed() / 1e6);
         shown = scanned.size();
     }
@@ -56,6 +54,8 @@ int runListingBench(const QString &workFolder, int runs)
         << " after pairing), median of " << runs << " runs\n";
     out << QString::asprintf("  imageFilesInDirectory (list + natural sort): %8.1f ms   target 100 ms   ratio %.2f\n",
                              listingMedian, listingMedian / 100.0);
-    out << QString::asprintf("  full scan (list + pairing + versions):       %8.1f ms\n", median(fullScan));
+    const double scanMedian = median(fullScan);
+    out << QString::asprintf("  full scan (one pass + versions + pairing):   %8.1f ms   target 300 ms   ratio %.2f\n",
+                             scanMedian, scanMedian / 300.0);
     return 0;
 }

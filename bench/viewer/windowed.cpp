@@ -124,7 +124,7 @@ public:
                 if (ours > 0 && theirs > 0)
                     out() << QString::asprintf(" %.2f |", ours / theirs);
                 else
-                    out() << " – |";
+                    out() << QStringLiteral(" – |");
             }
             out() << "\n";
         }
