@@ -5,6 +5,7 @@
 // decode and the canvas lets go of the picture with the photo.
 
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/threadpriority.h"
 
 #include "media/albumfiles.h"
 #include "media/imagedecode.h"
@@ -19,11 +20,6 @@
 
 #include <algorithm>
 
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -44,23 +40,7 @@ constexpr qint64 kMostPixels = 64LL * 1000 * 1000;
 constexpr int kDecodeThreads = 3;
 // A background decode yields to the shown decode, the prefetch and the interface, but only a little: it must
 // still finish while the user looks at the photo on a busy machine.
-constexpr int kNiceIncrement = 2;
-
-void lowerThreadPriority()
-{
-#ifdef Q_OS_LINUX
-    // The nice value is a property of each thread on Linux; threads started from this one inherit it.
-    thread_local bool lowered = false;
-    if (lowered)
-        return;
-    lowered = true;
-    const auto thread = id_t(syscall(SYS_gettid));
-    errno = 0;
-    const int now = getpriority(PRIO_PROCESS, thread);
-    if (errno == 0)
-        setpriority(PRIO_PROCESS, thread, std::min(19, now + kNiceIncrement));
-#endif
-}
+constexpr int kWholeDecodeNiceValue = 2;
 
 } // namespace
 
@@ -145,7 +125,7 @@ void MainWindow::startWholeDecode()
             shown->setWholeSource(record.image);
     });
     watcher->setFuture(QtConcurrent::run(wholeDecodePool(), [path, token] {
-        lowerThreadPriority();
+        lowerCurrentThreadPriority(kWholeDecodeNiceValue);
         // Buffers kept for the decodes of quick steps are not wanted while the photo is looked at: the whole
         // picture takes their room, and memory stays below what stepping needs at its peak.
         pixel_buffers::releaseKept();

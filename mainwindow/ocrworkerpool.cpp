@@ -1,5 +1,7 @@
 #include "mainwindow/ocrworkerpool.h"
 
+#include "mainwindow/threadpriority.h"
+
 #include "ocr/onnxocrengine.h"
 
 #include <QCoreApplication>
@@ -7,11 +9,6 @@
 #include <QRunnable>
 #include <QThread>
 
-#if defined(Q_OS_LINUX)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -21,19 +18,6 @@ const QString kPoolName = QStringLiteral("viewerOcrPool");
 // that leaves the processor to decoding and painting whenever they want it.
 constexpr int kRecognitionThreads = 2;
 constexpr int kRecognitionNiceValue = 10;
-
-// Lowers the calling thread's scheduling priority. On Linux the nice value is a property of each thread
-// and threads started from it inherit it, so the engine's own worker threads run at the same priority.
-void lowerCurrentThreadPriority()
-{
-#if defined(Q_OS_LINUX)
-    const pid_t thread = pid_t(syscall(SYS_gettid));
-    if (getpriority(PRIO_PROCESS, id_t(thread)) < kRecognitionNiceValue)
-        setpriority(PRIO_PROCESS, id_t(thread), kRecognitionNiceValue);
-#else
-    QThread::currentThread()->setPriority(QThread::LowestPriority);
-#endif
-}
 
 OcrWorkerPool::EngineFactory &engineFactory()
 {
@@ -132,7 +116,7 @@ OcrResult OcrWorkerPool::recognize(const QImage &image, const QString &name, con
                                    const QString &errorPattern, const OcrCancel *cancel)
 {
     // Pool threads come and go (an idle one expires), so each task sets its thread's priority again.
-    lowerCurrentThreadPriority();
+    lowerCurrentThreadPriority(kRecognitionNiceValue);
     if (!engine || engineName != name) {
         const EngineFactory &factory = engineFactory();
         engine = factory ? factory(name) : OcrEngine::createByName(name);

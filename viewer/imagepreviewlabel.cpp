@@ -126,15 +126,14 @@ void ImagePreviewLabel::holdImageUntilNextSet()
     update();
 }
 
-void ImagePreviewLabel::dropDetailSource()
+void ImagePreviewLabel::forgetDecodedDetail()
 {
     cancel(m_detailCancel);
     ++m_detailGeneration;
-    m_detailPixelCache.reset();
-    m_detailSourcePath.clear();
-    m_wholeSource = QImage();
     m_detailImage = QImage();
     m_detailRect = QRect();
+    // The wanted region too: a new source wanting the same region as the old one must still be decoded, and
+    // only a change of the wanted region arms the timer.
     m_detailWanted = QRect();
     m_detailRequested = QRect();
     m_detailTarget = 0;
@@ -144,6 +143,14 @@ void ImagePreviewLabel::dropDetailSource()
     m_detailWantedNarrow = false;
     if (m_detailTimer)
         m_detailTimer->stop();
+}
+
+void ImagePreviewLabel::dropDetailSource()
+{
+    forgetDecodedDetail();
+    m_detailPixelCache.reset();
+    m_detailSourcePath.clear();
+    m_wholeSource = QImage();
 }
 
 void ImagePreviewLabel::replaceImagePreservingView(const QImage &image)

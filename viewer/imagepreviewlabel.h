@@ -223,6 +223,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // Cancels the region decode and forgets every decoded and wanted region (the source stays).
+    void forgetDecodedDetail();
     // The pinch: true when the event was handled here.
     bool nativeGestureEvent(QNativeGestureEvent *event);
     void resetSlideOverlay();

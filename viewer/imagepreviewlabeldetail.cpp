@@ -236,20 +236,10 @@ void ImagePreviewLabel::setHighResolutionSource(const QString &path, const QSize
                                                 const std::shared_ptr<ImagePixelCache> &cache)
 {
     m_detailPixelCache = cache;
-    cancel(m_detailCancel);
-    ++m_detailGeneration;
+    forgetDecodedDetail();
     m_detailSourcePath = path;
     m_detailSourceSize = sourceSize;
     m_wholeSource = QImage();
-    m_detailImage = QImage();
-    m_detailRect = QRect();
-    m_detailRequested = QRect();
-    // Forget the wanted region too: a new source wanting the same region as the old one must still be
-    // decoded, and only a change of the wanted region arms the timer.
-    m_detailWanted = QRect();
-    m_detailWantedTarget = 0;
-    m_detailNarrow = false;
-    m_detailWantedNarrow = false;
     if (!m_detailTimer) {
         m_detailTimer = new QTimer(this);
         m_detailTimer->setSingleShot(true);
@@ -264,17 +254,7 @@ void ImagePreviewLabel::setWholeSource(const QImage &whole)
         return;
     m_wholeSource = whole;
     // Regions decoded or being decoded are not needed any more.
-    cancel(m_detailCancel);
-    ++m_detailGeneration;
-    if (m_detailTimer)
-        m_detailTimer->stop();
-    m_detailImage = QImage();
-    m_detailRect = QRect();
-    m_detailRequested = QRect();
-    m_detailWanted = QRect();
-    m_detailWantedTarget = 0;
-    m_detailNarrow = false;
-    m_detailWantedNarrow = false;
+    forgetDecodedDetail();
     update();
 }
 
