@@ -169,9 +169,22 @@ private slots:
             repeat(*window, marked, &clock); // photo 3
             QCOMPARE(window->currentFilePathForTest(), photo(3));
         }
-        // The passed photos' looks, then the current one's, which the chain starts when the last returns.
-        QVERIFY(waitUntil([&] { return shown.size() == during.size(); }));
-        QCOMPARE(shown, during);
+        // The passed photos' looks, then the current one's, which the chain starts when the last returns. Two
+        // looks in flight side by side may finish in either order; one that finishes after a newer photo's
+        // look was painted is dropped, so all of them are shown only when they finish in order.
+        QVERIFY(waitUntil([&] { return !shown.isEmpty() && shown.last() == during.last(); }));
+        if (marked) {
+            QCOMPARE(shown, during);
+        } else {
+            QVERIFY2(shown.size() >= 2, QTest::toString(shown));
+            int next = 0;
+            for (const Shown &picture : shown) {
+                while (next < during.size() && !(during.at(next) == picture))
+                    ++next;
+                QVERIFY2(next < during.size(), QTest::toString(shown)); // in order, and only looks of the hold
+                ++next;
+            }
+        }
 
         GlobalPoolBlocker looks;
         repeat(*window, marked, &clock); // photo 4: its look starts and waits
@@ -179,11 +192,12 @@ private slots:
         key(*window, false, false, clock + 20); // let go on photo 5
         QVERIFY(!window->isStepKeyRepeating());
         looks.release();
-        QVERIFY(waitUntil([&] { return shown.size() == during.size() + 1; }));
+        const QVector<Shown> duringHold = shown;
+        QVERIFY(waitUntil([&] { return shown.size() == duringHold.size() + 1; }));
         QVERIFY(run->land());
         QCOMPARE(window->currentFilePathForTest(), photo(5));
         const QVector<Shown> landed{{5, true}, {5, false}};
-        QCOMPARE(shown, during + landed);
+        QCOMPARE(shown, duringHold + landed);
     }
 
     // Separate taps, each a press and a release: a look of a photo already stepped past would appear after a
