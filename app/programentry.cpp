@@ -4,6 +4,7 @@
 #include "app/startuptrace.h"
 #include "app/viewerapplication.h"
 #include "ocr/ocrcommandline.h"
+#include "orvexversion.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -18,7 +19,7 @@ QString organizationName() { return QStringLiteral("Quorvelind"); }
 QString applicationName() { return QStringLiteral("Quorvelind"); }
 QString legacyApplicationName() { return QStringLiteral("Quorvelind Viewer"); }
 QString displayName() { return QStringLiteral("Orvex"); }
-QString version() { return QStringLiteral("0.1.24"); }
+QString version() { return QStringLiteral(ORVEX_VERSION); }
 
 QStringList legacyKeys()
 {

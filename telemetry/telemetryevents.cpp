@@ -2,6 +2,7 @@
 
 #include "app/uilanguage.h"
 #include "telemetry/startuptelemetry.h"
+#include "orvexversion.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -15,7 +16,7 @@
 namespace {
 
 // The build number this program reports; the restart session and the statistics share it.
-constexpr int ApplicationBuild = 186;
+constexpr int ApplicationBuild = ORVEX_BUILD_NUMBER;
 
 std::function<qint64()> &clockOverride()
 {

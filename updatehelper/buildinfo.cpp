@@ -1,5 +1,7 @@
 #include "updatehelper/buildinfo.h"
 
+#include "orvexversion.h"
+
 #include <QSysInfo>
 
 namespace macupdate {
