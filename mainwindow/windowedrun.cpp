@@ -14,6 +14,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <memory>
+
 namespace windowed_run {
 
 namespace {
@@ -67,6 +69,11 @@ int testQuitDelay()
     bool ok = false;
     const int delay = qEnvironmentVariableIntValue("ORVEX_TEST_QUIT_AFTER_MS", &ok);
     return ok && delay > 0 ? delay : 0;
+}
+
+bool testQuitWhenUpdateReady()
+{
+    return qgetenv("ORVEX_TEST_QUIT_WHEN_UPDATE_READY") == "1";
 }
 
 int run(ViewerApplication &application, const QStringList &arguments)
@@ -126,6 +133,15 @@ int runWithUpdateConfig(ViewerApplication &application, const QStringList &argum
 
     if (const int delay = testQuitDelay())
         QTimer::singleShot(delay, &application, [] { QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit)); });
+    if (testQuitWhenUpdateReady()) {
+        auto quitPosted = std::make_shared<bool>(false);
+        QObject::connect(&service, &updates::UpdateService::changed, &application, [&service, quitPosted] {
+            if (*quitPosted || service.state() != updates::UpdateService::Ready)
+                return;
+            *quitPosted = true;
+            QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
+        });
+    }
 
     const int exitCode = application.exec();
 

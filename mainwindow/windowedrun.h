@@ -34,4 +34,9 @@ void installUpdateHooks(updates::UpdateService &service, ViewerWindows &registry
 // the quit handler). Returns the delay, or 0 when the variable is unset or not a positive number.
 int testQuitDelay();
 
+// For tests of a whole release: with ORVEX_TEST_QUIT_WHEN_UPDATE_READY equal to "1", the first time the update
+// service has a verified update ready, one quit request is posted, as a user who quits then would; the quit
+// installs the update and the next start completes it.
+bool testQuitWhenUpdateReady();
+
 } // namespace windowed_run
