@@ -53,13 +53,15 @@ if [ ! -s update-signing.b64 ]; then
   openssl rsa -in update-signing.pem -RSAPublicKey_out -outform DER 2>/dev/null | base64 -w0 > update-signing.b64
 fi
 
-# 2. Configure and build the current version with the feed on this machine.
+# 2. Configure and build the current version with the feed on this machine (as many jobs as CTest gives it).
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-3}
 eval "$(scripts/provision.sh)"
 cmake -S . -B build-release -G Ninja -DORVEX_BUILD_TESTS=OFF \
   -DORVEX_ORT_PREFIX="$ORVEX_ORT_PREFIX" -DORVEX_MODELS_DIR="$ORVEX_MODELS_DIR" \
   -DORVEX_UPDATE_FEED_URL="$base/version.json" \
   -DORVEX_UPDATE_PUBLIC_KEY="$(cat update-signing.b64)" >/dev/null
 cmake --build build-release >/dev/null
+say "built $old_version"
 
 # 3. Install it into the Applications folder of a throw-away home: the user's copy.
 user_environment() {
@@ -73,10 +75,12 @@ installed=$home/Applications/Orvex.app
 sed -i -e "s/^project(Orvex VERSION $old_version /project(Orvex VERSION $new_version /" \
   -e "s/^set(ORVEX_BUILD_NUMBER $old_build)/set(ORVEX_BUILD_NUMBER $new_build)/" CMakeLists.txt
 cmake --build build-release >/dev/null
+say "built $new_version"
 
 # 4. Pack the release archive.
 cmake --install build-release --prefix dist >/dev/null
 (cd dist && cmake -E tar cf ../"$zip" --format=zip Orvex.app)
+say "packed $zip"
 
 # 5. The manifest.
 cat > version.json <<EOF
@@ -131,6 +135,7 @@ wait_for_state() { # state, seconds
    'mount --bind test-certs /etc/ssl/certs && exec ~/Applications/Orvex.app/Contents/MacOS/Orvex') \
   || say "the installed $old_version ended with $?"
 wait_for_state awaitingLaunch 120
+say "installed by the update program on quitting"
 
 # The next start runs the new version, which confirms itself and completes the install.
 (user_environment && ORVEX_TEST_QUIT_AFTER_MS=4000 timeout 120 ~/Applications/Orvex.app/Contents/MacOS/Orvex) \

@@ -1,5 +1,6 @@
 #include "telemetry/startuptelemetry.h"
 #include "telemetry/telemetryevents.h"
+#include "orvexversion.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -74,7 +75,7 @@ private slots:
         QCOMPARE(p.value("platform").toString(), QStringLiteral("linux"));
         QCOMPARE(p.value("arch").toString(), QStringLiteral("x64"));
         QCOMPARE(p.value("app_version").toString(), QStringLiteral("0.1.24"));
-        QCOMPARE(p.value("build").toInt(), 186);
+        QCOMPARE(p.value("build").toInt(), ORVEX_BUILD_NUMBER);
         QCOMPARE(p.value("os_version").toString(), QStringLiteral("12.0"));
         QCOMPARE(p.value("locale").toString(), QStringLiteral("de-DE"));
         QCOMPARE(p.value("channel").toString(), QStringLiteral("stable"));
