@@ -11,14 +11,14 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
-#include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -150,8 +150,9 @@ void SettingsDialog::applyDialogTheme()
                                                .arg(rgba, foreground));
             save->setText(m_welcome ? tr("Done") : m_owner->uiText(QStringLiteral("save")));
             // The program's own icons in the buttons' text colours.
-            save->setIcon(QIcon(foreground == QLatin1String("white") ? QStringLiteral(":/icons/checkbox_check_light.svg")
-                                                                       : QStringLiteral(":/icons/checkbox_check_dark.svg")));
+            const bool whiteText = foreground == QLatin1String("white");
+            save->setIcon(QIcon(whiteText ? QStringLiteral(":/icons/checkbox_check_light.svg")
+                                          : QStringLiteral(":/icons/checkbox_check_dark.svg")));
             save->setIconSize(kButtonIconSize);
             if (QPushButton *cancel = m_buttons->button(QDialogButtonBox::Cancel)) {
                 cancel->setText(m_welcome ? tr("Set up later") : m_owner->uiText(QStringLiteral("cancel")));
