@@ -7,7 +7,8 @@
 // controls are kept above the video window with the window manager's transient-for relation in place of
 // AppKit's child windows. The services that do not need a native window work here for real: the system
 // appearance comes from the freedesktop desktop portal, the open dialog is Qt's own file dialog, and the
-// after-launch hook waits for the event loop.
+// after-launch hook waits for the event loop. Whether a compositor shows transparent window parts is asked of
+// the X server on X11 (the owner of the screen's compositing-manager selection).
 
 #include "app/macwindowchrome.h"
 
@@ -26,6 +27,10 @@
 #include <QWindow>
 
 #include <optional>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -95,6 +100,39 @@ public:
         QFileDialog::accept();
     }
 };
+
+// Whether a compositing manager owns the X screen, asked over a connection of our own (the one Qt holds is
+// not reachable through its public interface), made on first use and kept for the run.
+bool x11CompositorRunning()
+{
+    static xcb_connection_t *connection = nullptr;
+    static xcb_atom_t selection = XCB_NONE;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        int screen = 0;
+        const QByteArray display = qgetenv("DISPLAY");
+        connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screen);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            connection = nullptr;
+            return false;
+        }
+        const QByteArray name = QByteArrayLiteral("_NET_WM_CM_S") + QByteArray::number(screen);
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr);
+        if (atom)
+            selection = atom->atom;
+        std::free(atom);
+    }
+    if (!connection || selection == XCB_NONE || xcb_connection_has_error(connection))
+        return false;
+    xcb_get_selection_owner_reply_t *owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool running = owner && owner->owner != XCB_NONE;
+    std::free(owner);
+    return running;
+}
 
 // The window with this identifier among the windows that already have a native window.
 QWindow *createdWindow(WId id)
@@ -168,6 +206,17 @@ void setAlwaysOnTop(WId window, bool onTop)
             handle->setFlags(flags);
         return;
     }
+}
+
+bool windowTransparencyComposited()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("cocoa") || platform == QLatin1String("windows")
+        || platform.startsWith(QLatin1String("wayland")))
+        return true;
+    if (platform == QLatin1String("xcb"))
+        return x11CompositorRunning();
+    return false;
 }
 
 bool systemPrefersDark()

@@ -23,6 +23,12 @@ void refreshTitlebarAppearance(WId window);
 void beginDrag(WId window);
 void setAlwaysOnTop(WId window, bool onTop);
 
+// Whether transparent parts of a window show what lies below it: true where a compositor runs (macOS,
+// Windows, Wayland, and X11 while a compositing manager owns the screen), false on X11 without one, where
+// they show black, and on platforms without a window system. Asked anew each time: a compositor may start
+// or stop while the program runs.
+bool windowTransparencyComposited();
+
 // Whether the system asks for a dark appearance: the desktop portal's colour scheme where one answers, else
 // the application palette (light text on a dark window).
 bool systemPrefersDark();

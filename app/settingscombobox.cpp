@@ -1,5 +1,6 @@
 #include "app/settingscombobox.h"
 
+#include "app/macwindowchrome.h"
 #include "app/viewertheme.h"
 
 #include <QApplication>
@@ -46,6 +47,28 @@ const QString &popupHostSheet()
         "QFrame#settingsComboPopup { background: #1c1c1c; border: 1px solid #393939; border-radius: 8px; }"
         "QListWidget#settingsComboList { background: transparent; border: 0; outline: 0; color: #eeeeee; }");
     return sheet;
+}
+
+// Without a compositor the transparent corners and shadow margin of a window show black: there the popup
+// fills its whole window, square and opaque, without a shadow.
+const QString &opaquePopupHostSheet()
+{
+    static const QString sheet = QStringLiteral(
+        "QFrame#settingsComboPopupHost { background: #1c1c1c; border: 0; }"
+        "QFrame#settingsComboPopup { background: #1c1c1c; border: 1px solid #393939; border-radius: 0; }"
+        "QListWidget#settingsComboList { background: transparent; border: 0; outline: 0; color: #eeeeee; }");
+    return sheet;
+}
+
+std::function<bool()> &compositorProbe()
+{
+    static std::function<bool()> probe;
+    return probe;
+}
+
+bool composited()
+{
+    return compositorProbe() ? compositorProbe()() : mac_window_chrome::windowTransparencyComposited();
 }
 
 class ComboItemDelegate : public QStyledItemDelegate
@@ -371,10 +394,15 @@ void SettingsComboBox::showPopup()
     if (m_texts.isEmpty())
         return;
     const bool dark = viewer_theme::isDark();
-    // The theme may have changed since the popup was last shown.
-    const QVariant darkSheet = m_popupHost->property("orvexDarkStyle");
-    m_popupHost->setStyleSheet(viewer_theme::style(darkSheet.isValid() ? darkSheet.toString()
-                                                                        : m_popupHost->styleSheet()));
+    // The theme, and whether a compositor runs, may have changed since the popup was last shown.
+    const bool translucent = composited();
+    const QString darkSheet = translucent ? popupHostSheet() : opaquePopupHostSheet();
+    const QString sheet = viewer_theme::style(darkSheet);
+    if (m_popupHost->styleSheet() != sheet)
+        viewer_theme::applyStyle(m_popupHost, darkSheet);
+    const QMargins margins = translucent ? QMargins(kHostLeft, kHostTop, kHostRight, kHostBottom) : QMargins();
+    m_popupHost->layout()->setContentsMargins(margins);
+    m_shadow->setEnabled(translucent);
     m_shadow->setColor(QColor(0, 0, 0, dark ? 150 : 46));
 
     m_trigger->setChecked(true);
@@ -384,7 +412,7 @@ void SettingsComboBox::showPopup()
 
     const int frameWidth = popupWidthHint();
     const int frameHeight = popupHeightHint();
-    m_popupHost->resize(frameWidth + kHostLeft + kHostRight, frameHeight + kHostTop + kHostBottom);
+    m_popupHost->resize(frameWidth + margins.left() + margins.right(), frameHeight + margins.top() + margins.bottom());
 
     const QPoint anchor = m_trigger->mapToGlobal(QPoint(0, m_trigger->height() + kPopupGap));
     int x = anchor.x();
@@ -401,12 +429,17 @@ void SettingsComboBox::showPopup()
             y = m_trigger->mapToGlobal(QPoint(0, 0)).y() - rows * kRowHeight - 18;
         }
     }
-    m_popupHost->move(x - kHostLeft, y - kHostTop);
+    m_popupHost->move(x - margins.left(), y - margins.top());
     if (QListWidgetItem *item = m_list->item(m_currentIndex))
         m_list->scrollToItem(item, QAbstractItemView::PositionAtCenter);
     m_popupHost->show();
     m_popupHost->raise();
     m_list->setFocus(Qt::PopupFocusReason);
+}
+
+void SettingsComboBox::setCompositorProbeForTest(std::function<bool()> probe)
+{
+    compositorProbe() = std::move(probe);
 }
 
 void SettingsComboBox::hidePopup()

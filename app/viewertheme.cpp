@@ -3,8 +3,11 @@
 #include "app/macwindowchrome.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPalette>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTimer>
 #include <QVariant>
 #include <QVector>
 #include <QWidget>
@@ -232,6 +235,60 @@ void reapplyAll()
             widget->setStyleSheet(style(dark.toString()));
         widget->update();
     }
+}
+
+QColor placeholderColour()
+{
+    return QColor(isDark() ? QStringLiteral("#999999") : QStringLiteral("#666666"));
+}
+
+namespace {
+
+const char kPlaceholderKept[] = "orvexPlaceholderKept";
+
+void setPlaceholderColour(QWidget *field)
+{
+    const QColor colour = placeholderColour();
+    if (field->palette().color(QPalette::Active, QPalette::PlaceholderText) == colour)
+        return;
+    // Only the placeholder role is set, so every other colour still follows the sheets.
+    QPalette palette;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::PlaceholderText, colour);
+    field->setPalette(palette);
+}
+
+// Puts the placeholder colour back after every polish, palette or style change of the field: on showing, on
+// focus, on a theme change.
+class PlaceholderColourKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange
+            || event->type() == QEvent::Polish) {
+            auto *field = static_cast<QWidget *>(watched);
+            // After the style has finished: a palette set inside its polish would be replaced again.
+            QTimer::singleShot(0, field, [field] { setPlaceholderColour(field); });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void keepPlaceholderColour(QWidget *field)
+{
+    if (!field)
+        return;
+    if (!field->property(kPlaceholderKept).toBool()) {
+        field->setProperty(kPlaceholderKept, true);
+        field->installEventFilter(new PlaceholderColourKeeper(field));
+    }
+    setPlaceholderColour(field);
 }
 
 double contrastRatio(const QColor &a, const QColor &b)

@@ -38,6 +38,14 @@ void applyStyle(QWidget *widget, const QString &darkSheet);
 // Re-derives every widget's sheet from its stored dark sheet and repaints every widget.
 void reapplyAll();
 
+// The colour of placeholder texts in the current theme: dimmer than typed text on a field's background.
+QColor placeholderColour();
+// Keeps the placeholder of a text field (QLineEdit, QPlainTextEdit, QTextEdit) in placeholderColour() for
+// whatever theme is current. A sheet colour that reaches the field otherwise becomes its placeholder's colour
+// each time the style polishes it (Qt 5 has no sheet property for the placeholder), and the placeholder
+// would look like a stored value. Calling it again only re-applies the colour.
+void keepPlaceholderColour(QWidget *field);
+
 // WCAG 2 contrast ratio, 1 to 21.
 double contrastRatio(const QColor &a, const QColor &b);
 // Text colour to put on the accent: "#151515", "white" or "#000000".

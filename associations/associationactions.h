@@ -1,6 +1,6 @@
 #pragma once
 
-#include "associations/associationresult.h"
+#include "telemetry/associationresult.h"
 
 #include <QString>
 #include <QStringList>

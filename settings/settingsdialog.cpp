@@ -56,11 +56,18 @@ const char kContentRules[] =
     "min-height: 34px; min-width: 118px; padding: 0 14px; background: #292929; }"
     "QPushButton#settingsSecondaryButton:hover { background: #363636; }"
     "QPushButton#settingsSecondaryButton:disabled { background: #303030; color: #aaaaaa; }"
+    "QPushButton#settingsTestButton { border: 1px solid #454545; border-radius: 6px; color: #e4e4e4; "
+    "min-height: 34px; min-width: 82px; padding: 0 14px; background: #292929; }"
+    "QPushButton#settingsTestButton:hover { background: #363636; }"
+    "QPushButton#settingsTestButton:disabled { background: #303030; color: #aaaaaa; }"
     "QDialogButtonBox QPushButton { border: 1px solid #454545; border-radius: 6px; color: #e4e4e4; "
     "min-height: 34px; min-width: 82px; padding: 0 14px; background: #292929; }"
     "QDialogButtonBox QPushButton:hover { background: #363636; }"
     "QDialogButtonBox QPushButton:default { background: #356bd6; border-color: #356bd6; color: white; }"
     "QDialogButtonBox QPushButton:default:hover { background: #4179e4; }";
+
+// How long after the last save the settings file is written.
+constexpr int kSyncDelayMs = 400;
 
 std::function<bool()> &installationProbe()
 {
@@ -172,6 +179,8 @@ SettingsDialog::SettingsDialog(SettingsOwner *owner, bool welcome, bool about)
     m_language = owner->language();
     m_installed = welcome && bundleInstalled();
     m_accent = viewer_theme::accentStorage();
+    m_appliedAccent = m_accent.name();
+    m_appliedMode = viewer_theme::modeStorage();
 
     // 2–5. The frame: our title bar over the native one, the dark sheet, the content column.
     setObjectName(QStringLiteral("aiSettingsDialog"));
@@ -195,22 +204,20 @@ SettingsDialog::SettingsDialog(SettingsOwner *owner, bool welcome, bool about)
     content->addWidget(m_tabs, 1);
 
     // 7. "General / AI": a scroll area whose column is filled in step 12.
-    QScrollArea *scroll = makePageScroll(m_tabs);
-    auto *general = new QWidget(scroll);
+    m_generalScroll = makePageScroll(m_tabs);
+    auto *general = new QWidget(m_generalScroll);
     general->setObjectName(QStringLiteral("settingsGeneralPage"));
     auto *generalColumn = new QVBoxLayout(general);
     generalColumn->setContentsMargins(0, 12, 0, 0);
     generalColumn->setSpacing(14);
-    scroll->setWidget(general);
-    m_tabs->addTab(scroll, tr("General / AI"));
+    m_generalScroll->setWidget(general);
+    m_tabs->addTab(m_generalScroll, tr("General / AI"));
 
-    // 8. "File associations".
-    // The page lists its formats in a scroll area of its own; the outer one only matters on a small screen.
-    QScrollArea *associationScroll = makePageScroll(m_tabs);
+    // 8. "File associations". The page lists its formats in a scroll area of its own; one around it as well
+    // would put a second scroll bar beside the first.
     m_associations = new FileAssociationSettings(m_tabs);
     m_associations->setLanguage(m_language);
-    associationScroll->setWidget(m_associations);
-    m_tabs->addTab(associationScroll, tr("File associations"));
+    m_tabs->addTab(m_associations, tr("File associations"));
     if (welcome) {
         m_associations->setInstallationGuide(m_installed);
         setWindowTitle(tr("Welcome to Orvex"));
@@ -235,9 +242,10 @@ SettingsDialog::SettingsDialog(SettingsOwner *owner, bool welcome, bool about)
     const int targetIndex = m_targetCombo->findData(target);
     m_targetCombo->setCurrentIndex(targetIndex >= 0 ? targetIndex : 0);
 
-    // 13. The button box under the tabs.
+    // 13. The button box under the tabs (welcome mode only: every other change is saved as it happens).
     buildButtons();
     content->addWidget(m_buttons);
+    m_buttons->setVisible(!m_buttons->buttons().isEmpty());
 
     // 14. Handlers.
     connectHandlers();
@@ -256,7 +264,6 @@ SettingsDialog::SettingsDialog(SettingsOwner *owner, bool welcome, bool about)
     }
     if (about)
         m_tabs->setCurrentIndex(AboutTab);
-    showTestButtonForTab(m_tabs->currentIndex());
 
     // Return in a field presses no button but the welcome mode's "Done".
     const QList<QPushButton *> pushButtons = findChildren<QPushButton *>();
@@ -266,6 +273,10 @@ SettingsDialog::SettingsDialog(SettingsOwner *owner, bool welcome, bool about)
     }
 
     // 17. Immediate saving, connected after the handlers of the same signals.
+    m_syncTimer = new QTimer(this);
+    m_syncTimer->setSingleShot(true);
+    m_syncTimer->setInterval(kSyncDelayMs);
+    connect(m_syncTimer, &QTimer::timeout, this, [this] { m_settings.sync(); });
     for (QLineEdit *field : {m_keyField, m_baseUrlField, m_textModelField, m_visionModelField})
         connect(field, &QLineEdit::textEdited, this, [this] { save(); });
     connect(m_pairing, &QCheckBox::toggled, this, [this] { save(); });
@@ -277,7 +288,11 @@ SettingsDialog::SettingsDialog(SettingsOwner *owner, bool welcome, bool about)
     });
 }
 
-SettingsDialog::~SettingsDialog() = default;
+SettingsDialog::~SettingsDialog()
+{
+    // Whatever the last save left in the store goes to the file now.
+    m_settings.sync();
+}
 
 void SettingsDialog::run(SettingsOwner *owner, bool welcome, bool about)
 {
@@ -370,13 +385,26 @@ void SettingsDialog::buildGeneralPage()
     aiForm->addRow(m_targetLabel, m_targetCombo);
     column->addWidget(aiCard);
 
+    // The connection test right under the fields it tests, its result beside the button: both stay in view
+    // together, whatever the height of the screen.
+    auto *testRow = new QHBoxLayout;
+    testRow->setSpacing(12);
+    m_testButton = new QPushButton(page);
+    m_testButton->setObjectName(QStringLiteral("settingsTestButton"));
+    m_testButton->setAutoDefault(false);
+    m_testButton->setAttribute(Qt::WA_LayoutUsesWidgetRect);
+    testRow->addWidget(m_testButton, 0, Qt::AlignTop);
+    m_testStatus = makeLabel(QStringLiteral("settingsTestStatus"), page, true);
+    m_testStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    testRow->addWidget(m_testStatus, 1);
+    column->addLayout(testRow);
+
     m_privacy = makeLabel(QStringLiteral("settingsPrivacy"), page, true);
     column->addWidget(m_privacy);
-    m_testStatus = makeLabel(QStringLiteral("settingsTestStatus"), page, true);
-    column->addWidget(m_testStatus);
     column->addStretch();
 
     retranslateGeneralPage();
+    m_testButton->setText(m_owner->uiText(QStringLiteral("testConnection")));
     m_testStatus->setText(m_owner->uiText(QStringLiteral("testReady")));
 }
 
@@ -518,25 +546,11 @@ void SettingsDialog::buildButtons()
         save->setText(m_owner->uiText(QStringLiteral("save")));
         m_buttons->button(QDialogButtonBox::Cancel)->setText(m_owner->uiText(QStringLiteral("cancel")));
     }
-    m_testButton = m_buttons->addButton(m_owner->uiText(QStringLiteral("testConnection")),
-                                        QDialogButtonBox::ActionRole);
-    m_testButton->setObjectName(QStringLiteral("settingsTestButton"));
-    m_testButton->setAutoDefault(false);
-}
-
-void SettingsDialog::showTestButtonForTab(int index)
-{
-    const QList<QAbstractButton *> buttons = m_buttons->buttons();
-    for (QAbstractButton *button : buttons) {
-        if (m_buttons->buttonRole(button) == QDialogButtonBox::ActionRole)
-            button->setVisible(index == GeneralTab);
-    }
 }
 
 void SettingsDialog::connectHandlers()
 {
     connect(m_accentField, &QLineEdit::textChanged, this, [this](const QString &text) { accentTextChanged(text); });
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { showTestButtonForTab(index); });
     connect(m_languageCombo, &SettingsComboBox::currentIndexChanged, this, [this] { applyLanguageChange(); });
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

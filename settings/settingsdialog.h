@@ -19,6 +19,7 @@ class QLineEdit;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class QTimer;
 class SettingsComboBox;
@@ -82,14 +83,14 @@ private:
     void connectHandlers();
     void retranslateAboutPage();
     void openFeedback();
-    void showTestButtonForTab(int index);
+    // Brings the connection test's result into view after it changed.
+    void revealTestStatus();
     QString baseUrlPlaceholder() const;
 
     // Theme and accent (settingsdialogtheme.cpp).
     void buildSwatches();
     void applyDialogTheme();
-    // The placeholder texts' colour for the current theme. Restyling the owner window re-polishes the dialog
-    // (it is the window's child), which resets it; saving sets it again afterwards.
+    // Keeps every field's placeholder in the dim placeholder colour of the current theme.
     void applyPlaceholderColours();
     void applyThemeModeChange();
     void pickAccent(const QColor &color);
@@ -120,6 +121,9 @@ private:
     QColor m_accent;
     QString m_darkSheet;
     QString m_language;
+    // The accent ("#rrggbb") and theme mode that were last saved and applied to the owner window.
+    QString m_appliedAccent;
+    QString m_appliedMode;
 
     // Key bookkeeping: what the store holds as far as this dialog knows, whether a plain key of an earlier
     // version still waits in the settings file, and the saving loop's state.
@@ -128,9 +132,12 @@ private:
     bool m_keyRefusalShown = false;
     bool m_saving = false;
     bool m_saveAgain = false;
+    // Writes the settings file a moment after the last save.
+    QTimer *m_syncTimer = nullptr;
 
     FramelessDialogTitleBar *m_titleBar = nullptr;
     QTabWidget *m_tabs = nullptr;
+    QScrollArea *m_generalScroll = nullptr;
 
     // General / AI.
     QLabel *m_generalTitle = nullptr;

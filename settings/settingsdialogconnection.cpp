@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 
 void SettingsDialog::startConnectionTest()
@@ -20,6 +21,7 @@ void SettingsDialog::startConnectionTest()
         model = m_visionModelField->text().trimmed();
     if (key.isEmpty() || baseUrl.isEmpty() || model.isEmpty()) {
         m_testStatus->setText(m_owner->uiText(QStringLiteral("testMissingConfig")));
+        revealTestStatus();
         return;
     }
 
@@ -30,11 +32,13 @@ void SettingsDialog::startConnectionTest()
     const AiPost post = postAiRequest(m_network, request);
     if (!post.reply) {
         m_testStatus->setText(post.refusal);
+        revealTestStatus();
         return;
     }
     m_testButton->setEnabled(false);
     // The address as it may be shown: a user name or password in the base URL stays out of sight.
     m_testStatus->setText(m_owner->uiText(QStringLiteral("testingConnection")).arg(aiDisplayUrl(url)));
+    revealTestStatus();
 
     QNetworkReply *reply = post.reply;
     auto *timer = new QTimer(reply);
@@ -72,5 +76,12 @@ void SettingsDialog::finishConnectionTest(QNetworkReply *reply, QTimer *timer, c
             m_testStatus->setText(m_owner->uiText(QStringLiteral("testFailedEmpty")).arg(status));
     }
     m_testButton->setEnabled(true);
+    revealTestStatus();
     reply->deleteLater();
+}
+
+void SettingsDialog::revealTestStatus()
+{
+    // Once the page has been laid out again: a longer result may have added lines below the button.
+    QTimer::singleShot(0, this, [this] { m_generalScroll->ensureWidgetVisible(m_testStatus, 0, 12); });
 }

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -51,16 +52,25 @@ void SettingsDialog::save()
 
 void SettingsDialog::saveOnce()
 {
-    // 1–2. Accent and theme mode, process-wide.
-    viewer_theme::saveAccent(m_accent);
-    viewer_theme::saveMode(m_modeCombo->currentData().toString());
+    // 1–5. Accent and theme mode, process-wide, and the owner window in them. Only a change of either is
+    // written and restyled: a restyle re-polishes every widget of the window, and saving runs on every
+    // keystroke in the AI fields, which change neither.
+    const QString accent = m_accent.isValid() ? m_accent.name() : m_appliedAccent;
+    const QString mode = viewer_theme::normalizedMode(m_modeCombo->currentData().toString());
+    if (accent != m_appliedAccent || mode != m_appliedMode) {
+        viewer_theme::saveAccent(m_accent);
+        viewer_theme::saveMode(mode);
+        m_appliedAccent = accent;
+        m_appliedMode = mode;
+        m_owner->applyAccentStyle();
+        applyPlaceholderColours();
+    }
 
-    // 3–5. The owner window in the accent.
-    m_owner->applyAccentStyle();
-    applyPlaceholderColours();
-
-    // 6. The language the combo shows (already switched by the language handler).
-    m_owner->setLanguage(m_languageCombo->currentData().toString());
+    // 6. The language the combo shows, normally already switched by the language handler; the window is
+    // re-labelled (step 11) only when it still had another one.
+    const QString language = m_languageCombo->currentData().toString();
+    const bool relabel = m_owner->language() != language;
+    m_owner->setLanguage(language);
 
     // 7–8. Same-name pairing.
     const bool pairing = m_pairing->isChecked();
@@ -88,10 +98,12 @@ void SettingsDialog::saveOnce()
     if (oldTarget != newTarget)
         m_owner->resetImageTranslation();
 
-    // 11–12.
-    m_owner->applyLanguage();
+    // 11–12. Every value above is in the store at once, for every reader in the program; the file follows
+    // once typing pauses (and when the dialog closes), since each write of it waits for the disk.
+    if (relabel)
+        m_owner->applyLanguage();
     m_owner->updateUiState();
-    m_settings.sync();
+    m_syncTimer->start();
 }
 
 void SettingsDialog::saveKey()

@@ -10,23 +10,49 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QHBoxLayout>
-#include <QEvent>
+#include <QIcon>
 #include <QLineEdit>
-#include <QPalette>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyle>
+#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTimer>
 
 namespace {
 
 const char *const kSwatches[] = {"#47b571", "#528bdf", "#ae7adb", "#de7777", "#e4ad53"};
+const QSize kButtonIconSize(14, 14);
 
 QString accentRgba(const QColor &accent)
 {
     return QStringLiteral("rgba(%1,%2,%3,255)").arg(accent.red()).arg(accent.green()).arg(accent.blue());
+}
+
+// One of the program's SVG icons drawn in the given ink (its neutral "#F0F0F0" replaced), at one and two
+// device pixels per point. A standard button would otherwise show the desktop theme's icon.
+QIcon inkedIcon(const QString &path, const QString &ink)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QIcon();
+    QByteArray svg = file.readAll();
+    svg.replace("#F0F0F0", QColor(ink).name().toLatin1());
+    QSvgRenderer renderer(svg);
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pixmap(kButtonIconSize * scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        pixmap.setDevicePixelRatio(scale);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 } // namespace
@@ -116,17 +142,25 @@ void SettingsDialog::applyDialogTheme()
                                                 "solid #343434; }"));
     }
 
-    // 4. The button box: Save in the accent, the welcome texts, the Test button only on the first tab.
+    // 4. The button box: Save in the accent, the welcome texts.
     if (m_buttons) {
         if (QPushButton *save = m_buttons->button(QDialogButtonBox::Save)) {
             viewer_theme::applyStyle(save, QStringLiteral("background: %1; color: %2; border: 0; border-radius: 6px; "
                                                           "min-height: 34px; min-width: 82px; padding: 0 14px;")
                                                .arg(rgba, foreground));
             save->setText(m_welcome ? tr("Done") : m_owner->uiText(QStringLiteral("save")));
-            if (QPushButton *cancel = m_buttons->button(QDialogButtonBox::Cancel))
+            // The program's own icons in the buttons' text colours.
+            const bool whiteText = foreground == QLatin1String("white");
+            save->setIcon(QIcon(whiteText ? QStringLiteral(":/icons/checkbox_check_light.svg")
+                                          : QStringLiteral(":/icons/checkbox_check_dark.svg")));
+            save->setIconSize(kButtonIconSize);
+            if (QPushButton *cancel = m_buttons->button(QDialogButtonBox::Cancel)) {
                 cancel->setText(m_welcome ? tr("Set up later") : m_owner->uiText(QStringLiteral("cancel")));
+                cancel->setIcon(inkedIcon(QStringLiteral(":/icons/clock.svg"),
+                                          viewer_theme::style(QStringLiteral("#e4e4e4"))));
+                cancel->setIconSize(kButtonIconSize);
+            }
         }
-        showTestButtonForTab(m_tabs->currentIndex());
     }
 
     // 5–7. Tabs, preview button and accent field.
@@ -165,61 +199,11 @@ void SettingsDialog::applyDialogTheme()
         m_preview->update();
 }
 
-namespace {
-
-const char kPlaceholderColour[] = "orvexPlaceholderColour";
-
-void setPlaceholderColour(QLineEdit *field, const QColor &colour)
-{
-    if (field->palette().color(QPalette::Active, QPalette::PlaceholderText) == colour)
-        return;
-    // Only the placeholder role is set, so every other colour still follows the sheets.
-    QPalette palette;
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::PlaceholderText, colour);
-    field->setPalette(palette);
-}
-
-// A sheet colour that reaches a field (the window's "QWidget { color }" cascades into its dialogs) becomes the
-// placeholder's colour each time the style polishes the field: on showing, on focus, on a theme change. Qt 5
-// has no sheet property for the placeholder, so the field's own colour is put back after every such change,
-// or the placeholder would look like a stored value.
-class PlaceholderColourKeeper : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange
-            || event->type() == QEvent::Polish) {
-            auto *field = static_cast<QLineEdit *>(watched);
-            // After the style has finished: a palette set inside its polish would be replaced again.
-            QTimer::singleShot(0, field, [field] {
-                const QColor colour = field->property(kPlaceholderColour).value<QColor>();
-                if (colour.isValid())
-                    setPlaceholderColour(field, colour);
-            });
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 void SettingsDialog::applyPlaceholderColours()
 {
-    const QColor placeholder(viewer_theme::isDark() ? "#999999" : "#666666");
     const QList<QLineEdit *> fields = findChildren<QLineEdit *>();
-    for (QLineEdit *field : fields) {
-        field->style()->unpolish(field);
-        field->style()->polish(field);
-        if (!field->property(kPlaceholderColour).isValid())
-            field->installEventFilter(new PlaceholderColourKeeper(field));
-        field->setProperty(kPlaceholderColour, placeholder);
-        setPlaceholderColour(field, placeholder);
-    }
+    for (QLineEdit *field : fields)
+        viewer_theme::keepPlaceholderColour(field);
 }
 
 void SettingsDialog::applyThemeModeChange()

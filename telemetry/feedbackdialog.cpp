@@ -121,6 +121,19 @@ FeedbackDialog::FeedbackDialog(QWidget *parent)
 
     updateCounter(m_message, m_counterLabel);
 
+    // A build that names no ingestion host can never send: say so before anything is typed, and offer no
+    // Send that could only fail. What is typed is still kept as a draft.
+    m_canSend = StartupTelemetry::hasIngestionHost();
+    if (!m_canSend) {
+        m_sendButton->setEnabled(false);
+        m_statusLabel->setText(tr("This copy of Orvex has no feedback service configured, so feedback cannot be "
+                                  "sent from it."));
+    }
+
+    // Both placeholders in the dim placeholder colour of the theme, not in the text colour the sheet gives.
+    viewer_theme::keepPlaceholderColour(m_message);
+    viewer_theme::keepPlaceholderColour(m_contact);
+
     // Connected only now: restoring the draft above must not write it back.
     connect(m_message, &QPlainTextEdit::textChanged, this, [this] {
         updateCounter(m_message, m_counterLabel);
@@ -159,9 +172,9 @@ void FeedbackDialog::clearDraft()
 
 void FeedbackDialog::setBusy(bool busy)
 {
-    for (QWidget *widget : std::initializer_list<QWidget *>{m_category, m_message, m_contact, m_cancelButton,
-                                                            m_sendButton})
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_category, m_message, m_contact, m_cancelButton})
         widget->setEnabled(!busy);
+    m_sendButton->setEnabled(!busy && m_canSend);
     m_sendButton->setText(busy ? tr("Sending...") : tr("Send feedback"));
 }
 
@@ -171,6 +184,8 @@ void FeedbackDialog::onSendClicked()
         accept();
         return;
     }
+    if (!m_canSend)
+        return;
     const QString message = m_message->toPlainText();
     if (message.trimmed().isEmpty()) {
         m_statusLabel->setText(tr("Please write a few words first."));

@@ -39,4 +39,6 @@ private:
     QPushButton *m_sendButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
     bool m_sent = false;
+    // False in a build without an ingestion host: Send stays disabled.
+    bool m_canSend = true;
 };

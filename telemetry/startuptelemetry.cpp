@@ -248,15 +248,27 @@ bool StartupTelemetry::parseConfiguration(const QByteArray &bytes, QUrl &endpoin
                                    projectKey);
 }
 
-bool StartupTelemetry::loadConfiguration()
+bool StartupTelemetry::readConfiguration(QUrl &endpoint, QByteArray &projectKey)
 {
-    if (!m_endpoint.isEmpty())
-        return true;
     const QString folder =
         executableFolderOverride().isEmpty() ? QCoreApplication::applicationDirPath() : executableFolderOverride();
     // The folder may hold anything under that name: a FIFO or device must neither block nor be read.
     QByteArray bytes;
     if (!regular_file::read(telemetry_config::filePath(folder), 4096, &bytes))
         return false;
-    return parseConfiguration(bytes, m_endpoint, m_projectKey);
+    return parseConfiguration(bytes, endpoint, projectKey);
+}
+
+bool StartupTelemetry::loadConfiguration()
+{
+    if (!m_endpoint.isEmpty())
+        return true;
+    return readConfiguration(m_endpoint, m_projectKey);
+}
+
+bool StartupTelemetry::hasIngestionHost()
+{
+    QUrl endpoint;
+    QByteArray projectKey;
+    return readConfiguration(endpoint, projectKey);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "associations/associationresult.h"
+#include "telemetry/associationresult.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -58,6 +58,9 @@ public:
 
     // True when the client has a usable endpoint, loading "telemetry.json" the first time it succeeds.
     bool loadConfiguration();
+    // Whether this copy has anywhere to send to: the build allows an ingestion host and its "telemetry.json"
+    // names one. A build without a host never sends statistics or feedback, whatever the user does.
+    static bool hasIngestionHost();
     QUrl endpoint() const { return m_endpoint; }
     QByteArray projectKey() const { return m_projectKey; }
     // Checks a configuration file against this build's allowed hosts and key prefix.
@@ -105,6 +108,8 @@ public:
     bool batchInFlight() const { return m_batchReply != nullptr; }
 
 private:
+    // Reads and checks "telemetry.json" beside the executable; only on success are endpoint and key written.
+    static bool readConfiguration(QUrl &endpoint, QByteArray &projectKey);
     // The steps every recorded event takes: the switch, the configuration, then the event built and queued.
     void recordEvent(const std::function<QJsonObject()> &build);
     // Builds and posts the batch request for one event, with the reply limits set.

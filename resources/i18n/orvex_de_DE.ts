@@ -240,6 +240,10 @@
         <source>Thank you - your feedback has been sent.</source>
         <translation>Danke - Ihr Feedback wurde gesendet.</translation>
     </message>
+    <message>
+        <source>This copy of Orvex has no feedback service configured, so feedback cannot be sent from it.</source>
+        <translation>Diese Kopie von Orvex hat keinen Feedback-Dienst eingerichtet, daher kann von hier aus kein Feedback gesendet werden.</translation>
+    </message>
 </context>
 <context>
     <name>FileAssociationSettings</name>

@@ -240,6 +240,10 @@
         <source>Thank you - your feedback has been sent.</source>
         <translation>Gracias: tus comentarios se han enviado.</translation>
     </message>
+    <message>
+        <source>This copy of Orvex has no feedback service configured, so feedback cannot be sent from it.</source>
+        <translation>Esta copia de Orvex no tiene configurado ningún servicio de comentarios, así que no se pueden enviar comentarios desde ella.</translation>
+    </message>
 </context>
 <context>
     <name>FileAssociationSettings</name>

@@ -240,6 +240,10 @@
         <source>Thank you - your feedback has been sent.</source>
         <translation>Merci - vos commentaires ont été envoyés.</translation>
     </message>
+    <message>
+        <source>This copy of Orvex has no feedback service configured, so feedback cannot be sent from it.</source>
+        <translation>Cette copie d’Orvex n’a aucun service de retours configuré : aucun retour ne peut être envoyé depuis celle-ci.</translation>
+    </message>
 </context>
 <context>
     <name>FileAssociationSettings</name>

@@ -240,6 +240,10 @@
         <source>Thank you - your feedback has been sent.</source>
         <translation>ありがとうございます。フィードバックを送信しました。</translation>
     </message>
+    <message>
+        <source>This copy of Orvex has no feedback service configured, so feedback cannot be sent from it.</source>
+        <translation>この Orvex にはフィードバックの送信先が設定されていないため、ここからフィードバックを送信できません。</translation>
+    </message>
 </context>
 <context>
     <name>FileAssociationSettings</name>

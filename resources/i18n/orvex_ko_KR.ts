@@ -240,6 +240,10 @@
         <source>Thank you - your feedback has been sent.</source>
         <translation>감사합니다. 피드백을 보냈습니다.</translation>
     </message>
+    <message>
+        <source>This copy of Orvex has no feedback service configured, so feedback cannot be sent from it.</source>
+        <translation>이 Orvex에는 피드백 서비스가 설정되어 있지 않아 여기에서 피드백을 보낼 수 없습니다.</translation>
+    </message>
 </context>
 <context>
     <name>FileAssociationSettings</name>

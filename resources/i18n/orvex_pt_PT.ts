@@ -240,6 +240,10 @@
         <source>Thank you - your feedback has been sent.</source>
         <translation>Obrigado - os seus comentários foram enviados.</translation>
     </message>
+    <message>
+        <source>This copy of Orvex has no feedback service configured, so feedback cannot be sent from it.</source>
+        <translation>Esta cópia do Orvex não tem nenhum serviço de comentários configurado, por isso não é possível enviar comentários a partir dela.</translation>
+    </message>
 </context>
 <context>
     <name>FileAssociationSettings</name>

@@ -240,6 +240,10 @@
         <source>Thank you - your feedback has been sent.</source>
         <translation>谢谢！您的反馈已发送。</translation>
     </message>
+    <message>
+        <source>This copy of Orvex has no feedback service configured, so feedback cannot be sent from it.</source>
+        <translation>此 Orvex 副本未配置反馈服务，因此无法从这里发送反馈。</translation>
+    </message>
 </context>
 <context>
     <name>FileAssociationSettings</name>

@@ -240,6 +240,10 @@
         <source>Thank you - your feedback has been sent.</source>
         <translation>謝謝！您的意見已送出。</translation>
     </message>
+    <message>
+        <source>This copy of Orvex has no feedback service configured, so feedback cannot be sent from it.</source>
+        <translation>此 Orvex 副本未設定意見回饋服務，因此無法從這裡傳送意見回饋。</translation>
+    </message>
 </context>
 <context>
     <name>FileAssociationSettings</name>

@@ -88,6 +88,7 @@ private slots:
     void focusLeavingClosesPopup();
     void destructionDeletesPopup();
     void paintsThemeAndAccent();
+    void squareAndOpaqueWithoutCompositor();
 
 private:
     QFrame *hostOf(SettingsComboBox *combo);
@@ -103,6 +104,8 @@ void TestSettingsComboBox::init()
 {
     viewer_theme::modeStorage() = QStringLiteral("dark");
     viewer_theme::accentStorage() = QColor(QStringLiteral("#47b571"));
+    // As on a desktop with a compositor, unless a test says otherwise.
+    SettingsComboBox::setCompositorProbeForTest([] { return true; });
 }
 
 // The popup host is a parentless window of its own: find the one whose rows are this combo box's items
@@ -525,11 +528,14 @@ void TestSettingsComboBox::placement_data()
     QTest::addColumn<int>("items");
     QTest::addColumn<bool>("wide");
     QTest::addColumn<QString>("where");
-    QTest::newRow("below") << QPoint(20, 20) << 5 << false << "below";
-    QTest::newRow("above near the bottom") << QPoint(20, 430) << 5 << false << "above";
-    QTest::newRow("above with eight of twenty rows") << QPoint(20, 300) << 20 << false << "above";
-    QTest::newRow("shifted left at the right edge") << QPoint(560, 20) << 5 << true << "left";
-    QTest::newRow("never past the left edge") << QPoint(20, 20) << 5 << true << "clamped";
+    QTest::addColumn<bool>("composited");
+    QTest::newRow("below") << QPoint(20, 20) << 5 << false << "below" << true;
+    QTest::newRow("above near the bottom") << QPoint(20, 430) << 5 << false << "above" << true;
+    QTest::newRow("above with eight of twenty rows") << QPoint(20, 300) << 20 << false << "above" << true;
+    QTest::newRow("shifted left at the right edge") << QPoint(560, 20) << 5 << true << "left" << true;
+    QTest::newRow("never past the left edge") << QPoint(20, 20) << 5 << true << "clamped" << true;
+    // Without a compositor the window is the frame itself: no room for a shadow around it.
+    QTest::newRow("below without a compositor") << QPoint(20, 20) << 5 << false << "below" << false;
 }
 
 void TestSettingsComboBox::placement()
@@ -538,6 +544,8 @@ void TestSettingsComboBox::placement()
     QFETCH(int, items);
     QFETCH(bool, wide);
     QFETCH(QString, where);
+    QFETCH(bool, composited);
+    SettingsComboBox::setCompositorProbeForTest([composited] { return composited; });
     Form form(0);
     for (int i = 0; i < items; ++i)
         form.combo->addItem(QStringLiteral("Row %1").arg(i));
@@ -558,9 +566,11 @@ void TestSettingsComboBox::placement()
     const QPoint anchor = triggerTop + QPoint(0, form.trigger()->height() + 6);
     const int w = form.combo->popupWidthHint();
     const int h = form.combo->popupHeightHint();
-    QCOMPARE(host->size(), QSize(w + 20, h + 19));
-    const QPoint frame = host->pos() + QPoint(10, 5);
-    QCOMPARE(host->findChild<QFrame *>(QStringLiteral("settingsComboPopup"))->geometry(), QRect(10, 5, w, h));
+    const QMargins margins = composited ? QMargins(10, 5, 10, 14) : QMargins();
+    QCOMPARE(host->size(), QSize(w, h).grownBy(margins));
+    const QPoint frame = host->pos() + QPoint(margins.left(), margins.top());
+    QCOMPARE(host->findChild<QFrame *>(QStringLiteral("settingsComboPopup"))->geometry(),
+             QRect(margins.left(), margins.top(), w, h));
 
     if (where == QLatin1String("below")) {
         QCOMPARE(frame, anchor);
@@ -692,6 +702,39 @@ void TestSettingsComboBox::paintsThemeAndAccent()
         viewer_theme::accentStorage() = QColor(QStringLiteral("#d0487a"));
         open = trigger->grab().toImage();
         QVERIFY2(near(pixel(open, topEdge), QColor("#d0487a"), 6), describe(pixel(open, topEdge), QColor("#d0487a")));
+        form.combo->hidePopup();
+    }
+}
+
+// Where no compositor runs, transparent window pixels show black: the popup's window is then wholly painted,
+// square and opaque, in both themes.
+void TestSettingsComboBox::squareAndOpaqueWithoutCompositor()
+{
+    SettingsComboBox::setCompositorProbeForTest([] { return false; });
+    for (const bool dark : {true, false}) {
+        viewer_theme::modeStorage() = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        Form form;
+        QVERIFY(form.show());
+        form.combo->showPopup();
+        QFrame *host = hostOf(form.combo);
+        QVERIFY(host->isVisible());
+        QCoreApplication::processEvents();
+        const QImage popup = host->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(saveScreen(QPixmap::fromImage(popup), dark ? QStringLiteral("combo_popup_opaque_dark")
+                                                          : QStringLiteral("combo_popup_opaque_light")));
+        int transparent = 0;
+        for (int y = 0; y < popup.height(); ++y) {
+            for (int x = 0; x < popup.width(); ++x)
+                transparent += qAlpha(popup.pixel(x, y)) < 255;
+        }
+        QCOMPARE(transparent, 0);
+        // Square: the corner pixels are the frame's border, not a rounded corner's background.
+        const QColor border(dark ? "#393939" : "#e8e8e8");
+        for (const QPoint corner : {QPoint(0, 0), QPoint(popup.width() - 1, popup.height() - 1)})
+            QVERIFY2(near(pixel(popup, corner), border), describe(pixel(popup, corner), border));
+        const QPoint inside(3, popup.height() / 2);
+        const QColor surface(dark ? "#1c1c1c" : "#ffffff");
+        QVERIFY2(near(pixel(popup, inside), surface), describe(pixel(popup, inside), surface));
         form.combo->hidePopup();
     }
 }

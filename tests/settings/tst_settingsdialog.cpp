@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -154,6 +155,7 @@ private slots:
 
     void saving_data();
     void saving();
+    void typingRestylesNothing();
     void settingTextFromCodeSavesNothing();
     void translationTargetResetsOnce();
     void accentSavesAtSeventhCharacter();
@@ -184,6 +186,7 @@ private slots:
     void connectionPlainHttpRefused();
     void connectionHidesUserInfo();
     void connectionReplyCap();
+    void testResultBesideButtonOnSmallScreen();
 
     void screens_data();
     void screens();
@@ -226,7 +229,7 @@ void TestSettingsDialog::modes_data()
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("buttons");
-    QTest::newRow("normal") << false << false << 0 << "Orvex Settings" << QStringList{"Test"};
+    QTest::newRow("normal") << false << false << 0 << "Orvex Settings" << QStringList{};
     QTest::newRow("welcome") << true << false << 1 << "Welcome to Orvex" << QStringList{"Done", "Set up later"};
     QTest::newRow("about") << false << true << 3 << "Orvex Settings" << QStringList{};
     QTest::newRow("welcome and about") << true << true << 3 << "Welcome to Orvex"
@@ -251,10 +254,20 @@ void TestSettingsDialog::modes()
     QCOMPARE(o.tabs()->currentIndex(), tab);
     QCOMPARE(o.visibleButtonTexts(), buttons);
     QVERIFY(o.dialog->minimumWidth() >= 640);
-    if (welcome)
-        QVERIFY(o.buttons()->button(QDialogButtonBox::Save)->isDefault());
-    else
+    if (welcome) {
+        QPushButton *done = o.buttons()->button(QDialogButtonBox::Save);
+        QVERIFY(done->isDefault());
+        // The program's own icons, never the desktop theme's.
+        for (QPushButton *button : {done, o.buttons()->button(QDialogButtonBox::Cancel)}) {
+            QVERIFY(!button->icon().isNull());
+            QVERIFY(button->icon().name().isEmpty());
+        }
+        QCOMPARE(done->icon().pixmap(QSize(14, 14)).toImage(),
+                 QIcon(QStringLiteral(":/icons/checkbox_check_dark.svg")).pixmap(QSize(14, 14)).toImage());
+    } else {
         QVERIFY(!o.buttons()->button(QDialogButtonBox::Save));
+        QVERIFY(!o.buttons()->isVisible());
+    }
 }
 
 void TestSettingsDialog::testButtonFollowsTab()
@@ -284,10 +297,13 @@ void TestSettingsDialog::height()
     QFETCH(int, available);
     QFETCH(int, height);
     QCOMPARE(SettingsDialog::dialogHeight(available), height);
-    // The dialog itself is sized by the rule for the screen it has.
+    // The dialog itself is sized by the rule for the screen it has, but never below what its pages need: each
+    // page has one scroll area at most, and the association page's list keeps a few rows in view.
     Open o;
     const int screenHeight = QGuiApplication::primaryScreen()->availableGeometry().height();
-    QCOMPARE(o.dialog->size(), QSize(680, SettingsDialog::dialogHeight(screenHeight)));
+    const int wanted = std::max(SettingsDialog::dialogHeight(screenHeight), o.dialog->minimumSizeHint().height());
+    QCOMPARE(o.dialog->size(), QSize(680, wanted));
+    QVERIFY(wanted <= screenHeight);
 }
 
 void TestSettingsDialog::entryPoints_data()
@@ -403,6 +419,39 @@ void TestSettingsDialog::saving()
     } else {
         QCOMPARE(QSettings().value(key).toString(), stored);
     }
+}
+
+// Each keystroke in an AI field saves; it must not restyle the window (every restyle re-polishes every widget
+// of it and of the dialog). A change of the accent still does.
+void TestSettingsDialog::typingRestylesNothing()
+{
+    Open o;
+    QLineEdit *field = o.visionModelField();
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QCoreApplication::processEvents();
+
+    struct StyleChanges : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::StyleChange;
+            return false;
+        }
+    } changes;
+    qApp->installEventFilter(&changes);
+    QTest::keyClicks(field, QStringLiteral("vision-model-with-thirty-chars"));
+    QCoreApplication::processEvents();
+    const int typing = changes.count;
+    o.dialog->findChildren<QPushButton *>(QStringLiteral("themeSwatch")).at(1)->click();
+    qApp->removeEventFilter(&changes);
+
+    QCOMPARE(QSettings().value(QStringLiteral("ai/visionModel")).toString(),
+             QStringLiteral("vision-model-with-thirty-chars"));
+    QCOMPARE(typing, 0);
+    QVERIFY(changes.count > 0);
+    QCOMPARE(o.window.property("appliedThemeAccent").toString(), QStringLiteral("#528bdf"));
 }
 
 void TestSettingsDialog::settingTextFromCodeSavesNothing()
@@ -928,6 +977,43 @@ void TestSettingsDialog::connectionReplyCap()
     o.testButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(o.testButton()->isEnabled(), 30000);
     QCOMPARE(o.status()->text(), QStringLiteral("Test failed: AI reply larger than 16 MiB"));
+}
+
+// On a 1280 x 720 screen: one scroll area per page, and the test's result in view beside the Test button once the
+// test has ended, however far the page had to scroll.
+void TestSettingsDialog::testResultBesideButtonOnSmallScreen()
+{
+    ChatService service;
+    QVERIFY(service.start());
+    service.enqueue(ChatService::json(R"({"error":{"message":"The key is not valid for this service. Check it in )"
+                                      R"(your account and paste it again without spaces."}})",
+                                      401));
+    Open o;
+    for (int i = 0; i < o.tabs()->count(); ++i) {
+        QWidget *page = o.tabs()->widget(i);
+        const int areas = int(page->findChildren<QScrollArea *>().size()) + (qobject_cast<QScrollArea *>(page) ? 1 : 0);
+        QVERIFY2(areas <= 1, qPrintable(o.tabs()->tabText(i)));
+    }
+    o.dialog->resize(680, SettingsDialog::dialogHeight(720));
+    auto *scroll = qobject_cast<QScrollArea *>(o.tabs()->widget(SettingsDialog::GeneralTab));
+    QVERIFY(scroll);
+    QCoreApplication::processEvents();
+    o.fillAi(QStringLiteral("sk-test"), service.baseUrl().toString(), QStringLiteral("m"));
+    QWidget *viewport = scroll->viewport();
+    const auto inView = [viewport](QWidget *widget) {
+        const QRect rect(widget->mapTo(viewport, QPoint()), widget->size());
+        return viewport->rect().contains(rect);
+    };
+    scroll->ensureWidgetVisible(o.testButton());
+    QCoreApplication::processEvents();
+    o.testButton()->click();
+    QTRY_VERIFY(o.testButton()->isEnabled());
+    QVERIFY2(o.status()->text().contains(QStringLiteral("not valid")), qPrintable(o.status()->text()));
+    QTRY_VERIFY(inView(o.status()));
+    QVERIFY(inView(o.testButton()));
+    // Beside it: on the same row, to its right.
+    QVERIFY(o.status()->mapTo(viewport, QPoint()).x() > o.testButton()->mapTo(viewport, QPoint()).x());
+    QVERIFY(saveScreen(o.dialog->grab(), QStringLiteral("settingsdialog-test-result-720")));
 }
 
 // ---- Grabs ----------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "telemetryfixture.h"
 
 #include "app/settingscombobox.h"
+#include "app/viewertheme.h"
 #include "app/widgettesthelpers.h"
 #include "telemetry/feedbackdialog.h"
 
@@ -24,6 +25,21 @@ const QString kTooLong = QStringLiteral("Please keep it within 2000 characters."
 const QString kSent = QStringLiteral("Thank you - your feedback has been sent.");
 const QString kFailed =
     QStringLiteral("Sending failed. Your text is kept as a draft on this device - please try again later.");
+const QString kNoHost =
+    QStringLiteral("This copy of Orvex has no feedback service configured, so feedback cannot be sent from it.");
+
+// The strongest contrast any pixel inside a field has with the field's own background.
+int strongestInk(QWidget *field)
+{
+    const QImage image = field->grab().toImage();
+    const int background = qGray(image.pixel(4, image.height() / 2));
+    int strongest = 0;
+    for (int y = 6; y < image.height() - 6; ++y) {
+        for (int x = 12; x < image.width() - 12; ++x)
+            strongest = std::max(strongest, std::abs(qGray(image.pixel(x, y)) - background));
+    }
+    return strongest;
+}
 
 // The dialog's parts as a user sees them.
 struct Form
@@ -353,6 +369,66 @@ private slots:
         QCOMPARE(draft("draftContact").toString(), QStringLiteral("me"));
         if (status == 500)
             QVERIFY(widget_test::saveScreen(dialog.grab(), QStringLiteral("feedback_dialog_failed")));
+    }
+
+    // A build without an ingestion host says so at once and offers no Send; what is typed is still kept.
+    void noIngestionHost()
+    {
+        const TelemetryConfig none;
+        StartupTelemetry::setConfigForTesting(&none);
+        {
+            FeedbackDialog dialog;
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            Form form(dialog);
+            QVERIFY(form.complete());
+            QCOMPARE(form.status->text(), kNoHost);
+            QVERIFY(!form.send->isEnabled());
+            form.message->setPlainText(QStringLiteral("Typed anyway"));
+            QCOMPARE(draft("draftMessage").toString(), QStringLiteral("Typed anyway"));
+            QVERIFY(widget_test::saveScreen(dialog.grab(), QStringLiteral("feedback_dialog_no_host")));
+        }
+        StartupTelemetry::setConfigForTesting(&m_world->config);
+        FeedbackDialog configured;
+        Form form(configured);
+        QVERIFY(form.send->isEnabled());
+        QCOMPARE(form.status->text(), QString());
+    }
+
+    void placeholdersDim_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << QStringLiteral("dark");
+        QTest::newRow("light") << QStringLiteral("light");
+    }
+
+    // Both placeholders are painted dimmer than typed text, in either theme, so they never read as input.
+    void placeholdersDim()
+    {
+        QFETCH(QString, mode);
+        viewer_theme::setMode(mode);
+        FeedbackDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        Form form(dialog);
+        form.message->clear();
+        form.contact->clear();
+        // No text cursor in either field: it is drawn in the text colour.
+        form.category->setFocus();
+        QCoreApplication::processEvents();
+        QVERIFY(widget_test::saveScreen(dialog.grab(), QStringLiteral("feedback_dialog_placeholder_%1").arg(mode)));
+        const int message = strongestInk(form.message->viewport());
+        const int contact = strongestInk(form.contact);
+        form.message->setPlainText(form.message->placeholderText());
+        form.contact->setText(form.contact->placeholderText());
+        QCoreApplication::processEvents();
+        const int typedMessage = strongestInk(form.message->viewport());
+        const int typedContact = strongestInk(form.contact);
+        viewer_theme::setMode(QStringLiteral("dark"));
+        for (const auto &[placeholder, typed] : {std::pair(message, typedMessage), std::pair(contact, typedContact)}) {
+            QVERIFY2(placeholder > 40 && placeholder * 10 <= typed * 8,
+                     qPrintable(QStringLiteral("placeholder contrast %1, typed %2").arg(placeholder).arg(typed)));
+        }
     }
 
     // Feedback is the user's own act: it goes out with the statistics switched off.

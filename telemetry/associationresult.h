@@ -3,8 +3,9 @@
 #include <QString>
 #include <QVector>
 
-// The result of a default-application change, a plain value type of its own so that the statistics client
-// can read results without linking the association code (which reports to it).
+// The result of a default-application change, a plain value type. It lives with the statistics client, the
+// lower of the two libraries: the association code reports its results here and includes this header, while
+// the statistics client never reaches up into the association code.
 namespace association_actions {
 
 // The outcome of a default-application change for one extension.
