@@ -63,6 +63,8 @@ QString MainWindow::imageLoadFailureReason(const QString &path, const LoadedImag
         return tr("The file may be damaged or incomplete.");
     case LoadedImage::Unsupported:
         return tr("This image uses a format or feature that is not supported.");
+    case LoadedImage::UnsupportedJpegPrecision:
+        return tr("This JPEG uses 12-bit precision, which is not supported.");
     case LoadedImage::DecoderUnavailable:
         return tr("The decoder for this image format is unavailable.");
     default:

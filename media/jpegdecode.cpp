@@ -160,6 +160,8 @@ void run(State *state)
 
     if (setjmp(errors.jump)) {
         state->result.error = QString::fromLatin1(errors.message);
+        if (errors.base.msg_code == JERR_BAD_PRECISION)
+            state->result.unsupportedPrecision = info.data_precision;
         state->result.image = QImage();
         jpeg_destroy_decompress(&info);
         return;

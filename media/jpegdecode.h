@@ -52,6 +52,8 @@ struct Result {
     bool cancelled = false;
     bool declined = false;
     QString error;
+    // The sample precision in bits of a JPEG that this build of libjpeg cannot decode (12-bit JPEG), else 0.
+    int unsupportedPrecision = 0;
 };
 
 bool isJpeg(const QByteArray &head);

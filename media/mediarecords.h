@@ -42,7 +42,8 @@ struct MotionPhotoInfo {
 
 // One decoded still image, handed between threads by value.
 struct LoadedImage {
-    enum FailureKind { Unspecified = 0, Damaged = 1, DecoderUnavailable = 2, Unsupported = 3 };
+    // UnsupportedJpegPrecision: a JPEG of 12-bit samples, which the JPEG decoders here cannot read.
+    enum FailureKind { Unspecified = 0, Damaged = 1, DecoderUnavailable = 2, Unsupported = 3, UnsupportedJpegPrecision = 4 };
 
     MotionPhotoInfo motion;
     QByteArray svgData;
