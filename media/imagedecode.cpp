@@ -164,11 +164,11 @@ LoadedImage loadJpegImage(const QString &path, int maxDimension, qint64 byteBudg
     jpeg_decode::Result decoded = jpeg_decode::decode(path, request, cancel);
     if (decoded.cancelled || isCancelled(cancel))
         return LoadedImage();
-    if (decoded.image.isNull() && decoded.unsupportedPrecision == 12) {
+    if (decoded.image.isNull() && decoded.unsupportedPrecision != 0) {
         // Qt's reader, built on the same library, cannot read it either.
         LoadedImage failure;
-        failure.error = decoded.error;
-        failure.failureKind = LoadedImage::UnsupportedJpegPrecision;
+        failure.error = jpeg_decode::precisionError(decoded.unsupportedPrecision);
+        failure.failureKind = LoadedImage::Unsupported;
         return failure;
     }
     if (decoded.image.isNull()) {

@@ -449,6 +449,11 @@ QRect storedRect(const QRect &shownRect, const QSize &stored, int orientation)
                  QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
 }
 
+QString precisionError(int bits)
+{
+    return QStringLiteral("Unsupported JPEG data precision %1").arg(bits);
+}
+
 Header readHeader(const QString &path)
 {
     State state;

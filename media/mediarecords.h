@@ -42,8 +42,7 @@ struct MotionPhotoInfo {
 
 // One decoded still image, handed between threads by value.
 struct LoadedImage {
-    // UnsupportedJpegPrecision: a JPEG of 12-bit samples, which the JPEG decoders here cannot read.
-    enum FailureKind { Unspecified = 0, Damaged = 1, DecoderUnavailable = 2, Unsupported = 3, UnsupportedJpegPrecision = 4 };
+    enum FailureKind { Unspecified = 0, Damaged = 1, DecoderUnavailable = 2, Unsupported = 3 };
 
     MotionPhotoInfo motion;
     QByteArray svgData;

@@ -1,6 +1,7 @@
 #include "media/decodegeometry.h"
 #include "media/imagedecode.h"
 #include "media/imagepixelcache.h"
+#include "media/jpegdecode.h"
 
 #include "support/heiffixture.h"
 #include "support/jpegsegments.h"
@@ -439,7 +440,8 @@ private slots:
         for (DecodePurpose purpose : {DecodePurpose::Pixels, DecodePurpose::Display}) {
             const LoadedImage result = loadViewerImage(file, 4096, 96 << 20, false, CancelFlag(), purpose);
             QVERIFY(result.image.isNull());
-            QCOMPARE(result.failureKind, int(LoadedImage::UnsupportedJpegPrecision));
+            QCOMPARE(result.failureKind, int(LoadedImage::Unsupported));
+            QCOMPARE(result.error, jpeg_decode::precisionError(12));
         }
     }
 
