@@ -9,6 +9,8 @@ pkg_check_modules(LIBHEIF REQUIRED IMPORTED_TARGET libheif>=1.19)
 # libjpeg-turbo: decoding straight into 32-bit pixels, reduced in the IDCT and cropped to a region.
 pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg>=2.0)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
+# Exiv2: the photo's metadata carried into edited copies.
+pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2>=0.27)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 find_package(OpenSSL 3 REQUIRED)

@@ -2,10 +2,14 @@
 
 #include "editor/imageeditorwidget.h"
 
+#include "editor/savedmetadata.h"
+
 #include "app/messagedialog.h"
 #include "app/viewertheme.h"
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QColorSpace>
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
@@ -20,6 +24,7 @@
 #include <QSaveFile>
 #include <QThreadPool>
 #include <QTimer>
+#include <QtDebug>
 #include <QtConcurrent>
 
 namespace {
@@ -46,6 +51,8 @@ struct EncodeResult
 {
     bool ok = false;
     QString error;
+    // The picture was saved, but the photo's metadata could not be carried into it.
+    QString metadataError;
 };
 
 // JPEG has no transparency: transparent parts would come out black, and dark text drawn over them would
@@ -63,13 +70,41 @@ QImage pictureForFormat(const QImage &picture, const QByteArray &format)
     return flat;
 }
 
+// The edited pixels are in sRGB, where every decoder brings the pictures it shows. A photo with a colour
+// profile of its own gets its pixels back into that profile's colour space, so that the profile it keeps
+// describes them. A profile Qt cannot read was not applied when the photo was decoded either: the pixels
+// still hold the photo's own values, which the profile describes as it is.
+QImage pictureInProfileSpace(QImage picture, const QByteArray &iccProfile)
+{
+    const QColorSpace space = QColorSpace::fromIccProfile(iccProfile);
+    if (!space.isValid())
+        return picture;
+    if (!picture.colorSpace().isValid())
+        picture.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    if (picture.colorSpace() != space)
+        picture.convertToColorSpace(space);
+    return picture;
+}
+
 // The quality of the image writer is the JPEG level; for PNG it stands for the zlib level (100 - quality) * 9 / 91.
 // zlib level 1 writes a large photo several times faster than the default for a file about a tenth larger.
 constexpr int kJpegQuality = 95;
 constexpr int kPngFastQuality = 85;
 
+bool encode(const QImage &picture, const QByteArray &format, QIODevice *device, QString *error)
+{
+    QImageWriter writer(device, format);
+    writer.setQuality(format == "png" ? kPngFastQuality : kJpegQuality);
+    if (writer.write(picture))
+        return true;
+    *error = writer.errorString();
+    return false;
+}
+
 // Runs on a worker: the target is written through a save file and replaced only when everything was written.
-EncodeResult encodeToFile(const QImage &picture, const QString &path, const QByteArray &format)
+// The photo's metadata (`source`, the document the edit started from) goes into the encoded file before any
+// byte of it reaches the target; when it cannot, the picture is saved without it.
+EncodeResult encodeToFile(const QImage &picture, const QString &path, const QByteArray &format, const QString &source)
 {
     EncodeResult result;
     QSaveFile file(path);
@@ -77,17 +112,50 @@ EncodeResult encodeToFile(const QImage &picture, const QString &path, const QByt
         result.error = file.errorString();
         return result;
     }
-    QImageWriter writer(&file, format);
-    writer.setQuality(format == "png" ? kPngFastQuality : kJpegQuality);
-    if (!writer.write(picture)) {
-        file.cancelWriting();
-        result.error = writer.errorString();
-        return result;
+    const bool carriesMetadata = format == "jpg" || format == "jpeg" || format == "png";
+    const saved_metadata::Source metadata = carriesMetadata ? saved_metadata::read(source) : saved_metadata::Source();
+    if (!metadata.error.isEmpty())
+        result.metadataError = metadata.error;
+
+    if (metadata.isEmpty()) {
+        if (!encode(picture, format, &file, &result.error)) {
+            file.cancelWriting();
+            return result;
+        }
+    } else {
+        const QImage inProfileSpace =
+            metadata.iccProfile.isEmpty() ? picture : pictureInProfileSpace(picture, metadata.iccProfile);
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        if (!encode(inProfileSpace, format, &buffer, &result.error)) {
+            file.cancelWriting();
+            return result;
+        }
+        buffer.close();
+        if (!saved_metadata::write(metadata, picture.size(), &encoded, &result.metadataError)
+            && inProfileSpace.colorSpace() != picture.colorSpace()) {
+            // Without the profile, the pixels as they were shown.
+            encoded.clear();
+            buffer.open(QIODevice::WriteOnly);
+            if (!encode(picture, format, &buffer, &result.error)) {
+                file.cancelWriting();
+                return result;
+            }
+            buffer.close();
+        }
+        if (file.write(encoded) != encoded.size()) {
+            result.error = file.errorString();
+            file.cancelWriting();
+            return result;
+        }
     }
     if (!commit(file)) {
         result.error = file.errorString();
         return result;
     }
+    if (!result.metadataError.isEmpty())
+        qWarning() << "Saved" << path << "without the metadata of" << source << ":" << result.metadataError;
     result.ok = true;
     return result;
 }
@@ -204,7 +272,7 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error)
     auto *watcher = new QFutureWatcher<EncodeResult>();
     QEventLoop loop;
     connect(watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), encodeToFile, picture, path, format));
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), encodeToFile, picture, path, format, m_path));
     if (!watcher->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     watcher->waitForFinished();

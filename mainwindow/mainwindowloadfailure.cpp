@@ -1,6 +1,7 @@
 #include "mainwindow/mainwindow.h"
 
 #include "mainwindow/imageloaddiagnosis.h"
+#include "media/jpegdecode.h"
 #include "viewer/imagepreviewlabel.h"
 
 #include <QFile>
@@ -58,6 +59,8 @@ QString MainWindow::imageLoadFailureReason(const QString &path, const LoadedImag
     }
     if (failure.error.contains(QLatin1String("too large"), Qt::CaseInsensitive))
         return tr("The image is too large to decode.");
+    if (failure.failureKind == LoadedImage::Unsupported && failure.error == jpeg_decode::precisionError(12))
+        return tr("This JPEG uses 12-bit precision, which is not supported.");
     switch (failure.failureKind) {
     case LoadedImage::Damaged:
         return tr("The file may be damaged or incomplete.");

@@ -8,6 +8,7 @@
 #include "media/livparchive.h"
 #include "media/motionphoto.h"
 #include "media/pngchunks.h"
+#include "media/pngcicp.h"
 #include "media/pngwholedecode.h"
 #include "media/streamingpng.h"
 
@@ -163,6 +164,13 @@ LoadedImage loadJpegImage(const QString &path, int maxDimension, qint64 byteBudg
     jpeg_decode::Result decoded = jpeg_decode::decode(path, request, cancel);
     if (decoded.cancelled || isCancelled(cancel))
         return LoadedImage();
+    if (decoded.image.isNull() && decoded.unsupportedPrecision != 0) {
+        // Qt's reader, built on the same library, cannot read it either.
+        LoadedImage failure;
+        failure.error = jpeg_decode::precisionError(decoded.unsupportedPrecision);
+        failure.failureKind = LoadedImage::Unsupported;
+        return failure;
+    }
     if (decoded.image.isNull()) {
         *handled = false;
         return LoadedImage();
@@ -198,18 +206,14 @@ LoadedImage loadReaderImage(const QString &path, int maxDimension, qint64 byteBu
         if (handled)
             return jpeg;
     }
+    bool misreadByQt = false;
     if (format == "png") {
         result.error = pngChunkLengthError(path);
         if (!result.error.isEmpty()) {
             result.failureKind = LoadedImage::Damaged;
             return result;
         }
-        if (pngMisreadByQt(path)) {
-            // The streaming decoder reads it right, and keeps the full size within the maximum dimension.
-            LoadedImage streamed = streamedPng(path, maxDimension, QRect(), allowPixelCache, cancel);
-            if (!streamed.image.isNull() || isCancelled(cancel))
-                return streamed;
-        }
+        misreadByQt = pngMisreadByQt(path);
     }
     result.sourceSize = reader.size();
     if (format == "jpeg")
@@ -236,8 +240,18 @@ LoadedImage loadReaderImage(const QString &path, int maxDimension, qint64 byteBu
 
     // A photo PNG spends most of Qt's read in zlib's inflate: read whole, it decodes several times faster.
     QImage read = format == "png" ? decodeWholePng(path, cancel) : QImage();
-    if (read.isNull())
+    if (read.isNull() && misreadByQt && !isCancelled(cancel)) {
+        // The streaming decoder reads it right, and keeps the full size within the maximum dimension.
+        LoadedImage streamed = streamedPng(path, maxDimension, QRect(), allowPixelCache, cancel);
+        if (!streamed.image.isNull() || isCancelled(cancel))
+            return streamed;
+    }
+    if (read.isNull()) {
         read = reader.read();
+        // Qt's reader does not know cICP.
+        if (format == "png")
+            read = pngReaderImageToSrgb(path, std::move(read), cancel);
+    }
     result.error = reader.errorString();
     if (isCancelled(cancel))
         return LoadedImage();

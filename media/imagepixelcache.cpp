@@ -94,6 +94,10 @@ LoadedImage readCachedImageRegion(const std::shared_ptr<ImagePixelCache> &cache,
         }
     }
 
+    if (cache->cicp.isUsable()) {
+        result.image = pngCicpToSrgb(std::move(output), cache->cicp, cancel);
+        return result;
+    }
     if (cache->colorSpace.isValid())
         output.setColorSpace(cache->colorSpace);
     result.image = viewerSrgbImage(std::move(output));

@@ -2,6 +2,7 @@
 
 #include "media/cancelflag.h"
 #include "media/mediarecords.h"
+#include "media/pngcicp.h"
 
 #include <QByteArray>
 #include <QCache>
@@ -58,6 +59,7 @@ public:
     QString path;
     QSize size = QSize(-1, -1);
     QColorSpace colorSpace;
+    PngCicp cicp; // when usable, it decides the colours instead of colorSpace
     int rowsWritten = 0;
     std::mutex mutex; // a standard mutex, so thread checkers see the locking
     QCache<qint64, QByteArray> bands{67108864};

@@ -160,6 +160,8 @@ void run(State *state)
 
     if (setjmp(errors.jump)) {
         state->result.error = QString::fromLatin1(errors.message);
+        if (errors.base.msg_code == JERR_BAD_PRECISION)
+            state->result.unsupportedPrecision = info.data_precision;
         state->result.image = QImage();
         jpeg_destroy_decompress(&info);
         return;
@@ -445,6 +447,11 @@ QRect storedRect(const QRect &shownRect, const QSize &stored, int orientation)
     const QPoint b = back(shownRect.right(), shownRect.bottom());
     return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                  QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
+QString precisionError(int bits)
+{
+    return QStringLiteral("Unsupported JPEG data precision %1").arg(bits);
 }
 
 Header readHeader(const QString &path)

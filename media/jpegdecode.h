@@ -52,9 +52,15 @@ struct Result {
     bool cancelled = false;
     bool declined = false;
     QString error;
+    // The sample precision in bits of a JPEG that this build of libjpeg cannot decode (12-bit JPEG), else 0.
+    int unsupportedPrecision = 0;
 };
 
 bool isJpeg(const QByteArray &head);
+// The error text of a JPEG whose samples have a precision this library cannot decode (Result's
+// unsupportedPrecision); the decode entry reports it with the failure kind Unsupported, and the window's
+// load-failure card names 12-bit JPEG by it.
+QString precisionError(int bits);
 Header readHeader(const QString &path);
 Result decode(const QString &path, const Request &request, const CancelFlag &cancel);
 

@@ -85,9 +85,11 @@ bool pngMisreadByQt(const QString &path)
         return false;
     const int bitDepth = uchar(header.at(16));
     const int colourType = uchar(header.at(17));
-    if (bitDepth != 16 || colourType != 2)
+    const bool keyedRgb16 = bitDepth == 16 && colourType == 2;
+    const bool palette = colourType == 3 && bitDepth <= 8;
+    if (!keyedRgb16 && !palette)
         return false;
-    // The tRNS chunk sits between the header and the image data.
+    // The tRNS and PLTE chunks sit between the header and the image data.
     HeaderReader reader(file);
     qint64 offset = 8 + 25;
     for (int count = 0; count < kMaxChunks; ++count) {
@@ -95,11 +97,14 @@ bool pngMisreadByQt(const QString &path)
         if (!chunkHeader)
             return false;
         const QByteArray type(chunkHeader + 4, 4);
-        if (type == "tRNS")
+        const qint64 length = byte_order::be32(chunkHeader);
+        if (keyedRgb16 && type == "tRNS")
             return true;
+        if (palette && type == "PLTE")
+            return length / 3 < (qint64(1) << bitDepth);
         if (type == "IDAT" || type == "IEND")
             return false;
-        offset += kChunkFrame + byte_order::be32(chunkHeader);
+        offset += kChunkFrame + length;
     }
     return false;
 }

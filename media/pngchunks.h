@@ -18,6 +18,8 @@ constexpr qint64 kMaxPngAncillaryChunkBytes = 8 * 1024 * 1024;
 QString pngChunkLengthError(const QString &path);
 
 // Whether Qt's PNG reader misreads the PNG at `path`: a 16-bit RGB image with a tRNS colour key comes out of
-// Qt 5.15's reader with its samples shifted across channels and pixels. Such a file is decoded by the
-// program's own libpng decoder instead. False for anything else, and for a file that is no PNG.
+// Qt 5.15's reader with its samples shifted across channels and pixels, and a palette image with fewer
+// entries than its bit depth can index shows indices past the end in the colour of the first entry (libpng
+// shows them opaque black). Such a file is decoded by the program's own decoders instead. False for anything
+// else, and for a file that is no PNG.
 bool pngMisreadByQt(const QString &path);

@@ -1,6 +1,7 @@
 #include "media/pngwholedecode.h"
 
 #include "media/byteorder.h"
+#include "media/pngcicp.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -32,6 +33,7 @@ struct Header {
     quint32 height = 0;
     int colourType = -1;
     int channels = 0;
+    int bitDepth = 8;
 };
 
 struct Colour {
@@ -213,6 +215,7 @@ QImage decodeWholePng(const QString &path, const CancelFlag &cancel)
     bool transparency = false;
     std::array<quint16, 3> colourKey{};
     bool ended = false;
+    PngCicp cicp;
     for (qint64 offset = 8; offset + 12 <= size && !ended;) {
         const quint32 length = be32(data + offset);
         if (length > 0x7fffffffu || offset + 12 + qint64(length) > size)
@@ -233,8 +236,12 @@ QImage decodeWholePng(const QString &path, const CancelFlag &cancel)
             header.height = be32(body + 4);
             header.colourType = body[9];
             header.channels = channelsOf(header.colourType);
-            // 8-bit samples, deflate, the standard filters, no interlacing: anything else goes to the reader.
-            if (body[8] != 8 || body[10] != 0 || body[11] != 0 || body[12] != 0 || header.channels == 0)
+            header.bitDepth = body[8];
+            // 8-bit samples (palettes of 1, 2 and 4 bits too), deflate, the standard filters, no interlacing:
+            // anything else goes to the reader.
+            const bool depthKnown = header.bitDepth == 8
+                || (header.colourType == Palette && (header.bitDepth == 1 || header.bitDepth == 2 || header.bitDepth == 4));
+            if (!depthKnown || body[10] != 0 || body[11] != 0 || body[12] != 0 || header.channels == 0)
                 return QImage();
         } else if (header.colourType < 0) {
             return QImage();
@@ -275,6 +282,10 @@ QImage decodeWholePng(const QString &path, const CancelFlag &cancel)
                     colour.chrm[size_t(i)] = be32(body + 4 * i);
                 colour.chromaticities = true;
             }
+        } else if (std::memcmp(type, "cICP", 4) == 0) {
+            readCicpChunk(body, length, &cicp);
+        } else if (std::memcmp(type, "cLLi", 4) == 0) {
+            readCllChunk(body, length, &cicp);
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
             std::memmove(data + gathered, body, length);
             gathered += length;
@@ -291,7 +302,7 @@ QImage decodeWholePng(const QString &path, const CancelFlag &cancel)
     // The decoded rows are inflated into the tail of the image's own buffer and converted from there top
     // down: a row's pixels (4 bytes each) never reach a compressed row that is still to be read, as long as
     // a line of the image is at least as long as a filtered row (filter byte and samples).
-    const qint64 rowBytes = qint64(header.width) * header.channels;
+    const qint64 rowBytes = (qint64(header.width) * header.channels * header.bitDepth + 7) / 8;
     const qint64 stride = (qMax(qint64(header.width) * 4, rowBytes + 1) + 3) / 4 * 4;
     const qint64 total = stride * header.height;
     const qint64 rawSize = (rowBytes + 1) * header.height;
@@ -351,12 +362,23 @@ QImage decodeWholePng(const QString &path, const CancelFlag &cancel)
                 out[x] = qRgba(s[0], s[1], s[2], s[3]);
             break;
         case Palette:
-            for (int x = 0; x < width; ++x)
-                out[x] = palette[s[x]];
+            // Indices past the end of a short palette take its unused entries: opaque black, as libpng shows them.
+            if (header.bitDepth == 8) {
+                for (int x = 0; x < width; ++x)
+                    out[x] = palette[s[x]];
+            } else {
+                const int depth = header.bitDepth;
+                const int perByte = 8 / depth;
+                const int mask = (1 << depth) - 1;
+                for (int x = 0; x < width; ++x)
+                    out[x] = palette[(s[x / perByte] >> (8 - depth * (x % perByte + 1))) & mask];
+            }
             break;
         }
         std::swap(previousRow, currentRow);
     }
+    if (cicp.isUsable())
+        return pngCicpToSrgb(std::move(image), cicp, cancel);
     image.setColorSpace(colourSpaceOf(colour));
     return image;
 }

@@ -3,6 +3,7 @@
 #include "media/decodegeometry.h"
 #include "media/imagepixelcache.h"
 #include "media/pngchunks.h"
+#include "media/pngcicp.h"
 
 #include <QColorSpace>
 #include <QDir>
@@ -49,6 +50,7 @@ std::function<qint64(const QString &)> &spaceProbe()
 struct PngStreamContext {
     CancelFlag cancel;
     QColorSpace colorSpace;
+    PngCicp cicp; // when usable, it decides the colours instead of colorSpace
     QFile input;
     QTemporaryFile tileFile;
     QStorageInfo storage;
@@ -106,9 +108,11 @@ qint64 availableTempBytes(PngStreamContext &ctx)
 // The PNG's colour space, decided as Qt's own PNG reader decides it, so that a PNG shows the same colours
 // whether it was read whole or streamed: a usable iCCP profile; else an sRGB chunk; else a gAMA chunk with the
 // primaries of a cHRM chunk (sRGB primaries without one). Two-colour diagrams written by ImageMagick carry
-// gAMA and cHRM.
+// gAMA and cHRM. A cICP chunk (read before libpng starts) takes precedence over all of them.
 void readColorSpace(PngStreamContext &ctx)
 {
+    if (ctx.cicp.isUsable())
+        return;
     if (png_get_valid(ctx.png, ctx.info, PNG_INFO_iCCP)) {
         png_charp name = nullptr;
         int compression = 0;
@@ -171,6 +175,7 @@ void openPixelCache(PngStreamContext &ctx, int width, int height)
     cache->path = ctx.tileFile.fileName();
     cache->size = size;
     cache->colorSpace = ctx.colorSpace;
+    cache->cicp = ctx.cicp;
     cache->rowsWritten = 0;
     ctx.result.pixelCache = std::move(cache);
     ctx.tileFile.setAutoRemove(false);
@@ -213,6 +218,10 @@ void finishPreview(PngStreamContext &ctx)
     ctx.previewFinished = true;
     if (ctx.result.image.isNull())
         return;
+    if (ctx.cicp.isUsable()) {
+        ctx.result.image = pngCicpToSrgb(std::move(ctx.result.image), ctx.cicp, ctx.cancel);
+        return;
+    }
     ctx.result.image.setColorSpace(ctx.colorSpace);
     ctx.result.image = viewerSrgbImage(std::move(ctx.result.image));
 }
@@ -455,6 +464,8 @@ void loadStreamingPngRegion(LoadedImage &result, const QString &path, int maxDim
         result.failureKind = LoadedImage::Damaged;
         return;
     }
+
+    ctx->cicp = readPngCicp(path);
 
     ctx->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, ctx.get(), pngStreamError, pngStreamWarning);
     if (!ctx->png) {

@@ -5,6 +5,7 @@
 #include "media/mediarecords.h"
 #include "media/motionphoto.h"
 #include "media/pngchunks.h"
+#include "media/pngcicp.h"
 #include "viewer/imagethumbnaillist.h"
 #include "viewer/transparencybackground.h"
 
@@ -182,7 +183,9 @@ ThumbnailImage loadThumbnailImage(const QString &path, double devicePixelRatio, 
             if (size.isValid())
                 reader.setScaledSize(thumbnailDecodeSize(size, devicePixelRatio));
             image = reader.read();
-            if (!image.isNull())
+            if (reader.format() == "png")
+                image = pngReaderImageToSrgb(path, std::move(image), cancel);
+            else if (!image.isNull())
                 image = viewerSrgbImage(image);
         }
     }

@@ -1787,6 +1787,10 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>This file is open, but you do not have permission to list its folder.</source>
         <translation>Diese Datei ist geöffnet, aber Sie haben keine Berechtigung, ihren Ordner aufzulisten.</translation>
     </message>
+    <message>
+        <source>This JPEG uses 12-bit precision, which is not supported.</source>
+        <translation>Dieses JPEG verwendet eine Genauigkeit von 12 Bit, die nicht unterstützt wird.</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

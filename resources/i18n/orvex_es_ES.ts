@@ -1787,6 +1787,10 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <source>This file is open, but you do not have permission to list its folder.</source>
         <translation>Este archivo está abierto, pero no tiene permiso para listar su carpeta.</translation>
     </message>
+    <message>
+        <source>This JPEG uses 12-bit precision, which is not supported.</source>
+        <translation>Este JPEG usa una precisión de 12 bits, que no es compatible.</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

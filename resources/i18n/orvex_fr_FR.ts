@@ -1787,6 +1787,10 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>This file is open, but you do not have permission to list its folder.</source>
         <translation>Ce fichier est ouvert, mais vous n’avez pas l’autorisation de lister son dossier.</translation>
     </message>
+    <message>
+        <source>This JPEG uses 12-bit precision, which is not supported.</source>
+        <translation>Ce JPEG utilise une précision de 12 bits, qui n’est pas prise en charge.</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

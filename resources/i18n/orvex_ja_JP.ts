@@ -1787,6 +1787,10 @@ Local viewing and text extraction work offline.</source>
         <source>This file is open, but you do not have permission to list its folder.</source>
         <translation>このファイルは開いていますが、フォルダーの内容を一覧表示する権限がありません。</translation>
     </message>
+    <message>
+        <source>This JPEG uses 12-bit precision, which is not supported.</source>
+        <translation>この JPEG は 12 ビット精度を使用しており、サポートされていません。</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

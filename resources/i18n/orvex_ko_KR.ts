@@ -1787,6 +1787,10 @@ Local viewing and text extraction work offline.</source>
         <source>This file is open, but you do not have permission to list its folder.</source>
         <translation>이 파일은 열려 있지만 해당 폴더의 목록을 볼 권한이 없습니다.</translation>
     </message>
+    <message>
+        <source>This JPEG uses 12-bit precision, which is not supported.</source>
+        <translation>이 JPEG는 12비트 정밀도를 사용하며, 이는 지원되지 않습니다.</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1787,6 +1787,10 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <source>This file is open, but you do not have permission to list its folder.</source>
         <translation>Este ficheiro está aberto, mas não tem permissão para listar a respetiva pasta.</translation>
     </message>
+    <message>
+        <source>This JPEG uses 12-bit precision, which is not supported.</source>
+        <translation>Este JPEG usa uma precisão de 12 bits, que não é suportada.</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1787,6 +1787,10 @@ Local viewing and text extraction work offline.</source>
         <source>This file is open, but you do not have permission to list its folder.</source>
         <translation>此檔案已開啟，但你沒有列出其所在資料夾的權限。</translation>
     </message>
+    <message>
+        <source>This JPEG uses 12-bit precision, which is not supported.</source>
+        <translation>此 JPEG 使用 12 位元精度，不受支援。</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -3,10 +3,13 @@
 #include "editortesthelpers.h"
 
 #include "app/viewertheme.h"
+#include "media/exifreader.h"
+#include "media/imagedecode.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QColorSpace>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -14,7 +17,9 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QMap>
 #include <QPainter>
+#include <QProcess>
 #include <QSaveFile>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -98,6 +103,65 @@ QByteArray formatOf(const QString &path)
     return reader.format();
 }
 
+// Runs the exiv2 tool; its standard output, or a null array when it failed.
+QByteArray exiv2(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("exiv2"), arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning() << "exiv2" << arguments << process.readAllStandardError();
+        return QByteArray();
+    }
+    QByteArray out = process.readAllStandardOutput();
+    return out.isNull() ? QByteArray("") : out;
+}
+
+// Every EXIF and XMP tag of a file as the exiv2 tool reads it, by key.
+QMap<QString, QString> metadataTags(const QString &path)
+{
+    QMap<QString, QString> tags;
+    const QList<QByteArray> lines = exiv2({QStringLiteral("-PEXkt"), path}).split('\n');
+    for (const QByteArray &line : lines) {
+        const QString text = QString::fromUtf8(line);
+        const int gap = text.indexOf(QLatin1Char(' '));
+        if (gap > 0)
+            tags.insert(text.left(gap), text.mid(gap).trimmed());
+    }
+    return tags;
+}
+
+// A photo as a camera leaves it: stored on its side with orientation 6, the date it was taken, where, who owns
+// it, an XMP title, a thumbnail and a Display P3 profile with pixels in that space.
+QString cameraPhoto(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/camera.jpg");
+    QImage stored(120, 80, QImage::Format_RGB32);
+    stored.fill(QColor(180, 90, 60));
+    QPainter(&stored).fillRect(QRect(60, 0, 60, 80), QColor(40, 150, 110));
+    if (!stored.save(path, "JPEG", 95) || !QImage(16, 12, QImage::Format_RGB32).save(folder + QStringLiteral("/camera-thumb.jpg")))
+        return QString();
+    QFile profile(folder + QStringLiteral("/camera.icc"));
+    if (!profile.open(QIODevice::WriteOnly) || profile.write(QColorSpace(QColorSpace::DisplayP3).iccProfile()) <= 0)
+        return QString();
+    profile.close();
+    const QStringList set = {
+        QStringLiteral("set Exif.Image.Orientation Short 6"),
+        QStringLiteral("set Exif.Image.Copyright Ascii Holiday Owner"),
+        QStringLiteral("set Exif.Photo.DateTimeOriginal Ascii 2023:07:14 18:32:05"),
+        QStringLiteral("set Exif.GPSInfo.GPSLatitudeRef Ascii N"),
+        QStringLiteral("set Exif.GPSInfo.GPSLatitude Rational 48/1 51/1 2400/100"),
+        QStringLiteral("set Exif.GPSInfo.GPSLongitudeRef Ascii E"),
+        QStringLiteral("set Exif.GPSInfo.GPSLongitude Rational 2/1 21/1 300/100"),
+        QStringLiteral("set Xmp.dc.title lang=x-default Harbour at dusk"),
+    };
+    QStringList arguments;
+    for (const QString &command : set)
+        arguments << QStringLiteral("-M") << command;
+    if (exiv2(arguments << path).isNull() || exiv2({QStringLiteral("-iCt"), path}).isNull())
+        return QString();
+    return path;
+}
+
 } // namespace
 
 class TestImageEditorSave : public QObject
@@ -126,6 +190,8 @@ private slots:
     void copyIncludesTypedText();
     void refusesWithoutImage();
     void endToEnd();
+    void keepsThePhotosMetadata_data();
+    void keepsThePhotosMetadata();
 
 private:
     QTemporaryDir m_settings;
@@ -567,6 +633,60 @@ void TestImageEditorSave::endToEnd()
     QCOMPARE(reopened.convertToFormat(QImage::Format_RGB32), flattened.convertToFormat(QImage::Format_RGB32));
     QVERIFY(!editor.needsSave());
     QCOMPARE(readAll(document).left(2), QByteArray("\xff\xd8"));
+}
+
+// An edited photo keeps its EXIF, XMP and colour profile, overwritten in place or saved under another name,
+// as JPEG or PNG: stored upright now, it says orientation 1, and the old thumbnail is gone.
+void TestImageEditorSave::keepsThePhotosMetadata_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("overwrite") << QString();
+    QTest::newRow("save as JPEG") << QStringLiteral("camera-edited.jpg");
+    QTest::newRow("save as PNG") << QStringLiteral("camera-edited.png");
+}
+
+void TestImageEditorSave::keepsThePhotosMetadata()
+{
+    QFETCH(QString, target);
+    const QString document = cameraPhoto(m_dir->path());
+    QVERIFY(!document.isEmpty());
+    const QByteArray profile = exiv2({QStringLiteral("-pC"), document});
+    QCOMPARE(profile, QColorSpace(QColorSpace::DisplayP3).iccProfile());
+    QVERIFY(metadataTags(document).contains(QStringLiteral("Exif.Thumbnail.JPEGInterchangeFormat")));
+    const LoadedImage opened = loadViewerImage(document, 4096, 256 << 20, false, CancelFlag());
+    QCOMPARE(opened.image.size(), QSize(80, 120));
+
+    Editor editor;
+    editor.begin(opened.image, document);
+    ImageEditorTestAccess access(editor);
+    access.crop() = QRect(0, 0, 80, 100);
+    const QString written = target.isEmpty() ? document : m_dir->filePath(target);
+    QVERIFY(target.isEmpty() ? editor.saveOriginal() : access.saveToPath(written));
+
+    const QMap<QString, QString> tags = metadataTags(written);
+    QCOMPARE(tags.value(QStringLiteral("Exif.Image.Orientation")), QStringLiteral("top, left"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.DateTimeOriginal")), QStringLiteral("2023:07:14 18:32:05"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Image.Copyright")), QStringLiteral("Holiday Owner"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.GPSInfo.GPSLatitude")), QStringLiteral("48deg 51' 24\""));
+    QCOMPARE(tags.value(QStringLiteral("Exif.GPSInfo.GPSLongitude")), QStringLiteral("2deg 21' 3\""));
+    QCOMPARE(tags.value(QStringLiteral("Xmp.dc.title")), QStringLiteral("lang=\"x-default\" Harbour at dusk"));
+    for (auto it = tags.cbegin(); it != tags.cend(); ++it)
+        QVERIFY2(!it.key().startsWith(QLatin1String("Exif.Thumbnail.")), qPrintable(it.key()));
+    QCOMPARE(exiv2({QStringLiteral("-pC"), written}), profile);
+    if (!written.endsWith(QLatin1String(".png"))) {
+        const ExifMetadata exif = readExifMetadata(written);
+        QCOMPARE(exif.orientation, 1);
+        QCOMPARE(exif.captureTime, QDateTime(QDate(2023, 7, 14), QTime(18, 32, 5)));
+    }
+
+    // The pixels are upright and their colours come back as they were shown.
+    const LoadedImage reopened = loadViewerImage(written, 4096, 256 << 20, false, CancelFlag());
+    QCOMPARE(reopened.image.size(), QSize(80, 100));
+    for (const QPoint &at : {QPoint(40, 20), QPoint(40, 80)}) {
+        const QColor was = opened.image.pixelColor(at), now = reopened.image.pixelColor(at);
+        QVERIFY2(qAbs(was.red() - now.red()) <= 3 && qAbs(was.green() - now.green()) <= 3 && qAbs(was.blue() - now.blue()) <= 3,
+                 qPrintable(QStringLiteral("%1 was %2, now %3").arg(at.y()).arg(was.name(), now.name())));
+    }
 }
 
 QTEST_MAIN(TestImageEditorSave)

@@ -124,6 +124,8 @@ private slots:
                                             << "The extension is no extension, but the content is actually PNG.";
         QTest::newRow("damaged IMG.JPG") << "IMG.JPG" << jpeg.left(200) << false << "" << 1 << kDamaged;
         QTest::newRow("LIVP without kind") << "live.livp" << zip << false << "" << 0 << kDamaged;
+        QTest::newRow("12-bit JPEG") << "scan.jpg" << jpeg << false << "Unsupported JPEG data precision 12" << 3
+                                     << "This JPEG uses 12-bit precision, which is not supported.";
         QTest::newRow("LIVP unsupported") << "live.livp" << zip << false << "" << 3 << kUnsupported;
         QTest::newRow("HEIC mif1 as .heif") << "photo.heif" << heic << false << "" << 2 << kNoDecoder;
         QTest::newRow("HEIC mif1 as .avif") << "photo.avif" << heic << false << "" << 2

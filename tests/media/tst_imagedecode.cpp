@@ -1,6 +1,7 @@
 #include "media/decodegeometry.h"
 #include "media/imagedecode.h"
 #include "media/imagepixelcache.h"
+#include "media/jpegdecode.h"
 
 #include "support/heiffixture.h"
 #include "support/jpegsegments.h"
@@ -422,6 +423,26 @@ private slots:
         }
         QCOMPARE(result.failureKind, int(LoadedImage::Damaged));
         QCOMPARE(result.error, QStringLiteral("Incomplete JPEG data"));
+    }
+
+    // A JPEG of 12-bit samples is reported as a precision the program does not support, not as damaged. No
+    // tool here writes one: an 8-bit baseline JPEG becomes one by turning its frame into an extended
+    // sequential frame of 12-bit precision (its tables and scan stay valid for that precision).
+    void twelveBitJpegIsUnsupported()
+    {
+        QByteArray jpeg = jpegBytes(testPicture(40, 30));
+        const int frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+        QVERIFY(frame > 0);
+        QCOMPARE(int(uchar(jpeg.at(frame + 4))), 8);
+        jpeg[frame + 1] = char(0xC1);
+        jpeg[frame + 4] = char(12);
+        const QString file = saveBytes(QStringLiteral("scan-12bit.jpg"), jpeg);
+        for (DecodePurpose purpose : {DecodePurpose::Pixels, DecodePurpose::Display}) {
+            const LoadedImage result = loadViewerImage(file, 4096, 96 << 20, false, CancelFlag(), purpose);
+            QVERIFY(result.image.isNull());
+            QCOMPARE(result.failureKind, int(LoadedImage::Unsupported));
+            QCOMPARE(result.error, jpeg_decode::precisionError(12));
+        }
     }
 
     void contentDecidesOverSuffix()

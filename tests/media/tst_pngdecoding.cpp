@@ -1,8 +1,10 @@
 #include "media/decodegeometry.h"
 #include "media/imagedecode.h"
+#include "media/imagepixelcache.h"
 
 #include "support/pngfixture.h"
 
+#include <QColorSpace>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
@@ -18,7 +20,29 @@
 // never see a difference.
 namespace {
 
-enum Route { InBudget, Streamed, StreamedSmall, Region };
+enum Route { InBudget, Streamed, StreamedSmall, Region, Cached };
+
+// The picture as the user sees it through one of the routes (Cached: a region read back from the tile file
+// of a streamed decode).
+QImage shownThrough(const QString &file, int route, const QRect &region)
+{
+    switch (route) {
+    case InBudget:
+        return loadViewerImage(file, 4096, 96 << 20, true, CancelFlag()).image;
+    case Streamed:
+        return loadViewerImage(file, 4096, 1, true, CancelFlag()).image;
+    case Region:
+        return loadViewerImageRegion(file, region, 4096, CancelFlag()).image;
+    case Cached: {
+        const LoadedImage streamed = loadViewerImage(file, 4096, 1, true, CancelFlag());
+        if (!streamed.pixelCache)
+            return QImage();
+        return readCachedImageRegion(streamed.pixelCache, region, 4096, CancelFlag()).image;
+    }
+    default:
+        return QImage();
+    }
+}
 
 // A sample that differs between neighbours in every channel and covers the whole range of the depth.
 quint32 sampleAt(int x, int y, int channel, int depth)
@@ -346,6 +370,100 @@ private slots:
         for (int y = 0; y < rows; ++y)
             for (int x = 0; x < size.width(); ++x)
                 QVERIFY2(same(x, y), qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
+    }
+
+    // A cICP chunk (here Display P3 primaries with the sRGB transfer) decides the colours over an iCCP
+    // profile, on every route a PNG can take: the whole decode (8-bit), Qt's reader (16-bit, interlaced),
+    // the streaming decoder and the tile file it leaves.
+    void cicpDecidesTheColours_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("interlaced");
+        QTest::addColumn<int>("route");
+        QTest::newRow("8-bit, whole decode") << 8 << false << int(InBudget);
+        QTest::newRow("8-bit Adam7, Qt's reader") << 8 << true << int(InBudget);
+        QTest::newRow("16-bit, Qt's reader") << 16 << false << int(InBudget);
+        QTest::newRow("8-bit, streamed") << 8 << false << int(Streamed);
+        QTest::newRow("16-bit Adam7, streamed") << 16 << true << int(Streamed);
+        QTest::newRow("8-bit, region") << 8 << false << int(Region);
+        QTest::newRow("8-bit, tile file") << 8 << false << int(Cached);
+    }
+
+    void cicpDecidesTheColours()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, interlaced);
+        QFETCH(int, route);
+        png_fixture::Picture picture;
+        picture.width = 24;
+        picture.height = 16;
+        picture.colorType = png_fixture::Rgb;
+        picture.bitDepth = depth;
+        picture.interlaced = interlaced;
+        picture.iccProfile = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+        picture.chunksAfterHeader = png_fixture::chunk("cICP", QByteArray("\x0c\x0d\x00\x01", 4));
+        picture.rows = [depth](int, QByteArray &row) {
+            const int scale = depth == 16 ? 257 : 1;
+            for (int x = 0; x < row.size() / (3 * depth / 8); ++x) {
+                png_fixture::putSample(row, 3 * x, depth, 51 * scale);
+                png_fixture::putSample(row, 3 * x + 1, depth, 102 * scale);
+                png_fixture::putSample(row, 3 * x + 2, depth, 153 * scale);
+            }
+        };
+        const QString file = write(picture);
+        QVERIFY(!file.isEmpty());
+        const QImage shown = shownThrough(file, route, QRect(4, 3, 12, 8));
+        QVERIFY(!shown.isNull());
+        const QColor colour = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        const QColor expected(27, 104, 157);
+        QVERIFY2(qAbs(colour.red() - expected.red()) <= 1 && qAbs(colour.green() - expected.green()) <= 1
+                     && qAbs(colour.blue() - expected.blue()) <= 1,
+                 qPrintable(QStringLiteral("shown as %1, %2, %3").arg(colour.red()).arg(colour.green()).arg(colour.blue())));
+    }
+
+    // Indices past the end of a short palette show opaque black at every bit depth and on every route, as
+    // libpng shows them.
+    void shortPaletteShowsBlack_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("interlaced");
+        QTest::addColumn<int>("route");
+        for (int depth : {1, 2, 4, 8}) {
+            for (bool interlaced : {false, true}) {
+                for (int route : {InBudget, Streamed, Region}) {
+                    const char *names[] = {"in budget", "streamed", "", "region"};
+                    QTest::newRow(qPrintable(QStringLiteral("%1-bit%2, %3").arg(depth).arg(interlaced ? " Adam7" : "")
+                                                 .arg(QLatin1String(names[route]))))
+                        << depth << interlaced << route;
+                }
+            }
+        }
+    }
+
+    void shortPaletteShowsBlack()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, interlaced);
+        QFETCH(int, route);
+        png_fixture::Picture picture;
+        picture.width = 16;
+        picture.height = 12;
+        picture.colorType = png_fixture::Palette;
+        picture.bitDepth = depth;
+        picture.interlaced = interlaced;
+        picture.palette = {qRgb(200, 30, 40)};
+        // Even columns take the one entry there is, odd ones the last index the depth can hold.
+        picture.rows = [depth](int, QByteArray &row) {
+            row.fill('\0');
+            for (int x = 0; x < 16; ++x)
+                png_fixture::putSample(row, x, depth, x % 2 == 0 ? 0 : (1 << depth) - 1);
+        };
+        const QString file = write(picture);
+        QVERIFY(!file.isEmpty());
+        const QImage shown = shownThrough(file, route, QRect(2, 2, 12, 8)).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown.pixel(0, 1), qRgb(200, 30, 40));
+        QCOMPARE(shown.pixel(1, 1), qRgb(0, 0, 0));
     }
 };
 
