@@ -128,7 +128,10 @@ void setDefaults(const QStringList &extensions, QObject *, const SetCompletion &
         completion(results, QString());
         return;
     }
-    const QStringList failed = macSetDefaultFileAssociations(extensions);
+    // A change that could not be written at all (the user's mimeapps.list is a folder, immutable, on a full
+    // disk...) comes back as the error text, naming the file and the reason.
+    QString error;
+    const QStringList failed = macSetDefaultFileAssociations(extensions, &error);
     const QVector<AssociationState> states = queryStates(extensions);
     for (int i = 0; i < extensions.size(); ++i) {
         SetResult result;
@@ -138,7 +141,7 @@ void setDefaults(const QStringList &extensions, QObject *, const SetCompletion &
         result.currentApp = states.at(i).defaultAppName;
         results.append(result);
     }
-    completion(results, QString());
+    completion(results, error);
 }
 
 bool shouldShowFirstRunPrompt()

@@ -51,6 +51,9 @@ QString defaultHandlerForMimeType(const QString &mimeType);
 bool writeDefaultHandler(const QString &mimeType, const QString &desktopId);
 // Reads CFBundleIdentifier from a bundle's Contents/Info.plist; empty when there is none.
 QString bundleIdentifier(const QString &bundlePath);
+// Whether the installed desktop entry names the program of the bundle this copy runs from, or names no
+// program that can still be started (or is missing): only then does this copy offer the first-run prompt.
+bool desktopEntryNamesThisCopy();
 } // namespace launch_services
 
 bool macFileAssociationsAvailable();
@@ -58,11 +61,13 @@ QUrl macApplicationBundleURL();
 QString macContentTypeForExtension(const QString &extension);
 bool macIsOrvexDefaultForExtension(const QString &extension);
 QString macDefaultApplicationForExtension(const QString &extension);
-QStringList macSetDefaultFileAssociations(const QStringList &extensions);
+// error (when given) receives why the user's mimeapps.list could not be written; empty when it was.
+QStringList macSetDefaultFileAssociations(const QStringList &extensions, QString *error = nullptr);
 QVector<MacApplicationCandidate> macCandidateApplicationsForExtension(const QString &extension);
 // Sort tier 0 to 4; tier 2 is the desktop's own default for the type, given as systemDefault.
 int candidateRank(const MacApplicationCandidate &candidate, const QString &systemDefault = QString());
+// The application at a chosen path, only looked at: nothing is written until it is set as a default.
 MacApplicationCandidate macApplicationCandidateForBundlePath(const QString &bundlePath);
 QString macChooseApplicationBundlePath(const QString &title);
 bool macSetDefaultApplicationForExtension(const QString &extension, const QString &bundleId,
-                                          const QString &bundlePath);
+                                          const QString &bundlePath, QString *error = nullptr);
