@@ -107,8 +107,11 @@ QVector<AssociationState> queryStates(const QStringList &extensions)
         AssociationState state;
         state.extension = extension;
         state.defaultAppName = macDefaultApplicationForExtension(extension);
-        state.isOurs = macIsOrvexDefaultForExtension(extension) || state.defaultAppName == QLatin1String("Orvex")
-                       || state.defaultAppName == QLatin1String("Orvex.app");
+        // Ours only by a written default: a type without one is shown as not ours until the user ticks it,
+        // which writes one that every reader then agrees on.
+        const QString written = launch_services::writtenDefaultApplicationForExtension(extension);
+        state.isOurs = macIsOrvexDefaultForExtension(extension) || written == QLatin1String("Orvex")
+                       || written == QLatin1String("Orvex.app");
         states.append(state);
     }
     return states;

@@ -397,6 +397,13 @@ void setApplicationChooserForTesting(std::function<QString(const QString &)> cho
 
 QString defaultHandlerForMimeType(const QString &mimeType) { return handlerFor(mimeType, Lookup::Everything); }
 
+QString writtenDefaultApplicationForExtension(const QString &extension)
+{
+    const QString type = macContentTypeForExtension(extension);
+    const QString handler = type.isEmpty() ? QString() : handlerFor(type, Lookup::WrittenDefaults);
+    return handler.isEmpty() ? QString() : displayNameForId(handler);
+}
+
 QString bundleIdentifier(const QString &bundlePath)
 {
     // Any folder may claim to be a bundle: its Info.plist is read only as a regular file, without blocking.
@@ -524,7 +531,9 @@ bool macIsOrvexDefaultForExtension(const QString &extension)
     const QString type = macContentTypeForExtension(extension);
     if (type.isEmpty())
         return false;
-    const QString handler = launch_services::defaultHandlerForMimeType(type);
+    // Only a written default counts: without one, xdg-mime takes any entry declaring the type (this
+    // program's among them) while the desktop's library may take another, or none.
+    const QString handler = handlerFor(type, Lookup::WrittenDefaults);
     return !handler.isEmpty() && handler.compare(launch_services::orvexBundleId(), Qt::CaseInsensitive) == 0;
 }
 

@@ -352,7 +352,7 @@ bool isLaunchable(const QString &desktopId)
 
 QString handlerFor(const QString &mimeType, Lookup lookup)
 {
-    const QVector<ListFolder> folders = listFolders(lookup == Lookup::Everything);
+    const QVector<ListFolder> folders = listFolders(lookup != Lookup::SystemListsOnly);
     QStringList types{mimeType};
     if (lookup == Lookup::Everything) {
         const QMimeType type = QMimeDatabase().mimeTypeForName(mimeType);

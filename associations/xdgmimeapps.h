@@ -41,9 +41,11 @@ QString desktopFilePath(const QString &desktopId);
 // exist.
 bool isLaunchable(const QString &desktopId);
 
-enum class Lookup { Everything, SystemListsOnly };
-// The desktop-file ID (without ".desktop") that opens the MIME type; empty when none. SystemListsOnly reads
-// only the [Default Applications] of the system's mimeapps.list files, without parent types.
+enum class Lookup { Everything, WrittenDefaults, SystemListsOnly };
+// The desktop-file ID (without ".desktop") that opens the MIME type; empty when none. WrittenDefaults reads
+// only the [Default Applications] of every mimeapps.list file, without parent types: the default someone
+// chose, where Everything also takes the applications that merely declare the type. SystemListsOnly reads
+// only the system's files of those.
 QString handlerFor(const QString &mimeType, Lookup lookup);
 // The applications whose entries declare the type, in folder and name order, then those the user added.
 QStringList handlersListing(const QString &mimeType);
