@@ -1,3 +1,4 @@
+#include "app/uilanguage.h"
 #include "app/viewertheme.h"
 #include "app/widgettesthelpers.h"
 #include "associations/fileassociationsettings.h"
@@ -199,6 +200,36 @@ private slots:
         QCOMPARE(appLabel(page, "webp")->text(), QStringLiteral("Painter"));
         QCOMPARE(gio("webp"), QStringLiteral("painter.desktop"));
         QVERIFY(rowCheck(page, "png")->isChecked());
+    }
+
+    // Counts take the plural forms of the language: one format, several formats.
+    void countsInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("one");
+        QTest::addColumn<QString>("many");
+        QTest::newRow("English") << "en-US" << "Default application updated for 1 format."
+                                 << "Default application updated for 14 formats.";
+        QTest::newRow("German") << "de-DE" << "Standardanwendung für 1 Format aktualisiert."
+                                << "Standardanwendung für 14 Formate aktualisiert.";
+        QTest::newRow("French") << "fr-FR" << "Application par défaut mise à jour pour 1 format."
+                                << "Application par défaut mise à jour pour 14 formats.";
+    }
+
+    void countsInTheUsersLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, one);
+        QFETCH(QString, many);
+        QVERIFY(ui_language::install(language));
+        FileAssociationSettings page;
+        rowCheck(page, "png")->click();
+        const QString afterOne = status(page)->text();
+        page.findChildren<QCheckBox *>(QStringLiteral("associationCheck")).first()->click();
+        const QString afterMany = status(page)->text();
+        QVERIFY(ui_language::install(QStringLiteral("en-US")));
+        QCOMPARE(afterOne, one);
+        QCOMPARE(afterMany, many);
     }
 
     // A change keeps the list where the user was: its scroll position and the focused row.
