@@ -107,8 +107,11 @@ QVector<AssociationState> queryStates(const QStringList &extensions)
         AssociationState state;
         state.extension = extension;
         state.defaultAppName = macDefaultApplicationForExtension(extension);
-        state.isOurs = macIsOrvexDefaultForExtension(extension) || state.defaultAppName == QLatin1String("Orvex")
-                       || state.defaultAppName == QLatin1String("Orvex.app");
+        // Ours only by a written default: a type without one is shown as not ours until the user ticks it,
+        // which writes one that every reader then agrees on.
+        const QString written = launch_services::writtenDefaultApplicationForExtension(extension);
+        state.isOurs = macIsOrvexDefaultForExtension(extension) || written == QLatin1String("Orvex")
+                       || written == QLatin1String("Orvex.app");
         states.append(state);
     }
     return states;
@@ -128,7 +131,10 @@ void setDefaults(const QStringList &extensions, QObject *, const SetCompletion &
         completion(results, QString());
         return;
     }
-    const QStringList failed = macSetDefaultFileAssociations(extensions);
+    // A change that could not be written at all (the user's mimeapps.list is a folder, immutable, on a full
+    // disk...) comes back as the error text, naming the file and the reason.
+    QString error;
+    const QStringList failed = macSetDefaultFileAssociations(extensions, &error);
     const QVector<AssociationState> states = queryStates(extensions);
     for (int i = 0; i < extensions.size(); ++i) {
         SetResult result;
@@ -138,7 +144,7 @@ void setDefaults(const QStringList &extensions, QObject *, const SetCompletion &
         result.currentApp = states.at(i).defaultAppName;
         results.append(result);
     }
-    completion(results, QString());
+    completion(results, error);
 }
 
 bool shouldShowFirstRunPrompt()

@@ -28,7 +28,8 @@ QString friendlyName(const QString &extension);
 QString stageShortText(const QString &stage);
 QString stageDetailText(const QString &stage, const QString &currentApp);
 QVector<AssociationState> queryStates(const QStringList &extensions);
-// Calls the completion exactly once, before returning; the context is not used.
+// Calls the completion exactly once, before returning; the context is not used. The error text is empty
+// unless the change could not be written at all; it then names the file and the reason.
 void setDefaults(const QStringList &extensions, QObject *context, const SetCompletion &completion);
 bool shouldShowFirstRunPrompt();
 void markFirstRunPromptShown();

@@ -42,6 +42,9 @@ void scheduleFirstRunAssociationPrompt(QWidget *window)
             return;
         if (!macFileAssociationsAvailable())
             return;
+        // Another copy that the desktop opens the formats with made the offer, or will.
+        if (!launch_services::desktopEntryNamesThisCopy())
+            return;
     }
 
     window->setProperty(ScheduledProperty, true);

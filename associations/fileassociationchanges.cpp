@@ -4,6 +4,7 @@
 #include "associations/launchservices.h"
 #include "telemetry/startuptelemetry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalBlocker>
 
@@ -130,6 +133,9 @@ void FileAssociationSettings::onRowToggled(const QString &extension, bool checke
 
 void FileAssociationSettings::startSet(const QStringList &extensions)
 {
+    // Disabling the controls moves the keyboard focus away, and the list would follow it; the place the user
+    // was at is put back once the change is shown.
+    const ListPosition position = listPosition();
     m_busy = true;
     setControlsEnabled(false);
     if (extensions.size() == 1) {
@@ -148,6 +154,8 @@ void FileAssociationSettings::startSet(const QStringList &extensions)
             if (page)
                 page->applyResults(results, error);
         });
+    if (page)
+        restoreListPosition(position);
 }
 
 void FileAssociationSettings::setAllDefaults()
@@ -176,27 +184,36 @@ void FileAssociationSettings::applyResults(const QVector<association_actions::Se
     settings.sync();
     refresh();
     if (!error.isEmpty()) {
-        m_statusLabel->setText(tr("Could not update default applications."));
+        // The error names the file that could not be written and why.
+        m_statusLabel->setText(tr("Could not update default applications.") + QLatin1Char(' ') + error);
         m_statusLabel->setToolTip(error);
         return;
     }
     m_statusLabel->setToolTip(QString());
+    // The English source of a count text comes in a singular and a plural form; the catalogues give every
+    // language its own plural forms for both.
     if (!failed.isEmpty()) {
-        m_statusLabel->setText(tr("Updated %1 formats. %2 did not take effect: %3")
-                                   .arg(QString::number(count), QString::number(failed.size()),
-                                        failed.join(QStringLiteral(", "))));
+        const QString updated = count == 1 ? tr("Updated %n format.", nullptr, count) : tr("Updated %n formats.", nullptr, count);
+        m_statusLabel->setText(updated + QLatin1Char(' ')
+                               + tr("%n did not take effect: %1", nullptr, failed.size()).arg(failed.join(QStringLiteral(", "))));
     } else {
-        m_statusLabel->setText(tr("Default application updated for %1 formats.").arg(QString::number(count)));
+        m_statusLabel->setText(count == 1 ? tr("Default application updated for %n format.", nullptr, count)
+                                          : tr("Default application updated for %n formats.", nullptr, count));
     }
 }
 
 void FileAssociationSettings::onRowChangeRequested(const QString &extension)
 {
-    const int outcome = showMacOpenWithDialog(extension);
+    const ListPosition position = listPosition();
+    QString error;
+    const int outcome = showMacOpenWithDialog(extension, &error);
     const QString dotted = QLatin1Char('.') + extension;
     if (outcome == 1) {
         m_statusLabel->setText(tr("The list has been refreshed after the “Open with” choice for %1.").arg(dotted));
         refresh();
+        restoreListPosition(position);
+    } else if (!error.isEmpty()) {
+        m_statusLabel->setText(error);
     } else if (outcome == 0) {
         m_statusLabel->setText(tr("No change was made for %1.").arg(dotted));
     } else {
@@ -224,11 +241,33 @@ void FileAssociationSettings::revealApplication()
     if (!QProcess::startDetached(QStringLiteral("/usr/bin/open"), {QStringLiteral("-R"), target}))
         m_statusLabel->setText(tr("Cannot reveal the application."));
 #else
-    // The session's file manager shows the program selected in its folder; without one, the folder opens
-    // in whatever application the desktop uses for folders.
+    // The session's file manager shows the program selected in its folder. Without one, the folder is handed
+    // to whatever application the desktop uses for folders, which may well be none, so the user is told where
+    // the program is.
     desktop_files::showInFileManager(target, this, [this, target](bool shown) {
-        if (!shown && !desktop_files::openInDefaultApplication(QFileInfo(target).absolutePath()))
-            m_statusLabel->setText(tr("Cannot reveal the application."));
+        if (shown)
+            return;
+        const QString folder = QFileInfo(target).absolutePath();
+        desktop_files::openInDefaultApplication(folder);
+        m_statusLabel->setText(tr("No file manager answered. The application is in %1.")
+                                   .arg(QDir::toNativeSeparators(folder)));
     });
 #endif
+}
+
+FileAssociationSettings::ListPosition FileAssociationSettings::listPosition() const
+{
+    ListPosition position;
+    position.scroll = m_scroll->verticalScrollBar()->value();
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && isAncestorOf(focus))
+        position.focus = focus;
+    return position;
+}
+
+void FileAssociationSettings::restoreListPosition(const ListPosition &position)
+{
+    if (position.focus && position.focus->isEnabled() && position.focus->isVisibleTo(this))
+        position.focus->setFocus(Qt::OtherFocusReason);
+    m_scroll->verticalScrollBar()->setValue(position.scroll);
 }

@@ -136,8 +136,10 @@ void FileAssociationSettings::showUncheckDialog(const QString &extension)
         onRowChangeRequested(extension);
 }
 
-int FileAssociationSettings::showMacOpenWithDialog(const QString &extension)
+int FileAssociationSettings::showMacOpenWithDialog(const QString &extension, QString *error)
 {
+    if (error)
+        error->clear();
     QVector<MacApplicationCandidate> candidates = macCandidateApplicationsForExtension(extension);
     const Accent accent = storedAccent();
 
@@ -205,7 +207,7 @@ int FileAssociationSettings::showMacOpenWithDialog(const QString &extension)
         return 0;
     const QString bundleId = list->currentItem()->data(Qt::UserRole).toString();
     const QString path = list->currentItem()->data(Qt::UserRole + 1).toString();
-    return macSetDefaultApplicationForExtension(extension, bundleId, path) ? 1 : -1;
+    return macSetDefaultApplicationForExtension(extension, bundleId, path, error) ? 1 : -1;
 }
 
 void FileAssociationSettings::fillOpenWithList(QListWidget *list, const QVector<MacApplicationCandidate> &candidates,

@@ -266,7 +266,8 @@ void FileAssociationSettings::buildSection(QWidget *container, const QStringList
     container->layout()->addWidget(header);
     (image ? m_imageSectionCheck : m_videoSectionCheck) = check;
     (image ? m_imageSectionLabel : m_videoSectionLabel) = label;
-    connect(check, &QCheckBox::toggled, this, [this, image] { onSectionToggled(image); });
+    // Clicked, not toggled: a click on a partly ticked header leaves it ticked, which toggles nothing.
+    connect(check, &QCheckBox::clicked, this, [this, image] { onSectionToggled(image); });
 
     for (const QString &extension : extensions) {
         auto *row = new FileAssociationRow(extension, container);

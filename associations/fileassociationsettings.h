@@ -3,6 +3,7 @@
 #include "associations/associationactions.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QWidget>
 
 class QCheckBox;
@@ -73,10 +74,21 @@ private:
     void clearRowStage(FileAssociationRow *row);
     void revealApplication();
 
+    // Where the user is in the list: the scroll position and the focused control, put back after the
+    // refresh that follows a change.
+    struct ListPosition
+    {
+        int scroll = 0;
+        QPointer<QWidget> focus;
+    };
+    ListPosition listPosition() const;
+    void restoreListPosition(const ListPosition &position);
+
     // The two dialogs of the page.
     void showUncheckDialog(const QString &extension);
-    // 1: a new default was set; 0: nothing was changed; -1: setting the chosen application failed.
-    int showMacOpenWithDialog(const QString &extension);
+    // 1: a new default was set; 0: nothing was changed; -1: setting the chosen application failed. error
+    // receives why the user's mimeapps.list could not be written, when that was the failure.
+    int showMacOpenWithDialog(const QString &extension, QString *error = nullptr);
     static void fillOpenWithList(QListWidget *list, const QVector<MacApplicationCandidate> &candidates,
                                  QFileIconProvider &icons, const QString &selection);
 

@@ -255,8 +255,11 @@ void FirstRunAssociationDialog::buildGroup(QVBoxLayout *list, const QString &tit
     (image ? m_imageToggle : m_videoToggle) = link;
 
     QVector<QCheckBox *> &group = image ? m_imageChecks : m_videoChecks;
-    connect(check, &QCheckBox::toggled, this, [this, image](bool ticked) {
-        setGroupChecked(image ? m_imageChecks : m_videoChecks, ticked);
+    // Clicked, not toggled: a click on a partly ticked header leaves it ticked, which toggles nothing, and it
+    // must tick the whole group. A click on an unticked header (which the box takes to its partial state)
+    // ticks the group as well; only a click on a ticked header clears it.
+    connect(check, &QCheckBox::clicked, this, [this, image, check] {
+        setGroupChecked(image ? m_imageChecks : m_videoChecks, check->checkState() != Qt::Unchecked);
     });
     connect(link, &QPushButton::clicked, this, [this, image] {
         const QVector<QCheckBox *> &boxes = image ? m_imageChecks : m_videoChecks;
@@ -377,15 +380,22 @@ void FirstRunAssociationDialog::showResults(const QVector<association_actions::S
     for (const association_actions::SetResult &result : results) {
         if (result.ok)
             set.append(QLatin1Char('.') + result.extension);
-        else
+        else if (error.isEmpty())
             failed.append(result);
+        // A change that could not be written at all has one reason, which the summary gives; the formats are
+        // not listed one by one with a reason that would blame the desktop.
     }
 
+    // The English source of a count text comes in a singular and a plural form; the catalogues give every
+    // language its own plural forms for both.
     if (!error.isEmpty()) {
         m_summaryLabel->setText(tr("Setting defaults did not finish. Nothing was changed; you can try again later in "
-                                   "Settings → File associations."));
+                                   "Settings → File associations.")
+                                + QLatin1Char(' ') + error);
     } else if (failed.isEmpty()) {
-        m_summaryLabel->setText(tr("All %1 formats now open with Orvex when double-clicked.").arg(set.size()));
+        m_summaryLabel->setText(set.size() == 1
+                                    ? tr("%n format now opens with Orvex when double-clicked.", nullptr, set.size())
+                                    : tr("All %n formats now open with Orvex when double-clicked.", nullptr, set.size()));
     } else if (set.isEmpty() && failed.first().stage == QLatin1String("unavailable")) {
 #ifdef Q_OS_MACOS
         m_summaryLabel->setText(tr("Run the packaged Orvex.app from Applications to configure file associations."));
@@ -401,12 +411,17 @@ void FirstRunAssociationDialog::showResults(const QVector<association_actions::S
                                     .arg(set.size())
                                     .arg(failed.size()));
 #else
-        m_summaryLabel->setText(tr("Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated "
-                                   "automatically; you can change them in Settings → File associations or in your "
-                                   "desktop's default applications settings.")
-                                    .arg(results.size())
-                                    .arg(set.size())
-                                    .arg(failed.size()));
+        const QString opened = set.size() == 1 ? tr("%n format now opens with Orvex.", nullptr, set.size())
+                                               : tr("%n formats now open with Orvex.", nullptr, set.size());
+        const QString kept =
+            failed.size() == 1
+                ? tr("%n format could not be updated automatically; you can change it in Settings → File "
+                     "associations or in your desktop's default applications settings.",
+                     nullptr, failed.size())
+                : tr("%n formats could not be updated automatically; you can change them in Settings → File "
+                     "associations or in your desktop's default applications settings.",
+                     nullptr, failed.size());
+        m_summaryLabel->setText(opened + QLatin1Char(' ') + kept);
 #endif
     }
 
@@ -465,9 +480,12 @@ void FirstRunAssociationDialog::showResults(const QVector<association_actions::S
             m_systemSettingsButton->hide();
             m_doneButton->setText(tr("Done"));
             viewer_theme::applyStyle(m_doneButton, m_confirmButton->property("orvexDarkStyle").toString());
-            m_doneButton->setDefault(true);
         }
     }
+    // Return closes the result page whatever it lists: the system settings button never shows here, and the
+    // choice page's default button left with its page.
+    m_doneButton->setDefault(true);
+    m_doneButton->setFocus(Qt::OtherFocusReason);
     QWidget *titleBar = findChild<QWidget *>(QStringLiteral("settingsTitleBar"));
     m_pages->setFixedHeight(height - (titleBar ? titleBar->height() : 0));
     layout()->setSizeConstraint(QLayout::SetNoConstraint);

@@ -193,11 +193,58 @@ QByteArray mimePackage()
                                "</mime-info>\n");
 }
 
-// Makes this program's bundle known to the desktop: its desktop entry and the MIME type of Live Photos.
-// The entry is written only when it is missing or names another program, so a start never rewrites what is
-// there (nor undoes what the user changed in it); the MIME database is rebuilt by a process of its own that
-// nobody waits for.
-void registerOrvexBundle(const QString &bundlePath)
+// The program's icon, installed into the user's icon theme under the program's identifier in these sizes
+// (and as a scalable image), so that menus and "Open with" lists show it beside the entry's name.
+constexpr int IconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+QString iconThemeFolder() { return dataHome() + QStringLiteral("/icons/hicolor"); }
+
+void installIcons()
+{
+    const QString name = launch_services::orvexBundleId();
+    const auto install = [](const QString &resource, const QString &target) {
+        QFile source(resource);
+        if (source.open(QIODevice::ReadOnly))
+            writeIfChanged(target, source.readAll());
+    };
+    for (const int size : IconSizes) {
+        install(QStringLiteral(":/branding/hicolor/%1.png").arg(size),
+                iconThemeFolder() + QStringLiteral("/%1x%1/apps/").arg(size) + name + QStringLiteral(".png"));
+    }
+    install(QStringLiteral(":/branding/hicolor/app.svg"),
+            iconThemeFolder() + QStringLiteral("/scalable/apps/") + name + QStringLiteral(".svg"));
+}
+
+// An entry written before the program installed its icon gets the icon's line, and keeps every other line.
+QByteArray withIconLine(const QByteArray &entry)
+{
+    const QByteArray header = "[Desktop Entry]";
+    int at = entry.startsWith(header) ? 0 : entry.indexOf('\n' + header);
+    if (at < 0)
+        return entry;
+    at = entry.indexOf('\n', at + (at == 0 ? 0 : 1));
+    const QByteArray line = "Icon=" + launch_services::orvexBundleId().toUtf8() + '\n';
+    if (at < 0)
+        return entry + '\n' + line;
+    return entry.left(at + 1) + line + entry.mid(at + 1);
+}
+
+bool isLaunchableProgram(const QString &program)
+{
+    const QFileInfo info(program);
+    return QDir::isAbsolutePath(program) && info.isFile() && info.isExecutable();
+}
+
+// Makes this program's bundle known to the desktop: its desktop entry, its icon and the MIME type of Live
+// Photos. The entry names one copy of the program, and every format set to this program opens with that
+// copy; a start of any other copy (a download elsewhere, a build tree) leaves it alone, so the copy the user
+// chose keeps its formats and moving or deleting another copy breaks nothing. The entry is written anew
+// when it is missing, when the program it names can no longer be started, or, with takeOver, when the user
+// makes this copy the default. An entry that names this program stays as it is, with whatever the user
+// changed in it. The MIME database is rebuilt by a process of its own that nobody waits for.
+enum class Claim { KeepOtherCopy, TakeOver };
+
+void registerOrvexBundle(const QString &bundlePath, Claim claim)
 {
     const auto hasControl = [](QChar c) { return c.category() == QChar::Other_Control; };
     if (bundlePath.isEmpty() || std::any_of(bundlePath.cbegin(), bundlePath.cend(), hasControl))
@@ -210,23 +257,34 @@ void registerOrvexBundle(const QString &bundlePath)
                    mimePackage(), &packageChanged);
     if (packageChanged || !QFileInfo::exists(mimeDir + QStringLiteral("/mime.cache")))
         QProcess::startDetached(QStringLiteral("update-mime-database"), {mimeDir});
+    installIcons();
 
     const QString program = bundlePath + QStringLiteral("/Contents/MacOS/Orvex");
     const QString entryPath =
         userApplicationsDir() + QLatin1Char('/') + launch_services::orvexBundleId() + desktopSuffix();
-    // An entry that names this program stays as it is, with whatever the user changed in it, unless it names
-    // it in the direct form the desktop cannot start.
-    const QString exec = readGroup(entryPath, QStringLiteral("Desktop Entry")).value(QStringLiteral("Exec"));
-    if (execProgram(exec) == program && (!program.contains(QLatin1Char('%')) || startsThroughShell(execCommand(exec))))
+    const QHash<QString, QString> existing = readGroup(entryPath, QStringLiteral("Desktop Entry"));
+    const QString exec = existing.value(QStringLiteral("Exec"));
+    const QString named = execProgram(exec);
+    // This program, unless in the direct form the desktop cannot start; or another copy that still runs.
+    const bool namesThis =
+        named == program && (!program.contains(QLatin1Char('%')) || startsThroughShell(execCommand(exec)));
+    const bool namesOtherCopy = !namesThis && claim == Claim::KeepOtherCopy && isLaunchableProgram(named);
+    if (namesThis || namesOtherCopy) {
+        QByteArray content;
+        if (!existing.contains(QStringLiteral("Icon")) && regular_file::read(entryPath, MaximumEntryBytes, &content))
+            writeIfChanged(entryPath, withIconLine(content));
         return;
+    }
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=Orvex\n"
-                                         "Exec=%1\n"
+                                         "Icon=%1\n"
+                                         "Exec=%2\n"
                                          "Terminal=false\n"
                                          "Categories=Graphics;Viewer;\n"
-                                         "MimeType=%2;\n")
-                              .arg(execLine(program), orvexMimeTypes().join(QLatin1Char(';')));
+                                         "MimeType=%3;\n")
+                              .arg(launch_services::orvexBundleId(), execLine(program),
+                                   orvexMimeTypes().join(QLatin1Char(';')));
     writeIfChanged(entryPath, entry.toUtf8());
 }
 
@@ -235,9 +293,11 @@ bool isOrvexBundle(const QString &path)
     return QFileInfo(path).isDir() && launch_services::bundleIdentifier(path) == launch_services::orvexBundleId();
 }
 
-// The desktop-file ID of a chosen desktop entry, bringing it into the user's applications folder when it
-// lies outside every applications folder. Empty when it cannot be used.
-QString registerDesktopFile(const QString &path)
+// The desktop-file ID of a chosen desktop entry; empty when it cannot be used. An entry that lies outside
+// every applications folder is known by its file name once it is copied into the user's applications folder;
+// with install the copy is made, without it nothing is written (the user has not confirmed the choice yet).
+// Another entry the user already has under that ID is never replaced.
+QString desktopIdForFile(const QString &path, bool install)
 {
     const QFileInfo info(path);
     if (!info.isFile() || !info.fileName().endsWith(desktopSuffix()) || info.fileName() == desktopSuffix())
@@ -262,26 +322,27 @@ QString registerDesktopFile(const QString &path)
     QByteArray existing;
     const bool taken = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
     if (taken && (!regular_file::read(target, MaximumEntryBytes, &existing) || existing != content))
-        return QString(); // never replace another entry the user already has under that ID
-    if (!writeIfChanged(target, content))
+        return QString();
+    if (install && !writeIfChanged(target, content))
         return QString();
     return info.fileName().left(info.fileName().size() - desktopSuffix().size());
 }
 
 // Brings the application at a path to the desktop's knowledge; returns its identifier, empty when unusable.
+// This program's bundle is registered as the copy the user chose.
 QString registerApplicationPath(const QString &path)
 {
     if (isOrvexBundle(path)) {
-        registerOrvexBundle(QFileInfo(path).absoluteFilePath());
+        registerOrvexBundle(QFileInfo(path).absoluteFilePath(), Claim::TakeOver);
         return launch_services::orvexBundleId();
     }
-    return registerDesktopFile(path);
+    return desktopIdForFile(path, true);
 }
 
 // The desktop's counterpart of setting a handler, for many types in one change of the user's mimeapps.list;
 // a failed write is a non-zero status. An identifier that no installed entry carries is refused rather than
 // written, as it would only hide the handler the user had.
-int setHandlerStatus(const QStringList &mimeTypes, const QString &bundleId)
+int setHandlerStatus(const QStringList &mimeTypes, const QString &bundleId, QString *error)
 {
     const QString desktopId = bundleId + desktopSuffix();
     if (desktopFilePath(desktopId).isEmpty())
@@ -289,14 +350,22 @@ int setHandlerStatus(const QStringList &mimeTypes, const QString &bundleId)
     QVector<QPair<QString, QString>> pairs;
     for (const QString &type : mimeTypes)
         pairs.append({type, desktopId});
-    return xdg::writeDefaults(pairs) ? 0 : 1;
+    return xdg::writeDefaults(pairs, error) ? 0 : 1;
 }
 
-// Sets with one retry, as a handler change that reports a failure is tried once more.
-int setHandlerWithRetry(const QStringList &mimeTypes, const QString &bundleId)
+// Sets with one retry, as a handler change that reports a failure is tried once more. error receives why
+// the user's mimeapps.list could not be written, and is emptied when it was.
+int setHandlerWithRetry(const QStringList &mimeTypes, const QString &bundleId, QString *error)
 {
-    const int status = setHandlerStatus(mimeTypes, bundleId);
-    return status == 0 ? 0 : setHandlerStatus(mimeTypes, bundleId);
+    QString failure;
+    int status = setHandlerStatus(mimeTypes, bundleId, &failure);
+    if (status != 0) {
+        failure.clear();
+        status = setHandlerStatus(mimeTypes, bundleId, &failure);
+    }
+    if (error)
+        *error = failure;
+    return status;
 }
 
 } // namespace
@@ -327,6 +396,13 @@ void setApplicationChooserForTesting(std::function<QString(const QString &)> cho
 }
 
 QString defaultHandlerForMimeType(const QString &mimeType) { return handlerFor(mimeType, Lookup::Everything); }
+
+QString writtenDefaultApplicationForExtension(const QString &extension)
+{
+    const QString type = macContentTypeForExtension(extension);
+    const QString handler = type.isEmpty() ? QString() : handlerFor(type, Lookup::WrittenDefaults);
+    return handler.isEmpty() ? QString() : displayNameForId(handler);
+}
 
 QString bundleIdentifier(const QString &bundlePath)
 {
@@ -372,32 +448,60 @@ void macRegisterApplicationBundle()
 {
     const QUrl bundle = macApplicationBundleURL();
     if (bundle.isValid())
-        registerOrvexBundle(bundle.toLocalFile());
+        registerOrvexBundle(bundle.toLocalFile(), Claim::KeepOtherCopy);
+}
+
+namespace {
+
+// The bundle the running program lies in, or lies beside; empty when it runs from neither.
+QString ownBundlePath()
+{
+    const QString folder = launch_services::executableFolder();
+    if (folder.isEmpty())
+        return QString();
+    const QDir macOS(folder);
+    QDir contents(macOS);
+    const bool inContents = macOS.dirName() == QLatin1String("MacOS") && contents.cdUp()
+                            && contents.dirName() == QLatin1String("Contents");
+    QDir bundle(contents);
+    if (inContents && bundle.cdUp() && bundle.absolutePath().endsWith(QLatin1String(".app"))
+        && isOrvexBundle(bundle.absolutePath()))
+        return bundle.absolutePath();
+    const QString sibling = macOS.absoluteFilePath(QStringLiteral("Orvex.app"));
+    return isOrvexBundle(sibling) ? sibling : QString();
+}
+
+// The program the installed desktop entry starts; empty without an entry.
+QString entryProgram()
+{
+    const QString entry = desktopFilePath(launch_services::orvexBundleId() + desktopSuffix());
+    if (entry.isEmpty())
+        return QString();
+    return execProgram(readGroup(entry, QStringLiteral("Desktop Entry")).value(QStringLiteral("Exec")));
+}
+
+} // namespace
+
+bool launch_services::desktopEntryNamesThisCopy()
+{
+    const QString named = entryProgram();
+    if (!isLaunchableProgram(named))
+        return true; // no entry, or one that starts nothing: this copy will be the one it names
+    const QString own = ownBundlePath();
+    if (own.isEmpty())
+        return false;
+    const QString canonicalOwn = QFileInfo(own + QStringLiteral("/Contents/MacOS/Orvex")).canonicalFilePath();
+    return !canonicalOwn.isEmpty() && canonicalOwn == QFileInfo(named).canonicalFilePath();
 }
 
 QUrl macApplicationBundleURL()
 {
-    const QString folder = launch_services::executableFolder();
-    if (!folder.isEmpty()) {
-        const QDir macOS(folder);
-        QDir contents(macOS);
-        const bool inContents = macOS.dirName() == QLatin1String("MacOS") && contents.cdUp()
-                                && contents.dirName() == QLatin1String("Contents");
-        QDir bundle(contents);
-        if (inContents && bundle.cdUp() && bundle.absolutePath().endsWith(QLatin1String(".app"))
-            && isOrvexBundle(bundle.absolutePath()))
-            return QUrl::fromLocalFile(bundle.absolutePath());
-        const QString sibling = macOS.absoluteFilePath(QStringLiteral("Orvex.app"));
-        if (isOrvexBundle(sibling))
-            return QUrl::fromLocalFile(sibling);
-    }
+    const QString own = ownBundlePath();
+    if (!own.isEmpty())
+        return QUrl::fromLocalFile(own);
 
     // Where the desktop entry this program registered last says it lives.
-    const QString entry = desktopFilePath(launch_services::orvexBundleId() + desktopSuffix());
-    if (entry.isEmpty())
-        return QUrl();
-    const QString program =
-        execProgram(readGroup(entry, QStringLiteral("Desktop Entry")).value(QStringLiteral("Exec")));
+    const QString program = entryProgram();
     const QString marker = QStringLiteral("/Contents/MacOS/");
     const int at = program.lastIndexOf(marker);
     if (!QDir::isAbsolutePath(program) || at <= 0 || program.indexOf(QLatin1Char('/'), at + marker.size()) >= 0)
@@ -427,7 +531,9 @@ bool macIsOrvexDefaultForExtension(const QString &extension)
     const QString type = macContentTypeForExtension(extension);
     if (type.isEmpty())
         return false;
-    const QString handler = launch_services::defaultHandlerForMimeType(type);
+    // Only a written default counts: without one, xdg-mime takes any entry declaring the type (this
+    // program's among them) while the desktop's library may take another, or none.
+    const QString handler = handlerFor(type, Lookup::WrittenDefaults);
     return !handler.isEmpty() && handler.compare(launch_services::orvexBundleId(), Qt::CaseInsensitive) == 0;
 }
 
@@ -442,12 +548,15 @@ QString macDefaultApplicationForExtension(const QString &extension)
     return displayNameForId(handler);
 }
 
-QStringList macSetDefaultFileAssociations(const QStringList &extensions)
+QStringList macSetDefaultFileAssociations(const QStringList &extensions, QString *error)
 {
+    if (error)
+        error->clear();
     const QUrl bundle = macApplicationBundleURL();
     if (!bundle.isValid())
         return extensions;
-    registerOrvexBundle(bundle.toLocalFile());
+    // The user makes this copy the default: the desktop entry names it from now on.
+    registerOrvexBundle(bundle.toLocalFile(), Claim::TakeOver);
 
     // One change of the user's mimeapps.list for every type, then each extension read back.
     QStringList types;
@@ -456,7 +565,7 @@ QStringList macSetDefaultFileAssociations(const QStringList &extensions)
         if (!type.isEmpty() && !types.contains(type))
             types.append(type);
     }
-    const int status = types.isEmpty() ? 0 : setHandlerWithRetry(types, launch_services::orvexBundleId());
+    const int status = types.isEmpty() ? 0 : setHandlerWithRetry(types, launch_services::orvexBundleId(), error);
 
     QSet<QString> confirmed;
     QStringList failed;
@@ -492,7 +601,7 @@ QVector<MacApplicationCandidate> macCandidateApplicationsForExtension(const QStr
 {
     const QUrl bundle = macApplicationBundleURL();
     if (bundle.isValid())
-        registerOrvexBundle(bundle.toLocalFile());
+        registerOrvexBundle(bundle.toLocalFile(), Claim::KeepOtherCopy);
     const QString type = macContentTypeForExtension(extension);
     if (type.isEmpty())
         return {};
@@ -550,7 +659,9 @@ MacApplicationCandidate macApplicationCandidateForBundlePath(const QString &bund
     MacApplicationCandidate candidate;
     if (bundlePath.isEmpty() || !QFileInfo::exists(bundlePath))
         return candidate;
-    const QString id = registerApplicationPath(bundlePath);
+    // Only looked at: the application is registered when the user confirms it as a default.
+    const QString id =
+        isOrvexBundle(bundlePath) ? launch_services::orvexBundleId() : desktopIdForFile(bundlePath, false);
     if (id.isEmpty())
         return candidate;
     const QFileInfo info(bundlePath);
@@ -572,8 +683,10 @@ QString macChooseApplicationBundlePath(const QString &title)
 }
 
 bool macSetDefaultApplicationForExtension(const QString &extension, const QString &bundleId,
-                                          const QString &bundlePath)
+                                          const QString &bundlePath, QString *error)
 {
+    if (error)
+        error->clear();
     if (extension.isEmpty() || bundleId.isEmpty())
         return false;
     if (!bundlePath.isEmpty() && QFileInfo::exists(bundlePath)) {
@@ -581,14 +694,14 @@ bool macSetDefaultApplicationForExtension(const QString &extension, const QStrin
     } else if (bundleId.compare(launch_services::orvexBundleId(), Qt::CaseInsensitive) == 0) {
         const QUrl bundle = macApplicationBundleURL();
         if (bundle.isValid())
-            registerOrvexBundle(bundle.toLocalFile());
+            registerOrvexBundle(bundle.toLocalFile(), Claim::TakeOver);
     }
     const QString type = macContentTypeForExtension(extension);
     if (type.isEmpty())
         return false;
     // Desktop-file IDs are case-sensitive: this program is written under its own spelling.
     const bool ours = bundleId.compare(launch_services::orvexBundleId(), Qt::CaseInsensitive) == 0;
-    const bool failed = setHandlerWithRetry({type}, ours ? launch_services::orvexBundleId() : bundleId) != 0;
+    const bool failed = setHandlerWithRetry({type}, ours ? launch_services::orvexBundleId() : bundleId, error) != 0;
     const QString handler = launch_services::defaultHandlerForMimeType(type);
     if (handler.isEmpty())
         return false;

@@ -47,22 +47,32 @@ void setApplicationChooserForTesting(std::function<QString(const QString &title)
 
 // The handler the desktop names for a MIME type (desktop-file ID without ".desktop"), or empty.
 QString defaultHandlerForMimeType(const QString &mimeType);
+// The display name of the default written for the extension's type in a mimeapps.list, or empty when no
+// default was written: a type without one opens with whichever application declares it, and the desktop's
+// tools disagree on which, so such a type is not counted as this program's.
+QString writtenDefaultApplicationForExtension(const QString &extension);
 // Writes "type=ID;" into [Default Applications] of the user's mimeapps.list, keeping every other line.
 bool writeDefaultHandler(const QString &mimeType, const QString &desktopId);
 // Reads CFBundleIdentifier from a bundle's Contents/Info.plist; empty when there is none.
 QString bundleIdentifier(const QString &bundlePath);
+// Whether the installed desktop entry names the program of the bundle this copy runs from, or names no
+// program that can still be started (or is missing): only then does this copy offer the first-run prompt.
+bool desktopEntryNamesThisCopy();
 } // namespace launch_services
 
 bool macFileAssociationsAvailable();
 QUrl macApplicationBundleURL();
 QString macContentTypeForExtension(const QString &extension);
+// A default written in a mimeapps.list names this program.
 bool macIsOrvexDefaultForExtension(const QString &extension);
 QString macDefaultApplicationForExtension(const QString &extension);
-QStringList macSetDefaultFileAssociations(const QStringList &extensions);
+// error (when given) receives why the user's mimeapps.list could not be written; empty when it was.
+QStringList macSetDefaultFileAssociations(const QStringList &extensions, QString *error = nullptr);
 QVector<MacApplicationCandidate> macCandidateApplicationsForExtension(const QString &extension);
 // Sort tier 0 to 4; tier 2 is the desktop's own default for the type, given as systemDefault.
 int candidateRank(const MacApplicationCandidate &candidate, const QString &systemDefault = QString());
+// The application at a chosen path, only looked at: nothing is written until it is set as a default.
 MacApplicationCandidate macApplicationCandidateForBundlePath(const QString &bundlePath);
 QString macChooseApplicationBundlePath(const QString &title);
 bool macSetDefaultApplicationForExtension(const QString &extension, const QString &bundleId,
-                                          const QString &bundlePath);
+                                          const QString &bundlePath, QString *error = nullptr);

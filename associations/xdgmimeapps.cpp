@@ -2,16 +2,24 @@
 
 #include "app/regularfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMimeDatabase>
 #include <QMutex>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace xdg {
 namespace {
@@ -344,7 +352,7 @@ bool isLaunchable(const QString &desktopId)
 
 QString handlerFor(const QString &mimeType, Lookup lookup)
 {
-    const QVector<ListFolder> folders = listFolders(lookup == Lookup::Everything);
+    const QVector<ListFolder> folders = listFolders(lookup != Lookup::SystemListsOnly);
     QStringList types{mimeType};
     if (lookup == Lookup::Everything) {
         const QMimeType type = QMimeDatabase().mimeTypeForName(mimeType);
@@ -498,12 +506,163 @@ QByteArray withDefaults(const QByteArray &content, const QVector<QPair<QString, 
     return out;
 }
 
-bool writeDefaults(const QVector<QPair<QString, QString>> &typesAndDesktopIds)
+namespace {
+
+std::atomic<int> g_writeError{0};
+
+// Failures that are no errno value of their own.
+enum Failure {
+    NotRegular = -1,   // a FIFO, socket or device where the file belongs
+    TooLarge = -2,     // larger than any configuration file is taken to be
+    LockHeld = -3,     // another program kept its lock file
+    KeptChanging = -4, // rewritten by someone else on every attempt
+};
+
+QString translated(const char *text) { return QCoreApplication::translate("AssociationActions", text); }
+
+QString reasonText(int failure)
+{
+    switch (failure) {
+    case NotRegular:
+        return translated(QT_TRANSLATE_NOOP("AssociationActions",
+                                            "it is not a regular file but a named pipe, a socket or a device"));
+    case TooLarge:
+        return translated(QT_TRANSLATE_NOOP("AssociationActions", "it is too large to be a settings file"));
+    case LockHeld:
+        return translated(QT_TRANSLATE_NOOP("AssociationActions", "another program keeps it locked"));
+    case KeptChanging:
+        return translated(QT_TRANSLATE_NOOP("AssociationActions", "another program kept changing it"));
+    case EISDIR:
+        return translated(QT_TRANSLATE_NOOP("AssociationActions", "it is a folder, not a file"));
+    case ENOTDIR:
+        return translated(QT_TRANSLATE_NOOP("AssociationActions", "a file stands where its folder belongs"));
+    case EPERM:
+        return translated(QT_TRANSLATE_NOOP("AssociationActions",
+                                            "it or its folder is locked against changes (immutable)"));
+    case EACCES:
+        return translated(QT_TRANSLATE_NOOP("AssociationActions", "you have no permission to change it or its folder"));
+    case ENOSPC:
+    case EDQUOT:
+        return translated(QT_TRANSLATE_NOOP("AssociationActions", "the disk is full"));
+    case EROFS:
+        return translated(QT_TRANSLATE_NOOP("AssociationActions", "the disk is mounted read-only"));
+    default:
+        return QString::fromLocal8Bit(std::strerror(failure));
+    }
+}
+
+QString failureText(const QString &path, int failure)
+{
+    return translated(QT_TRANSLATE_NOOP("AssociationActions", "The default applications could not be saved to %1: %2."))
+        .arg(QDir::toNativeSeparators(path), reasonText(failure));
+}
+
+QByteArray encoded(const QString &path) { return QFile::encodeName(path); }
+
+// What stands where the file belongs: 0 for a regular file of a sensible size or nothing at all.
+int kindFailure(const QString &path)
+{
+    struct stat status;
+    if (::stat(encoded(path).constData(), &status) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (S_ISDIR(status.st_mode))
+        return EISDIR;
+    if (!S_ISREG(status.st_mode))
+        return NotRegular;
+    return status.st_size > MaximumKeyFileBytes ? TooLarge : 0;
+}
+
+int makeFolders(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return 0;
+    const QString parent = QFileInfo(folder).path();
+    if (parent != folder) {
+        if (const int failure = makeFolders(parent))
+            return failure;
+    }
+    if (::mkdir(encoded(folder).constData(), 0700) == 0)
+        return 0;
+    if (errno != EEXIST)
+        return errno;
+    return QFileInfo(folder).isDir() ? 0 : ENOTDIR;
+}
+
+// Why nothing can be created in the folder; 0 when something can.
+int folderFailure(const QString &folder)
+{
+    QByteArray name = encoded(folder + QStringLiteral("/.orvex-probe-XXXXXX"));
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    ::unlink(name.constData());
+    return 0;
+}
+
+// Writes the content to a new file beside the target and renames it over the target, so that readers see
+// the old or the new file whole. A link to the file (kept in a dotfiles folder, say) is written through, not
+// replaced. Returns 0 or why it failed; changedMeanwhile tells that the file no longer has the stamp it had
+// when it was read, and then nothing was replaced.
+int saveAtomically(const QString &path, const QByteArray &content, const regular_file::Stamp &before,
+                   bool *changedMeanwhile)
+{
+    *changedMeanwhile = false;
+    QString target = path;
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        target = info.canonicalFilePath().isEmpty() ? info.symLinkTarget() : info.canonicalFilePath();
+    QByteArray temporary = encoded(QFileInfo(target).absolutePath() + QStringLiteral("/.mimeapps.list.XXXXXX"));
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int failure = g_writeError.load();
+    const char *data = content.constData();
+    qint64 left = content.size();
+    while (failure == 0 && left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0) {
+            if (errno != EINTR)
+                failure = errno;
+            continue;
+        }
+        data += written;
+        left -= written;
+    }
+    struct stat status;
+    const mode_t mode = ::stat(encoded(target).constData(), &status) == 0 ? (status.st_mode & 07777) : 0644;
+    if (failure == 0 && ::fchmod(fd, mode) != 0)
+        failure = errno;
+    if (failure == 0 && ::fsync(fd) != 0)
+        failure = errno;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && regular_file::stamp(path) != before)
+        *changedMeanwhile = true; // someone else wrote meanwhile
+    else if (failure == 0 && ::rename(temporary.constData(), encoded(target).constData()) != 0)
+        failure = errno;
+    if (failure != 0 || *changedMeanwhile)
+        ::unlink(temporary.constData());
+    return failure;
+}
+
+} // namespace
+
+void setWriteErrorForTesting(int errorNumber) { g_writeError.store(errorNumber); }
+
+bool writeDefaults(const QVector<QPair<QString, QString>> &typesAndDesktopIds, QString *error)
 {
     const QString folder = configHome();
-    if (!QDir().mkpath(folder))
-        return false;
     const QString path = folder + QStringLiteral("/mimeapps.list");
+    const auto fail = [error](const QString &where, int failure) {
+        if (error)
+            *error = failureText(where, failure);
+        return false;
+    };
+    if (const int failure = makeFolders(folder))
+        return fail(folder, failure);
+    if (const int failure = kindFailure(path))
+        return fail(path, failure);
     // Other copies of this program wait for each other here; a writer that does not take the lock is
     // detected below by the file having changed under us, and the edit is made again on the new content.
     // Writers of this process queue on a mutex (the lock file's polling is meant for other processes).
@@ -511,28 +670,35 @@ bool writeDefaults(const QVector<QPair<QString, QString>> &typesAndDesktopIds)
     const QMutexLocker queued(&writers);
     QLockFile lock(path + QStringLiteral(".orvex-lock"));
     lock.setStaleLockTime(30000);
-    if (!lock.tryLock(30000))
-        return false;
+    if (!lock.tryLock(30000)) {
+        const int failure = lock.error() == QLockFile::LockFailedError ? 0 : folderFailure(folder);
+        return fail(path, failure != 0 ? failure : LockHeld);
+    }
     for (int attempt = 0; attempt < 5; ++attempt) {
         QByteArray content;
         regular_file::Stamp before;
         const bool exists = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-        if (exists && !regular_file::read(path, MaximumKeyFileBytes, &content, &before))
-            return false;
+        if (exists && !regular_file::read(path, MaximumKeyFileBytes, &content, &before)) {
+            int failure = kindFailure(path);
+            if (failure == 0) {
+                const int fd = ::open(encoded(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+                failure = fd < 0 ? errno : EIO;
+                if (fd >= 0)
+                    ::close(fd);
+            }
+            return fail(path, failure);
+        }
         const QByteArray updated = withDefaults(content, typesAndDesktopIds);
         if (exists && updated == content)
             return true;
-        // A link to the file (kept in a dotfiles folder, say) is written through, not replaced.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(updated) != updated.size())
-            return false;
-        if (regular_file::stamp(path) != before) {
-            file.cancelWriting();
-            continue; // someone else wrote meanwhile: edit their version
-        }
-        return file.commit();
+        bool changedMeanwhile = false;
+        if (const int failure = saveAtomically(path, updated, before, &changedMeanwhile))
+            return fail(path, failure);
+        if (!changedMeanwhile)
+            return true;
+        // Edit the other writer's version.
     }
-    return false;
+    return fail(path, KeptChanging);
 }
 
 } // namespace xdg

@@ -41,9 +41,11 @@ QString desktopFilePath(const QString &desktopId);
 // exist.
 bool isLaunchable(const QString &desktopId);
 
-enum class Lookup { Everything, SystemListsOnly };
-// The desktop-file ID (without ".desktop") that opens the MIME type; empty when none. SystemListsOnly reads
-// only the [Default Applications] of the system's mimeapps.list files, without parent types.
+enum class Lookup { Everything, WrittenDefaults, SystemListsOnly };
+// The desktop-file ID (without ".desktop") that opens the MIME type; empty when none. WrittenDefaults reads
+// only the [Default Applications] of every mimeapps.list file, without parent types: the default someone
+// chose, where Everything also takes the applications that merely declare the type. SystemListsOnly reads
+// only the system's files of those.
 QString handlerFor(const QString &mimeType, Lookup lookup);
 // The applications whose entries declare the type, in folder and name order, then those the user added.
 QStringList handlersListing(const QString &mimeType);
@@ -51,8 +53,13 @@ QStringList handlersListing(const QString &mimeType);
 // Sets "type=ID;" in [Default Applications] of the user's mimeapps.list for every pair, in one
 // read-modify-write under a lock file, written atomically. Every other line, comment and line ending stays
 // as it was; other lines for these types in any [Default Applications] group are removed, so that every
-// reader agrees on the new default. False when the file could not be read or written.
-bool writeDefaults(const QVector<QPair<QString, QString>> &typesAndDesktopIds);
+// reader agrees on the new default. False when the file could not be read or written; error (when given)
+// then receives a translated sentence naming the file and why it could not be written.
+bool writeDefaults(const QVector<QPair<QString, QString>> &typesAndDesktopIds, QString *error = nullptr);
+// Test seam: makes every write of the user's mimeapps.list fail as the system would with the given errno
+// value (EPERM for an immutable file, ENOSPC for a full disk...); 0 restores real writing. Tests run as
+// root, where permissions and attributes cannot make a write fail.
+void setWriteErrorForTesting(int errorNumber);
 // The edit itself, on a file's bytes.
 QByteArray withDefaults(const QByteArray &content, const QVector<QPair<QString, QString>> &typesAndDesktopIds);
 

@@ -115,6 +115,50 @@
         <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>Die Arbeitsumgebung hat die Änderung nicht übernommen. Sie können das in den Standardanwendungen Ihrer Arbeitsumgebung oder im Dialog „Öffnen mit“ der Dateiverwaltung ändern.</translation>
     </message>
+    <message>
+        <source>it is not a regular file but a named pipe, a socket or a device</source>
+        <translation>sie ist keine gewöhnliche Datei, sondern eine benannte Pipe, ein Socket oder ein Gerät</translation>
+    </message>
+    <message>
+        <source>it is too large to be a settings file</source>
+        <translation>sie ist zu groß für eine Einstellungsdatei</translation>
+    </message>
+    <message>
+        <source>another program keeps it locked</source>
+        <translation>ein anderes Programm hält sie gesperrt</translation>
+    </message>
+    <message>
+        <source>another program kept changing it</source>
+        <translation>ein anderes Programm hat sie fortwährend geändert</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>sie ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>a file stands where its folder belongs</source>
+        <translation>wo ihr Ordner sein sollte, liegt eine Datei</translation>
+    </message>
+    <message>
+        <source>it or its folder is locked against changes (immutable)</source>
+        <translation>sie oder ihr Ordner ist gegen Änderungen gesperrt (immutable)</translation>
+    </message>
+    <message>
+        <source>you have no permission to change it or its folder</source>
+        <translation>Sie haben keine Berechtigung, sie oder ihren Ordner zu ändern</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>the disk is mounted read-only</source>
+        <translation>der Datenträger ist schreibgeschützt eingehängt</translation>
+    </message>
+    <message>
+        <source>The default applications could not be saved to %1: %2.</source>
+        <translation>Die Standardanwendungen konnten nicht in %1 gespeichert werden: %2.</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerDialog</name>
@@ -268,14 +312,6 @@
         <translation>Die Standardanwendungen konnten nicht aktualisiert werden.</translation>
     </message>
     <message>
-        <source>Updated %1 formats. %2 did not take effect: %3</source>
-        <translation>%1 Formate aktualisiert. %2 wurden nicht übernommen: %3</translation>
-    </message>
-    <message>
-        <source>Default application updated for %1 formats.</source>
-        <translation>Standardanwendung für %1 Formate aktualisiert.</translation>
-    </message>
-    <message>
         <source>The list has been refreshed after the “Open with” choice for %1.</source>
         <translation>Die Liste wurde nach der Auswahl „Öffnen mit“ für %1 aktualisiert.</translation>
     </message>
@@ -419,6 +455,45 @@
         <source>Move the Orvex.app program folder into the Applications folder of your home folder first, then quit this copy and start the moved one. File associations will be offered there; do not associate files with a copy on a removable disk or in a download folder.</source>
         <translation>Verschieben Sie den Programmordner Orvex.app zuerst in den Ordner „Applications“ Ihres Home-Ordners, beenden Sie dann diese Kopie und starten Sie die verschobene. Dort werden die Dateizuordnungen angeboten; verknüpfen Sie keine Dateien mit einer Kopie auf einem Wechseldatenträger oder im Download-Ordner.</translation>
     </message>
+    <message numerus="yes">
+        <source>Updated %n format.</source>
+        <translation>
+            <numerusform>%n Format aktualisiert.</numerusform>
+            <numerusform>%n Formate aktualisiert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Updated %n formats.</source>
+        <translation>
+            <numerusform>%n Format aktualisiert.</numerusform>
+            <numerusform>%n Formate aktualisiert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n did not take effect: %1</source>
+        <translation>
+            <numerusform>%n wurde nicht übernommen: %1</numerusform>
+            <numerusform>%n wurden nicht übernommen: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Default application updated for %n format.</source>
+        <translation>
+            <numerusform>Standardanwendung für %n Format aktualisiert.</numerusform>
+            <numerusform>Standardanwendung für %n Formate aktualisiert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Default application updated for %n formats.</source>
+        <translation>
+            <numerusform>Standardanwendung für %n Format aktualisiert.</numerusform>
+            <numerusform>Standardanwendung für %n Formate aktualisiert.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No file manager answered. The application is in %1.</source>
+        <translation>Kein Dateimanager hat geantwortet. Die Anwendung liegt in %1.</translation>
+    </message>
 </context>
 <context>
     <name>FileRename</name>
@@ -530,10 +605,6 @@
         <translation>Das Festlegen der Standards wurde nicht abgeschlossen. Es wurde nichts geändert; Sie können es später unter Einstellungen → Dateizuordnungen erneut versuchen.</translation>
     </message>
     <message>
-        <source>All %1 formats now open with Orvex when double-clicked.</source>
-        <translation>Alle %1 Formate öffnen sich jetzt per Doppelklick mit Orvex.</translation>
-    </message>
-    <message>
         <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
         <translation>Starten Sie die gepackte Orvex.app aus „Programme“, um Dateizuordnungen festzulegen.</translation>
     </message>
@@ -546,16 +617,54 @@
         <translation>Von %1 Formaten öffnen sich jetzt %2 mit Orvex. Die übrigen %3 konnten nicht automatisch aktualisiert werden; Sie können sie unter Einstellungen → Dateizuordnungen oder im Finder → Informationen → Öffnen mit → Alle ändern ändern.</translation>
     </message>
     <message>
-        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
-        <translation>Von %1 Formaten öffnen sich jetzt %2 mit Orvex. Die übrigen %3 konnten nicht automatisch aktualisiert werden; Sie können sie unter Einstellungen → Dateizuordnungen oder in den Standardanwendungen Ihrer Arbeitsumgebung ändern.</translation>
-    </message>
-    <message>
         <source>Set as default (%1)</source>
         <translation>Als Standard festgelegt (%1)</translation>
     </message>
     <message>
         <source>Not applied (%1)</source>
         <translation>Nicht übernommen (%1)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format now opens with Orvex when double-clicked.</source>
+        <translation>
+            <numerusform>%n Format öffnet sich jetzt per Doppelklick mit Orvex.</numerusform>
+            <numerusform>Alle %n Formate öffnen sich jetzt per Doppelklick mit Orvex.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n formats now open with Orvex when double-clicked.</source>
+        <translation>
+            <numerusform>%n Format öffnet sich jetzt per Doppelklick mit Orvex.</numerusform>
+            <numerusform>Alle %n Formate öffnen sich jetzt per Doppelklick mit Orvex.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format now opens with Orvex.</source>
+        <translation>
+            <numerusform>%n Format öffnet sich jetzt mit Orvex.</numerusform>
+            <numerusform>%n Formate öffnen sich jetzt mit Orvex.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n formats now open with Orvex.</source>
+        <translation>
+            <numerusform>%n Format öffnet sich jetzt mit Orvex.</numerusform>
+            <numerusform>%n Formate öffnen sich jetzt mit Orvex.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>
+            <numerusform>%n Format konnte nicht automatisch aktualisiert werden; Sie können es unter Einstellungen → Dateizuordnungen oder in den Standardanwendungen Ihrer Arbeitsumgebung ändern.</numerusform>
+            <numerusform>%n Formate konnten nicht automatisch aktualisiert werden; Sie können sie unter Einstellungen → Dateizuordnungen oder in den Standardanwendungen Ihrer Arbeitsumgebung ändern.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>
+            <numerusform>%n Format konnte nicht automatisch aktualisiert werden; Sie können es unter Einstellungen → Dateizuordnungen oder in den Standardanwendungen Ihrer Arbeitsumgebung ändern.</numerusform>
+            <numerusform>%n Formate konnten nicht automatisch aktualisiert werden; Sie können sie unter Einstellungen → Dateizuordnungen oder in den Standardanwendungen Ihrer Arbeitsumgebung ändern.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -115,6 +115,50 @@
         <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>El escritorio no aplicó el cambio. Puedes cambiarlo en las aplicaciones predeterminadas de tu escritorio o en el diálogo «Abrir con» del gestor de archivos.</translation>
     </message>
+    <message>
+        <source>it is not a regular file but a named pipe, a socket or a device</source>
+        <translation>no es un archivo normal, sino una tubería con nombre, un socket o un dispositivo</translation>
+    </message>
+    <message>
+        <source>it is too large to be a settings file</source>
+        <translation>es demasiado grande para ser un archivo de ajustes</translation>
+    </message>
+    <message>
+        <source>another program keeps it locked</source>
+        <translation>otro programa lo mantiene bloqueado</translation>
+    </message>
+    <message>
+        <source>another program kept changing it</source>
+        <translation>otro programa no dejó de modificarlo</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>es una carpeta, no un archivo</translation>
+    </message>
+    <message>
+        <source>a file stands where its folder belongs</source>
+        <translation>hay un archivo donde debería estar su carpeta</translation>
+    </message>
+    <message>
+        <source>it or its folder is locked against changes (immutable)</source>
+        <translation>el archivo o su carpeta están protegidos contra cambios (immutable)</translation>
+    </message>
+    <message>
+        <source>you have no permission to change it or its folder</source>
+        <translation>no tienes permiso para cambiar el archivo o su carpeta</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>el disco está lleno</translation>
+    </message>
+    <message>
+        <source>the disk is mounted read-only</source>
+        <translation>el disco está montado como de solo lectura</translation>
+    </message>
+    <message>
+        <source>The default applications could not be saved to %1: %2.</source>
+        <translation>No se pudieron guardar las aplicaciones predeterminadas en %1: %2.</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerDialog</name>
@@ -268,14 +312,6 @@
         <translation>No se pudieron actualizar las aplicaciones predeterminadas.</translation>
     </message>
     <message>
-        <source>Updated %1 formats. %2 did not take effect: %3</source>
-        <translation>Se actualizaron %1 formatos. %2 no surtieron efecto: %3</translation>
-    </message>
-    <message>
-        <source>Default application updated for %1 formats.</source>
-        <translation>Aplicación predeterminada actualizada para %1 formatos.</translation>
-    </message>
-    <message>
         <source>The list has been refreshed after the “Open with” choice for %1.</source>
         <translation>La lista se ha actualizado tras la elección de «Abrir con» para %1.</translation>
     </message>
@@ -419,6 +455,45 @@
         <source>Move the Orvex.app program folder into the Applications folder of your home folder first, then quit this copy and start the moved one. File associations will be offered there; do not associate files with a copy on a removable disk or in a download folder.</source>
         <translation>Mueve primero la carpeta de programa Orvex.app a la carpeta Applications de tu carpeta personal; luego cierra esta copia e inicia la que has movido. Allí se ofrecerán las asociaciones de archivos; no asocies archivos a una copia en un disco extraíble o en una carpeta de descargas.</translation>
     </message>
+    <message numerus="yes">
+        <source>Updated %n format.</source>
+        <translation>
+            <numerusform>Se actualizó %n formato.</numerusform>
+            <numerusform>Se actualizaron %n formatos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Updated %n formats.</source>
+        <translation>
+            <numerusform>Se actualizó %n formato.</numerusform>
+            <numerusform>Se actualizaron %n formatos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n did not take effect: %1</source>
+        <translation>
+            <numerusform>%n no surtió efecto: %1</numerusform>
+            <numerusform>%n no surtieron efecto: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Default application updated for %n format.</source>
+        <translation>
+            <numerusform>Aplicación predeterminada actualizada para %n formato.</numerusform>
+            <numerusform>Aplicación predeterminada actualizada para %n formatos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Default application updated for %n formats.</source>
+        <translation>
+            <numerusform>Aplicación predeterminada actualizada para %n formato.</numerusform>
+            <numerusform>Aplicación predeterminada actualizada para %n formatos.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No file manager answered. The application is in %1.</source>
+        <translation>Ningún gestor de archivos respondió. La aplicación está en %1.</translation>
+    </message>
 </context>
 <context>
     <name>FileRename</name>
@@ -530,10 +605,6 @@
         <translation>No se terminó de establecer las predeterminadas. No se cambió nada; puedes volver a intentarlo más tarde en Ajustes → Asociaciones de archivos.</translation>
     </message>
     <message>
-        <source>All %1 formats now open with Orvex when double-clicked.</source>
-        <translation>Los %1 formatos se abren ahora con Orvex al hacer doble clic.</translation>
-    </message>
-    <message>
         <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
         <translation>Ejecuta la Orvex.app empaquetada desde Aplicaciones para configurar las asociaciones de archivos.</translation>
     </message>
@@ -546,16 +617,54 @@
         <translation>De %1 formatos, %2 se abren ahora con Orvex. Los %3 restantes no se pudieron actualizar automáticamente; puedes cambiarlos en Ajustes → Asociaciones de archivos o en el Finder → Obtener información → Abrir con → Cambiar todo.</translation>
     </message>
     <message>
-        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
-        <translation>De %1 formatos, %2 se abren ahora con Orvex. Los %3 restantes no se pudieron actualizar automáticamente; puedes cambiarlos en Ajustes → Asociaciones de archivos o en las aplicaciones predeterminadas de tu escritorio.</translation>
-    </message>
-    <message>
         <source>Set as default (%1)</source>
         <translation>Establecidos como predeterminados (%1)</translation>
     </message>
     <message>
         <source>Not applied (%1)</source>
         <translation>No aplicados (%1)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format now opens with Orvex when double-clicked.</source>
+        <translation>
+            <numerusform>%n formato se abre ahora con Orvex al hacer doble clic.</numerusform>
+            <numerusform>Los %n formatos se abren ahora con Orvex al hacer doble clic.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n formats now open with Orvex when double-clicked.</source>
+        <translation>
+            <numerusform>%n formato se abre ahora con Orvex al hacer doble clic.</numerusform>
+            <numerusform>Los %n formatos se abren ahora con Orvex al hacer doble clic.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format now opens with Orvex.</source>
+        <translation>
+            <numerusform>%n formato se abre ahora con Orvex.</numerusform>
+            <numerusform>%n formatos se abren ahora con Orvex.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n formats now open with Orvex.</source>
+        <translation>
+            <numerusform>%n formato se abre ahora con Orvex.</numerusform>
+            <numerusform>%n formatos se abren ahora con Orvex.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>
+            <numerusform>%n formato no se pudo actualizar automáticamente; puedes cambiarlo en Ajustes → Asociaciones de archivos o en las aplicaciones predeterminadas de tu escritorio.</numerusform>
+            <numerusform>%n formatos no se pudieron actualizar automáticamente; puedes cambiarlos en Ajustes → Asociaciones de archivos o en las aplicaciones predeterminadas de tu escritorio.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>
+            <numerusform>%n formato no se pudo actualizar automáticamente; puedes cambiarlo en Ajustes → Asociaciones de archivos o en las aplicaciones predeterminadas de tu escritorio.</numerusform>
+            <numerusform>%n formatos no se pudieron actualizar automáticamente; puedes cambiarlos en Ajustes → Asociaciones de archivos o en las aplicaciones predeterminadas de tu escritorio.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -115,6 +115,50 @@
         <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>Le bureau n’a pas appliqué la modification. Vous pouvez le changer dans les applications par défaut de votre bureau ou dans la boîte « Ouvrir avec » du gestionnaire de fichiers.</translation>
     </message>
+    <message>
+        <source>it is not a regular file but a named pipe, a socket or a device</source>
+        <translation>ce n’est pas un fichier ordinaire mais un tube nommé, un socket ou un périphérique</translation>
+    </message>
+    <message>
+        <source>it is too large to be a settings file</source>
+        <translation>il est trop volumineux pour un fichier de réglages</translation>
+    </message>
+    <message>
+        <source>another program keeps it locked</source>
+        <translation>un autre programme le garde verrouillé</translation>
+    </message>
+    <message>
+        <source>another program kept changing it</source>
+        <translation>un autre programme n’a cessé de le modifier</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>c’est un dossier, pas un fichier</translation>
+    </message>
+    <message>
+        <source>a file stands where its folder belongs</source>
+        <translation>un fichier se trouve à la place de son dossier</translation>
+    </message>
+    <message>
+        <source>it or its folder is locked against changes (immutable)</source>
+        <translation>le fichier ou son dossier est protégé contre les modifications (immutable)</translation>
+    </message>
+    <message>
+        <source>you have no permission to change it or its folder</source>
+        <translation>vous n’avez pas l’autorisation de modifier le fichier ou son dossier</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>le disque est plein</translation>
+    </message>
+    <message>
+        <source>the disk is mounted read-only</source>
+        <translation>le disque est monté en lecture seule</translation>
+    </message>
+    <message>
+        <source>The default applications could not be saved to %1: %2.</source>
+        <translation>Les applications par défaut n’ont pas pu être enregistrées dans %1 : %2.</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerDialog</name>
@@ -268,14 +312,6 @@
         <translation>Impossible de mettre à jour les applications par défaut.</translation>
     </message>
     <message>
-        <source>Updated %1 formats. %2 did not take effect: %3</source>
-        <translation>%1 formats mis à jour. %2 n’ont pas pris effet : %3</translation>
-    </message>
-    <message>
-        <source>Default application updated for %1 formats.</source>
-        <translation>Application par défaut mise à jour pour %1 formats.</translation>
-    </message>
-    <message>
         <source>The list has been refreshed after the “Open with” choice for %1.</source>
         <translation>La liste a été actualisée après le choix « Ouvrir avec » pour %1.</translation>
     </message>
@@ -419,6 +455,45 @@
         <source>Move the Orvex.app program folder into the Applications folder of your home folder first, then quit this copy and start the moved one. File associations will be offered there; do not associate files with a copy on a removable disk or in a download folder.</source>
         <translation>Déplacez d’abord le dossier de programme Orvex.app dans le dossier Applications de votre dossier personnel, puis quittez cette copie et lancez celle que vous avez déplacée. Les associations de fichiers y seront proposées ; n’associez pas de fichiers à une copie sur un disque amovible ou dans un dossier de téléchargements.</translation>
     </message>
+    <message numerus="yes">
+        <source>Updated %n format.</source>
+        <translation>
+            <numerusform>%n format mis à jour.</numerusform>
+            <numerusform>%n formats mis à jour.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Updated %n formats.</source>
+        <translation>
+            <numerusform>%n format mis à jour.</numerusform>
+            <numerusform>%n formats mis à jour.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n did not take effect: %1</source>
+        <translation>
+            <numerusform>%n n’a pas pris effet : %1</numerusform>
+            <numerusform>%n n’ont pas pris effet : %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Default application updated for %n format.</source>
+        <translation>
+            <numerusform>Application par défaut mise à jour pour %n format.</numerusform>
+            <numerusform>Application par défaut mise à jour pour %n formats.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Default application updated for %n formats.</source>
+        <translation>
+            <numerusform>Application par défaut mise à jour pour %n format.</numerusform>
+            <numerusform>Application par défaut mise à jour pour %n formats.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No file manager answered. The application is in %1.</source>
+        <translation>Aucun gestionnaire de fichiers n’a répondu. L’application se trouve dans %1.</translation>
+    </message>
 </context>
 <context>
     <name>FileRename</name>
@@ -530,10 +605,6 @@
         <translation>La définition des valeurs par défaut n’a pas abouti. Rien n’a été modifié ; vous pourrez réessayer plus tard dans Réglages → Associations de fichiers.</translation>
     </message>
     <message>
-        <source>All %1 formats now open with Orvex when double-clicked.</source>
-        <translation>Les %1 formats s’ouvrent désormais avec Orvex par double-clic.</translation>
-    </message>
-    <message>
         <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
         <translation>Lancez l’app Orvex.app empaquetée depuis Applications pour configurer les associations de fichiers.</translation>
     </message>
@@ -546,16 +617,54 @@
         <translation>Sur %1 formats, %2 s’ouvrent désormais avec Orvex. Les %3 restants n’ont pas pu être mis à jour automatiquement ; vous pouvez les modifier dans Réglages → Associations de fichiers ou dans le Finder → Lire les informations → Ouvrir avec → Tout modifier.</translation>
     </message>
     <message>
-        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
-        <translation>Sur %1 formats, %2 s’ouvrent désormais avec Orvex. Les %3 restants n’ont pas pu être mis à jour automatiquement ; vous pouvez les modifier dans Réglages → Associations de fichiers ou dans les applications par défaut de votre bureau.</translation>
-    </message>
-    <message>
         <source>Set as default (%1)</source>
         <translation>Définis par défaut (%1)</translation>
     </message>
     <message>
         <source>Not applied (%1)</source>
         <translation>Non appliqués (%1)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format now opens with Orvex when double-clicked.</source>
+        <translation>
+            <numerusform>%n format s’ouvre désormais avec Orvex par double-clic.</numerusform>
+            <numerusform>Les %n formats s’ouvrent désormais avec Orvex par double-clic.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n formats now open with Orvex when double-clicked.</source>
+        <translation>
+            <numerusform>%n format s’ouvre désormais avec Orvex par double-clic.</numerusform>
+            <numerusform>Les %n formats s’ouvrent désormais avec Orvex par double-clic.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format now opens with Orvex.</source>
+        <translation>
+            <numerusform>%n format s’ouvre désormais avec Orvex.</numerusform>
+            <numerusform>%n formats s’ouvrent désormais avec Orvex.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n formats now open with Orvex.</source>
+        <translation>
+            <numerusform>%n format s’ouvre désormais avec Orvex.</numerusform>
+            <numerusform>%n formats s’ouvrent désormais avec Orvex.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>
+            <numerusform>%n format n’a pas pu être mis à jour automatiquement ; vous pouvez le modifier dans Réglages → Associations de fichiers ou dans les applications par défaut de votre bureau.</numerusform>
+            <numerusform>%n formats n’ont pas pu être mis à jour automatiquement ; vous pouvez les modifier dans Réglages → Associations de fichiers ou dans les applications par défaut de votre bureau.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>
+            <numerusform>%n format n’a pas pu être mis à jour automatiquement ; vous pouvez le modifier dans Réglages → Associations de fichiers ou dans les applications par défaut de votre bureau.</numerusform>
+            <numerusform>%n formats n’ont pas pu être mis à jour automatiquement ; vous pouvez les modifier dans Réglages → Associations de fichiers ou dans les applications par défaut de votre bureau.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

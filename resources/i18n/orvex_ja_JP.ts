@@ -115,6 +115,50 @@
         <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>デスクトップは変更を適用しませんでした。デスクトップの既定のアプリケーション設定か、ファイルマネージャの「アプリケーションで開く」ダイアログで変更できます。</translation>
     </message>
+    <message>
+        <source>it is not a regular file but a named pipe, a socket or a device</source>
+        <translation>通常のファイルではなく、名前付きパイプ、ソケット、またはデバイスです</translation>
+    </message>
+    <message>
+        <source>it is too large to be a settings file</source>
+        <translation>設定ファイルとしては大きすぎます</translation>
+    </message>
+    <message>
+        <source>another program keeps it locked</source>
+        <translation>別のプログラムがロックしています</translation>
+    </message>
+    <message>
+        <source>another program kept changing it</source>
+        <translation>別のプログラムが変更し続けました</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>ファイルではなくフォルダです</translation>
+    </message>
+    <message>
+        <source>a file stands where its folder belongs</source>
+        <translation>フォルダがあるべき場所にファイルがあります</translation>
+    </message>
+    <message>
+        <source>it or its folder is locked against changes (immutable)</source>
+        <translation>ファイルまたはフォルダが変更できないようにロックされています (immutable)</translation>
+    </message>
+    <message>
+        <source>you have no permission to change it or its folder</source>
+        <translation>ファイルまたはフォルダを変更する権限がありません</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>ディスクがいっぱいです</translation>
+    </message>
+    <message>
+        <source>the disk is mounted read-only</source>
+        <translation>ディスクが読み取り専用でマウントされています</translation>
+    </message>
+    <message>
+        <source>The default applications could not be saved to %1: %2.</source>
+        <translation>既定のアプリケーションを %1 に保存できませんでした: %2。</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerDialog</name>
@@ -268,14 +312,6 @@
         <translation>既定のアプリケーションを更新できませんでした。</translation>
     </message>
     <message>
-        <source>Updated %1 formats. %2 did not take effect: %3</source>
-        <translation>%1 個の形式を更新しました。%2 個は反映されませんでした: %3</translation>
-    </message>
-    <message>
-        <source>Default application updated for %1 formats.</source>
-        <translation>%1 個の形式の既定のアプリケーションを更新しました。</translation>
-    </message>
-    <message>
         <source>The list has been refreshed after the “Open with” choice for %1.</source>
         <translation>%1 の「このアプリケーションで開く」の選択に合わせて一覧を更新しました。</translation>
     </message>
@@ -419,6 +455,40 @@
         <source>Move the Orvex.app program folder into the Applications folder of your home folder first, then quit this copy and start the moved one. File associations will be offered there; do not associate files with a copy on a removable disk or in a download folder.</source>
         <translation>まず Orvex.app プログラムフォルダをホームフォルダの Applications フォルダに移動し、このコピーを終了して移動先のものを起動してください。ファイルの関連付けはそちらで提案されます。リムーバブルディスクやダウンロードフォルダにあるコピーには関連付けないでください。</translation>
     </message>
+    <message numerus="yes">
+        <source>Updated %n format.</source>
+        <translation>
+            <numerusform>%n 個の形式を更新しました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Updated %n formats.</source>
+        <translation>
+            <numerusform>%n 個の形式を更新しました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n did not take effect: %1</source>
+        <translation>
+            <numerusform>%n 個は反映されませんでした: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Default application updated for %n format.</source>
+        <translation>
+            <numerusform>%n 個の形式の既定のアプリケーションを更新しました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Default application updated for %n formats.</source>
+        <translation>
+            <numerusform>%n 個の形式の既定のアプリケーションを更新しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No file manager answered. The application is in %1.</source>
+        <translation>ファイルマネージャーが応答しませんでした。アプリケーションは %1 にあります。</translation>
+    </message>
 </context>
 <context>
     <name>FileRename</name>
@@ -530,10 +600,6 @@
         <translation>既定の設定が完了しませんでした。何も変更されていません。後で 設定 → ファイルの関連付け からやり直せます。</translation>
     </message>
     <message>
-        <source>All %1 formats now open with Orvex when double-clicked.</source>
-        <translation>%1 個の形式すべてがダブルクリックで Orvex で開くようになりました。</translation>
-    </message>
-    <message>
         <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
         <translation>ファイルの関連付けを設定するには、「アプリケーション」からパッケージ版の Orvex.app を実行してください。</translation>
     </message>
@@ -546,16 +612,48 @@
         <translation>%1 個の形式のうち %2 個が Orvex で開くようになりました。残りの %3 個は自動で更新できませんでした。設定 → ファイルの関連付け か、Finder → 情報を見る → このアプリケーションで開く → すべてを変更 で変更できます。</translation>
     </message>
     <message>
-        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
-        <translation>%1 個の形式のうち %2 個が Orvex で開くようになりました。残りの %3 個は自動で更新できませんでした。設定 → ファイルの関連付け か、デスクトップの既定のアプリケーション設定で変更できます。</translation>
-    </message>
-    <message>
         <source>Set as default (%1)</source>
         <translation>既定に設定済み（%1）</translation>
     </message>
     <message>
         <source>Not applied (%1)</source>
         <translation>未適用（%1）</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format now opens with Orvex when double-clicked.</source>
+        <translation>
+            <numerusform>%n 個の形式がダブルクリックで Orvex で開くようになりました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n formats now open with Orvex when double-clicked.</source>
+        <translation>
+            <numerusform>%n 個の形式すべてがダブルクリックで Orvex で開くようになりました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format now opens with Orvex.</source>
+        <translation>
+            <numerusform>%n 個の形式が Orvex で開くようになりました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n formats now open with Orvex.</source>
+        <translation>
+            <numerusform>%n 個の形式が Orvex で開くようになりました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>
+            <numerusform>%n 個の形式は自動で更新できませんでした。設定 → ファイルの関連付け か、デスクトップの既定のアプリケーション設定で変更できます。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>
+            <numerusform>%n 個の形式は自動で更新できませんでした。設定 → ファイルの関連付け か、デスクトップの既定のアプリケーション設定で変更できます。</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -115,6 +115,50 @@
         <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>데스크톱이 변경 사항을 적용하지 않았습니다. 데스크톱의 기본 응용 프로그램 설정이나 파일 관리자의 &apos;다음으로 열기&apos; 대화 상자에서 변경할 수 있습니다.</translation>
     </message>
+    <message>
+        <source>it is not a regular file but a named pipe, a socket or a device</source>
+        <translation>일반 파일이 아니라 명명된 파이프, 소켓 또는 장치입니다</translation>
+    </message>
+    <message>
+        <source>it is too large to be a settings file</source>
+        <translation>설정 파일로 보기에는 너무 큽니다</translation>
+    </message>
+    <message>
+        <source>another program keeps it locked</source>
+        <translation>다른 프로그램이 잠그고 있습니다</translation>
+    </message>
+    <message>
+        <source>another program kept changing it</source>
+        <translation>다른 프로그램이 계속 변경했습니다</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>파일이 아니라 폴더입니다</translation>
+    </message>
+    <message>
+        <source>a file stands where its folder belongs</source>
+        <translation>폴더가 있어야 할 자리에 파일이 있습니다</translation>
+    </message>
+    <message>
+        <source>it or its folder is locked against changes (immutable)</source>
+        <translation>파일 또는 폴더가 변경할 수 없도록 잠겨 있습니다(immutable)</translation>
+    </message>
+    <message>
+        <source>you have no permission to change it or its folder</source>
+        <translation>파일 또는 폴더를 변경할 권한이 없습니다</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>디스크가 가득 찼습니다</translation>
+    </message>
+    <message>
+        <source>the disk is mounted read-only</source>
+        <translation>디스크가 읽기 전용으로 마운트되어 있습니다</translation>
+    </message>
+    <message>
+        <source>The default applications could not be saved to %1: %2.</source>
+        <translation>기본 응용 프로그램을 %1에 저장할 수 없습니다: %2.</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerDialog</name>
@@ -268,14 +312,6 @@
         <translation>기본 응용 프로그램을 업데이트할 수 없습니다.</translation>
     </message>
     <message>
-        <source>Updated %1 formats. %2 did not take effect: %3</source>
-        <translation>%1개 형식을 업데이트했습니다. %2개는 적용되지 않았습니다: %3</translation>
-    </message>
-    <message>
-        <source>Default application updated for %1 formats.</source>
-        <translation>%1개 형식의 기본 응용 프로그램을 업데이트했습니다.</translation>
-    </message>
-    <message>
         <source>The list has been refreshed after the “Open with” choice for %1.</source>
         <translation>%1의 &apos;다음으로 열기&apos; 선택에 따라 목록을 새로 고쳤습니다.</translation>
     </message>
@@ -419,6 +455,40 @@
         <source>Move the Orvex.app program folder into the Applications folder of your home folder first, then quit this copy and start the moved one. File associations will be offered there; do not associate files with a copy on a removable disk or in a download folder.</source>
         <translation>먼저 Orvex.app 프로그램 폴더를 홈 폴더의 Applications 폴더로 옮긴 다음, 이 사본을 종료하고 옮긴 프로그램을 실행하세요. 파일 연결은 그곳에서 제안됩니다. 이동식 디스크나 다운로드 폴더의 사본에 파일을 연결하지 마세요.</translation>
     </message>
+    <message numerus="yes">
+        <source>Updated %n format.</source>
+        <translation>
+            <numerusform>%n개 형식을 업데이트했습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Updated %n formats.</source>
+        <translation>
+            <numerusform>%n개 형식을 업데이트했습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n did not take effect: %1</source>
+        <translation>
+            <numerusform>%n개는 적용되지 않았습니다: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Default application updated for %n format.</source>
+        <translation>
+            <numerusform>%n개 형식의 기본 응용 프로그램을 업데이트했습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Default application updated for %n formats.</source>
+        <translation>
+            <numerusform>%n개 형식의 기본 응용 프로그램을 업데이트했습니다.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No file manager answered. The application is in %1.</source>
+        <translation>응답한 파일 관리자가 없습니다. 응용 프로그램은 %1에 있습니다.</translation>
+    </message>
 </context>
 <context>
     <name>FileRename</name>
@@ -530,10 +600,6 @@
         <translation>기본값 설정이 끝나지 않았습니다. 아무것도 변경되지 않았으며, 나중에 설정 → 파일 연결에서 다시 시도할 수 있습니다.</translation>
     </message>
     <message>
-        <source>All %1 formats now open with Orvex when double-clicked.</source>
-        <translation>이제 %1개 형식 모두 두 번 클릭하면 Orvex로 열립니다.</translation>
-    </message>
-    <message>
         <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
         <translation>파일 연결을 설정하려면 &apos;응용 프로그램&apos;에서 패키지된 Orvex.app을 실행하세요.</translation>
     </message>
@@ -546,16 +612,48 @@
         <translation>%1개 형식 중 %2개가 이제 Orvex로 열립니다. 나머지 %3개는 자동으로 업데이트하지 못했습니다. 설정 → 파일 연결 또는 Finder → 정보 가져오기 → 다음으로 열기 → 모두 변경에서 변경할 수 있습니다.</translation>
     </message>
     <message>
-        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
-        <translation>%1개 형식 중 %2개가 이제 Orvex로 열립니다. 나머지 %3개는 자동으로 업데이트하지 못했습니다. 설정 → 파일 연결 또는 데스크톱의 기본 응용 프로그램 설정에서 변경할 수 있습니다.</translation>
-    </message>
-    <message>
         <source>Set as default (%1)</source>
         <translation>기본값으로 설정됨(%1)</translation>
     </message>
     <message>
         <source>Not applied (%1)</source>
         <translation>적용 안 됨(%1)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format now opens with Orvex when double-clicked.</source>
+        <translation>
+            <numerusform>이제 %n개 형식을 두 번 클릭하면 Orvex로 열립니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n formats now open with Orvex when double-clicked.</source>
+        <translation>
+            <numerusform>이제 %n개 형식 모두 두 번 클릭하면 Orvex로 열립니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format now opens with Orvex.</source>
+        <translation>
+            <numerusform>이제 %n개 형식이 Orvex로 열립니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n formats now open with Orvex.</source>
+        <translation>
+            <numerusform>이제 %n개 형식이 Orvex로 열립니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>
+            <numerusform>%n개 형식은 자동으로 업데이트하지 못했습니다. 설정 → 파일 연결 또는 데스크톱의 기본 응용 프로그램 설정에서 변경할 수 있습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>
+            <numerusform>%n개 형식은 자동으로 업데이트하지 못했습니다. 설정 → 파일 연결 또는 데스크톱의 기본 응용 프로그램 설정에서 변경할 수 있습니다.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1777,7 +1875,7 @@ Local viewing and text extraction work offline.</source>
     </message>
     <message>
         <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
-        <translation>[표시용으로 줄임: 전체 %2자 중 처음 %1자를 표시합니다. '모두 복사'는 전체 텍스트를 복사합니다.]</translation>
+        <translation>[표시용으로 줄임: 전체 %2자 중 처음 %1자를 표시합니다. &apos;모두 복사&apos;는 전체 텍스트를 복사합니다.]</translation>
     </message>
     <message>
         <source>Unable to open the image in the default application</source>

@@ -115,6 +115,50 @@
         <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>O ambiente de trabalho não aplicou a alteração. Pode alterá-la nas aplicações predefinidas do ambiente de trabalho ou na caixa «Abrir com» do gestor de ficheiros.</translation>
     </message>
+    <message>
+        <source>it is not a regular file but a named pipe, a socket or a device</source>
+        <translation>não é um ficheiro normal, mas um pipe com nome, um socket ou um dispositivo</translation>
+    </message>
+    <message>
+        <source>it is too large to be a settings file</source>
+        <translation>é demasiado grande para ser um ficheiro de definições</translation>
+    </message>
+    <message>
+        <source>another program keeps it locked</source>
+        <translation>outro programa mantém-no bloqueado</translation>
+    </message>
+    <message>
+        <source>another program kept changing it</source>
+        <translation>outro programa não parou de o alterar</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>é uma pasta, não um ficheiro</translation>
+    </message>
+    <message>
+        <source>a file stands where its folder belongs</source>
+        <translation>há um ficheiro onde devia estar a sua pasta</translation>
+    </message>
+    <message>
+        <source>it or its folder is locked against changes (immutable)</source>
+        <translation>o ficheiro ou a sua pasta estão protegidos contra alterações (immutable)</translation>
+    </message>
+    <message>
+        <source>you have no permission to change it or its folder</source>
+        <translation>não tem permissão para alterar o ficheiro ou a sua pasta</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>o disco está cheio</translation>
+    </message>
+    <message>
+        <source>the disk is mounted read-only</source>
+        <translation>o disco está montado só de leitura</translation>
+    </message>
+    <message>
+        <source>The default applications could not be saved to %1: %2.</source>
+        <translation>Não foi possível guardar as aplicações predefinidas em %1: %2.</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerDialog</name>
@@ -268,14 +312,6 @@
         <translation>Não foi possível atualizar as aplicações predefinidas.</translation>
     </message>
     <message>
-        <source>Updated %1 formats. %2 did not take effect: %3</source>
-        <translation>%1 formatos atualizados. %2 não tiveram efeito: %3</translation>
-    </message>
-    <message>
-        <source>Default application updated for %1 formats.</source>
-        <translation>Aplicação predefinida atualizada para %1 formatos.</translation>
-    </message>
-    <message>
         <source>The list has been refreshed after the “Open with” choice for %1.</source>
         <translation>A lista foi atualizada após a escolha «Abrir com» para %1.</translation>
     </message>
@@ -419,6 +455,45 @@
         <source>Move the Orvex.app program folder into the Applications folder of your home folder first, then quit this copy and start the moved one. File associations will be offered there; do not associate files with a copy on a removable disk or in a download folder.</source>
         <translation>Mova primeiro a pasta do programa Orvex.app para a pasta Applications da sua pasta pessoal; depois feche esta cópia e inicie a que moveu. As associações de ficheiros serão oferecidas aí; não associe ficheiros a uma cópia num disco amovível ou numa pasta de transferências.</translation>
     </message>
+    <message numerus="yes">
+        <source>Updated %n format.</source>
+        <translation>
+            <numerusform>%n formato atualizado.</numerusform>
+            <numerusform>%n formatos atualizados.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Updated %n formats.</source>
+        <translation>
+            <numerusform>%n formato atualizado.</numerusform>
+            <numerusform>%n formatos atualizados.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n did not take effect: %1</source>
+        <translation>
+            <numerusform>%n não teve efeito: %1</numerusform>
+            <numerusform>%n não tiveram efeito: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Default application updated for %n format.</source>
+        <translation>
+            <numerusform>Aplicação predefinida atualizada para %n formato.</numerusform>
+            <numerusform>Aplicação predefinida atualizada para %n formatos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Default application updated for %n formats.</source>
+        <translation>
+            <numerusform>Aplicação predefinida atualizada para %n formato.</numerusform>
+            <numerusform>Aplicação predefinida atualizada para %n formatos.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No file manager answered. The application is in %1.</source>
+        <translation>Nenhum gestor de ficheiros respondeu. A aplicação está em %1.</translation>
+    </message>
 </context>
 <context>
     <name>FileRename</name>
@@ -530,10 +605,6 @@
         <translation>A definição das predefinições não terminou. Nada foi alterado; pode tentar de novo mais tarde em Definições → Associações de ficheiros.</translation>
     </message>
     <message>
-        <source>All %1 formats now open with Orvex when double-clicked.</source>
-        <translation>Os %1 formatos abrem agora com o Orvex ao fazer duplo clique.</translation>
-    </message>
-    <message>
         <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
         <translation>Execute a Orvex.app empacotada a partir de Aplicações para configurar as associações de ficheiros.</translation>
     </message>
@@ -546,16 +617,54 @@
         <translation>De %1 formatos, %2 abrem agora com o Orvex. Os restantes %3 não puderam ser atualizados automaticamente; pode alterá-los em Definições → Associações de ficheiros ou no Finder → Obter informações → Abrir com → Alterar tudo.</translation>
     </message>
     <message>
-        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
-        <translation>De %1 formatos, %2 abrem agora com o Orvex. Os restantes %3 não puderam ser atualizados automaticamente; pode alterá-los em Definições → Associações de ficheiros ou nas aplicações predefinidas do ambiente de trabalho.</translation>
-    </message>
-    <message>
         <source>Set as default (%1)</source>
         <translation>Definidos como predefinidos (%1)</translation>
     </message>
     <message>
         <source>Not applied (%1)</source>
         <translation>Não aplicados (%1)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format now opens with Orvex when double-clicked.</source>
+        <translation>
+            <numerusform>%n formato abre agora com o Orvex ao fazer duplo clique.</numerusform>
+            <numerusform>Os %n formatos abrem agora com o Orvex ao fazer duplo clique.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n formats now open with Orvex when double-clicked.</source>
+        <translation>
+            <numerusform>%n formato abre agora com o Orvex ao fazer duplo clique.</numerusform>
+            <numerusform>Os %n formatos abrem agora com o Orvex ao fazer duplo clique.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format now opens with Orvex.</source>
+        <translation>
+            <numerusform>%n formato abre agora com o Orvex.</numerusform>
+            <numerusform>%n formatos abrem agora com o Orvex.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n formats now open with Orvex.</source>
+        <translation>
+            <numerusform>%n formato abre agora com o Orvex.</numerusform>
+            <numerusform>%n formatos abrem agora com o Orvex.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>
+            <numerusform>%n formato não pôde ser atualizado automaticamente; pode alterá-lo em Definições → Associações de ficheiros ou nas aplicações predefinidas do ambiente de trabalho.</numerusform>
+            <numerusform>%n formatos não puderam ser atualizados automaticamente; pode alterá-los em Definições → Associações de ficheiros ou nas aplicações predefinidas do ambiente de trabalho.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>
+            <numerusform>%n formato não pôde ser atualizado automaticamente; pode alterá-lo em Definições → Associações de ficheiros ou nas aplicações predefinidas do ambiente de trabalho.</numerusform>
+            <numerusform>%n formatos não puderam ser atualizados automaticamente; pode alterá-los em Definições → Associações de ficheiros ou nas aplicações predefinidas do ambiente de trabalho.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -115,6 +115,50 @@
         <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>桌面环境未应用此更改。你可以在桌面的默认应用程序设置或文件管理器的“打开方式”对话框中更改。</translation>
     </message>
+    <message>
+        <source>it is not a regular file but a named pipe, a socket or a device</source>
+        <translation>它不是普通文件，而是命名管道、套接字或设备</translation>
+    </message>
+    <message>
+        <source>it is too large to be a settings file</source>
+        <translation>它太大了，不可能是设置文件</translation>
+    </message>
+    <message>
+        <source>another program keeps it locked</source>
+        <translation>另一个程序锁定了它</translation>
+    </message>
+    <message>
+        <source>another program kept changing it</source>
+        <translation>另一个程序一直在修改它</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>它是文件夹，不是文件</translation>
+    </message>
+    <message>
+        <source>a file stands where its folder belongs</source>
+        <translation>它的文件夹所在的位置是一个文件</translation>
+    </message>
+    <message>
+        <source>it or its folder is locked against changes (immutable)</source>
+        <translation>它或它所在的文件夹已被锁定，不可更改（immutable）</translation>
+    </message>
+    <message>
+        <source>you have no permission to change it or its folder</source>
+        <translation>你没有更改它或它所在文件夹的权限</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>磁盘已满</translation>
+    </message>
+    <message>
+        <source>the disk is mounted read-only</source>
+        <translation>磁盘以只读方式挂载</translation>
+    </message>
+    <message>
+        <source>The default applications could not be saved to %1: %2.</source>
+        <translation>无法将默认应用程序保存到 %1：%2。</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerDialog</name>
@@ -268,14 +312,6 @@
         <translation>无法更新默认应用程序。</translation>
     </message>
     <message>
-        <source>Updated %1 formats. %2 did not take effect: %3</source>
-        <translation>已更新 %1 种格式。%2 种未生效：%3</translation>
-    </message>
-    <message>
-        <source>Default application updated for %1 formats.</source>
-        <translation>已为 %1 种格式更新默认应用程序。</translation>
-    </message>
-    <message>
         <source>The list has been refreshed after the “Open with” choice for %1.</source>
         <translation>已根据 %1 的“打开方式”选择刷新列表。</translation>
     </message>
@@ -419,6 +455,40 @@
         <source>Move the Orvex.app program folder into the Applications folder of your home folder first, then quit this copy and start the moved one. File associations will be offered there; do not associate files with a copy on a removable disk or in a download folder.</source>
         <translation>请先将 Orvex.app 程序文件夹移动到你主文件夹中的 Applications 文件夹，然后退出此副本并启动移动后的程序。文件关联将在那里提供；请勿将文件关联到可移动磁盘或下载文件夹中的副本。</translation>
     </message>
+    <message numerus="yes">
+        <source>Updated %n format.</source>
+        <translation>
+            <numerusform>已更新 %n 种格式。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Updated %n formats.</source>
+        <translation>
+            <numerusform>已更新 %n 种格式。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n did not take effect: %1</source>
+        <translation>
+            <numerusform>%n 种未生效：%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Default application updated for %n format.</source>
+        <translation>
+            <numerusform>已为 %n 种格式更新默认应用程序。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Default application updated for %n formats.</source>
+        <translation>
+            <numerusform>已为 %n 种格式更新默认应用程序。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No file manager answered. The application is in %1.</source>
+        <translation>没有文件管理器响应。该应用程序位于 %1。</translation>
+    </message>
 </context>
 <context>
     <name>FileRename</name>
@@ -530,10 +600,6 @@
         <translation>默认设置未完成。未作任何更改；你可以稍后在 设置 → 文件关联 中重试。</translation>
     </message>
     <message>
-        <source>All %1 formats now open with Orvex when double-clicked.</source>
-        <translation>全部 %1 种格式现在双击时都会用 Orvex 打开。</translation>
-    </message>
-    <message>
         <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
         <translation>请从“应用程序”文件夹运行打包好的 Orvex.app 来设置文件关联。</translation>
     </message>
@@ -546,16 +612,48 @@
         <translation>%1 种格式中，%2 种现在会用 Orvex 打开。其余 %3 种无法自动更新；你可以在 设置 → 文件关联 或 访达 → 显示简介 → 打开方式 → 全部更改 中更改。</translation>
     </message>
     <message>
-        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
-        <translation>%1 种格式中，%2 种现在会用 Orvex 打开。其余 %3 种无法自动更新；你可以在 设置 → 文件关联 或桌面的默认应用程序设置中更改。</translation>
-    </message>
-    <message>
         <source>Set as default (%1)</source>
         <translation>已设为默认（%1）</translation>
     </message>
     <message>
         <source>Not applied (%1)</source>
         <translation>未应用（%1）</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format now opens with Orvex when double-clicked.</source>
+        <translation>
+            <numerusform>%n 种格式现在双击时会用 Orvex 打开。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n formats now open with Orvex when double-clicked.</source>
+        <translation>
+            <numerusform>全部 %n 种格式现在双击时都会用 Orvex 打开。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format now opens with Orvex.</source>
+        <translation>
+            <numerusform>%n 种格式现在会用 Orvex 打开。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n formats now open with Orvex.</source>
+        <translation>
+            <numerusform>%n 种格式现在会用 Orvex 打开。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>
+            <numerusform>%n 种格式无法自动更新；你可以在 设置 → 文件关联 或桌面的默认应用程序设置中更改。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>
+            <numerusform>%n 种格式无法自动更新；你可以在 设置 → 文件关联 或桌面的默认应用程序设置中更改。</numerusform>
+        </translation>
     </message>
 </context>
 <context>

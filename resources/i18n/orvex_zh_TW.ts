@@ -115,6 +115,50 @@
         <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>桌面環境未套用此變更。你可以在桌面的預設應用程式設定或檔案管理員的「開啟方式」對話框中變更。</translation>
     </message>
+    <message>
+        <source>it is not a regular file but a named pipe, a socket or a device</source>
+        <translation>它不是一般檔案，而是具名管道、通訊端或裝置</translation>
+    </message>
+    <message>
+        <source>it is too large to be a settings file</source>
+        <translation>它太大了，不可能是設定檔</translation>
+    </message>
+    <message>
+        <source>another program keeps it locked</source>
+        <translation>另一個程式鎖定了它</translation>
+    </message>
+    <message>
+        <source>another program kept changing it</source>
+        <translation>另一個程式一直在修改它</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>它是資料夾，不是檔案</translation>
+    </message>
+    <message>
+        <source>a file stands where its folder belongs</source>
+        <translation>它的資料夾所在的位置是一個檔案</translation>
+    </message>
+    <message>
+        <source>it or its folder is locked against changes (immutable)</source>
+        <translation>它或它所在的資料夾已被鎖定，無法變更（immutable）</translation>
+    </message>
+    <message>
+        <source>you have no permission to change it or its folder</source>
+        <translation>你沒有變更它或它所在資料夾的權限</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>磁碟已滿</translation>
+    </message>
+    <message>
+        <source>the disk is mounted read-only</source>
+        <translation>磁碟以唯讀方式掛載</translation>
+    </message>
+    <message>
+        <source>The default applications could not be saved to %1: %2.</source>
+        <translation>無法將預設應用程式儲存到 %1：%2。</translation>
+    </message>
 </context>
 <context>
     <name>ColorPickerDialog</name>
@@ -268,14 +312,6 @@
         <translation>無法更新預設應用程式。</translation>
     </message>
     <message>
-        <source>Updated %1 formats. %2 did not take effect: %3</source>
-        <translation>已更新 %1 種格式。%2 種未生效：%3</translation>
-    </message>
-    <message>
-        <source>Default application updated for %1 formats.</source>
-        <translation>已為 %1 種格式更新預設應用程式。</translation>
-    </message>
-    <message>
         <source>The list has been refreshed after the “Open with” choice for %1.</source>
         <translation>已依 %1 的「開啟方式」選擇重新整理清單。</translation>
     </message>
@@ -419,6 +455,40 @@
         <source>Move the Orvex.app program folder into the Applications folder of your home folder first, then quit this copy and start the moved one. File associations will be offered there; do not associate files with a copy on a removable disk or in a download folder.</source>
         <translation>請先將 Orvex.app 程式資料夾移到你主資料夾中的 Applications 資料夾，然後結束此副本並啟動移動後的程式。檔案關聯會在那裡提供；請勿將檔案關聯到卸除式磁碟或下載資料夾中的副本。</translation>
     </message>
+    <message numerus="yes">
+        <source>Updated %n format.</source>
+        <translation>
+            <numerusform>已更新 %n 種格式。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Updated %n formats.</source>
+        <translation>
+            <numerusform>已更新 %n 種格式。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n did not take effect: %1</source>
+        <translation>
+            <numerusform>%n 種未生效：%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Default application updated for %n format.</source>
+        <translation>
+            <numerusform>已為 %n 種格式更新預設應用程式。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Default application updated for %n formats.</source>
+        <translation>
+            <numerusform>已為 %n 種格式更新預設應用程式。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No file manager answered. The application is in %1.</source>
+        <translation>沒有檔案管理員回應。該應用程式位於 %1。</translation>
+    </message>
 </context>
 <context>
     <name>FileRename</name>
@@ -530,10 +600,6 @@
         <translation>預設值設定未完成。未做任何變更；你可以稍後在 設定 → 檔案關聯 中重試。</translation>
     </message>
     <message>
-        <source>All %1 formats now open with Orvex when double-clicked.</source>
-        <translation>全部 %1 種格式現在按兩下時都會以 Orvex 開啟。</translation>
-    </message>
-    <message>
         <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
         <translation>請從「應用程式」檔案夾執行封裝好的 Orvex.app 來設定檔案關聯。</translation>
     </message>
@@ -546,16 +612,48 @@
         <translation>%1 種格式中，%2 種現在會以 Orvex 開啟。其餘 %3 種無法自動更新；你可以在 設定 → 檔案關聯 或 Finder → 取得資訊 → 打開檔案的應用程式 → 全部更改 中變更。</translation>
     </message>
     <message>
-        <source>Of %1 formats, %2 now open with Orvex. The remaining %3 could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
-        <translation>%1 種格式中，%2 種現在會以 Orvex 開啟。其餘 %3 種無法自動更新；你可以在 設定 → 檔案關聯 或桌面的預設應用程式設定中變更。</translation>
-    </message>
-    <message>
         <source>Set as default (%1)</source>
         <translation>已設為預設（%1）</translation>
     </message>
     <message>
         <source>Not applied (%1)</source>
         <translation>未套用（%1）</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format now opens with Orvex when double-clicked.</source>
+        <translation>
+            <numerusform>%n 種格式現在按兩下時會以 Orvex 開啟。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n formats now open with Orvex when double-clicked.</source>
+        <translation>
+            <numerusform>全部 %n 種格式現在按兩下時都會以 Orvex 開啟。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format now opens with Orvex.</source>
+        <translation>
+            <numerusform>%n 種格式現在會以 Orvex 開啟。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n formats now open with Orvex.</source>
+        <translation>
+            <numerusform>%n 種格式現在會以 Orvex 開啟。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>
+            <numerusform>%n 種格式無法自動更新；你可以在 設定 → 檔案關聯 或桌面的預設應用程式設定中變更。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <translation>
+            <numerusform>%n 種格式無法自動更新；你可以在 設定 → 檔案關聯 或桌面的預設應用程式設定中變更。</numerusform>
+        </translation>
     </message>
 </context>
 <context>

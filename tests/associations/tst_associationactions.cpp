@@ -189,9 +189,12 @@ private slots:
                                    QStringLiteral("Orvex.app"), {"image/gif"});
         XdgSandbox::addApplication(m_sandbox->userApplications(), QStringLiteral("viewer"), QStringLiteral("Viewer"),
                                    {"image/png"});
-        // The desktop knows applications by their folder's cache.
+        // The desktop knows applications by their folder's cache; a default counts as this program's only when
+        // it is written down.
         XdgSandbox::write(m_sandbox->userApplications() + QStringLiteral("/mimeinfo.cache"),
                           "[MIME Cache]\nimage/gif=lookalike.desktop;\nimage/png=viewer.desktop;\n");
+        XdgSandbox::write(m_sandbox->configHome() + QStringLiteral("/mimeapps.list"),
+                          "[Default Applications]\nimage/gif=lookalike.desktop;\n");
         const QVector<association_actions::AssociationState> states =
             association_actions::queryStates({"GIF", "png", "zzqx"});
         QCOMPARE(states.size(), 3);

@@ -1,3 +1,4 @@
+#include "app/uilanguage.h"
 #include "app/viewertheme.h"
 #include "app/widgettesthelpers.h"
 #include "associations/fileassociationsettings.h"
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -141,12 +144,14 @@ private slots:
     // One row, a section and all formats go through the real layer; the page reads back what the desktop says.
     void changes_data()
     {
-        QTest::addColumn<QString>("how"); // "row", "section" or "all"
+        QTest::addColumn<QString>("how"); // "row", "section", "partly ticked section" or "all"
         QTest::addColumn<QStringList>("expectedSet");
         QTest::addColumn<QString>("statusText");
         const QStringList images = supported_media::imageTypes();
-        QTest::newRow("one row") << "row" << QStringList{"png"} << "Default application updated for 1 formats.";
+        QTest::newRow("one row") << "row" << QStringList{"png"} << "Default application updated for 1 format.";
         QTest::newRow("image section") << "section" << images << "Default application updated for 14 formats.";
+        QTest::newRow("partly ticked image section") << "partly ticked section" << images
+                                                     << "Default application updated for 14 formats.";
         QTest::newRow("all") << "all" << images + supported_media::videoTypes()
                              << "Default application updated for 21 formats.";
     }
@@ -161,6 +166,13 @@ private slots:
             rowCheck(page, "png")->click();
         else if (how == QLatin1String("section"))
             page.findChildren<QCheckBox *>(QStringLiteral("associationCheck")).first()->click();
+        else if (how == QLatin1String("partly ticked section")) {
+            rowCheck(page, "gif")->click();
+            QCheckBox *header = page.findChildren<QCheckBox *>(QStringLiteral("associationCheck")).first();
+            QCOMPARE(header->checkState(), Qt::PartiallyChecked);
+            header->click();
+            QCOMPARE(header->checkState(), Qt::Checked);
+        }
         else
             buttonWithText(&page, QStringLiteral("Set as default app"))->click();
         QCOMPARE(status(page)->text(), statusText);
@@ -188,6 +200,109 @@ private slots:
         QCOMPARE(appLabel(page, "webp")->text(), QStringLiteral("Painter"));
         QCOMPARE(gio("webp"), QStringLiteral("painter.desktop"));
         QVERIFY(rowCheck(page, "png")->isChecked());
+    }
+
+    // Counts take the plural forms of the language: one format, several formats.
+    void countsInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("one");
+        QTest::addColumn<QString>("many");
+        QTest::newRow("English") << "en-US" << "Default application updated for 1 format."
+                                 << "Default application updated for 14 formats.";
+        QTest::newRow("German") << "de-DE" << "Standardanwendung für 1 Format aktualisiert."
+                                << "Standardanwendung für 14 Formate aktualisiert.";
+        QTest::newRow("French") << "fr-FR" << "Application par défaut mise à jour pour 1 format."
+                                << "Application par défaut mise à jour pour 14 formats.";
+    }
+
+    void countsInTheUsersLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, one);
+        QFETCH(QString, many);
+        QVERIFY(ui_language::install(language));
+        FileAssociationSettings page;
+        rowCheck(page, "png")->click();
+        const QString afterOne = status(page)->text();
+        page.findChildren<QCheckBox *>(QStringLiteral("associationCheck")).first()->click();
+        const QString afterMany = status(page)->text();
+        QVERIFY(ui_language::install(QStringLiteral("en-US")));
+        QCOMPARE(afterOne, one);
+        QCOMPARE(afterMany, many);
+    }
+
+    // A change keeps the list where the user was: its scroll position and the focused row.
+    void changeKeepsTheListWhereItWas()
+    {
+        FileAssociationSettings page;
+        page.resize(720, 420);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto *scroll = page.findChild<QScrollArea *>(QStringLiteral("fileAssociationScroll"));
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCheckBox *heic = rowCheck(page, "heic");
+        scroll->ensureWidgetVisible(heic);
+        const int position = bar->value();
+        QVERIFY(position > 0 && position < bar->maximum());
+        heic->setFocus();
+        QTest::keyClick(heic, Qt::Key_Space);
+        QVERIFY(heic->isChecked());
+        QCOMPARE(bar->value(), position);
+        QCOMPARE(QApplication::focusWidget(), heic);
+    }
+
+    // A type with no default written: the desktop's tools disagree on what opens it, so the page shows it as
+    // not this program's even though this program declares it; ticking it writes a default that the page,
+    // xdg-mime and GIO then all report.
+    void typeWithoutADefault()
+    {
+        macRegisterApplicationBundle(); // as every start does: the entry declares every format
+        const QString type = macContentTypeForExtension(QStringLiteral("bmp"));
+        // As update-desktop-database leaves it: the user's applications listed by type.
+        XdgSandbox::write(m_sandbox->userApplications() + QStringLiteral("/mimeinfo.cache"),
+                          "[MIME Cache]\n" + type.toUtf8() + "=local.quorvelind.viewer.desktop;\n");
+        FileAssociationSettings page;
+        QVERIFY(!rowCheck(page, "bmp")->isChecked());
+        rowCheck(page, "bmp")->click();
+        QVERIFY(rowCheck(page, "bmp")->isChecked());
+        QCOMPARE(appLabel(page, "bmp")->text(), QStringLiteral("Orvex"));
+        QCOMPARE(m_sandbox->xdgMimeDefault(type), OrvexDesktop);
+        QCOMPARE(m_sandbox->gioDefault(type), OrvexDesktop);
+        QVERIFY(XdgSandbox::read(m_sandbox->configHome() + QStringLiteral("/mimeapps.list"))
+                    .contains(type.toUtf8() + "=local.quorvelind.viewer.desktop;"));
+    }
+
+    // A mimeapps.list that cannot be written: the status line names the file and why.
+    void unwritableListIsNamed()
+    {
+        const QString list = m_sandbox->configHome() + QStringLiteral("/mimeapps.list");
+        QVERIFY(QDir().mkpath(list));
+        FileAssociationSettings page;
+        rowCheck(page, "png")->click();
+        QVERIFY(!rowCheck(page, "png")->isChecked());
+        QVERIFY2(status(page)->text().contains(list) && status(page)->text().contains(QLatin1String("it is a folder")),
+                 qPrintable(status(page)->text()));
+        QVERIFY(!status(page)->text().contains(QLatin1String("desktop did not")));
+    }
+
+    // Without a file manager on the session bus the page says so and where the program is; the folder is
+    // still handed to the desktop's default application.
+    void revealWithoutAFileManager()
+    {
+        const QString bin = m_sandbox->path() + QStringLiteral("/bin");
+        const QString record = m_sandbox->path() + QStringLiteral("/opened");
+        XdgSandbox::write(bin + QStringLiteral("/xdg-open"), "#!/bin/sh\necho \"$1\" > '" + record.toUtf8() + "'\n");
+        QFile::setPermissions(bin + QStringLiteral("/xdg-open"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.toUtf8() + ':' + path);
+        FileAssociationSettings page;
+        buttonWithText(&page, QStringLiteral("Show application in file manager"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(status(page)->text().startsWith(QLatin1String("No file manager answered.")), 30000);
+        QVERIFY(status(page)->text().contains(QFileInfo(m_bundle).path()));
+        qputenv("PATH", path);
     }
 
     // Unticking never changes anything: the tick comes back and the explanation opens; "Cancel" ends it,
@@ -271,10 +386,25 @@ private slots:
         QCOMPARE(appLabel(page, "gif")->text(), QStringLiteral("Painter"));
         QCOMPARE(gio("gif"), QStringLiteral("painter.desktop"));
 
-        // "Choose other app…": an application outside every applications folder joins the list, selected.
+        // "Choose other app…": an application outside every applications folder joins the list, selected;
+        // cancelled then, nothing at all is written.
         const QString picked = XdgSandbox::addApplication(m_sandbox->path() + QStringLiteral("/elsewhere"),
                                                           QStringLiteral("picked"), QStringLiteral("Picked"), {});
         launch_services::setApplicationChooserForTesting([picked](const QString &) { return picked; });
+        const QString list = m_sandbox->configHome() + QStringLiteral("/mimeapps.list");
+        const QByteArray listBefore = XdgSandbox::read(list);
+        const QStringList applicationsBefore = QDir(m_sandbox->userApplications()).entryList(QDir::Files);
+        dialog_test::onNextDialog([&](QDialog *dialog) {
+            buttonWithText(dialog, QStringLiteral("Choose other app…"))->click();
+            QCOMPARE(dialog->findChild<QListWidget *>(QStringLiteral("openWithList"))->currentItem()->text(),
+                     QStringLiteral("Picked"));
+            buttonWithText(dialog, QStringLiteral("Cancel"))->click();
+        });
+        rowCheck(page, "webp")->parentWidget()->findChild<QPushButton *>(QStringLiteral("associationLink"))->click();
+        QCOMPARE(status(page)->text(), QStringLiteral("No change was made for .webp."));
+        QCOMPARE(XdgSandbox::read(list), listBefore);
+        QCOMPARE(QDir(m_sandbox->userApplications()).entryList(QDir::Files), applicationsBefore);
+
         QStringList afterPick;
         dialog_test::onNextDialog([&](QDialog *dialog) {
             auto *list = dialog->findChild<QListWidget *>(QStringLiteral("openWithList"));

@@ -259,10 +259,17 @@ private slots:
         QTest::newRow("all") << "all" << "All 21 formats now open with Orvex when double-clicked."
                              << "Set as default (21)" << QStringList() << 320;
         QTest::newRow("mkv kept") << "mkv kept"
-                                  << "Of 21 formats, 20 now open with Orvex. The remaining 1 could not be updated "
-                                     "automatically; you can change them in Settings → File associations or in your "
-                                     "desktop's default applications settings."
+                                  << "20 formats now open with Orvex. 1 format could not be updated automatically; "
+                                     "you can change it in Settings → File associations or in your desktop's default "
+                                     "applications settings."
                                   << "Set as default (20)" << QStringList{".mkv"} << 480;
+        QTest::newRow("one of two kept") << "one of two kept"
+                                         << "1 format now opens with Orvex. 1 format could not be updated "
+                                            "automatically; you can change it in Settings → File associations or in "
+                                            "your desktop's default applications settings."
+                                         << "Set as default (1)" << QStringList{".mkv"} << 480;
+        QTest::newRow("one") << "one" << "1 format now opens with Orvex when double-clicked." << "Set as default (1)"
+                             << QStringList() << 320;
         QTest::newRow("no program folder") << "no program folder"
                                            << "Start Orvex from its program folder (Orvex.app) to configure file associations."
                                            << QString() << QStringList{".png", ".jpg"} << 480;
@@ -275,7 +282,7 @@ private slots:
         QFETCH(QString, successTitle);
         QFETCH(QStringList, failed);
         QFETCH(int, height);
-        if (setup == QLatin1String("mkv kept")) {
+        if (setup == QLatin1String("mkv kept") || setup == QLatin1String("one of two kept")) {
             qputenv("XDG_CURRENT_DESKTOP", "Foo");
             XdgSandbox::addApplication(m_sandbox->systemApplications(), QStringLiteral("player"), QStringLiteral("Player"),
                                        {"video/x-matroska"});
@@ -290,10 +297,14 @@ private slots:
             QWidget parent;
             FirstRunAssociationDialog dialog(&parent);
             dialog.show();
+            const QList<QCheckBox *> checks = formatChecks(&dialog);
             if (setup == QLatin1String("no program folder")) {
-                const QList<QCheckBox *> checks = formatChecks(&dialog);
                 for (int i = 2; i < checks.size(); ++i)
                     checks.at(i)->setChecked(false);
+            } else if (setup == QLatin1String("one of two kept") || setup == QLatin1String("one")) {
+                for (QCheckBox *check : checks)
+                    check->setChecked(check->text() == QLatin1String(".png")
+                                      || (setup == QLatin1String("one of two kept") && check->text() == QLatin1String(".mkv")));
             }
             buttonWithText(&dialog, QStringLiteral("Set as default"))->click();
             QStringList summaries;
@@ -322,7 +333,73 @@ private slots:
             QVERIFY(!QSettings().contains("associations/lastFailureStage/png"));
             QTest::qWait(50); // the result page's height settles with the next layout pass
             grab(dialog, QStringLiteral("association_prompt_result_%1").arg(setup).replace(QLatin1Char(' '), QLatin1Char('_')));
+            // Return closes the result page, whatever it lists.
+            QTest::keyClick(&dialog, Qt::Key_Return);
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
         }
+    }
+
+    // A mimeapps.list that cannot be written: the summary names the file and the reason, and no format is
+    // listed with a reason that blames the desktop.
+    void unwritableListIsNamed()
+    {
+        const QString list = m_sandbox->configHome() + QStringLiteral("/mimeapps.list");
+        QVERIFY(QDir().mkpath(list));
+        QWidget parent;
+        FirstRunAssociationDialog dialog(&parent);
+        dialog.show();
+        buttonWithText(&dialog, QStringLiteral("Set as default"))->click();
+        QString summary;
+        for (QLabel *label : dialog.findChildren<QLabel *>(QStringLiteral("assocPromptIntro"))) {
+            if (label->isVisibleTo(&dialog))
+                summary = label->text();
+        }
+        QVERIFY2(summary.contains(list) && summary.contains(QLatin1String("it is a folder")), qPrintable(summary));
+        QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("assocFailedTitle"))->isVisibleTo(&dialog));
+        QVERIFY(dialog.findChildren<QLabel *>(QStringLiteral("assocFailedReason")).isEmpty());
+        grab(dialog, QStringLiteral("association_prompt_result_unwritable"));
+    }
+
+    // A click on a partly ticked group header ticks the whole group; a click on a ticked one clears it.
+    void partlyTickedHeader()
+    {
+        QWidget parent;
+        FirstRunAssociationDialog dialog(&parent);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QList<QCheckBox *> checks = formatChecks(&dialog);
+        QCheckBox *images = checkWithText(&dialog, QStringLiteral("Image formats (14)"));
+        for (int i : {1, 5})
+            checks.at(i)->click();
+        QCOMPARE(images->checkState(), Qt::PartiallyChecked);
+        QTest::mouseClick(images, Qt::LeftButton, {}, QPoint(10, images->height() / 2));
+        QVERIFY(std::all_of(checks.begin(), checks.begin() + 14, [](QCheckBox *c) { return c->isChecked(); }));
+        QCOMPARE(images->checkState(), Qt::Checked);
+        QTest::mouseClick(images, Qt::LeftButton, {}, QPoint(10, images->height() / 2));
+        QVERIFY(std::none_of(checks.begin(), checks.begin() + 14, [](QCheckBox *c) { return c->isChecked(); }));
+        QCOMPARE(images->checkState(), Qt::Unchecked);
+        QTest::mouseClick(images, Qt::LeftButton, {}, QPoint(10, images->height() / 2));
+        QVERIFY(std::all_of(checks.begin(), checks.begin() + 14, [](QCheckBox *c) { return c->isChecked(); }));
+        QCOMPARE(images->checkState(), Qt::Checked);
+        QVERIFY(std::all_of(checks.begin() + 14, checks.end(), [](QCheckBox *c) { return c->isChecked(); }));
+    }
+
+    // Only the copy the desktop entry names offers the prompt; another copy started later arms nothing.
+    void onlyTheCopyTheEntryNamesOffersThePrompt()
+    {
+        clearEnvironment();
+        macRegisterApplicationBundle(); // the first copy's start writes the entry
+        const QString second = m_sandbox->bundles() + QStringLiteral("/second");
+        XdgSandbox::addBundle(second + QStringLiteral("/Orvex.app"));
+        launch_services::setExecutableFolderForTesting(second);
+        macRegisterApplicationBundle();
+        QWidget window;
+        scheduleFirstRunAssociationPrompt(&window);
+        QVERIFY(!window.property("associationPromptScheduled").toBool());
+        launch_services::setExecutableFolderForTesting(m_bundleFolder);
+        scheduleFirstRunAssociationPrompt(&window);
+        QVERIFY(window.property("associationPromptScheduled").toBool());
     }
 
     // "Not now" records the choice once, with the ticked count and the 21 offered; the dialog's end records

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 #include <optional>
@@ -142,12 +144,146 @@ private slots:
         macRegisterApplicationBundle();
         QCOMPARE(XdgSandbox::read(entryPath), edited);
 
+        // A copy elsewhere leaves the entry to the first while that one is there, and takes it once it is gone.
         const QString moved = m_sandbox->bundles() + QStringLiteral("/moved");
         XdgSandbox::addBundle(moved + QStringLiteral("/Orvex.app"));
         launch_services::setExecutableFolderForTesting(moved);
         macRegisterApplicationBundle();
+        QCOMPARE(XdgSandbox::read(entryPath), edited);
+        QVERIFY(QDir(bundle).removeRecursively());
+        macRegisterApplicationBundle();
         QVERIFY(XdgSandbox::read(entryPath).contains(moved.toUtf8() + "/Orvex.app/Contents/MacOS/Orvex %F"));
         QVERIFY(!XdgSandbox::read(entryPath).contains("NoDisplay"));
+    }
+
+    // Two copies started in turn: the entry keeps naming the first while its program can be started, and only
+    // the copy it names offers the first-run prompt. The other copy takes the entry over when the user sets
+    // it as the default from there, or when the named program is gone.
+    void twoCopiesStartedInTurn()
+    {
+        const QString first = XdgSandbox::addBundle(m_sandbox->bundles() + QStringLiteral("/first/Orvex.app"));
+        const QString second = XdgSandbox::addBundle(m_sandbox->bundles() + QStringLiteral("/second/Orvex.app"));
+        const QString entryPath = m_sandbox->userApplications() + QLatin1Char('/') + OrvexDesktop;
+        const auto named = [&entryPath] {
+            const QString exec = xdg::readGroup(entryPath, QStringLiteral("Desktop Entry")).value(QStringLiteral("Exec"));
+            return QFileInfo(xdg::execArguments(exec).value(0)).path() + QStringLiteral("/../..");
+        };
+        const auto names = [&named](const QString &bundle) {
+            return QDir::cleanPath(named()) == bundle;
+        };
+        const auto runAs = [](const QString &bundle) {
+            launch_services::setExecutableFolderForTesting(QFileInfo(bundle).path());
+        };
+
+        runAs(first);
+        QVERIFY(launch_services::desktopEntryNamesThisCopy()); // no entry yet
+        macRegisterApplicationBundle();
+        QVERIFY2(names(first), qPrintable(named()));
+        QVERIFY(launch_services::desktopEntryNamesThisCopy());
+
+        runAs(second);
+        macRegisterApplicationBundle();
+        macCandidateApplicationsForExtension(QStringLiteral("png"));
+        QVERIFY2(names(first), qPrintable(named()));
+        QVERIFY(!launch_services::desktopEntryNamesThisCopy());
+
+        QCOMPARE(macSetDefaultFileAssociations({"png"}), QStringList());
+        QVERIFY2(names(second), qPrintable(named()));
+        QVERIFY(launch_services::desktopEntryNamesThisCopy());
+        QCOMPARE(m_sandbox->gioDefault(QStringLiteral("image/png")), OrvexDesktop);
+
+        runAs(first);
+        macRegisterApplicationBundle();
+        QVERIFY2(names(second), qPrintable(named()));
+        QVERIFY(!launch_services::desktopEntryNamesThisCopy());
+
+        // The named program can no longer be started: the next start takes the entry.
+        QFile::setPermissions(second + QStringLiteral("/Contents/MacOS/Orvex"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(launch_services::desktopEntryNamesThisCopy());
+        macRegisterApplicationBundle();
+        QVERIFY2(names(first), qPrintable(named()));
+    }
+
+    // The entry names the program's icon, installed into the user's icon theme in several sizes, and passes
+    // the desktop's own validator; an entry of an earlier version without the icon gets it and keeps the rest.
+    void entryNamesAnInstalledIcon()
+    {
+        bundleBesideExecutable();
+        const QString entryPath = m_sandbox->userApplications() + QLatin1Char('/') + OrvexDesktop;
+        macRegisterApplicationBundle();
+        const QString icon = xdg::readGroup(entryPath, QStringLiteral("Desktop Entry")).value(QStringLiteral("Icon"));
+        QCOMPARE(icon, OrvexId);
+        const QString theme = m_sandbox->dataHome() + QStringLiteral("/icons/hicolor");
+        for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+            const QImage image(theme + QStringLiteral("/%1x%1/apps/%2.png").arg(size).arg(icon));
+            QCOMPARE(image.size(), QSize(size, size));
+        }
+        QVERIFY(QFileInfo(theme + QStringLiteral("/scalable/apps/") + icon + QStringLiteral(".svg")).size() > 0);
+
+        QProcess validate;
+        validate.setProcessChannelMode(QProcess::MergedChannels);
+        validate.start(QStringLiteral("desktop-file-validate"), {entryPath});
+        QVERIFY(validate.waitForFinished(30000));
+        QCOMPARE(validate.exitCode(), 0);
+        QCOMPARE(validate.readAll().trimmed(), QByteArray());
+
+        QByteArray old = XdgSandbox::read(entryPath);
+        old.replace("Icon=" + OrvexId.toUtf8() + '\n', "");
+        old += "NoDisplay=true\n";
+        XdgSandbox::write(entryPath, old);
+        macRegisterApplicationBundle();
+        const QByteArray updated = XdgSandbox::read(entryPath);
+        QVERIFY(updated.startsWith("[Desktop Entry]\nIcon=" + OrvexId.toUtf8() + '\n'));
+        QCOMPARE(updated.size(), old.size() + QByteArray("Icon=\n").size() + OrvexId.size());
+        QVERIFY(updated.endsWith("NoDisplay=true\n"));
+    }
+
+    // A mimeapps.list that cannot be written gives a text naming the file and the reason; nothing is left
+    // behind. The kinds root cannot meet for real (immutable, no permission, full or read-only disk) fail
+    // through the write seam with the error number the system gives.
+    void unwritableMimeappsListIsNamed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("errorNumber");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder") << "folder" << 0 << "it is a folder, not a file";
+        QTest::newRow("fifo") << "fifo" << 0 << "named pipe";
+        QTest::newRow("immutable") << "file" << EPERM << "locked against changes (immutable)";
+        QTest::newRow("no permission") << "file" << EACCES << "no permission";
+        QTest::newRow("full disk") << "file" << ENOSPC << "the disk is full";
+        QTest::newRow("read-only disk") << "file" << EROFS << "read-only";
+    }
+
+    void unwritableMimeappsListIsNamed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, errorNumber);
+        QFETCH(QString, reason);
+        bundleBesideExecutable();
+        const QString list = m_sandbox->configHome() + QStringLiteral("/mimeapps.list");
+        const QByteArray before = "[Default Applications]\nimage/gif=other.desktop;\n";
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(list));
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+        else
+            XdgSandbox::write(list, before);
+        xdg::setWriteErrorForTesting(errorNumber);
+        QString error;
+        const QStringList failed = macSetDefaultFileAssociations({"png"}, &error);
+        xdg::setWriteErrorForTesting(0);
+        QCOMPARE(failed, QStringList({"png"}));
+        QVERIFY2(error.contains(list) && error.contains(reason), qPrintable(error));
+        if (kind == QLatin1String("file"))
+            QCOMPARE(XdgSandbox::read(list), before);
+        const QStringList left = QDir(m_sandbox->configHome()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(left, QStringList({"mimeapps.list"}));
+
+        // Written again, the same change goes through and says nothing.
+        if (kind != QLatin1String("file"))
+            QVERIFY(QFile::remove(list) || QDir(list).removeRecursively());
+        QCOMPARE(macSetDefaultFileAssociations({"png"}, &error), QStringList());
+        QCOMPARE(error, QString());
     }
 
     // A FIFO where the desktop entry belongs neither blocks the start nor stays: the entry replaces it.
@@ -490,7 +626,7 @@ private slots:
         QTest::addColumn<QByteArray>("content");  // empty = not made
         QTest::addColumn<QString>("bundleId");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("copied");
+        QTest::addColumn<bool>("copied"); // into the user's applications folder, once set as a default
         const QByteArray app = "[Desktop Entry]\nType=Application\nExec=/bin/true %F\n";
         QTest::newRow("missing") << "elsewhere/x.desktop" << QByteArray() << "" << "" << false;
         QTest::newRow("outside the folders") << "elsewhere/pick.desktop" << app + "Name=Pick\n" << "pick" << "Pick" << true;
@@ -519,10 +655,13 @@ private slots:
         QCOMPARE(candidate.name, name);
         QVERIFY(!candidate.isCurrentDefault);
         QCOMPARE(candidate.path, bundleId.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath());
+        // Looking at the choice writes nothing; confirming it brings the entry in.
         const QString copy = m_sandbox->userApplications() + QLatin1Char('/') + QFileInfo(path).fileName();
-        QCOMPARE(QFileInfo::exists(copy), copied);
-        if (copied)
+        QVERIFY(!QFileInfo::exists(copy));
+        if (copied) {
+            QVERIFY(macSetDefaultApplicationForExtension(QStringLiteral("png"), candidate.bundleId, candidate.path));
             QCOMPARE(XdgSandbox::read(copy), content);
+        }
     }
 
     void candidateForPathNeverReplacesAnotherEntry()
@@ -540,7 +679,7 @@ private slots:
         const MacApplicationCandidate candidate = macApplicationCandidateForBundlePath(bundle);
         QCOMPARE(candidate.bundleId, OrvexId);
         QCOMPARE(candidate.name, QStringLiteral("Orvex"));
-        QVERIFY(QFileInfo::exists(m_sandbox->userApplications() + QLatin1Char('/') + OrvexDesktop));
+        QVERIFY(!QFileInfo::exists(m_sandbox->userApplications() + QLatin1Char('/') + OrvexDesktop));
         const QString foreign = XdgSandbox::addBundle(m_sandbox->bundles() + QStringLiteral("/Other.app"),
                                                       QStringLiteral("org.example.Other"));
         QCOMPARE(macApplicationCandidateForBundlePath(foreign).bundleId, QString());
