@@ -10,6 +10,9 @@ ORVEX_ORT_PREFIX=$(printf '%s\n' "$vars" | sed -n 's/^ORVEX_ORT_PREFIX=//p')
 ORVEX_MODELS_DIR=$(printf '%s\n' "$vars" | sed -n 's/^ORVEX_MODELS_DIR=//p')
 
 build=${ORVEX_BUILD_DIR:-$root/build}
+# Paths relative to the source folder in the compiler cache, so another copy of the tree (the release test's)
+# reuses what this build compiled.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 extra=()
 if [ "${ORVEX_SANITIZE:-0}" = 1 ]; then build=${ORVEX_BUILD_DIR:-$root/build-asan}; extra+=(-DORVEX_SANITIZE=ON); fi
 if [ "${ORVEX_TSAN:-0}" = 1 ]; then build=${ORVEX_BUILD_DIR:-$root/build-tsan}; extra+=(-DORVEX_TSAN=ON); fi

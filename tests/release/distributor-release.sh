@@ -55,6 +55,8 @@ fi
 
 # 2. Configure and build the current version with the feed on this machine (as many jobs as CTest gives it).
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-3}
+# The copy compiles from the cache the main build filled (paths relative to each tree).
+export CCACHE_BASEDIR=$tree CCACHE_NOHASHDIR=1
 eval "$(scripts/provision.sh)"
 cmake -S . -B build-release -G Ninja -DORVEX_BUILD_TESTS=OFF \
   -DORVEX_ORT_PREFIX="$ORVEX_ORT_PREFIX" -DORVEX_MODELS_DIR="$ORVEX_MODELS_DIR" \
