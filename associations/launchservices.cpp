@@ -268,7 +268,7 @@ void registerOrvexBundle(const QString &bundlePath, Claim claim)
     // This program, unless in the direct form the desktop cannot start; or another copy that still runs.
     const bool namesThis =
         named == program && (!program.contains(QLatin1Char('%')) || startsThroughShell(execCommand(exec)));
-    const bool namesOtherCopy = !namesThis && claim == Claim::KeepOtherCopy && isLaunchableProgram(named);
+    const bool namesOtherCopy = named != program && claim == Claim::KeepOtherCopy && isLaunchableProgram(named);
     if (namesThis || namesOtherCopy) {
         QByteArray content;
         if (!existing.contains(QStringLiteral("Icon")) && regular_file::read(entryPath, MaximumEntryBytes, &content))

@@ -371,6 +371,8 @@ private slots:
         XdgSandbox::write(entryPath, "[Desktop Entry]\nType=Application\nName=Orvex\nExec=" + m_sandbox->bundles().toUtf8()
                                          + "/50%%off/Orvex.app/Contents/MacOS/Orvex %F\nMimeType=image/png;\n");
         launch_services::setExecutableFolderForTesting(root);
+        macRegisterApplicationBundle(); // a start mends it too, as the entry names this very program
+        QVERIFY(XdgSandbox::read(entryPath).contains("Exec=/bin/sh -c "));
         QCOMPARE(macSetDefaultFileAssociations({"png"}), QStringList());
         QVERIFY(XdgSandbox::read(entryPath).contains("Exec=/bin/sh -c "));
         QCOMPARE(m_sandbox->gioDefault(QStringLiteral("image/png")), OrvexDesktop);
