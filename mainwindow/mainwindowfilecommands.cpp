@@ -3,6 +3,7 @@
 #include "app/desktopfiles.h"
 #include "app/framelessdialogshell.h"
 #include "app/messagedialog.h"
+#include "app/uilanguage.h"
 #include "associations/launchservices.h"
 #include "editor/imageeditorwidget.h"
 #include "mainwindow/imageinformation.h"
@@ -464,5 +465,5 @@ void MainWindow::copyCurrentSelectionOrImage()
 
 void MainWindow::showImageInformation()
 {
-    image_information::show(this, m_currentPath, m_currentImage, m_motionPhoto);
+    image_information::show(this, m_currentPath, m_currentImage, m_motionPhoto, ui_language::locale(m_language));
 }
