@@ -7,7 +7,7 @@
 #include "app/viewertheme.h"
 #include "editor/imageeditorwidget.h"
 #include "mainwindow/assistanttextview.h"
-#include "mainwindow/fittingbuttonrow.h"
+#include "app/fittingbuttonrow.h"
 #include "mainwindow/motionphotobutton.h"
 #include "media/directorymonitor.h"
 #include "media/ffmpegplayer.h"
@@ -361,7 +361,7 @@ void MainWindow::buildAssistantPanel()
     auto *close = new QToolButton(m_assistantPanel);
     close->setObjectName(QStringLiteral("assistantCloseButton"));
     close->setText(QStringLiteral("×"));
-    close->setFixedSize(28, 28);
+    close->setMinimumSize(28, 28);
     close->setCursor(Qt::PointingHandCursor);
     header->addWidget(m_recognizeTabButton);
     header->addWidget(m_translateTabButton);

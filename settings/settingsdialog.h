@@ -81,6 +81,7 @@ private:
     void buildButtons();
     void connectHandlers();
     void retranslateAboutPage();
+    void fitWidthToPages();
     void openFeedback();
     void showTestButtonForTab(int index);
     QString baseUrlPlaceholder() const;
