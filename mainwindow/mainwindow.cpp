@@ -208,6 +208,9 @@ void MainWindow::buildUi()
     m_mediaStack->addWidget(m_imageViewer);
     m_mediaStack->addWidget(m_welcomePage);
     m_contentSplitter->addWidget(m_mediaStack);
+    // The picture scales to any width; the assistant panel beside it needs the width of its texts. In a narrow
+    // window the media side gives way, so the panel's header never overlaps itself.
+    m_mediaStack->setMinimumWidth(120);
 
     buildAssistantPanel();
     m_contentSplitter->addWidget(m_assistantPanel);

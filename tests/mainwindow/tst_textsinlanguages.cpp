@@ -43,6 +43,18 @@ QStringList clippedTexts(QWidget *top)
         const bool clipped = wraps ? widget->width() < widget->minimumSizeHint().width()
                                          || widget->height() < label->heightForWidth(widget->width())
                                    : widget->width() < hint.width() || widget->height() < hint.height();
+        // Inside its parent, and over no other text of the same parent.
+        if (widget->parentWidget() && widget->parentWidget() != top
+            && !widget->parentWidget()->rect().contains(widget->geometry())) {
+            problems << QStringLiteral("%1 \"%2\" reaches outside its parent").arg(widget->objectName(), shownText(widget));
+        }
+        for (QWidget *sibling : widgets) {
+            if (sibling != widget && sibling->parentWidget() == widget->parentWidget() && sibling->isVisibleTo(top)
+                && !shownText(sibling).trimmed().isEmpty() && sibling->geometry().intersects(widget->geometry())
+                && widget < sibling) {
+                problems << QStringLiteral("\"%1\" overlaps \"%2\"").arg(shownText(widget), shownText(sibling));
+            }
+        }
         if (clipped) {
             problems << QStringLiteral("%1 %2 \"%3\": %4 x %5, needs %6 x %7")
                             .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
@@ -134,6 +146,9 @@ private slots:
             QApplication::processEvents();
             QWidget *panel = window.findChild<QWidget *>(QStringLiteral("assistantPanel"));
             QVERIFY(panel && panel->isVisible());
+            // The panel gets at least what its texts need.
+            QVERIFY2(panel->width() >= panel->minimumSizeHint().width(),
+                     qPrintable(QStringLiteral("panel %1, needs %2").arg(panel->width()).arg(panel->minimumSizeHint().width())));
             widget_test::saveScreen(window.grab(), name);
             problems = clippedTexts(panel);
         }
