@@ -79,8 +79,8 @@ void SettingsDialog::fitWidthToPages()
         if (page)
             needed = qMax(needed, page->minimumSizeHint().width());
     }
-    // The content's margins (22 on each side) and room for the pages' vertical scroll bar.
-    const int width = qMax(640, needed + 2 * 22 + 16);
+    // The content's margins (22 on each side) and the pages' 8 px vertical scroll bar.
+    const int width = qMax(640, needed + 2 * 22 + 8);
     setMinimumWidth(width);
     if (this->width() < width)
         resize(width, height());
