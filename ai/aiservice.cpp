@@ -200,8 +200,6 @@ bool plainHttpAllowsKey(const QString &host)
         name.chop(1);
     if (name == QLatin1String("localhost") || name.endsWith(QLatin1String(".localhost")))
         return true;
-    if (name.endsWith(QLatin1String(".local")) && name.size() > 6)
-        return true;
     QHostAddress address;
     if (!address.setAddress(name))
         return false; // any other name may resolve anywhere
@@ -209,21 +207,8 @@ bool plainHttpAllowsKey(const QString &host)
     const quint32 mappedV4 = address.toIPv4Address(&mapped); // also unwraps ::ffff:a.b.c.d
     if (mapped)
         address = QHostAddress(mappedV4);
-    if (address.isLoopback())
-        return true;
-    static const QVector<QPair<QHostAddress, int>> ranges = {
-        QHostAddress::parseSubnet(QStringLiteral("10.0.0.0/8")),
-        QHostAddress::parseSubnet(QStringLiteral("172.16.0.0/12")),
-        QHostAddress::parseSubnet(QStringLiteral("192.168.0.0/16")),
-        QHostAddress::parseSubnet(QStringLiteral("169.254.0.0/16")),
-        QHostAddress::parseSubnet(QStringLiteral("fc00::/7")),
-        QHostAddress::parseSubnet(QStringLiteral("fe80::/10")),
-    };
-    for (const auto &range : ranges) {
-        if (address.isInSubnet(range))
-            return true;
-    }
-    return false;
+    // Only this machine: on a local network anyone on the same network can read plain http.
+    return address.isLoopback();
 }
 
 QString aiKeyTransportRefusal(const QUrl &url)

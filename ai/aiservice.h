@@ -53,8 +53,8 @@ QString aiConnectionErrorText(QNetworkReply::NetworkError error, const QString &
 QString aiConnectionErrorMessage(QNetworkReply *reply, const QUrl &url, const QByteArray &body,
                                  const QString &apiKey = QString());
 
-// The bearer key may travel over plain http only to this machine, a private or link-local address literal
-// or a ".local" name.
+// The bearer key may travel over plain http only to this machine (a loopback address or a "localhost" name),
+// never to another host, also not on the local network.
 bool plainHttpAllowsKey(const QString &host);
 // Empty when a request with a key may go to the URL; else the text to show instead of sending anything.
 QString aiKeyTransportRefusal(const QUrl &url);

@@ -74,8 +74,13 @@ bool hasNativeFrame(const QDialog *dialog)
     if (bare.contains(platform))
         return false;
     // X11 and Wayland: a window manager (or Qt's client-side decoration) gives the window frame margins.
+    // The margins are asked of the X server up the window's parent chain; a window that is being unmapped or
+    // destroyed has a frame the window manager may already have destroyed, and asking about it draws a
+    // BadWindow error. Only a window on screen is asked.
     const QWindow *window = dialog->windowHandle();
-    return window && !window->frameMargins().isNull();
+    if (!window || !window->isVisible() || !window->isExposed())
+        return false;
+    return !window->frameMargins().isNull();
 }
 
 } // namespace

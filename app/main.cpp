@@ -8,6 +8,7 @@ int main(int argc, char **argv)
     program_entry::enterProcess();
     program_entry::setApplicationAttributes();
     program_entry::useRasterWidgetsOnly();
+    program_entry::useOwnDialogs();
     program_entry::useOffscreenPlatformWithoutDisplay();
     ViewerApplication application(argc, argv);
     return program_entry::run(application, windowed_run::run, [] { return runBundleSelfTest(); });

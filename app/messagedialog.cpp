@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -161,6 +162,17 @@ bool MessageDialog::eventFilter(QObject *watched, QEvent *event)
 
 void MessageDialog::showEvent(QShowEvent *event)
 {
+    // The width is fixed (480, or what the caller set), but never below what the buttons and texts need: a
+    // translation may be much longer than the English text, and a button must show its whole text.
+    for (int i = 0; i < m_footerLayout->count(); ++i) {
+        if (auto *button = qobject_cast<QPushButton *>(m_footerLayout->itemAt(i)->widget()))
+            button->setMinimumWidth(button->sizeHint().width());
+    }
+    if (QLayout *root = layout()) {
+        const int needed = root->totalMinimumSize().width();
+        if (needed > width() && minimumWidth() == maximumWidth())
+            setFixedWidth(needed);
+    }
     adjustSize();
     if (QWidget *parent = parentWidget())
         move(parent->window()->frameGeometry().center() - rect().center());

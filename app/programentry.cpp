@@ -45,6 +45,11 @@ void useRasterWidgetsOnly()
     QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
 }
 
+void useOwnDialogs()
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+}
+
 void useOffscreenPlatformWithoutDisplay()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")

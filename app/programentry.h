@@ -32,6 +32,9 @@ void setApplicationAttributes();
 // Widgets paint with the raster engine only: nothing in the program draws with OpenGL, and a window that could
 // take OpenGL children makes the X11 platform load the whole OpenGL stack before its first paint.
 void useRasterWidgetsOnly();
+// File and colour dialogs are Qt's own: they follow the program's theme and interface language, where the
+// desktop's dialogs would stay in the desktop's (light) look and language.
+void useOwnDialogs();
 // Without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM there is no screen to show anything on: the offscreen
 // platform lets the command-line modes run on a headless machine.
 void useOffscreenPlatformWithoutDisplay();

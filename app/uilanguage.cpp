@@ -1,8 +1,11 @@
 #include "app/uilanguage.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QSettings>
 #include <QTranslator>
+
+#include <vector>
 
 namespace ui_language {
 namespace {
@@ -10,6 +13,8 @@ namespace {
 struct Installed
 {
     QTranslator *translator = nullptr;
+    // Qt's own catalogues (its dialogs, standard buttons, network and file errors) for the same language.
+    std::vector<QTranslator *> qtTranslators;
     QString code;
 };
 
@@ -25,6 +30,45 @@ Installed &installed()
 QString primarySubtag(const QString &tag)
 {
     return tag.section(QLatin1Char('-'), 0, 0);
+}
+
+// The catalogues of Qt's own texts for a language, lowest priority first (a later one wins where both
+// translate a text). Qt ships no European Portuguese "qtbase" catalogue: its older complete catalogue covers
+// the dialogs, the Brazilian one the texts added since.
+QStringList qtCatalogues(const QString &code)
+{
+    if (code == QLatin1String("pt-PT"))
+        return {QStringLiteral("qtbase_pt_BR"), QStringLiteral("qtmultimedia_pt_BR"), QStringLiteral("qt_pt_PT")};
+    QString file = code;
+    file.replace(QLatin1Char('-'), QLatin1Char('_'));
+    const QString language = primarySubtag(code);
+    // Chinese catalogues are by script and region; the others by language alone.
+    const QString suffix = language == QLatin1String("zh") ? file : language;
+    return {QStringLiteral("qtbase_") + suffix, QStringLiteral("qtmultimedia_") + suffix};
+}
+
+void removeQtTranslators(Installed &state)
+{
+    for (QTranslator *translator : state.qtTranslators) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    state.qtTranslators.clear();
+}
+
+// Loads what there is of Qt's catalogues; a missing one leaves those texts in English.
+void installQtTranslators(Installed &state, const QString &code)
+{
+    const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    for (const QString &name : qtCatalogues(code)) {
+        auto *translator = new QTranslator;
+        if (!translator->load(name, folder)) {
+            delete translator;
+            continue;
+        }
+        QCoreApplication::installTranslator(translator);
+        state.qtTranslators.push_back(translator);
+    }
 }
 
 } // namespace
@@ -95,6 +139,7 @@ bool install(const QString &code)
     if (wanted == state.code)
         return true;
     QCoreApplication::removeTranslator(state.translator);
+    removeQtTranslators(state);
     state.code.clear();
     if (wanted == QLatin1String("en-US")) {
         state.code = wanted;
@@ -104,9 +149,18 @@ bool install(const QString &code)
     file.replace(QLatin1Char('-'), QLatin1Char('_'));
     if (!state.translator->load(QStringLiteral(":/i18n/orvex_%1.qm").arg(file)))
         return false;
+    // Qt's catalogues first, so the program's own texts are looked up before them.
+    installQtTranslators(state, wanted);
     QCoreApplication::installTranslator(state.translator);
     state.code = wanted;
     return true;
+}
+
+QLocale locale(const QString &code)
+{
+    QString name = normalized(code);
+    name.replace(QLatin1Char('-'), QLatin1Char('_'));
+    return QLocale(name);
 }
 
 QString englishName(const QString &code)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -27,9 +28,12 @@ QString systemLanguage(const QStringList &tags);
 QString normalized(const QString &code);
 // The matched value of "app/language" when it matches, else systemLanguage(systemTags).
 QString preferred(QSettings &settings, const QStringList &systemTags);
-// Installs the catalogue of normalized(code); "en-US" only removes the installed one.
+// Installs the catalogue of normalized(code) together with Qt's own catalogues of that language (from Qt's
+// translations folder, where installed); "en-US" only removes the installed ones.
 // False when the catalogue could not be loaded: the interface then shows the English texts.
 bool install(const QString &code);
+// The locale of an interface language, for numbers and dates shown in that language.
+QLocale locale(const QString &code);
 QString englishName(const QString &code);
 
 } // namespace ui_language

@@ -1,6 +1,7 @@
 #include "associations/fileassociationsettings.h"
 
 #include "associations/launchservices.h"
+#include "app/fittingbuttonrow.h"
 #include "app/viewertheme.h"
 
 #include <QApplication>
@@ -201,7 +202,8 @@ FileAssociationSettings::FileAssociationSettings(QWidget *parent)
     buildRows();
     layout->addWidget(table, 1);
 
-    auto *buttons = new QHBoxLayout;
+    // Side by side while each text fits its share, else one below the other: translations run long.
+    auto *buttons = new FittingButtonRow;
     buttons->setSpacing(12);
     m_setAllButton = pageButton(this);
     m_refreshButton = pageButton(this);
@@ -293,6 +295,7 @@ void FileAssociationSettings::setLanguage(const QString &)
     m_videoSectionLabel->setText(tr("Video formats (%1)").arg(association_actions::cachedVideoTypes()->size()));
     for (FileAssociationRow *row : qAsConst(m_rows))
         updateRowTexts(row);
+    fitColumnsToTexts();
 #ifdef Q_OS_MACOS
     m_subtitleLabel->setText(
         tr("A tick means Orvex is the current default for that format. Tick to set it right away. You can also "
@@ -318,6 +321,24 @@ void FileAssociationSettings::setLanguage(const QString &)
         setInstallationGuide(m_installed);
     else
         setControlsEnabled(true);
+}
+
+// The format and type columns keep their designed widths, wider when a translation needs it; the header and
+// every row take the same width so the columns stay aligned.
+void FileAssociationSettings::fitColumnsToTexts()
+{
+    int formatWidth = qMax(96, m_formatHeader->sizeHint().width());
+    int typeWidth = qMax(150, m_typeHeader->sizeHint().width());
+    for (FileAssociationRow *row : qAsConst(m_rows)) {
+        formatWidth = qMax(formatWidth, row->m_check->sizeHint().width());
+        typeWidth = qMax(typeWidth, row->m_metaLabel->sizeHint().width());
+    }
+    m_formatHeader->setFixedWidth(formatWidth);
+    m_typeHeader->setFixedWidth(typeWidth);
+    for (FileAssociationRow *row : qAsConst(m_rows)) {
+        row->m_check->setFixedWidth(formatWidth);
+        row->m_metaLabel->setFixedWidth(typeWidth);
+    }
 }
 
 void FileAssociationSettings::updateRowTexts(FileAssociationRow *row)

@@ -70,6 +70,7 @@ private:
     void applyResults(const QVector<association_actions::SetResult> &results, const QString &error);
     void onRowToggled(const QString &extension, bool checked);
     void onRowChangeRequested(const QString &extension);
+    void fitColumnsToTexts();
     void updateRowTexts(FileAssociationRow *row);
     void clearRowStage(FileAssociationRow *row);
     void revealApplication();

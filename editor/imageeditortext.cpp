@@ -33,6 +33,17 @@ void ImageEditorWidget::editText(int index, const QPointF &anchor)
     update();
 }
 
+void ImageEditorWidget::hideTextInput()
+{
+    // A hidden focus widget hands the focus on to the next one in the tab chain, which may be any text field
+    // of the window; the window's editing keys (undo, redo) do not act while a text field has the focus. The
+    // page takes the focus back instead, as it had it before the box opened.
+    const bool hadFocus = m_textInput->hasFocus();
+    if (hadFocus && isVisible())
+        setFocus(Qt::OtherFocusReason);
+    m_textInput->hide();
+}
+
 void ImageEditorWidget::positionTextInput()
 {
     if (!textBoxOpen() || !hasImage())
@@ -73,7 +84,7 @@ void ImageEditorWidget::commitText()
     if (!textBoxOpen())
         return;
     const QString typed = m_textInput->toPlainText();
-    m_textInput->hide();
+    hideTextInput();
     if (m_editingIndex < 0) {
         if (!typed.isEmpty()) {
             remember();
@@ -108,7 +119,7 @@ void ImageEditorWidget::commitText()
 
 void ImageEditorWidget::discardText()
 {
-    m_textInput->hide();
+    hideTextInput();
     m_editingIndex = -1;
 }
 

@@ -36,7 +36,8 @@ const char kCropBody[] = "<path d='M6 3v15h15M3 6h15v15'/>";
 const char kUndoBody[] = "<path d='m9 5-4 4 4 4M5 9h10a5 5 0 0 1 0 10H5'/>";
 const char kSaveAsBody[] = "<path d='M7 6H5v14h14V6h-2M12 2v13m-4-4 4 4 4-4'/>";
 const char kCopyBody[] = "<rect x='8' y='8' width='12' height='12' rx='1'/><path d='M16 8V4H4v12h4'/>";
-const char kFitBody[] = "<rect x='3' y='5' width='18' height='14'/><path d='M8 9h8m-4 0v6'/>";
+// A frame with the corners of a picture fitted inside it; unlike the Text tool's letter in a box.
+const char kFitBody[] = "<rect x='3' y='5' width='18' height='14' rx='1'/><path d='M7 11V9h2M17 11V9h-2M7 13v2h2M17 13v2h-2'/>";
 
 const char kSvgStart[] = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' fill='none' stroke='#aaaaaa' "
                          "stroke-width='1.4' stroke-linecap='round' stroke-linejoin='round'>";

@@ -221,6 +221,7 @@ private:
     void editText(int index, const QPointF &anchor);
     void commitText();
     void discardText();
+    void hideTextInput();
     void positionTextInput();
     bool textBoxOpen() const;
     bool textInputKey(QKeyEvent *event);

@@ -225,7 +225,7 @@ QString subtitle(const Facts &facts)
         .arg(facts.format)
         .arg(facts.pixelSize.width())
         .arg(facts.pixelSize.height())
-        .arg(QLocale().formattedDataSize(facts.fileSize, 2, QLocale::DataSizeTraditionalFormat));
+        .arg(facts.locale.formattedDataSize(facts.fileSize, 2, QLocale::DataSizeTraditionalFormat));
 }
 
 QVector<Row> rows(const Facts &facts)
@@ -236,7 +236,7 @@ QVector<Row> rows(const Facts &facts)
 QVector<Row> InfoTexts::rows(const Facts &facts)
 {
     QVector<Row> result;
-    const QLocale locale;
+    const QLocale &locale = facts.locale;
     result.append({tr("Location"), facts.folder});
     result.append({tr("File size"), tr("%1 bytes").arg(locale.toString(facts.fileSize))});
     const QString ratio = aspectRatioText(facts.pixelSize);
@@ -294,11 +294,13 @@ QVector<Row> InfoTexts::rows(const Facts &facts)
     return result;
 }
 
-QDialog *show(QWidget *parent, const QString &path, const QImage &shownImage, const MotionPhotoInfo &motion)
+QDialog *show(QWidget *parent, const QString &path, const QImage &shownImage, const MotionPhotoInfo &motion,
+              const QLocale &locale)
 {
     Facts facts;
     if (!readFacts(path, shownImage, motion, &facts))
         return nullptr;
+    facts.locale = locale;
 
     auto *dialog = new ImageInformationDialog(parent);
     dialog->setObjectName(QStringLiteral("imageInfoDialog"));

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QLocale>
 #include <QPair>
 #include <QSize>
 #include <QString>
@@ -27,6 +28,7 @@ struct Facts {
     ExifMetadata exif;
     MotionPhotoInfo motion;
     QVector<QPair<QString, QString>> texts;   // the reader's text entries, in its order, untrimmed
+    QLocale locale;              // numbers, sizes and dates are written as this locale writes them
 };
 
 struct Row {
@@ -46,7 +48,9 @@ QVector<Row> rows(const Facts &facts);
 QString aspectRatioText(const QSize &size);
 
 // Builds, shows and activates the dialog about path; null when the path names no existing file. The
-// dialog deletes itself when it closes, and closes when it stops being the active window.
-QDialog *show(QWidget *parent, const QString &path, const QImage &shownImage, const MotionPhotoInfo &motion);
+// dialog deletes itself when it closes, and closes when it stops being the active window. Numbers and dates
+// are written in the locale given (the interface language's, not the system's).
+QDialog *show(QWidget *parent, const QString &path, const QImage &shownImage, const MotionPhotoInfo &motion,
+              const QLocale &locale = QLocale());
 
 } // namespace image_information

@@ -7,7 +7,7 @@
 #include "app/viewertheme.h"
 #include "editor/imageeditorwidget.h"
 #include "mainwindow/assistanttextview.h"
-#include "mainwindow/fittingbuttonrow.h"
+#include "app/fittingbuttonrow.h"
 #include "mainwindow/motionphotobutton.h"
 #include "media/directorymonitor.h"
 #include "media/ffmpegplayer.h"
@@ -208,6 +208,9 @@ void MainWindow::buildUi()
     m_mediaStack->addWidget(m_imageViewer);
     m_mediaStack->addWidget(m_welcomePage);
     m_contentSplitter->addWidget(m_mediaStack);
+    // The picture scales to any width; the assistant panel beside it needs the width of its texts. In a narrow
+    // window the media side gives way, so the panel's header never overlaps itself.
+    m_mediaStack->setMinimumWidth(120);
 
     buildAssistantPanel();
     m_contentSplitter->addWidget(m_assistantPanel);
@@ -361,7 +364,7 @@ void MainWindow::buildAssistantPanel()
     auto *close = new QToolButton(m_assistantPanel);
     close->setObjectName(QStringLiteral("assistantCloseButton"));
     close->setText(QStringLiteral("×"));
-    close->setFixedSize(28, 28);
+    close->setMinimumSize(28, 28);
     close->setCursor(Qt::PointingHandCursor);
     header->addWidget(m_recognizeTabButton);
     header->addWidget(m_translateTabButton);

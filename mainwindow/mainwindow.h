@@ -173,6 +173,8 @@ public:
     // Registry link: set by the window registry; opens a path through the registry with this window as base.
     // Empty: the window opens paths itself.
     std::function<bool(const QString &)> m_openPathCallback;
+    // Registry link as above that always opens a new window beside this one. Empty without a registry.
+    std::function<bool(const QString &)> m_openInNewWindowCallback;
 
     // Read by the registry.
     bool hasContent() const

@@ -56,7 +56,7 @@ const char kAssistantSheet[] =
 // The style sheet's min-width becomes a tab's minimum, which lets the header squeeze it below its text in a
 // narrow panel; its text's width is the minimum instead, and the panel grows. Run after every change of text
 // or style.
-void keepTabTextWhole(QToolButton *tab)
+void keepTabTextWhole(QWidget *tab)
 {
     if (!tab)
         return;
@@ -133,8 +133,11 @@ void MainWindow::updateAssistantActions()
     }
     m_copyTextButton->setText(tr("Copy all"));
     m_copyTextButton->setEnabled(!text.isEmpty() && !busy);
-    if (m_assistantStatusLabel)
+    keepTabTextWhole(m_copyTextButton);
+    if (m_assistantStatusLabel) {
         m_assistantStatusLabel->setText(assistantStatusText(text, busy));
+        keepTabTextWhole(m_assistantStatusLabel);
+    }
 }
 
 void MainWindow::setAssistantTab(bool translate)
@@ -148,6 +151,9 @@ void MainWindow::setAssistantTab(bool translate)
     m_translateTabButton->setChecked(translate);
     keepTabTextWhole(m_recognizeTabButton);
     keepTabTextWhole(m_translateTabButton);
+    keepTabTextWhole(m_assistantSettingsButton);
+    keepTabTextWhole(m_assistantPanel ? m_assistantPanel->findChild<QToolButton *>(QStringLiteral("assistantCloseButton"))
+                                      : nullptr);
     m_aiPolishButton->setVisible(!translate);
     m_translationToggleButton->setVisible(translate);
     m_saveTranslationButton->setVisible(translate);
@@ -192,6 +198,9 @@ void MainWindow::applyAssistantTheme()
     viewer_theme::applyStyle(m_assistantPanel, sheet);
     keepTabTextWhole(m_recognizeTabButton);
     keepTabTextWhole(m_translateTabButton);
+    keepTabTextWhole(m_assistantSettingsButton);
+    keepTabTextWhole(m_assistantPanel ? m_assistantPanel->findChild<QToolButton *>(QStringLiteral("assistantCloseButton"))
+                                      : nullptr);
     if (m_toolBar)
         m_toolBar->setTranslationActive(m_translationShown);
 }

@@ -3,6 +3,8 @@
 #include "app/desktopfiles.h"
 #include "app/framelessdialogshell.h"
 #include "app/messagedialog.h"
+#include "app/uilanguage.h"
+#include "associations/launchservices.h"
 #include "editor/imageeditorwidget.h"
 #include "mainwindow/imageinformation.h"
 #include "media/directorymonitor.h"
@@ -19,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStackedWidget>
@@ -85,6 +88,17 @@ bool copyFileBytes(const QString &source, const QString &target)
         return false;
     }
     return output.commit();
+}
+
+// Whether the desktop opens this file with this program: its MIME type (by name, else by content) names this
+// program's desktop entry as the default handler.
+bool defaultApplicationIsThisProgram(const QString &path)
+{
+    QString type = macContentTypeForExtension(QFileInfo(path).suffix());
+    if (type.isEmpty())
+        type = QMimeDatabase().mimeTypeForFile(path).name();
+    const QString handler = launch_services::defaultHandlerForMimeType(type);
+    return !handler.isEmpty() && handler.compare(launch_services::orvexBundleId(), Qt::CaseInsensitive) == 0;
 }
 
 // A save panel opened at the current file; empty when the user cancelled.
@@ -415,6 +429,13 @@ void MainWindow::openCurrentFileExternally()
 {
     if (m_currentPath.isEmpty() || !QFileInfo::exists(m_currentPath))
         return;
+    // When the default application is this program, the desktop would start a second process whose window
+    // lands on top of this one; a new window of this process shows the file instead, placed like any other.
+    if (m_openInNewWindowCallback && defaultApplicationIsThisProgram(m_currentPath)) {
+        if (!m_openInNewWindowCallback(m_currentPath))
+            showToast(tr("Unable to open the image in the default application"));
+        return;
+    }
     if (!desktop_files::openInDefaultApplication(m_currentPath))
 #ifdef Q_OS_MACOS
         showToast(tr("Unable to open the image in Preview"));
@@ -444,5 +465,5 @@ void MainWindow::copyCurrentSelectionOrImage()
 
 void MainWindow::showImageInformation()
 {
-    image_information::show(this, m_currentPath, m_currentImage, m_motionPhoto);
+    image_information::show(this, m_currentPath, m_currentImage, m_motionPhoto, ui_language::locale(m_language));
 }

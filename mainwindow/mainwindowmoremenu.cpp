@@ -1,6 +1,7 @@
 #include "mainwindow/mainwindow.h"
 
 #include "app/mediaexportcontroller.h"
+#include "app/popupsurface.h"
 #include "app/svgtoolbutton.h"
 #include "app/viewertheme.h"
 #include "media/supportedmedia.h"
@@ -73,7 +74,7 @@ void MainWindow::configureMoreMenu()
         return;
     auto *menu = new QMenu(m_moreButton);
     menu->setObjectName(QStringLiteral("viewerMoreMenu"));
-    menu->setAttribute(Qt::WA_TranslucentBackground);
+    popup_surface::prepare(menu);
     menu->setWindowFlags(menu->windowFlags() | Qt::FramelessWindowHint);
     menu->setMinimumWidth(212);
     QFont font = menu->font();
@@ -177,8 +178,9 @@ void MainWindow::refreshMoreMenu()
     reveal->setEnabled(!m_currentPath.isEmpty());
 
     const QColor accent = viewer_theme::accentStorage();
-    viewer_theme::applyStyle(menu, QString::fromLatin1(kMoreMenuSheet)
-                                       .arg(accent.red())
-                                       .arg(accent.green())
-                                       .arg(accent.blue()));
+    QString sheet = QString::fromLatin1(kMoreMenuSheet).arg(accent.red()).arg(accent.green()).arg(accent.blue());
+    // Without see-through windows the rounded corners would show black: the panel stays square.
+    if (!menu->testAttribute(Qt::WA_TranslucentBackground))
+        sheet.replace(QLatin1String("border-radius: 8px;"), QLatin1String("border-radius: 0px;"));
+    viewer_theme::applyStyle(menu, sheet);
 }

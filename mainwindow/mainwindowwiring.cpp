@@ -46,8 +46,11 @@ void MainWindow::connectWidgets()
     if (UpdateTitleButton::DismissButton *dismiss = m_updateButton->dismissButton())
         connect(dismiss, &QToolButton::clicked, this, &MainWindow::hideUpdateTitleButton);
     if (auto *pin = findChild<SvgToolButton *>(QStringLiteral("macPinButton"))) {
-        connect(pin, &QToolButton::toggled, this,
-                [this](bool on) { mac_window_chrome::setAlwaysOnTop(winId(), on); });
+        connect(pin, &QToolButton::toggled, this, [this, pin](bool on) {
+            mac_window_chrome::setAlwaysOnTop(winId(), on);
+            // While the window is kept on top the pin is drawn in the accent colour, as other active toggles.
+            pin->setSvg(QStringLiteral(":/icons/pin.svg"), on ? QStringLiteral("#429d69") : QString());
+        });
     }
     connect(m_accessButton, &QPushButton::clicked, this, &MainWindow::chooseReadableFolder);
     connect(m_editor, &ImageEditorWidget::finishRequested, this, [this] {

@@ -114,6 +114,7 @@ ViewerWindows::~ViewerWindows()
         if (!window)
             continue;
         window->m_openPathCallback = nullptr;
+        window->m_openInNewWindowCallback = nullptr;
         if (window != m_primary)
             delete window.data();
     }
@@ -129,6 +130,9 @@ void ViewerWindows::adopt(MainWindow *window)
     m_windows.append(window);
     QPointer<MainWindow> guard(window);
     window->m_openPathCallback = [this, guard](const QString &path) { return open(path, guard.data()) != nullptr; };
+    window->m_openInNewWindowCallback = [this, guard](const QString &path) {
+        return !path.isEmpty() && open(path, guard.data(), true) != nullptr;
+    };
     // The primary window's hook is connected by the windowed run, which owns that window.
     const bool livePrimary = window == m_primary && !window->isClosed();
     if (!livePrimary)
@@ -156,7 +160,7 @@ MainWindow *ViewerWindows::activeWindow() const
     return live.isEmpty() ? nullptr : live.last();
 }
 
-MainWindow *ViewerWindows::open(const QString &path, MainWindow *base)
+MainWindow *ViewerWindows::open(const QString &path, MainWindow *base, bool newWindow)
 {
     if (!path.isEmpty() && !QFileInfo::exists(path))
         return nullptr;
@@ -165,7 +169,7 @@ MainWindow *ViewerWindows::open(const QString &path, MainWindow *base)
 
     MainWindow *target = base;
     bool created = false;
-    if (!base || (!path.isEmpty() && openInNewWindow() && base->hasContent())) {
+    if (!base || (!path.isEmpty() && (newWindow || (openInNewWindow() && base->hasContent())))) {
         target = new MainWindow;
         target->setAttribute(Qt::WA_DeleteOnClose);
         created = true;

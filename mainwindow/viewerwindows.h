@@ -23,7 +23,8 @@ public:
     void adopt(MainWindow *window);
     // The window that now shows the path, or null when nothing was opened. A base that is not a live window
     // is replaced by the active one; an empty path only raises that window (or makes one when none is live).
-    MainWindow *open(const QString &path, MainWindow *base);
+    // newWindow: a new window beside the base whatever "viewer/openInNewWindow" says (a path is required).
+    MainWindow *open(const QString &path, MainWindow *base, bool newWindow = false);
     // The live windows (not destroyed, not closed) in adoption order.
     QList<MainWindow *> windows() const;
     // The live window that holds the application's active window, else the last live window, else null.

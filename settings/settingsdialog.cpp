@@ -130,7 +130,8 @@ QLabel *SettingsDialog::makeSettingsLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("settingsLabel"));
-    label->setFixedWidth(98);
+    // The designed caption width, wider when a translation needs it.
+    label->setMinimumWidth(98);
     return label;
 }
 
@@ -254,6 +255,7 @@ SettingsDialog::SettingsDialog(SettingsOwner *owner, bool welcome, bool about)
     applyDialogTheme();
     const QScreen *screen = QGuiApplication::primaryScreen();
     resize(680, dialogHeight(screen ? screen->availableGeometry().height() : 0));
+    fitWidthToPages();
 
     // 16. Welcome buttons; the About page wins over the welcome page.
     if (welcome) {
@@ -521,8 +523,9 @@ void SettingsDialog::openFeedback()
 
 void SettingsDialog::retranslateAboutPage()
 {
-    m_updatePanel->setEnglish(!m_owner->language().startsWith(QLatin1String("zh"), Qt::CaseInsensitive));
     m_feedback->setText(m_owner->uiText(QStringLiteral("feedback")));
+    // After the feedback button's text: the panel keeps every button of its row at least as wide as its text.
+    m_updatePanel->setEnglish(!m_owner->language().startsWith(QLatin1String("zh"), Qt::CaseInsensitive));
     QString version = QCoreApplication::applicationVersion();
     if (version.isEmpty())
         version = QStringLiteral("0.1.0");

@@ -82,6 +82,7 @@ private:
     void buildButtons();
     void connectHandlers();
     void retranslateAboutPage();
+    void fitWidthToPages();
     void openFeedback();
     // Brings the connection test's result into view after it changed.
     void revealTestStatus();

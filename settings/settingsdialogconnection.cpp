@@ -27,7 +27,7 @@ void SettingsDialog::startConnectionTest()
 
     const QUrl url = chatCompletionsUrl(baseUrl);
     const AiRequest request = buildConnectionTestRequest(url, key, model);
-    // The same request path as the assistant: the key never travels unencrypted beyond the local network, and
+    // The same request path as the assistant: the key never travels unencrypted beyond this machine, and
     // the reply is read only up to the assistant's cap.
     const AiPost post = postAiRequest(m_network, request);
     if (!post.reply) {

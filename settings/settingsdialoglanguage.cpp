@@ -5,10 +5,12 @@
 #include "app/settingscombobox.h"
 #include "associations/fileassociationsettings.h"
 #include "settings/settingsowner.h"
+#include "updates/updatepanel.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -61,6 +63,27 @@ void SettingsDialog::retranslate()
         if (QPushButton *later = m_buttons->button(QDialogButtonBox::Cancel))
             later->setText(tr("Set up later"));
     }
+    fitWidthToPages();
+}
+
+// The designed width, wider when a page's texts need it in this language (a long check box or button text):
+// a page narrower than its texts would cut them or scroll sideways.
+void SettingsDialog::fitWidthToPages()
+{
+    // The update panel measures its buttons again now that the dialog's style is in force.
+    m_updatePanel->refresh();
+    int needed = 0;
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        auto *scroll = qobject_cast<QScrollArea *>(m_tabs->widget(i));
+        QWidget *page = scroll ? scroll->widget() : m_tabs->widget(i);
+        if (page)
+            needed = qMax(needed, page->minimumSizeHint().width());
+    }
+    // The content's margins (22 on each side) and the pages' 8 px vertical scroll bar.
+    const int width = qMax(640, needed + 2 * 22 + 8);
+    setMinimumWidth(width);
+    if (this->width() < width)
+        resize(width, height());
 }
 
 void SettingsDialog::retranslateAppearancePage()

@@ -83,12 +83,13 @@ UpdatePanel::UpdatePanel(std::function<void()> restartAction, QWidget *parent)
     auto *row = new QHBoxLayout;
     auto *column = new QWidget(this);
     // At least the designed width, wider when a translation or the desktop's font needs it: a cut-off button
-    // text is worse than a wider column.
-    column->setMinimumWidth(kColumnWidth);
+    // text is worse than a wider column. A strut keeps the layout's own minimum (the buttons' texts) in force,
+    // where a minimum width set on the column would replace it.
     column->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(10);
+    columnLayout->addStrut(kColumnWidth);
 
     m_progressBar = new QProgressBar(column);
     m_progressBar->setObjectName(QStringLiteral("updateProgress"));
@@ -122,18 +123,17 @@ UpdatePanel::UpdatePanel(std::function<void()> restartAction, QWidget *parent)
 
     auto *card = new QFrame(column);
     card->setObjectName(QStringLiteral("settingsCard"));
-    card->setMinimumWidth(kColumnWidth);
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(18, 14, 18, 14);
     cardLayout->setSpacing(10);
+    cardLayout->addStrut(kColumnWidth - 36);
     auto *sourceLine = new QHBoxLayout;
     sourceLine->setContentsMargins(0, 0, 0, 0);
     sourceLine->setSpacing(12);
     m_sourceLabel = new QLabel(card);
     m_sourceLabel->setObjectName(QStringLiteral("settingsLabel"));
-    m_sourceLabel->setFixedWidth(68);
-    // The caption column is narrow; a longer caption ("Download source") takes two lines instead of being cut.
-    m_sourceLabel->setWordWrap(true);
+    // At least the designed caption width, wider for a longer caption ("Downloadquelle").
+    m_sourceLabel->setMinimumWidth(68);
     m_sourceCombo = new SettingsComboBox(card);
     m_sourceCombo->setObjectName(QStringLiteral("updateDownloadSource"));
     m_sourceCombo->addItem(tr("Direct"), QStringLiteral("website"));
@@ -365,6 +365,13 @@ void UpdatePanel::refresh()
     }
     m_titleBarCheckBox->setText(tr("Show Update in the title bar when a new version is available"));
     m_titleBarCheckBox->setEnabled(canInstall);
+    // The buttons share the row but never get less than their texts need.
+    for (int i = 0; i < m_actionRow->count(); ++i) {
+        if (auto *button = qobject_cast<QPushButton *>(m_actionRow->itemAt(i)->widget())) {
+            button->setMinimumWidth(0);
+            button->setMinimumWidth(button->sizeHint().width());
+        }
+    }
 }
 
 void UpdatePanel::setProgress(qint64 done, qint64 total)

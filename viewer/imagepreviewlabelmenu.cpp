@@ -3,6 +3,7 @@
 
 #include "viewer/imagepreviewlabel.h"
 
+#include "app/popupsurface.h"
 #include "app/viewertheme.h"
 
 #include <QContextMenuEvent>
@@ -66,8 +67,10 @@ QIcon contextMenuIcon(const QString &path, double dpr)
 class ViewerMenuStyle : public QProxyStyle
 {
 public:
-    ViewerMenuStyle()
+    // rounded: the panel has see-through rounded corners; otherwise it is painted square and opaque.
+    explicit ViewerMenuStyle(bool rounded)
         : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+        , m_rounded(rounded)
     {
     }
     ~ViewerMenuStyle() override = default;
@@ -84,7 +87,14 @@ public:
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setPen(QPen(QColor(dark ? "#383838" : "#cccccc"), 1));
         painter->setBrush(QColor(dark ? "#242424" : "#f5f5f5"));
-        painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        const QRectF panel = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (m_rounded) {
+            painter->drawRoundedRect(panel, 6, 6);
+        } else {
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            painter->fillRect(option->rect, painter->brush());
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        }
         painter->restore();
     }
 
@@ -157,12 +167,21 @@ public:
         const int width = std::max(162, item->fontMetrics.horizontalAdvance(item->text) + 50);
         return QSize(width, 34);
     }
+
+private:
+    bool m_rounded;
 };
 
 class ViewerContextMenu : public QMenu
 {
 public:
-    using QMenu::QMenu;
+    ViewerContextMenu(ViewerMenuStyle *menuStyle, QWidget *parent)
+        : QMenu(parent)
+        , m_menuStyle(menuStyle)
+    {
+        m_menuStyle->setParent(this);
+        setStyle(m_menuStyle);
+    }
     ~ViewerContextMenu() override = default;
 
 protected:
@@ -173,9 +192,11 @@ protected:
         painter.fillRect(rect(), Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
+        // The menu's own style paints, not style(): a window's style sheet reaches the menu through its parent
+        // and would wrap the style in one that paints rows from the sheet, with no disabled or hovered look.
         QStyleOption panel;
         panel.initFrom(this);
-        style()->drawPrimitive(QStyle::PE_PanelMenu, &panel, &painter, this);
+        m_menuStyle->drawPrimitive(QStyle::PE_PanelMenu, &panel, &painter, this);
 
         const QList<QAction *> entries = actions();
         for (QAction *action : entries) {
@@ -195,9 +216,12 @@ protected:
                 option.state |= QStyle::State_Enabled;
             if (action == activeAction())
                 option.state |= QStyle::State_Selected;
-            style()->drawControl(QStyle::CE_MenuItem, &option, &painter, this);
+            m_menuStyle->drawControl(QStyle::CE_MenuItem, &option, &painter, this);
         }
     }
+
+private:
+    ViewerMenuStyle *m_menuStyle;
 };
 
 } // namespace
@@ -227,11 +251,10 @@ QString ImagePreviewLabel::uiText(const QString &key) const
 
 QMenu *ImagePreviewLabel::createContextMenu()
 {
-    auto *menu = new ViewerContextMenu(this);
-    auto *style = new ViewerMenuStyle;
-    style->setParent(menu);
-    menu->setStyle(style);
-    menu->setAttribute(Qt::WA_TranslucentBackground, true);
+    // Rounded and see-through where the window system shows it; square and opaque where it would be black.
+    const bool rounded = popup_surface::translucencyAvailable();
+    auto *menu = new ViewerContextMenu(new ViewerMenuStyle(rounded), this);
+    menu->setAttribute(Qt::WA_TranslucentBackground, rounded);
     menu->setWindowFlags(menu->windowFlags() | Qt::FramelessWindowHint);
     QFont menuFont = menu->font();
     menuFont.setPixelSize(13);

@@ -1,5 +1,6 @@
 #include "viewer/imageviewertoolbar.h"
 
+#include "app/popupsurface.h"
 #include "app/svgtoolbutton.h"
 #include "app/viewertheme.h"
 #include "viewer/viewermenuicon.h"
@@ -151,7 +152,7 @@ ImageViewerToolBar::ImageViewerToolBar(QWidget *parent)
 
     m_overflowMenu = new QMenu(m_overflowButton);
     m_overflowMenu->setObjectName(QStringLiteral("viewerOverflowMenu"));
-    m_overflowMenu->setAttribute(Qt::WA_TranslucentBackground);
+    popup_surface::prepare(m_overflowMenu);
     m_overflowMenu->setWindowFlags(m_overflowMenu->windowFlags() | Qt::FramelessWindowHint);
     m_overflowMenu->setMinimumWidth(180);
     QFont menuFont = m_overflowMenu->font();
@@ -474,7 +475,11 @@ void ImageViewerToolBar::populateOverflowMenu()
         connect(action, &QAction::triggered, button, &QToolButton::click);
     }
     const QColor accent = viewer_theme::accentStorage();
-    viewer_theme::applyStyle(m_overflowMenu, kMenuStyle.arg(accent.red()).arg(accent.green()).arg(accent.blue()));
+    QString sheet = kMenuStyle.arg(accent.red()).arg(accent.green()).arg(accent.blue());
+    // Without see-through windows the rounded corners would show black: the panel stays square.
+    if (!m_overflowMenu->testAttribute(Qt::WA_TranslucentBackground))
+        sheet.replace(QLatin1String("border-radius: 8px;"), QLatin1String("border-radius: 0px;"));
+    viewer_theme::applyStyle(m_overflowMenu, sheet);
 }
 
 QSize ImageViewerToolBar::sizeHint() const

@@ -1,4 +1,5 @@
 #include "app/macwindowchrome.h"
+#include "app/uilanguage.h"
 
 #include "app/viewertheme.h"
 
@@ -7,6 +8,9 @@
 #include <QDBusContext>
 #include <QDBusError>
 #include <QDBusVariant>
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QPalette>
@@ -76,6 +80,7 @@ private slots:
     void environmentOverridesThePortal();
     void openDialog_data();
     void openDialog();
+    void germanFileDialogReadsGerman();
 
 private:
     bool portalAvailable() const { return m_portal != nullptr; }
@@ -390,6 +395,26 @@ void TestMacWindowChrome::openDialog()
         QCOMPARE(lastFolder, seenDirectory);
     else
         QCOMPARE(lastFolder, last.isEmpty() ? startFolder : root + QLatin1Char('/') + last);
+}
+
+// Qt's own texts follow the interface language: a save dialog under German reads German.
+void TestMacWindowChrome::germanFileDialogReadsGerman()
+{
+    QVERIFY(ui_language::install(QStringLiteral("de-DE")));
+    QStringList texts;
+    {
+        QFileDialog dialog(nullptr, QString(), QDir::tempPath());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        auto *box = dialog.findChild<QDialogButtonBox *>();
+        QVERIFY(box);
+        const QList<QAbstractButton *> buttons = box->buttons();
+        for (QAbstractButton *button : buttons)
+            texts << button->text().remove(QLatin1Char('&'));
+    }
+    QVERIFY(ui_language::install(QStringLiteral("en-US")));
+    texts.sort();
+    QCOMPARE(texts, QStringList({QStringLiteral("Abbrechen"), QStringLiteral("Speichern")}));
 }
 
 QTEST_MAIN(TestMacWindowChrome)

@@ -167,21 +167,26 @@ void TestUiLanguage::installLoadsOnceAndEnglishRemoves()
     QCoreApplication::instance()->installEventFilter(&counter);
     const auto cancel = [] { return QCoreApplication::translate("MacWindowChrome", "Cancel"); };
 
+    // One change per catalogue: the program's own and those of Qt's texts found for the language.
+    const auto qtCancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
     QVERIFY(ui_language::install(QStringLiteral("de-DE")));
-    QCOMPARE(counter.count, 1);
+    const int installed = counter.count;
+    QVERIFY(installed >= 1);
     QCOMPARE(cancel(), QStringLiteral("Abbrechen"));
+    QCOMPARE(qtCancel(), QStringLiteral("Abbrechen"));
 
     // The same language again, in another spelling: nothing is loaded or installed.
     QVERIFY(ui_language::install(QStringLiteral("de_AT")));
-    QCOMPARE(counter.count, 1);
+    QCOMPARE(counter.count, installed);
     QCOMPARE(cancel(), QStringLiteral("Abbrechen"));
 
     QVERIFY(ui_language::install(QStringLiteral("en-US")));
-    QCOMPARE(counter.count, 2);
+    QCOMPARE(counter.count, 2 * installed);
     QCOMPARE(cancel(), QStringLiteral("Cancel"));
+    QCOMPARE(qtCancel(), QStringLiteral("Cancel"));
 
     QVERIFY(ui_language::install(QStringLiteral("en-GB")));
-    QCOMPARE(counter.count, 2);
+    QCOMPARE(counter.count, 2 * installed);
     QCoreApplication::instance()->removeEventFilter(&counter);
 }
 

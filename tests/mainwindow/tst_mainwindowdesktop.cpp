@@ -5,12 +5,14 @@
 
 #include "mainwindow/filecommandstesthelpers.h"
 #include "mainwindow/mainwindowtestaccess.h"
+#include "mainwindow/viewerwindows.h"
 
 #include "viewer/imagepreviewlabel.h"
 #include "support/xsession.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QUrl>
@@ -43,6 +45,12 @@ namespace {
 
 QString g_openLog;   // where the stub xdg-open appends its arguments
 QString g_openStub;
+
+bool writeText(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
 
 } // namespace
 
@@ -91,6 +99,39 @@ private slots:
         MainWindowTestAccess::openCurrentFileExternally(window);
         QTest::qWait(300);
         QVERIFY(opened().isEmpty());
+    }
+
+    // With this program as the desktop's default for the file, the file opens in a second window of this
+    // process, 28 px right of and below the first, and no second process is started.
+    void openExternallyWithThisProgramAsDefaultOpensASecondWindow()
+    {
+        const QString entry = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"))
+            + QStringLiteral("/applications/local.quorvelind.viewer.desktop");
+        const QString list = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/mimeapps.list");
+        QVERIFY(QDir().mkpath(QFileInfo(entry).path()) && QDir().mkpath(QFileInfo(list).path()));
+        QVERIFY(writeText(entry, "[Desktop Entry]\nType=Application\nName=Orvex\nExec=sh %F\nMimeType=image/png;\n"));
+        QVERIFY(writeText(list, "[Default Applications]\nimage/png=local.quorvelind.viewer.desktop;\n"));
+
+        auto *primary = new MainWindow;
+        ViewerWindows windows(primary);
+        windows.adopt(primary);
+        QVERIFY(windows.open(m_photo, primary) == primary);
+        QVERIFY(waitUntil([&] { return !primary->currentImage().isNull() && navigation_test::idle(*primary); }));
+        emit primary->canvas()->openExternallyRequested();
+        QCOMPARE(windows.windows().size(), 2);
+        MainWindow *second = windows.windows().last();
+        QVERIFY(second != primary);
+        QCOMPARE(second->currentFilePathForTest(), m_photo);
+        QVERIFY(QTest::qWaitForWindowExposed(second));
+        QVERIFY(waitUntil([&] {
+            return second->geometry().topLeft() == primary->geometry().topLeft() + QPoint(28, 28);
+        }, 5000));
+        QTest::qWait(300);
+        QVERIFY(opened().isEmpty());
+
+        QFile::remove(entry);
+        QFile::remove(list);
+        delete primary;
     }
 
     void revealAsksTheFileManager()

@@ -398,6 +398,46 @@ private slots:
         QCOMPARE(asked, 1);
     }
 
+    // After the Text tool has placed a text, undo and redo keys work at once, without a click on the page,
+    // whether the text was committed with Return or by choosing another tool in the title bar.
+    void undoAfterTheTextTool()
+    {
+        MainWindow window;
+        enterEditor(window);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ImageEditorWidget *editor = window.editor();
+        ImageEditorTestAccess access(*editor);
+        // Keys go where the window sends them: to the widget that has the focus now.
+        const auto press = [&](const QKeySequence &sequence) {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+            const int combination = sequence[0];
+            QTest::keyClick(target, Qt::Key(combination & ~int(Qt::KeyboardModifierMask)),
+                            Qt::KeyboardModifiers(combination & int(Qt::KeyboardModifierMask)));
+        };
+        const QKeySequence undo = QKeySequence::keyBindings(QKeySequence::Undo).value(0);
+        const QKeySequence redo = QKeySequence::keyBindings(QKeySequence::Redo).value(0);
+        for (const bool byToolSwitch : {false, true}) {
+            access.setTool(ImageEditorWidget::Text);
+            editor_test::click(*editor, QPointF(10, 10));
+            QVERIFY(!access.textInput()->isHidden());
+            QTRY_VERIFY_WITH_TIMEOUT(access.textInput()->hasFocus(), 5000);
+            QTest::keyClicks(access.textInput(), QStringLiteral("Hi"));
+            if (byToolSwitch)
+                access.setTool(ImageEditorWidget::Rectangle);
+            else
+                QTest::keyClick(access.textInput(), Qt::Key_Return);
+            QVERIFY(access.textInput()->isHidden());
+            QCOMPARE(access.elements().size(), 1);
+            press(undo);
+            QCOMPARE(access.elements().size(), 0);
+            press(redo);
+            QCOMPARE(access.elements().size(), 1);
+            press(undo);
+            QCOMPARE(access.elements().size(), 0);
+        }
+    }
+
     // In crop mode the arrow keys move the crop selection, wherever the focus is in the window: 1 source
     // pixel, 10 with Shift, never out of the picture.
     void arrowKeysMoveTheCropSelection()

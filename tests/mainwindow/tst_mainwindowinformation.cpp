@@ -2,6 +2,7 @@
 #include "mainwindow/mainwindowtestaccess.h"
 
 #include "mainwindow/imageinformation.h"
+#include "app/uilanguage.h"
 #include "support/jpegsegments.h"
 #include "viewer/imagepreviewlabel.h"
 #include "support/tiffwriter.h"
@@ -113,6 +114,21 @@ private slots:
         // No shown image: no transparency and no colour space.
         QVERIFY(!names(rows).contains("Transparency"));
         QVERIFY(!names(rows).contains("Display color space"));
+    }
+
+    // Numbers and dates are written as the interface language writes them, not as the system does.
+    void numbersAndDatesInTheInterfaceLanguage()
+    {
+        image_information::Facts facts;
+        facts.format = QStringLiteral("PNG");
+        facts.pixelSize = QSize(10, 10);
+        facts.fileSize = 1234567;
+        facts.modified = QDateTime(QDate(2024, 3, 9), QTime(14, 5));
+        facts.locale = ui_language::locale(QStringLiteral("de-DE"));
+        const Rows rows = image_information::rows(facts);
+        QCOMPARE(value(rows, "File size"), QStringLiteral("1.234.567 bytes"));
+        QCOMPARE(value(rows, "Modified"), QStringLiteral("09.03.24 14:05"));
+        QVERIFY(image_information::subtitle(facts).endsWith(QStringLiteral("1,18 MB")));
     }
 
     void unsizedFileHasNoRatioAndItsSuffixAsFormat()

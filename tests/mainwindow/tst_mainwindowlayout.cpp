@@ -163,12 +163,26 @@ void MainWindowLayoutTest::pinKeepsTheWindowOnTop()
     auto *pin = window.findChild<QToolButton *>(QStringLiteral("macPinButton"));
     QVERIFY(pin);
     QVERIFY(pin->isCheckable());
+    // The pin shows its state: accent-coloured ink while the window stays on top, the plain ink otherwise.
+    const QColor accent = viewer_theme::accentStorage();
+    const auto accentInk = [pin, accent] {
+        const QImage shot = pin->grab().toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (widget_test::near(shot.pixelColor(x, y), accent, 8))
+                    return true;
+        return false;
+    };
+    QVERIFY(!accentInk());
     pin->setChecked(true);
     QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(window.isVisible());
+    QVERIFY(accentInk());
+    QVERIFY(widget_test::saveScreen(pin->grab(), QStringLiteral("mainwindow_pin_checked")));
     pin->setChecked(false);
     QVERIFY(!window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(window.isVisible());
+    QVERIFY(!accentInk());
 }
 
 void MainWindowLayoutTest::contentAndClosedAreReadByTheRegistry()

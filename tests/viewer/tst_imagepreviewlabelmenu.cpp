@@ -3,6 +3,7 @@
 
 #include "canvastesthelpers.h"
 
+#include "app/popupsurface.h"
 #include "app/viewertheme.h"
 #include "viewer/imagepreviewlabel.h"
 
@@ -91,6 +92,7 @@ private slots:
     void icons();
     void uiTexts_data();
     void uiTexts();
+    void grabs_data();
     void grabs();
 
 private:
@@ -426,33 +428,90 @@ void TestImagePreviewLabelMenu::uiTexts()
     QCOMPARE(label.uiText(key), text);
 }
 
+void TestImagePreviewLabelMenu::grabs_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("compositor");
+    QTest::newRow("dark") << "dark" << true;
+    QTest::newRow("light") << "light" << true;
+    QTest::newRow("light, no compositor") << "light" << false;
+}
+
+// The menu as the window shows it: the window's style sheet reaches the canvas and its menu, and must not take
+// over the painting. One entry is disabled (text features off), one hovered.
 void TestImagePreviewLabelMenu::grabs()
 {
-    const char *modes[] = {"dark", "light"};
-    for (const char *mode : modes) {
-        viewer_theme::setMode(QString::fromLatin1(mode));
-        ImagePreviewLabel label;
-        State state;
-        state.animated = true;
-        apply(label, state);
-        std::unique_ptr<QMenu> menu(label.createContextMenu());
-        menu->popup(QPoint(100, 100));
-        QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
-        // Hover the third entry so the accent highlight shows.
-        menu->setActiveAction(menu->actions().at(3));
-        QImage shot = menu->grab().toImage();
-        // The grab of a translucent menu has no backdrop: lay it on a neutral one to look at.
-        QImage framed(shot.size() + QSize(24, 24), QImage::Format_RGB32);
-        framed.fill(QColor(mode[0] == 'd' ? 70 : 200, mode[0] == 'd' ? 70 : 200, mode[0] == 'd' ? 70 : 200));
-        QPainter painter(&framed);
-        painter.drawImage(12, 12, shot);
-        painter.end();
-        QVERIFY(saveScreen(framed, QStringLiteral("canvas-context-menu-%1").arg(QLatin1String(mode))));
-        // Rounded corners are transparent, the panel is filled.
+    QFETCH(QString, mode);
+    QFETCH(bool, compositor);
+    const bool dark = mode == QLatin1String("dark");
+    viewer_theme::setMode(mode);
+    popup_surface::setTranslucencyForTesting(compositor ? 1 : 0);
+    QWidget window;
+    viewer_theme::applyStyle(&window, QStringLiteral("QWidget { background: #242424; color: #f3f3f3; }"));
+    auto *label = new ImagePreviewLabel(&window);
+    State state;
+    state.animated = true;
+    state.textFeatures = false;
+    apply(*label, state);
+    std::unique_ptr<QMenu> menu(label->createContextMenu());
+    QCOMPARE(menu->testAttribute(Qt::WA_TranslucentBackground), compositor);
+    menu->popup(QPoint(100, 100));
+    QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+    QAction *hovered = findAction(menu.get(), QStringLiteral("Save as"));
+    QAction *enabled = findAction(menu.get(), QStringLiteral("Image information"));
+    QAction *disabled = findAction(menu.get(), QStringLiteral("Extract text"));
+    QVERIFY(hovered && enabled && disabled && !disabled->isEnabled());
+    menu->setActiveAction(hovered);
+    const QImage shot = menu->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    popup_surface::setTranslucencyForTesting(-1);
+    // The grab of a translucent menu has no backdrop: lay it on a neutral one to look at.
+    QImage framed(shot.size() + QSize(24, 24), QImage::Format_RGB32);
+    framed.fill(dark ? QColor(70, 70, 70) : QColor(200, 200, 200));
+    QPainter painter(&framed);
+    painter.drawImage(12, 12, shot);
+    painter.end();
+    QVERIFY(saveScreen(framed, QStringLiteral("canvas-context-menu-%1").arg(QString(QTest::currentDataTag()).replace(QLatin1String(", "), QLatin1String("-")).replace(QLatin1Char(' '), QLatin1Char('-')))));
+
+    const QColor fill(dark ? "#242424" : "#f5f5f5");
+    const QColor border(dark ? "#383838" : "#cccccc");
+    // Rounded see-through corners with a compositor, square opaque ones without; the border runs along the top.
+    if (compositor)
         QCOMPARE(shot.pixelColor(0, 0).alpha(), 0);
-        QCOMPARE(shot.pixelColor(shot.width() / 2, 2), QColor(mode[0] == 'd' ? "#242424" : "#f5f5f5"));
-        menu->close();
-    }
+    else
+        QVERIFY2(near(shot.pixelColor(0, 0), border, 6), describe(shot.pixelColor(0, 0), border).constData());
+    QVERIFY2(near(shot.pixelColor(shot.width() / 2, 0), border, 6),
+             describe(shot.pixelColor(shot.width() / 2, 0), border).constData());
+    QVERIFY2(near(shot.pixelColor(shot.width() / 2, 2), fill, 3), describe(shot.pixelColor(shot.width() / 2, 2), fill).constData());
+
+    // The hovered row is filled with the accent, away from its rounded ends and its text.
+    const QRect hoveredRow = menu->actionGeometry(hovered);
+    const QPoint inHovered(hoveredRow.right() - 20, hoveredRow.center().y());
+    QVERIFY2(near(shot.pixelColor(inHovered), QColor("#47b571"), 3),
+             describe(shot.pixelColor(inHovered), QColor("#47b571")).constData());
+
+    // Text ink of a row: the pixel farthest from the panel fill among the text column.
+    const auto ink = [&](QAction *action) {
+        const QRect row = menu->actionGeometry(action);
+        QColor farthest = fill;
+        int best = -1;
+        for (int y = row.top() + 4; y < row.bottom() - 4; ++y) {
+            for (int x = row.left() + 32; x < row.right() - 12; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                const int distance = qAbs(c.red() - fill.red()) + qAbs(c.green() - fill.green()) + qAbs(c.blue() - fill.blue());
+                if (distance > best) {
+                    best = distance;
+                    farthest = c;
+                }
+            }
+        }
+        return farthest;
+    };
+    const QColor enabledInk = ink(enabled);
+    const QColor disabledInk = ink(disabled);
+    const QColor enabledText(dark ? "#dedede" : "#444444");
+    QVERIFY2(near(enabledInk, enabledText, 16), describe(enabledInk, enabledText).constData());
+    QVERIFY2(near(disabledInk, QColor("#767679"), 16), describe(disabledInk, QColor("#767679")).constData());
+    menu->close();
     viewer_theme::setMode(QStringLiteral("dark"));
 }
 

@@ -1,4 +1,4 @@
-#include "mainwindow/fittingbuttonrow.h"
+#include "app/fittingbuttonrow.h"
 
 #include <QWidget>
 
