@@ -1783,6 +1783,10 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>This file is open, but you do not have permission to list its folder.</source>
         <translation>Diese Datei ist geöffnet, aber Sie haben keine Berechtigung, ihren Ordner aufzulisten.</translation>
     </message>
+    <message>
+        <source>The image is still loading; nothing was copied</source>
+        <translation>Das Bild wird noch geladen; es wurde nichts kopiert</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

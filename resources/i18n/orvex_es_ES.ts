@@ -1783,6 +1783,10 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <source>This file is open, but you do not have permission to list its folder.</source>
         <translation>Este archivo está abierto, pero no tiene permiso para listar su carpeta.</translation>
     </message>
+    <message>
+        <source>The image is still loading; nothing was copied</source>
+        <translation>La imagen aún se está cargando; no se ha copiado nada</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

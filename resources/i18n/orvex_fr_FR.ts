@@ -1783,6 +1783,10 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>This file is open, but you do not have permission to list its folder.</source>
         <translation>Ce fichier est ouvert, mais vous n’avez pas l’autorisation de lister son dossier.</translation>
     </message>
+    <message>
+        <source>The image is still loading; nothing was copied</source>
+        <translation>L’image est encore en cours de chargement ; rien n’a été copié</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

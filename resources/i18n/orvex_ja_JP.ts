@@ -1783,6 +1783,10 @@ Local viewing and text extraction work offline.</source>
         <source>This file is open, but you do not have permission to list its folder.</source>
         <translation>このファイルは開いていますが、フォルダーの内容を一覧表示する権限がありません。</translation>
     </message>
+    <message>
+        <source>The image is still loading; nothing was copied</source>
+        <translation>画像はまだ読み込み中です。何もコピーされていません</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1773,7 +1773,7 @@ Local viewing and text extraction work offline.</source>
     </message>
     <message>
         <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
-        <translation>[표시용으로 줄임: 전체 %2자 중 처음 %1자를 표시합니다. '모두 복사'는 전체 텍스트를 복사합니다.]</translation>
+        <translation>[표시용으로 줄임: 전체 %2자 중 처음 %1자를 표시합니다. &apos;모두 복사&apos;는 전체 텍스트를 복사합니다.]</translation>
     </message>
     <message>
         <source>Unable to open the image in the default application</source>
@@ -1782,6 +1782,10 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>This file is open, but you do not have permission to list its folder.</source>
         <translation>이 파일은 열려 있지만 해당 폴더의 목록을 볼 권한이 없습니다.</translation>
+    </message>
+    <message>
+        <source>The image is still loading; nothing was copied</source>
+        <translation>이미지를 아직 불러오는 중입니다. 아무것도 복사되지 않았습니다</translation>
     </message>
 </context>
 <context>

@@ -1783,6 +1783,10 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <source>This file is open, but you do not have permission to list its folder.</source>
         <translation>Este ficheiro está aberto, mas não tem permissão para listar a respetiva pasta.</translation>
     </message>
+    <message>
+        <source>The image is still loading; nothing was copied</source>
+        <translation>A imagem ainda está a carregar; nada foi copiado</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

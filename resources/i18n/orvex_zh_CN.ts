@@ -1783,6 +1783,10 @@ Local viewing and text extraction work offline.</source>
         <source>This file is open, but you do not have permission to list its folder.</source>
         <translation>此文件已打开，但你没有列出其所在文件夹的权限。</translation>
     </message>
+    <message>
+        <source>The image is still loading; nothing was copied</source>
+        <translation>图片仍在加载，未复制任何内容</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1783,6 +1783,10 @@ Local viewing and text extraction work offline.</source>
         <source>This file is open, but you do not have permission to list its folder.</source>
         <translation>此檔案已開啟，但你沒有列出其所在資料夾的權限。</translation>
     </message>
+    <message>
+        <source>The image is still loading; nothing was copied</source>
+        <translation>圖片仍在載入，未複製任何內容</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
