@@ -194,6 +194,8 @@ public:
     void applyLanguage() override;
     void applyThemeMode() override;
     void applyAccentStyle() override;
+    // Drops the translated image and ends AI work; the recognition of the shown image stays (a language
+    // switch or new AI settings change no pixel of it).
     void resetImageTranslation() override;
     void relistAfterPairingChange() override;
     QList<SettingsOwner *> liveWindows() const override;
@@ -485,6 +487,8 @@ private:
     // shown for the dwell time, so that stepping through a folder starts none.
     void scheduleRecognition();
     void cancelScheduledRecognition();
+    // A shown image's recognition waits for its dwell time.
+    bool isRecognitionScheduled() const;
     QString cacheKeyForCurrentImage() const;
     QString currentEngineName() const;
     void applyOcrResult(const OcrResult &result, bool fromCache);
@@ -502,6 +506,8 @@ private:
     static QString assistantStatusText(const QString &text, bool busy);
     void clearOcrText();
     void syncAssistantText();
+    // The recognise page's placeholder: the recognition's error, its "no text" note, else the default.
+    QString recognisePlaceholder() const;
     void updateAssistantActions();
     void setAssistantTab(bool translate);
     void showAssistantPanel(bool translate);
@@ -530,6 +536,8 @@ private:
     // "Service: 12.3 s · Image rendering: 0.5 s" for a service time and the time from the start to now.
     static QString translationTimingText(qint64 serviceMs, qint64 totalMs);
     void writeTranslatedImage(const QString &path, const QImage &image);
+    // The translation reset of a window that moves away from the shown image: its recognised lines go too.
+    void resetImageTranslation(bool dropRecognition);
 
     // Registry link -------------------------------------------------------------------------------------------
     // (m_openPathCallback is public above.)

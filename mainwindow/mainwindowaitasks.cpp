@@ -49,7 +49,7 @@ void MainWindow::beginAiProgress(QPlainTextEdit *page, const QString &status)
     page->setProperty("aiBusy", true);
     m_aiStartedMs = QDateTime::currentMSecsSinceEpoch();
     m_aiStatusText = status;
-    page->setPlainText(status);
+    showAssistantMessage(page, status);
     if (m_aiProgressTimer)
         m_aiProgressTimer->start();
     updateAssistantActions();
@@ -107,10 +107,16 @@ void MainWindow::runAiTask(bool translate, bool polish)
     const ai_prompts::TaskPlan plan = ai_prompts::plan(inputs);
 
     if (settings.apiKey.isEmpty() || settings.baseUrl.isEmpty() || plan.model.isEmpty()) {
-        page->setPlainText(uiText(QStringLiteral("aiMissingConfig")));
+        showAssistantMessage(page, uiText(QStringLiteral("aiMissingConfig")));
         return;
     }
 
+    // A photo opened a moment ago waits for its recognition to start; the translation wants its lines, so the
+    // recognition starts now (a cached result is applied at once) rather than when the photo has stayed.
+    if (translate && m_ocrLines.isEmpty() && isRecognitionScheduled()) {
+        cancelScheduledRecognition();
+        recognizeCurrentImageSilently();
+    }
     if (translate && m_ocrLines.isEmpty() && m_ocrRunning) {
         // The translation prefers recognised lines; applyOcrResult (or the dropped result's handler) starts
         // it again once the recognition has finished.
@@ -153,7 +159,7 @@ void MainWindow::runAiTask(bool translate, bool polish)
         if (!part.ok) {
             stopAiProgress();
             if (QPlainTextEdit *view = pending.translate ? m_translationTextView : m_ocrTextView)
-                view->setPlainText(uiText(QStringLiteral("encodingFailed")));
+                showAssistantMessage(view, uiText(QStringLiteral("encodingFailed")));
             return;
         }
         sendAiRequest(pending, part.dataUrl);
@@ -169,7 +175,7 @@ void MainWindow::sendAiRequest(const AiPendingRequest &pending, const QString &i
     if (!post.reply) {
         stopAiProgress();
         if (QPlainTextEdit *view = pending.translate ? m_translationTextView : m_ocrTextView)
-            view->setPlainText(post.refusal);
+            showAssistantMessage(view, post.refusal);
         return;
     }
     QNetworkReply *reply = post.reply;
@@ -227,9 +233,9 @@ void MainWindow::showAiReply(QNetworkReply *reply, const AiReplyReading &reading
                                                          : aiRedactedText(reply->errorString(), url, key);
         const QString detail = aiRedactedText(reading.detail, url, key);
         if (page) {
-            page->setPlainText(detail.isEmpty()
-                                   ? uiText(QStringLiteral("aiRequestFailed")).arg(error)
-                                   : uiText(QStringLiteral("aiRequestFailedDetail")).arg(error, detail));
+            showAssistantMessage(page, detail.isEmpty()
+                                           ? uiText(QStringLiteral("aiRequestFailed")).arg(error)
+                                           : uiText(QStringLiteral("aiRequestFailedDetail")).arg(error, detail));
         }
         return;
     }
@@ -237,7 +243,7 @@ void MainWindow::showAiReply(QNetworkReply *reply, const AiReplyReading &reading
     if (!reading.refusal.isEmpty()) {
         stopAiProgress();
         if (page)
-            page->setPlainText(reading.refusal);
+            showAssistantMessage(page, reading.refusal);
         return;
     }
 
@@ -246,9 +252,10 @@ void MainWindow::showAiReply(QNetworkReply *reply, const AiReplyReading &reading
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QString snippet = aiRedactedText(reading.snippet, url, key);
         if (page) {
-            page->setPlainText(snippet.isEmpty()
-                                   ? uiText(QStringLiteral("aiEmptyResponse")).arg(status)
-                                   : uiText(QStringLiteral("aiNoTextResponse")).arg(QString::number(status), snippet));
+            showAssistantMessage(page, snippet.isEmpty()
+                                           ? uiText(QStringLiteral("aiEmptyResponse")).arg(status)
+                                           : uiText(QStringLiteral("aiNoTextResponse"))
+                                                 .arg(QString::number(status), snippet));
         }
         return;
     }
@@ -266,6 +273,6 @@ void MainWindow::showAiReply(QNetworkReply *reply, const AiReplyReading &reading
 
     m_aiStatusText = tr("Translation received; building the image…");
     if (page)
-        page->setPlainText(m_aiStatusText);
+        showAssistantMessage(page, m_aiStatusText);
     startTranslationRendering(reading.text, reply->property("generation").toULongLong(), serviceMs);
 }

@@ -80,16 +80,20 @@ void MainWindow::syncAssistantText()
     if (!m_ocrTextView || !m_ocrText)
         return;
     const QString text = currentRecognizedText();
-    const QString error = m_ocrText->property("ocrErrorMessage").toString();
-    if (!error.isEmpty())
-        m_ocrTextView->setPlaceholderText(error);
-    else if (m_ocrText->property("ocrNoText").toBool())
-        m_ocrTextView->setPlaceholderText(uiText(QStringLiteral("ocrNoText")));
-    else
-        m_ocrTextView->setPlaceholderText(uiText(QStringLiteral("ocrPlaceholder")));
+    m_ocrTextView->setPlaceholderText(recognisePlaceholder());
     if (m_ocrTextView->toPlainText() != text)
         m_ocrTextView->setPlainText(text);
     updateAssistantActions();
+}
+
+QString MainWindow::recognisePlaceholder() const
+{
+    const QString error = m_ocrText ? m_ocrText->property("ocrErrorMessage").toString() : QString();
+    if (!error.isEmpty())
+        return error;
+    if (m_ocrText && m_ocrText->property("ocrNoText").toBool())
+        return uiText(QStringLiteral("ocrNoText"));
+    return uiText(QStringLiteral("ocrPlaceholder"));
 }
 
 int MainWindow::openingAssistantWidth(int splitterWidth)

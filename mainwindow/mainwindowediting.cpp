@@ -229,7 +229,7 @@ void MainWindow::applySavedEditedImage(const QString &path)
     ++m_openGeneration;
     ++m_ocrGeneration;
     m_ocrFuture.cancel();
-    resetImageTranslation();
+    resetImageTranslation(true);
 
     m_currentImage = m_editor->image();
     m_imageSourceSize = m_currentImage.size();

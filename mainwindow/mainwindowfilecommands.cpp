@@ -457,10 +457,14 @@ void MainWindow::copyCurrentSelectionOrImage()
         copyRecognizedText();
         return;
     }
-    if (preview->hasImage()) {
-        preview->copyImage();
+    // Only the shown file's own picture is copied: while it decodes, the canvas may still hold the picture of
+    // the file before or a reduced first look.
+    if (!m_currentImage.isNull() && preview->copyImage()) {
         showToast(tr("Image copied"));
+        return;
     }
+    if (!m_currentPath.isEmpty() && m_currentImage.isNull() && !m_imageLoadFailure && !isVideoMode())
+        showToast(tr("The image is still loading; nothing was copied"));
 }
 
 void MainWindow::showImageInformation()

@@ -81,6 +81,22 @@ album_files::FolderListing listFolder(const QString &folder, bool *accessDenied,
     return album_files::listMediaFolder(folder, withVersions, cancel);
 }
 
+// Whether two version stamps of one file describe the same file: the same size and time, and the same
+// same-name videos beside it. A photo that can pair with a video carries the folder's modification time in
+// its stamp's third field; any file written into the folder changes that, and the photo itself not.
+bool sameFileInStamps(const QString &before, const QString &after)
+{
+    if (before == after)
+        return true;
+    QStringList a = before.split(QLatin1Char('|'));
+    QStringList b = after.split(QLatin1Char('|'));
+    if (a.size() < 3 || a.size() != b.size())
+        return false;
+    a.removeAt(2);
+    b.removeAt(2);
+    return a == b;
+}
+
 DirectoryScanResult scanDirectory(const QString &folder, const CancelFlag &cancel)
 {
     DirectoryScanResult result;
@@ -208,11 +224,25 @@ void MainWindow::applyDirectoryScan(QStringList files, const QHash<QString, QStr
     updateDirectoryAccessText();
 
     QStringList changed;
+    // The shown file, listed again unchanged (only the folder around it changed): everything made of it stays,
+    // its translation, recognised lines and view; its cached picture and motion-photo check take the new stamp.
+    bool shownKept = false;
     for (auto it = m_mediaVersions.cbegin(); it != m_mediaVersions.cend(); ++it) {
-        if (versions.value(it.key()) != it.value()) {
-            changed.append(it.key());
+        const QString version = versions.value(it.key());
+        if (version == it.value())
+            continue;
+        if (it.key() == m_currentPath && !version.isEmpty() && sameFileInStamps(it.value(), version)) {
+            shownKept = true;
+            if (ImagePreviewCache::Entry *entry = m_previewCache.object(it.key())) {
+                if (entry->mediaVersion == it.value())
+                    entry->mediaVersion = version;
+            }
+            if (m_motionPhotoVersion == it.value())
+                m_motionPhotoVersion = version;
+        } else {
             m_previewCache.remove(it.key());
         }
+        changed.append(it.key());
     }
     m_mediaVersions = versions;
     watchCurrentFile();
@@ -242,8 +272,8 @@ void MainWindow::applyDirectoryScan(QStringList files, const QHash<QString, QStr
 
     // An open editor keeps its document; the shown file is reloaded only while viewing.
     const bool editorIdle = !isEditing();
-    if (!openFirst && changed.contains(m_currentPath) && QFileInfo(m_currentPath).isFile() && !isVideoMode()
-        && editorIdle) {
+    if (!openFirst && !shownKept && changed.contains(m_currentPath) && QFileInfo(m_currentPath).isFile()
+        && !isVideoMode() && editorIdle) {
         openImageFile(m_currentPath, false);
     }
 

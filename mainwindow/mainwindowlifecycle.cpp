@@ -141,7 +141,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     ++m_ocrGeneration;
     // A queued recognition of this window must not hold up the exit, which waits for the recognition thread.
     m_ocrFuture.cancel();
-    resetImageTranslation();
+    resetImageTranslation(true);
     if (m_videoPlayer)
         m_videoPlayer->stop();
     event->accept();

@@ -70,7 +70,7 @@ bool MainWindow::openImageFile(const QString &path, bool refresh)
     if (refresh)
         refreshDirectoryImages(info.absolutePath(), absolute, false);
 
-    resetImageTranslation();
+    resetImageTranslation(true);
     if (m_videoPlayer)
         m_videoPlayer->stop();
     if (m_mediaStack && m_imageViewer)
@@ -227,6 +227,7 @@ void MainWindow::startReducedDecode()
             if (m_shownPictureObserver)
                 m_shownPictureObserver(path, true);
             if (ImagePreviewLabel *shown = canvas()) {
+                shown->markImageAsStandIn();
                 shown->setActualSizeScale(record.sourceSize.width());
                 // A photo passed on the way: the file now current is still loading.
                 if (generation != m_openGeneration)

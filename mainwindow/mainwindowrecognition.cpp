@@ -85,6 +85,11 @@ void MainWindow::cancelScheduledRecognition()
         m_ocrDwellTimer->stop();
 }
 
+bool MainWindow::isRecognitionScheduled() const
+{
+    return m_ocrDwellTimer && m_ocrDwellTimer->isActive();
+}
+
 void MainWindow::recognizeCurrentImageSilently()
 {
     if (m_motionPhotoActive || m_motionPhotoPreparing)

@@ -249,7 +249,7 @@ void MainWindow::applyLanguage()
     if (m_translateTabButton)
         m_translateTabButton->setText(uiText(QStringLiteral("translateTab")));
     if (m_ocrTextView)
-        m_ocrTextView->setPlaceholderText(uiText(QStringLiteral("ocrPlaceholder")));
+        m_ocrTextView->setPlaceholderText(recognisePlaceholder());
     if (m_translationTextView)
         m_translationTextView->setPlaceholderText(uiText(QStringLiteral("translatePlaceholder")));
     if (m_assistantScopeLabel)

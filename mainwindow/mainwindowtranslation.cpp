@@ -1,5 +1,6 @@
 #include "mainwindow/mainwindow.h"
 
+#include "mainwindow/assistanttextview.h"
 #include "mainwindow/translatedimagesave.h"
 #include "ocr/imagetranslation.h"
 #include "viewer/imagepreviewlabel.h"
@@ -49,7 +50,8 @@ void MainWindow::applyTranslationResult(const image_translation::Result &result,
 
     if (result.image.isNull()) {
         if (m_translationTextView) {
-            m_translationTextView->setPlainText(
+            showAssistantMessage(
+                m_translationTextView,
                 tr("Unable to build the translated image: %1. Try again or check the vision model.").arg(result.error));
         }
         return;
@@ -103,10 +105,16 @@ void MainWindow::toggleImageTranslation()
 
 void MainWindow::resetImageTranslation()
 {
+    resetImageTranslation(false);
+}
+
+void MainWindow::resetImageTranslation(bool dropRecognition)
+{
     abortAiWork();
     // The original goes back on the canvas: a reset while the image stays (the settings dialog) would
     // otherwise leave translated pixels under flags that say the original shows.
-    if (m_translationShown) {
+    const bool wasShown = m_translationShown;
+    if (wasShown) {
         if (ImagePreviewLabel *preview = canvas()) {
             preview->replaceImagePreservingView(m_currentImage);
             preview->setSvgData(m_svgData);
@@ -114,7 +122,8 @@ void MainWindow::resetImageTranslation()
         }
     }
     m_translatedImage = QImage();
-    m_ocrLines.clear();
+    if (dropRecognition)
+        m_ocrLines.clear();
     m_translatedLines.clear();
     m_translationSourceLines.clear();
     m_translationShown = false;
@@ -126,6 +135,9 @@ void MainWindow::resetImageTranslation()
         m_translationToggleButton->setToolTip(QString());
         updateAssistantActions();
     }
+    // The recognise page showed the translated lines; it shows the recognised text again.
+    if (wasShown)
+        syncAssistantText();
 }
 
 void MainWindow::saveTranslatedImage()

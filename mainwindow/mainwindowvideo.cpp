@@ -71,7 +71,7 @@ bool MainWindow::openVideoFile(const QString &path, bool refreshListing)
     ++m_openGeneration;
     ++m_ocrGeneration;
     m_ocrFuture.cancel();
-    resetImageTranslation();
+    resetImageTranslation(true);
     closeAssistantPanel();
 
     m_currentPath = absolutePath;

@@ -213,7 +213,7 @@ void MainWindow::tickAiProgress()
     if (!m_aiBusyView)
         return;
     const qint64 seconds = (QDateTime::currentMSecsSinceEpoch() - m_aiStartedMs) / 1000;
-    m_aiBusyView->setPlainText(m_aiStatusText + QLatin1Char('\n') + tr("Elapsed: %1 s").arg(seconds));
+    showAssistantMessage(m_aiBusyView, m_aiStatusText + QLatin1Char('\n') + tr("Elapsed: %1 s").arg(seconds));
 }
 
 void MainWindow::toggleThumbnailStrip()

@@ -89,6 +89,7 @@ void ImagePreviewLabel::setImage(const QImage &image)
     setSvgData(QByteArray());
     dropDetailSource();
     m_holdingImage = false;
+    m_imageStandIn = false;
 
     m_actualSizeScale = 1.0;
     m_animated = false;
@@ -312,10 +313,12 @@ void ImagePreviewLabel::restoreViewState(const QJsonObject &state)
     update();
 }
 
-void ImagePreviewLabel::copyImage() const
+bool ImagePreviewLabel::copyImage() const
 {
-    if (hasImage())
-        QGuiApplication::clipboard()->setImage(m_image, QClipboard::Clipboard);
+    if (!hasImage() || isImageStandIn())
+        return false;
+    QGuiApplication::clipboard()->setImage(m_image, QClipboard::Clipboard);
+    return true;
 }
 
 void ImagePreviewLabel::setLanguage(const QString &code)

@@ -70,6 +70,10 @@ public:
     // frame, SVG rendering) goes at once.
     void holdImageUntilNextSet();
     bool isHoldingImage() const { return m_holdingImage; }
+    // The picture on the canvas stands in for the one still loading: a held picture of the file before, or a
+    // reduced first look. A stand-in is not copied; the next setImage ends it.
+    void markImageAsStandIn() { m_imageStandIn = true; }
+    bool isImageStandIn() const { return m_holdingImage || m_imageStandIn; }
     void replaceImagePreservingView(const QImage &image);
     void setSvgData(const QByteArray &data);
     void setImageLoading(bool loading);
@@ -85,7 +89,8 @@ public:
     QJsonObject viewState() const;
     void restoreViewState(const QJsonObject &state);
     bool hasImage() const { return !m_image.isNull(); }
-    void copyImage() const;
+    // Puts the picture on the clipboard; false (nothing copied) without a picture or with a stand-in.
+    bool copyImage() const;
     void setLanguage(const QString &code);
     QString language() const { return m_language; }
     ImageSlideOverlay *slideOverlay();
@@ -283,6 +288,7 @@ private:
     mutable QFont m_characterBoxFont;
     QImage m_image;
     bool m_holdingImage = false;
+    bool m_imageStandIn = false;
     QSvgRenderer *m_svgRenderer = nullptr;
     bool m_firstPaintDone = false;
     QImage m_scalingSource;

@@ -276,7 +276,8 @@ QMenu *ImagePreviewLabel::createContextMenu()
         add(QStringLiteral("toggleAnimation"), m_animationPaused ? tr("Play animation") : tr("Pause animation"), true);
         menu->addSeparator();
     }
-    add(QStringLiteral("copy"), tr("Copy"), image);
+    // A picture standing in for one still loading is not the file's: there is nothing to copy yet.
+    add(QStringLiteral("copy"), tr("Copy"), image && (!isImageStandIn() || hasTextSelection()));
     add(QStringLiteral("save"), tr("Save as"), image);
     if (m_animated || motionFrame || m_hasMotionVideo)
         add(QStringLiteral("exportFrame"), tr("Export current frame"), !m_mediaExportBusy && (m_animated || motionFrame));

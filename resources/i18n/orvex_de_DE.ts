@@ -1900,6 +1900,10 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>This JPEG uses 12-bit precision, which is not supported.</source>
         <translation>Dieses JPEG verwendet eine Genauigkeit von 12 Bit, die nicht unterstützt wird.</translation>
     </message>
+    <message>
+        <source>The image is still loading; nothing was copied</source>
+        <translation>Das Bild wird noch geladen; es wurde nichts kopiert</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

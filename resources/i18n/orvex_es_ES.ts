@@ -1900,6 +1900,10 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <source>This JPEG uses 12-bit precision, which is not supported.</source>
         <translation>Este JPEG usa una precisión de 12 bits, que no es compatible.</translation>
     </message>
+    <message>
+        <source>The image is still loading; nothing was copied</source>
+        <translation>La imagen aún se está cargando; no se ha copiado nada</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

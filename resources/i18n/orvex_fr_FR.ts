@@ -1900,6 +1900,10 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>This JPEG uses 12-bit precision, which is not supported.</source>
         <translation>Ce JPEG utilise une précision de 12 bits, qui n’est pas prise en charge.</translation>
     </message>
+    <message>
+        <source>The image is still loading; nothing was copied</source>
+        <translation>L’image est encore en cours de chargement ; rien n’a été copié</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

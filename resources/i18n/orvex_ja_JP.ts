@@ -1889,6 +1889,10 @@ Local viewing and text extraction work offline.</source>
         <source>This JPEG uses 12-bit precision, which is not supported.</source>
         <translation>この JPEG は 12 ビット精度を使用しており、サポートされていません。</translation>
     </message>
+    <message>
+        <source>The image is still loading; nothing was copied</source>
+        <translation>画像はまだ読み込み中です。何もコピーされていません</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1889,6 +1889,10 @@ Local viewing and text extraction work offline.</source>
         <source>This JPEG uses 12-bit precision, which is not supported.</source>
         <translation>이 JPEG는 12비트 정밀도를 사용하며, 이는 지원되지 않습니다.</translation>
     </message>
+    <message>
+        <source>The image is still loading; nothing was copied</source>
+        <translation>이미지를 아직 불러오는 중입니다. 아무것도 복사되지 않았습니다</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1900,6 +1900,10 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <source>This JPEG uses 12-bit precision, which is not supported.</source>
         <translation>Este JPEG usa uma precisão de 12 bits, que não é suportada.</translation>
     </message>
+    <message>
+        <source>The image is still loading; nothing was copied</source>
+        <translation>A imagem ainda está a carregar; nada foi copiado</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1889,6 +1889,10 @@ Local viewing and text extraction work offline.</source>
         <source>This JPEG uses 12-bit precision, which is not supported.</source>
         <translation>此 JPEG 使用 12 位元精度，不受支援。</translation>
     </message>
+    <message>
+        <source>The image is still loading; nothing was copied</source>
+        <translation>圖片仍在載入，未複製任何內容</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

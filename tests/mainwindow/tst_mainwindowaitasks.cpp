@@ -66,6 +66,7 @@ private slots:
     void tickerShowsElapsedSeconds();
     void waitingTranslation_data();
     void waitingTranslation();
+    void translationRightAfterOpeningWaitsForTheRecognition();
     void polishDuringTranslationSupersedesIt();
     void endingAiWork_data();
     void endingAiWork();
@@ -320,6 +321,34 @@ void MainWindowAiTasksTest::waitingTranslation()
     Access::resetImageTranslation(window);
 }
 
+// A translation asked for the moment a photo is shown, before its recognition would start on its own: the
+// recognition starts at once and the translation waits for its lines, as it does for a running one.
+void MainWindowAiTasksTest::translationRightAfterOpeningWaitsForTheRecognition()
+{
+    m_service->enqueue(ai_test::delayed(ai_test::answer(QString::fromLatin1(kRegionsById)), 3000));
+    const QString path = m_dir.filePath(QStringLiteral("just-opened.png"));
+    QVERIFY(sample().save(path));
+    MainWindow window;
+    // Asked in the first turn of the event loop after the photo is on the canvas.
+    window.setShownPictureObserverForTest([&window](const QString &, bool firstLook) {
+        if (!firstLook)
+            QTimer::singleShot(0, &window, [&window] { Access::runAiTask(window, true, false); });
+    });
+    QVERIFY(window.openImageFile(path, false));
+    QTRY_VERIFY_WITH_TIMEOUT(Access::translateAfterOcr(window), 30000);
+    QPlainTextEdit *page = Access::translationTextView(window);
+    QCOMPARE(page->toPlainText(), QStringLiteral("Extracting text regions locally…"));
+    QVERIFY(gate().entered.tryAcquire(1, 60000));
+    QCOMPARE(m_service->requests().size(), 0);
+
+    gate().gate.release();
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->requests().size(), 1, 30000);
+    const ai_test::Sent sent = ai_test::parse(m_service->requests().first());
+    QCOMPARE(sent.parts, 1); // the recognised line as text, no image
+    QVERIFY(sent.userPrompt.contains(QStringLiteral("\"source\":\"640\"")));
+    Access::resetImageTranslation(window);
+}
+
 void MainWindowAiTasksTest::polishDuringTranslationSupersedesIt()
 {
     m_service->enqueue(ai_test::delayed(ai_test::answer(QString::fromLatin1(kRegionsByBox)), 2000));
@@ -396,6 +425,18 @@ void MainWindowAiTasksTest::timeOutAbortsTheRequest()
     QCOMPARE(Access::ocrTextView(window)->toPlainText(), QStringLiteral("AI request failed: Operation canceled"));
     QTest::qWait(3200);
     QCOMPARE(Access::ocrTextView(window)->toPlainText(), QStringLiteral("AI request failed: Operation canceled"));
+    // The failure is read on the page but is no text of the image: the panel offers nothing to copy, and the
+    // window's copy takes the recognised text.
+    auto *copy = window.assistantPanel()->findChild<QPushButton *>(QStringLiteral("assistantCopyButton"));
+    QVERIFY(!copy->isEnabled());
+    Access::applyOcrResult(window, recognised(QStringLiteral("local"), true), false);
+    Access::runAiTask(window, false, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!Access::aiBusyView(window), 30000);
+    QVERIFY(Access::ocrTextView(window)->toPlainText().startsWith(QStringLiteral("AI ")));
+    QVERIFY(!copy->isEnabled());
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    Access::copyRecognizedText(window);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("local"));
 }
 
 void MainWindowAiTasksTest::failures_data()
@@ -461,6 +502,11 @@ void MainWindowAiTasksTest::failures()
     QVERIFY(!text.contains(ai_test::apiKey()));
     QVERIFY(!page->property("aiBusy").toBool());
     QVERIFY(Access::translatedImage(window).isNull());
+    // A failure is read on the page but is no text of the image: nothing to copy, nothing counted.
+    auto *copy = window.assistantPanel()->findChild<QPushButton *>(QStringLiteral("assistantCopyButton"));
+    QVERIFY(!copy->isEnabled());
+    QCOMPARE(window.assistantPanel()->findChild<QLabel *>(QStringLiteral("assistantHint"))->text(),
+             QStringLiteral("No text yet"));
 }
 
 void MainWindowAiTasksTest::guardsDoNothing_data()

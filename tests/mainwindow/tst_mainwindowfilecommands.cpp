@@ -538,6 +538,69 @@ private slots:
         QCOMPARE(QApplication::clipboard()->image().size(), QSize(120, 80));
         QCOMPARE(toastText(window), QStringLiteral("Image copied"));
     }
+
+    // While the file asked for is still decoding, the canvas shows the picture of the file before or a reduced
+    // first look; copy takes neither and says the image is not there yet. Once it is, copy takes it.
+    void copyWaitsForTheShownFilesOwnPicture_data()
+    {
+        QTest::addColumn<QString>("standIn");
+        QTest::newRow("the previous file's picture held") << "previous";
+        QTest::newRow("a reduced first look") << "firstLook";
+    }
+
+    void copyWaitsForTheShownFilesOwnPicture()
+    {
+        QFETCH(QString, standIn);
+        MainWindow window;
+        show(window);
+        QString next;
+        if (standIn == QLatin1String("previous")) {
+            QVERIFY(writeImage(path("a.png"), Qt::red, QSize(120, 80)));
+            QVERIFY(writeImage(path("b.png"), Qt::blue, QSize(64, 48)));
+            open(window, path("a.png"));
+            next = path("b.png");
+        } else {
+            QImage large(3200, 2400, QImage::Format_RGB32);
+            large.fill(Qt::darkGreen);
+            QVERIFY(large.save(path("large.jpg"), "JPEG", 80));
+            next = path("large.jpg");
+        }
+        bool firstLookShown = false;
+        window.setShownPictureObserverForTest([&](const QString &shown, bool firstLook) {
+            if (firstLook && shown == next)
+                firstLookShown = true;
+        });
+
+        // The one decode thread is busy until the test lets it go.
+        QSemaphore release;
+        struct Releaser {
+            QSemaphore &semaphore;
+            ~Releaser()
+            {
+                semaphore.release();
+                MainWindow::imageDecodePool()->waitForDone();
+            }
+        } releaser{release};
+        QtConcurrent::run(MainWindow::imageDecodePool(), [&release] { release.acquire(); });
+        QVERIFY(window.openImageFile(next, false));
+        if (standIn == QLatin1String("firstLook"))
+            QVERIFY(waitUntil([&] { return firstLookShown; }, 60000));
+        QVERIFY(window.canvas()->hasImage());
+        QVERIFY(window.currentImage().isNull());
+
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        MainWindowTestAccess::copyCurrentSelectionOrImage(window);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+        QCOMPARE(toastText(window), QStringLiteral("The image is still loading; nothing was copied"));
+        QVERIFY(!window.canvas()->copyImage()); // the canvas's own menu and key copy the same way
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+
+        release.release();
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && navigation_test::idle(window); }, 60000));
+        MainWindowTestAccess::copyCurrentSelectionOrImage(window);
+        QCOMPARE(QApplication::clipboard()->image().size(), window.currentImage().size());
+        QCOMPARE(toastText(window), QStringLiteral("Image copied"));
+    }
 };
 
 NAVIGATION_TEST_MAIN(TestMainWindowFileCommands)

@@ -1,9 +1,12 @@
 #include "mainwindow/navigationtesthelpers.h"
+#include "mainwindow/mainwindowtestaccess.h"
+#include "mainwindow/ocrworkerpool.h"
 
 #include "media/albumfiles.h"
 #include "media/directorymonitor.h"
 #include "media/samenamepairing.h"
 #include "support/motionfixtures.h"
+#include "viewer/imagepreviewlabel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +15,33 @@
 #include <cerrno>
 
 using namespace navigation_test;
+
+namespace {
+
+// Finds one line in the first image it is given and none in any later one, so that a second recognition
+// shows in the window's lines.
+class FirstCallEngine : public OcrEngine
+{
+public:
+    explicit FirstCallEngine(QAtomicInt *calls) : m_calls(calls) {}
+    QString displayName() const override { return QStringLiteral("FirstCall"); }
+    OcrResult recognize(const QImage &, const QStringList &) override
+    {
+        OcrResult result;
+        result.success = true;
+        result.engine = displayName();
+        if (m_calls->fetchAndAddOrdered(1) == 0) {
+            result.text = QStringLiteral("Hello");
+            result.lines = {OcrLine{QRect(4, 4, 30, 10), result.text, 0.0f}};
+        }
+        return result;
+    }
+
+private:
+    QAtomicInt *m_calls;
+};
+
+} // namespace
 
 class TestMainWindowFolder : public QObject
 {
@@ -277,6 +307,83 @@ private slots:
         QCOMPARE(window.imageFilesInCurrentDirectory(), paths({"a.png", "b.png", "c.png"}));
         QCOMPARE(window.currentFilePathForTest(), absolute(path("a.png")));
         QCOMPARE(window.imageDecodeStartCount(), 2);
+    }
+
+    // A re-listing keeps what was made of the shown photo while the photo itself is the same file (here the
+    // folder changed around it: a JPEG's version stamp carries the folder's time); a changed photo is shown
+    // afresh and what was made of it goes.
+    void relistingKeepsWhatWasMadeOfTheShownFile_data()
+    {
+        QTest::addColumn<bool>("changeShownFile");
+        QTest::newRow("another file saved beside it: kept") << false;
+        QTest::newRow("the shown file rewritten: dropped") << true;
+    }
+
+    void relistingKeepsWhatWasMadeOfTheShownFile()
+    {
+        QFETCH(bool, changeShownFile);
+        using Access = MainWindowTestAccess;
+        QVERIFY(writeBytes(path("photo.jpg"), motionfixtures::jpeg()));
+        QAtomicInt calls(0);
+        OcrWorkerPool::instance()->waitForDone();
+        OcrWorkerPool::instance()->engine.reset();
+        OcrWorkerPool::setEngineFactoryForTest(
+            [&calls](const QString &) -> std::unique_ptr<OcrEngine> { return std::make_unique<FirstCallEngine>(&calls); });
+
+        MainWindow window;
+        window.resize(900, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.openPath(m_dir.path()));
+        QVERIFY(waitUntil([&] { return window.scanGeneration() >= 2 && idle(window); }));
+        QVERIFY(waitUntil([&] { return Access::ocrLines(window).size() == 1; }, 60000));
+        const int decodes = window.imageDecodeStartCount();
+
+        // A translation shown over the photo, zoomed in.
+        QImage translated(window.currentImage().size(), QImage::Format_RGB32);
+        translated.fill(Qt::yellow);
+        const QVector<OcrLine> translatedLines{OcrLine{QRect(4, 4, 30, 10), QStringLiteral("Hallo"), 0.0f}};
+        Access::setTranslation(window, translated, translatedLines, false);
+        Access::showImageTranslation(window, true);
+        window.canvas()->zoomIn();
+        const QJsonObject view = window.canvas()->viewState();
+        QCOMPARE(window.canvas()->ocrLines().size(), 1);
+
+        const quint64 before = window.scanGeneration();
+        if (changeShownFile) {
+            QVERIFY(writeImage(path("photo.jpg"), Qt::red, QSize(80, 60)));
+            QVERIFY(touchLater(path("photo.jpg")));
+        } else {
+            QVERIFY(writeImage(path("photo-translated.png"), Qt::yellow));
+        }
+        window.refreshDirectoryImages(m_dir.path(), path("photo.jpg"), false);
+        QVERIFY(waitUntil([&] { return window.scanGeneration() > before && idle(window); }));
+        QCOMPARE(window.imageFilesInCurrentDirectory().size(), changeShownFile ? 1 : 2);
+
+        if (!changeShownFile) {
+            QCOMPARE(window.imageDecodeStartCount(), decodes);
+            QVERIFY(Access::translationShown(window));
+            QCOMPARE(window.canvas()->image(), translated);
+            QCOMPARE(window.canvas()->ocrLines().size(), 1);
+            QCOMPARE(window.canvas()->ocrLines().first().text, QStringLiteral("Hallo"));
+            QCOMPARE(window.canvas()->viewState(), view);
+            QCOMPARE(Access::ocrLines(window).size(), 1);
+            // The original with its recognised lines is still there behind the translation.
+            Access::showImageTranslation(window, false);
+            QCOMPARE(window.canvas()->ocrLines().first().text, QStringLiteral("Hello"));
+        } else {
+            QCOMPARE(window.imageDecodeStartCount(), decodes + 1);
+            QVERIFY(Access::translatedImage(window).isNull());
+            QVERIFY(!Access::translationShown(window));
+            QVERIFY(window.canvas()->image() != translated);
+            // Its recognition runs again and finds nothing this time.
+            QVERIFY(waitUntil([&] { return calls.loadAcquire() >= 2 && !window.isImageDecodeRunning(); }, 60000));
+            QVERIFY(waitUntil([&] { return Access::ocrLines(window).isEmpty(); }));
+            QVERIFY(window.canvas()->ocrLines().isEmpty());
+        }
+        OcrWorkerPool::instance()->waitForDone();
+        OcrWorkerPool::setEngineFactoryForTest({});
+        OcrWorkerPool::instance()->engine.reset();
     }
 };
 

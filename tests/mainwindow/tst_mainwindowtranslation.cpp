@@ -4,8 +4,10 @@
 #include "aitesthelpers.h"
 #include "mainwindowtestaccess.h"
 
+#include "app/settingscombobox.h"
 #include "app/svgtoolbutton.h"
 #include "app/widgettesthelpers.h"
+#include "settings/settingsdialog.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imageviewerwidget.h"
 
@@ -113,6 +115,7 @@ private slots:
     void saveWritesPngWhateverTheSuffix();
     void failedWriteLeavesTheTargetIntact();
     void loopbackTranslationShowsAndSavesTheImage();
+    void languageSwitchKeepsTheRecognition();
 
 private:
     QString shownFile(const QString &name = QStringLiteral("photo.png"));
@@ -532,6 +535,60 @@ void MainWindowTranslationTest::loopbackTranslationShowsAndSavesTheImage()
     OcrWorkerPool::setEngineFactoryForTest({});
     QImage saved(target, "PNG");
     QCOMPARE(saved.convertToFormat(QImage::Format_ARGB32), Access::translatedImage(window).convertToFormat(QImage::Format_ARGB32));
+}
+
+// A language switch in the settings dialog drops a translation made for the old target language, and only
+// that: the recognised lines stay on the canvas, selectable, and the next translation sends them.
+void MainWindowTranslationTest::languageSwitchKeepsTheRecognition()
+{
+    ChatService service;
+    QVERIFY(service.start());
+    ai_test::configure(service.baseUrl(), QStringLiteral("text-model"), QStringLiteral("vision-model"),
+                       QStringLiteral("follow"));
+    service.enqueue(ai_test::delayed(ai_test::answer(QStringLiteral("{\"regions\":[]}")), 3000));
+    OcrWorkerPool::instance()->waitForDone();
+    OcrWorkerPool::instance()->engine.reset();
+    OcrWorkerPool::setEngineFactoryForTest([](const QString &) -> std::unique_ptr<OcrEngine> {
+        return std::make_unique<FixedEngine>(QVector<OcrLine>{
+            OcrLine{QRect(20, 20, 200, 30), QStringLiteral("Hello"), 0.0f},
+            OcrLine{QRect(20, 80, 200, 30), QStringLiteral("World"), 0.0f}});
+    });
+
+    MainWindow window;
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.openImageFile(shownFile(QStringLiteral("words.png")), false));
+    QTRY_COMPARE_WITH_TIMEOUT(Access::ocrLines(window).size(), 2, 60000);
+    Access::setTranslation(window, filled(Qt::yellow), {OcrLine{QRect(20, 20, 200, 30), QStringLiteral("Hallo"), 0.0f}},
+                           false);
+    Access::showImageTranslation(window, true);
+
+    SettingsDialog dialog(&window, false, false);
+    auto *languages = dialog.findChild<SettingsComboBox *>(QStringLiteral("settingsLanguageCombo"));
+    QVERIFY(languages);
+    const QString before = window.language();
+    const QString other = before == QLatin1String("de-DE") ? QStringLiteral("fr-FR") : QStringLiteral("de-DE");
+    languages->setCurrentIndex(languages->findData(other));
+    QCOMPARE(window.language(), other);
+
+    QVERIFY(Access::translatedImage(window).isNull());
+    QVERIFY(!Access::translationShown(window));
+    QCOMPARE(Access::ocrLines(window).size(), 2);
+    QCOMPARE(window.canvas()->ocrLines().size(), 2);
+    window.canvas()->selectAllText();
+    QVERIFY(window.canvas()->selectedText().contains(QStringLiteral("World")));
+    QCOMPARE(Access::currentRecognizedText(window), QStringLiteral("Hello\nWorld"));
+
+    Access::runAiTask(window, true, false);
+    QTRY_COMPARE_WITH_TIMEOUT(service.requests().size(), 1, 30000);
+    QCOMPARE(ai_test::parse(service.requests().first()).parts, 1); // the recognised lines, no image
+
+    Access::resetImageTranslation(window);
+    languages->setCurrentIndex(languages->findData(before));
+    OcrWorkerPool::instance()->waitForDone();
+    OcrWorkerPool::setEngineFactoryForTest({});
+    OcrWorkerPool::instance()->engine.reset();
 }
 
 QTEST_MAIN(MainWindowTranslationTest)
