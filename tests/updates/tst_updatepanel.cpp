@@ -579,7 +579,8 @@ private slots:
         saveGrab(panel, QStringLiteral("available"));
         service->download();
         QCOMPARE(service->state(), UpdateService::Downloading);
-        emit service->progress(420, 1000);
+        // The panel shows the service's own count (a theme switch refreshes it), so real bytes are waited for.
+        QTRY_VERIFY_WITH_TIMEOUT(service->receivedBytes() * 3 >= service->manifest().size, 30000);
         saveGrab(panel, QStringLiteral("downloading"));
         service->cancel();
         service->setState(UpdateService::Ready, QStringLiteral("Ready / 已就绪"));
