@@ -365,6 +365,10 @@ private:
     // Updates (mainwindowupdates.cpp).
     bool updateWorkRunning() const;
     void clearPendingRestore();
+    // The last window of a copy closes while an update program waits for it to end before it replaces the
+    // application and starts the new version (an install another copy began): this window's file reopens
+    // after the restart, unless the copy that began the install has saved its own.
+    void saveSessionForWaitingInstall();
 
     // Theme (mainwindowtexts.cpp).
     void applyAccent();

@@ -124,6 +124,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (lastWindow)
+        saveSessionForWaitingInstall();
 
     cancelEditingLoad();
     if (m_mediaExport)

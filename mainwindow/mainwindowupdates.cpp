@@ -87,6 +87,9 @@ void MainWindow::refreshUpdateTitleButton()
     const UpdateService::State state = service->state();
     if (state != UpdateService::Downloading)
         m_updateProgress = -1;
+    else if (m_updateProgress < 0 && service->manifest().size >= 1)
+        // A window made during a download (or a resumed one) shows the share already held at once.
+        m_updateProgress = int(qBound<qint64>(0, service->receivedBytes() * 100 / service->manifest().size, 100));
     const bool visible = service->shouldShowTitleBarButton();
     m_updateButton->setVisible(visible);
     if (!visible)
@@ -221,6 +224,18 @@ void MainWindow::saveUpdateSession(qint64 build)
     }
     settings.setValue(kRestartSessionKey, QJsonDocument(session).toJson(QJsonDocument::Compact));
     settings.sync();
+}
+
+void MainWindow::saveSessionForWaitingInstall()
+{
+    if (m_currentPath.isEmpty())
+        return;
+    const updates::LastInstallResult waiting = updates::MacUpdateInstaller::lastResultRecord();
+    if (waiting.state != QLatin1String("prepared") || !waiting.relaunch || waiting.build <= 0)
+        return;
+    if (QSettings().contains(kRestartSessionKey))
+        return;
+    saveUpdateSession(waiting.build);
 }
 
 void MainWindow::clearPendingRestore()

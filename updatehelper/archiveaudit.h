@@ -29,7 +29,14 @@ bool verifyArchive(const QString &archivePath, const QString &manifestPath, cons
 // Unpacks an audited archive into folder (created when missing): permission bits restored without owner,
 // setuid, setgid or sticky bits and without write access for group and others, times kept, every file exactly
 // its declared size (anything else fails), "__MACOSX/" entries skipped, and libarchive's guards against
-// links, ".." and absolute names on. Only ever given archives that passed auditZip.
-bool extractZip(const QString &archivePath, const QString &folder);
+// links, ".." and absolute names on. Only ever given archives that passed auditZip. On failure *systemError
+// (when given) tells a full disk or another fault of the system (its errno, such as ENOSPC or EIO), which the
+// same archive may pass once it is gone, from a fault of the archive itself (0), which it never will.
+bool extractZip(const QString &archivePath, const QString &folder, int *systemError = nullptr);
+
+// Tests only: called before every block the unpacking writes with the bytes written so far; a non-zero answer
+// fails that write with this errno, as a full disk would. nullptr restores plain writing.
+using ExtractWriteFault = int (*)(qint64 written);
+void setExtractWriteFaultForTesting(ExtractWriteFault fault);
 
 } // namespace macupdate

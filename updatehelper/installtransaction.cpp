@@ -53,6 +53,8 @@ private:
     bool copyAndVerify();
     bool unpackToStage();
     int waitForExit();
+    int waitForOtherCopies();
+    int callOff();
     int relaunchAndConfirm();
     bool healthy() const;
     QString inTransaction(const QString &name) const { return QDir(m_request.transaction).filePath(name); }
@@ -63,6 +65,7 @@ private:
     QString m_resolvedTarget; // the target as running processes name it (a linked home folder resolved)
     qint64 m_pid = 0;
     quint64 m_startTime = 0;
+    int m_polls = 0; // of the wait for the application (and any other copy) to end
     UpdateJournal m_journal;
 };
 
@@ -125,6 +128,10 @@ int Install::run()
         return fail(QStringLiteral("JournalFailed"));
 
     if (const int cancelled = waitForExit())
+        return cancelled;
+    // Another copy started from the target while the install was prepared: the swap waits for it to end too
+    // (whichever copy ends last lets it go on), within the same limit and as long as nobody calls it off.
+    if (const int cancelled = waitForOtherCopies())
         return cancelled;
 
     if (!running(m_resolvedTarget).isEmpty() || !trustedTarget(r.target)
@@ -270,7 +277,7 @@ bool Install::unpackToStage()
 // 0 when the application has ended; otherwise the exit code after calling the install off.
 int Install::waitForExit()
 {
-    for (int poll = 0; poll < m_settings.exitPolls; ++poll) {
+    for (; m_polls < m_settings.exitPolls; ++m_polls) {
         if (QFileInfo::exists(inTransaction(QStringLiteral("cancel"))))
             break;
         if (!sameProcessRunning(m_pid, m_startTime))
@@ -278,6 +285,25 @@ int Install::waitForExit()
         m_settings.reach("waiting");
         QThread::msleep(PollIntervalMs);
     }
+    return callOff();
+}
+
+// 0 once no copy runs from the target any more; otherwise the exit code after calling the install off.
+int Install::waitForOtherCopies()
+{
+    for (; m_polls < m_settings.exitPolls; ++m_polls) {
+        if (QFileInfo::exists(inTransaction(QStringLiteral("cancel"))))
+            break;
+        if (running(m_resolvedTarget).isEmpty())
+            return 0;
+        m_settings.reach("waitingForCopies");
+        QThread::msleep(PollIntervalMs);
+    }
+    return callOff();
+}
+
+int Install::callOff()
+{
     removeTree(m_journal.stage);
     m_journal.writeState(QStringLiteral("cancelled"));
     return 1;

@@ -30,6 +30,8 @@ bool untouchedState(const QString &state)
         || state == QLatin1String("installing") || state == QLatin1String("cancelled");
 }
 
+} // namespace
+
 // Executables of all running processes, links resolved (the form /proc gives).
 QStringList runningExecutables()
 {
@@ -46,8 +48,6 @@ QStringList runningExecutables()
     }
     return found;
 }
-
-} // namespace
 
 bool pathExists(const QString &path)
 {

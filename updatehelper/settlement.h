@@ -10,6 +10,9 @@
 // installed bundle, so no other update program is at work there.
 namespace macupdate {
 
+// Executables of all running processes, links resolved (the form /proc gives).
+QStringList runningExecutables();
+
 // Whether anything (a link included) is at the path.
 bool pathExists(const QString &path);
 

@@ -1,21 +1,30 @@
 #include "updates/macupdateinstaller.h"
 
+#include "app/regularfile.h"
+
 #include "updatehelper/bundlechecks.h"
 #include "updatehelper/detachedstart.h"
 #include "updatehelper/fileprimitives.h"
+#include "updatehelper/installsteps.h"
 #include "updatehelper/plistreader.h"
+#include "updatehelper/settlement.h"
 #include "updatehelper/updaterroot.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QThread>
 #include <QUuid>
+#include <QtConcurrent>
 
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <unistd.h>
 
 // The hand-over with the update program: the transaction folder, the start and handshake, calling off, the
 // health record and the last result. Files are the only channel; this side writes only "cancel" and "health.json".
@@ -27,8 +36,12 @@ namespace {
 
 constexpr int PollIntervalMs = 100;
 constexpr int MinimumPolls = 300;
-constexpr int PollsPerGiB = 600;
-constexpr qint64 GiB = qint64(1) << 30;
+// The update program copies, hashes, audits and unpacks the archive and checks the unpacked bundle before it
+// answers: a second for every started 8 MiB of archive on top of the base wait.
+constexpr int PollsPerStep = 10;
+constexpr qint64 BytesPerStep = qint64(8) << 20;
+// How often the wait looks whether the update program still runs.
+constexpr int LivenessEveryPolls = 10;
 
 QString helperInBundle(const QString &bundle)
 {
@@ -93,8 +106,22 @@ QString runningBuild(const QString &bundle)
 
 int handshakePolls(qint64 archiveSize)
 {
-    const qint64 startedGiB = archiveSize <= 0 ? 0 : (archiveSize + GiB - 1) / GiB;
-    return int(qMax<qint64>(MinimumPolls, startedGiB * PollsPerGiB));
+    const qint64 steps = archiveSize <= 0 ? 0 : (archiveSize + BytesPerStep - 1) / BytesPerStep;
+    return int(MinimumPolls + steps * PollsPerStep);
+}
+
+QString refusalCode(const QString &failedFile)
+{
+    // The update program's own short code, or, when the file holds none that reads as one, the plain fact that
+    // the hand-over failed. The code travels to the user interface, so only a word or the update program's one
+    // sentence passes.
+    static const QRegularExpression word(QStringLiteral("^[A-Z][A-Za-z]{1,63}$"));
+    static const QString recovery = QStringLiteral("RecoveryRequired: inspect previous transaction and retained backup");
+    QByteArray bytes;
+    if (!regular_file::read(failedFile, 4096, &bytes))
+        return QStringLiteral("HelperHandshakeFailed");
+    const QString code = QJsonDocument::fromJson(bytes).object().value(QStringLiteral("error")).toString();
+    return word.match(code).hasMatch() || code == recovery ? code : QStringLiteral("HelperHandshakeFailed");
 }
 
 bool launchHelperFrom(const QString &bundle, qint64 pid, const QString &stagedBundle, const Manifest &manifest,
@@ -136,17 +163,32 @@ bool launchHelperFrom(const QString &bundle, qint64 pid, const QString &stagedBu
     }
 
     // The update program re-verifies and unpacks the archive before it answers, so the wait grows with its size.
+    // It ends early when the program refused (its code is passed on) or is gone without an answer.
     const QDir dir(folder);
+    const QString ready = dir.filePath(QStringLiteral("ready"));
+    const QString failed = dir.filePath(QStringLiteral("failed"));
+    const QString resolvedProgram = QFileInfo(program).canonicalFilePath();
     const int polls = handshakePolls(manifest.size);
-    for (int poll = 0; poll < polls; ++poll) {
-        if (QFileInfo::exists(dir.filePath(QStringLiteral("ready"))))
+    QString code = QStringLiteral("HelperHandshakeFailed");
+    for (int poll = 1; poll <= polls; ++poll) {
+        if (QFileInfo::exists(ready))
             return true;
-        if (QFileInfo::exists(dir.filePath(QStringLiteral("failed"))))
+        if (QFileInfo::exists(failed)) {
+            code = refusalCode(failed);
             break;
+        }
+        if (poll % LivenessEveryPolls == 0 && !resolvedProgram.isEmpty()
+            && !macupdate::runningExecutables().contains(resolvedProgram)) {
+            // It may have answered just before it ended.
+            if (QFileInfo::exists(ready))
+                return true;
+            code = QFileInfo::exists(failed) ? refusalCode(failed) : QStringLiteral("HelperEnded");
+            break;
+        }
         QThread::msleep(PollIntervalMs);
     }
     touch(dir.filePath(QStringLiteral("cancel")));
-    *error = QStringLiteral("HelperHandshakeFailed");
+    *error = code;
     return false;
 }
 
@@ -155,19 +197,23 @@ bool safeTransactionFolder(const QString &folder)
     return QFileInfo(folder).path() == macupdate::updaterRoot() && safeFolder(folder);
 }
 
-void acknowledgeLaunchOf(const QString &bundle, qint64 pid)
+namespace {
+
+// Writes the health record and starts the update program's completion or recovery when the last install needs
+// either; true when an update program was started.
+bool settleLastInstall(const QString &bundle, qint64 pid)
 {
     if (bundle.isEmpty())
-        return;
+        return false;
     const auto result = macupdate::readJSON(QDir(macupdate::updaterRoot()).filePath(QStringLiteral("result.json")));
     if (!result)
-        return;
+        return false;
     const QString state = result->value(QStringLiteral("state")).toString();
     const QString build = runningBuild(bundle);
     const QString id = result->value(QStringLiteral("id")).toString();
     if (!sameBundle(result->value(QStringLiteral("target")).toString(), bundle) || build.isEmpty()
         || !result->contains(QStringLiteral("id")))
-        return;
+        return false;
     // An update program that died mid-install leaves a journal that would block every later install. With the
     // new bundle in place and running, its completion settles it; with the target untouched (killed before the
     // swap, "installing" included), recovery does. Killed at "completed", it left the previous bundle beside
@@ -183,29 +229,60 @@ void acknowledgeLaunchOf(const QString &bundle, qint64 pid)
     const bool backupLeft = newBundleRuns && state == QLatin1String("completed") && !QUuid::fromString(id).isNull()
         && isPlainFolder(QDir(QFileInfo(bundle).path()).filePath(QStringLiteral(".orvex-backup-") + id));
     if (!newBundleWaits && !oldBundleUntouched && !backupLeft)
-        return;
+        return false;
     if (!macupdate::signedBundle(bundle, QString(), QString(), QString(), QString()))
-        return;
+        return false;
     // Files go only into a transaction folder of our own updater root, never where a file points.
     const QString transaction = result->value(QStringLiteral("transaction")).toString();
     if (!safeTransactionFolder(transaction))
-        return;
+        return false;
     const auto startHelper = [&](const QStringList &arguments) {
-        macupdate::startDetached(helperInBundle(bundle), arguments, transaction);
+        return macupdate::startDetached(helperInBundle(bundle), arguments, transaction);
     };
-    if (oldBundleUntouched) {
-        startHelper({QStringLiteral("--recover"), transaction});
-        return;
-    }
+    if (oldBundleUntouched)
+        return startHelper({QStringLiteral("--recover"), transaction});
     // A completed install needs no health record: the completion only removes what it left.
     if (newBundleWaits) {
         const QJsonObject health{{QStringLiteral("id"), result->value(QStringLiteral("id"))},
                                  {QStringLiteral("build"), build},
                                  {QStringLiteral("pid"), pid}};
         if (!macupdate::writeJSON(QDir(transaction).filePath(QStringLiteral("health.json")), health))
+            return false;
+    }
+    return startHelper({QStringLiteral("--complete-install"), transaction, QString::number(pid)});
+}
+
+} // namespace
+
+void removeLeftoversOf(const QString &bundle)
+{
+    // An update program that runs (from its transaction folder) may be about to take the lock: it removes
+    // leftovers itself, and must not find the lock held by this cleanup.
+    const QString root = QFileInfo(macupdate::updaterRoot()).canonicalFilePath();
+    for (const QString &executable : macupdate::runningExecutables()) {
+        if (!root.isEmpty() && executable.startsWith(root + QLatin1Char('/')))
             return;
     }
-    startHelper({QStringLiteral("--complete-install"), transaction, QString::number(pid)});
+    // Holding the lock beside the bundle, no update program works there: what a killed or failed one left
+    // (its extraction, stage or failed folders, and transaction folders no process runs from) goes.
+    const int lock = macupdate::lockApplicationsFolder(bundle);
+    if (lock < 0)
+        return;
+    QStringList keepIds;
+    QStringList keepFolders;
+    macupdate::keepForResult(&keepIds, &keepFolders);
+    macupdate::removeLeftovers(bundle, keepIds, keepFolders);
+    ::close(lock);
+}
+
+void acknowledgeLaunchOf(const QString &bundle, qint64 pid)
+{
+    if (bundle.isEmpty() || settleLastInstall(bundle, pid))
+        return;
+    // Nothing to settle, so no update program of ours is about to take the lock: the leftovers of earlier
+    // installs go in the background (a killed unpacking leaves an application's worth of files).
+    if (macupdate::trustedTarget(bundle))
+        QtConcurrent::run(removeLeftoversOf, bundle);
 }
 
 QString lastResultFor(const QString &bundle)
@@ -219,7 +296,9 @@ LastInstallResult lastResultRecordFor(const QString &bundle)
     if (!result || bundle.isEmpty() || !sameBundle(result->value(QStringLiteral("target")).toString(), bundle))
         return {};
     return {result->value(QStringLiteral("state")).toString(QStringLiteral("")),
-            result->value(QStringLiteral("id")).toString()};
+            result->value(QStringLiteral("id")).toString(),
+            result->value(QStringLiteral("build")).toString().toLongLong(),
+            result->value(QStringLiteral("relaunch")).toBool()};
 }
 
 } // namespace installer

@@ -6,12 +6,15 @@
 #include "updatehelper/bundleseal.h"
 #include "updatehelper/buildinfo.h"
 #include "updatehelper/fileprimitives.h"
+#include "updatehelper/installsteps.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <cerrno>
 
 // Eligibility, protected folders and staging; the hand-over with the update program is in macupdatehandover.cpp.
 namespace updates {
@@ -124,12 +127,27 @@ bool stageWithKey(const QByteArray &publicKey, const QString &archive, const QSt
         *error = QStringLiteral("UpdateSignatureOrArchiveInvalid");
         return false;
     }
-    // The archive passed the audit as part of the verification, which is what extractZip requires.
-    if (!macupdate::extractZip(archive, folder)) {
+    // What an earlier attempt unpacked (cut short by a full disk, say) would mix with this one.
+    const QString staged = stagedBundleIn(folder);
+    if (!macupdate::removeTree(staged)) {
         *error = QStringLiteral("ExtractFailed");
         return false;
     }
+    // The archive passed the audit as part of the verification, which is what extractZip requires.
+    int systemError = 0;
+    if (!macupdate::extractZip(archive, folder, &systemError)) {
+        // A full disk or an I/O error passes once it is gone; an archive that cannot be unpacked never will.
+        *error = systemError == ENOSPC || systemError == EDQUOT ? QStringLiteral("InsufficientSpace")
+               : systemError != 0                               ? QStringLiteral("ExtractFailed")
+                                                                : QStringLiteral("UpdateSignatureOrArchiveInvalid");
+        return false;
+    }
     return acceptStaged(folder, manifest, stagedPath, error);
+}
+
+bool integrityFailure(const QString &code)
+{
+    return code == QLatin1String("UpdateSignatureOrArchiveInvalid") || code == QLatin1String("BundleIdentityMismatch");
 }
 
 bool reuseStagedWithKey(const QByteArray &publicKey, const QString &folder, const Manifest &manifest,

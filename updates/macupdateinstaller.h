@@ -14,6 +14,8 @@ namespace updates {
 struct LastInstallResult {
     QString state;
     QString id;
+    qint64 build = 0;      // the build being installed
+    bool relaunch = false; // the new version is started right after the swap
 };
 
 // The application's side of an update hand-over: whether this copy may update itself, staging a downloaded
@@ -34,6 +36,9 @@ public:
     static bool stage(const QString &archive, const QString &folder, const Manifest &manifest, QString *stagedPath,
                       QString *error);
     static bool reuseStaged(const QString &folder, const Manifest &manifest, QString *stagedPath, QString *error);
+    // Failure codes: the ManualRequired sentence, "UnsafeTransactionDirectory", "HelperCopyFailed",
+    // "HelperLaunchFailed", the code the update program wrote to "failed" when it refused, "HelperEnded" when it
+    // ended without an answer, and "HelperHandshakeFailed" when it did not answer in time.
     static bool launchHelper(const QString &stagedBundle, const Manifest &manifest, bool relaunch, QString *error,
                              QString *transaction = nullptr);
     static void cancelHelper(const QString &transaction);
@@ -60,17 +65,30 @@ bool reauthorizationNeeded(const QString &path, const QString &home, std::option
 std::optional<quint32> runningSignatureFlagsFor(const QString &bundle);
 bool installedAt(const QString &bundle);
 bool eligibleAt(const QString &bundle, QString *error);
+// Verifies the archive and unpacks it into folder (replacing an "Orvex.app" left there). Failure codes:
+// "UpdateSignatureOrArchiveInvalid" and "BundleIdentityMismatch" for a release that fails its integrity checks,
+// "InsufficientSpace" for a full disk and "ExtractFailed" for another fault of the system while unpacking.
 bool stageWithKey(const QByteArray &publicKey, const QString &archive, const QString &folder,
                   const Manifest &manifest, QString *stagedPath, QString *error);
+// A staging failure that the same archive always fails again (hash, size, signature, archive audit, bundle
+// identity), as opposed to one of the system that it may pass once the disk has room again.
+bool integrityFailure(const QString &code);
 bool reuseStagedWithKey(const QByteArray &publicKey, const QString &folder, const Manifest &manifest,
                         QString *stagedPath, QString *error);
-// Polls of 100 ms granted to the update program before "ready": 300, or 60 s per started GiB of the archive.
+// Polls of 100 ms granted to the update program before "ready": 300, and 10 more per started 8 MiB of archive.
 int handshakePolls(qint64 archiveSize);
+// The failure code in the update program's "failed" file; "HelperHandshakeFailed" when it holds none.
+QString refusalCode(const QString &failedFile);
 bool launchHelperFrom(const QString &bundle, qint64 pid, const QString &stagedBundle, const Manifest &manifest,
                       bool relaunch, QString *error, QString *transaction);
 // A folder directly in the updater root, equal to its resolved path, existing and not a link.
 bool safeTransactionFolder(const QString &folder);
+// Settles the last install for a start of the bundle (health record, completion, recovery); when there is
+// nothing to settle, removes the leftovers of earlier installs in the background.
 void acknowledgeLaunchOf(const QString &bundle, qint64 pid);
+// Removes what no running update program owns beside the bundle and in the updater root; blocks, and does
+// nothing while an update program holds the lock beside the bundle.
+void removeLeftoversOf(const QString &bundle);
 QString lastResultFor(const QString &bundle);
 LastInstallResult lastResultRecordFor(const QString &bundle);
 

@@ -1,6 +1,7 @@
 #include "updates/updateservice.h"
 
 #include "updatehelper/buildinfo.h"
+#include "updatehelper/installsteps.h"
 #include "updatehelper/updateclock.h"
 #include "updates/updatecachefolders.h"
 
@@ -44,8 +45,9 @@ struct RestoreResult {
 };
 
 // Re-verifies the candidates in order and adopts the first that holds; a bundle that no longer matches its
-// release is staged afresh from a copy of the download, leaving the candidate's folder as it was.
-RestoreResult verifyCandidates(const QVector<Candidate> &candidates, const QString &cache, const QByteArray &key)
+// release (or is missing, after an unpacking that a full disk cut short) is staged afresh from the download in
+// the same folder: a second folder would hold the same release twice.
+RestoreResult verifyCandidates(const QVector<Candidate> &candidates, const QByteArray &key)
 {
     for (const Candidate &candidate : candidates) {
         QString staged;
@@ -55,18 +57,11 @@ RestoreResult verifyCandidates(const QVector<Candidate> &candidates, const QStri
                     staged};
         if (error != QLatin1String("BundleIdentityMismatch"))
             continue;
-        const QString copy = cachefolders::makeReleaseFolder(cache);
-        if (copy.isEmpty())
-            continue;
-        bool copied = true;
-        for (const QString &name : {QStringLiteral("manifest.json"), QStringLiteral("manifest.json.sig"),
-                                    QStringLiteral("download.part")})
-            copied = QFile::copy(QDir(candidate.folder).filePath(name), QDir(copy).filePath(name)) && copied;
-        if (copied
-            && installer::stageWithKey(key, QDir(copy).filePath(QStringLiteral("download.part")), copy,
-                                       candidate.manifest, &staged, &error))
-            return {true, copy, candidate.manifest, candidate.manifestBytes, candidate.signatureBytes, staged};
-        QDir(copy).removeRecursively();
+        if (installer::stageWithKey(key, QDir(candidate.folder).filePath(QStringLiteral("download.part")),
+                                    candidate.folder, candidate.manifest, &staged, &error))
+            return {true, candidate.folder, candidate.manifest, candidate.manifestBytes, candidate.signatureBytes,
+                    staged};
+        macupdate::removeTree(QDir(candidate.folder).filePath(QStringLiteral("Orvex.app")));
     }
     return {};
 }
@@ -212,7 +207,7 @@ bool UpdateService::restoreCachedUpdate(bool adoptAny, bool downloadOnMiss, bool
                     startDownload();
                 }
             });
-    watcher->setFuture(QtConcurrent::run(verifyCandidates, candidates, cacheRoot(), m_config.publicKey));
+    watcher->setFuture(QtConcurrent::run(verifyCandidates, candidates, m_config.publicKey));
     return true;
 }
 

@@ -68,12 +68,4 @@ bool needsNewerSystem(const QString &minimumOS)
         > QVersionNumber::fromString(QSysInfo::productVersion()).normalized();
 }
 
-QString makeReleaseFolder(const QString &root)
-{
-    const QString folder = QDir(root).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    if (!QDir().mkpath(folder) || ::chmod(QFile::encodeName(folder).constData(), 0700) != 0)
-        return QString();
-    return folder;
-}
-
 } // namespace updates::cachefolders

@@ -26,7 +26,5 @@ bool readSignedManifest(const QString &folder, QByteArray *manifest, QByteArray 
 // The release needs a newer system than this one. Missing parts count as 0, so 12.0 is no newer than 12, as the
 // update program reads it too.
 bool needsNewerSystem(const QString &minimumOS);
-// A fresh folder named by a random UUID in root, readable by the owner only; empty when it cannot be made.
-QString makeReleaseFolder(const QString &root);
 
 } // namespace updates::cachefolders

@@ -124,7 +124,12 @@ void UpdateService::acceptRelease(bool manual)
     settings.remove(QStringLiteral("updates/failures"));
 
     if (!m_manifest.newerThan(QCoreApplication::applicationVersion())) {
-        setState(UpToDate, QStringLiteral("Up to date / 已是最新版本"));
+        // Right after an install the automatic check finds this very version: the update's own report says
+        // more than "up to date" and stays.
+        if (!manual && (m_completedThisRun || takeCompletion()))
+            setState(Completed, QStringLiteral("Update completed / 更新完成"));
+        else
+            setState(UpToDate, QStringLiteral("Up to date / 已是最新版本"));
         return;
     }
     if (cachefolders::needsNewerSystem(m_manifest.minimumOS)) {

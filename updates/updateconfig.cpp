@@ -112,11 +112,14 @@ QUrl feedUrl(const QUrl &url, const QString &source, const UpdateConfig &config)
 
 QUrl downloadPageUrl(const UpdateConfig &config, const QString &source, const QUrl &manifestPage)
 {
-    const QUrl latest = plainUrl(config.releaseHost, QStringLiteral("/morlu/orvex-releases/releases/latest"));
+    // A build that names no such host has no page there: an address without a host would only open nonsense.
+    const QUrl latest = config.releaseHost.isEmpty()
+        ? QUrl()
+        : plainUrl(config.releaseHost, QStringLiteral("/morlu/orvex-releases/releases/latest"));
     if (isOfficialFeedUrl(config.feedUrl, config)) {
         if (source == QLatin1String("github"))
             return latest;
-        return downloadSection(config.webHost);
+        return config.webHost.isEmpty() ? QUrl() : downloadSection(config.webHost);
     }
     // The page goes to the system browser, so only a web address is handed on.
     if (manifestPage.isValid() && manifestPage.scheme() == QLatin1String("https") && !manifestPage.host().isEmpty())

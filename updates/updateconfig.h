@@ -32,7 +32,7 @@ QUrl feedUrl(const QUrl &url, const QString &source, const UpdateConfig &config)
 
 // The web page for a manual download: for an official feed the release-hosting service's latest release
 // ("github") or the product web host's "/#download" (anything else); beside any other feed the release's own
-// https page, else the latest release on the release-hosting service.
+// https page, else the latest release on the release-hosting service. Empty when the build names no host for it.
 QUrl downloadPageUrl(const UpdateConfig &config, const QString &source, const QUrl &manifestPage);
 
 // The product web site's download section, "https://<web host>/#download"; empty without a web host.

@@ -1,5 +1,6 @@
 #include "updates/updateservice.h"
 
+#include "updatehelper/installsteps.h"
 #include "updatehelper/updateclock.h"
 #include "updates/updatecachefolders.h"
 
@@ -27,6 +28,8 @@ namespace updates {
 namespace {
 
 constexpr qint64 kBlock = 1048576;
+// How long a response that has delivered every signed byte may take to end by itself.
+constexpr int kWholeGraceMs = 2000;
 const QString kPart = QStringLiteral("download.part");
 
 struct StageResult {
@@ -66,8 +69,9 @@ bool encodedBody(const QNetworkReply &reply)
     return !coding.isEmpty() && coding != "identity";
 }
 
-// A release whose complete, intact download failed verification fails again with the same bytes: it is
-// remembered by the digest of its signed manifest and not fetched again until the feed offers another one.
+// A release whose complete, intact download failed its integrity checks fails again with the same bytes: it is
+// remembered by the digest of its signed manifest and not fetched again by itself until the feed offers another
+// one; the user's Retry forgets it and fetches once more.
 const QString kRejectedManifest = QStringLiteral("updates/rejectedManifest");
 const QString kRejectedCode = QStringLiteral("updates/rejectedCode");
 
@@ -82,6 +86,8 @@ struct UpdateService::Transfer {
     bool headersAccepted = false;
     qint64 lastByte = 0;
     QString error;
+    QTimer *stall = nullptr; // restarted by everything received; a child of the reply
+    bool ending = false;     // every signed byte has arrived; the response is given a moment to end
 };
 
 QStringList UpdateService::candidateFolders() const
@@ -251,8 +257,17 @@ void UpdateService::beginDownload(qint64 offset)
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
     timer->start(m_downloadTimeoutMs);
-    connect(reply, &QNetworkReply::readyRead, this,
-            [this, reply, offset, transfer] { receive(reply, offset, transfer); });
+    // A server that stops sending without closing would hold the download forever: nothing received for the
+    // stall limit ends it, and a retry resumes from what arrived.
+    transfer->stall = new QTimer(reply);
+    transfer->stall->setSingleShot(true);
+    connect(transfer->stall, &QTimer::timeout, reply, &QNetworkReply::abort);
+    transfer->stall->start(m_stallTimeoutMs);
+    connect(reply, &QNetworkReply::metaDataChanged, transfer->stall, [transfer] { transfer->stall->start(); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, offset, transfer] {
+        transfer->stall->start();
+        receive(reply, offset, transfer);
+    });
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, offset, transfer] { completeDownload(reply, offset, transfer); });
 }
@@ -316,6 +331,17 @@ void UpdateService::receive(QNetworkReply *reply, qint64 offset, const std::shar
             emit progress(m_received, m_manifest.size);
         }
     }
+    if (error.isEmpty() && transfer->headersAccepted && m_received == m_manifest.size && !reply->isFinished()
+        && !transfer->ending) {
+        // Every signed byte is here. A server that announced more than it sends (or keeps the connection open)
+        // would end this response only with an error or never: the signed size and digest decide, not the
+        // header. A short grace lets bytes beyond the archive, which fail the download, still show.
+        transfer->ending = true;
+        QTimer::singleShot(kWholeGraceMs, reply, [reply] {
+            if (!reply->isFinished())
+                reply->abort();
+        });
+    }
     if (!error.isEmpty()) {
         transfer->error = error;
         // A reply that already carries an error of its own ends by itself.
@@ -331,15 +357,19 @@ void UpdateService::completeDownload(QNetworkReply *reply, qint64 offset, const 
         m_reply = nullptr;
     const bool flushed = m_partFile.flush();
     m_partFile.close();
-    const bool complete = transfer->headersAccepted && flushed && reply->error() == QNetworkReply::NoError
-        && transfer->error.isEmpty() && m_received == m_manifest.size;
+    // Whatever the response said about its own length or end, the archive is complete when it holds the signed
+    // number of bytes; the digest below decides whether they are the right ones.
+    const bool complete =
+        transfer->headersAccepted && flushed && transfer->error.isEmpty() && m_received == m_manifest.size;
     const bool good = complete && QString::fromLatin1(m_hash->result().toHex()) == m_manifest.sha256;
     reply->deleteLater();
 
     const bool discard = (complete && !good) || !flushed || transfer->error == QLatin1String("HashOrSizeMismatch")
         || transfer->error == QLatin1String("InvalidContentRange") || transfer->error == QLatin1String("FileWriteFailed")
         || transfer->error == QLatin1String("EncodedResponse");
-    if (discard)
+    // A response that brought no byte (a refused redirect, a server that never answered) leaves no empty
+    // partial file behind either.
+    if (discard || m_received == 0)
         QFile::remove(QDir(m_downloadDir).filePath(kPart));
     if (m_state == Cancelled)
         return;
@@ -373,6 +403,12 @@ void UpdateService::completeDownload(QNetworkReply *reply, qint64 offset, const 
             setState(Ready, QStringLiteral("Ready to restart / 已就绪，可重启安装"));
             return;
         }
+        if (!installer::integrityFailure(result.error)) {
+            // A full disk or an I/O error while unpacking: the verified download stays, and a retry stages it
+            // again once the disk has room.
+            fail(QStringLiteral("verify"), result.error, true);
+            return;
+        }
         QDir(folder).removeRecursively();
         {
             QSettings settings;
@@ -386,8 +422,19 @@ void UpdateService::completeDownload(QNetworkReply *reply, qint64 offset, const 
         StageResult result;
         result.ok = installer::stageWithKey(key, QDir(folder).filePath(kPart), folder, manifest, &result.stagedPath,
                                             &result.error);
+        // What a cut-short unpacking left would only fill the disk further.
+        if (!result.ok)
+            macupdate::removeTree(QDir(folder).filePath(QStringLiteral("Orvex.app")));
         return result;
     }));
+}
+
+void UpdateService::forgetRejectedRelease()
+{
+    QSettings settings;
+    settings.remove(kRejectedManifest);
+    settings.remove(kRejectedCode);
+    settings.sync();
 }
 
 } // namespace updates

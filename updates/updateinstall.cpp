@@ -105,7 +105,12 @@ void UpdateService::finishInstall(bool ok, const QString &error, const QString &
         return;
     }
     if (!ok) {
-        fail(QStringLiteral("install"), error.isEmpty() ? QStringLiteral("HelperLaunchFailed") : error, true);
+        QString code = error.isEmpty() ? QStringLiteral("HelperLaunchFailed") : error;
+        // The update program refuses a process it cannot tell apart from another copy of the program; when one
+        // was started meanwhile, that is what the user can act on.
+        if (code == QLatin1String("ProcessIdentityMismatch") && runningCopies() > 1)
+            code = QStringLiteral("OtherCopiesRunning");
+        fail(QStringLiteral("install"), code, true);
         if (!relaunch)
             scheduleQuit(); // the user closed the program; it ends without the update
         else if (m_clearSession)
@@ -176,6 +181,8 @@ void UpdateService::retry()
 {
     if (m_reply || m_busy || m_state == PreparingUpdate || m_state == Restarting || m_state == QuittingAfterUpdate)
         return;
+    // An explicit retry always tries again, also a release whose download failed verification before.
+    forgetRejectedRelease();
     if (m_state == Failed && m_error.kind == QLatin1String("install") && !m_stagedBundle.isEmpty()
         && !m_error.code.contains(QLatin1String("Bundle")) && !m_error.code.contains(QLatin1String("Authentication"))) {
         setState(Ready, kReady);

@@ -291,12 +291,13 @@ void UpdatePanel::refresh()
         buttonText = canInstall ? tr("Download update") : tr("Open download page");
         break;
     case UpdateService::Downloading:
-        status = tr("Downloading update…");
-        actionable = false;
+        // The share already held shows at once, also for a resumed download or a stalled server.
+        status = downloadingText(service->receivedBytes(), service->manifest().size);
+        buttonText = tr("Cancel");
         break;
     case UpdateService::Verifying:
         status = tr("Verifying update…");
-        actionable = false;
+        buttonText = tr("Cancel");
         break;
     case UpdateService::Ready:
         status = tr("%1 downloaded. Quit to install without reopening, or restart to update now.").arg(offered);
@@ -334,17 +335,23 @@ void UpdatePanel::refresh()
     const bool downloading = state == UpdateService::Downloading;
     const bool verifying = state == UpdateService::Verifying;
 
-    m_manualButton->setVisible(state == UpdateService::Failed);
+    // Without a page to send the user to (a build that names no download host) there is no manual download.
+    const bool manualPage = service && !service->downloadPage().host().isEmpty();
+    m_manualButton->setVisible(state == UpdateService::Failed && manualPage);
     m_statusLabel->setText(status);
     m_statusLabel->setVisible(!status.isEmpty());
     viewer_theme::applyStyle(m_statusLabel, emphasis ? kStatusEmphasisSheet : kStatusSheet);
     m_progressBar->setVisible(downloading || verifying);
     m_progressBar->setRange(0, verifying ? 0 : kProgressRange);
-    if (!downloading)
+    if (downloading) {
+        const qint64 total = service->manifest().size;
+        m_progressBar->setValue(total >= 1 ? int(service->receivedBytes() * kProgressRange / total) : 0);
+    } else {
         m_progressBar->setValue(0);
+    }
     m_primaryButton->setText(buttonText);
     m_primaryButton->setEnabled(actionable && (enabled || state == UpdateService::ManualRequired));
-    m_primaryButton->setVisible(!downloading);
+    m_primaryButton->setVisible(state != UpdateService::ManualRequired || manualPage);
     m_sourceCombo->setEnabled(!downloading);
 
     m_historyButton->setText(tr("Update history"));
@@ -374,12 +381,17 @@ void UpdatePanel::refresh()
     }
 }
 
+QString UpdatePanel::downloadingText(qint64 done, qint64 total)
+{
+    const QString amount = total >= 1 ? QStringLiteral("%1%").arg(done * 100 / total)
+                                      : QStringLiteral("%1 MB").arg(double(done) / 1048576.0, 0, 'f', 1);
+    return tr("Downloading update… %1").arg(amount);
+}
+
 void UpdatePanel::setProgress(qint64 done, qint64 total)
 {
     m_progressBar->setValue(total >= 1 ? int(done * kProgressRange / total) : 0);
-    const QString amount = total >= 1 ? QStringLiteral("%1%").arg(done * 100 / total)
-                                      : QStringLiteral("%1 MB").arg(double(done) / 1048576.0, 0, 'f', 1);
-    m_statusLabel->setText(tr("Downloading update… %1").arg(amount));
+    m_statusLabel->setText(downloadingText(done, total));
 }
 
 void UpdatePanel::onPrimaryClicked()
@@ -389,6 +401,8 @@ void UpdatePanel::onPrimaryClicked()
         return;
     switch (service->state()) {
     case UpdateService::Checking:
+    case UpdateService::Downloading:
+    case UpdateService::Verifying:
         service->cancel();
         break;
     case UpdateService::Available:
@@ -396,8 +410,6 @@ void UpdatePanel::onPrimaryClicked()
             service->download();
         else
             openInBrowser(service->downloadPage());
-        break;
-    case UpdateService::Downloading:
         break;
     case UpdateService::Ready:
         if (m_restartAction)

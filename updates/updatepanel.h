@@ -34,6 +34,8 @@ public:
     void setProgress(qint64 done, qint64 total);
 
 private:
+    // "Downloading update… 42%" (or the mebibytes held when the size is unknown).
+    static QString downloadingText(qint64 done, qint64 total);
     void onPrimaryClicked();
 
     std::function<void()> m_restartAction;

@@ -92,6 +92,7 @@ void UpdateService::reportLastInstall()
     if (result == QLatin1String("completed")) {
         if (alreadyReported(last))
             return;
+        m_completedThisRun = true;
         setState(Completed, QStringLiteral("Update completed / 更新完成"));
         markReported(last);
     } else if (result == QLatin1String("rolledBack")) {
@@ -132,11 +133,18 @@ void UpdateService::reportCompletion()
 {
     if (m_state != Idle)
         return;
+    if (takeCompletion())
+        setState(Completed, QStringLiteral("Update completed / 更新完成"));
+}
+
+bool UpdateService::takeCompletion()
+{
     const LastInstallResult last = lastInstallResult();
     if (last.state != QLatin1String("completed") || alreadyReported(last))
-        return;
-    setState(Completed, QStringLiteral("Update completed / 更新完成"));
+        return false;
     markReported(last);
+    m_completedThisRun = true;
+    return true;
 }
 
 void UpdateService::checkOnStartup()

@@ -89,6 +89,8 @@ public:
     int failureCount() const { return m_failures; }
     // The cache folder of the update in hand and its staged bundle; empty when none.
     QString downloadDir() const { return m_downloadDir; }
+    // Bytes of the archive held so far (while downloading) and the archive's signed size.
+    qint64 receivedBytes() const { return m_received; }
     QString stagedBundle() const { return m_stagedBundle; }
 
     void setState(State state, const QString &status);
@@ -156,6 +158,8 @@ public:
     // Time limits of a feed request (60 s) and of one archive fetch (10 min), shortened by tests.
     void setRequestTimeout(int milliseconds) { m_requestTimeoutMs = milliseconds; }
     void setDownloadTimeout(int milliseconds) { m_downloadTimeoutMs = milliseconds; }
+    // How long an archive fetch may receive nothing before it fails (60 s), shortened by tests.
+    void setStallTimeout(int milliseconds) { m_stallTimeoutMs = milliseconds; }
     // Timings and the source of the update program's last result for services constructed afterwards; tests
     // shorten the timers and stand in for the result file of a bundle. nullptr restores the real source.
     static void setTimingsForTesting(const Timings &timings);
@@ -187,6 +191,8 @@ private:
 
     void reportLastInstall();
     void reportCompletion();
+    // A completion the update program confirmed since the start and not reported yet: marks it reported.
+    bool takeCompletion();
     void startTimers();
     void checkOnStartup();
     // No failure since the last successful check, or the back-off after them has passed since the last attempt;
@@ -203,6 +209,8 @@ private:
     QStringList candidateFolders() const;
     QString resumeFolder() const;
     QString emptyFolderOfRelease() const;
+    // The user's Retry fetches a release again that failed its integrity checks before.
+    static void forgetRejectedRelease();
     void finishInstall(bool ok, const QString &error, const QString &transaction, bool relaunch,
                        quint64 generation);
     void scheduleQuit();
@@ -232,10 +240,13 @@ private:
     int m_failures = 0;
     bool m_busy = false;
     bool m_cleaning = false;
+    // This run reported the completion of the install that started it.
+    bool m_completedThisRun = false;
     CacheLock m_cacheLock;
 
     int m_requestTimeoutMs = 60000;
     int m_downloadTimeoutMs = 600000;
+    int m_stallTimeoutMs = 60000;
     std::function<qint64(const QString &)> m_freeSpace;
     std::function<bool()> m_installed;
     std::function<int()> m_runningCopies;

@@ -210,7 +210,9 @@ void HttpsServer::answer(QTcpSocket *socket, const Request &request, const Route
 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     head += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
-    head += "Content-Length: " + QByteArray::number(response->end - response->position) + "\r\n";
+    head += "Content-Length: "
+        + QByteArray::number(route.announcedLength >= 0 ? route.announcedLength : response->end - response->position)
+        + "\r\n";
     if (!contentRange.isEmpty())
         head += "Content-Range: " + contentRange + "\r\n";
     if (route.ranges)
@@ -246,6 +248,8 @@ void HttpsServer::pump(QTcpSocket *socket, const std::shared_ptr<Response> &resp
         qint64 length = qMin(qMin(kPiece, budget), response->end - response->position);
         if (route.closeAfter >= 0)
             length = qMin(length, route.closeAfter - response->sent);
+        if (route.stallAfter >= 0)
+            length = qMin(length, route.stallAfter - response->sent);
         if (length <= 0)
             break;
         socket->write(response->read(response->position, length));
@@ -253,6 +257,8 @@ void HttpsServer::pump(QTcpSocket *socket, const std::shared_ptr<Response> &resp
         response->sent += length;
         budget -= length;
     }
+    if (route.stallAfter >= 0 && response->sent >= route.stallAfter)
+        return; // silent from here on; the client ends the connection
     const bool cut = route.closeAfter >= 0 && response->sent >= route.closeAfter;
     if (response->position >= response->end || cut) {
         response->closed = true;

@@ -21,7 +21,7 @@ struct Authority;
 // A real HTTP/1.1 server over TLS on the loopback interface for tests and benchmarks: fixed routes by path
 // (query ignored), any status code, redirects, bodies from memory, from a file or generated on the fly (so a
 // body of gigabytes costs no memory), "Range" requests answered with 206 and "Content-Range" (and made to
-// misbehave on purpose), slow bodies and connections dropped mid-body. Every connection ends after one
+// misbehave on purpose), slow bodies, connections dropped or stalled mid-body, and lying lengths. Every connection ends after one
 // response. It records each request it read.
 class HttpsServer : public QTcpServer
 {
@@ -46,6 +46,8 @@ public:
         QByteArray contentRange;   // with ranges: sent in place of the true "Content-Range"; "-" sends none
         qint64 extraBytes = 0;     // bytes beyond the range (or body), counted in Content-Length
         qint64 closeAfter = -1;    // >= 0: close the connection after this many body bytes
+        qint64 stallAfter = -1;    // >= 0: after this many body bytes send nothing more, the connection left open
+        qint64 announcedLength = -1; // >= 0: the "Content-Length" sent in place of the true one
         int pieceBytes = 0;        // > 0 with pieceIntervalMs: a slow body, this many bytes per interval
         int pieceIntervalMs = 0;
         int delayMs = 0;           // wait before answering

@@ -309,6 +309,31 @@ private slots:
         QCOMPARE(helper.exitCode(), 0);
     }
 
+    // A second copy started from the target while the install waits: the swap waits for it to end as well, and
+    // then goes on, whichever copy ends last.
+    void secondCopyStartedDuringTheInstall()
+    {
+        const QString transaction = newTransaction();
+        const qint64 pid = startApplication();
+        QProcess helper;
+        QProcessEnvironment environment = m_environment;
+        environment.insert(QStringLiteral("ORVEX_FIXTURE_APP_STAY"), QStringLiteral("1"));
+        helper.setProcessEnvironment(environment);
+        helper.start(kHelper, installArguments(transaction, pid, QStringLiteral("quit")));
+        QVERIFY(waitFor([&] { return QFileInfo::exists(transaction + QStringLiteral("/ready")); }, 60000));
+        QVERIFY(startApplication() > 0);
+        m_applications.front()->kill();
+        m_applications.front()->waitForFinished();
+        QVERIFY(!helper.waitForFinished(1000));
+        QCOMPARE(state(resultFile()), QStringLiteral("prepared"));
+        QCOMPARE(sealedBuild(m_target), QStringLiteral("186"));
+        stopApplications();
+        QVERIFY(helper.waitForFinished(30000));
+        QCOMPARE(helper.exitCode(), 0);
+        QCOMPARE(state(resultFile()), QStringLiteral("awaitingLaunch"));
+        QCOMPARE(sealedBuild(m_target), QStringLiteral("210"));
+    }
+
     void newVersionWithoutHealthRecord_data()
     {
         QTest::addColumn<bool>("keepsRunning");

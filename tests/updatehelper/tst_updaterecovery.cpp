@@ -110,6 +110,27 @@ private slots:
         QCOMPARE(sealedBuild(journalOf(transaction).value(QStringLiteral("backup")).toString()), QStringLiteral("186"));
     }
 
+    // An update program killed while it unpacks leaves its extraction folder beside the application and its
+    // transaction folder; the next start of the application removes both, nothing else.
+    void killedUnpackLeftoversGoAtTheNextStart()
+    {
+        const QString transaction = newTransaction();
+        QCOMPARE(crashAt(transaction, QStringLiteral("unpacking"), QStringLiteral("relaunch")), -1);
+        stopApplications();
+        killApplicationsOf(m_target);
+        const QDir applications(m_home + QStringLiteral("/Applications"));
+        const auto extraction = [&] {
+            return applications.entryList({QStringLiteral(".orvex-extract-*")}, QDir::Dirs | QDir::Hidden);
+        };
+        QCOMPARE(extraction().size(), 1);
+        QVERIFY(QFileInfo::exists(transaction + QStringLiteral("/update.zip")));
+
+        startApplication();
+        QVERIFY(waitFor([&] { return extraction().isEmpty() && !QFileInfo::exists(transaction); }, 15000));
+        QCOMPARE(sealedBuild(m_target), QStringLiteral("186"));
+        QVERIFY(QFileInfo::exists(m_staged));
+    }
+
     void recoverBetweenTheRenames()
     {
         // Only a file system without the exchange leaves the target empty between two renames.

@@ -21,6 +21,7 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -332,11 +333,14 @@ private slots:
         QTest::addColumn<qint64>("size");
         QTest::addColumn<int>("polls");
         const qint64 gib = qint64(1) << 30;
+        const qint64 mib = qint64(1) << 20;
         QTest::newRow("unknown size") << qint64(0) << 300;
-        QTest::newRow("small archive") << qint64(50 << 20) << 600;
-        QTest::newRow("exactly 1 GiB") << gib << 600;
-        QTest::newRow("1 GiB and a byte") << gib + 1 << 1200;
-        QTest::newRow("8 GiB") << 8 * gib << 4800;
+        QTest::newRow("one byte") << qint64(1) << 310;
+        QTest::newRow("8 MiB") << 8 * mib << 310;
+        QTest::newRow("8 MiB and a byte") << 8 * mib + 1 << 320;
+        QTest::newRow("100 MiB") << 100 * mib << 430;
+        QTest::newRow("1 GiB") << gib << 1580;
+        QTest::newRow("8 GiB") << 8 * gib << 10540;
     }
     void handshakePolls()
     {
@@ -379,25 +383,59 @@ private slots:
         QCOMPARE(quitArguments.last().toString(), QStringLiteral("quit"));
     }
 
+    // The update program's refusal stops the wait at once, and its own code is what the caller reports.
+    void launchStopsAtFailed_data()
+    {
+        QTest::addColumn<QByteArray>("failed"); // the content of "failed"; null: the variable is not set
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a refusal") << QByteArray("{\"error\":\"TargetNotWritableOrUntrusted\"}")
+                                   << "TargetNotWritableOrUntrusted";
+        QTest::newRow("recovery sentence")
+            << QByteArray("{\"error\":\"RecoveryRequired: inspect previous transaction and retained backup\"}")
+            << "RecoveryRequired: inspect previous transaction and retained backup";
+        QTest::newRow("no code") << QByteArray() << "HelperHandshakeFailed";
+        QTest::newRow("not a code") << QByteArray("{\"error\":\"<b>see the page</b>\"}") << "HelperHandshakeFailed";
+    }
     void launchStopsAtFailed()
     {
+        QFETCH(QByteArray, failed);
+        QFETCH(QString, error);
         qputenv("ORVEX_HANDSHAKE_ANSWER", "failed");
         qputenv("ORVEX_HANDSHAKE_DELAY_MS", "2000");
+        if (!failed.isNull())
+            qputenv("ORVEX_HANDSHAKE_ERROR", failed);
+        auto unset = qScopeGuard([] { qunsetenv("ORVEX_HANDSHAKE_ERROR"); });
         QElapsedTimer timer;
         timer.start();
-        QString error;
+        QString reported;
         QString transaction;
         QVERIFY(!installer::launchHelperFrom(m_bundle, 4242, QStringLiteral("/nowhere/Orvex.app"), release(), true,
-                                             &error, &transaction));
-        QVERIFY(timer.elapsed() < 20000); // long before the full wait of 60 s for this size
-        QCOMPARE(error, QStringLiteral("HelperHandshakeFailed"));
+                                             &reported, &transaction));
+        QVERIFY(timer.elapsed() < 20000); // long before the full wait of 30 s for this size
+        QCOMPARE(reported, error);
         QVERIFY(QFileInfo::exists(transaction + QStringLiteral("/failed")));
         QVERIFY(QFileInfo::exists(transaction + QStringLiteral("/cancel")));
     }
 
-    // Slow: waits the whole 30 s handshake once.
+    // An update program that ends without an answer (killed, say) ends the wait within a second or two.
+    void launchStopsWhenTheProgramEndsWithoutAnswer()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        QString transaction;
+        QVERIFY(!installer::launchHelperFrom(m_bundle, 4242, QStringLiteral("/nowhere/Orvex.app"), release(0), true,
+                                             &error, &transaction));
+        QVERIFY(timer.elapsed() < 20000);
+        QCOMPARE(error, QStringLiteral("HelperEnded"));
+        QVERIFY(QFileInfo::exists(transaction + QStringLiteral("/cancel")));
+        QVERIFY(QFileInfo::exists(transaction + QStringLiteral("/arguments.json")));
+    }
+
+    // Slow: waits the whole 30 s handshake once, for a program that runs on without answering.
     void launchWithoutAnswerWaitsThenCancels()
     {
+        qputenv("ORVEX_HANDSHAKE_DELAY_MS", "40000");
         QElapsedTimer timer;
         timer.start();
         QString error;
@@ -408,6 +446,14 @@ private slots:
         QCOMPARE(error, QStringLiteral("HelperHandshakeFailed"));
         QVERIFY(QFileInfo::exists(transaction + QStringLiteral("/cancel")));
         QVERIFY(QFileInfo::exists(transaction + QStringLiteral("/arguments.json")));
+        // The stand-in sleeps on; it is ended here (by its process identifier) so that it does not outlive the test.
+        const QString program = QFileInfo(transaction + QStringLiteral("/OrvexUpdateHelper")).canonicalFilePath();
+        for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool numeric = false;
+            const int pid = name.toInt(&numeric);
+            if (numeric && QFileInfo(QStringLiteral("/proc/") + name + QStringLiteral("/exe")).symLinkTarget() == program)
+                ::kill(pid, SIGKILL);
+        }
     }
 
     void launchRefusesLinkedUpdaterRoot()

@@ -205,9 +205,18 @@ private slots:
         }
     }
 
-    // A staged bundle that no longer matches its release is staged afresh from a copy of the download.
-    void bundleIdentityMismatchStagesACopy()
+    // A staged bundle that no longer matches its release (or is missing) is staged afresh from the download in
+    // its own folder: one release never takes two folders of the cache.
+    void bundleIdentityMismatchStagesAfresh_data()
     {
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("changed bundle") << false;
+        QTest::newRow("bundle missing") << true;
+    }
+
+    void bundleIdentityMismatchStagesAfresh()
+    {
+        QFETCH(bool, missing);
         const QString folder = m_cache + QStringLiteral("/staged");
         const Release release = releaseOf(QStringLiteral("2.3.0"), 230);
         QVERIFY(placeDownload(folder, release));
@@ -218,27 +227,18 @@ private slots:
             QCOMPARE(first.downloadDir(), folder);
         }
         const QString notes = folder + QStringLiteral("/Orvex.app/Contents/Resources/notes.txt");
-        QVERIFY(writeAll(notes, "changed"));
-        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        if (missing)
+            QVERIFY(QDir(folder + QStringLiteral("/Orvex.app")).removeRecursively());
+        else
+            QVERIFY(writeAll(notes, "changed"));
 
         UpdateService service(config(), nullptr);
         QVERIFY(service.restoreCachedUpdate(true, false, true));
         QTRY_COMPARE_WITH_TIMEOUT(service.state(), UpdateService::Ready, 60000);
-        const QString copy = service.downloadDir();
-        QVERIFY(copy != folder);
-        QCOMPARE(QFileInfo(copy).path(), m_cache);
-        QCOMPARE(QFileInfo(copy).fileName().size(), 36);
-        QCOMPARE(int(QFile::permissions(copy) & 0x7777), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                               | QFileDevice::ExeOwner | QFileDevice::ReadUser
-                                                               | QFileDevice::WriteUser | QFileDevice::ExeUser));
-        for (const QString &name : {QStringLiteral("manifest.json"), QStringLiteral("manifest.json.sig"),
-                                    QStringLiteral("download.part")})
-            QCOMPARE(readAll(copy + QLatin1Char('/') + name), readAll(folder + QLatin1Char('/') + name));
-        QCOMPARE(service.stagedBundle(), copy + QStringLiteral("/Orvex.app"));
-        QCOMPARE(readAll(copy + QStringLiteral("/Orvex.app/Contents/Resources/notes.txt")),
-                 QByteArray("release notes\n"));
-        QCOMPARE(readAll(notes), QByteArray("changed"));
-        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(service.downloadDir(), folder);
+        QCOMPARE(service.stagedBundle(), folder + QStringLiteral("/Orvex.app"));
+        QCOMPARE(readAll(notes), QByteArray("release notes\n"));
+        QCOMPARE(QDir(m_cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("staged")});
     }
 
     void cancelDuringVerification()

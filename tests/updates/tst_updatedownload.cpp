@@ -1,11 +1,13 @@
 #include "updates/updateservice.h"
 
 #include "support/updateserver.h"
+#include "updatehelper/archiveaudit.h"
 #include "updatehelper/updateclock.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -14,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <cerrno>
 #include <climits>
 #include <memory>
 
@@ -636,13 +639,128 @@ private slots:
             QCOMPARE(m_server.requests().size(), 2); // the feed and its signature
             QCOMPARE(archiveFetches(), 0);
         }
+
         UpdateService::setTimingsForTesting({INT_MAX, INT_MAX, INT_MAX});
+
+        // The user's Retry always fetches again.
+        {
+            UpdateService restarted(config, nullptr);
+            restarted.setInstalledProbe([] { return true; });
+            m_server.clearRequests();
+            restarted.retry();
+            QTRY_VERIFY_WITH_TIMEOUT(settled(restarted) && restarted.state() != UpdateService::Checking, 60000);
+            QCOMPARE(archiveFetches(), 1);
+            QCOMPARE(restarted.error().code, QStringLiteral("BundleIdentityMismatch"));
+        }
 
         // Another manifest is fetched again.
         published.extraRoot.insert(QStringLiteral("notes"), QJsonObject{{QStringLiteral("en"), QStringLiteral("Fixed")}});
+        m_server.clearRequests();
         service = offered(published, true);
         QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
         QCOMPARE(archiveFetches(), 1);
+    }
+
+    // A full disk while the verified download is unpacked is no fault of the release: the download stays, nothing
+    // marks the release as rejected, and a retry once there is room again stages the same bytes, in the same
+    // folder and without fetching them again.
+    void fullDiskDuringUnpackThenRetryInstalls()
+    {
+        auto service = offered();
+        macupdate::setExtractWriteFaultForTesting([](qint64 written) { return written > 0 ? ENOSPC : 0; });
+        auto restore = qScopeGuard([] { macupdate::setExtractWriteFaultForTesting(nullptr); });
+        service->startDownload();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+        QCOMPARE(service->state(), UpdateService::Failed);
+        QCOMPARE(service->error().code, QStringLiteral("InsufficientSpace"));
+        QVERIFY(service->error().retryable);
+        const QString folder = service->downloadDir();
+        QCOMPARE(readAll(folder + QStringLiteral("/download.part")), m_archive);
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Orvex.app")));
+
+        macupdate::setExtractWriteFaultForTesting(nullptr);
+        service->retry();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+        QCOMPARE(service->state(), UpdateService::Ready);
+        QCOMPARE(service->downloadDir(), folder);
+        QCOMPARE(service->stagedBundle(), folder + QStringLiteral("/Orvex.app"));
+        QCOMPARE(QDir(UpdateService::cacheRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+        QCOMPARE(archiveFetches(), 1);
+    }
+
+    // A server that stops sending without closing: the download fails after the stall limit and keeps what
+    // arrived; Cancel stops such a download at once.
+    void stalledServer()
+    {
+        const qint64 half = m_release.size / 2;
+        HttpsServer::Route stalled = asset();
+        stalled.stallAfter = half;
+        serveArchive(stalled);
+        auto service = offered();
+        service->setStallTimeout(600);
+        service->startDownload();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 30000);
+        QCOMPARE(service->state(), UpdateService::Failed);
+        QCOMPARE(service->error().code, QStringLiteral("NetworkFailure"));
+        QVERIFY(service->error().retryable);
+        const QString part = service->downloadDir() + QStringLiteral("/download.part");
+        QCOMPARE(readAll(part), m_archive.left(int(half)));
+
+        // Resumed, it stalls again after the next few bytes; with the full limit only Cancel ends it.
+        stalled.stallAfter = 10;
+        serveArchive(stalled);
+        service->setStallTimeout(60000);
+        service->setState(UpdateService::Available, QString());
+        service->startDownload();
+        QTRY_VERIFY_WITH_TIMEOUT(service->state() == UpdateService::Downloading && service->receivedBytes() == half + 10,
+                                 30000);
+        service->cancel();
+        QCOMPARE(service->state(), UpdateService::Cancelled);
+        QTest::qWait(200);
+        QCOMPARE(service->state(), UpdateService::Cancelled);
+        QCOMPARE(readAll(part), m_archive.left(int(half + 10)));
+        downloadAgain(service.get());
+        QCOMPARE(service->state(), UpdateService::Ready);
+    }
+
+    // A server that announces far more than the archive and sends the archive: its signed size and digest
+    // decide, whether the server then closes or keeps the connection open; one cache folder.
+    void announcedLengthBeyondTheArchive_data()
+    {
+        QTest::addColumn<bool>("keepsOpen");
+        QTest::newRow("closes after the archive") << false;
+        QTest::newRow("keeps the connection open") << true;
+    }
+
+    void announcedLengthBeyondTheArchive()
+    {
+        QFETCH(bool, keepsOpen);
+        HttpsServer::Route lying = asset();
+        lying.announcedLength = qint64(1) << 40;
+        if (keepsOpen)
+            lying.stallAfter = m_release.size;
+        serveArchive(lying);
+        auto service = offered();
+        service->startDownload();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 30000);
+        QCOMPARE(service->state(), UpdateService::Ready);
+        QCOMPARE(readAll(service->downloadDir() + QStringLiteral("/download.part")), m_archive);
+        QCOMPARE(QDir(UpdateService::cacheRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    }
+
+    // An https address that redirects to plain http is refused, and no empty partial file stays behind.
+    void refusedRedirectLeavesNoPartialFile()
+    {
+        QUrl plain = m_server.url(QString::fromLatin1(kAssetPath));
+        plain.setScheme(QStringLiteral("http"));
+        serveArchive(HttpsServer::redirect(plain));
+        auto service = offered();
+        service->startDownload();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 30000);
+        QCOMPARE(service->state(), UpdateService::Failed);
+        QCOMPARE(service->error().code, QStringLiteral("NetworkFailure"));
+        QVERIFY(!QFileInfo::exists(service->downloadDir() + QStringLiteral("/download.part")));
+        QVERIFY(QFileInfo::exists(service->downloadDir() + QStringLiteral("/manifest.json")));
     }
 
     // A download that failed without a byte leaves its folder with the signed manifest; the next attempt of the

@@ -78,6 +78,7 @@ private:
         if (!withKey)
             config.publicKey.clear();
         config.webHost = QStringLiteral("orvex.example.org");
+        config.releaseHost = QStringLiteral("releases.example.org");
         return config;
     }
 
@@ -211,10 +212,11 @@ private slots:
         QTest::newRow("available, not installed")
             << UpdateService::Available << true << false << "2.1.0 available  ·  current 0.1.24"
             << "Open download page" << true << true << -1;
-        QTest::newRow("downloading") << UpdateService::Downloading << true << true << "Downloading update…" << check
-                                     << false << false << 1000;
-        QTest::newRow("verifying") << UpdateService::Verifying << true << true << "Verifying update…" << check
-                                   << false << true << 0;
+        // A download and its verification can be cancelled at any time; the share held shows at once.
+        QTest::newRow("downloading") << UpdateService::Downloading << true << true << "Downloading update… 0%"
+                                     << "Cancel" << true << true << 1000;
+        QTest::newRow("verifying") << UpdateService::Verifying << true << true << "Verifying update…" << "Cancel"
+                                   << true << true << 0;
         QTest::newRow("ready") << UpdateService::Ready << true << true
                                << "2.1.0 downloaded. Quit to install without reopening, or restart to update now."
                                << "Restart to update" << true << true << -1;
@@ -371,6 +373,7 @@ private slots:
         QTest::addColumn<bool>("installed");
         QTest::addColumn<QString>("effect");
         QTest::newRow("checking: cancel") << UpdateService::Checking << true << "Cancelled";
+        QTest::newRow("downloading: cancel") << UpdateService::Downloading << true << "Cancelled";
         QTest::newRow("available: download") << UpdateService::Available << true << "Downloading";
         QTest::newRow("available, not installed: page") << UpdateService::Available << false << "page";
         QTest::newRow("ready: restart action") << UpdateService::Ready << true << "restart";
@@ -394,8 +397,11 @@ private slots:
         UpdatePanel panel([&restarts] { ++restarts; });
         if (state == UpdateService::Failed)
             service->fail(QStringLiteral("download"), QStringLiteral("NetworkFailure"), true);
+        else if (state == UpdateService::Downloading)
+            service->download();
         else if (state != UpdateService::Available)
             service->setState(state, QStringLiteral("status line"));
+        QCOMPARE(service->state(), state);
         QTest::mouseClick(primary(panel), Qt::LeftButton);
 
         if (effect == QLatin1String("restart")) {
@@ -521,6 +527,23 @@ private slots:
         QCOMPARE(m_opened, QList<QUrl>{service->downloadPage()});
     }
 
+    // A build that names no download host has no page for a manual download: the buttons that would open one
+    // are not offered.
+    void manualDownloadNeedsAHost()
+    {
+        updates::UpdateConfig bare = config();
+        bare.webHost.clear();
+        bare.releaseHost.clear();
+        UpdateService service(bare, nullptr);
+        UpdatePanel panel(nullptr);
+        service.fail(QStringLiteral("download"), QStringLiteral("NetworkFailure"), true);
+        QVERIFY(service.downloadPage().isEmpty());
+        QVERIFY(!shown(panel).manualVisible);
+        service.setState(UpdateService::ManualRequired, QStringLiteral("Recovery required / 更新需要恢复"));
+        QVERIFY(!shown(panel).buttonVisible);
+        QVERIFY(m_opened.isEmpty());
+    }
+
     void historyOpensOverTheWindow()
     {
         auto service = makeService(true, true);
@@ -556,7 +579,8 @@ private slots:
         saveGrab(panel, QStringLiteral("available"));
         service->download();
         QCOMPARE(service->state(), UpdateService::Downloading);
-        emit service->progress(420, 1000);
+        // The panel shows the service's own count (a theme switch refreshes it), so real bytes are waited for.
+        QTRY_VERIFY_WITH_TIMEOUT(service->receivedBytes() * 3 >= service->manifest().size, 30000);
         saveGrab(panel, QStringLiteral("downloading"));
         service->cancel();
         service->setState(UpdateService::Ready, QStringLiteral("Ready / 已就绪"));

@@ -265,6 +265,36 @@ private slots:
         QCOMPARE(timerOf(service, "updateReportTimer")->isActive(), false);
     }
 
+    // After the relaunch, the start-up check finds this very version: the panel keeps saying what happened
+    // ("Updated to …"), also when the completion was confirmed only after the second look at the result.
+    void completionOutlastsTheStartupCheck_data()
+    {
+        QTest::addColumn<bool>("reportedFirst");
+        QTest::newRow("confirmed before the check") << true;
+        QTest::newRow("confirmed by the time the check ends") << false;
+    }
+
+    void completionOutlastsTheStartupCheck()
+    {
+        QFETCH(bool, reportedFirst);
+        publishUpToDate();
+        g_result = QStringLiteral("awaitingHealth");
+        g_resultId = QStringLiteral("transaction-d");
+        UpdateService::setTimingsForTesting(timings(reportedFirst ? 20 : kNever, kNever, 200));
+        UpdateService service(config(), nullptr);
+        service.setInstalledProbe([] { return true; });
+        g_result = QStringLiteral("completed");
+        if (reportedFirst)
+            QTRY_COMPARE_WITH_TIMEOUT(service.state(), UpdateService::Completed, 10000);
+        QSignalSpy fired(timerOf(service, "updateStartupTimer"), &QTimer::timeout);
+        QVERIFY(fired.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(quiet(service), 30000);
+        QVERIFY(!m_server.requests().isEmpty());
+        QCOMPARE(service.state(), UpdateService::Completed);
+        QCOMPARE(service.statusText(), QStringLiteral("Update completed / 更新完成"));
+        g_resultId = QStringLiteral("transaction-1");
+    }
+
     // The five-second step: cleanup, then the cached restore, then an automatic check.
     void startupStep_data()
     {
