@@ -266,8 +266,9 @@ QImage decodeWholePng(const QString &path, const CancelFlag &cancel)
                     colourKey[size_t(i)] = be16(body + 2 * i);
                 transparency = true;
             }
-        } else if (std::memcmp(type, "iCCP", 4) == 0 && header.channels > 2) {
-            // libpng keeps no RGB profile for a grey image (and Qt's reader reads no grey one).
+        } else if (std::memcmp(type, "iCCP", 4) == 0 && (header.channels > 2 || header.colourType == Palette)) {
+            // libpng keeps no RGB profile for a grey image (and Qt's reader reads no grey one); a palette
+            // holds RGB colours.
             const uchar *end = static_cast<const uchar *>(std::memchr(body, 0, qMin<quint32>(length, 80)));
             if (end && end + 2 <= body + length && end[1] == 0)
                 colour.iccProfile = inflateProfile(end + 2, body + length - (end + 2));
