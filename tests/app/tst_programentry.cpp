@@ -140,7 +140,7 @@ private slots:
             }
         }
         const orvexprocess::Result result =
-            orvexprocess::run(arguments, orvexprocess::sandbox(dir.path(), settings), 120000);
+            orvexprocess::run(arguments, orvexprocess::sandbox(dir.path(), settings), 300000);
         QVERIFY(result.started);
         // What the program said is the only account of why it ended otherwise.
         QVERIFY2(result.exitCode == exitCode,

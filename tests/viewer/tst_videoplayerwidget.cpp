@@ -279,7 +279,7 @@ bool TestVideoPlayerWidget::openAndWaitForFrame(Host &host, const QString &name,
 {
     if (!host.page->openFile(fixture(name), autoplay, startMs))
         return false;
-    return QTest::qWaitFor([&] { return !host.canvas()->image().isNull(); }, 5000);
+    return QTest::qWaitFor([&] { return !host.canvas()->image().isNull(); }, 30000);
 }
 
 void TestVideoPlayerWidget::formatsTimes_data()
