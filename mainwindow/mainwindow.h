@@ -384,7 +384,7 @@ private:
 
     // Preview cache and prefetch (mainwindowpreviewcache.cpp); swipe neighbours (mainwindowswipe.cpp).
     bool rememberImagePreview(const QString &path, const LoadedImage &record, bool prefetched);
-    void prefetchAdjacentImages();
+    void prefetchAdjacentImages(bool atOnce = false);
     void doPrefetch();
     void requestSlideNeighbor(int direction, std::function<void(QImage, std::function<void()>)> reply);
 

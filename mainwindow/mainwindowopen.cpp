@@ -308,7 +308,10 @@ void MainWindow::applyLoadedImage(const LoadedImage &record)
     }
 
     updateUiState(QString());
-    prefetchAdjacentImages();
+    // The next photo's fetch starts as soon as this one is up, not after a pause: on a busy machine a decode
+    // takes most of the time between two presses, and a fetch that starts late is a photo the screen skips.
+    // While a key is held the pause stays, so that the repeats' first looks keep the processor.
+    prefetchAdjacentImages(!m_stepKeyRepeating);
 
     if (!record.animated && !record.partial)
         scheduleRecognition();

@@ -45,15 +45,15 @@ bool MainWindow::rememberImagePreview(const QString &path, const LoadedImage &re
                              ImagePreviewCache::recordToRemember(path, record), prefetched);
 }
 
-void MainWindow::prefetchAdjacentImages()
+void MainWindow::prefetchAdjacentImages(bool atOnce)
 {
     if (!m_prefetchTimer) {
         m_prefetchTimer = new QTimer(this);
         m_prefetchTimer->setSingleShot(true);
-        m_prefetchTimer->setInterval(kPrefetchQuietMs);
         connect(m_prefetchTimer, &QTimer::timeout, this, &MainWindow::doPrefetch);
     }
-    m_prefetchTimer->start();
+    // At once is still a queued call: the show that asked for it has returned to the event loop first.
+    m_prefetchTimer->start(atOnce ? 0 : kPrefetchQuietMs);
 }
 
 bool MainWindow::isPrefetchScheduled() const

@@ -9,7 +9,6 @@
 
 #include "media/albumfiles.h"
 #include "media/imagedecode.h"
-#include "media/pixelbufferpool.h"
 #include "viewer/imagepreviewlabel.h"
 
 #include <QFileInfo>
@@ -126,9 +125,10 @@ void MainWindow::startWholeDecode()
     });
     watcher->setFuture(QtConcurrent::run(wholeDecodePool(), [path, token] {
         lowerCurrentThreadPriority(kWholeDecodeNiceValue);
-        // Buffers kept for the decodes of quick steps are not wanted while the photo is looked at: the whole
-        // picture takes their room, and memory stays below what stepping needs at its peak.
-        pixel_buffers::releaseKept();
+        // The buffers kept for the decodes of quick steps stay: the next steps' decodes would otherwise fault
+        // in fresh pages, which on a busy machine costs them more than the decoding, and the first steps
+        // after a photo was looked at would fall behind the presses. Held beside the whole picture they still
+        // stay below what stepping holds at its peak (cache, kept buffers and decodes in flight).
         return loadWholeJpeg(path, kMostPixels, kDecodeThreads, token);
     }));
 }

@@ -15,9 +15,11 @@ namespace {
 const QString kPoolName = QStringLiteral("viewerOcrPool");
 
 // Recognition is background work: it reads lines on at most this many threads at a time, at a nice value
-// that leaves the processor to decoding and painting whenever they want it.
+// that lets decoding and painting go first, but only a little: its lines are what the user selects and
+// translates on the photo, so it must still finish while the photo is looked at on a busy machine (at nice
+// 10 beside a build it did not finish within half a minute).
 constexpr int kRecognitionThreads = 2;
-constexpr int kRecognitionNiceValue = 10;
+constexpr int kRecognitionNiceValue = 4;
 
 OcrWorkerPool::EngineFactory &engineFactory()
 {

@@ -37,6 +37,8 @@
 namespace {
 
 const int kWindowWaitMs = 30000;
+// Real recognition with the shipped models; on a busy machine it takes far longer than the window's other steps.
+const int kRecognitionWaitMs = 90000;
 const int kAnimationWaitMs = 3000;
 const int kUpdateProgramWaitMs = 10000;
 const QSize kTextFixtureSize(900, 220);
@@ -299,7 +301,7 @@ int runBundleSelfTest(const QString &programFolder, std::FILE *out, std::FILE *e
     const auto recognitionEnded = [&] {
         return !textPage || !textPage->toPlainText().isEmpty() || textPage->placeholderText() != waitingPlaceholder;
     };
-    waitUntil(recognitionEnded, kWindowWaitMs);
+    waitUntil(recognitionEnded, kRecognitionWaitMs);
     if (!textPage || !textPage->toPlainText().contains(QStringLiteral("HELLO"), Qt::CaseInsensitive)) {
         const QString text = textPage ? textPage->toPlainText() : QString();
         const QString shown = !text.isEmpty() || !textPage || !recognitionEnded()

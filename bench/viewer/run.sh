@@ -15,8 +15,11 @@ if [ ${#missing[@]} -gt 0 ] || [ -z "$loaders" ]; then
   "${SUDO[@]}" apt-get update -qq
   # Without recommends: eog's would bring the desktop portal, whose D-Bus service changes what other programs
   # on the machine see of the session. The pixbuf loader must match the installed libheif (backports).
+  # The policy is read whole before it is searched: under pipefail, a grep that stops at its first match can
+  # end the pipe with apt-cache's broken-pipe status and the test would read as "no backport".
   heif=heif-gdk-pixbuf
-  apt-cache policy heif-gdk-pixbuf | grep -q bpo && heif=heif-gdk-pixbuf/bookworm-backports
+  policy=$(apt-cache policy heif-gdk-pixbuf)
+  case "$policy" in *bpo*) heif=heif-gdk-pixbuf/bookworm-backports ;; esac
   DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y -qq --no-install-recommends \
     qimgv eog "$heif" xvfb dbus-x11 libheif-examples >/dev/null
 fi

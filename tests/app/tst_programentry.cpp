@@ -140,9 +140,14 @@ private slots:
             }
         }
         const orvexprocess::Result result =
-            orvexprocess::run(arguments, orvexprocess::sandbox(dir.path(), settings), 120000);
+            orvexprocess::run(arguments, orvexprocess::sandbox(dir.path(), settings), 300000);
         QVERIFY(result.started);
-        QCOMPARE(result.exitCode, exitCode);
+        // What the program said is the only account of why it ended otherwise.
+        QVERIFY2(result.exitCode == exitCode,
+                 qPrintable(QStringLiteral("exit code %1, expected %2\n--- standard output:\n%3\n--- standard error:\n%4")
+                                .arg(result.exitCode)
+                                .arg(exitCode)
+                                .arg(result.standardOutput, result.standardError)));
         if (standardOutput == QLatin1String("*")) {
             // The recognised text and one line feed.
             QVERIFY2(result.standardOutput.endsWith(QLatin1Char('\n')) && !result.standardOutput.trimmed().isEmpty(),

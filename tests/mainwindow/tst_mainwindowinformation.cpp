@@ -171,7 +171,7 @@ private slots:
         QTest::addColumn<QByteArray>("comment");
         QTest::addColumn<QString>("shown");
         QTest::newRow("C string") << QByteArray("Harbour at dusk\0", 16) << QStringLiteral("Harbour at dusk");
-        QTest::newRow("buffer after the NUL") << QByteArray("Quay\0\x01garbage", 16) << QStringLiteral("Quay");
+        QTest::newRow("buffer after the NUL") << QByteArray("Quay\0\x01garbage", 13) << QStringLiteral("Quay");
         QTest::newRow("no NUL") << QByteArray("Pier") << QStringLiteral("Pier");
     }
 

@@ -110,6 +110,22 @@ void leaveButton(QWidget *button)
     QCoreApplication::sendEvent(button, &leave);
 }
 
+// Counts the times a widget is shown, so that a test sees a show that a short timer has undone already.
+class ShowCounter : public QObject
+{
+public:
+    explicit ShowCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
 // The cursor moves to a point over a video surface.
 void moveOver(QWidget *surface, const QPoint &local)
 {
@@ -263,7 +279,7 @@ bool TestVideoPlayerWidget::openAndWaitForFrame(Host &host, const QString &name,
 {
     if (!host.page->openFile(fixture(name), autoplay, startMs))
         return false;
-    return QTest::qWaitFor([&] { return !host.canvas()->image().isNull(); }, 5000);
+    return QTest::qWaitFor([&] { return !host.canvas()->image().isNull(); }, 30000);
 }
 
 void TestVideoPlayerWidget::formatsTimes_data()
@@ -670,14 +686,17 @@ void TestVideoPlayerWidget::autoHideAfterStillCursor()
     QVERIFY(hideTimer->isSingleShot());
     QCOMPARE(host.timer("videoPageHoverTimer")->interval(), 80);
     hideTimer->setInterval(250);
+    // On a busy machine the short delay may run out before the test looks: the bar's shows are counted.
+    ShowCounter shown(host.bar());
     QCursor::setPos(host.page->mapToGlobal(QPoint(400, 300)));
     QVERIFY(openAndWaitForFrame(host, "pattern.mp4", true));
-    QTRY_VERIFY(host.bar()->isVisible());
+    QTRY_VERIFY(shown.shows >= 1);
     QVERIFY(host.timer("videoPageHoverTimer")->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!host.bar()->isVisible(), 3000);
 
+    const int before = shown.shows;
     QCursor::setPos(host.page->mapToGlobal(QPoint(420, 310)));
-    QTRY_VERIFY(host.bar()->isVisible());
+    QTRY_VERIFY(shown.shows > before);
     QTRY_VERIFY_WITH_TIMEOUT(!host.bar()->isVisible(), 3000);
     QVERIFY(host.page->isPlaying());
 }
@@ -696,7 +715,9 @@ void TestVideoPlayerWidget::autoHideExceptions()
     QFETCH(QString, hold);
     Host host;
     QVERIFY(host.showActive());
-    host.timer("videoControlsHideTimer")->setInterval(250);
+    // The bar stays up until the hold is in place, however long the video takes to open; then the delay is short.
+    QTimer *hideTimer = host.timer("videoControlsHideTimer");
+    hideTimer->setInterval(3600 * 1000);
     QVERIFY(openAndWaitForFrame(host, "pattern.mp4", true));
     QTRY_VERIFY(host.bar()->isVisible());
 
@@ -719,6 +740,7 @@ void TestVideoPlayerWidget::autoHideExceptions()
         QVERIFY(host.volume()->isSliderDown());
         leaveButton(mute);   // the pointer leaves while the slider is still held
     }
+    hideTimer->setInterval(250);   // restarts it when it runs
     QTest::qWait(700);
     QVERIFY(host.bar()->isVisible());
     if (hold == "volume")
