@@ -2067,10 +2067,6 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <translation>Downloadseite öffnen</translation>
     </message>
     <message>
-        <source>Downloading update…</source>
-        <translation>Update wird heruntergeladen…</translation>
-    </message>
-    <message>
         <source>Verifying update…</source>
         <translation>Update wird geprüft…</translation>
     </message>

@@ -2067,10 +2067,6 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <translation>Página de descarga</translation>
     </message>
     <message>
-        <source>Downloading update…</source>
-        <translation>Descargando la actualización…</translation>
-    </message>
-    <message>
         <source>Verifying update…</source>
         <translation>Verificando la actualización…</translation>
     </message>

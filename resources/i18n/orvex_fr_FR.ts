@@ -2067,10 +2067,6 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <translation>Page de téléchargement</translation>
     </message>
     <message>
-        <source>Downloading update…</source>
-        <translation>Téléchargement de la mise à jour…</translation>
-    </message>
-    <message>
         <source>Verifying update…</source>
         <translation>Vérification de la mise à jour…</translation>
     </message>

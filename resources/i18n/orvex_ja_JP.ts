@@ -2056,10 +2056,6 @@ Local viewing and text extraction work offline.</source>
         <translation>ダウンロードページを開く</translation>
     </message>
     <message>
-        <source>Downloading update…</source>
-        <translation>アップデートをダウンロード中…</translation>
-    </message>
-    <message>
         <source>Verifying update…</source>
         <translation>アップデートを検証中…</translation>
     </message>

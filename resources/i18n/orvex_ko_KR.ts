@@ -2056,10 +2056,6 @@ Local viewing and text extraction work offline.</source>
         <translation>다운로드 페이지 열기</translation>
     </message>
     <message>
-        <source>Downloading update…</source>
-        <translation>업데이트 다운로드 중…</translation>
-    </message>
-    <message>
         <source>Verifying update…</source>
         <translation>업데이트 확인 중…</translation>
     </message>

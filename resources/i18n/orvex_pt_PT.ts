@@ -2067,10 +2067,6 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <translation>Página de transferência</translation>
     </message>
     <message>
-        <source>Downloading update…</source>
-        <translation>A transferir a atualização…</translation>
-    </message>
-    <message>
         <source>Verifying update…</source>
         <translation>A verificar a atualização…</translation>
     </message>

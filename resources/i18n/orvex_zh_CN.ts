@@ -2056,10 +2056,6 @@ Local viewing and text extraction work offline.</source>
         <translation>打开下载页面</translation>
     </message>
     <message>
-        <source>Downloading update…</source>
-        <translation>正在下载更新…</translation>
-    </message>
-    <message>
         <source>Verifying update…</source>
         <translation>正在校验更新…</translation>
     </message>

@@ -2056,10 +2056,6 @@ Local viewing and text extraction work offline.</source>
         <translation>開啟下載頁面</translation>
     </message>
     <message>
-        <source>Downloading update…</source>
-        <translation>正在下載更新…</translation>
-    </message>
-    <message>
         <source>Verifying update…</source>
         <translation>正在驗證更新…</translation>
     </message>
