@@ -197,7 +197,8 @@ FileAssociationSettings::FileAssociationSettings(QWidget *parent)
     m_scroll->setObjectName(QStringLiteral("fileAssociationScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setMinimumHeight(240);
+    // A few rows stay in view while the settings dialog still fits a 600 px high screen.
+    m_scroll->setMinimumHeight(160);
     tableLayout->addWidget(m_scroll, 1);
     buildRows();
     layout->addWidget(table, 1);
