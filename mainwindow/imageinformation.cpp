@@ -11,16 +11,16 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <numeric>
 
@@ -98,22 +98,51 @@ QString InfoTexts::colorSpaceText(const QColorSpace &space)
 }
 
 // A popover-like window: it closes as soon as another window becomes active, except while its own copy
-// menu (which takes the activation) is open.
+// menu (which may take the activation) is open.
 class ImageInformationDialog : public QDialog
 {
 public:
     explicit ImageInformationDialog(QWidget *parent)
         : QDialog(parent)
     {
+        m_focusConnection =
+            QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { settleAfterMenu(); });
     }
 
+    // Taking the window down moves the focus; by then this class is gone and must not be asked.
+    ~ImageInformationDialog() override { QObject::disconnect(m_focusConnection); }
+
     bool m_menuOpen = false;
+    // The copy menu is gone; the activation it took is on its way back.
+    bool m_menuClosed = false;
+
+    // After the copy menu has closed, whoever holds the activation next tells whether the user came back to
+    // the dialog or went on to another window. The window system may take its time to hand the activation
+    // back on a busy machine, so nothing is decided before it has.
+    void settleAfterMenu()
+    {
+        // A submenu or another popup still holds the activation; the flag stays until it is gone too.
+        if (!m_menuOpen || !m_menuClosed || QApplication::activePopupWidget())
+            return;
+        // Still nobody's, or still the closed menu's: the window system has not handed it on yet.
+        QWindow *focus = QGuiApplication::focusWindow();
+        if (!focus || !focus->isVisible() || focus->type() == Qt::Popup)
+            return;
+        m_menuOpen = false;
+        if (focus != windowHandle() && isVisible())
+            reject();
+    }
+
+private:
+    QMetaObject::Connection m_focusConnection;
 
 protected:
     bool event(QEvent *event) override
     {
         const bool result = QDialog::event(event);
-        if (event->type() == QEvent::WindowDeactivate && isVisible() && !m_menuOpen)
+        if (event->type() == QEvent::WindowActivate)
+            settleAfterMenu();
+        else if (event->type() == QEvent::WindowDeactivate && isVisible() && !m_menuOpen)
             reject();
         return result;
     }
@@ -142,18 +171,16 @@ void showImageInfoTextMenu(ImageInformationDialog *dialog, QLabel *label, const 
                      [label] { QApplication::clipboard()->setText(label->text()); });
 
     dialog->m_menuOpen = true;
-    QPointer<ImageInformationDialog> guarded = dialog;
-    QObject::connect(menu, &QMenu::aboutToHide, dialog, [guarded, menu] {
-        menu->deleteLater();
-        QTimer::singleShot(100, guarded, [guarded] {
-            // A submenu or another popup still holds the activation; the flag stays until it is gone too.
-            if (!guarded || QApplication::activePopupWidget())
-                return;
-            guarded->m_menuOpen = false;
-            if (guarded->isVisible() && !guarded->isActiveWindow())
-                guarded->reject();
-        });
-    });
+    dialog->m_menuClosed = false;
+    QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    // Queued: the focus changes that taking the menu's window down causes have been delivered by then.
+    QObject::connect(
+        menu, &QObject::destroyed, dialog,
+        [dialog] {
+            dialog->m_menuClosed = true;
+            dialog->settleAfterMenu();
+        },
+        Qt::QueuedConnection);
     menu->popup(label->mapToGlobal(position));
 }
 

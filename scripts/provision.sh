@@ -26,10 +26,24 @@ PACKAGES=(
 BACKPORTS=(libheif-dev libheif1 libheif-examples libheif-plugin-libde265 libheif-plugin-dav1d
   libheif-plugin-aomdec libheif-plugin-x265 libheif-plugin-aomenc)
 
+# Output is captured whole before it is searched: under pipefail, a reader that stops early (grep -q, head)
+# makes the writer fail with a broken pipe, and the test would read as false.
 missing_packages() {
-  local p
+  local p status
   for p in "$@"; do
-    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q 'install ok installed' || printf '%s\n' "$p"
+    status=$(dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null || true)
+    case $status in
+      *'install ok installed'*) ;;
+      *) printf '%s\n' "$p" ;;
+    esac
+  done
+}
+
+# The first existing path among the arguments (a glob's matches, in its sorted order), or nothing.
+first_existing() {
+  local f
+  for f in "$@"; do
+    if [ -e "$f" ]; then printf '%s\n' "$f"; return; fi
   done
 }
 
@@ -86,7 +100,7 @@ install_onnxruntime() {
   local dl=$DEPS_DIR/downloads
   # Headers: Debian trixie's -dev package, fetched with a private apt state so the system is untouched.
   local deb
-  deb=$(ls "$dl"/libonnxruntime-dev_"$ORT_VERSION"*.deb 2>/dev/null | head -n1 || true)
+  deb=$(first_existing "$dl"/libonnxruntime-dev_"$ORT_VERSION"*.deb)
   if [ -z "$deb" ]; then
     local state=$DEPS_DIR/apt-trixie
     mkdir -p "$state/lists/partial" "$state/cache/archives/partial"
@@ -95,12 +109,13 @@ install_onnxruntime() {
       -o Dir::Cache="$state/cache" -o APT::Sandbox::User=root -o Debug::NoLocking=1)
     apt-get "${opts[@]}" update -qq >&2
     (cd "$dl" && apt-get "${opts[@]}" download "libonnxruntime-dev=$ORT_VERSION+dfsg-1" >&2)
-    deb=$(ls "$dl"/libonnxruntime-dev_"$ORT_VERSION"*.deb | head -n1)
+    deb=$(first_existing "$dl"/libonnxruntime-dev_"$ORT_VERSION"*.deb)
+    [ -n "$deb" ] || { say "the ONNX Runtime headers package was not downloaded"; exit 1; }
   fi
   local x=$DEPS_DIR/tmp-ortdev; rm -rf "$x"; dpkg -x "$deb" "$x"
   mkdir -p "$prefix/include" "$prefix/lib/pkgconfig" "$prefix/lib/cmake"
   cp -r "$x"/usr/include/. "$prefix/include/"
-  local libdir; libdir=$(dirname "$(find "$x" -name libonnxruntime.pc | head -n1)")
+  local libdir; libdir=$(dirname "$(find "$x" -name libonnxruntime.pc -print -quit)")
   local archlib; archlib=$(dirname "$libdir")
   [ -d "$archlib/cmake" ] && cp -r "$archlib/cmake/." "$prefix/lib/cmake/"
   cp "$libdir/libonnxruntime.pc" "$prefix/lib/pkgconfig/"

@@ -294,20 +294,35 @@ private slots:
         QVERIFY(menu);
         QVERIFY(waitUntil([&] { return menu->isVisible(); }));
         QVERIFY(!menu->findChild<QAction *>(QStringLiteral("imageInfoCopySelection"))->isEnabled());
+        QPointer<QMenu> closedMenu = menu;
         menu->findChild<QAction *>(QStringLiteral("imageInfoCopyValue"))->trigger();
         menu->hide();
         // The window system hands the activation back to the dialog when its menu closes.
         dialog->activateWindow();
         QCOMPARE(QApplication::clipboard()->text(), value->text());
-        QTest::qWait(200);
+        QVERIFY(waitUntil([&] { return closedMenu.isNull(); }));
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
 
-        // Going back to the main window closes it.
+        // The menu closes and the user goes on to the main window: the dialog closes too, whenever the window
+        // system gets to it.
+        emit value->customContextMenuRequested(QPoint(2, 2));
+        menu = value->findChild<QMenu *>(QStringLiteral("imageInfoTextMenu"));
+        QVERIFY(menu);
+        QVERIFY(waitUntil([&] { return menu->isVisible(); }));
+        menu->hide();
+        window.activateWindow();
+        QVERIFY(waitUntil([&] { return dialog.isNull(); }));
+
+        // Opened again, it closes when the user goes back to the main window.
+        emit window.canvas()->imageInfoRequested();
+        dialog = window.findChild<QDialog *>(QStringLiteral("imageInfoDialog"));
+        QVERIFY(dialog);
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         window.activateWindow();
-        QVERIFY(waitUntil([&] { return dialog.isNull(); }, 5000));
+        QVERIFY(waitUntil([&] { return dialog.isNull(); }));
     }
 
     void noFileShowsNothing()
