@@ -1,6 +1,7 @@
 #include "associations/fileassociationsettings.h"
 
 #include "app/desktopfiles.h"
+#include "app/elidedlabel.h"
 #include "associations/launchservices.h"
 #include "telemetry/startuptelemetry.h"
 
@@ -49,7 +50,7 @@ void FileAssociationSettings::refresh()
             const QSignalBlocker blocker(row->m_check);
             row->m_check->setChecked(state.isOurs);
         }
-        row->m_appLabel->setText(state.defaultAppName.isEmpty() ? tr("System managed") : state.defaultAppName);
+        row->m_appLabel->setFullText(state.defaultAppName.isEmpty() ? tr("System managed") : state.defaultAppName);
         clearRowStage(row);
         settings.remove(failureKey(state.extension));
     }
@@ -140,7 +141,7 @@ void FileAssociationSettings::startSet(const QStringList &extensions)
     setControlsEnabled(false);
     if (extensions.size() == 1) {
         if (FileAssociationRow *row = m_rows.value(extensions.first()))
-            row->m_appLabel->setText(tr("Setting…"));
+            row->m_appLabel->setFullText(tr("Setting…"));
         m_statusLabel->setText(QString());
     } else {
         m_statusLabel->setText(tr("Updating default applications…"));

@@ -1,6 +1,7 @@
 #include "associations/fileassociationsettings.h"
 
 #include "associations/launchservices.h"
+#include "app/elidedlabel.h"
 #include "app/fittingbuttonrow.h"
 #include "app/viewertheme.h"
 
@@ -96,7 +97,9 @@ FileAssociationRow::FileAssociationRow(const QString &extension, QWidget *parent
     m_metaLabel = new QLabel(association_actions::friendlyName(extension), top);
     m_metaLabel->setObjectName(QStringLiteral("associationMeta"));
     m_metaLabel->setFixedWidth(150);
-    m_appLabel = new QLabel(top);
+    // An application's name can be of any length ("ImageMagick (color depth=q16)"): it is cut short, whole
+    // in its tooltip, so the row's "Change ›" stays in view.
+    m_appLabel = new ElidedLabel(top);
     m_appLabel->setObjectName(QStringLiteral("associationApp"));
     m_chip = rowButton(top, "associationChip");
     m_chip->hide();

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class ElidedLabel;
 class QCheckBox;
 class QColor;
 class QLabel;
@@ -28,7 +29,7 @@ public:
     QString m_currentApp;
     QCheckBox *m_check = nullptr;
     QLabel *m_metaLabel = nullptr;
-    QLabel *m_appLabel = nullptr;
+    ElidedLabel *m_appLabel = nullptr;
     QPushButton *m_chip = nullptr;
     QPushButton *m_changeButton = nullptr;
     QWidget *m_reasonPanel = nullptr;

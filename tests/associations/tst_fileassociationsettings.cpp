@@ -1,3 +1,4 @@
+#include "app/elidedlabel.h"
 #include "app/uilanguage.h"
 #include "app/viewertheme.h"
 #include "app/widgettesthelpers.h"
@@ -53,17 +54,16 @@ private:
         return page.findChild<QLabel *>(QStringLiteral("settingsTestStatus"));
     }
 
-    QLabel *appLabel(FileAssociationSettings &page, const QString &extension)
+    ElidedLabel *appLabel(FileAssociationSettings &page, const QString &extension)
     {
-        return rowCheck(page, extension)->parentWidget()->findChild<QLabel *>(QStringLiteral("associationApp"));
+        return rowCheck(page, extension)->parentWidget()->findChild<ElidedLabel *>(QStringLiteral("associationApp"));
     }
 
     QString gio(const QString &extension) const { return m_sandbox->gioDefault(macContentTypeForExtension(extension)); }
 
     // The page as the settings dialog shows it: on the dialog's background, with its caption styles.
-    static void grabPage(const QString &name)
+    static FileAssociationSettings *pageOnDialogBackground(QWidget &host)
     {
-        QWidget host;
         host.setObjectName(QStringLiteral("associationHost"));
         host.setAttribute(Qt::WA_StyledBackground);
         viewer_theme::applyStyle(&host, QStringLiteral(
@@ -75,6 +75,13 @@ private:
         layout->setContentsMargins(0, 0, 0, 0);
         auto *page = new FileAssociationSettings(&host);
         layout->addWidget(page);
+        return page;
+    }
+
+    static void grabPage(const QString &name)
+    {
+        QWidget host;
+        pageOnDialogBackground(host);
         host.resize(720, 640);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
@@ -126,8 +133,8 @@ private slots:
                                      ".wmv"}));
         const QWidget *jpeg = rowCheck(page, "jpeg")->parentWidget();
         QCOMPARE(jpeg->findChild<QLabel *>(QStringLiteral("associationMeta"))->text(), QStringLiteral("JPEG image"));
-        QCOMPARE(appLabel(page, "png")->text(), QStringLiteral("Viewer"));
-        QCOMPARE(appLabel(page, "bmp")->text(), QStringLiteral("System managed"));
+        QCOMPARE(appLabel(page, "png")->fullText(), QStringLiteral("Viewer"));
+        QCOMPARE(appLabel(page, "bmp")->fullText(), QStringLiteral("System managed"));
         QVERIFY(!rowCheck(page, "png")->isChecked());
         QVERIFY(status(page)->text().isEmpty());
         QVERIFY(rowCheck(page, "png")->isEnabled());
@@ -139,6 +146,47 @@ private slots:
     {
         viewer_theme::setMode(QStringLiteral("light"));
         grabPage("association_page");
+    }
+
+    // An application's name can be of any length: it is cut short with its whole name in the tooltip, and the
+    // row's "Change ›" stays whole inside the list's visible part.
+    void aLongApplicationNameLeavesChangeInView()
+    {
+        const QString name = QStringLiteral("ImageMagick (color depth=q16) with a rather long name for its display");
+        XdgSandbox::addApplication(m_sandbox->systemApplications(), QStringLiteral("display-im6.q16"), name,
+                                   {QStringLiteral("image/png")});
+        XdgSandbox::write(m_sandbox->systemConfig() + QStringLiteral("/mimeapps.list"),
+                          "[Default Applications]\nimage/png=display-im6.q16.desktop;\n");
+        QWidget host;
+        FileAssociationSettings *page = pageOnDialogBackground(host);
+        // The width the settings dialog gives its pages.
+        host.resize(640, 520);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QApplication::processEvents();
+        grabBoth(host, "association_long_name");
+
+        ElidedLabel *label = appLabel(*page, "png");
+        QCOMPARE(label->fullText(), name);
+        QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
+        QCOMPARE(label->toolTip(), name);
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+        QCOMPARE(appLabel(*page, "bmp")->text(), QStringLiteral("System managed"));
+        QVERIFY(appLabel(*page, "bmp")->toolTip().isEmpty());
+
+        const QWidget *viewport = page->findChild<QScrollArea *>()->viewport();
+        for (QPushButton *change : page->findChildren<QPushButton *>()) {
+            if (!change->isVisibleTo(page) || change->objectName() != QLatin1String("associationLink")
+                || change->parentWidget()->parentWidget()->objectName() != QLatin1String("associationRow"))
+                continue;
+            const QRect inViewport(change->mapTo(viewport, QPoint(0, 0)), change->size());
+            QVERIFY2(inViewport.left() >= 0 && inViewport.right() < viewport->width(),
+                     qPrintable(QStringLiteral("\"%1\" at %2..%3 in a %4 px list")
+                                    .arg(change->text())
+                                    .arg(inViewport.left())
+                                    .arg(inViewport.right())
+                                    .arg(viewport->width())));
+        }
     }
 
     // One row, a section and all formats go through the real layer; the page reads back what the desktop says.
@@ -180,7 +228,7 @@ private slots:
             const bool set = expectedSet.contains(extension);
             QVERIFY2(rowCheck(page, extension)->isChecked() == set, qPrintable(extension));
             if (set) {
-                QCOMPARE(appLabel(page, extension)->text(), QStringLiteral("Orvex"));
+                QCOMPARE(appLabel(page, extension)->fullText(), QStringLiteral("Orvex"));
                 QCOMPARE(gio(extension), OrvexDesktop);
             }
         }
@@ -197,7 +245,7 @@ private slots:
         buttonWithText(&page, QStringLiteral("Set as default app"))->click();
         QCOMPARE(status(page)->text(), QStringLiteral("Updated 19 formats. 2 did not take effect: .webp, .avif"));
         QVERIFY(!rowCheck(page, "webp")->isChecked());
-        QCOMPARE(appLabel(page, "webp")->text(), QStringLiteral("Painter"));
+        QCOMPARE(appLabel(page, "webp")->fullText(), QStringLiteral("Painter"));
         QCOMPARE(gio("webp"), QStringLiteral("painter.desktop"));
         QVERIFY(rowCheck(page, "png")->isChecked());
     }
@@ -268,7 +316,7 @@ private slots:
         QVERIFY(!rowCheck(page, "bmp")->isChecked());
         rowCheck(page, "bmp")->click();
         QVERIFY(rowCheck(page, "bmp")->isChecked());
-        QCOMPARE(appLabel(page, "bmp")->text(), QStringLiteral("Orvex"));
+        QCOMPARE(appLabel(page, "bmp")->fullText(), QStringLiteral("Orvex"));
         QCOMPARE(m_sandbox->xdgMimeDefault(type), OrvexDesktop);
         QCOMPARE(m_sandbox->gioDefault(type), OrvexDesktop);
         QVERIFY(XdgSandbox::read(m_sandbox->configHome() + QStringLiteral("/mimeapps.list"))
@@ -383,7 +431,7 @@ private slots:
         });
         rowCheck(page, "gif")->parentWidget()->findChild<QPushButton *>(QStringLiteral("associationLink"))->click();
         QCOMPARE(status(page)->text(), QStringLiteral("The list has been refreshed after the “Open with” choice for .gif."));
-        QCOMPARE(appLabel(page, "gif")->text(), QStringLiteral("Painter"));
+        QCOMPARE(appLabel(page, "gif")->fullText(), QStringLiteral("Painter"));
         QCOMPARE(gio("gif"), QStringLiteral("painter.desktop"));
 
         // "Choose other app…": an application outside every applications folder joins the list, selected;
@@ -419,7 +467,7 @@ private slots:
         rowCheck(page, "webp")->parentWidget()->findChild<QPushButton *>(QStringLiteral("associationLink"))->click();
         QCOMPARE(afterPick.value(0), QStringLiteral("Picked"));
         QCOMPARE(gio("webp"), QStringLiteral("picked.desktop"));
-        QCOMPARE(appLabel(page, "webp")->text(), QStringLiteral("Picked"));
+        QCOMPARE(appLabel(page, "webp")->fullText(), QStringLiteral("Picked"));
     }
 
     // Without a program folder nothing can be changed: the status says so and the change controls are off,
@@ -433,7 +481,7 @@ private slots:
         QVERIFY(!rowCheck(page, "png")->isEnabled());
         QVERIFY(!buttonWithText(&page, QStringLiteral("Set as default app"))->isEnabled());
         QVERIFY(buttonWithText(&page, QStringLiteral("Refresh"))->isEnabled());
-        QCOMPARE(appLabel(page, "png")->text(), QStringLiteral("Viewer"));
+        QCOMPARE(appLabel(page, "png")->fullText(), QStringLiteral("Viewer"));
 
         // The guide mode of a copy still to be moved keeps the change controls off as well.
         launch_services::setExecutableFolderForTesting(QFileInfo(m_bundle).path());

@@ -12,6 +12,7 @@
 #include "settings/settingsdialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QSettings>
 #include <QTabWidget>
@@ -39,10 +40,24 @@ QStringList clippedTexts(QWidget *top)
             continue;
         const auto *label = qobject_cast<QLabel *>(widget);
         const bool wraps = label && label->wordWrap();
+        // A name from outside the program may be cut short on purpose: "…" at its end, the whole in its tooltip.
+        const bool elided = label && !label->toolTip().isEmpty() && label->text().endsWith(QChar(0x2026))
+                            && label->toolTip().startsWith(label->text().chopped(1));
         const QSize hint = widget->sizeHint();
-        const bool clipped = wraps ? widget->width() < widget->minimumSizeHint().width()
-                                         || widget->height() < label->heightForWidth(widget->width())
-                                   : widget->width() < hint.width() || widget->height() < hint.height();
+        const bool clipped = elided  ? label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width()
+                             : wraps ? widget->width() < widget->minimumSizeHint().width()
+                                           || widget->height() < label->heightForWidth(widget->width())
+                                     : widget->width() < hint.width() || widget->height() < hint.height();
+        // A list scrolls up and down, never sideways: what lies past its visible part's side is cut off.
+        for (QWidget *above = widget->parentWidget(); above && above != top; above = above->parentWidget()) {
+            auto *scroll = qobject_cast<QAbstractScrollArea *>(above);
+            if (!scroll)
+                continue;
+            const QRect inView(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size());
+            if (inView.left() < 0 || inView.right() >= scroll->viewport()->width())
+                problems << QStringLiteral("%1 \"%2\" runs past the side of its list").arg(widget->objectName(), shownText(widget));
+            break;
+        }
         // Inside its parent, and over no other text of the same parent.
         if (widget->parentWidget() && widget->parentWidget() != top
             && !widget->parentWidget()->rect().contains(widget->geometry())) {
