@@ -119,10 +119,11 @@ bool MainWindow::openImageFile(const QString &path, bool refresh)
     if (cached.image.isNull()) {
         if (label)
             label->setImageLoading(true);
-        if (!adopt) {
+        // An adopted fetch is a full decode that may still take most of a step on a busy machine: the file's
+        // first look runs beside it, so that the photo pressed is on screen before the next press comes.
+        if (!adopt)
             startImageDecode();
-            startReducedDecode();
-        }
+        startReducedDecode();
     } else {
         applyLoadedImage(cached);
     }

@@ -162,6 +162,32 @@ private slots:
         QVERIFY(window.previewCache().contains(path("b.png")));
     }
 
+    // A photo taken over from its fetch still gets its quick first look beside it: on a busy machine the
+    // fetch's full decode can outlast the time to the next press, and the photo pressed would never be seen.
+    void anAdoptedPrefetchShowsTheFirstLookMeanwhile()
+    {
+        QVERIFY(writeImage(path("a.jpg"), Qt::red, QSize(1600, 1200)));
+        QVERIFY(writeImage(path("b.jpg"), Qt::blue, QSize(1600, 1200)));
+        MainWindow window;
+        QVector<QPair<QString, bool>> shown;
+        {
+            PoolBlocker neighbours(MainWindow::adjacentImagePool());
+            QVERIFY(window.openPath(path("a.jpg")));
+            QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && window.isPrefetchRunning(); }));
+            window.setShownPictureObserverForTest(
+                [&](const QString &p, bool firstLook) { shown.append({QFileInfo(p).fileName(), firstLook}); });
+            QVERIFY(window.openImageFile(path("b.jpg"), false));
+            QCOMPARE(window.prefetchAdoptionCount(), 1);
+            QVERIFY(waitUntil([&] { return !shown.isEmpty(); }));
+            QCOMPARE(shown, (QVector<QPair<QString, bool>>{{"b.jpg", true}}));
+            QVERIFY(window.currentImage().isNull());
+        }
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull(); }));
+        QCOMPARE(shown.last(), qMakePair(QStringLiteral("b.jpg"), false));
+        QVERIFY(settle(window));
+        QCOMPARE(window.imageDecodeStartCount(), 1);
+    }
+
     // A prefetch that skips the file it was taken over for hands it to the shown decode.
     void anAdoptedPrefetchThatSkipsFallsBackToTheDecode()
     {
