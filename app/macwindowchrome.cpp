@@ -219,6 +219,35 @@ bool windowTransparencyComposited()
     return false;
 }
 
+namespace {
+
+QtMessageHandler g_nextLogHandler = nullptr;
+
+void dropWindowManagerRaces(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && isWindowManagerRace(message))
+        return;
+    // Qt hands back its own default handler when none was installed before.
+    g_nextLogHandler(type, context, message);
+}
+
+} // namespace
+
+bool isWindowManagerRace(const QString &message)
+{
+    return message.contains(QLatin1String("XCB error: 3 (BadWindow)"))
+        && message.contains(QLatin1String("major code: 40 (TranslateCoords)"));
+}
+
+void quietWindowManagerRaces()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    g_nextLogHandler = qInstallMessageHandler(dropWindowManagerRaces);
+}
+
 bool systemPrefersDark()
 {
     if (const std::optional<uint> scheme = portalColorScheme()) {

@@ -29,6 +29,14 @@ void setAlwaysOnTop(WId window, bool onTop);
 // or stop while the program runs.
 bool windowTransparencyComposited();
 
+// X11: when a modal window hides, Qt looks for the window under the pointer by walking down the X window
+// tree, while the window manager is already tearing down the hidden window's frame; asked about the gone
+// frame, the X server answers with a BadWindow error on TranslateCoords that Qt logs, and the walk just ends
+// there. Installs a log handler that drops exactly that line and passes every other message on (before the
+// application object is made). isWindowManagerRace tells whether a logged line is that error.
+void quietWindowManagerRaces();
+bool isWindowManagerRace(const QString &message);
+
 // Whether the system asks for a dark appearance: the desktop portal's colour scheme where one answers, else
 // the application palette (light text on a dark window).
 bool systemPrefersDark();

@@ -1,3 +1,4 @@
+#include "app/macwindowchrome.h"
 #include "app/programentry.h"
 #include "app/viewerapplication.h"
 #include "mainwindow/windowedrun.h"
@@ -6,6 +7,7 @@
 int main(int argc, char **argv)
 {
     program_entry::enterProcess();
+    mac_window_chrome::quietWindowManagerRaces();
     program_entry::setApplicationAttributes();
     program_entry::useRasterWidgetsOnly();
     program_entry::useOwnDialogs();

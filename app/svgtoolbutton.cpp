@@ -85,7 +85,17 @@ void SvgToolButton::setMenu(QMenu *menu)
 void SvgToolButton::syncHoverAfterPopup()
 {
     setDown(false);
-    setAttribute(Qt::WA_UnderMouse, isVisible() && QApplication::widgetAt(QCursor::pos()) == this);
+    // Asked of this button's own window only. QApplication::widgetAt walks every top-level window of the X
+    // server, a round trip each, for each button; and when a dialog has just closed (which is when this window
+    // is activated again) the window manager is tearing down the dialog's frame, and a question about that
+    // frame comes back as a BadWindow error.
+    bool under = false;
+    if (isVisible()) {
+        QWidget *top = window();
+        const QPoint local = top->mapFromGlobal(QCursor::pos());
+        under = top->rect().contains(local) && top->childAt(local) == this;
+    }
+    setAttribute(Qt::WA_UnderMouse, under);
     update();
 }
 

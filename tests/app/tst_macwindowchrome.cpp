@@ -81,6 +81,8 @@ private slots:
     void openDialog_data();
     void openDialog();
     void germanFileDialogReadsGerman();
+    void windowManagerRaces_data();
+    void windowManagerRaces();
 
 private:
     bool portalAvailable() const { return m_portal != nullptr; }
@@ -415,6 +417,33 @@ void TestMacWindowChrome::germanFileDialogReadsGerman()
     QVERIFY(ui_language::install(QStringLiteral("en-US")));
     texts.sort();
     QCOMPARE(texts, QStringList({QStringLiteral("Abbrechen"), QStringLiteral("Speichern")}));
+}
+
+// Only the toolkit's pointer walk meeting a frame the window manager has just destroyed is dropped from the log.
+void TestMacWindowChrome::windowManagerRaces_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("race");
+    QTest::newRow("walk meets a gone frame")
+        << "QXcbConnection: XCB error: 3 (BadWindow), sequence: 726, resource id: 2098028, major code: 40 "
+           "(TranslateCoords), minor code: 0"
+        << true;
+    QTest::newRow("bad window elsewhere")
+        << "QXcbConnection: XCB error: 3 (BadWindow), sequence: 80, resource id: 4194310, major code: 18 "
+           "(ChangeProperty), minor code: 0"
+        << false;
+    QTest::newRow("bad drawable")
+        << "QXcbConnection: XCB error: 9 (BadDrawable), sequence: 12, resource id: 4194310, major code: 62 "
+           "(CopyArea), minor code: 0"
+        << false;
+    QTest::newRow("a plain warning") << "Image decode failed: TranslateCoords" << false;
+}
+
+void TestMacWindowChrome::windowManagerRaces()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, race);
+    QCOMPARE(mac_window_chrome::isWindowManagerRace(message), race);
 }
 
 QTEST_MAIN(TestMacWindowChrome)
