@@ -164,8 +164,9 @@ private slots:
             stranger->kill();
             stranger->waitForFinished();
         }
-        QCOMPARE(exitCode, 1);
-        QCOMPARE(failure(failedIn), code);
+        const QString failed = failure(failedIn);
+        QVERIFY2(exitCode == 1 && failed == code,
+                 qPrintable(QStringLiteral("exit %1, %2 instead of %3; %4").arg(exitCode).arg(failed, code, applicationsReport())));
         QVERIFY(!QFileInfo::exists(transaction + QStringLiteral("/transaction.json")));
         QCOMPARE(sealedBuild(m_target), before);
         QVERIFY(!QFileInfo::exists(transaction + QStringLiteral("/ready")));

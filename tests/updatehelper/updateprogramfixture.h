@@ -226,6 +226,23 @@ protected:
         return failed ? failed->value(QStringLiteral("error")).toString() : QString();
     }
 
+    // What ran of the installed bundle at a wrong outcome: the copies the update program sees, and how each
+    // stand-in this test started is doing (a copy that died at its start reads as a process that is not ours).
+    QString applicationsReport() const
+    {
+        QStringList lines;
+        for (const auto &application : macupdate::running(m_target))
+            lines << QStringLiteral("running: %1").arg(application.processIdentifier);
+        for (const auto &process : m_applications) {
+            lines << QStringLiteral("started %1: %2, exit %3, %4")
+                         .arg(process->processId())
+                         .arg(process->state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"))
+                         .arg(process->exitCode())
+                         .arg(QString::fromLocal8Bit(process->readAllStandardError()).trimmed());
+        }
+        return lines.join(QLatin1String("; "));
+    }
+
     void setUpHome()
     {
         m_home = QFileInfo(m_dir.path()).canonicalFilePath() + QStringLiteral("/home");
