@@ -225,7 +225,7 @@ QtMessageHandler g_nextLogHandler = nullptr;
 
 void dropWindowManagerRaces(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtWarningMsg && isWindowManagerRace(message))
+    if (type == QtWarningMsg && qstrcmp(context.category, "qt.qpa.xcb") == 0 && isWindowManagerRace(message))
         return;
     // Qt hands back its own default handler when none was installed before.
     g_nextLogHandler(type, context, message);
