@@ -1,6 +1,6 @@
 #include "app/settingscombobox.h"
 
-#include "app/macwindowchrome.h"
+#include "app/popupsurface.h"
 #include "app/viewertheme.h"
 
 #include <QApplication>
@@ -58,17 +58,6 @@ const QString &opaquePopupHostSheet()
         "QFrame#settingsComboPopup { background: #1c1c1c; border: 1px solid #393939; border-radius: 0; }"
         "QListWidget#settingsComboList { background: transparent; border: 0; outline: 0; color: #eeeeee; }");
     return sheet;
-}
-
-std::function<bool()> &compositorProbe()
-{
-    static std::function<bool()> probe;
-    return probe;
-}
-
-bool composited()
-{
-    return compositorProbe() ? compositorProbe()() : mac_window_chrome::windowTransparencyComposited();
 }
 
 class ComboItemDelegate : public QStyledItemDelegate
@@ -395,7 +384,7 @@ void SettingsComboBox::showPopup()
         return;
     const bool dark = viewer_theme::isDark();
     // The theme, and whether a compositor runs, may have changed since the popup was last shown.
-    const bool translucent = composited();
+    const bool translucent = popup_surface::translucencyAvailable();
     const QString darkSheet = translucent ? popupHostSheet() : opaquePopupHostSheet();
     const QString sheet = viewer_theme::style(darkSheet);
     if (m_popupHost->styleSheet() != sheet)
@@ -437,10 +426,6 @@ void SettingsComboBox::showPopup()
     m_list->setFocus(Qt::PopupFocusReason);
 }
 
-void SettingsComboBox::setCompositorProbeForTest(std::function<bool()> probe)
-{
-    compositorProbe() = std::move(probe);
-}
 
 void SettingsComboBox::hidePopup()
 {

@@ -6,8 +6,6 @@
 #include <QVector>
 #include <QWidget>
 
-#include <functional>
-
 class ComboTriggerButton;
 class QFrame;
 class QGraphicsDropShadowEffect;
@@ -47,10 +45,6 @@ public:
 
     void showPopup();
     void hidePopup();
-
-    // Replaces the question whether a compositor shows the popup's transparent parts; an empty function
-    // restores the platform's answer.
-    static void setCompositorProbeForTest(std::function<bool()> probe);
 
 signals:
     void currentIndexChanged(int index);

@@ -1,5 +1,6 @@
 #include "app/settingscombobox.h"
 
+#include "app/popupsurface.h"
 #include "app/viewertheme.h"
 #include "widgettesthelpers.h"
 
@@ -105,7 +106,7 @@ void TestSettingsComboBox::init()
     viewer_theme::modeStorage() = QStringLiteral("dark");
     viewer_theme::accentStorage() = QColor(QStringLiteral("#47b571"));
     // As on a desktop with a compositor, unless a test says otherwise.
-    SettingsComboBox::setCompositorProbeForTest([] { return true; });
+    popup_surface::setTranslucencyForTesting(1);
 }
 
 // The popup host is a parentless window of its own: find the one whose rows are this combo box's items
@@ -545,7 +546,7 @@ void TestSettingsComboBox::placement()
     QFETCH(bool, wide);
     QFETCH(QString, where);
     QFETCH(bool, composited);
-    SettingsComboBox::setCompositorProbeForTest([composited] { return composited; });
+    popup_surface::setTranslucencyForTesting(composited ? 1 : 0);
     Form form(0);
     for (int i = 0; i < items; ++i)
         form.combo->addItem(QStringLiteral("Row %1").arg(i));
@@ -710,7 +711,7 @@ void TestSettingsComboBox::paintsThemeAndAccent()
 // square and opaque, in both themes.
 void TestSettingsComboBox::squareAndOpaqueWithoutCompositor()
 {
-    SettingsComboBox::setCompositorProbeForTest([] { return false; });
+    popup_surface::setTranslucencyForTesting(0);
     for (const bool dark : {true, false}) {
         viewer_theme::modeStorage() = dark ? QStringLiteral("dark") : QStringLiteral("light");
         Form form;
