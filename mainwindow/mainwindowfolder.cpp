@@ -81,22 +81,6 @@ album_files::FolderListing listFolder(const QString &folder, bool *accessDenied,
     return album_files::listMediaFolder(folder, withVersions, cancel);
 }
 
-// Whether two version stamps of one file describe the same file: the same size and time, and the same
-// same-name videos beside it. A photo that can pair with a video carries the folder's modification time in
-// its stamp's third field; any file written into the folder changes that, and the photo itself not.
-bool sameFileInStamps(const QString &before, const QString &after)
-{
-    if (before == after)
-        return true;
-    QStringList a = before.split(QLatin1Char('|'));
-    QStringList b = after.split(QLatin1Char('|'));
-    if (a.size() < 3 || a.size() != b.size())
-        return false;
-    a.removeAt(2);
-    b.removeAt(2);
-    return a == b;
-}
-
 DirectoryScanResult scanDirectory(const QString &folder, const CancelFlag &cancel)
 {
     DirectoryScanResult result;
@@ -231,7 +215,7 @@ void MainWindow::applyDirectoryScan(QStringList files, const QHash<QString, QStr
         const QString version = versions.value(it.key());
         if (version == it.value())
             continue;
-        if (it.key() == m_currentPath && !version.isEmpty() && sameFileInStamps(it.value(), version)) {
+        if (it.key() == m_currentPath && !version.isEmpty() && album_files::sameFileAndVideos(it.value(), version)) {
             shownKept = true;
             if (ImagePreviewCache::Entry *entry = m_previewCache.object(it.key())) {
                 if (entry->mediaVersion == it.value())

@@ -72,6 +72,20 @@ QString mediaFileVersion(const QString &path)
     return stamp;
 }
 
+bool sameFileAndVideos(const QString &before, const QString &after)
+{
+    if (before == after)
+        return true;
+    // The folder's time is the third field (only photos that can pair with a video have one).
+    QStringList a = before.split(QLatin1Char('|'));
+    QStringList b = after.split(QLatin1Char('|'));
+    if (a.size() < 3 || a.size() != b.size())
+        return false;
+    a.removeAt(2);
+    b.removeAt(2);
+    return a == b;
+}
+
 FolderListing listMediaFolder(const QString &folder, bool withVersions, const CancelFlag &cancel)
 {
     FolderListing listing;

@@ -11,6 +11,10 @@ namespace album_files {
 // A stamp that changes whenever the file (or, for photos that can have a same-name video, that video
 // or the folder) changes; the key of every cache of decoded media.
 QString mediaFileVersion(const QString &path);
+// Whether two stamps of one file describe the same file and the same same-name videos beside it, whatever
+// else changed in its folder: a photo's stamp carries its folder's modification time, which any file
+// written into the folder moves while the photo itself stays as it was.
+bool sameFileAndVideos(const QString &before, const QString &after);
 // The list without the videos that a photo of the same list claims as its motion video; the input list
 // unchanged when cancelled.
 QStringList withoutPairedVideos(const QStringList &paths, const CancelFlag &cancel);
