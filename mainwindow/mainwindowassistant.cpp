@@ -17,6 +17,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include <initializer_list>
+
 // The assistant panel: opening, switching, the recognise page following the recognition result, its
 // buttons and labels, its style sheet, and the recognised text for copying. The AI actions are in
 // mainwindowaitasks.cpp, the translated view in mainwindowtranslation.cpp.
@@ -62,6 +64,14 @@ void keepTabTextWhole(QWidget *tab)
         return;
     tab->setMinimumWidth(0);
     tab->setMinimumWidth(tab->sizeHint().width());
+}
+
+// The panel header's tabs and buttons, its close button among them.
+void keepHeaderTextsWhole(QWidget *panel, std::initializer_list<QWidget *> buttons)
+{
+    for (QWidget *button : buttons)
+        keepTabTextWhole(button);
+    keepTabTextWhole(panel ? panel->findChild<QToolButton *>(QStringLiteral("assistantCloseButton")) : nullptr);
 }
 
 } // namespace
@@ -153,11 +163,7 @@ void MainWindow::setAssistantTab(bool translate)
         m_toolBar->setExtractTextActive(m_assistantPanel && m_assistantPanel->isVisible() && !translate);
     m_recognizeTabButton->setChecked(!translate);
     m_translateTabButton->setChecked(translate);
-    keepTabTextWhole(m_recognizeTabButton);
-    keepTabTextWhole(m_translateTabButton);
-    keepTabTextWhole(m_assistantSettingsButton);
-    keepTabTextWhole(m_assistantPanel ? m_assistantPanel->findChild<QToolButton *>(QStringLiteral("assistantCloseButton"))
-                                      : nullptr);
+    keepHeaderTextsWhole(m_assistantPanel, {m_recognizeTabButton, m_translateTabButton, m_assistantSettingsButton});
     m_aiPolishButton->setVisible(!translate);
     m_translationToggleButton->setVisible(translate);
     m_saveTranslationButton->setVisible(translate);
@@ -200,11 +206,7 @@ void MainWindow::applyAssistantTheme()
                                    accent.lighter(110).name(QColor::HexRgb))
         + viewer_theme::scrollbars();
     viewer_theme::applyStyle(m_assistantPanel, sheet);
-    keepTabTextWhole(m_recognizeTabButton);
-    keepTabTextWhole(m_translateTabButton);
-    keepTabTextWhole(m_assistantSettingsButton);
-    keepTabTextWhole(m_assistantPanel ? m_assistantPanel->findChild<QToolButton *>(QStringLiteral("assistantCloseButton"))
-                                      : nullptr);
+    keepHeaderTextsWhole(m_assistantPanel, {m_recognizeTabButton, m_translateTabButton, m_assistantSettingsButton});
     if (m_toolBar)
         m_toolBar->setTranslationActive(m_translationShown);
 }
