@@ -93,6 +93,11 @@ private slots:
         client->stop(); // an empty queue and no timers: only the notes below queue anything
         StartupTelemetry::setEnabled(true);
 
+        // The first note is sent at once. Its reply is held past the client's own 10 s limit, so that send
+        // never succeeds and never takes its event out of the queue while the test looks at it.
+        ChatService::Reply held;
+        held.delayMs = 20000;
+        m_world->service.enqueue(held);
         StartupTelemetry::noteAssociationPromptChoice(QStringLiteral("later"), 3, 21);
         QCOMPARE(queuedEventNames(), QStringList{"association.prompt_choice"});
         // An invalid choice (nothing ticked yet "set_default") builds no event.
