@@ -106,11 +106,6 @@ QString clippedButtons(MainWindow &window)
     return problems.join(QStringLiteral("; "));
 }
 
-QPushButton *button(MainWindow &window, const char *member)
-{
-    return window.assistantPanel()->findChild<QPushButton *>(QString::fromLatin1(member));
-}
-
 } // namespace
 
 void MainWindowAssistantTest::initTestCase()

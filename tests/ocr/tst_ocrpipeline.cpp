@@ -344,7 +344,7 @@ private slots:
         QVERIFY(jobs.at(0).around.isNull());
 
         // The reach is clipped like the box, and sorting carries it along with its box.
-        QVector<TextBox> found{{QRect(10, 30, 60, 16), QRect(4, 26, 72, 30)}, {QRect(-4, -4, 30, 20), QRect()}};
+        QVector<TextBox> found{{QRect(10, 30, 60, 16), QRect(4, 26, 72, 30), QRect()}, {QRect(-4, -4, 30, 20), QRect(), QRect()}};
         sortInReadingOrder(found);
         const QVector<RecognitionJob> withReach = recognitionJobs(found, image);
         QCOMPARE(withReach.size(), 2);
@@ -455,15 +455,15 @@ private slots:
         QTest::addColumn<QVector<TextBox>>("boxes");
         QTest::addColumn<QRect>("crop");
         const QRect line(100, 100, 300, 16); // margin 0
-        QTest::newRow("no reach: the box") << QVector<TextBox>{{line, QRect()}} << line;
+        QTest::newRow("no reach: the box") << QVector<TextBox>{{line, QRect(), QRect()}} << line;
         QTest::newRow("top and bottom from the reach, sides from the margin")
-            << QVector<TextBox>{{line, QRect(92, 95, 316, 26)}} << QRect(100, 95, 300, 26);
+            << QVector<TextBox>{{line, QRect(92, 95, 316, 26), QRect()}} << QRect(100, 95, 300, 26);
         QTest::newRow("a reach inside the box leaves it whole")
-            << QVector<TextBox>{{line, QRect(104, 103, 290, 10)}} << line;
+            << QVector<TextBox>{{line, QRect(104, 103, 290, 10), QRect()}} << line;
         QTest::newRow("clipped to the image")
-            << QVector<TextBox>{{QRect(100, 2, 300, 16), QRect(92, -3, 316, 26)}} << QRect(100, 0, 300, 23);
+            << QVector<TextBox>{{QRect(100, 2, 300, 16), QRect(92, -3, 316, 26), QRect()}} << QRect(100, 0, 300, 23);
         QTest::newRow("the line above still stops it")
-            << QVector<TextBox>{{line, QRect(92, 95, 316, 26)}, {QRect(100, 80, 300, 18), QRect()}}
+            << QVector<TextBox>{{line, QRect(92, 95, 316, 26), QRect()}, {QRect(100, 80, 300, 18), QRect(), QRect()}}
             << QRect(100, 98, 300, 23);
     }
     void smallPrintCropTakesItsHeightFromTheReach()

@@ -29,7 +29,7 @@ struct Picker
     {
         if (show) {
             dialog.show();
-            QTest::qWaitForWindowExposed(&dialog);
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog)); // a failure here fails the test that made it
         }
     }
 
@@ -157,7 +157,7 @@ void TestColorPickerDialog::structure()
     QCOMPARE(p.hex()->maxLength(), 7);
     QCOMPARE(p.hex()->accessibleName(), QStringLiteral("HEX"));
     QVERIFY(p.preview());
-    for (const QString name : {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")}) {
+    for (const QString &name : {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")}) {
         QSpinBox *spin = p.channel(name);
         QVERIFY2(spin, qPrintable(name));
         QCOMPARE(spin->minimum(), 0);
