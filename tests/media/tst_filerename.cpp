@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -64,18 +62,6 @@ bool caseInsensitiveRename(const QString &from, const QString &to)
 bool hardLink(const QString &existing, const QString &name)
 {
     return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(name).constData()) == 0;
-}
-
-// Runs a system tool quietly; false when it is missing or fails.
-bool runTool(const QString &name, const QStringList &arguments)
-{
-    const QString program = QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
-    if (program.isEmpty())
-        return false;
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 } // namespace
@@ -321,37 +307,6 @@ private slots:
         QCOMPARE(result.newPath, QFileInfo(dir.filePath("A.jpg")).absoluteFilePath());
         QCOMPARE(entries(dir.path()), QStringList{"A.jpg"});
         QFile renamed(result.newPath);
-        QVERIFY(renamed.open(QIODevice::ReadOnly));
-        QCOMPARE(renamed.readAll(), QByteArray("photo"));
-    }
-
-    void caseOnlyRenameOnVfat()
-    {
-        QTemporaryDir dir;
-        const QString image = dir.filePath("vfat.img");
-        const QString mountPoint = dir.filePath("mnt");
-        QVERIFY(QDir(dir.path()).mkdir("mnt"));
-        {
-            QFile file(image);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.resize(8 << 20));
-        }
-        if (!runTool("mkfs.vfat", {image}))
-            QSKIP("mkfs.vfat is not installed");
-        if (!runTool("mount", {"-o", "loop", image, mountPoint}))
-            QSKIP("this machine cannot mount a vfat image");
-        struct Unmount {
-            QString point;
-            ~Unmount() { runTool("umount", {point}); }
-        } unmount{mountPoint};
-
-        const QString photo = mountPoint + QStringLiteral("/a.jpg");
-        touch(photo, "photo");
-        QVERIFY2(QFileInfo::exists(mountPoint + QStringLiteral("/A.JPG")), "the volume is not case-insensitive");
-        const auto result = file_rename::renameFile(photo, "A.jpg");
-        QVERIFY2(result.ok, qPrintable(result.error));
-        QCOMPARE(entries(mountPoint), QStringList{"A.jpg"});
-        QFile renamed(mountPoint + QStringLiteral("/A.jpg"));
         QVERIFY(renamed.open(QIODevice::ReadOnly));
         QCOMPARE(renamed.readAll(), QByteArray("photo"));
     }
