@@ -4,6 +4,8 @@
 // measures, beside the ffmpeg tool on the same file in the same run:
 //  - first frame: FfmpegPlayer::firstFrame at full size against `ffmpeg -i F -frames:v 1 -f null -` (the
 //    whole process, as a thumbnailer would start it); median of --runs, alternating;
+//  - stop(): how long the player takes to join its decode thread while it decodes, and firstFrame to return once
+//    cancelled mid-way (median and longest of --runs);
 //  - software decode rate at full size and fitted into 1280 px: the engine's decode thread with its frames
 //    taken from the queue as fast as they come, against `ffmpeg -threads 0 -i F -f null -` (which converts
 //    nothing); best of --rounds, each round running all three back to back so that load from elsewhere
@@ -26,6 +28,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -172,6 +176,71 @@ double playerFirstFrameMs(const QString &path)
     return elapsed;
 }
 
+// How long FfmpegPlayer::stop() takes to join a decode thread that is busy: the player plays the file and is
+// stopped as soon as its first frame is shown, while the next frames are being decoded. Median and longest of
+// runs, in ms; false when no frame came.
+bool measureStop(const QString &path, int runs)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        FfmpegPlayer player;
+        QEventLoop loop;
+        bool shown = false;
+        QObject::connect(&player, &FfmpegPlayer::frameReady, &loop, [&] {
+            shown = true;
+            loop.quit();
+        });
+        QObject::connect(&player, &FfmpegPlayer::errorOccurred, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        player.open(path);
+        player.play();
+        loop.exec();
+        if (!shown) {
+            out() << "  no frame to stop at" << Qt::endl;
+            return false;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        player.stop();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    out() << QStringLiteral("  stop() while decoding: median %1 ms, longest %2 ms of %3 runs; load %4")
+                 .arg(median(times), 0, 'f', 1)
+                 .arg(*std::max_element(times.begin(), times.end()), 0, 'f', 1)
+                 .arg(runs)
+                 .arg(loadAverage())
+          << Qt::endl;
+
+    // The same for a first-frame decode abandoned mid-way (a thumbnail no longer wanted): from the flag being
+    // set to FfmpegPlayer::firstFrame returning.
+    times.clear();
+    for (int i = 0; i < runs; ++i) {
+        const CancelFlag flag = makeCancelFlag();
+        std::atomic<qint64> returnedNs{0};
+        QElapsedTimer timer;
+        timer.start();
+        std::thread decode([&] {
+            FfmpegPlayer::firstFrame(path, 0, flag, 20000);
+            returnedNs.store(timer.nsecsElapsed());
+        });
+        QThread::msleep(20);
+        const qint64 cancelledNs = timer.nsecsElapsed();
+        cancel(flag);
+        decode.join();
+        if (returnedNs.load() > cancelledNs)
+            times.push_back((returnedNs.load() - cancelledNs) / 1e6);
+    }
+    if (!times.empty())
+        out() << QStringLiteral("  first frame cancelled after 20 ms: returns in median %1 ms, longest %2 ms of %3 "
+                                "runs; load %4")
+                     .arg(median(times), 0, 'f', 1)
+                     .arg(*std::max_element(times.begin(), times.end()), 0, 'f', 1)
+                     .arg(times.size())
+                     .arg(loadAverage())
+              << Qt::endl;
+    return true;
+}
+
 bool measureFirstFrames(const Clip &clip, const QString &path, int runs, QVector<Row> *rows)
 {
     std::vector<double> engine, reference, player;
@@ -306,7 +375,8 @@ int main(int argc, char **argv)
             return 1;
         }
         out() << clip.name << ": " << path << Qt::endl;
-        if ((runs > 0 && !measureFirstFrames(clip, path, runs, &rows)) || !measureDecodeRates(clip, path, rounds, &rows))
+        if ((runs > 0 && (!measureFirstFrames(clip, path, runs, &rows) || !measureStop(path, runs)))
+            || !measureDecodeRates(clip, path, rounds, &rows))
             return 1;
     }
 

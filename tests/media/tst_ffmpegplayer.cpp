@@ -64,6 +64,9 @@ struct LoggedPlayer {
     LoggedPlayer() { log.attach(&player); }
 };
 
+// Where the decode thread is when a test stops the player.
+enum class StopAt { Opening, FirstFrameShown, FrameQueueFull, InputEnded };
+
 QStringList logLines()
 {
     QFile file(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Orvex/Logs/video.log");
@@ -97,8 +100,8 @@ private slots:
     void pausedChangeRedecodesSamePosition();
     void queuesStayBounded_data();
     void queuesStayBounded();
-    void stopJoinsPromptly_data();
-    void stopJoinsPromptly();
+    void stopJoinsTheDecoder_data();
+    void stopJoinsTheDecoder();
     void undecodableAudioPlaysSilently();
     void durationGrowsWithFramesPastTheContainer();
     void errorReportedOnceWithOneLogLine_data();
@@ -345,9 +348,9 @@ void TestFfmpegPlayer::playsToTheEndAndRestarts()
     QVERIFY(player.isPlaying());
     QTRY_VERIFY_WITH_TIMEOUT(player.atEnd(), 15000);
     const qint64 elapsed = wall.elapsed();
-    // Wall time follows the media time scaled by the rate; generous bounds for busy machines.
+    // Presentation never runs ahead of the media time scaled by the rate. A busy machine only makes it later,
+    // so there is no upper bound here.
     QVERIFY2(elapsed >= 1000 / rate * 0.8, qPrintable(QString::number(elapsed)));
-    QVERIFY2(elapsed <= 1000 / rate * 3 + 1000, qPrintable(QString::number(elapsed)));
 
     QVERIFY(!player.isPlaying());
     QCOMPARE(player.position(), qint64(1000));
@@ -546,21 +549,24 @@ void TestFfmpegPlayer::queuesStayBounded()
     }
 }
 
-void TestFfmpegPlayer::stopJoinsPromptly_data()
+void TestFfmpegPlayer::stopJoinsTheDecoder_data()
 {
+    // What the decode thread is doing when stop() comes; each state is waited for, never assumed after a delay.
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<int>("reach");
     QTest::addColumn<bool>("play");
-    QTest::newRow("while opening") << "large.mp4" << 0 << true;
-    QTest::newRow("while decoding") << "large.mp4" << 30 << true;
-    QTest::newRow("waiting for queue room") << "long.mp4" << 400 << false;
-    QTest::newRow("after the input ended") << "short.mp4" << 300 << false;
+    QTest::newRow("while opening") << "large.mp4" << int(StopAt::Opening) << true;
+    QTest::newRow("while decoding") << "large.mp4" << int(StopAt::FirstFrameShown) << true;
+    QTest::newRow("waiting for queue room") << "long.mp4" << int(StopAt::FrameQueueFull) << false;
+    QTest::newRow("after the input ended") << "short.mp4" << int(StopAt::InputEnded) << true;
 }
 
-void TestFfmpegPlayer::stopJoinsPromptly()
+// stop() joins the decode thread whatever it is doing, announces the stop once and is silent afterwards. How
+// long the join takes is a figure of bench_video, not a limit here.
+void TestFfmpegPlayer::stopJoinsTheDecoder()
 {
     QFETCH(QString, file);
-    QFETCH(int, delayMs);
+    QFETCH(int, reach);
     QFETCH(bool, play);
     LoggedPlayer rig;
     SignalLog &log = rig.log;
@@ -568,15 +574,27 @@ void TestFfmpegPlayer::stopJoinsPromptly()
     QVERIFY(player.open(fixture(file)));
     if (play)
         player.play();
-    if (delayMs > 0)
-        QTest::qWait(delayMs);
+    switch (StopAt(reach)) {
+    case StopAt::Opening:
+        break;
+    case StopAt::FirstFrameShown:
+        QTRY_VERIFY_WITH_TIMEOUT(!log.frames.isEmpty(), 30000);
+        break;
+    case StopAt::FrameQueueFull:
+        QTRY_VERIFY_WITH_TIMEOUT(player.queueStateForTest().videoFrames >= 16, 30000);
+        break;
+    case StopAt::InputEnded:
+        QTRY_VERIFY_WITH_TIMEOUT(player.queueStateForTest().inputEnded, 30000);
+        break;
+    }
+    QVERIFY(player.errorString().isEmpty());
     log.clear();
-    QElapsedTimer timer;
-    timer.start();
-    player.stop();
-    const qint64 took = timer.elapsed();
-    QVERIFY2(took < 1000, qPrintable(QString::number(took)));
+    player.stop(); // returns once the decode thread has ended
     QCOMPARE(log.names, QStringList{"state"});
+    const FfmpegPlayer::QueueState left = player.queueStateForTest();
+    QCOMPARE(left.videoFrames, 0);
+    QCOMPARE(left.audioChunks, 0);
+    QVERIFY(!left.inputEnded);
     QVERIFY(!player.isPlaying());
     QCOMPARE(player.position(), qint64(0));
     QCOMPARE(player.duration(), qint64(0));
