@@ -2,6 +2,7 @@
 // pixel cache allowed), side by side with vipsthumbnail making the same 4,096 px box from the same file.
 //
 //   bench_decode [--work DIR] [--runs N] [case ...]   cases: jpeg48 png20k heicgrid heic12 region48 (default: all)
+// heicgrid also prints how soon its decode returns once cancelled part-way.
 //
 // region48 is the 1:1 detail of a 48 MP JPEG: the centre 3,840 x 2,160 source pixels that a 1,920 x 1,080
 // view asks for at 1:1 (the visible part grown by half on each side), decoded by loadViewerImageRegion beside
@@ -10,6 +11,7 @@
 // Fixtures are made on the first run and kept in the work folder (default: <temp>/orvex-bench-decode).
 // Each measurement is a fresh process, so peak memory (maximum resident set) belongs to that one decode.
 
+#include "media/heifdecode.h"
 #include "media/imagedecode.h"
 #include "media/imagepixelcache.h"
 
@@ -30,11 +32,13 @@
 #include <libheif/heif_version.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char **environ;
@@ -321,6 +325,32 @@ int main(int argc, char **argv)
         const double t = median(ourTime), m = median(ourMemory), vt = median(vipsTime), vm = median(vipsMemory);
         out() << QString::asprintf("%-36s | %8.0f | %9.0f | %7.0f | %8.0f | %10.2f | ", qPrintable(c.title), t, m, vt, vm, t / vt)
               << detail << Qt::endl;
+    }
+    if (cases.contains(QStringLiteral("heicgrid"))) {
+        // How soon a grid decode returns once cancelled part-way through its tiles (an image no longer shown).
+        const QString file = QDir(work).filePath(QStringLiteral("grid-12000x9000.heic"));
+        QVector<double> afterCancel;
+        for (int run = 0; run < runs && QFileInfo::exists(file); ++run) {
+            const CancelFlag flag = makeCancelFlag();
+            std::atomic<qint64> returnedNs{0};
+            QElapsedTimer timer;
+            timer.start();
+            std::thread decode([&] {
+                loadHeifImage(file, kMaxDimension, kShownImageBudget, flag);
+                returnedNs.store(timer.nsecsElapsed());
+            });
+            QThread::msleep(150);
+            const qint64 cancelledNs = timer.nsecsElapsed();
+            cancel(flag);
+            decode.join();
+            if (returnedNs.load() > cancelledNs)
+                afterCancel << (returnedNs.load() - cancelledNs) / 1e6;
+        }
+        if (!afterCancel.isEmpty())
+            out() << QString::asprintf("grid HEIC cancelled after 150 ms: returns in %.0f ms (median of %d), longest %.0f ms",
+                                       median(afterCancel), int(afterCancel.size()),
+                                       *std::max_element(afterCancel.begin(), afterCancel.end()))
+                  << Qt::endl;
     }
     if (cases.contains(QStringLiteral("region48"))) {
         const QString file = QDir(work).filePath(QStringLiteral("photo-8000x6000.jpg"));

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -184,10 +185,15 @@ private slots:
             ++called;
             calledAfter = clock.elapsed();
         });
-        QTest::qWait(700);
-        QFile::remove(distribution);
-        if (madeFolder)
-            QDir().rmdir(resources);
+        const auto cleanUp = qScopeGuard([&] {
+            QFile::remove(distribution);
+            if (madeFolder)
+                QDir().rmdir(resources);
+        });
+        if (calls)
+            QTRY_COMPARE_WITH_TIMEOUT(called, calls, 30000);
+        else
+            QTest::qWait(700); // well past the guide's delay, for a call that must not come
         QCOMPARE(called, calls);
         if (calls)
             QVERIFY(calledAfter >= 390);

@@ -6,6 +6,7 @@
 #include "updates/updateservice.h"
 #include "viewer/imageviewerwidget.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -149,9 +150,18 @@ void MainWindowLifecycleTest::earlierToastTimerEndsALaterToast()
     MainWindow window;
     window.show();
     QLabel *toast = window.toastLabel();
-    // Each toast hides at its own time; a later toast does not cancel an earlier one's hide.
-    window.showToast(QStringLiteral("first"));
-    QTest::qWait(1000);
+    // Each toast hides at its own time; a later toast does not cancel an earlier one's hide. The second toast
+    // has to come while the first one's time still runs: when a busy machine stretched the wait past that, the
+    // first toast is let go and shown again.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
+        window.showToast(QStringLiteral("first"));
+        QTest::qWait(1000);
+        if (sinceFirst.elapsed() < 1400)
+            break;
+        QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 10000);
+    }
     window.showToast(QStringLiteral("second"));
     // A timer as long as a toast's life, started with the second toast: the toast must hide before it fires.
     bool secondLifeOver = false;

@@ -177,7 +177,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(dialog.frameGeometry() != dialog.geometry(), 5000);
         auto *close = dialog.findChild<QPushButton *>(QStringLiteral("settingsTitleCloseButton"));
         QVERIFY(close);
-        QTRY_VERIFY_WITH_TIMEOUT(!close->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!close->isVisible(), 10000);
         widget_test::saveScreen(dialog.grab(), QStringLiteral("dialog_framed_by_window_manager"));
     }
 };

@@ -152,6 +152,7 @@ private slots:
         spy.clear();
 
         monitor.watch(dir.path(), dir.filePath("b.jpg"));
+        { ThreadBlocker applied(monitorThread()); } // the swap ran before this turn of the monitor's thread
         QTest::qWait(quietMs);
         QCOMPARE(spy.count(), 0); // same folder: no report for the swap
         writeFile(dir.filePath("a.jpg"), "more");
@@ -190,6 +191,7 @@ private slots:
         QTest::qWait(quietMs);
         spy.clear();
         monitor.watch(QString(), QString());
+        { ThreadBlocker applied(monitorThread()); } // the watches went before this turn of the monitor's thread
         QTest::qWait(quietMs);
         writeFile(dir.filePath("a.jpg"), "more");
         writeFile(dir.filePath("b.jpg"), "b");

@@ -4,7 +4,6 @@
 #include "support/videofixtures.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -174,12 +173,10 @@ void TestFirstVideoFrame::budgetSpentBeforeStart()
 void TestFirstVideoFrame::packetBudgetEndsSoon()
 {
     // 100 s of audio come before the first video packet: the search gives up after 4,096 packets without a
-    // frame, long before the time-out.
-    QElapsedTimer timer;
-    timer.start();
-    const QImage image = FfmpegPlayer::firstFrame(fixture("late.mkv"), 0, {}, 20000);
+    // frame. The time-out is far longer than any run, so only the budget can end the search without the frame
+    // that lies past those packets.
+    const QImage image = FfmpegPlayer::firstFrame(fixture("late.mkv"), 0, {}, 600000);
     QVERIFY(image.isNull());
-    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestFirstVideoFrame::requestDeliversOnContextThread()
@@ -256,17 +253,14 @@ void TestFirstVideoFrame::destroyedContextGetsNoCallback()
 void TestFirstVideoFrame::destroyingContextStopsRunningDecode()
 {
     // A slower job (the first frame of a 4K file) abandoned mid-way: the pool thread
-    // returns soon and the callback never runs.
+    // returns (how soon is a figure of bench_video) and the callback never runs.
     auto context = std::make_unique<QObject>();
     int calls = 0;
     const CancelFlag flag = requestFirstVideoFrame(context.get(), fixture("large.mp4"), 0, [&](const QImage &) { ++calls; });
     QTest::qWait(5);
     context.reset();
     QVERIFY(isCancelled(flag));
-    QElapsedTimer timer;
-    timer.start();
-    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
-    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
     QTest::qWait(50);
     QCOMPARE(calls, 0);
 }

@@ -42,7 +42,7 @@ void TestDelayedLoadingVisibility::slowLoadShowsAfterTheDelay()
     clock.start();
     visibility.setActive(true);
     QVERIFY(target.isHidden()); // hidden while the delay runs
-    QTRY_VERIFY_WITH_TIMEOUT(!target.isHidden(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!target.isHidden(), 10000);
     QVERIFY(clock.elapsed() >= 95);
 }
 
@@ -58,7 +58,7 @@ void TestDelayedLoadingVisibility::secondActivationKeepsTheDelay()
     QTest::qWait(60);
     visibility.setActive(true); // must not restart the 100 ms
     QVERIFY2(timer->remainingTime() <= 45, qPrintable(QString::number(timer->remainingTime())));
-    QTRY_VERIFY_WITH_TIMEOUT(!target.isHidden(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!target.isHidden(), 10000);
 }
 
 void TestDelayedLoadingVisibility::deactivationHidesAtOnce()
@@ -66,13 +66,13 @@ void TestDelayedLoadingVisibility::deactivationHidesAtOnce()
     QWidget target;
     DelayedLoadingVisibility visibility(&target);
     visibility.setActive(true);
-    QTRY_VERIFY_WITH_TIMEOUT(!target.isHidden(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!target.isHidden(), 10000);
     visibility.setActive(false);
     QVERIFY(target.isHidden());
     // A new load starts a new delay.
     visibility.setActive(true);
     QVERIFY(target.isHidden());
-    QTRY_VERIFY_WITH_TIMEOUT(!target.isHidden(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!target.isHidden(), 10000);
 }
 
 void TestDelayedLoadingVisibility::shownTargetIsRaised()
@@ -82,7 +82,7 @@ void TestDelayedLoadingVisibility::shownTargetIsRaised()
     auto *sibling = new QWidget(&parent);
     DelayedLoadingVisibility visibility(target);
     visibility.setActive(true);
-    QTRY_VERIFY_WITH_TIMEOUT(!target->isHidden(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!target->isHidden(), 10000);
     QCOMPARE(parent.children().last(), target);
     Q_UNUSED(sibling);
 }

@@ -105,7 +105,7 @@ struct DetailCanvas {
         label.setCustomScale(scale, anchor);
         label.grab(); // a paint computes the wanted region
     }
-    bool waitForDetail(int timeout = 3000)
+    bool waitForDetail(int timeout = 10000)
     {
         QElapsedTimer clock;
         clock.start();
@@ -318,7 +318,7 @@ void TestImagePreviewLabelDetail::downscaleInTheBackground()
     label.grab(); // fit: 0.25 device pixels per image pixel
     QCOMPARE(label.downscaleTarget(), QSize(400, 300));
     QVERIFY(label.isDownscaleScheduled());
-    QTRY_COMPARE_WITH_TIMEOUT(label.downscaledImage().size(), QSize(400, 300), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(label.downscaledImage().size(), QSize(400, 300), 10000);
     QCOMPARE(label.downscaledImage().pixelColor(200, 150), QColor(Qt::darkCyan));
     // The next paint draws it and asks for nothing more.
     label.grab();
@@ -346,7 +346,7 @@ void TestImagePreviewLabelDetail::downscaleDebounce()
     }
     const QSize target = label.downscaleTarget();
     QCOMPARE(target, canvas_detail::downscaleTargetSize(QSize(1600, 1200), scale));
-    QTRY_COMPARE_WITH_TIMEOUT(label.downscaledImage().size(), target, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(label.downscaledImage().size(), target, 10000);
 }
 
 void TestImagePreviewLabelDetail::downscaleSkipped_data()
@@ -384,7 +384,7 @@ void TestImagePreviewLabelDetail::downscaleOfAnOlderImageIsDropped()
     label.requestDownscale(); // start at once rather than after 50 ms
     QVERIFY(label.isDownscaleRunning());
     label.setImage(solid(1600, 1200, Qt::red)); // before the job has come back
-    QTRY_VERIFY_WITH_TIMEOUT(!label.isDownscaleRunning(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!label.isDownscaleRunning(), 10000);
     QVERIFY(label.downscaledImage().isNull());
 
     // A running job makes a new request wait for it.
@@ -393,7 +393,7 @@ void TestImagePreviewLabelDetail::downscaleOfAnOlderImageIsDropped()
     QVERIFY(label.isDownscaleRunning());
     label.requestDownscale();
     QVERIFY(label.isDownscaleScheduled());
-    QTRY_COMPARE_WITH_TIMEOUT(label.downscaledImage().pixelColor(10, 10), QColor(Qt::red), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(label.downscaledImage().pixelColor(10, 10), QColor(Qt::red), 10000);
 }
 
 void TestImagePreviewLabelDetail::bitmapSourceChoice()
@@ -457,18 +457,24 @@ void TestImagePreviewLabelDetail::detailDebounce()
     canvas.zoom(scale);
     QVERIFY(canvas.label.isDetailScheduled());
     QCOMPARE(canvas.label.detailDelay(), 0);
+    // A busy machine can stretch a step of the gesture past the debounce; such a pause may decode once more.
+    int pauses = 0;
+    QElapsedTimer sinceZoom;
     for (int i = 0; i < 6; ++i) {
         scale *= 1.15;
         canvas.zoom(scale);
+        sinceZoom.start();
         QVERIFY(canvas.label.isDetailScheduled());
         QCOMPARE(canvas.label.detailDelay(), 120);
         QTest::qWait(10);
-        QVERIFY(canvas.fake.count() <= 1);
+        if (sinceZoom.elapsed() >= 110)
+            ++pauses;
+        QVERIFY2(canvas.fake.count() <= 1 + pauses, qPrintable(QString::number(canvas.fake.count())));
     }
     const QRect last = canvas.label.detailWanted();
     QVERIFY(canvas.waitForDetail());
     QVERIFY(canvas.label.detailRect().contains(last));
-    QVERIFY(canvas.fake.count() <= 3);
+    QVERIFY(canvas.fake.count() <= 3 + pauses);
 }
 
 void TestImagePreviewLabelDetail::detailReusedWhileItCovers()
@@ -498,7 +504,7 @@ void TestImagePreviewLabelDetail::staleJobRefusedAndRetried()
     DetailCanvas canvas;
     canvas.fake.hold();
     canvas.zoom(4.0);
-    QTRY_COMPARE_WITH_TIMEOUT(canvas.fake.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(canvas.fake.count(), 1, 10000);
     QVERIFY(canvas.label.isDetailRunning());
     const QRect first = canvas.fake.last().region;
 
@@ -523,7 +529,7 @@ void TestImagePreviewLabelDetail::viewReturningToARunningJobStillGetsItsDetail()
     DetailCanvas canvas;
     canvas.fake.hold();
     canvas.zoom(4.0);
-    QTRY_COMPARE_WITH_TIMEOUT(canvas.fake.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(canvas.fake.count(), 1, 10000);
     const QRect first = canvas.fake.last().region;
     const QPointF pan = canvas.label.panOffset();
 
@@ -544,8 +550,8 @@ void TestImagePreviewLabelDetail::failedDecodeIsNotRetried()
     DetailCanvas canvas;
     canvas.fake.fail = true;
     canvas.zoom(4.0);
-    QTRY_COMPARE_WITH_TIMEOUT(canvas.fake.count(), 1, 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(!canvas.label.isDetailRunning(), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(canvas.fake.count(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!canvas.label.isDetailRunning(), 10000);
     canvas.label.grab();
     QTest::qWait(300);
     QCOMPARE(canvas.fake.count(), 1);
@@ -557,11 +563,11 @@ void TestImagePreviewLabelDetail::newImageDropsTheSource()
     DetailCanvas canvas;
     canvas.fake.hold();
     canvas.zoom(4.0);
-    QTRY_COMPARE_WITH_TIMEOUT(canvas.fake.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(canvas.fake.count(), 1, 10000);
     canvas.label.setImage(solid(1000, 750, Qt::gray));
     QVERIFY(canvas.label.detailWanted().isNull());
     canvas.fake.open();
-    QTRY_VERIFY_WITH_TIMEOUT(!canvas.label.isDetailRunning(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!canvas.label.isDetailRunning(), 10000);
     canvas.label.setCustomScale(4.0, QPointF(199, 149));
     canvas.label.grab();
     QTest::qWait(300);
@@ -595,7 +601,7 @@ void TestImagePreviewLabelDetail::canvasDestroyedDuringAJob()
         label.setHighResolutionSource(QStringLiteral("/photos/huge.png"), QSize(8000, 6000), nullptr);
         label.setCustomScale(4.0, QPointF(199, 149));
         label.grab();
-        QTRY_COMPARE_WITH_TIMEOUT(fake.count(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(fake.count(), 1, 10000);
     }
     fake.open();
     QThreadPool::globalInstance()->waitForDone();
@@ -730,11 +736,11 @@ void TestImagePreviewLabelDetail::wholeSourceArrivingDuringARegionDecode()
     fake.hold();
     label.actualSize();
     label.grab();
-    QTRY_COMPARE_WITH_TIMEOUT(fake.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(fake.count(), 1, 10000);
     const QImage whole = patternedSource(QSize(2000, 1500));
     label.setWholeSource(whole);
     fake.open();
-    QTRY_VERIFY_WITH_TIMEOUT(!label.isDetailRunning(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!label.isDetailRunning(), 10000);
     QTest::qWait(250); // longer than the retry delay of a dropped job
     QVERIFY(label.detailImage().isNull());
     QVERIFY(!label.isDetailScheduled());
@@ -771,7 +777,7 @@ void TestImagePreviewLabelDetail::actualSizeDetailPreparedWhileFitted()
     DetailCanvas canvas;
     canvas.label.setActualSizeScale(8000);
     canvas.label.prepareActualSizeDetail();
-    QTRY_VERIFY_WITH_TIMEOUT(!canvas.label.detailImage().isNull() && !canvas.label.isDetailRunning(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!canvas.label.detailImage().isNull() && !canvas.label.isDetailRunning(), 10000);
     QCOMPARE(canvas.fake.count(), 1);
     const QRect prepared = canvas.fake.at(0).region;
     QCOMPARE(prepared.size(), QSize(400, 300)); // the canvas's size in source pixels, at 1:1

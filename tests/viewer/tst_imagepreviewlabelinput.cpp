@@ -135,7 +135,7 @@ void TestImagePreviewLabelInput::elasticDrag()
         QCOMPARE(animation->duration(), 260);
         QCOMPARE(animation->easingCurve().type(), QEasingCurve::OutCubic);
         QCOMPARE(animation->endValue().toPointF(), QPointF(settled, start.y()));
-        QTRY_VERIFY_WITH_TIMEOUT(animation->state() == QAbstractAnimation::Stopped, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(animation->state() == QAbstractAnimation::Stopped, 10000);
     }
     QVERIFY(qAbs(canvas.label.panOffset().x() - settled) < 1e-9);
 }

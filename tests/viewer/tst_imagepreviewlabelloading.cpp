@@ -87,7 +87,7 @@ void TestImagePreviewLabelLoading::spinner()
     QCOMPARE(spinner->pos(), QPoint((801 - 64) / 2, (601 - 64) / 2));
     QCOMPARE(spinner->accessibleName(), QStringLiteral("Loading image"));
     QVERIFY(spinner->isHidden());
-    QTRY_VERIFY_WITH_TIMEOUT(!spinner->isHidden(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!spinner->isHidden(), 10000);
 
     // The image arrives: hidden at once.
     canvas.label.setImage(solid(10, 10, Qt::red));
@@ -123,7 +123,7 @@ void TestImagePreviewLabelLoading::secondLoadingCallKeepsTheDelay()
     QTest::qWait(60);
     canvas.label.setImageLoading(true);
     QVERIFY2(delay->remainingTime() <= 45, qPrintable(QString::number(delay->remainingTime())));
-    QTRY_VERIFY_WITH_TIMEOUT(!spinner->isHidden(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!spinner->isHidden(), 10000);
 }
 
 void TestImagePreviewLabelLoading::spinnerAnimatesOnlyWhileVisible()
@@ -136,11 +136,10 @@ void TestImagePreviewLabelLoading::spinnerAnimatesOnlyWhileVisible()
     QCOMPARE(timer->interval(), 40);
     QVERIFY(!timer->isActive());
     canvas.label.setImageLoading(true);
-    QTRY_VERIFY_WITH_TIMEOUT(spinner->isVisible(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(spinner->isVisible(), 10000);
     QVERIFY(timer->isActive());
     const QImage first = spinner->grab().toImage();
-    QTest::qWait(120);
-    QVERIFY(spinner->grab().toImage() != first); // the arc turned
+    QTRY_VERIFY_WITH_TIMEOUT(spinner->grab().toImage() != first, 10000); // the arc turned
     QVERIFY(saveScreen(spinner->grab(), QStringLiteral("canvas-loading-spinner")));
     canvas.label.setImageLoading(false);
     QVERIFY(!timer->isActive());

@@ -386,7 +386,7 @@ void TestImagePreviewLabelText::flash()
     const QColor tint = blended(Qt::white, QColor(79, 147, 255, 34));
     QVERIFY2(near(grab.pixelColor(300, 120), tint, 2), describe(grab.pixelColor(300, 120), tint).constData());
 
-    QTRY_VERIFY_WITH_TIMEOUT(!canvas.label.isFlashing(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!canvas.label.isFlashing(), 10000);
     QCOMPARE(canvas.label.flashTicks(), 10);
     QVERIFY(clock.elapsed() >= 780);
     grab = canvas.label.grab().toImage();

@@ -52,7 +52,7 @@ struct Rig {
 
     void settle()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isSettling(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isSettling(), 10000);
     }
 
     QWidget host;

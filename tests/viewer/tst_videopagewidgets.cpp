@@ -3,6 +3,7 @@
 #include "app/viewertheme.h"
 #include "../app/widgettesthelpers.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -272,10 +273,13 @@ void TestVideoPageWidgets::spinnerTurnsOnlyWhileShownAndAppearsLate()
     QTest::qWait(60);
     QCOMPARE(spinner->angle(), 0);
 
+    // Not before 100 ms: how late it shows on a busy machine is no matter, only that it never shows early.
+    QElapsedTimer sinceActive;
+    sinceActive.start();
     spinner->visibility().setActive(true);
-    QTest::qWait(50);
-    QVERIFY2(!spinner->isVisible(), "not before 100 ms");
-    QTRY_VERIFY(spinner->isVisible());
+    QVERIFY(!spinner->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(spinner->isVisible(), 10000);
+    QVERIFY2(sinceActive.elapsed() >= 95, qPrintable(QString::number(sinceActive.elapsed())));
     QTRY_VERIFY(spinner->angle() >= 24);
     QCOMPARE(spinner->angle() % 12, 0);
 

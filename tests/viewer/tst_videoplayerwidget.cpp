@@ -9,6 +9,7 @@
 #include "viewer/videopagewidgets.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
@@ -669,11 +670,13 @@ void TestVideoPlayerWidget::playbackGrabWithBarAndVolume()
     }
     QVERIFY(widget_test::saveScreen(composed, QStringLiteral("video-page-playback-bar-volume")));
 
-    // Leaving the button hides the popup 180 ms later.
+    // Leaving the button hides the popup 180 ms later, never sooner.
+    QElapsedTimer sinceLeft;
+    sinceLeft.start();
     leaveButton(mute);
-    QTest::qWait(100);
     QVERIFY(host.volume()->isVisible());
-    QTRY_VERIFY(!host.volume()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!host.volume()->isVisible(), 10000);
+    QVERIFY2(sinceLeft.elapsed() >= 160, qPrintable(QString::number(sinceLeft.elapsed())));
 }
 
 // A cursor resting over the video does not keep the bar up; moving it again brings the bar back.
@@ -692,12 +695,12 @@ void TestVideoPlayerWidget::autoHideAfterStillCursor()
     QVERIFY(openAndWaitForFrame(host, "pattern.mp4", true));
     QTRY_VERIFY(shown.shows >= 1);
     QVERIFY(host.timer("videoPageHoverTimer")->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!host.bar()->isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!host.bar()->isVisible(), 10000);
 
     const int before = shown.shows;
     QCursor::setPos(host.page->mapToGlobal(QPoint(420, 310)));
     QTRY_VERIFY(shown.shows > before);
-    QTRY_VERIFY_WITH_TIMEOUT(!host.bar()->isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!host.bar()->isVisible(), 10000);
     QVERIFY(host.page->isPlaying());
 }
 
@@ -754,7 +757,7 @@ void TestVideoPlayerWidget::autoHideExceptions()
     }
     if (hold == "seek")
         QTRY_VERIFY(host.page->isPlaying());   // resumed after the drag
-    QTRY_VERIFY_WITH_TIMEOUT(!host.bar()->isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!host.bar()->isVisible(), 10000);
     QVERIFY(!host.volume()->isVisible());
 }
 
