@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QSaveFile>
@@ -53,11 +54,13 @@ struct EncodeResult
     QString error;
     // The picture was saved, but the photo's metadata could not be carried into it.
     QString metadataError;
+    // The picture was saved with the photo's metadata but for these parts, which the file could not hold.
+    saved_metadata::Parts metadataLeftOut;
 };
 
 // JPEG has no transparency: transparent parts would come out black, and dark text drawn over them would
 // vanish. The picture is laid on white instead. The copy also leaves the source's text entries (a PNG's text
-// chunks) behind, which the JPEG writer would otherwise store as comments.
+// chunks) behind, which the JPEG writer would otherwise store as comments; the photo's metadata carries them.
 QImage pictureForFormat(const QImage &picture, const QByteArray &format)
 {
     if (format != "jpg" && format != "jpeg")
@@ -133,7 +136,7 @@ EncodeResult encodeToFile(const QImage &picture, const QString &path, const QByt
             return result;
         }
         buffer.close();
-        if (!saved_metadata::write(metadata, picture.size(), &encoded, &result.metadataError)
+        if (!saved_metadata::write(metadata, picture.size(), &encoded, &result.metadataLeftOut, &result.metadataError)
             && inProfileSpace.colorSpace() != picture.colorSpace()) {
             // Without the profile, the pixels as they were shown.
             encoded.clear();
@@ -158,6 +161,28 @@ EncodeResult encodeToFile(const QImage &picture, const QString &path, const QByt
         qWarning() << "Saved" << path << "without the metadata of" << source << ":" << result.metadataError;
     result.ok = true;
     return result;
+}
+
+// What the user is told about the photo's metadata after a save: nothing when all of it is in the file.
+QString metadataNotice(const EncodeResult &result)
+{
+    QStringList parts;
+    if (result.metadataLeftOut & saved_metadata::Exif)
+        parts << QStringLiteral("EXIF");
+    if (result.metadataLeftOut & saved_metadata::Iptc)
+        parts << QStringLiteral("IPTC");
+    if (result.metadataLeftOut & saved_metadata::Xmp)
+        parts << QStringLiteral("XMP");
+    if (result.metadataLeftOut & saved_metadata::XmpHistory)
+        parts << ImageEditorWidget::tr("XMP edit history");
+    if (result.metadataLeftOut & saved_metadata::Comment)
+        parts << ImageEditorWidget::tr("comment");
+    if (!parts.isEmpty())
+        return ImageEditorWidget::tr("Image saved without the photo's %1, which this file type could not hold")
+            .arg(QLocale().createSeparatedList(parts));
+    if (!result.metadataError.isEmpty())
+        return ImageEditorWidget::tr("Image saved without the photo's metadata: %1").arg(result.metadataError);
+    return QString();
 }
 
 // While a save runs: the busy cursor and a note on the page, and closes of the window held back until the
@@ -278,6 +303,7 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error)
     watcher->waitForFinished();
     const EncodeResult result = watcher->result();
     watcher->deleteLater();
+    m_saveNotice = result.ok ? metadataNotice(result) : QString();
     if (!result.ok && error)
         *error = result.error;
     return result.ok;

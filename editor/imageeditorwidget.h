@@ -90,6 +90,9 @@ public:
     bool saveAs();
     bool saveOriginal();
     bool canOverwrite() const;
+    // What the last save could not keep of the photo's metadata, said to the user with the save; empty when
+    // the file holds all of it.
+    QString saveNotice() const { return m_saveNotice; }
     void copyImage();
 
     void applyTheme();
@@ -253,6 +256,7 @@ private:
     QVector<State> m_undoStack;
     QVector<State> m_redoStack;
     QString m_path;
+    QString m_saveNotice;
     Tool m_tool = Rectangle;
     QColor m_color;
     int m_lineWidth = 4;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFlags>
 #include <QSize>
 #include <QString>
 
@@ -32,8 +33,24 @@ public:
 // Reads the metadata of the file at `path`.
 Source read(const QString &path);
 
+// The parts of the metadata that a copy may have to go without, each on its own: a JPEG holds at most 64 KB
+// of EXIF, of IPTC and of XMP.
+enum Part {
+    Exif = 0x1,
+    Iptc = 0x2,
+    Xmp = 0x4,
+    // Only the XMP's edit history was dropped; the rest of the XMP is in the copy.
+    XmpHistory = 0x8,
+    // A JPEG comment, which is limited to 64 KB as well.
+    Comment = 0x10,
+};
+Q_DECLARE_FLAGS(Parts, Part)
+
 // Puts the metadata of `source` into `encoded`, a complete JPEG or PNG file of `pixelSize` upright pixels,
-// in place. False with `error` set when it could not be written; `encoded` is then left as it was.
-bool write(const Source &source, const QSize &pixelSize, QByteArray *encoded, QString *error);
+// in place. A part the file cannot hold is left out and named in `leftOut`; the rest is kept. False with
+// `error` set when nothing could be written (the colour profile included); `encoded` is then left as it was.
+bool write(const Source &source, const QSize &pixelSize, QByteArray *encoded, Parts *leftOut, QString *error);
 
 } // namespace saved_metadata
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(saved_metadata::Parts)

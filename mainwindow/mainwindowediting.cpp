@@ -259,6 +259,9 @@ void MainWindow::applySavedEditedImage(const QString &path)
     if (m_directoryMonitor)
         m_directoryMonitor->watch(folder, absolute);
     updateUiState();
+    // Saves that show no message of their own still say what of the photo's metadata the file went without.
+    if (!m_editor->saveNotice().isEmpty())
+        showToast(m_editor->saveNotice());
 
     if (!isEditing())
         recognizeCurrentImageSilently();

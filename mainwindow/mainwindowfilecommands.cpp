@@ -383,7 +383,7 @@ bool MainWindow::saveCurrentImageAs()
         m_editor->releaseImage();
     }
     if (saved)
-        showToast(tr("Image saved"));
+        showToast(m_editor->saveNotice().isEmpty() ? tr("Image saved") : m_editor->saveNotice());
     return saved;
 }
 

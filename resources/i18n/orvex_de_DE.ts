@@ -753,6 +753,22 @@
         <source>Saving…</source>
         <translation>Wird gespeichert …</translation>
     </message>
+    <message>
+        <source>XMP edit history</source>
+        <translation>XMP-Bearbeitungsverlauf</translation>
+    </message>
+    <message>
+        <source>comment</source>
+        <translation>Kommentar</translation>
+    </message>
+    <message>
+        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
+        <translation>Bild gespeichert, ohne diese Metadaten des Fotos, die dieser Dateityp nicht aufnehmen kann: %1</translation>
+    </message>
+    <message>
+        <source>Image saved without the photo&apos;s metadata: %1</source>
+        <translation>Bild gespeichert, aber ohne die Metadaten des Fotos: %1</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

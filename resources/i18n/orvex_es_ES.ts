@@ -753,6 +753,22 @@
         <source>Saving…</source>
         <translation>Guardando…</translation>
     </message>
+    <message>
+        <source>XMP edit history</source>
+        <translation>historial de edición XMP</translation>
+    </message>
+    <message>
+        <source>comment</source>
+        <translation>comentario</translation>
+    </message>
+    <message>
+        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
+        <translation>Imagen guardada sin estos metadatos de la foto, que este tipo de archivo no puede contener: %1</translation>
+    </message>
+    <message>
+        <source>Image saved without the photo&apos;s metadata: %1</source>
+        <translation>Imagen guardada sin los metadatos de la foto: %1</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -753,6 +753,22 @@
         <source>Saving…</source>
         <translation>Enregistrement…</translation>
     </message>
+    <message>
+        <source>XMP edit history</source>
+        <translation>historique des modifications XMP</translation>
+    </message>
+    <message>
+        <source>comment</source>
+        <translation>commentaire</translation>
+    </message>
+    <message>
+        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
+        <translation>Image enregistrée sans ces métadonnées de la photo, que ce type de fichier ne peut pas contenir : %1</translation>
+    </message>
+    <message>
+        <source>Image saved without the photo&apos;s metadata: %1</source>
+        <translation>Image enregistrée sans les métadonnées de la photo : %1</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -742,6 +742,22 @@
         <source>Saving…</source>
         <translation>保存中…</translation>
     </message>
+    <message>
+        <source>XMP edit history</source>
+        <translation>XMP 編集履歴</translation>
+    </message>
+    <message>
+        <source>comment</source>
+        <translation>コメント</translation>
+    </message>
+    <message>
+        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
+        <translation>画像を保存しました。このファイル形式に収まらない写真のメタデータは含まれていません：%1</translation>
+    </message>
+    <message>
+        <source>Image saved without the photo&apos;s metadata: %1</source>
+        <translation>画像を保存しましたが、写真のメタデータは含まれていません：%1</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

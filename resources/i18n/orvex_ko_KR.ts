@@ -742,6 +742,22 @@
         <source>Saving…</source>
         <translation>저장 중…</translation>
     </message>
+    <message>
+        <source>XMP edit history</source>
+        <translation>XMP 편집 기록</translation>
+    </message>
+    <message>
+        <source>comment</source>
+        <translation>주석</translation>
+    </message>
+    <message>
+        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
+        <translation>이미지를 저장했습니다. 이 파일 형식에 담을 수 없는 사진 메타데이터는 제외되었습니다: %1</translation>
+    </message>
+    <message>
+        <source>Image saved without the photo&apos;s metadata: %1</source>
+        <translation>이미지를 저장했지만 사진의 메타데이터는 포함되지 않았습니다: %1</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

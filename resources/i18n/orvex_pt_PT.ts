@@ -753,6 +753,22 @@
         <source>Saving…</source>
         <translation>A guardar…</translation>
     </message>
+    <message>
+        <source>XMP edit history</source>
+        <translation>histórico de edições XMP</translation>
+    </message>
+    <message>
+        <source>comment</source>
+        <translation>comentário</translation>
+    </message>
+    <message>
+        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
+        <translation>Imagem guardada sem estes metadados da fotografia, que este tipo de ficheiro não consegue conter: %1</translation>
+    </message>
+    <message>
+        <source>Image saved without the photo&apos;s metadata: %1</source>
+        <translation>Imagem guardada sem os metadados da fotografia: %1</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -742,6 +742,22 @@
         <source>Saving…</source>
         <translation>正在保存…</translation>
     </message>
+    <message>
+        <source>XMP edit history</source>
+        <translation>XMP 编辑历史</translation>
+    </message>
+    <message>
+        <source>comment</source>
+        <translation>注释</translation>
+    </message>
+    <message>
+        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
+        <translation>图片已保存，但未包含此文件类型无法容纳的照片元数据：%1</translation>
+    </message>
+    <message>
+        <source>Image saved without the photo&apos;s metadata: %1</source>
+        <translation>图片已保存，但未包含照片的元数据：%1</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -742,6 +742,22 @@
         <source>Saving…</source>
         <translation>正在儲存…</translation>
     </message>
+    <message>
+        <source>XMP edit history</source>
+        <translation>XMP 編輯歷程</translation>
+    </message>
+    <message>
+        <source>comment</source>
+        <translation>註解</translation>
+    </message>
+    <message>
+        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
+        <translation>圖片已儲存，但未包含此檔案類型無法容納的照片中繼資料：%1</translation>
+    </message>
+    <message>
+        <source>Image saved without the photo&apos;s metadata: %1</source>
+        <translation>圖片已儲存，但未包含照片的中繼資料：%1</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -162,6 +162,167 @@ QString cameraPhoto(const QString &folder)
     return path;
 }
 
+
+quint32 pngCrc(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= uchar(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? 0xedb88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc ^ 0xffffffffu;
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    return bigEndian(quint32(data.size())) + type + data + bigEndian(pngCrc(type + data));
+}
+
+// A zlib stream, as PNG chunks hold it.
+QByteArray zlibStream(const QByteArray &bytes)
+{
+    return qCompress(bytes).mid(4);
+}
+
+// Writes `picture` as a PNG with `chunks` after its header chunk.
+bool savePngWithChunks(const QImage &picture, const QString &path, const QByteArray &chunks)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
+        return false;
+    png.insert(33, chunks);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
+}
+
+// The text chunks of a PNG, by keyword.
+QMap<QString, QString> pngText(const QString &path)
+{
+    QMap<QString, QString> texts;
+    const QByteArray png = readAll(path);
+    for (int at = 8; at + 12 <= png.size();) {
+        const QByteArray header = png.mid(at, 4);
+        const int length = int((quint32(uchar(header[0])) << 24) | (quint32(uchar(header[1])) << 16)
+                               | (quint32(uchar(header[2])) << 8) | quint32(uchar(header[3])));
+        const QByteArray type = png.mid(at + 4, 4);
+        const QByteArray data = png.mid(at + 8, length);
+        at += length + 12;
+        const int end = data.indexOf('\0');
+        const QString keyword = QString::fromLatin1(data.left(end));
+        if (type == "tEXt") {
+            texts.insert(keyword, QString::fromLatin1(data.mid(end + 1)));
+        } else if (type == "zTXt") {
+            texts.insert(keyword, QString::fromLatin1(qUncompress(bigEndian(1 << 20) + data.mid(end + 2))));
+        } else if (type == "iTXt") {
+            const bool compressed = data.at(end + 1) != 0;
+            const int language = data.indexOf('\0', end + 3);
+            const QByteArray text = data.mid(data.indexOf('\0', language + 1) + 1);
+            texts.insert(keyword, QString::fromUtf8(compressed ? qUncompress(bigEndian(1 << 20) + text) : text));
+        }
+    }
+    return texts;
+}
+
+// The EXIF of a photo as a camera writes it (maker, model, artist, date taken, where), in the TIFF form that
+// a PNG's eXIf chunk holds.
+QByteArray cameraExif(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/exif-source.jpg");
+    if (!QImage(16, 16, QImage::Format_RGB32).save(path, "JPEG"))
+        return QByteArray();
+    const QStringList set = {
+        QStringLiteral("set Exif.Image.Make Ascii Canon"),
+        QStringLiteral("set Exif.Image.Model Ascii EOS 5D"),
+        QStringLiteral("set Exif.Image.Artist Ascii Jane Doe"),
+        QStringLiteral("set Exif.Photo.DateTimeOriginal Ascii 2023:07:14 18:32:05"),
+        QStringLiteral("set Exif.GPSInfo.GPSLatitudeRef Ascii N"),
+        QStringLiteral("set Exif.GPSInfo.GPSLatitude Rational 48/1 51/1 2400/100"),
+    };
+    QStringList arguments;
+    for (const QString &command : set)
+        arguments << QStringLiteral("-M") << command;
+    if (exiv2(arguments << path).isNull())
+        return QByteArray();
+    const QByteArray jpeg = readAll(path);
+    const int exif = jpeg.indexOf(QByteArray("Exif\0\0", 6));
+    if (exif < 4)
+        return QByteArray();
+    const int length = (uchar(jpeg[exif - 2]) << 8) | uchar(jpeg[exif - 1]);
+    return jpeg.mid(exif + 6, length - 8);
+}
+
+// An RGB colour profile larger than one JPEG segment, as print and camera profiles with tables can be.
+QByteArray largeProfile()
+{
+    QByteArray profile = QColorSpace(QColorSpace::SRgb).iccProfile();
+    for (int i = 0; profile.size() < 150000; ++i)
+        profile.append(char(i * 7));
+    const QByteArray size = bigEndian(quint32(profile.size()));
+    profile.replace(0, 4, size);
+    return profile;
+}
+
+// An XMP packet with a title and, as photo editors write it, one history entry for each of 2,500 saves
+// (about 155 KB); or, without history, a description as large.
+QByteArray largeXmp(bool history)
+{
+    QByteArray entries;
+    for (int n = 0; n < 2500; ++n)
+        entries += QStringLiteral("<rdf:li stEvt:action=\"saved\" stEvt:instanceID=\"xmp.iid:%1\"/>")
+                       .arg(n, 4, 10, QLatin1Char('0')).toLatin1();
+    const QByteArray body = history
+        ? "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Harbour at dusk</rdf:li></rdf:Alt></dc:title>"
+          "<xmpMM:History><rdf:Seq>" + entries + "</rdf:Seq></xmpMM:History>"
+        : "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">" + QByteArray(entries.size(), 'x')
+              + "</rdf:li></rdf:Alt></dc:description>";
+    return "<?xpacket begin=\"\xef\xbb\xbf\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+           "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+           "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+           "xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\" "
+           "xmlns:stEvt=\"http://ns.adobe.com/xap/1.0/sType/ResourceEvent#\">"
+        + body + "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+}
+
+// The text a PNG's author or a photo program leaves in its text chunks, one of each kind of chunk.
+const QMap<QString, QString> &pngTexts()
+{
+    static const QMap<QString, QString> texts = {
+        {QStringLiteral("Title"), QStringLiteral("Harbour at dusk")},
+        {QStringLiteral("Author"), QStringLiteral("Jane Doe")},
+        {QStringLiteral("Copyright"), QStringLiteral("\u00a9 2023 Jane Doe")},
+        {QStringLiteral("Description"), QStringLiteral("Boote am Hafen \u2013 Abend")},
+        {QStringLiteral("Comment"), QStringLiteral("Shot from the pier")},
+        {QStringLiteral("Software"), QStringLiteral("Paint 3")},
+    };
+    return texts;
+}
+
+QString pngWithText(const QString &folder)
+{
+    const auto latin1 = [](const QString &key) { return key.toLatin1() + '\0' + pngTexts().value(key).toLatin1(); };
+    const QByteArray chunks = pngChunk("tEXt", latin1(QStringLiteral("Title")))
+        + pngChunk("tEXt", latin1(QStringLiteral("Author")))
+        + pngChunk("zTXt", QByteArray("Copyright\0\0", 11) + zlibStream(pngTexts().value(QStringLiteral("Copyright")).toLatin1()))
+        + pngChunk("iTXt", QByteArray("Description\0\0\0en\0\0", 18) + pngTexts().value(QStringLiteral("Description")).toUtf8())
+        + pngChunk("iTXt", QByteArray("Comment\0\1\0\0\0", 12) + zlibStream(pngTexts().value(QStringLiteral("Comment")).toUtf8()))
+        + pngChunk("tEXt", latin1(QStringLiteral("Software")));
+    const QString path = folder + QStringLiteral("/harbour.png");
+    return savePngWithChunks(photo(120, 80), path, chunks) ? path : QString();
+}
+
+const QString &jpegComment()
+{
+    static const QString comment = QStringLiteral("Gr\u00fc\u00dfe vom Pier");
+    return comment;
+}
 } // namespace
 
 class TestImageEditorSave : public QObject
@@ -192,6 +353,10 @@ private slots:
     void endToEnd();
     void keepsThePhotosMetadata_data();
     void keepsThePhotosMetadata();
+    void keepsTheMetadataThatFits_data();
+    void keepsTheMetadataThatFits();
+    void keepsTextMetadata_data();
+    void keepsTextMetadata();
 
 private:
     QTemporaryDir m_settings;
@@ -686,6 +851,124 @@ void TestImageEditorSave::keepsThePhotosMetadata()
         const QColor was = opened.image.pixelColor(at), now = reopened.image.pixelColor(at);
         QVERIFY2(qAbs(was.red() - now.red()) <= 3 && qAbs(was.green() - now.green()) <= 3 && qAbs(was.blue() - now.blue()) <= 3,
                  qPrintable(QStringLiteral("%1 was %2, now %3").arg(at.y()).arg(was.name(), now.name())));
+    }
+}
+
+// One block too large for a JPEG segment costs that block alone: the EXIF and the colour profile (split over
+// several segments) are kept, the XMP loses its history or, when that is not enough, is left out, and the
+// save says so.
+void TestImageEditorSave::keepsTheMetadataThatFits_data()
+{
+    QTest::addColumn<bool>("history");
+    QTest::newRow("XMP history too large") << true;
+    QTest::newRow("XMP too large") << false;
+}
+
+void TestImageEditorSave::keepsTheMetadataThatFits()
+{
+    QFETCH(bool, history);
+    const QByteArray exif = cameraExif(m_dir->path());
+    QVERIFY(!exif.isEmpty());
+    const QByteArray xmp = largeXmp(history);
+    QVERIFY2(xmp.size() > 150000, QByteArray::number(xmp.size()));
+    const QByteArray profile = largeProfile();
+    const QString document = m_dir->filePath(QStringLiteral("large-xmp.png"));
+    QVERIFY(savePngWithChunks(photo(120, 80), document,
+                              pngChunk("iCCP", QByteArray("Large\0\0", 7) + zlibStream(profile)) + pngChunk("eXIf", exif)
+                                  + pngChunk("iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0", 22) + xmp)));
+    QCOMPARE(metadataTags(document).value(QStringLiteral("Exif.Image.Make")), QStringLiteral("Canon"));
+
+    Editor editor;
+    editor.begin(loadViewerImage(document, 4096, 256 << 20, false, CancelFlag()).image, document);
+    ImageEditorTestAccess access(editor);
+    access.crop() = QRect(0, 0, 100, 80);
+    const QString written = m_dir->filePath(QStringLiteral("large-xmp-edited.jpg"));
+    QVERIFY(access.saveToPath(written));
+    QCOMPARE(formatOf(written), QByteArray("jpeg"));
+
+    const QMap<QString, QString> tags = metadataTags(written);
+    QCOMPARE(tags.value(QStringLiteral("Exif.Image.Make")), QStringLiteral("Canon"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Image.Model")), QStringLiteral("EOS 5D"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Image.Artist")), QStringLiteral("Jane Doe"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.DateTimeOriginal")), QStringLiteral("2023:07:14 18:32:05"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.GPSInfo.GPSLatitude")), QStringLiteral("48deg 51' 24\""));
+    QCOMPARE(exiv2({QStringLiteral("-pC"), written}), profile);
+    if (history) {
+        QCOMPARE(tags.value(QStringLiteral("Xmp.dc.title")), QStringLiteral("lang=\"x-default\" Harbour at dusk"));
+        for (auto it = tags.cbegin(); it != tags.cend(); ++it)
+            QVERIFY2(!it.key().startsWith(QLatin1String("Xmp.xmpMM.")), qPrintable(it.key()));
+        QCOMPARE(editor.saveNotice(),
+                 QStringLiteral("Image saved without the photo's XMP edit history, which this file type could not hold"));
+    } else {
+        for (auto it = tags.cbegin(); it != tags.cend(); ++it)
+            QVERIFY2(!it.key().startsWith(QLatin1String("Xmp.")), qPrintable(it.key()));
+        QCOMPARE(editor.saveNotice(), QStringLiteral("Image saved without the photo's XMP, which this file type could not hold"));
+    }
+
+    // A save that keeps everything has nothing to say.
+    QVERIFY(access.saveToPath(m_dir->filePath(QStringLiteral("large-xmp-edited.png"))));
+    QCOMPARE(editor.saveNotice(), QString());
+}
+
+// A PNG's text chunks and a JPEG's comment stay with the picture: in chunks of their own in a PNG, in the
+// JPEG's comment and the EXIF and XMP fields that mean the same in a JPEG.
+void TestImageEditorSave::keepsTextMetadata_data()
+{
+    QTest::addColumn<bool>("fromPng");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("PNG text, overwrite") << true << QString();
+    QTest::newRow("PNG text, save as PNG") << true << QStringLiteral("harbour-edited.png");
+    QTest::newRow("PNG text, save as JPEG") << true << QStringLiteral("harbour-edited.jpg");
+    QTest::newRow("JPEG comment, overwrite") << false << QString();
+    QTest::newRow("JPEG comment, save as PNG") << false << QStringLiteral("pier-edited.png");
+}
+
+void TestImageEditorSave::keepsTextMetadata()
+{
+    QFETCH(bool, fromPng);
+    QFETCH(QString, target);
+    QString document;
+    if (fromPng) {
+        document = pngWithText(m_dir->path());
+        QVERIFY(!document.isEmpty());
+        QCOMPARE(pngText(document), pngTexts());
+    } else {
+        document = m_dir->filePath(QStringLiteral("pier.jpg"));
+        QVERIFY(photo(120, 80).save(document, "JPEG"));
+        QVERIFY(!exiv2({QStringLiteral("-c"), jpegComment(), document}).isNull());
+    }
+    QVERIFY(!exiv2({QStringLiteral("-pc"), document}).trimmed().isEmpty());
+
+    Editor editor;
+    editor.begin(loadViewerImage(document, 4096, 256 << 20, false, CancelFlag()).image, document);
+    ImageEditorTestAccess access(editor);
+    access.crop() = QRect(0, 0, 100, 80);
+    const QString written = target.isEmpty() ? document : m_dir->filePath(target);
+    QVERIFY(target.isEmpty() ? editor.saveOriginal() : access.saveToPath(written));
+    QCOMPARE(editor.saveNotice(), QString());
+
+    const QString comment = QString::fromUtf8(exiv2({QStringLiteral("-pc"), written})).trimmed();
+    if (!fromPng && written.endsWith(QLatin1String(".jpg"))) {
+        QCOMPARE(comment, jpegComment());
+    } else if (!fromPng) {
+        QCOMPARE(pngText(written).value(QStringLiteral("Comment")), jpegComment());
+    } else if (written.endsWith(QLatin1String(".png"))) {
+        QCOMPARE(pngText(written), pngTexts());
+        // The metadata library reads a PNG's Description as its comment.
+        QCOMPARE(comment, pngTexts().value(QStringLiteral("Description")));
+    } else {
+        const QMap<QString, QString> tags = metadataTags(written);
+        QCOMPARE(tags.value(QStringLiteral("Exif.Image.Artist")), QStringLiteral("Jane Doe"));
+        QCOMPARE(tags.value(QStringLiteral("Exif.Image.Copyright")), QStringLiteral("\u00a9 2023 Jane Doe"));
+        QCOMPARE(tags.value(QStringLiteral("Exif.Image.ImageDescription")), QStringLiteral("Boote am Hafen \u2013 Abend"));
+        QCOMPARE(tags.value(QStringLiteral("Exif.Image.Software")), QStringLiteral("Paint 3"));
+        QCOMPARE(tags.value(QStringLiteral("Exif.Photo.UserComment")), QStringLiteral("charset=Ascii Shot from the pier"));
+        QCOMPARE(tags.value(QStringLiteral("Xmp.dc.title")), QStringLiteral("lang=\"x-default\" Harbour at dusk"));
+        QCOMPARE(tags.value(QStringLiteral("Xmp.dc.creator")), QStringLiteral("Jane Doe"));
+        QCOMPARE(tags.value(QStringLiteral("Xmp.dc.description")),
+                 QStringLiteral("lang=\"x-default\" Boote am Hafen \u2013 Abend"));
+        QCOMPARE(tags.value(QStringLiteral("Xmp.dc.rights")), QStringLiteral("lang=\"x-default\" \u00a9 2023 Jane Doe"));
+        QCOMPARE(comment, QStringLiteral("Shot from the pier"));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QUrl>
@@ -492,6 +493,32 @@ private slots:
         QCOMPARE(QImage(target).size(), QImage(source).size());
         QVERIFY(!window.editor()->isVisible());
         QCOMPARE(window.currentFilePathForTest(), target);
+    }
+
+    // A save that has to leave part of the photo's metadata out says so in its own message.
+    void saveAsSaysWhatMetadataItLeftOut()
+    {
+        const QString source = path("notes.png");
+        QVERIFY(QImage::fromData(motionfixtures::jpeg()).save(source, "PNG"));
+        // An XMP description larger than the 64 KB a JPEG segment holds, set through a command file.
+        const QString commands = path("set-xmp.txt");
+        QVERIFY(writeBytes(commands, "set Xmp.dc.description " + QByteArray(150000, 'x') + "\n"));
+        QProcess exiv2;
+        exiv2.start(QStringLiteral("exiv2"), {QStringLiteral("-m"), commands, source});
+        QVERIFY(exiv2.waitForFinished(60000) && exiv2.exitCode() == 0);
+        MainWindow window;
+        show(window);
+        open(window, source);
+        const QString target = path("notes-edited.jpg");
+        const auto asked = onNextModal([&](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            files->selectFile(target);
+            static_cast<QDialog *>(files)->done(QDialog::Accepted);
+        }, QStringLiteral("imageSaveAsDialog"));
+        QVERIFY(MainWindowTestAccess::saveCurrentImageAs(window));
+        QVERIFY(*asked);
+        QCOMPARE(toastText(window), QStringLiteral("Image saved without the photo's XMP, which this file type could not hold"));
+        QCOMPARE(QImage(target).size(), QImage(source).size());
     }
 
     void saveAsCopiesTheVideo()
