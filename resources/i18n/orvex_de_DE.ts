@@ -706,10 +706,6 @@
         <translation>Zuschneiden</translation>
     </message>
     <message>
-        <source>Undo · Cmd/Ctrl+Z</source>
-        <translation>Rückgängig · Cmd/Ctrl+Z</translation>
-    </message>
-    <message>
         <source>Copy edited image</source>
         <translation>Bearbeitetes Bild kopieren</translation>
     </message>
@@ -752,6 +748,11 @@
     <message>
         <source>Saving…</source>
         <translation>Wird gespeichert …</translation>
+    </message>
+    <message>
+        <source>Undo · %1</source>
+        <comment>%1 is the undo key, such as Ctrl+Z</comment>
+        <translation>Rückgängig · %1</translation>
     </message>
 </context>
 <context>

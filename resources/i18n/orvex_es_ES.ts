@@ -706,10 +706,6 @@
         <translation>Recortar</translation>
     </message>
     <message>
-        <source>Undo · Cmd/Ctrl+Z</source>
-        <translation>Deshacer · Cmd/Ctrl+Z</translation>
-    </message>
-    <message>
         <source>Copy edited image</source>
         <translation>Copiar imagen editada</translation>
     </message>
@@ -752,6 +748,11 @@
     <message>
         <source>Saving…</source>
         <translation>Guardando…</translation>
+    </message>
+    <message>
+        <source>Undo · %1</source>
+        <comment>%1 is the undo key, such as Ctrl+Z</comment>
+        <translation>Deshacer · %1</translation>
     </message>
 </context>
 <context>

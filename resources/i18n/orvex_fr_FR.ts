@@ -706,10 +706,6 @@
         <translation>Rogner</translation>
     </message>
     <message>
-        <source>Undo · Cmd/Ctrl+Z</source>
-        <translation>Annuler · Cmd/Ctrl+Z</translation>
-    </message>
-    <message>
         <source>Copy edited image</source>
         <translation>Copier l’image modifiée</translation>
     </message>
@@ -752,6 +748,11 @@
     <message>
         <source>Saving…</source>
         <translation>Enregistrement…</translation>
+    </message>
+    <message>
+        <source>Undo · %1</source>
+        <comment>%1 is the undo key, such as Ctrl+Z</comment>
+        <translation>Annuler · %1</translation>
     </message>
 </context>
 <context>

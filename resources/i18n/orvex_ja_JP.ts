@@ -695,10 +695,6 @@
         <translation>切り抜き</translation>
     </message>
     <message>
-        <source>Undo · Cmd/Ctrl+Z</source>
-        <translation>取り消す · Cmd/Ctrl+Z</translation>
-    </message>
-    <message>
         <source>Copy edited image</source>
         <translation>編集した画像をコピー</translation>
     </message>
@@ -741,6 +737,11 @@
     <message>
         <source>Saving…</source>
         <translation>保存中…</translation>
+    </message>
+    <message>
+        <source>Undo · %1</source>
+        <comment>%1 is the undo key, such as Ctrl+Z</comment>
+        <translation>取り消す · %1</translation>
     </message>
 </context>
 <context>

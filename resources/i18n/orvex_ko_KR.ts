@@ -695,10 +695,6 @@
         <translation>자르기</translation>
     </message>
     <message>
-        <source>Undo · Cmd/Ctrl+Z</source>
-        <translation>실행 취소 · Cmd/Ctrl+Z</translation>
-    </message>
-    <message>
         <source>Copy edited image</source>
         <translation>편집한 이미지 복사</translation>
     </message>
@@ -741,6 +737,11 @@
     <message>
         <source>Saving…</source>
         <translation>저장 중…</translation>
+    </message>
+    <message>
+        <source>Undo · %1</source>
+        <comment>%1 is the undo key, such as Ctrl+Z</comment>
+        <translation>실행 취소 · %1</translation>
     </message>
 </context>
 <context>

@@ -695,10 +695,6 @@
         <translation>裁剪</translation>
     </message>
     <message>
-        <source>Undo · Cmd/Ctrl+Z</source>
-        <translation>撤销 · Cmd/Ctrl+Z</translation>
-    </message>
-    <message>
         <source>Copy edited image</source>
         <translation>复制编辑后的图片</translation>
     </message>
@@ -741,6 +737,11 @@
     <message>
         <source>Saving…</source>
         <translation>正在保存…</translation>
+    </message>
+    <message>
+        <source>Undo · %1</source>
+        <comment>%1 is the undo key, such as Ctrl+Z</comment>
+        <translation>撤销 · %1</translation>
     </message>
 </context>
 <context>
