@@ -128,8 +128,11 @@ void ImageEditorWidget::setCropAspect(int index)
     m_cropAspect = qBound(0, index, 6);
     const double ratio = cropAspectRatio();
     if (ratio > 0 && m_cropMode) {
+        // The ratio is fitted to the whole picture around the selection's centre, not into the selection: a
+        // box fitted into the one before would shrink with every ratio chosen, and 1:1 then 16:9 would not
+        // give the widest 16:9 the picture holds.
         const QPointF centre = m_cropRect.center();
-        QSizeF size = m_cropRect.size();
+        QSizeF size(m_crop.width(), m_crop.height());
         if (size.height() < size.width() / ratio)
             size.setWidth(ratio * size.height());
         else

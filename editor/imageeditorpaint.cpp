@@ -256,16 +256,18 @@ void ImageEditorWidget::paintLayer(const QRect &pageDirty, double dpr, const QRe
     const int cropW = m_crop.width();
     const int cropH = m_crop.height();
     // A mosaic shows what lies under all of it, so an area that touches one is redrawn with the whole of it.
+    // Only its part on the page counts: a mosaic reaching past the page's edge (zoomed in, panned, or cut by a
+    // crop) can never be held whole by an area of the page, and each pass must end with the area grown or
+    // left as it is.
     QRect dirty = pageDirty & rect();
     for (bool grown = true; grown;) {
         grown = false;
         for (const Element &element : qAsConst(m_elements)) {
             if (element.type != Mosaic)
                 continue;
-            const QRect area = pageArea(normalizedRect(element.start, element.end), 1);
+            const QRect area = pageArea(normalizedRect(element.start, element.end), 1) & rect();
             if (area.intersects(dirty) && !dirty.contains(area)) {
                 dirty |= area;
-                dirty &= rect();
                 grown = true;
             }
         }

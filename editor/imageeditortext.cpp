@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <cmath>
 
@@ -138,6 +139,16 @@ bool ImageEditorWidget::textInputKey(QKeyEvent *event)
         discardText();
         setFocus(Qt::OtherFocusReason);
         update();
+        return true;
+    }
+    // The box keeps its own undo for the typing in it. With nothing typed to take back (a box just opened by
+    // a click), the keys reach the picture's history, which would otherwise stay out of reach until Escape.
+    if (event->matches(QKeySequence::Undo) && !m_textInput->document()->isUndoAvailable()) {
+        undo();
+        return true;
+    }
+    if (event->matches(QKeySequence::Redo) && !m_textInput->document()->isRedoAvailable()) {
+        redo();
         return true;
     }
     return false;

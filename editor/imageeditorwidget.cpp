@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -322,7 +323,14 @@ void ImageEditorWidget::retranslateUi()
         m_toolButtons.at(i)->setToolTip(toolNames[i]);
         m_toolButtons.at(i)->setAccessibleName(toolNames[i]);
     }
-    const QString actions[] = {tr("Undo · Cmd/Ctrl+Z"), tr("Save edited image as"), tr("Copy edited image"),
+    // The key as this desktop writes it, in the UI language ("Ctrl+Z", "Strg+Z", "⌘Z"): Qt's own catalogue,
+    // loaded beside ours, translates the key names.
+    QKeySequence undoKey(QKeySequence::Undo);
+    if (undoKey.isEmpty())
+        undoKey = QKeySequence(Qt::CTRL | Qt::Key_Z);
+    const QString undoText =
+        tr("Undo · %1", "%1 is the undo key, such as Ctrl+Z").arg(undoKey.toString(QKeySequence::NativeText));
+    const QString actions[] = {undoText, tr("Save edited image as"), tr("Copy edited image"),
                                tr("Fit to window · Scroll to zoom, Space or middle button to pan")};
     for (int i = 0; i < m_actionButtons.size(); ++i) {
         m_actionButtons.at(i)->setToolTip(actions[i]);

@@ -108,11 +108,11 @@
         <translation>Starten Sie Orvex aus seinem Programmordner (Orvex.app), um Dateizuordnungen festzulegen.</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
         <translation>Die Arbeitsumgebung hat die Änderung nicht übernommen; dieses Format wird weiterhin mit %1 geöffnet. Sie können das in den Standardanwendungen Ihrer Arbeitsumgebung oder im Dialog „Öffnen mit“ der Dateiverwaltung ändern.</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not apply the change. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
         <translation>Die Arbeitsumgebung hat die Änderung nicht übernommen. Sie können das in den Standardanwendungen Ihrer Arbeitsumgebung oder im Dialog „Öffnen mit“ der Dateiverwaltung ändern.</translation>
     </message>
     <message>
@@ -296,7 +296,7 @@
         <translation>Vom System verwaltet</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row's “Change” to switch a format to another app.</source>
         <translation>Das System behält für jedes Format immer eine Standard-App, daher kann ein ganzer Abschnitt nicht geleert werden. Wechseln Sie ein Format über „Ändern“ in seiner Zeile zu einer anderen App.</translation>
     </message>
     <message>
@@ -324,7 +324,7 @@
         <translation>Um die App für %1 zu ändern, wählen Sie im Finder eine Datei → Informationen → Öffnen mit → Alle ändern.</translation>
     </message>
     <message>
-        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop's default applications settings or the file manager's “Open With” dialog.</source>
         <translation>Die Arbeitsumgebung hat die Änderung nicht angenommen. Um die App für %1 zu ändern, verwenden Sie die Standardanwendungen Ihrer Arbeitsumgebung oder den Dialog „Öffnen mit“ der Dateiverwaltung.</translation>
     </message>
     <message>
@@ -340,7 +340,7 @@
         <translation>Das System behält für jedes Format immer eine Standard-App, daher kann sie nicht auf „keine“ gesetzt werden. Um die App für %1 zu ändern, wählen Sie im Finder eine Datei → Informationen → Öffnen mit → Alle ändern.</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop's default applications settings.</source>
         <translation>Das System behält für jedes Format immer eine Standard-App, daher kann sie nicht auf „keine“ gesetzt werden. Um die App für %1 zu ändern, wählen Sie über „Auswahl öffnen“ eine andere oder verwenden Sie die Standardanwendungen Ihrer Arbeitsumgebung.</translation>
     </message>
     <message>
@@ -416,7 +416,7 @@
         <translation>Starten Sie die gepackte .app, um Zuordnungen festzulegen. Installieren Sie sie zuerst unter „Programme“.</translation>
     </message>
     <message>
-        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop's default applications settings or in the file manager's “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
         <translation>Ein Haken bedeutet, dass Orvex derzeit die Standard-App für dieses Format ist. Setzen Sie ihn, um das sofort festzulegen. Sie können den Standard auch in den Standardanwendungen Ihrer Arbeitsumgebung oder im Dialog „Öffnen mit“ der Dateiverwaltung wählen. Nur die unten aufgeführten Formate werden registriert; Videocodecs hängen vom System ab.</translation>
     </message>
     <message>
@@ -653,14 +653,14 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop's default applications settings.</source>
         <translation>
             <numerusform>%n Format konnte nicht automatisch aktualisiert werden; Sie können es unter Einstellungen → Dateizuordnungen oder in den Standardanwendungen Ihrer Arbeitsumgebung ändern.</numerusform>
             <numerusform>%n Formate konnten nicht automatisch aktualisiert werden; Sie können sie unter Einstellungen → Dateizuordnungen oder in den Standardanwendungen Ihrer Arbeitsumgebung ändern.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop's default applications settings.</source>
         <translation>
             <numerusform>%n Format konnte nicht automatisch aktualisiert werden; Sie können es unter Einstellungen → Dateizuordnungen oder in den Standardanwendungen Ihrer Arbeitsumgebung ändern.</numerusform>
             <numerusform>%n Formate konnten nicht automatisch aktualisiert werden; Sie können sie unter Einstellungen → Dateizuordnungen oder in den Standardanwendungen Ihrer Arbeitsumgebung ändern.</numerusform>
@@ -704,10 +704,6 @@
     <message>
         <source>Crop</source>
         <translation>Zuschneiden</translation>
-    </message>
-    <message>
-        <source>Undo · Cmd/Ctrl+Z</source>
-        <translation>Rückgängig · Cmd/Ctrl+Z</translation>
     </message>
     <message>
         <source>Copy edited image</source>
@@ -762,12 +758,17 @@
         <translation>Kommentar</translation>
     </message>
     <message>
-        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
+        <source>Image saved without the photo's %1, which this file type could not hold</source>
         <translation>Bild gespeichert, ohne diese Metadaten des Fotos, die dieser Dateityp nicht aufnehmen kann: %1</translation>
     </message>
     <message>
-        <source>Image saved without the photo&apos;s metadata: %1</source>
+        <source>Image saved without the photo's metadata: %1</source>
         <translation>Bild gespeichert, aber ohne die Metadaten des Fotos: %1</translation>
+    </message>
+<message>
+        <source>Undo · %1</source>
+        <comment>%1 is the undo key, such as Ctrl+Z</comment>
+        <translation>Rückgängig · %1</translation>
     </message>
 </context>
 <context>

@@ -108,11 +108,11 @@
         <translation>Inicia Orvex desde su carpeta de programa (Orvex.app) para configurar las asociaciones de archivos.</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
         <translation>El escritorio no aplicó el cambio; este formato se sigue abriendo con %1. Puedes cambiarlo en las aplicaciones predeterminadas de tu escritorio o en el diálogo «Abrir con» del gestor de archivos.</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not apply the change. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
         <translation>El escritorio no aplicó el cambio. Puedes cambiarlo en las aplicaciones predeterminadas de tu escritorio o en el diálogo «Abrir con» del gestor de archivos.</translation>
     </message>
     <message>
@@ -296,7 +296,7 @@
         <translation>Gestionado por el sistema</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row's “Change” to switch a format to another app.</source>
         <translation>El sistema siempre mantiene una aplicación predeterminada para cada formato, así que no se puede vaciar una sección entera. Usa «Cambiar» en una fila para pasar un formato a otra aplicación.</translation>
     </message>
     <message>
@@ -324,7 +324,7 @@
         <translation>Para cambiar la app de %1, selecciona un archivo en el Finder → Obtener información → Abrir con → Cambiar todo.</translation>
     </message>
     <message>
-        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop's default applications settings or the file manager's “Open With” dialog.</source>
         <translation>El escritorio no aceptó el cambio. Para cambiar la aplicación de %1, usa las aplicaciones predeterminadas de tu escritorio o el diálogo «Abrir con» del gestor de archivos.</translation>
     </message>
     <message>
@@ -340,7 +340,7 @@
         <translation>El sistema siempre mantiene una app predeterminada para cada formato, así que no puede dejarse en «ninguna». Para cambiar la app de %1, selecciona un archivo en el Finder → Obtener información → Abrir con → Cambiar todo.</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop's default applications settings.</source>
         <translation>El sistema siempre mantiene una aplicación predeterminada para cada formato, así que no puede dejarse en «ninguna». Para cambiar la aplicación de %1, elige otra con «Abrir selector» o usa las aplicaciones predeterminadas de tu escritorio.</translation>
     </message>
     <message>
@@ -416,7 +416,7 @@
         <translation>Ejecuta la .app empaquetada para configurar las asociaciones. Instálala primero en Aplicaciones.</translation>
     </message>
     <message>
-        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop's default applications settings or in the file manager's “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
         <translation>Una marca indica que Orvex es la aplicación predeterminada actual para ese formato. Márcala para establecerla al momento. También puedes elegirla en las aplicaciones predeterminadas de tu escritorio o en el diálogo «Abrir con» del gestor de archivos. Solo se registran los formatos de la lista; los códecs de vídeo dependen del sistema.</translation>
     </message>
     <message>
@@ -653,14 +653,14 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop's default applications settings.</source>
         <translation>
             <numerusform>%n formato no se pudo actualizar automáticamente; puedes cambiarlo en Ajustes → Asociaciones de archivos o en las aplicaciones predeterminadas de tu escritorio.</numerusform>
             <numerusform>%n formatos no se pudieron actualizar automáticamente; puedes cambiarlos en Ajustes → Asociaciones de archivos o en las aplicaciones predeterminadas de tu escritorio.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop's default applications settings.</source>
         <translation>
             <numerusform>%n formato no se pudo actualizar automáticamente; puedes cambiarlo en Ajustes → Asociaciones de archivos o en las aplicaciones predeterminadas de tu escritorio.</numerusform>
             <numerusform>%n formatos no se pudieron actualizar automáticamente; puedes cambiarlos en Ajustes → Asociaciones de archivos o en las aplicaciones predeterminadas de tu escritorio.</numerusform>
@@ -704,10 +704,6 @@
     <message>
         <source>Crop</source>
         <translation>Recortar</translation>
-    </message>
-    <message>
-        <source>Undo · Cmd/Ctrl+Z</source>
-        <translation>Deshacer · Cmd/Ctrl+Z</translation>
     </message>
     <message>
         <source>Copy edited image</source>
@@ -762,12 +758,17 @@
         <translation>comentario</translation>
     </message>
     <message>
-        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
+        <source>Image saved without the photo's %1, which this file type could not hold</source>
         <translation>Imagen guardada sin estos metadatos de la foto, que este tipo de archivo no puede contener: %1</translation>
     </message>
     <message>
-        <source>Image saved without the photo&apos;s metadata: %1</source>
+        <source>Image saved without the photo's metadata: %1</source>
         <translation>Imagen guardada sin los metadatos de la foto: %1</translation>
+    </message>
+<message>
+        <source>Undo · %1</source>
+        <comment>%1 is the undo key, such as Ctrl+Z</comment>
+        <translation>Deshacer · %1</translation>
     </message>
 </context>
 <context>

@@ -108,11 +108,11 @@
         <translation>Lancez Orvex depuis son dossier de programme (Orvex.app) pour configurer les associations de fichiers.</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
         <translation>Le bureau n’a pas appliqué la modification ; ce format est toujours ouvert par %1. Vous pouvez le changer dans les applications par défaut de votre bureau ou dans la boîte « Ouvrir avec » du gestionnaire de fichiers.</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not apply the change. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
         <translation>Le bureau n’a pas appliqué la modification. Vous pouvez le changer dans les applications par défaut de votre bureau ou dans la boîte « Ouvrir avec » du gestionnaire de fichiers.</translation>
     </message>
     <message>
@@ -296,7 +296,7 @@
         <translation>Géré par le système</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row's “Change” to switch a format to another app.</source>
         <translation>Le système conserve toujours une application par défaut pour chaque format ; une section entière ne peut donc pas être vidée. Utilisez « Modifier » sur une ligne pour passer un format à une autre application.</translation>
     </message>
     <message>
@@ -324,7 +324,7 @@
         <translation>Pour changer l’app de %1, sélectionnez un fichier dans le Finder → Lire les informations → Ouvrir avec → Tout modifier.</translation>
     </message>
     <message>
-        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop's default applications settings or the file manager's “Open With” dialog.</source>
         <translation>Le bureau n’a pas accepté la modification. Pour changer l’application de %1, utilisez les applications par défaut de votre bureau ou la boîte « Ouvrir avec » du gestionnaire de fichiers.</translation>
     </message>
     <message>
@@ -340,7 +340,7 @@
         <translation>Le système conserve toujours une app par défaut pour chaque format ; elle ne peut donc pas être réglée sur « aucune ». Pour changer l’app de %1, sélectionnez un fichier dans le Finder → Lire les informations → Ouvrir avec → Tout modifier.</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop's default applications settings.</source>
         <translation>Le système conserve toujours une application par défaut pour chaque format ; elle ne peut donc pas être réglée sur « aucune ». Pour changer l’application de %1, choisissez-en une autre avec « Ouvrir le sélecteur » ou utilisez les applications par défaut de votre bureau.</translation>
     </message>
     <message>
@@ -416,7 +416,7 @@
         <translation>Lancez l’app empaquetée pour configurer les associations. Installez-la d’abord dans Applications.</translation>
     </message>
     <message>
-        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop's default applications settings or in the file manager's “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
         <translation>Une coche indique qu’Orvex est l’application par défaut actuelle pour ce format. Cochez pour la définir aussitôt. Vous pouvez aussi choisir l’application par défaut dans les réglages de votre bureau ou dans la boîte « Ouvrir avec » du gestionnaire de fichiers. Seuls les formats ci-dessous sont enregistrés ; les codecs vidéo dépendent du système.</translation>
     </message>
     <message>
@@ -653,14 +653,14 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop's default applications settings.</source>
         <translation>
             <numerusform>%n format n’a pas pu être mis à jour automatiquement ; vous pouvez le modifier dans Réglages → Associations de fichiers ou dans les applications par défaut de votre bureau.</numerusform>
             <numerusform>%n formats n’ont pas pu être mis à jour automatiquement ; vous pouvez les modifier dans Réglages → Associations de fichiers ou dans les applications par défaut de votre bureau.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop's default applications settings.</source>
         <translation>
             <numerusform>%n format n’a pas pu être mis à jour automatiquement ; vous pouvez le modifier dans Réglages → Associations de fichiers ou dans les applications par défaut de votre bureau.</numerusform>
             <numerusform>%n formats n’ont pas pu être mis à jour automatiquement ; vous pouvez les modifier dans Réglages → Associations de fichiers ou dans les applications par défaut de votre bureau.</numerusform>
@@ -704,10 +704,6 @@
     <message>
         <source>Crop</source>
         <translation>Rogner</translation>
-    </message>
-    <message>
-        <source>Undo · Cmd/Ctrl+Z</source>
-        <translation>Annuler · Cmd/Ctrl+Z</translation>
     </message>
     <message>
         <source>Copy edited image</source>
@@ -762,12 +758,17 @@
         <translation>commentaire</translation>
     </message>
     <message>
-        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
+        <source>Image saved without the photo's %1, which this file type could not hold</source>
         <translation>Image enregistrée sans ces métadonnées de la photo, que ce type de fichier ne peut pas contenir : %1</translation>
     </message>
     <message>
-        <source>Image saved without the photo&apos;s metadata: %1</source>
+        <source>Image saved without the photo's metadata: %1</source>
         <translation>Image enregistrée sans les métadonnées de la photo : %1</translation>
+    </message>
+<message>
+        <source>Undo · %1</source>
+        <comment>%1 is the undo key, such as Ctrl+Z</comment>
+        <translation>Annuler · %1</translation>
     </message>
 </context>
 <context>

@@ -108,11 +108,11 @@
         <translation>ファイルの関連付けを設定するには、プログラムフォルダ（Orvex.app）から Orvex を起動してください。</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
         <translation>デスクトップは変更を適用しませんでした。この形式は引き続き %1 で開かれます。デスクトップの既定のアプリケーション設定か、ファイルマネージャの「アプリケーションで開く」ダイアログで変更できます。</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not apply the change. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
         <translation>デスクトップは変更を適用しませんでした。デスクトップの既定のアプリケーション設定か、ファイルマネージャの「アプリケーションで開く」ダイアログで変更できます。</translation>
     </message>
     <message>
@@ -296,7 +296,7 @@
         <translation>システムが管理</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row's “Change” to switch a format to another app.</source>
         <translation>システムは形式ごとに必ず 1 つの既定のアプリを保持するため、セクション全体を解除することはできません。行の「変更」で形式を別のアプリに切り替えてください。</translation>
     </message>
     <message>
@@ -324,7 +324,7 @@
         <translation>%1 のアプリを変更するには、Finder でファイルを選択 → 情報を見る → このアプリケーションで開く → すべてを変更 を使ってください。</translation>
     </message>
     <message>
-        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop's default applications settings or the file manager's “Open With” dialog.</source>
         <translation>デスクトップは変更を受け付けませんでした。%1 のアプリを変更するには、デスクトップの既定のアプリケーション設定か、ファイルマネージャの「アプリケーションで開く」ダイアログを使ってください。</translation>
     </message>
     <message>
@@ -340,7 +340,7 @@
         <translation>システムは形式ごとに必ず 1 つの既定のアプリを保持するため、既定を「なし」にはできません。%1 のアプリを変更するには、Finder でファイルを選択 → 情報を見る → このアプリケーションで開く → すべてを変更 を使ってください。</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop's default applications settings.</source>
         <translation>システムは形式ごとに必ず 1 つの既定のアプリを保持するため、既定を「なし」にはできません。%1 のアプリを変更するには、「選択画面を開く」で別のアプリを選ぶか、デスクトップの既定のアプリケーション設定を使ってください。</translation>
     </message>
     <message>
@@ -416,7 +416,7 @@
         <translation>関連付けを設定するには、パッケージ版の .app を実行してください。先に「アプリケーション」にインストールしてください。</translation>
     </message>
     <message>
-        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop's default applications settings or in the file manager's “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
         <translation>チェックは Orvex がその形式の現在の既定アプリであることを示します。チェックするとすぐに設定されます。デスクトップの既定のアプリケーション設定や、ファイルマネージャの「アプリケーションで開く」ダイアログでも選べます。登録されるのは下の形式だけです。動画コーデックはシステムによります。</translation>
     </message>
     <message>
@@ -644,13 +644,13 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop's default applications settings.</source>
         <translation>
             <numerusform>%n 個の形式は自動で更新できませんでした。設定 → ファイルの関連付け か、デスクトップの既定のアプリケーション設定で変更できます。</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop's default applications settings.</source>
         <translation>
             <numerusform>%n 個の形式は自動で更新できませんでした。設定 → ファイルの関連付け か、デスクトップの既定のアプリケーション設定で変更できます。</numerusform>
         </translation>
@@ -693,10 +693,6 @@
     <message>
         <source>Crop</source>
         <translation>切り抜き</translation>
-    </message>
-    <message>
-        <source>Undo · Cmd/Ctrl+Z</source>
-        <translation>取り消す · Cmd/Ctrl+Z</translation>
     </message>
     <message>
         <source>Copy edited image</source>
@@ -751,12 +747,17 @@
         <translation>コメント</translation>
     </message>
     <message>
-        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
+        <source>Image saved without the photo's %1, which this file type could not hold</source>
         <translation>画像を保存しました。このファイル形式に収まらない写真のメタデータは含まれていません：%1</translation>
     </message>
     <message>
-        <source>Image saved without the photo&apos;s metadata: %1</source>
+        <source>Image saved without the photo's metadata: %1</source>
         <translation>画像を保存しましたが、写真のメタデータは含まれていません：%1</translation>
+    </message>
+<message>
+        <source>Undo · %1</source>
+        <comment>%1 is the undo key, such as Ctrl+Z</comment>
+        <translation>取り消す · %1</translation>
     </message>
 </context>
 <context>

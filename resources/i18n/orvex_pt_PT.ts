@@ -108,11 +108,11 @@
         <translation>Inicie o Orvex a partir da pasta do programa (Orvex.app) para configurar as associações de ficheiros.</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
         <translation>O ambiente de trabalho não aplicou a alteração; este formato continua a abrir com %1. Pode alterá-lo nas aplicações predefinidas do ambiente de trabalho ou na caixa «Abrir com» do gestor de ficheiros.</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not apply the change. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
         <translation>O ambiente de trabalho não aplicou a alteração. Pode alterá-la nas aplicações predefinidas do ambiente de trabalho ou na caixa «Abrir com» do gestor de ficheiros.</translation>
     </message>
     <message>
@@ -296,7 +296,7 @@
         <translation>Gerido pelo sistema</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row's “Change” to switch a format to another app.</source>
         <translation>O sistema mantém sempre uma aplicação predefinida para cada formato, pelo que não é possível limpar uma secção inteira. Use «Alterar» numa linha para mudar um formato para outra aplicação.</translation>
     </message>
     <message>
@@ -324,7 +324,7 @@
         <translation>Para alterar a app de %1, selecione um ficheiro no Finder → Obter informações → Abrir com → Alterar tudo.</translation>
     </message>
     <message>
-        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop's default applications settings or the file manager's “Open With” dialog.</source>
         <translation>O ambiente de trabalho não aceitou a alteração. Para alterar a aplicação de %1, use as aplicações predefinidas do ambiente de trabalho ou a caixa «Abrir com» do gestor de ficheiros.</translation>
     </message>
     <message>
@@ -340,7 +340,7 @@
         <translation>O sistema mantém sempre uma app predefinida para cada formato, pelo que não pode ficar como «nenhuma». Para alterar a app de %1, selecione um ficheiro no Finder → Obter informações → Abrir com → Alterar tudo.</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop's default applications settings.</source>
         <translation>O sistema mantém sempre uma aplicação predefinida para cada formato, pelo que não pode ficar como «nenhuma». Para alterar a aplicação de %1, escolha outra com «Abrir seletor» ou use as aplicações predefinidas do ambiente de trabalho.</translation>
     </message>
     <message>
@@ -416,7 +416,7 @@
         <translation>Execute a .app empacotada para configurar as associações. Instale-a primeiro em Aplicações.</translation>
     </message>
     <message>
-        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop's default applications settings or in the file manager's “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
         <translation>Um visto indica que o Orvex é a aplicação predefinida atual para esse formato. Marque para a definir de imediato. Também a pode escolher nas aplicações predefinidas do ambiente de trabalho ou na caixa «Abrir com» do gestor de ficheiros. Só os formatos listados abaixo são registados; os codecs de vídeo dependem do sistema.</translation>
     </message>
     <message>
@@ -653,14 +653,14 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop's default applications settings.</source>
         <translation>
             <numerusform>%n formato não pôde ser atualizado automaticamente; pode alterá-lo em Definições → Associações de ficheiros ou nas aplicações predefinidas do ambiente de trabalho.</numerusform>
             <numerusform>%n formatos não puderam ser atualizados automaticamente; pode alterá-los em Definições → Associações de ficheiros ou nas aplicações predefinidas do ambiente de trabalho.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop's default applications settings.</source>
         <translation>
             <numerusform>%n formato não pôde ser atualizado automaticamente; pode alterá-lo em Definições → Associações de ficheiros ou nas aplicações predefinidas do ambiente de trabalho.</numerusform>
             <numerusform>%n formatos não puderam ser atualizados automaticamente; pode alterá-los em Definições → Associações de ficheiros ou nas aplicações predefinidas do ambiente de trabalho.</numerusform>
@@ -704,10 +704,6 @@
     <message>
         <source>Crop</source>
         <translation>Recortar</translation>
-    </message>
-    <message>
-        <source>Undo · Cmd/Ctrl+Z</source>
-        <translation>Anular · Cmd/Ctrl+Z</translation>
     </message>
     <message>
         <source>Copy edited image</source>
@@ -762,12 +758,17 @@
         <translation>comentário</translation>
     </message>
     <message>
-        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
+        <source>Image saved without the photo's %1, which this file type could not hold</source>
         <translation>Imagem guardada sem estes metadados da fotografia, que este tipo de ficheiro não consegue conter: %1</translation>
     </message>
     <message>
-        <source>Image saved without the photo&apos;s metadata: %1</source>
+        <source>Image saved without the photo's metadata: %1</source>
         <translation>Imagem guardada sem os metadados da fotografia: %1</translation>
+    </message>
+<message>
+        <source>Undo · %1</source>
+        <comment>%1 is the undo key, such as Ctrl+Z</comment>
+        <translation>Anular · %1</translation>
     </message>
 </context>
 <context>

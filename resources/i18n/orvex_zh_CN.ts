@@ -108,11 +108,11 @@
         <translation>请从 Orvex 的程序文件夹（Orvex.app）启动 Orvex，再设置文件关联。</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
         <translation>桌面环境未应用此更改；此格式仍由 %1 打开。你可以在桌面的默认应用程序设置或文件管理器的“打开方式”对话框中更改。</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not apply the change. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
         <translation>桌面环境未应用此更改。你可以在桌面的默认应用程序设置或文件管理器的“打开方式”对话框中更改。</translation>
     </message>
     <message>
@@ -296,7 +296,7 @@
         <translation>由系统管理</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row's “Change” to switch a format to another app.</source>
         <translation>系统始终为每种格式保留一个默认应用，因此无法清空整个分组。请使用某一行的“更改”将该格式切换到其他应用。</translation>
     </message>
     <message>
@@ -324,7 +324,7 @@
         <translation>要更改 %1 的应用，请在访达中选择一个文件 → 显示简介 → 打开方式 → 全部更改。</translation>
     </message>
     <message>
-        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop's default applications settings or the file manager's “Open With” dialog.</source>
         <translation>桌面环境未接受此更改。要更改 %1 的应用，请使用桌面的默认应用程序设置或文件管理器的“打开方式”对话框。</translation>
     </message>
     <message>
@@ -340,7 +340,7 @@
         <translation>系统始终为每种格式保留一个默认应用，因此默认应用不能设为“无”。要更改 %1 的应用，请在访达中选择一个文件 → 显示简介 → 打开方式 → 全部更改。</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop's default applications settings.</source>
         <translation>系统始终为每种格式保留一个默认应用，因此默认应用不能设为“无”。要更改 %1 的应用，请通过“打开选择器”选择另一个应用，或使用桌面的默认应用程序设置。</translation>
     </message>
     <message>
@@ -416,7 +416,7 @@
         <translation>请运行打包好的 .app 来设置关联。请先将其安装到“应用程序”文件夹。</translation>
     </message>
     <message>
-        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop's default applications settings or in the file manager's “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
         <translation>勾选表示 Orvex 是该格式当前的默认应用。勾选即可立即设置。你也可以在桌面的默认应用程序设置或文件管理器的“打开方式”对话框中选择默认应用。只注册下面列出的格式；视频编解码取决于系统。</translation>
     </message>
     <message>
@@ -644,13 +644,13 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop's default applications settings.</source>
         <translation>
             <numerusform>%n 种格式无法自动更新；你可以在 设置 → 文件关联 或桌面的默认应用程序设置中更改。</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop's default applications settings.</source>
         <translation>
             <numerusform>%n 种格式无法自动更新；你可以在 设置 → 文件关联 或桌面的默认应用程序设置中更改。</numerusform>
         </translation>
@@ -693,10 +693,6 @@
     <message>
         <source>Crop</source>
         <translation>裁剪</translation>
-    </message>
-    <message>
-        <source>Undo · Cmd/Ctrl+Z</source>
-        <translation>撤销 · Cmd/Ctrl+Z</translation>
     </message>
     <message>
         <source>Copy edited image</source>
@@ -751,12 +747,17 @@
         <translation>注释</translation>
     </message>
     <message>
-        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
+        <source>Image saved without the photo's %1, which this file type could not hold</source>
         <translation>图片已保存，但未包含此文件类型无法容纳的照片元数据：%1</translation>
     </message>
     <message>
-        <source>Image saved without the photo&apos;s metadata: %1</source>
+        <source>Image saved without the photo's metadata: %1</source>
         <translation>图片已保存，但未包含照片的元数据：%1</translation>
+    </message>
+<message>
+        <source>Undo · %1</source>
+        <comment>%1 is the undo key, such as Ctrl+Z</comment>
+        <translation>撤销 · %1</translation>
     </message>
 </context>
 <context>

@@ -108,11 +108,11 @@
         <translation>請從 Orvex 的程式資料夾（Orvex.app）啟動 Orvex，再設定檔案關聯。</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
         <translation>桌面環境未套用此變更；此格式仍由 %1 開啟。你可以在桌面的預設應用程式設定或檔案管理員的「開啟方式」對話框中變更。</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not apply the change. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
         <translation>桌面環境未套用此變更。你可以在桌面的預設應用程式設定或檔案管理員的「開啟方式」對話框中變更。</translation>
     </message>
     <message>
@@ -296,7 +296,7 @@
         <translation>由系統管理</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row's “Change” to switch a format to another app.</source>
         <translation>系統一律為每種格式保留一個預設應用程式，因此無法清除整個分組。請使用某一列的「變更」將該格式切換到其他應用程式。</translation>
     </message>
     <message>
@@ -324,7 +324,7 @@
         <translation>若要變更 %1 的 App，請在 Finder 中選取檔案 → 取得資訊 → 打開檔案的應用程式 → 全部更改。</translation>
     </message>
     <message>
-        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop's default applications settings or the file manager's “Open With” dialog.</source>
         <translation>桌面環境未接受此變更。若要變更 %1 的應用程式，請使用桌面的預設應用程式設定或檔案管理員的「開啟方式」對話框。</translation>
     </message>
     <message>
@@ -340,7 +340,7 @@
         <translation>系統一律為每種格式保留一個預設 App，因此預設值不能設為「無」。若要變更 %1 的 App，請在 Finder 中選取檔案 → 取得資訊 → 打開檔案的應用程式 → 全部更改。</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop's default applications settings.</source>
         <translation>系統一律為每種格式保留一個預設應用程式，因此預設值不能設為「無」。若要變更 %1 的應用程式，請透過「開啟選擇器」選擇另一個，或使用桌面的預設應用程式設定。</translation>
     </message>
     <message>
@@ -416,7 +416,7 @@
         <translation>請執行封裝好的 .app 來設定關聯。請先將其安裝到「應用程式」檔案夾。</translation>
     </message>
     <message>
-        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop's default applications settings or in the file manager's “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
         <translation>勾選表示 Orvex 是該格式目前的預設應用程式。勾選即可立即設定。你也可以在桌面的預設應用程式設定或檔案管理員的「開啟方式」對話框中選擇預設值。只會註冊下方列出的格式；影片編解碼取決於系統。</translation>
     </message>
     <message>
@@ -644,13 +644,13 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop's default applications settings.</source>
         <translation>
             <numerusform>%n 種格式無法自動更新；你可以在 設定 → 檔案關聯 或桌面的預設應用程式設定中變更。</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop's default applications settings.</source>
         <translation>
             <numerusform>%n 種格式無法自動更新；你可以在 設定 → 檔案關聯 或桌面的預設應用程式設定中變更。</numerusform>
         </translation>
@@ -693,10 +693,6 @@
     <message>
         <source>Crop</source>
         <translation>裁切</translation>
-    </message>
-    <message>
-        <source>Undo · Cmd/Ctrl+Z</source>
-        <translation>復原 · Cmd/Ctrl+Z</translation>
     </message>
     <message>
         <source>Copy edited image</source>
@@ -751,12 +747,17 @@
         <translation>註解</translation>
     </message>
     <message>
-        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
+        <source>Image saved without the photo's %1, which this file type could not hold</source>
         <translation>圖片已儲存，但未包含此檔案類型無法容納的照片中繼資料：%1</translation>
     </message>
     <message>
-        <source>Image saved without the photo&apos;s metadata: %1</source>
+        <source>Image saved without the photo's metadata: %1</source>
         <translation>圖片已儲存，但未包含照片的中繼資料：%1</translation>
+    </message>
+<message>
+        <source>Undo · %1</source>
+        <comment>%1 is the undo key, such as Ctrl+Z</comment>
+        <translation>復原 · %1</translation>
     </message>
 </context>
 <context>

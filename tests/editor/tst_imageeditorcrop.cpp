@@ -57,6 +57,8 @@ private slots:
     void pointerSequences();
     void ratios_data();
     void ratios();
+    void ratioSequences_data();
+    void ratioSequences();
     void originalRatioNeedsHeight();
     void keys_data();
     void keys();
@@ -69,6 +71,8 @@ private slots:
     void cancelButtonAndEscape();
     void beginAndReleaseLeaveCropMode();
     void hoverCursors();
+    void cropThroughMosaic_data();
+    void cropThroughMosaic();
     void cropBarPlacement_data();
     void cropBarPlacement();
     void screens();
@@ -198,23 +202,24 @@ void TestImageEditorCrop::ratios_data()
     QTest::addColumn<QRectF>("fitted");
     QTest::addColumn<QRectF>("selection");
 
-    // From the selection (20, 20, 100, 60), centre (70, 50).
-    const double h169 = 100 / (16.0 / 9);
+    // From the selection (20, 20, 100, 60), centre (70, 50): each ratio takes the largest box of its shape that
+    // the 200 x 100 picture holds, around that centre, pushed back inside the picture.
+    const double w169 = 100 * 16.0 / 9;
     QTest::newRow("16:9 fitted, right handle keeps the centre")
-        << 5 << QVector<QPointF>{QPointF(120, 50), QPointF(150, 50)} << QRectF(20, 50 - h169 / 2, 100, h169)
-        << QRectF(20, 50 - 130 / (16.0 / 9) / 2, 130, 130 / (16.0 / 9));
+        << 5 << QVector<QPointF>{QPointF(w169, 50), QPointF(160, 50)} << QRectF(0, 0, w169, 100)
+        << QRectF(0, 5, 160, 90);
     QTest::newRow("16:9, top-left keeps the bottom edge")
-        << 5 << QVector<QPointF>{QPointF(20, 50 - h169 / 2), QPointF(10, 5)} << QRectF(20, 50 - h169 / 2, 100, h169)
-        << QRectF(10, 50 + h169 / 2 - 110 / (16.0 / 9), 110, 110 / (16.0 / 9));
+        << 5 << QVector<QPointF>{QPointF(0, 0), QPointF(20, 30)} << QRectF(0, 0, w169, 100)
+        << QRectF(20, 100 - (w169 - 20) * 9 / 16, w169 - 20, (w169 - 20) * 9 / 16);
     QTest::newRow("1:1 fitted, bottom-right keeps the top edge")
-        << 2 << QVector<QPointF>{QPointF(100, 80), QPointF(110, 70)} << QRectF(40, 20, 60, 60)
-        << QRectF(40, 20, 70, 70);
+        << 2 << QVector<QPointF>{QPointF(120, 100), QPointF(110, 90)} << QRectF(20, 0, 100, 100)
+        << QRectF(20, 0, 90, 90);
     QTest::newRow("9:16, bottom handle keeps the centre")
-        << 6 << QVector<QPointF>{QPointF(70, 80), QPointF(70, 90)} << QRectF(70 - 33.75 / 2, 20, 33.75, 60)
-        << QRectF(70 - 0.5625 * 70 / 2, 20, 0.5625 * 70, 70);
+        << 6 << QVector<QPointF>{QPointF(70, 100), QPointF(70, 80)} << QRectF(70 - 56.25 / 2, 0, 56.25, 100)
+        << QRectF(70 - 0.5625 * 80 / 2, 0, 0.5625 * 80, 80);
     QTest::newRow("3:2, left handle keeps the middle")
-        << 3 << QVector<QPointF>{QPointF(25, 50), QPointF(35, 50)} << QRectF(25, 20, 90, 60)
-        << QRectF(35, 50 - 80 / 1.5 / 2, 80, 80 / 1.5);
+        << 3 << QVector<QPointF>{QPointF(0, 50), QPointF(10, 50)} << QRectF(0, 0, 150, 100)
+        << QRectF(10, 50 - 140 / 1.5 / 2, 140, 140 / 1.5);
 }
 
 void TestImageEditorCrop::ratios()
@@ -236,6 +241,60 @@ void TestImageEditorCrop::ratios()
     QVERIFY2(nearRect(access.cropRect(), selection), describe(access.cropRect()));
 }
 
+void TestImageEditorCrop::ratioSequences_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QRectF>("selection"); // drawn before the ratios; empty for the whole picture
+    QTest::addColumn<QVector<int>>("ratios"); // crop bar buttons, clicked in order
+    QTest::addColumn<QRectF>("result");
+
+    // 0 Free, 1 Original, 2 1:1, 3 3:2, 4 4:3, 5 16:9, 6 9:16. A ratio never fits into the box the one before
+    // left: it takes the largest box of its shape the picture holds, around the selection's centre.
+    const QSize wide(1600, 1200);
+    QTest::newRow("1:1 then 16:9") << wide << QRectF() << QVector<int>{2, 5} << QRectF(0, 150, 1600, 900);
+    QTest::newRow("16:9 then 1:1") << wide << QRectF() << QVector<int>{5, 2} << QRectF(200, 0, 1200, 1200);
+    QTest::newRow("1:1, 16:9, 1:1") << wide << QRectF() << QVector<int>{2, 5, 2} << QRectF(200, 0, 1200, 1200);
+    QTest::newRow("9:16 then 4:3") << wide << QRectF() << QVector<int>{6, 4} << QRectF(0, 0, 1600, 1200);
+    QTest::newRow("every ratio then 3:2") << wide << QRectF() << QVector<int>{2, 3, 4, 5, 6, 1, 3}
+                                           << QRectF(0, 66.6666666667, 1600, 1066.6666666667);
+    QTest::newRow("16:9 then Original") << wide << QRectF() << QVector<int>{5, 1} << QRectF(0, 0, 1600, 1200);
+    QTest::newRow("16:9 then Free keeps the box") << wide << QRectF() << QVector<int>{5, 0}
+                                                  << QRectF(0, 150, 1600, 900);
+    QTest::newRow("small selection, 1:1 around its centre")
+        << wide << QRectF(500, 500, 200, 100) << QVector<int>{2} << QRectF(0, 0, 1200, 1200);
+    QTest::newRow("selection at the top right, 16:9")
+        << wide << QRectF(1200, 200, 300, 200) << QVector<int>{5} << QRectF(0, 0, 1600, 900);
+    QTest::newRow("selection in the middle, 9:16 stays around it")
+        << wide << QRectF(700, 500, 200, 200) << QVector<int>{6} << QRectF(800 - 337.5, 0, 675, 1200);
+    const QSize tall(1200, 1600);
+    QTest::newRow("portrait, 16:9 then 9:16") << tall << QRectF() << QVector<int>{5, 6} << QRectF(150, 0, 900, 1600);
+    QTest::newRow("portrait, 9:16 then 16:9") << tall << QRectF() << QVector<int>{6, 5}
+                                              << QRectF(0, 800 - 337.5, 1200, 675);
+}
+
+void TestImageEditorCrop::ratioSequences()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QRectF, selection);
+    QFETCH(QVector<int>, ratios);
+    QFETCH(QRectF, result);
+    Editor editor;
+    start(editor, QSize(640, 560), solid(picture.width(), picture.height(), QColor(90, 120, 160)));
+    ImageEditorTestAccess access(editor);
+    access.setTool(Editor::Crop);
+    if (!selection.isEmpty())
+        cropDrag(editor, {selection.topLeft(), selection.bottomRight()});
+    for (int ratio : ratios)
+        access.cropAspectButtons().at(ratio)->click();
+    QVERIFY2(std::abs(access.cropRect().x() - result.x()) < 1e-3 && std::abs(access.cropRect().y() - result.y()) < 1e-3
+                 && std::abs(access.cropRect().width() - result.width()) < 1e-3
+                 && std::abs(access.cropRect().height() - result.height()) < 1e-3,
+             describe(access.cropRect()));
+    QCOMPARE(access.cropAspect(), ratios.last());
+    QCOMPARE(access.cropSizeLabel()->text(),
+             QStringLiteral("%1 × %2").arg(std::lround(result.width())).arg(std::lround(result.height())));
+}
+
 void TestImageEditorCrop::originalRatioNeedsHeight()
 {
     Editor editor;
@@ -243,8 +302,8 @@ void TestImageEditorCrop::originalRatioNeedsHeight()
     ImageEditorTestAccess access(editor);
     cropDrag(editor, {QPointF(20, 20), QPointF(60, 80)});
     access.setCropAspect(1);
-    // The crop's own 2:1 fitted into 40 x 60.
-    QVERIFY2(nearRect(access.cropRect(), QRectF(20, 40, 40, 20)), describe(access.cropRect()));
+    // The crop's own 2:1 is the whole picture again, whatever the selection was.
+    QVERIFY2(nearRect(access.cropRect(), QRectF(0, 0, 200, 100)), describe(access.cropRect()));
     // A crop under one pixel high has no ratio: the selection is left alone.
     access.crop().setHeight(0);
     access.cropRect() = QRectF(10, 0, 30, 0);
@@ -486,6 +545,85 @@ void TestImageEditorCrop::hoverCursors()
     QCOMPARE(access.hitCrop(access.pagePoint(QPointF(20, 20)) + QPointF(6, 6)), 0);
     QCOMPARE(access.hitCrop(access.pagePoint(QPointF(20, 20)) + QPointF(7, 7)), 8);
     QCOMPARE(access.hitCrop(access.pagePoint(QPointF(20, 20)) - QPointF(7, 7)), -1);
+}
+
+void TestImageEditorCrop::cropThroughMosaic_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("pan");
+    QTest::newRow("fitted") << 1.0 << QPointF();
+    QTest::newRow("zoomed out") << 0.25 << QPointF();
+    QTest::newRow("zoomed out, panned over the left edge") << 0.25 << QPointF(-190, 0);
+    QTest::newRow("2x") << 2.0 << QPointF();
+    QTest::newRow("4x, panned right") << 4.0 << QPointF(300, 40);
+    QTest::newRow("8x, panned up and left") << 8.0 << QPointF(-500, -400);
+    QTest::newRow("16x") << 16.0 << QPointF();
+    QTest::newRow("fitted, panned over the bottom edge") << 1.0 << QPointF(0, 150);
+}
+
+// A mosaic reaching past the page's edge, cut by a crop or outside the view when zoomed in or panned: every
+// repaint must end. A repaint that never returns is caught by the test function's time limit.
+void TestImageEditorCrop::cropThroughMosaic()
+{
+    QFETCH(double, zoom);
+    QFETCH(QPointF, pan);
+    Editor editor;
+    start(editor, QSize(400, 300), finePattern(300, 200));
+    ImageEditorTestAccess access(editor);
+    access.setTool(Editor::Mosaic);
+    drag(editor, {QPointF(60, 40), QPointF(150, 100), QPointF(240, 160)});
+    QCOMPARE(access.elements().size(), 1);
+
+    const auto showAt = [&](double z, const QPointF &p) {
+        access.zoom() = z;
+        access.pan() = p;
+        return grabImage(editor);
+    };
+    // Before any crop, the mosaic is partly outside the view at this zoom and pan.
+    showAt(zoom, pan);
+    showAt(1.0, QPointF());
+
+    // The left edge dragged through the mosaic, then Apply.
+    access.toolButtons().at(Editor::Crop)->click();
+    QVERIFY(access.cropMode());
+    cropDrag(editor, {QPointF(0, 100), QPointF(200, 100)});
+    QCOMPARE(access.cropRect(), QRectF(200, 0, 100, 200));
+    access.cropBar()->findChild<QPushButton *>(QStringLiteral("cropApplyButton"))->click();
+    QCOMPARE(access.crop(), QRect(200, 0, 100, 200));
+    // The mosaic now starts 140 source pixels left of the picture, past the page's left edge.
+    QCOMPARE(access.elements().first().start, QPointF(-140, 40));
+    QVERIFY(access.pagePoint(QPointF(-140, 40)).x() < 0);
+
+    QImage shown = showAt(1.0, QPointF());
+    const QColor fitted = pageColor(shown, editor, QPointF(20, 100));
+    // Inside the mosaic the fine pattern is averaged into blocks; outside it the pattern shows.
+    QVERIFY2(fitted.red() > 60 && fitted.red() < 200, qPrintable(fitted.name()));
+    int darkest = 255, lightest = 0;
+    for (int x = 60; x < 80; ++x) {
+        const int red = pageColor(shown, editor, QPointF(x + 0.5, 180.5)).red();
+        darkest = qMin(darkest, red);
+        lightest = qMax(lightest, red);
+    }
+    QVERIFY2(lightest - darkest > 60, qPrintable(QStringLiteral("%1 to %2").arg(darkest).arg(lightest)));
+
+    shown = showAt(zoom, pan);
+    const QPoint inside = access.pagePoint(QPointF(20, 100)).toPoint();
+    if (editor.rect().contains(inside)) {
+        const QColor block = shown.pixelColor(inside);
+        QVERIFY2(block.red() > 60 && block.red() < 200, qPrintable(block.name()));
+    }
+    if (QTest::currentDataTag() == QByteArray("4x, panned right"))
+        saveScreen(shown, QStringLiteral("editor_crop_through_mosaic_zoomed"));
+
+    // A partial repaint over the mosaic (what a pointer move asks for) ends too, and nothing was lost.
+    editor.repaint(QRect(0, 0, 40, 40));
+    editor.repaint(editor.rect().adjusted(10, 10, -10, -10));
+    QCOMPARE(access.elements().size(), 1);
+    QVERIFY(editor.needsSave());
+    QCOMPARE(editor.image().size(), QSize(100, 200));
+    editor.undo();
+    QCOMPARE(access.crop(), QRect(0, 0, 300, 200));
+    showAt(zoom, pan);
 }
 
 void TestImageEditorCrop::cropBarPlacement_data()

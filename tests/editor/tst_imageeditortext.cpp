@@ -61,6 +61,8 @@ private slots:
     void fontNeverBelowEight();
     void boxFollowsZoomAndPan();
     void toolChangeUndoAndCopyCommit();
+    void undoKeysInTheBox_data();
+    void undoKeysInTheBox();
     void deleteWithBoxOpen();
     void arrowKeysWithBoxOpen();
     void typingShowsTheChosenColour_data();
@@ -363,6 +365,67 @@ void TestImageEditorText::toolChangeUndoAndCopyCommit()
     QVERIFY(access.textInput()->isHidden());
     QCOMPARE(access.elements().size(), 3);
     QVERIFY(QGuiApplication::clipboard()->image() == editor.image());
+}
+
+void TestImageEditorText::undoKeysInTheBox_data()
+{
+    QTest::addColumn<bool>("undoneFirst");  // "Two" is taken back before the new box opens
+    QTest::addColumn<QString>("typing");    // typed into the new box
+    QTest::addColumn<QStringList>("keys");  // "undo" is Ctrl+Z, "redo" the desktop's redo key
+    QTest::addColumn<QStringList>("texts"); // the text elements afterwards
+    QTest::addColumn<bool>("boxOpen");
+
+    QTest::newRow("Ctrl+Z in an empty box takes back the text")
+        << false << QString() << QStringList{"undo"} << QStringList() << false;
+    QTest::newRow("Ctrl+Z takes back the typing in the box first")
+        << false << QStringLiteral("x") << QStringList{"undo"} << QStringList{"Two"} << true;
+    QTest::newRow("then the text before it")
+        << false << QStringLiteral("x") << QStringList{"undo", "undo"} << QStringList() << false;
+    QTest::newRow("redo in an empty box brings the text back")
+        << true << QString() << QStringList{"redo"} << QStringList{"Two"} << false;
+}
+
+// A click elsewhere with the Text tool commits the typing and opens an empty box there; the undo key in that
+// box must reach the picture's history, not only the box's own.
+void TestImageEditorText::undoKeysInTheBox()
+{
+    QFETCH(bool, undoneFirst);
+    QFETCH(QString, typing);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, boxOpen);
+    Editor editor;
+    setUpPage(editor);
+    ImageEditorTestAccess access(editor);
+    openNewText(editor, QPointF(20, 20));
+    QTest::keyClicks(access.textInput(), QStringLiteral("Two"));
+    click(editor, QPointF(120, 60));
+    QCOMPARE(access.elements().size(), 1);
+    QVERIFY(!access.textInput()->isHidden());
+    QCOMPARE(access.textInput()->toPlainText(), QString());
+    if (undoneFirst) {
+        // Taken back from the page (as the window's key map does), then the empty box opened again.
+        key(access.textInput(), Qt::Key_Escape);
+        editor.undo();
+        QVERIFY(access.elements().isEmpty());
+        click(editor, QPointF(120, 60));
+        QVERIFY(!access.textInput()->isHidden());
+    }
+    QTest::keyClicks(access.textInput(), typing);
+    for (const QString &name : keys) {
+        if (name == QLatin1String("undo"))
+            QTest::keyClick(access.textInput(), Qt::Key_Z, Qt::ControlModifier);
+        else
+            QTest::keySequence(access.textInput(), QKeySequence(QKeySequence::Redo));
+    }
+    QStringList shown;
+    for (const Element &element : qAsConst(access.elements()))
+        shown << element.text;
+    QCOMPARE(shown, texts);
+    QCOMPARE(!access.textInput()->isHidden(), boxOpen);
+    if (boxOpen)
+        QCOMPARE(access.textInput()->toPlainText(), QString());
+    QCOMPARE(access.undoButton()->isEnabled(), !texts.isEmpty());
 }
 
 void TestImageEditorText::deleteWithBoxOpen()

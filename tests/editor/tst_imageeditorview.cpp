@@ -2,6 +2,7 @@
 
 #include "editortesthelpers.h"
 
+#include "app/uilanguage.h"
 #include "app/viewertheme.h"
 
 #include <QFocusEvent>
@@ -71,6 +72,8 @@ private slots:
     void lightThemeSheets();
     void accentRecolours();
     void doneWidensForLongTranslation();
+    void undoTooltipNamesTheKey_data();
+    void undoTooltipNamesTheKey();
     void optionBarPerTool_data();
     void optionBarPerTool();
     void optionBarFollowsTheToolbar();
@@ -312,7 +315,7 @@ void TestImageEditorView::construction()
         QVERIFY(!button->property("editorIconBody").toString().isEmpty());
     }
     QVERIFY(access.toolButtons().at(Editor::Rectangle)->isChecked());
-    const QStringList actions = {"Undo · Cmd/Ctrl+Z", "Save edited image as", "Copy edited image",
+    const QStringList actions = {"Undo · Ctrl+Z", "Save edited image as", "Copy edited image",
                                  "Fit to window · Scroll to zoom, Space or middle button to pan"};
     QCOMPARE(access.actionButtons().size(), 4);
     for (int i = 0; i < 4; ++i)
@@ -390,6 +393,33 @@ void TestImageEditorView::doneWidensForLongTranslation()
     QCOMPARE(text, QStringLiteral("Fertigstellen und schließen"));
     QCOMPARE(access.doneButton()->width(), access.doneButton()->fontMetrics().horizontalAdvance(text) + 20);
     QVERIFY(access.doneButton()->width() > englishWidth);
+}
+
+void TestImageEditorView::undoTooltipNamesTheKey_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("tooltip");
+    // The key as this desktop writes it, in the UI language, as Qt's own catalogue names the keys.
+    QTest::newRow("en-US") << QStringLiteral("en-US") << QStringLiteral("Undo · Ctrl+Z");
+    QTest::newRow("de-DE") << QStringLiteral("de-DE") << QStringLiteral("Rückgängig · Strg+Z");
+    QTest::newRow("es-ES") << QStringLiteral("es-ES") << QStringLiteral("Deshacer · Control+Z");
+    QTest::newRow("ja-JP") << QStringLiteral("ja-JP") << QStringLiteral("取り消す · Ctrl+Z");
+}
+
+void TestImageEditorView::undoTooltipNamesTheKey()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, tooltip);
+    Editor editor;
+    ImageEditorTestAccess access(editor);
+    QVERIFY(ui_language::install(language));
+    editor.retranslateUi();
+    const QString shown = access.undoButton()->toolTip();
+    const QString named = access.undoButton()->accessibleName();
+    QVERIFY(ui_language::install(QStringLiteral("en-US")));
+    QCOMPARE(shown, tooltip);
+    QCOMPARE(named, tooltip);
+    QVERIFY(!shown.contains(QLatin1String("Cmd")));
 }
 
 void TestImageEditorView::optionBarPerTool_data()
