@@ -2,6 +2,7 @@
 
 #include "app/desktopfiles.h"
 #include "app/elidedlabel.h"
+#include "app/messagedialog.h"
 #include "associations/launchservices.h"
 #include "telemetry/startuptelemetry.h"
 
@@ -34,6 +35,15 @@ QStringList allExtensions()
     return *association_actions::cachedImageTypes() + *association_actions::cachedVideoTypes();
 }
 
+// A folder as the user knows it: under the home folder with "~".
+QString shortPath(const QString &path)
+{
+    const QString home = QDir::homePath();
+    if (path.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + QDir::toNativeSeparators(path.mid(home.size()));
+    return QDir::toNativeSeparators(path);
+}
+
 } // namespace
 
 void FileAssociationSettings::refresh()
@@ -42,6 +52,8 @@ void FileAssociationSettings::refresh()
         return;
     QSettings settings;
     const QVector<association_actions::AssociationState> states = association_actions::queryStates(allExtensions());
+    // Formats set to this program open in the copy the desktop entry names, which may be another one.
+    const QString otherCopy = launch_services::otherCopyNamedByEntry();
     for (const association_actions::AssociationState &state : states) {
         FileAssociationRow *row = m_rows.value(state.extension);
         if (!row)
@@ -50,7 +62,10 @@ void FileAssociationSettings::refresh()
             const QSignalBlocker blocker(row->m_check);
             row->m_check->setChecked(state.isOurs);
         }
-        row->m_appLabel->setFullText(state.defaultAppName.isEmpty() ? tr("System managed") : state.defaultAppName);
+        QString app = state.defaultAppName.isEmpty() ? tr("System managed") : state.defaultAppName;
+        if (!otherCopy.isEmpty() && state.defaultAppName == QLatin1String("Orvex"))
+            app = tr("Orvex (other copy: %1)").arg(shortPath(otherCopy));
+        row->m_appLabel->setFullText(app);
         clearRowStage(row);
         settings.remove(failureKey(state.extension));
     }
@@ -134,6 +149,12 @@ void FileAssociationSettings::onRowToggled(const QString &extension, bool checke
 
 void FileAssociationSettings::startSet(const QStringList &extensions)
 {
+    if (!confirmMoveToThisCopy()) {
+        refresh(); // the click that asked is undone
+        m_statusLabel->setToolTip(QString());
+        m_statusLabel->setText(tr("No change was made."));
+        return;
+    }
     // Disabling the controls moves the keyboard focus away, and the list would follow it; the place the user
     // was at is put back once the change is shown.
     const ListPosition position = listPosition();
@@ -227,6 +248,22 @@ void FileAssociationSettings::onRowChangeRequested(const QString &extension)
                                    .arg(dotted));
 #endif
     }
+}
+
+bool FileAssociationSettings::confirmMoveToThisCopy()
+{
+    const QString otherCopy = launch_services::otherCopyNamedByEntry();
+    const QUrl thisCopy = macApplicationBundleURL();
+    if (otherCopy.isEmpty() || !thisCopy.isValid())
+        return true;
+    MessageDialog dialog(this, tr("Open formats in this copy?"),
+                         tr("Formats set to Orvex now open in another copy of Orvex (%1). After this change, every "
+                            "format set to Orvex will open in this copy (%2) instead.")
+                             .arg(shortPath(otherCopy), shortPath(thisCopy.toLocalFile())));
+    dialog.setObjectName(QStringLiteral("associationMoveCopyDialog"));
+    dialog.addAction(tr("Cancel"), QStringLiteral("associationMoveCancel"), QDialog::Rejected, false);
+    dialog.addAction(tr("Use this copy"), QStringLiteral("associationMoveConfirm"), QDialog::Accepted, true);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void FileAssociationSettings::revealApplication()
