@@ -5,6 +5,7 @@
 #include "app/uilanguage.h"
 #include "app/viewertheme.h"
 #include "app/widgettesthelpers.h"
+#include "associations/launchservices.h"
 #include "mainwindow/mainwindow.h"
 #include "media/samenamepairing.h"
 #include "settings/colorpickerdialog.h"
@@ -15,10 +16,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -165,6 +169,8 @@ private slots:
     void keyWrittenOnceTypingPausesAndOnClose();
     void refusedKeySaidOnceNeverInClear();
     void newWindowsAndPairingSwitches();
+    void associationListTakesThePageHeight_data();
+    void associationListTakesThePageHeight();
 
     void modeSwitchRestylesEverything();
     void placeholderPaintsDimmerThanTyping_data();
@@ -646,6 +652,59 @@ void TestSettingsDialog::newWindowsAndPairingSwitches()
     QCOMPARE(QSettings().value(QStringLiteral("viewer/pairSameNameMedia")).toBool(), false);
     pairing->click();
     QVERIFY(sameNamePairingEnabled());
+}
+
+void TestSettingsDialog::associationListTakesThePageHeight_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : {"de-DE", "fr-FR", "ja-JP", "zh-CN", "pt-PT", "en-US"})
+        QTest::newRow(language) << QString::fromLatin1(language);
+}
+
+// On a 1024 x 600 screen, in languages whose buttons stand one below the other, the association list gets the
+// height the page has: nothing empty is left under its buttons.
+void TestSettingsDialog::associationListTakesThePageHeight()
+{
+    QFETCH(QString, language);
+    // A program folder beside the executable, as the packaged program has: the page can change associations,
+    // so its status line has nothing to say.
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString contents = bin.path() + QStringLiteral("/Orvex.app/Contents");
+    QVERIFY(QDir().mkpath(contents + QStringLiteral("/MacOS")));
+    QFile plist(contents + QStringLiteral("/Info.plist"));
+    QVERIFY(plist.open(QIODevice::WriteOnly));
+    plist.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                "  <key>CFBundleIdentifier</key>\n  <string>local.quorvelind.viewer</string>\n</dict>\n</plist>\n");
+    plist.close();
+    QFile program(contents + QStringLiteral("/MacOS/Orvex"));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    launch_services::setExecutableFolderForTesting(bin.path());
+    struct Restore
+    {
+        ~Restore() { launch_services::setExecutableFolderForTesting(QString()); }
+    } restore;
+
+    Open o(false, false, language);
+    o.tabs()->setCurrentIndex(SettingsDialog::AssociationsTab);
+    QWidget *page = o.tabs()->currentWidget();
+    QApplication::processEvents();
+    saveScreen(o.dialog->grab(), QStringLiteral("settings_associations_%1").arg(language));
+    auto *status = page->findChild<QLabel *>(QStringLiteral("settingsTestStatus"));
+    QVERIFY(status->text().isEmpty());
+    int lowest = 0;
+    for (QWidget *child : page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        auto *label = qobject_cast<QLabel *>(child);
+        if (child->isVisibleTo(page) && !(label && label->text().isEmpty()))
+            lowest = qMax(lowest, child->geometry().bottom() + 1);
+    }
+    QVERIFY2(page->height() - lowest <= page->layout()->contentsMargins().bottom(),
+             qPrintable(QStringLiteral("%1 px left under the buttons").arg(page->height() - lowest)));
+    // And the dialog keeps the height the screen gives it.
+    QCOMPARE(o.dialog->height(), SettingsDialog::dialogHeight(QGuiApplication::primaryScreen()->availableGeometry().height()));
 }
 
 // ---- Theme and accent -----------------------------------------------------------------------------------
