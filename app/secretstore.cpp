@@ -112,12 +112,18 @@ QString SecretStore::useFolder(const QString &folder)
     const QString previous = m_folder;
     m_folder = folder;
     m_unsaved.clear();
+    m_pending.clear();
     return previous;
 }
 
 bool SecretStore::read(const QString &name, QString *value, QString *error)
 {
     setError(error, QString());
+    const auto pending = m_pending.constFind(name);
+    if (pending != m_pending.constEnd()) {
+        *value = pending.value();
+        return true;
+    }
     const auto unsaved = m_unsaved.constFind(name);
     if (unsaved != m_unsaved.constEnd()) {
         *value = unsaved.value();
@@ -141,6 +147,9 @@ bool SecretStore::read(const QString &name, QString *value, QString *error)
 bool SecretStore::write(const QString &name, const QString &value, QString *error)
 {
     setError(error, QString());
+    // A write of the same entry still under way would land after this one: it writes this value instead.
+    if (m_writing.contains(name))
+        m_pending.insert(name, value);
     QString detail;
     bool saved;
     if (!m_folder.isEmpty()) {
@@ -153,6 +162,11 @@ bool SecretStore::write(const QString &name, const QString &value, QString *erro
         saved = answer.error == QKeychain::NoError;
         detail = answer.errorText;
     }
+    return kept(name, saved, value, detail, error);
+}
+
+bool SecretStore::kept(const QString &name, bool saved, const QString &value, const QString &detail, QString *error)
+{
     if (saved) {
         m_unsaved.remove(name);
         return true;
@@ -163,10 +177,64 @@ bool SecretStore::write(const QString &name, const QString &value, QString *erro
     return false;
 }
 
+void SecretStore::writeLater(const QString &name, const QString &value, WriteDone done)
+{
+    if (!m_folder.isEmpty() || !QCoreApplication::instance()) {
+        // The test file (or no event loop to wait in): written at once, answered from the event loop all the same.
+        QString error;
+        const bool saved = write(name, value, &error);
+        if (done && QCoreApplication::instance())
+            QTimer::singleShot(0, QCoreApplication::instance(), [done, saved, error] { done(saved, error); });
+        else if (done)
+            done(saved, error);
+        return;
+    }
+    m_pending.insert(name, value);
+    if (done)
+        m_waiting[name].append(std::move(done));
+    if (!m_writing.contains(name))
+        startKeyringWrite(name);
+}
+
+void SecretStore::startKeyringWrite(const QString &name)
+{
+    const QString value = m_pending.value(name);
+    m_writing.insert(name);
+    auto *job = new QKeychain::WritePasswordJob(m_service);
+    job->setKey(name);
+    job->setTextData(value);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    const std::weak_ptr<char> alive = m_alive;
+    QObject::connect(job, &QKeychain::Job::finished, job, [this, alive, name, value](QKeychain::Job *done) {
+        if (alive.expired())
+            return;
+        keyringWriteFinished(name, value, done->error() == QKeychain::NoError, done->errorString());
+    });
+    job->start();
+}
+
+void SecretStore::keyringWriteFinished(const QString &name, const QString &value, bool saved, const QString &detail)
+{
+    m_writing.remove(name);
+    const auto pending = m_pending.constFind(name);
+    if (pending != m_pending.constEnd() && pending.value() != value) {
+        startKeyringWrite(name); // a newer value arrived meanwhile: it is the one that must land last
+        return;
+    }
+    m_pending.remove(name);
+    QString error;
+    const bool ok = kept(name, saved, value, detail, &error);
+    const QVector<WriteDone> waiting = m_waiting.take(name);
+    for (const WriteDone &done : waiting)
+        done(ok, error);
+}
+
 bool SecretStore::remove(const QString &name, QString *error)
 {
     setError(error, QString());
     m_unsaved.remove(name);
+    m_pending.remove(name);
     if (!m_folder.isEmpty())
         return fileWrite(name, nullptr, error);
     auto *job = new QKeychain::DeletePasswordJob(m_service);

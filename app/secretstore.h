@@ -2,7 +2,12 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <QVector>
+
+#include <functional>
+#include <memory>
 
 // Where the program keeps its secrets (the AI service key, proxy credentials): the system keyring through
 // the Secret Service, never the settings file. Entries are named like the settings they replace
@@ -12,7 +17,9 @@
 // Runs with ORVEX_TEST_SETTINGS_DIR keep their secrets in a file inside that folder instead, so that tests
 // never read or write the user's keyring.
 //
-// GUI thread only: keyring calls wait for their answer in a local event loop.
+// GUI thread only. read, write and remove wait for the keyring's answer in a local event loop that holds back
+// user input; writeLater waits for nothing, for callers that run inside a key press (a nested loop there
+// replays the held-back keys after the keyboard's state has moved on).
 class SecretStore
 {
     Q_DECLARE_TR_FUNCTIONS(SecretStore)
@@ -40,14 +47,27 @@ public:
     // True when the value was stored. False with the error text to show when it could not be: the value is
     // then still returned by read until the program ends.
     bool write(const QString &name, const QString &value, QString *error = nullptr);
+    // Writes without waiting: read answers with the value at once, and done (when given) runs from the event
+    // loop once the keyring has answered, with write's result and error text. Writes of one entry land in the
+    // order they were asked for; when several wait, only the newest value is written.
+    using WriteDone = std::function<void(bool saved, const QString &error)>;
+    void writeLater(const QString &name, const QString &value, WriteDone done = {});
     // Removes the entry; an entry that does not exist counts as removed.
     bool remove(const QString &name, QString *error = nullptr);
 
 private:
     bool fileRead(const QString &name, QString *value, QString *error) const;
     bool fileWrite(const QString &name, const QString *value, QString *error) const;
+    void startKeyringWrite(const QString &name);
+    void keyringWriteFinished(const QString &name, const QString &value, bool saved, const QString &detail);
+    bool kept(const QString &name, bool saved, const QString &value, const QString &detail, QString *error);
 
     QString m_service;
     QString m_folder;
     QHash<QString, QString> m_unsaved; // values the keyring refused, kept for this run only
+    QHash<QString, QString> m_pending; // values of writeLater the keyring has not confirmed yet
+    QSet<QString> m_writing;           // entries with a keyring write under way
+    QHash<QString, QVector<WriteDone>> m_waiting;
+    // Keyring answers arriving after the store is gone find this expired.
+    std::shared_ptr<char> m_alive = std::make_shared<char>(0);
 };

@@ -2,6 +2,7 @@
 
 #include "app/desktopfiles.h"
 #include "app/elidedlabel.h"
+#include "app/messagedialog.h"
 #include "associations/launchservices.h"
 #include "telemetry/startuptelemetry.h"
 
@@ -34,6 +35,15 @@ QStringList allExtensions()
     return *association_actions::cachedImageTypes() + *association_actions::cachedVideoTypes();
 }
 
+// A folder as the user knows it: under the home folder with "~".
+QString shortPath(const QString &path)
+{
+    const QString home = QDir::homePath();
+    if (path.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + QDir::toNativeSeparators(path.mid(home.size()));
+    return QDir::toNativeSeparators(path);
+}
+
 } // namespace
 
 void FileAssociationSettings::refresh()
@@ -42,6 +52,8 @@ void FileAssociationSettings::refresh()
         return;
     QSettings settings;
     const QVector<association_actions::AssociationState> states = association_actions::queryStates(allExtensions());
+    // Formats set to this program open in the copy the desktop entry names, which may be another one.
+    const QString otherCopy = launch_services::otherCopyNamedByEntry();
     for (const association_actions::AssociationState &state : states) {
         FileAssociationRow *row = m_rows.value(state.extension);
         if (!row)
@@ -50,7 +62,10 @@ void FileAssociationSettings::refresh()
             const QSignalBlocker blocker(row->m_check);
             row->m_check->setChecked(state.isOurs);
         }
-        row->m_appLabel->setFullText(state.defaultAppName.isEmpty() ? tr("System managed") : state.defaultAppName);
+        QString app = state.defaultAppName.isEmpty() ? tr("System managed") : state.defaultAppName;
+        if (!otherCopy.isEmpty() && state.defaultAppName == QLatin1String("Orvex"))
+            app = tr("Orvex (other copy: %1)").arg(shortPath(otherCopy));
+        row->m_appLabel->setFullText(app);
         clearRowStage(row);
         settings.remove(failureKey(state.extension));
     }
@@ -106,7 +121,7 @@ void FileAssociationSettings::onSectionToggled(bool image)
         return;
     }
     syncSectionChecks();
-    m_statusLabel->setText(tr("The system always keeps one default app for each format, so a whole section cannot "
+    setStatus(tr("The system always keeps one default app for each format, so a whole section cannot "
                               "be cleared. Use a row's “Change” to switch a format to another app."));
 }
 
@@ -134,6 +149,12 @@ void FileAssociationSettings::onRowToggled(const QString &extension, bool checke
 
 void FileAssociationSettings::startSet(const QStringList &extensions)
 {
+    if (!confirmMoveToThisCopy()) {
+        refresh(); // the click that asked is undone
+        m_statusLabel->setToolTip(QString());
+        setStatus(tr("No change was made."));
+        return;
+    }
     // Disabling the controls moves the keyboard focus away, and the list would follow it; the place the user
     // was at is put back once the change is shown.
     const ListPosition position = listPosition();
@@ -142,9 +163,9 @@ void FileAssociationSettings::startSet(const QStringList &extensions)
     if (extensions.size() == 1) {
         if (FileAssociationRow *row = m_rows.value(extensions.first()))
             row->m_appLabel->setFullText(tr("Setting…"));
-        m_statusLabel->setText(QString());
+        setStatus(QString());
     } else {
-        m_statusLabel->setText(tr("Updating default applications…"));
+        setStatus(tr("Updating default applications…"));
     }
     const int requested = extensions.size();
     QPointer<FileAssociationSettings> page(this);
@@ -186,7 +207,7 @@ void FileAssociationSettings::applyResults(const QVector<association_actions::Se
     refresh();
     if (!error.isEmpty()) {
         // The error names the file that could not be written and why.
-        m_statusLabel->setText(tr("Could not update default applications.") + QLatin1Char(' ') + error);
+        setStatus(tr("Could not update default applications.") + QLatin1Char(' ') + error);
         m_statusLabel->setToolTip(error);
         return;
     }
@@ -195,10 +216,10 @@ void FileAssociationSettings::applyResults(const QVector<association_actions::Se
     // language its own plural forms for both.
     if (!failed.isEmpty()) {
         const QString updated = count == 1 ? tr("Updated %n format.", nullptr, count) : tr("Updated %n formats.", nullptr, count);
-        m_statusLabel->setText(updated + QLatin1Char(' ')
+        setStatus(updated + QLatin1Char(' ')
                                + tr("%n did not take effect: %1", nullptr, failed.size()).arg(failed.join(QStringLiteral(", "))));
     } else {
-        m_statusLabel->setText(count == 1 ? tr("Default application updated for %n format.", nullptr, count)
+        setStatus(count == 1 ? tr("Default application updated for %n format.", nullptr, count)
                                           : tr("Default application updated for %n formats.", nullptr, count));
     }
 }
@@ -210,23 +231,39 @@ void FileAssociationSettings::onRowChangeRequested(const QString &extension)
     const int outcome = showMacOpenWithDialog(extension, &error);
     const QString dotted = QLatin1Char('.') + extension;
     if (outcome == 1) {
-        m_statusLabel->setText(tr("The list has been refreshed after the “Open with” choice for %1.").arg(dotted));
+        setStatus(tr("The list has been refreshed after the “Open with” choice for %1.").arg(dotted));
         refresh();
         restoreListPosition(position);
     } else if (!error.isEmpty()) {
-        m_statusLabel->setText(error);
+        setStatus(error);
     } else if (outcome == 0) {
-        m_statusLabel->setText(tr("No change was made for %1.").arg(dotted));
+        setStatus(tr("No change was made for %1.").arg(dotted));
     } else {
 #ifdef Q_OS_MACOS
-        m_statusLabel->setText(
+        setStatus(
             tr("To change the app for %1, select a file in Finder → Get Info → Open with → Change All.").arg(dotted));
 #else
-        m_statusLabel->setText(tr("The desktop did not accept the change. To change the app for %1, use your "
+        setStatus(tr("The desktop did not accept the change. To change the app for %1, use your "
                                   "desktop's default applications settings or the file manager's “Open With” dialog.")
                                    .arg(dotted));
 #endif
     }
+}
+
+bool FileAssociationSettings::confirmMoveToThisCopy()
+{
+    const QString otherCopy = launch_services::otherCopyNamedByEntry();
+    const QUrl thisCopy = macApplicationBundleURL();
+    if (otherCopy.isEmpty() || !thisCopy.isValid())
+        return true;
+    MessageDialog dialog(this, tr("Open formats in this copy?"),
+                         tr("Formats set to Orvex now open in another copy of Orvex (%1). After this change, every "
+                            "format set to Orvex will open in this copy (%2) instead.")
+                             .arg(shortPath(otherCopy), shortPath(thisCopy.toLocalFile())));
+    dialog.setObjectName(QStringLiteral("associationMoveCopyDialog"));
+    dialog.addAction(tr("Cancel"), QStringLiteral("associationMoveCancel"), QDialog::Rejected, false);
+    dialog.addAction(tr("Use this copy"), QStringLiteral("associationMoveConfirm"), QDialog::Accepted, true);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void FileAssociationSettings::revealApplication()
@@ -240,7 +277,7 @@ void FileAssociationSettings::revealApplication()
 
 #ifdef Q_OS_MACOS
     if (!QProcess::startDetached(QStringLiteral("/usr/bin/open"), {QStringLiteral("-R"), target}))
-        m_statusLabel->setText(tr("Cannot reveal the application."));
+        setStatus(tr("Cannot reveal the application."));
 #else
     // The session's file manager shows the program selected in its folder. Without one, the folder is handed
     // to whatever application the desktop uses for folders, which may well be none, so the user is told where
@@ -250,7 +287,7 @@ void FileAssociationSettings::revealApplication()
             return;
         const QString folder = QFileInfo(target).absolutePath();
         desktop_files::openInDefaultApplication(folder);
-        m_statusLabel->setText(tr("No file manager answered. The application is in %1.")
+        setStatus(tr("No file manager answered. The application is in %1.")
                                    .arg(QDir::toNativeSeparators(folder)));
     });
 #endif

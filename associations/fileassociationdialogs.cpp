@@ -202,11 +202,20 @@ int FileAssociationSettings::showMacOpenWithDialog(const QString &extension, QSt
     connect(confirm, &QPushButton::clicked, &dialog, &QDialog::accept);
     confirm->setDefault(true);
 
-    dialog.resize(460, 380);
+    // The button row decides the least width: a translation of "Choose other app…" runs long, and the layout
+    // would otherwise squeeze a button below its text down to the style's minimum.
+    for (QPushButton *button : {other, cancel, confirm}) {
+        button->ensurePolished();
+        button->setMinimumWidth(button->sizeHint().width());
+    }
+    dialog.resize(qMax(460, dialog.minimumSizeHint().width()), 380);
     if (dialog.exec() != QDialog::Accepted || !list->currentItem())
         return 0;
     const QString bundleId = list->currentItem()->data(Qt::UserRole).toString();
     const QString path = list->currentItem()->data(Qt::UserRole + 1).toString();
+    // Choosing this program makes this copy the one the desktop opens every format of this program with.
+    if (bundleId.compare(launch_services::orvexBundleId(), Qt::CaseInsensitive) == 0 && !confirmMoveToThisCopy())
+        return 0;
     return macSetDefaultApplicationForExtension(extension, bundleId, path, error) ? 1 : -1;
 }
 

@@ -220,6 +220,7 @@ FileAssociationSettings::FileAssociationSettings(QWidget *parent)
     m_statusLabel = new QLabel(this);
     m_statusLabel->setObjectName(QStringLiteral("settingsTestStatus"));
     m_statusLabel->setWordWrap(true);
+    m_statusLabel->hide();
     layout->addWidget(m_statusLabel);
 
     applyTheme(QColor());
@@ -306,7 +307,7 @@ void FileAssociationSettings::setLanguage(const QString &)
            "select a file in Finder → Get Info → Open with → Change All. Only formats listed below are registered; "
            "video codecs depend on the system."));
     m_revealButton->setText(tr("Show application in Finder"));
-    m_statusLabel->setText(macFileAssociationsAvailable()
+    setStatus(macFileAssociationsAvailable()
                                ? QString()
                                : tr("Run the packaged .app to configure associations. Install it in Applications "
                                     "first."));
@@ -316,7 +317,7 @@ void FileAssociationSettings::setLanguage(const QString &)
            "choose the default in your desktop's default applications settings or in the file manager's “Open "
            "With” dialog. Only formats listed below are registered; video codecs depend on the system."));
     m_revealButton->setText(tr("Show application in file manager"));
-    m_statusLabel->setText(macFileAssociationsAvailable()
+    setStatus(macFileAssociationsAvailable()
                                ? QString()
                                : tr("Start Orvex from its program folder (Orvex.app) to configure associations."));
 #endif
@@ -343,6 +344,12 @@ void FileAssociationSettings::fitColumnsToTexts()
         row->m_check->setFixedWidth(formatWidth);
         row->m_metaLabel->setFixedWidth(typeWidth);
     }
+}
+
+void FileAssociationSettings::setStatus(const QString &text)
+{
+    m_statusLabel->setText(text);
+    m_statusLabel->setVisible(!text.isEmpty());
 }
 
 void FileAssociationSettings::updateRowTexts(FileAssociationRow *row)

@@ -75,6 +75,11 @@ private:
     void updateRowTexts(FileAssociationRow *row);
     void clearRowStage(FileAssociationRow *row);
     void revealApplication();
+    // The status line under the buttons; an empty one takes no room from the list.
+    void setStatus(const QString &text);
+    // Another copy opens the formats set to this program: says that a change here moves them all to this copy
+    // and asks. True when nothing moves or the user goes ahead.
+    bool confirmMoveToThisCopy();
 
     // Where the user is in the list: the scroll position and the focused control, put back after the
     // refresh that follows a change.

@@ -161,7 +161,8 @@ FirstRunAssociationDialog::FirstRunAssociationDialog(QWidget *parent)
     auto *resultLayout = new QVBoxLayout(result);
     resultLayout->setContentsMargins(24, 20, 24, 18);
     resultLayout->setSpacing(10);
-    resultLayout->addWidget(namedLabel(tr("Setup complete"), "assocPromptTitle", result));
+    m_resultTitle = namedLabel(tr("Setup complete"), "assocPromptTitle", result);
+    resultLayout->addWidget(m_resultTitle);
     m_summaryLabel = namedLabel(QString(), "assocPromptIntro", result);
     m_summaryLabel->setWordWrap(true);
     resultLayout->addWidget(m_summaryLabel);
@@ -378,13 +379,23 @@ void FirstRunAssociationDialog::showResults(const QVector<association_actions::S
     QStringList set;
     QVector<association_actions::SetResult> failed;
     for (const association_actions::SetResult &result : results) {
+        // A change that could not be written at all changed nothing: formats that already opened with this
+        // program are not this run's doing. Its one reason is in the summary; the formats are not listed one by
+        // one with a reason that would blame the desktop.
+        if (!error.isEmpty())
+            continue;
         if (result.ok)
             set.append(QLatin1Char('.') + result.extension);
-        else if (error.isEmpty())
+        else
             failed.append(result);
-        // A change that could not be written at all has one reason, which the summary gives; the formats are
-        // not listed one by one with a reason that would blame the desktop.
     }
+    // The heading says how the run went: nothing set is a failure, some formats left over an incomplete setup.
+    if (!error.isEmpty() || set.isEmpty())
+        m_resultTitle->setText(tr("Setup failed"));
+    else if (!failed.isEmpty())
+        m_resultTitle->setText(tr("Setup incomplete"));
+    else
+        m_resultTitle->setText(tr("Setup complete"));
 
     // The English source of a count text comes in a singular and a plural form; the catalogues give every
     // language its own plural forms for both.

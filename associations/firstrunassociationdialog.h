@@ -47,6 +47,7 @@ private:
     QVector<QCheckBox *> m_videoChecks;
     QPushButton *m_notNowButton = nullptr;
     QPushButton *m_confirmButton = nullptr;
+    QLabel *m_resultTitle = nullptr;
     QLabel *m_summaryLabel = nullptr;
     QWidget *m_successBox = nullptr;
     QLabel *m_successTitle = nullptr;

@@ -5,6 +5,7 @@
 #include "media/supportedmedia.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,7 +16,9 @@
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QSaveFile>
+#include <QPointer>
 #include <QSet>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -235,6 +238,52 @@ bool isLaunchableProgram(const QString &program)
     return QDir::isAbsolutePath(program) && info.isFile() && info.isExecutable();
 }
 
+// GIO offers an application for a type (in "Open with" lists, and as the default of a type without a written
+// one) only through its folder's mimeinfo.cache, which installers rebuild after changing an entry. Done here the
+// same way, by update-desktop-database where the system has it, in a process nobody waits for; the cache is
+// rebuilt when an entry was written or when it is missing or older than the entry.
+QPointer<QProcess> &cacheRefresh()
+{
+    static QPointer<QProcess> process;
+    return process;
+}
+
+void refreshApplicationsCache(const QString &entryPath, bool entryChanged)
+{
+    const QString folder = QFileInfo(entryPath).absolutePath();
+    const QFileInfo cache(folder + QStringLiteral("/mimeinfo.cache"));
+    if (!entryChanged && cache.exists() && cache.lastModified() >= QFileInfo(entryPath).lastModified())
+        return;
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+    if (tool.isEmpty() || !QCoreApplication::instance() || !QFileInfo(entryPath).isFile())
+        return;
+    if (cacheRefresh()) {
+        // One at a time; the one running may have read the folder before this entry was written.
+        QProcess *running = cacheRefresh();
+        QObject::connect(running, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), running,
+                         [entryPath] { refreshApplicationsCache(entryPath, true); });
+        return;
+    }
+    auto *process = new QProcess(QCoreApplication::instance());
+    process->setProgram(tool);
+    process->setArguments({folder});
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    // Connected first, so that a refresh chained to this one (above) finds none running and starts its own.
+    const auto ended = [process] {
+        if (cacheRefresh() == process)
+            cacheRefresh().clear();
+        process->deleteLater();
+    };
+    QObject::connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process, ended);
+    QObject::connect(process, &QProcess::errorOccurred, process, [ended](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            ended();
+    });
+    cacheRefresh() = process;
+    process->start();
+}
+
 // Makes this program's bundle known to the desktop: its desktop entry, its icon and the MIME type of Live
 // Photos. The entry names one copy of the program, and every format set to this program opens with that
 // copy; a start of any other copy (a download elsewhere, a build tree) leaves it alone, so the copy the user
@@ -271,8 +320,10 @@ void registerOrvexBundle(const QString &bundlePath, Claim claim)
     const bool namesOtherCopy = named != program && claim == Claim::KeepOtherCopy && isLaunchableProgram(named);
     if (namesThis || namesOtherCopy) {
         QByteArray content;
+        bool changed = false;
         if (!existing.contains(QStringLiteral("Icon")) && regular_file::read(entryPath, MaximumEntryBytes, &content))
-            writeIfChanged(entryPath, withIconLine(content));
+            writeIfChanged(entryPath, withIconLine(content), &changed);
+        refreshApplicationsCache(entryPath, changed);
         return;
     }
     const QString entry = QStringLiteral("[Desktop Entry]\n"
@@ -285,7 +336,9 @@ void registerOrvexBundle(const QString &bundlePath, Claim claim)
                                          "MimeType=%3;\n")
                               .arg(launch_services::orvexBundleId(), execLine(program),
                                    orvexMimeTypes().join(QLatin1Char(';')));
-    writeIfChanged(entryPath, entry.toUtf8());
+    bool changed = false;
+    writeIfChanged(entryPath, entry.toUtf8(), &changed);
+    refreshApplicationsCache(entryPath, changed);
 }
 
 bool isOrvexBundle(const QString &path)
@@ -323,8 +376,11 @@ QString desktopIdForFile(const QString &path, bool install)
     const bool taken = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
     if (taken && (!regular_file::read(target, MaximumEntryBytes, &existing) || existing != content))
         return QString();
-    if (install && !writeIfChanged(target, content))
+    bool changed = false;
+    if (install && !writeIfChanged(target, content, &changed))
         return QString();
+    if (install)
+        refreshApplicationsCache(target, changed);
     return info.fileName().left(info.fileName().size() - desktopSuffix().size());
 }
 
@@ -373,6 +429,8 @@ int setHandlerWithRetry(const QStringList &mimeTypes, const QString &bundleId, Q
 namespace launch_services {
 
 void setExecutableFolderForTesting(const QString &folder) { executableFolderOverride() = folder; }
+
+bool refreshingApplicationsCache() { return !cacheRefresh().isNull(); }
 
 QString executableFolder()
 {
@@ -492,6 +550,16 @@ bool launch_services::desktopEntryNamesThisCopy()
         return false;
     const QString canonicalOwn = QFileInfo(own + QStringLiteral("/Contents/MacOS/Orvex")).canonicalFilePath();
     return !canonicalOwn.isEmpty() && canonicalOwn == QFileInfo(named).canonicalFilePath();
+}
+
+QString launch_services::otherCopyNamedByEntry()
+{
+    if (ownBundlePath().isEmpty() || desktopEntryNamesThisCopy())
+        return QString();
+    const QString program = entryProgram();
+    const QString marker = QStringLiteral("/Contents/MacOS/");
+    const int at = program.lastIndexOf(marker);
+    return at > 0 ? QDir::cleanPath(program.left(at)) : program;
 }
 
 QUrl macApplicationBundleURL()

@@ -42,6 +42,9 @@ void setExecutableFolderForTesting(const QString &folder);
 // The running executable's folder and path, or the folder set for testing and the program's name in it.
 QString executableFolder();
 QString executablePath();
+// Whether the rebuild of the user's applications folder's mimeinfo.cache, started after its entry was written,
+// still runs. Tests wait for it before they change the folder themselves.
+bool refreshingApplicationsCache();
 // Replaces the application chooser dialog; an empty function restores the real one.
 void setApplicationChooserForTesting(std::function<QString(const QString &title)> chooser);
 
@@ -58,6 +61,10 @@ QString bundleIdentifier(const QString &bundlePath);
 // Whether the installed desktop entry names the program of the bundle this copy runs from, or names no
 // program that can still be started (or is missing): only then does this copy offer the first-run prompt.
 bool desktopEntryNamesThisCopy();
+// The program folder of the other copy that the desktop entry names, when this copy runs from a program folder
+// of its own and the entry names another one that can still be started; empty otherwise. Every format set to
+// this program opens in that copy, and a change made here moves them all to this one.
+QString otherCopyNamedByEntry();
 } // namespace launch_services
 
 bool macFileAssociationsAvailable();

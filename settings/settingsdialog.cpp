@@ -278,7 +278,10 @@ SettingsDialog::SettingsDialog(SettingsOwner *owner, bool welcome, bool about)
     m_syncTimer = new QTimer(this);
     m_syncTimer->setSingleShot(true);
     m_syncTimer->setInterval(kSyncDelayMs);
-    connect(m_syncTimer, &QTimer::timeout, this, [this] { m_settings.sync(); });
+    connect(m_syncTimer, &QTimer::timeout, this, [this] {
+        saveKey(false);
+        m_settings.sync();
+    });
     for (QLineEdit *field : {m_keyField, m_baseUrlField, m_textModelField, m_visionModelField})
         connect(field, &QLineEdit::textEdited, this, [this] { save(); });
     connect(m_pairing, &QCheckBox::toggled, this, [this] { save(); });
@@ -292,7 +295,8 @@ SettingsDialog::SettingsDialog(SettingsOwner *owner, bool welcome, bool about)
 
 SettingsDialog::~SettingsDialog()
 {
-    // Whatever the last save left in the store goes to the file now.
+    // Whatever the last save left goes to the file and the keyring now; the keyring's answer is not waited for.
+    saveKey(true);
     m_settings.sync();
 }
 

@@ -60,9 +60,11 @@ public:
     // Whether the running bundle counts as installed (welcome mode only). Replaced by tests; an empty function
     // restores the real test of the application folder.
     static void setInstallationProbeForTest(std::function<bool()> probe);
-    // Replaces the secret store's write of the key; an empty function restores it. Tests play a keyring
-    // that answers late or refuses.
-    using KeyWriter = std::function<bool(const QString &name, const QString &value, QString *error)>;
+    // Replaces the secret store's write of the key (SecretStore::writeLater); an empty function restores it.
+    // The writer answers through done, at once or later from the event loop. Tests play a keyring that
+    // answers late or refuses.
+    using KeyWritten = std::function<void(bool saved, const QString &error)>;
+    using KeyWriter = std::function<void(const QString &name, const QString &value, KeyWritten done)>;
     static void setKeyWriterForTest(KeyWriter writer);
     // The connection test's time-out (15 s).
     void setConnectionTestTimeoutForTest(int ms) { m_testTimeoutMs = ms; }
@@ -107,8 +109,8 @@ private:
 
     // Saving (settingsdialogsaving.cpp).
     void save();
-    void saveOnce();
-    void saveKey();
+    // The key goes to the store once typing pauses and when the dialog closes, never per keystroke.
+    void saveKey(bool closing);
 
     // Connection test (settingsdialogconnection.cpp).
     void startConnectionTest();
@@ -126,14 +128,12 @@ private:
     QString m_appliedAccent;
     QString m_appliedMode;
 
-    // Key bookkeeping: what the store holds as far as this dialog knows, whether a plain key of an earlier
-    // version still waits in the settings file, and the saving loop's state.
+    // Key bookkeeping: what the store holds (or was last asked to hold) as far as this dialog knows, and
+    // whether a plain key of an earlier version still waits in the settings file.
     QString m_storedKey;
     bool m_legacyKeyPending = false;
     bool m_keyRefusalShown = false;
-    bool m_saving = false;
-    bool m_saveAgain = false;
-    // Writes the settings file a moment after the last save.
+    // Writes the key and the settings file a moment after the last save.
     QTimer *m_syncTimer = nullptr;
 
     FramelessDialogTitleBar *m_titleBar = nullptr;

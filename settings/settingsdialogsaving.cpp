@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QSettings>
 #include <QTimer>
 
 namespace {
@@ -19,11 +21,12 @@ SettingsDialog::KeyWriter &keyWriter()
     return writer;
 }
 
-bool writeKey(const QString &value, QString *error)
+void writeKey(const QString &value, SettingsDialog::KeyWritten done)
 {
     if (keyWriter())
-        return keyWriter()(SecretStore::aiApiKeyName(), value, error);
-    return SecretStore::instance().write(SecretStore::aiApiKeyName(), value, error);
+        keyWriter()(SecretStore::aiApiKeyName(), value, std::move(done));
+    else
+        SecretStore::instance().writeLater(SecretStore::aiApiKeyName(), value, std::move(done));
 }
 
 } // namespace
@@ -34,23 +37,6 @@ void SettingsDialog::setKeyWriterForTest(KeyWriter writer)
 }
 
 void SettingsDialog::save()
-{
-    // Writing the key may wait for the keyring in a local event loop, where another edit can arrive and ask
-    // to save again. That request is folded into this one: once the write is back the fields are read anew,
-    // so an older value never lands after a newer one.
-    if (m_saving) {
-        m_saveAgain = true;
-        return;
-    }
-    m_saving = true;
-    do {
-        m_saveAgain = false;
-        saveOnce();
-    } while (m_saveAgain);
-    m_saving = false;
-}
-
-void SettingsDialog::saveOnce()
 {
     // 1–5. Accent and theme mode, process-wide, and the owner window in them. Only a change of either is
     // written and restyled: a restyle re-polishes every widget of the window, and saving runs on every
@@ -80,10 +66,8 @@ void SettingsDialog::saveOnce()
         m_owner->relistAfterPairingChange();
     }
 
-    // 9. The AI service: the key first, since its write may wait; the fields are read after it.
-    saveKey();
-    if (m_saveAgain)
-        return; // an edit arrived during the write: the next round writes the newest values
+    // 9. The AI service. The key is not written here but once typing pauses (step 12): a keystroke never
+    // waits for the keyring.
     m_settings.beginGroup(QStringLiteral("ai"));
     const QString oldTarget =
         m_settings.value(QStringLiteral("translationTarget"), QStringLiteral("follow")).toString();
@@ -98,35 +82,43 @@ void SettingsDialog::saveOnce()
     if (oldTarget != newTarget)
         m_owner->resetImageTranslation();
 
-    // 11–12. Every value above is in the store at once, for every reader in the program; the file follows
-    // once typing pauses (and when the dialog closes), since each write of it waits for the disk.
+    // 11–12. Every value above is in the store at once, for every reader in the program; the file and the
+    // key follow once typing pauses (and when the dialog closes), since each write of them waits.
     if (relabel)
         m_owner->applyLanguage();
     m_owner->updateUiState();
     m_syncTimer->start();
 }
 
-void SettingsDialog::saveKey()
+void SettingsDialog::saveKey(bool closing)
 {
     const QString key = m_keyField->text().trimmed();
-    // Every save runs on a keystroke in any field; the keyring is asked only when the key itself changed (or a
-    // plain key of an earlier version still waits to move into the store).
+    // The keyring is asked only when the key itself changed (or a plain key of an earlier version still waits
+    // to move into the store).
     if (key == m_storedKey && !m_legacyKeyPending)
         return;
-    QString error;
-    if (writeKey(key, &error)) {
-        m_storedKey = key;
-        if (m_legacyKeyPending) {
-            m_settings.remove(SecretStore::aiApiKeyName());
-            m_legacyKeyPending = false;
-        }
-        return;
-    }
-    // Refused: the store keeps the key for this run only. Nothing goes to the settings file in the clear; the
-    // user is told once.
     m_storedKey = key;
-    if (!m_keyRefusalShown) {
-        m_keyRefusalShown = true;
-        m_testStatus->setText(error);
-    }
+    const bool legacy = m_legacyKeyPending;
+    m_legacyKeyPending = false;
+    // The answer may come after the dialog has closed: the settings file is then cleaned up all the same.
+    QPointer<SettingsDialog> dialog(closing ? nullptr : this);
+    writeKey(key, [dialog, legacy](bool saved, const QString &error) {
+        if (saved) {
+            if (legacy) {
+                QSettings settings;
+                settings.remove(SecretStore::aiApiKeyName());
+                settings.sync();
+            }
+            return;
+        }
+        // Refused: the store keeps the key for this run only. Nothing goes to the settings file in the clear;
+        // the plain key stays where it was until a write succeeds, and the user is told once.
+        if (!dialog)
+            return;
+        dialog->m_legacyKeyPending = dialog->m_legacyKeyPending || legacy;
+        if (!dialog->m_keyRefusalShown) {
+            dialog->m_keyRefusalShown = true;
+            dialog->m_testStatus->setText(error);
+        }
+    });
 }

@@ -27,7 +27,7 @@ const char kDialogSheet[] =
     "QPushButton#settingsTitleCloseButton:hover { background: #e81123; color: white; }"
     "QLineEdit, QPlainTextEdit { background: #202020; border: 1px solid #454545; border-radius: 6px; "
     "padding: 7px 10px; color: #eeeeee; }"
-    "QLabel#feedbackStatus { color: #aaaaaa; }";
+    "QLabel#feedbackStatus, QLabel#feedbackContactLimit { color: #aaaaaa; }";
 
 const char kCancelSheet[] =
     "QPushButton { border: 1px solid #454545; border-radius: 6px; min-height: 34px; padding: 0 16px; "
@@ -95,6 +95,12 @@ FeedbackDialog::FeedbackDialog(QWidget *parent)
     m_contact->setMaxLength(MaximumContactLength);
     m_contact->setText(settings.value(kDraftContact).toString());
     content->addWidget(m_contact);
+    m_contactLimitLabel = new QLabel(tr("A contact can be at most %1 characters long; anything longer is cut off.")
+                                         .arg(MaximumContactLength));
+    m_contactLimitLabel->setObjectName(QStringLiteral("feedbackContactLimit"));
+    m_contactLimitLabel->setWordWrap(true);
+    m_contactLimitLabel->setVisible(m_contact->text().size() >= MaximumContactLength);
+    content->addWidget(m_contactLimitLabel);
 
     m_statusLabel = new QLabel;
     m_statusLabel->setWordWrap(true);
@@ -139,7 +145,10 @@ FeedbackDialog::FeedbackDialog(QWidget *parent)
         updateCounter(m_message, m_counterLabel);
         saveDraft();
     });
-    connect(m_contact, &QLineEdit::textChanged, this, [this] { saveDraft(); });
+    connect(m_contact, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_contactLimitLabel->setVisible(text.size() >= MaximumContactLength);
+        saveDraft();
+    });
     connect(m_category, &SettingsComboBox::currentIndexChanged, this, [this] { saveDraft(); });
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_sendButton, &QPushButton::clicked, this, [this] { onSendClicked(); });

@@ -34,6 +34,8 @@ private:
     SettingsComboBox *m_category = nullptr;
     QPlainTextEdit *m_message = nullptr;
     QLineEdit *m_contact = nullptr;
+    // Under the contact field while it is full: a longer paste was cut there without a word otherwise.
+    QLabel *m_contactLimitLabel = nullptr;
     QLabel *m_counterLabel = nullptr;
     QLabel *m_statusLabel = nullptr;
     QPushButton *m_sendButton = nullptr;

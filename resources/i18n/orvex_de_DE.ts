@@ -288,6 +288,10 @@
         <source>This copy of Orvex has no feedback service configured, so feedback cannot be sent from it.</source>
         <translation>Diese Kopie von Orvex hat keinen Feedback-Dienst eingerichtet, daher kann von hier aus kein Feedback gesendet werden.</translation>
     </message>
+    <message>
+        <source>A contact can be at most %1 characters long; anything longer is cut off.</source>
+        <translation>Eine Kontaktangabe darf höchstens %1 Zeichen lang sein; alles Weitere wird abgeschnitten.</translation>
+    </message>
 </context>
 <context>
     <name>FileAssociationSettings</name>
@@ -494,6 +498,26 @@
         <source>No file manager answered. The application is in %1.</source>
         <translation>Kein Dateimanager hat geantwortet. Die Anwendung liegt in %1.</translation>
     </message>
+    <message>
+        <source>Orvex (other copy: %1)</source>
+        <translation>Orvex (andere Kopie: %1)</translation>
+    </message>
+    <message>
+        <source>No change was made.</source>
+        <translation>Es wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>Open formats in this copy?</source>
+        <translation>Formate mit dieser Kopie öffnen?</translation>
+    </message>
+    <message>
+        <source>Formats set to Orvex now open in another copy of Orvex (%1). After this change, every format set to Orvex will open in this copy (%2) instead.</source>
+        <translation>Formate, die Orvex zugeordnet sind, öffnen sich zurzeit in einer anderen Kopie von Orvex (%1). Nach dieser Änderung öffnet sich jedes Orvex zugeordnete Format stattdessen in dieser Kopie (%2).</translation>
+    </message>
+    <message>
+        <source>Use this copy</source>
+        <translation>Diese Kopie verwenden</translation>
+    </message>
 </context>
 <context>
     <name>FileRename</name>
@@ -665,6 +689,14 @@
             <numerusform>%n Format konnte nicht automatisch aktualisiert werden; Sie können es unter Einstellungen → Dateizuordnungen oder in den Standardanwendungen Ihrer Arbeitsumgebung ändern.</numerusform>
             <numerusform>%n Formate konnten nicht automatisch aktualisiert werden; Sie können sie unter Einstellungen → Dateizuordnungen oder in den Standardanwendungen Ihrer Arbeitsumgebung ändern.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Setup failed</source>
+        <translation>Einrichtung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Setup incomplete</source>
+        <translation>Einrichtung unvollständig</translation>
     </message>
 </context>
 <context>

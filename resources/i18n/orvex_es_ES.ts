@@ -288,6 +288,10 @@
         <source>This copy of Orvex has no feedback service configured, so feedback cannot be sent from it.</source>
         <translation>Esta copia de Orvex no tiene configurado ningún servicio de comentarios, así que no se pueden enviar comentarios desde ella.</translation>
     </message>
+    <message>
+        <source>A contact can be at most %1 characters long; anything longer is cut off.</source>
+        <translation>Un contacto puede tener como máximo %1 caracteres; lo que sobra se corta.</translation>
+    </message>
 </context>
 <context>
     <name>FileAssociationSettings</name>
@@ -494,6 +498,26 @@
         <source>No file manager answered. The application is in %1.</source>
         <translation>Ningún gestor de archivos respondió. La aplicación está en %1.</translation>
     </message>
+    <message>
+        <source>Orvex (other copy: %1)</source>
+        <translation>Orvex (otra copia: %1)</translation>
+    </message>
+    <message>
+        <source>No change was made.</source>
+        <translation>No se ha hecho ningún cambio.</translation>
+    </message>
+    <message>
+        <source>Open formats in this copy?</source>
+        <translation>¿Abrir los formatos con esta copia?</translation>
+    </message>
+    <message>
+        <source>Formats set to Orvex now open in another copy of Orvex (%1). After this change, every format set to Orvex will open in this copy (%2) instead.</source>
+        <translation>Los formatos asignados a Orvex se abren ahora en otra copia de Orvex (%1). Después de este cambio, todos los formatos asignados a Orvex se abrirán en esta copia (%2).</translation>
+    </message>
+    <message>
+        <source>Use this copy</source>
+        <translation>Usar esta copia</translation>
+    </message>
 </context>
 <context>
     <name>FileRename</name>
@@ -665,6 +689,14 @@
             <numerusform>%n formato no se pudo actualizar automáticamente; puedes cambiarlo en Ajustes → Asociaciones de archivos o en las aplicaciones predeterminadas de tu escritorio.</numerusform>
             <numerusform>%n formatos no se pudieron actualizar automáticamente; puedes cambiarlos en Ajustes → Asociaciones de archivos o en las aplicaciones predeterminadas de tu escritorio.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Setup failed</source>
+        <translation>La configuración ha fallado</translation>
+    </message>
+    <message>
+        <source>Setup incomplete</source>
+        <translation>Configuración incompleta</translation>
     </message>
 </context>
 <context>

@@ -288,6 +288,10 @@
         <source>This copy of Orvex has no feedback service configured, so feedback cannot be sent from it.</source>
         <translation>Cette copie d’Orvex n’a aucun service de retours configuré : aucun retour ne peut être envoyé depuis celle-ci.</translation>
     </message>
+    <message>
+        <source>A contact can be at most %1 characters long; anything longer is cut off.</source>
+        <translation>Un contact peut compter au plus %1 caractères ; la suite est coupée.</translation>
+    </message>
 </context>
 <context>
     <name>FileAssociationSettings</name>
@@ -494,6 +498,26 @@
         <source>No file manager answered. The application is in %1.</source>
         <translation>Aucun gestionnaire de fichiers n’a répondu. L’application se trouve dans %1.</translation>
     </message>
+    <message>
+        <source>Orvex (other copy: %1)</source>
+        <translation>Orvex (autre copie : %1)</translation>
+    </message>
+    <message>
+        <source>No change was made.</source>
+        <translation>Aucune modification n’a été faite.</translation>
+    </message>
+    <message>
+        <source>Open formats in this copy?</source>
+        <translation>Ouvrir les formats avec cette copie ?</translation>
+    </message>
+    <message>
+        <source>Formats set to Orvex now open in another copy of Orvex (%1). After this change, every format set to Orvex will open in this copy (%2) instead.</source>
+        <translation>Les formats associés à Orvex s’ouvrent actuellement dans une autre copie d’Orvex (%1). Après cette modification, chaque format associé à Orvex s’ouvrira dans cette copie (%2).</translation>
+    </message>
+    <message>
+        <source>Use this copy</source>
+        <translation>Utiliser cette copie</translation>
+    </message>
 </context>
 <context>
     <name>FileRename</name>
@@ -665,6 +689,14 @@
             <numerusform>%n format n’a pas pu être mis à jour automatiquement ; vous pouvez le modifier dans Réglages → Associations de fichiers ou dans les applications par défaut de votre bureau.</numerusform>
             <numerusform>%n formats n’ont pas pu être mis à jour automatiquement ; vous pouvez les modifier dans Réglages → Associations de fichiers ou dans les applications par défaut de votre bureau.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Setup failed</source>
+        <translation>Échec de la configuration</translation>
+    </message>
+    <message>
+        <source>Setup incomplete</source>
+        <translation>Configuration incomplète</translation>
     </message>
 </context>
 <context>

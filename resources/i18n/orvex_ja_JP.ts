@@ -288,6 +288,10 @@
         <source>This copy of Orvex has no feedback service configured, so feedback cannot be sent from it.</source>
         <translation>この Orvex にはフィードバックの送信先が設定されていないため、ここからフィードバックを送信できません。</translation>
     </message>
+    <message>
+        <source>A contact can be at most %1 characters long; anything longer is cut off.</source>
+        <translation>連絡先は最大 %1 文字です。それを超える部分は切り捨てられます。</translation>
+    </message>
 </context>
 <context>
     <name>FileAssociationSettings</name>
@@ -489,6 +493,26 @@
         <source>No file manager answered. The application is in %1.</source>
         <translation>ファイルマネージャーが応答しませんでした。アプリケーションは %1 にあります。</translation>
     </message>
+    <message>
+        <source>Orvex (other copy: %1)</source>
+        <translation>Orvex（別のコピー: %1）</translation>
+    </message>
+    <message>
+        <source>No change was made.</source>
+        <translation>変更はありません。</translation>
+    </message>
+    <message>
+        <source>Open formats in this copy?</source>
+        <translation>このコピーで形式を開きますか？</translation>
+    </message>
+    <message>
+        <source>Formats set to Orvex now open in another copy of Orvex (%1). After this change, every format set to Orvex will open in this copy (%2) instead.</source>
+        <translation>Orvex に設定された形式は、現在別の Orvex のコピー（%1）で開かれます。この変更の後は、Orvex に設定されたすべての形式がこのコピー（%2）で開かれるようになります。</translation>
+    </message>
+    <message>
+        <source>Use this copy</source>
+        <translation>このコピーを使う</translation>
+    </message>
 </context>
 <context>
     <name>FileRename</name>
@@ -654,6 +678,14 @@
         <translation>
             <numerusform>%n 個の形式は自動で更新できませんでした。設定 → ファイルの関連付け か、デスクトップの既定のアプリケーション設定で変更できます。</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Setup failed</source>
+        <translation>設定できませんでした</translation>
+    </message>
+    <message>
+        <source>Setup incomplete</source>
+        <translation>設定は一部のみ完了</translation>
     </message>
 </context>
 <context>

@@ -288,6 +288,10 @@
         <source>This copy of Orvex has no feedback service configured, so feedback cannot be sent from it.</source>
         <translation>이 Orvex에는 피드백 서비스가 설정되어 있지 않아 여기에서 피드백을 보낼 수 없습니다.</translation>
     </message>
+    <message>
+        <source>A contact can be at most %1 characters long; anything longer is cut off.</source>
+        <translation>연락처는 최대 %1자까지입니다. 그보다 긴 부분은 잘립니다.</translation>
+    </message>
 </context>
 <context>
     <name>FileAssociationSettings</name>
@@ -489,6 +493,26 @@
         <source>No file manager answered. The application is in %1.</source>
         <translation>응답한 파일 관리자가 없습니다. 응용 프로그램은 %1에 있습니다.</translation>
     </message>
+    <message>
+        <source>Orvex (other copy: %1)</source>
+        <translation>Orvex(다른 사본: %1)</translation>
+    </message>
+    <message>
+        <source>No change was made.</source>
+        <translation>변경된 내용이 없습니다.</translation>
+    </message>
+    <message>
+        <source>Open formats in this copy?</source>
+        <translation>이 사본으로 형식을 열까요?</translation>
+    </message>
+    <message>
+        <source>Formats set to Orvex now open in another copy of Orvex (%1). After this change, every format set to Orvex will open in this copy (%2) instead.</source>
+        <translation>Orvex로 설정된 형식은 지금 다른 Orvex 사본(%1)에서 열립니다. 이 변경 후에는 Orvex로 설정된 모든 형식이 대신 이 사본(%2)에서 열립니다.</translation>
+    </message>
+    <message>
+        <source>Use this copy</source>
+        <translation>이 사본 사용</translation>
+    </message>
 </context>
 <context>
     <name>FileRename</name>
@@ -654,6 +678,14 @@
         <translation>
             <numerusform>%n개 형식은 자동으로 업데이트하지 못했습니다. 설정 → 파일 연결 또는 데스크톱의 기본 응용 프로그램 설정에서 변경할 수 있습니다.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Setup failed</source>
+        <translation>설정 실패</translation>
+    </message>
+    <message>
+        <source>Setup incomplete</source>
+        <translation>설정이 일부만 완료됨</translation>
     </message>
 </context>
 <context>

@@ -288,6 +288,10 @@
         <source>This copy of Orvex has no feedback service configured, so feedback cannot be sent from it.</source>
         <translation>Esta cópia do Orvex não tem nenhum serviço de comentários configurado, por isso não é possível enviar comentários a partir dela.</translation>
     </message>
+    <message>
+        <source>A contact can be at most %1 characters long; anything longer is cut off.</source>
+        <translation>Um contacto pode ter no máximo %1 caracteres; o que passar disso é cortado.</translation>
+    </message>
 </context>
 <context>
     <name>FileAssociationSettings</name>
@@ -494,6 +498,26 @@
         <source>No file manager answered. The application is in %1.</source>
         <translation>Nenhum gestor de ficheiros respondeu. A aplicação está em %1.</translation>
     </message>
+    <message>
+        <source>Orvex (other copy: %1)</source>
+        <translation>Orvex (outra cópia: %1)</translation>
+    </message>
+    <message>
+        <source>No change was made.</source>
+        <translation>Não foi feita nenhuma alteração.</translation>
+    </message>
+    <message>
+        <source>Open formats in this copy?</source>
+        <translation>Abrir os formatos com esta cópia?</translation>
+    </message>
+    <message>
+        <source>Formats set to Orvex now open in another copy of Orvex (%1). After this change, every format set to Orvex will open in this copy (%2) instead.</source>
+        <translation>Os formatos associados ao Orvex abrem agora noutra cópia do Orvex (%1). Depois desta alteração, todos os formatos associados ao Orvex passam a abrir nesta cópia (%2).</translation>
+    </message>
+    <message>
+        <source>Use this copy</source>
+        <translation>Usar esta cópia</translation>
+    </message>
 </context>
 <context>
     <name>FileRename</name>
@@ -665,6 +689,14 @@
             <numerusform>%n formato não pôde ser atualizado automaticamente; pode alterá-lo em Definições → Associações de ficheiros ou nas aplicações predefinidas do ambiente de trabalho.</numerusform>
             <numerusform>%n formatos não puderam ser atualizados automaticamente; pode alterá-los em Definições → Associações de ficheiros ou nas aplicações predefinidas do ambiente de trabalho.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Setup failed</source>
+        <translation>A configuração falhou</translation>
+    </message>
+    <message>
+        <source>Setup incomplete</source>
+        <translation>Configuração incompleta</translation>
     </message>
 </context>
 <context>

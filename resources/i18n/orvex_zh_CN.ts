@@ -288,6 +288,10 @@
         <source>This copy of Orvex has no feedback service configured, so feedback cannot be sent from it.</source>
         <translation>此 Orvex 副本未配置反馈服务，因此无法从这里发送反馈。</translation>
     </message>
+    <message>
+        <source>A contact can be at most %1 characters long; anything longer is cut off.</source>
+        <translation>联系方式最多 %1 个字符，超出部分会被截掉。</translation>
+    </message>
 </context>
 <context>
     <name>FileAssociationSettings</name>
@@ -489,6 +493,26 @@
         <source>No file manager answered. The application is in %1.</source>
         <translation>没有文件管理器响应。该应用程序位于 %1。</translation>
     </message>
+    <message>
+        <source>Orvex (other copy: %1)</source>
+        <translation>Orvex（另一个副本：%1）</translation>
+    </message>
+    <message>
+        <source>No change was made.</source>
+        <translation>未做任何更改。</translation>
+    </message>
+    <message>
+        <source>Open formats in this copy?</source>
+        <translation>改用此副本打开格式？</translation>
+    </message>
+    <message>
+        <source>Formats set to Orvex now open in another copy of Orvex (%1). After this change, every format set to Orvex will open in this copy (%2) instead.</source>
+        <translation>设为 Orvex 的格式目前由另一个 Orvex 副本（%1）打开。此更改之后，所有设为 Orvex 的格式都将改由此副本（%2）打开。</translation>
+    </message>
+    <message>
+        <source>Use this copy</source>
+        <translation>使用此副本</translation>
+    </message>
 </context>
 <context>
     <name>FileRename</name>
@@ -654,6 +678,14 @@
         <translation>
             <numerusform>%n 种格式无法自动更新；你可以在 设置 → 文件关联 或桌面的默认应用程序设置中更改。</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Setup failed</source>
+        <translation>设置失败</translation>
+    </message>
+    <message>
+        <source>Setup incomplete</source>
+        <translation>设置未全部完成</translation>
     </message>
 </context>
 <context>

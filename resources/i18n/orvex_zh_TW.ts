@@ -288,6 +288,10 @@
         <source>This copy of Orvex has no feedback service configured, so feedback cannot be sent from it.</source>
         <translation>此 Orvex 副本未設定意見回饋服務，因此無法從這裡傳送意見回饋。</translation>
     </message>
+    <message>
+        <source>A contact can be at most %1 characters long; anything longer is cut off.</source>
+        <translation>聯絡方式最多 %1 個字元，超出部分會被截掉。</translation>
+    </message>
 </context>
 <context>
     <name>FileAssociationSettings</name>
@@ -489,6 +493,26 @@
         <source>No file manager answered. The application is in %1.</source>
         <translation>沒有檔案管理員回應。該應用程式位於 %1。</translation>
     </message>
+    <message>
+        <source>Orvex (other copy: %1)</source>
+        <translation>Orvex（另一個副本：%1）</translation>
+    </message>
+    <message>
+        <source>No change was made.</source>
+        <translation>未做任何變更。</translation>
+    </message>
+    <message>
+        <source>Open formats in this copy?</source>
+        <translation>改用此副本開啟格式？</translation>
+    </message>
+    <message>
+        <source>Formats set to Orvex now open in another copy of Orvex (%1). After this change, every format set to Orvex will open in this copy (%2) instead.</source>
+        <translation>設為 Orvex 的格式目前由另一個 Orvex 副本（%1）開啟。此變更之後，所有設為 Orvex 的格式都將改由此副本（%2）開啟。</translation>
+    </message>
+    <message>
+        <source>Use this copy</source>
+        <translation>使用此副本</translation>
+    </message>
 </context>
 <context>
     <name>FileRename</name>
@@ -654,6 +678,14 @@
         <translation>
             <numerusform>%n 種格式無法自動更新；你可以在 設定 → 檔案關聯 或桌面的預設應用程式設定中變更。</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Setup failed</source>
+        <translation>設定失敗</translation>
+    </message>
+    <message>
+        <source>Setup incomplete</source>
+        <translation>設定未全部完成</translation>
     </message>
 </context>
 <context>

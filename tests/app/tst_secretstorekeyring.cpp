@@ -69,6 +69,35 @@ private slots:
         QVERIFY(!SecretStore(service, QString()).read(QStringLiteral("ai/apiKey"), &value, &error));
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
+
+    // A write that does not wait: the value reads back at once, several writes land newest last, and each
+    // caller hears the outcome from the event loop.
+    void writeLaterLandsNewestLast()
+    {
+        const QString service = QStringLiteral("OrvexTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        SecretStore store(service, QString());
+        int answers = 0;
+        bool allSaved = true;
+        const auto done = [&](bool saved, const QString &error) {
+            ++answers;
+            allSaved = allSaved && saved;
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        };
+        store.writeLater(QStringLiteral("ai/apiKey"), QStringLiteral("sk-A"), done);
+        store.writeLater(QStringLiteral("ai/apiKey"), QStringLiteral("sk-AB"), done);
+        store.writeLater(QStringLiteral("ai/apiKey"), QStringLiteral("sk-ABc"), done);
+        QCOMPARE(answers, 0);
+        QString value;
+        QVERIFY(store.read(QStringLiteral("ai/apiKey"), &value));
+        QCOMPARE(value, QStringLiteral("sk-ABc"));
+        QTRY_COMPARE_WITH_TIMEOUT(answers, 3, 30000);
+        QVERIFY(allSaved);
+        QString error;
+        QVERIFY2(SecretStore(service, QString()).read(QStringLiteral("ai/apiKey"), &value, &error), qPrintable(error));
+        QCOMPARE(value, QStringLiteral("sk-ABc"));
+        QVERIFY(store.remove(QStringLiteral("ai/apiKey"), &error));
+        QCOMPARE(secretServiceItems(service), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(SecretStoreKeyringTest)

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -321,6 +323,84 @@ private slots:
         QCOMPARE(m_sandbox->gioDefault(type), OrvexDesktop);
         QVERIFY(XdgSandbox::read(m_sandbox->configHome() + QStringLiteral("/mimeapps.list"))
                     .contains(type.toUtf8() + "=local.quorvelind.viewer.desktop;"));
+    }
+
+    // The desktop lists this program for its formats once the entry is written: the applications folder's
+    // cache is rebuilt as installers do. For a type without a written default the page then names what
+    // xdg-mime and GIO name, and GIO offers this program among the type's applications.
+    void typesWithoutADefaultReadAlike_data()
+    {
+        QTest::addColumn<QString>("extension");
+        for (const char *extension : {"avif", "heic", "livp", "mp4", "mkv", "webm"})
+            QTest::newRow(extension) << QString::fromLatin1(extension);
+    }
+
+    void typesWithoutADefaultReadAlike()
+    {
+        QFETCH(QString, extension);
+        macRegisterApplicationBundle(); // as every start does
+        const QString cache = m_sandbox->userApplications() + QStringLiteral("/mimeinfo.cache");
+        QTRY_VERIFY_WITH_TIMEOUT(!launch_services::refreshingApplicationsCache(), 30000);
+        const QString type = macContentTypeForExtension(extension);
+        QVERIFY2(XdgSandbox::read(cache).contains(type.toUtf8() + "=" + OrvexDesktop.toUtf8()),
+                 XdgSandbox::read(cache).constData());
+        FileAssociationSettings page;
+        const QString gioDefault = m_sandbox->gioDefault(type);
+        const QString xdgDefault = m_sandbox->xdgMimeDefault(type);
+        QCOMPARE(gioDefault, xdgDefault);
+        const QString shown = appLabel(page, extension)->fullText();
+        QCOMPARE(shown, gioDefault == OrvexDesktop ? QStringLiteral("Orvex") : QStringLiteral("Viewer"));
+        QVERIFY(!rowCheck(page, extension)->isChecked());
+        QVERIFY2(m_sandbox->gioListing(type).contains(OrvexDesktop), qPrintable(m_sandbox->gioListing(type)));
+    }
+
+    // Copy A set .jpg and .png; copy B tells them apart as opening in A, and a tick there says first that every
+    // format set to this program will then open in B.
+    void secondCopyToldApart()
+    {
+        const QString copyA = XdgSandbox::addBundle(qEnvironmentVariable("HOME") + QStringLiteral("/Apps/Orvex.app"));
+        const QString entry = m_sandbox->userApplications() + QStringLiteral("/local.quorvelind.viewer.desktop");
+        launch_services::setExecutableFolderForTesting(copyA + QStringLiteral("/Contents/MacOS"));
+        {
+            FileAssociationSettings pageA;
+            rowCheck(pageA, "jpg")->click();
+            rowCheck(pageA, "png")->click();
+            QCOMPARE(appLabel(pageA, "jpg")->fullText(), QStringLiteral("Orvex"));
+        }
+        QVERIFY(XdgSandbox::read(entry).contains(copyA.toUtf8()));
+
+        launch_services::setExecutableFolderForTesting(QFileInfo(m_bundle).absolutePath());
+        FileAssociationSettings page;
+        const QString inA = QStringLiteral("Orvex (other copy: ~/Apps/Orvex.app)");
+        QCOMPARE(appLabel(page, "jpg")->fullText(), inA);
+        QCOMPARE(appLabel(page, "png")->fullText(), inA);
+        QVERIFY(rowCheck(page, "jpg")->isChecked());
+        QCOMPARE(appLabel(page, "gif")->fullText(), QStringLiteral("Viewer"));
+
+        // Cancelled: nothing moves.
+        QString said;
+        dialog_test::onNextDialog([&](QDialog *dialog) {
+            for (QLabel *label : dialog->findChildren<QLabel *>())
+                said += label->text() + QLatin1Char('\n');
+            grabBoth(*dialog, "association_move_copy_dialog");
+            buttonWithText(dialog, QStringLiteral("Cancel"))->click();
+        });
+        rowCheck(page, "gif")->click();
+        QVERIFY2(said.contains(QLatin1String("every format set to Orvex will open in this copy")), qPrintable(said));
+        QVERIFY2(said.contains(QLatin1String("~/Apps/Orvex.app")), qPrintable(said));
+        QVERIFY2(said.contains(QDir::toNativeSeparators(m_bundle)), qPrintable(said));
+        QVERIFY(!rowCheck(page, "gif")->isChecked());
+        QCOMPARE(status(page)->text(), QStringLiteral("No change was made."));
+        QVERIFY(XdgSandbox::read(entry).contains(copyA.toUtf8()));
+        QCOMPARE(gio("gif"), QStringLiteral("viewer.desktop"));
+
+        // Confirmed: this copy takes every format set to Orvex.
+        dialog_test::onNextDialog([&](QDialog *dialog) { buttonWithText(dialog, QStringLiteral("Use this copy"))->click(); });
+        rowCheck(page, "gif")->click();
+        QVERIFY(rowCheck(page, "gif")->isChecked());
+        QVERIFY(XdgSandbox::read(entry).contains(m_bundle.toUtf8()));
+        QCOMPARE(appLabel(page, "jpg")->fullText(), QStringLiteral("Orvex"));
+        QCOMPARE(gio("gif"), OrvexDesktop);
     }
 
     // A mimeapps.list that cannot be written: the status line names the file and why.

@@ -3,6 +3,7 @@
 #include "associations/associationentry.h"
 #include "associations/firstrunassociationdialog.h"
 #include "associations/launchservices.h"
+#include "associations/xdgmimeapps.h"
 #include "telemetry/telemetryfixture.h"
 #include "dialogtesthelpers.h"
 #include "xdgsandbox.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <functional>
 #include <optional>
 
@@ -256,23 +258,24 @@ private slots:
         QTest::addColumn<QString>("successTitle"); // empty = no success box
         QTest::addColumn<QStringList>("failed");
         QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("title");
         QTest::newRow("all") << "all" << "All 21 formats now open with Orvex when double-clicked."
-                             << "Set as default (21)" << QStringList() << 320;
+                             << "Set as default (21)" << QStringList() << 320 << "Setup complete";
         QTest::newRow("mkv kept") << "mkv kept"
                                   << "20 formats now open with Orvex. 1 format could not be updated automatically; "
                                      "you can change it in Settings → File associations or in your desktop's default "
                                      "applications settings."
-                                  << "Set as default (20)" << QStringList{".mkv"} << 480;
+                                  << "Set as default (20)" << QStringList{".mkv"} << 480 << "Setup incomplete";
         QTest::newRow("one of two kept") << "one of two kept"
                                          << "1 format now opens with Orvex. 1 format could not be updated "
                                             "automatically; you can change it in Settings → File associations or in "
                                             "your desktop's default applications settings."
-                                         << "Set as default (1)" << QStringList{".mkv"} << 480;
+                                         << "Set as default (1)" << QStringList{".mkv"} << 480 << "Setup incomplete";
         QTest::newRow("one") << "one" << "1 format now opens with Orvex when double-clicked." << "Set as default (1)"
-                             << QStringList() << 320;
+                             << QStringList() << 320 << "Setup complete";
         QTest::newRow("no program folder") << "no program folder"
                                            << "Start Orvex from its program folder (Orvex.app) to configure file associations."
-                                           << QString() << QStringList{".png", ".jpg"} << 480;
+                                           << QString() << QStringList{".png", ".jpg"} << 480 << "Setup failed";
     }
 
     void results()
@@ -282,6 +285,7 @@ private slots:
         QFETCH(QString, successTitle);
         QFETCH(QStringList, failed);
         QFETCH(int, height);
+        QFETCH(QString, title);
         if (setup == QLatin1String("mkv kept") || setup == QLatin1String("one of two kept")) {
             qputenv("XDG_CURRENT_DESKTOP", "Foo");
             XdgSandbox::addApplication(m_sandbox->systemApplications(), QStringLiteral("player"), QStringLiteral("Player"),
@@ -313,6 +317,12 @@ private slots:
                     summaries << label->text();
             }
             QCOMPARE(summaries, QStringList{summary});
+            QStringList titles;
+            for (QLabel *label : dialog.findChildren<QLabel *>(QStringLiteral("assocPromptTitle"))) {
+                if (label->isVisibleTo(&dialog))
+                    titles << label->text();
+            }
+            QCOMPARE(titles, QStringList{title});
             QWidget *box = dialog.findChild<QWidget *>(QStringLiteral("assocSuccessBox"));
             QCOMPARE(box->isVisibleTo(&dialog), !successTitle.isEmpty());
             if (!successTitle.isEmpty())
@@ -359,6 +369,35 @@ private slots:
         QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("assocFailedTitle"))->isVisibleTo(&dialog));
         QVERIFY(dialog.findChildren<QLabel *>(QStringLiteral("assocFailedReason")).isEmpty());
         grab(dialog, QStringLiteral("association_prompt_result_unwritable"));
+    }
+
+    // A write that fails (an immutable mimeapps.list) changed nothing: the page heads as a failure and lists no
+    // format as set, also where a format already opened with this program before.
+    void failedWriteHeadsAsFailure()
+    {
+        XdgSandbox::write(m_sandbox->configHome() + QStringLiteral("/mimeapps.list"),
+                          "[Default Applications]\nimage/png=local.quorvelind.viewer.desktop;\n"
+                          "image/jpeg=local.quorvelind.viewer.desktop;\n");
+        xdg::setWriteErrorForTesting(EPERM);
+        QWidget parent;
+        FirstRunAssociationDialog dialog(&parent);
+        dialog.show();
+        buttonWithText(&dialog, QStringLiteral("Set as default"))->click();
+        xdg::setWriteErrorForTesting(0);
+        QStringList titles;
+        QString summary;
+        for (QLabel *label : dialog.findChildren<QLabel *>(QStringLiteral("assocPromptTitle"))) {
+            if (label->isVisibleTo(&dialog))
+                titles << label->text();
+        }
+        for (QLabel *label : dialog.findChildren<QLabel *>(QStringLiteral("assocPromptIntro"))) {
+            if (label->isVisibleTo(&dialog))
+                summary = label->text();
+        }
+        QCOMPARE(titles, QStringList{QStringLiteral("Setup failed")});
+        QVERIFY2(summary.startsWith(QLatin1String("Setting defaults did not finish.")), qPrintable(summary));
+        QVERIFY(!dialog.findChild<QWidget *>(QStringLiteral("assocSuccessBox"))->isVisibleTo(&dialog));
+        grab(dialog, QStringLiteral("association_prompt_result_write_refused"));
     }
 
     // A click on a partly ticked group header ticks the whole group; a click on a ticked one clears it.

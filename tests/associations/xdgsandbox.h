@@ -1,5 +1,7 @@
 #pragma once
 
+#include "associations/launchservices.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +35,8 @@ public:
     // Forgets every application and association; the MIME database stays.
     void reset()
     {
+        // A rebuild of the applications folder's cache that a test started must not land in the next one.
+        QTRY_VERIFY_WITH_TIMEOUT(!launch_services::refreshingApplicationsCache(), 30000);
         for (const QString &dir : {m_configHome, m_systemConfig, userApplications(), systemApplications(),
                                    m_dir.path() + QStringLiteral("/bundles")}) {
             QDir(dir).removeRecursively();
@@ -105,6 +109,9 @@ public:
             return QString();
         return first.mid(first.indexOf(marker) + marker.size()).trimmed();
     }
+
+    // Everything GIO prints for the type: its default and the applications it registers and recommends.
+    QString gioListing(const QString &mimeType) const { return run(QStringLiteral("gio"), {QStringLiteral("mime"), mimeType}); }
 
 private:
     static QString run(const QString &program, const QStringList &arguments)

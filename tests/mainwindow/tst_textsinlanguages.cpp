@@ -112,7 +112,7 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("surface");
         for (const ui_language::Language &language : ui_language::supported()) {
-            for (const char *surface : {"editSave", "settings", "assistant"})
+            for (const char *surface : {"editSave", "settings", "changeApp", "assistant"})
                 QTest::addRow("%s %s", surface, qPrintable(language.code)) << language.code << QString::fromLatin1(surface);
         }
     }
@@ -152,6 +152,41 @@ private slots:
                 for (const QString &problem : clippedTexts(&dialog))
                     problems << QStringLiteral("page %1: %2").arg(i).arg(problem);
             }
+            dialog.reject();
+        } else if (surface == QLatin1String("changeApp")) {
+            // "Change default app" from the association page's first row, over the settings dialog as opened on
+            // a 1024 x 600 screen.
+            SettingsDialog dialog(&window, false, false);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            auto *tabs = dialog.findChild<QTabWidget *>(QStringLiteral("settingsTabs"));
+            tabs->setCurrentIndex(SettingsDialog::AssociationsTab);
+            QApplication::processEvents();
+            QWidget *page = tabs->currentWidget();
+            QAbstractButton *change = nullptr;
+            for (QAbstractButton *button : page->findChildren<QAbstractButton *>(QStringLiteral("associationLink"))) {
+                if (button->isVisibleTo(page)) {
+                    change = button;
+                    break;
+                }
+            }
+            QVERIFY(change);
+            const auto shown = onNextModal([&](QDialog *chooser) {
+                QApplication::processEvents();
+                widget_test::saveScreen(chooser->grab(), name);
+                problems = clippedTexts(chooser);
+                // Each button of the row is as wide as its text needs.
+                for (QAbstractButton *button : chooser->findChildren<QAbstractButton *>()) {
+                    const int needs = button->fontMetrics().horizontalAdvance(button->text());
+                    if (button->isVisibleTo(chooser) && !button->text().isEmpty() && button->contentsRect().width() < needs)
+                        problems << QStringLiteral("\"%1\" is %2 px wide inside, its text needs %3")
+                                        .arg(button->text()).arg(button->contentsRect().width()).arg(needs);
+                }
+                chooser->reject();
+            }, QStringLiteral("macOpenWithDialog"));
+            // Asked for the row whatever the desktop allows here: the chooser only reads until a choice is made.
+            QMetaObject::invokeMethod(change, "clicked", Q_ARG(bool, false));
+            QVERIFY(*shown);
             dialog.reject();
         } else {
             // The narrowest window the assistant is used in: a 520 px wide window with the panel open.

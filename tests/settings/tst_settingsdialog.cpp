@@ -5,6 +5,7 @@
 #include "app/uilanguage.h"
 #include "app/viewertheme.h"
 #include "app/widgettesthelpers.h"
+#include "associations/launchservices.h"
 #include "mainwindow/mainwindow.h"
 #include "media/samenamepairing.h"
 #include "settings/colorpickerdialog.h"
@@ -15,10 +16,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -26,6 +30,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUuid>
 #include <QtTest>
 
 #include <memory>
@@ -160,10 +165,12 @@ private slots:
     void translationTargetResetsOnce();
     void accentSavesAtSeventhCharacter();
     void legacyKeyMovesIntoStore();
-    void keystrokesDuringKeyWriteEndWithLastText();
-    void keyWrittenOnlyWhenChanged();
+    void mixedCaseKeyStoredAsTyped();
+    void keyWrittenOnceTypingPausesAndOnClose();
     void refusedKeySaidOnceNeverInClear();
     void newWindowsAndPairingSwitches();
+    void associationListTakesThePageHeight_data();
+    void associationListTakesThePageHeight();
 
     void modeSwitchRestylesEverything();
     void placeholderPaintsDimmerThanTyping_data();
@@ -414,7 +421,7 @@ void TestSettingsDialog::saving()
     // The field keeps what was typed; the store gets it without the surrounding blanks.
     QCOMPARE(edit->text(), typed);
     if (key == QLatin1String("secret")) {
-        QCOMPARE(storedKey(), stored);
+        QTRY_COMPARE_WITH_TIMEOUT(storedKey(), stored, 20000);
         QVERIFY(!QSettings().contains(SecretStore::aiApiKeyName()));
     } else {
         QCOMPARE(QSettings().value(key).toString(), stored);
@@ -507,64 +514,118 @@ void TestSettingsDialog::legacyKeyMovesIntoStore()
     QCOMPARE(o.keyField()->text(), QStringLiteral("sk-legacy"));
     // Any save moves it, here an edit of another field.
     type(o.textModelField(), QStringLiteral("m"));
+    QTRY_VERIFY_WITH_TIMEOUT(!QSettings().contains(SecretStore::aiApiKeyName()), 20000);
     QCOMPARE(storedKey(), QStringLiteral("sk-legacy"));
-    QVERIFY(!QSettings().contains(SecretStore::aiApiKeyName()));
 }
 
-void TestSettingsDialog::keystrokesDuringKeyWriteEndWithLastText()
+void TestSettingsDialog::mixedCaseKeyStoredAsTyped()
 {
-    // A keyring answers late: while the first write waits, two more keystrokes arrive.
+    // Typed key by key, Shift pressed and released around each capital, as a keyboard delivers it. The
+    // keyring is the test session's real one when ./test.sh provides it, else a keyring that answers late;
+    // either way nothing may ask it while a key is being handled.
+    const QString typed = QStringLiteral("sk-ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef0123");
+    const bool realKeyring = !qEnvironmentVariableIsEmpty("ORVEX_TEST_KEYRING");
+    const QString service = QStringLiteral("OrvexTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    SecretStore keyring(service, QString());
+    QHash<QString, QString> lateKeyring;
     int writes = 0;
-    QLineEdit *field = nullptr;
-    SettingsDialog::setKeyWriterForTest([&](const QString &name, const QString &value, QString *error) {
-        if (++writes == 1) {
-            QTest::keyClick(field, Qt::Key_B);
-            QTest::keyClick(field, Qt::Key_C);
+    int writesInKeyEvents = 0;
+    struct KeyDepth : QObject
+    {
+        int depth = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+                ++depth;
+            return false;
         }
-        return SecretStore::instance().write(name, value, error);
+    } keys;
+    int depthSeen = 0;
+    SettingsDialog::setKeyWriterForTest([&](const QString &name, const QString &value, SettingsDialog::KeyWritten done) {
+        ++writes;
+        writesInKeyEvents += keys.depth != depthSeen;
+        if (realKeyring) {
+            keyring.writeLater(name, value, std::move(done));
+            return;
+        }
+        QTimer::singleShot(300, qApp, [&lateKeyring, name, value, done] {
+            lateKeyring.insert(name, value);
+            done(true, QString());
+        });
     });
     Open o;
-    field = o.keyField();
-    type(field, QStringLiteral("a"));
-    QCOMPARE(field->text(), QStringLiteral("abc"));
-    QCOMPARE(storedKey(), QStringLiteral("abc"));
-    QCOMPARE(writes, 2);
+    QLineEdit *field = o.keyField();
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    qApp->installEventFilter(&keys);
+    for (const QChar c : typed) {
+        depthSeen = keys.depth;
+        if (c.isUpper()) {
+            QTest::keyPress(field, Qt::Key_Shift);
+            QTest::keyClick(field, c.toLatin1(), Qt::ShiftModifier);
+            QTest::keyRelease(field, Qt::Key_Shift, Qt::ShiftModifier);
+        } else {
+            QTest::keyClick(field, c.toLatin1());
+        }
+        depthSeen = keys.depth;
+    }
+    qApp->removeEventFilter(&keys);
+    QCOMPARE(field->text(), typed);
+    QCOMPARE(writesInKeyEvents, 0);
+    QCOMPARE(writes, 0);
+    // Once typing pauses, the key is written once, whole.
+    QTRY_COMPARE_WITH_TIMEOUT(writes, 1, 20000);
+    QString stored;
+    if (realKeyring) {
+        QTRY_VERIFY_WITH_TIMEOUT(SecretStore(service, QString()).read(SecretStore::aiApiKeyName(), &stored), 20000);
+        keyring.remove(SecretStore::aiApiKeyName());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(lateKeyring.contains(SecretStore::aiApiKeyName()), 20000);
+        stored = lateKeyring.value(SecretStore::aiApiKeyName());
+    }
+    QCOMPARE(stored, typed);
+    QCOMPARE(writes, 1);
 }
 
-void TestSettingsDialog::keyWrittenOnlyWhenChanged()
+void TestSettingsDialog::keyWrittenOnceTypingPausesAndOnClose()
 {
-    int writes = 0;
-    SettingsDialog::setKeyWriterForTest([&](const QString &name, const QString &value, QString *error) {
-        ++writes;
-        return SecretStore::instance().write(name, value, error);
+    QStringList written;
+    SettingsDialog::setKeyWriterForTest([&](const QString &name, const QString &value, SettingsDialog::KeyWritten done) {
+        written.append(value);
+        SecretStore::instance().writeLater(name, value, std::move(done));
     });
-    Open o;
-    type(o.baseUrlField(), QStringLiteral("http://127.0.0.1"));
-    QCOMPARE(writes, 0);
-    type(o.keyField(), QStringLiteral("sk"));
-    QCOMPARE(writes, 2);
-    // A trailing blank changes nothing that is stored.
-    type(o.keyField(), QStringLiteral(" "));
-    QCOMPARE(writes, 2);
-    type(o.textModelField(), QStringLiteral("m"));
-    QCOMPARE(writes, 2);
+    {
+        Open o;
+        type(o.baseUrlField(), QStringLiteral("http://127.0.0.1"));
+        type(o.keyField(), QStringLiteral("sk"));
+        QVERIFY(written.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(written, QStringList{QStringLiteral("sk")}, 20000);
+        QCOMPARE(storedKey(), QStringLiteral("sk"));
+        // A trailing blank changes nothing that is stored; another field's edit writes no key either.
+        type(o.keyField(), QStringLiteral(" "));
+        type(o.textModelField(), QStringLiteral("m"));
+        // Closing the dialog right after a keystroke writes the key without waiting for the pause.
+        type(o.keyField(), QStringLiteral("-x"));
+    }
+    QCOMPARE(written, (QStringList{QStringLiteral("sk"), QStringLiteral("sk -x")}));
+    QCOMPARE(storedKey(), QStringLiteral("sk -x"));
 }
 
 void TestSettingsDialog::refusedKeySaidOnceNeverInClear()
 {
     const QString refusal = QStringLiteral("The key could not be saved in the system keyring.");
     int writes = 0;
-    SettingsDialog::setKeyWriterForTest([&](const QString &, const QString &, QString *error) {
+    SettingsDialog::setKeyWriterForTest([&](const QString &, const QString &, SettingsDialog::KeyWritten done) {
         ++writes;
-        *error = refusal;
-        return false;
+        QTimer::singleShot(0, qApp, [done, refusal] { done(false, refusal); });
     });
     Open o;
     type(o.keyField(), QStringLiteral("s"));
-    QCOMPARE(o.status()->text(), refusal);
+    QTRY_COMPARE_WITH_TIMEOUT(o.status()->text(), refusal, 20000);
     o.status()->setText(QStringLiteral("something else"));
     type(o.keyField(), QStringLiteral("k"));
-    QCOMPARE(writes, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(writes, 2, 20000);
+    QCoreApplication::processEvents();
     QCOMPARE(o.status()->text(), QStringLiteral("something else"));
     QVERIFY(!QSettings().contains(SecretStore::aiApiKeyName()));
     QVERIFY(!QSettings().contains(QStringLiteral("ai/apiKey")));
@@ -591,6 +652,59 @@ void TestSettingsDialog::newWindowsAndPairingSwitches()
     QCOMPARE(QSettings().value(QStringLiteral("viewer/pairSameNameMedia")).toBool(), false);
     pairing->click();
     QVERIFY(sameNamePairingEnabled());
+}
+
+void TestSettingsDialog::associationListTakesThePageHeight_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : {"de-DE", "fr-FR", "ja-JP", "zh-CN", "pt-PT", "en-US"})
+        QTest::newRow(language) << QString::fromLatin1(language);
+}
+
+// On a 1024 x 600 screen, in languages whose buttons stand one below the other, the association list gets the
+// height the page has: nothing empty is left under its buttons.
+void TestSettingsDialog::associationListTakesThePageHeight()
+{
+    QFETCH(QString, language);
+    // A program folder beside the executable, as the packaged program has: the page can change associations,
+    // so its status line has nothing to say.
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString contents = bin.path() + QStringLiteral("/Orvex.app/Contents");
+    QVERIFY(QDir().mkpath(contents + QStringLiteral("/MacOS")));
+    QFile plist(contents + QStringLiteral("/Info.plist"));
+    QVERIFY(plist.open(QIODevice::WriteOnly));
+    plist.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                "  <key>CFBundleIdentifier</key>\n  <string>local.quorvelind.viewer</string>\n</dict>\n</plist>\n");
+    plist.close();
+    QFile program(contents + QStringLiteral("/MacOS/Orvex"));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    launch_services::setExecutableFolderForTesting(bin.path());
+    struct Restore
+    {
+        ~Restore() { launch_services::setExecutableFolderForTesting(QString()); }
+    } restore;
+
+    Open o(false, false, language);
+    o.tabs()->setCurrentIndex(SettingsDialog::AssociationsTab);
+    QWidget *page = o.tabs()->currentWidget();
+    QApplication::processEvents();
+    saveScreen(o.dialog->grab(), QStringLiteral("settings_associations_%1").arg(language));
+    auto *status = page->findChild<QLabel *>(QStringLiteral("settingsTestStatus"));
+    QVERIFY(status->text().isEmpty());
+    int lowest = 0;
+    for (QWidget *child : page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        auto *label = qobject_cast<QLabel *>(child);
+        if (child->isVisibleTo(page) && !(label && label->text().isEmpty()))
+            lowest = qMax(lowest, child->geometry().bottom() + 1);
+    }
+    QVERIFY2(page->height() - lowest <= page->layout()->contentsMargins().bottom(),
+             qPrintable(QStringLiteral("%1 px left under the buttons").arg(page->height() - lowest)));
+    // And the dialog keeps the height the screen gives it.
+    QCOMPARE(o.dialog->height(), SettingsDialog::dialogHeight(QGuiApplication::primaryScreen()->availableGeometry().height()));
 }
 
 // ---- Theme and accent -----------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "telemetry/feedbackdialog.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QLabel>
@@ -230,6 +231,27 @@ private slots:
         Form form(dialog);
         form.contact->setText(QString(200, QLatin1Char('c')));
         QCOMPARE(form.contact->text().size(), 128);
+    }
+
+    void contactLimitSaidAtTheField()
+    {
+        FeedbackDialog dialog;
+        Form form(dialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *limit = dialog.findChild<QLabel *>(QStringLiteral("feedbackContactLimit"));
+        QVERIFY(limit);
+        QVERIFY(!limit->isVisible());
+        // 200 characters pasted: 128 are kept, and the field says so right below it.
+        QApplication::clipboard()->setText(QString(200, QLatin1Char('p')));
+        form.contact->setFocus();
+        QTest::keyClick(form.contact, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form.contact->text().size(), 128);
+        QVERIFY(limit->isVisible());
+        QVERIFY2(limit->text().contains(QLatin1String("128")), qPrintable(limit->text()));
+        QVERIFY(limit->geometry().top() >= form.contact->geometry().bottom());
+        QTest::keyClick(form.contact, Qt::Key_Backspace);
+        QVERIFY(!limit->isVisible());
     }
 
     void inputRefused_data()
