@@ -142,7 +142,8 @@ private slots:
     void suggestedPath();
     void saveRefusesTheShownFile_data();
     void saveRefusesTheShownFile();
-    void saveWritesPngWhateverTheSuffix();
+    void saveKeepsThePngSuffix_data();
+    void saveKeepsThePngSuffix();
     void failedWriteLeavesTheTargetIntact();
     void selectionFollowsThePaintedTranslation();
     void loopbackTranslationShowsAndSavesTheImage();
@@ -464,20 +465,56 @@ void MainWindowTranslationTest::saveRefusesTheShownFile()
     QCOMPARE(readAll(path), before);
 }
 
-void MainWindowTranslationTest::saveWritesPngWhateverTheSuffix()
+void MainWindowTranslationTest::saveKeepsThePngSuffix_data()
 {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("existing"); // a file already in the folder before the save, or none
+    QTest::addColumn<QString>("written");  // the file the PNG data goes to, or none when refused
+    QTest::newRow("png") << "chosen.png" << "chosen.png" << "chosen.png";
+    QTest::newRow("png in capitals") << "CHOSEN.PNG" << "" << "CHOSEN.PNG";
+    QTest::newRow("no suffix") << "sign-noext" << "" << "sign-noext.png";
+    QTest::newRow("a trailing dot") << "sign-dot." << "" << "sign-dot.png";
+    QTest::newRow("jpg") << "sign-tr.jpg" << "sign-tr.jpg" << "";
+    QTest::newRow("another suffix") << "photo.2024" << "" << "";
+    QTest::newRow("no suffix, the png name taken") << "taken" << "taken.png" << "";
+}
+
+void MainWindowTranslationTest::saveKeepsThePngSuffix()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, existing);
+    QFETCH(QString, written);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    if (!existing.isEmpty())
+        QVERIFY(writeAll(folder.filePath(existing), "an older file"));
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+
     MainWindow window;
     show(window, filled(Qt::white), shownFile());
     const QImage translated = filled(Qt::yellow, QSize(400, 240));
     Access::setTranslation(window, translated, {}, true);
-    const QString target = m_dir.filePath(QStringLiteral("chosen.jpg"));
-    QVERIFY(writeAll(target, "an older file"));
-    Access::setSavePathQuestion(window, [target](const QString &) { return target; });
+    Access::setSavePathQuestion(window, [&folder, answer](const QString &) { return folder.filePath(answer); });
     Access::saveTranslatedImage(window);
+    if (written.isEmpty()) {
+        QCOMPARE(window.toastLabel()->text(),
+                 QStringLiteral("Translated images are saved as PNG: choose a name ending in .png"));
+        QTest::qWait(200);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), before);
+        if (!existing.isEmpty())
+            QCOMPARE(readAll(folder.filePath(existing)), QByteArray("an older file"));
+        return;
+    }
     QTRY_COMPARE_WITH_TIMEOUT(window.toastLabel()->text(), QStringLiteral("Translated image saved"), 30000);
+    const QString target = folder.filePath(written);
     QVERIFY(readAll(target).startsWith("\x89PNG\r\n\x1a\n"));
     QImage back(target, "PNG");
     QCOMPARE(back.convertToFormat(QImage::Format_ARGB32), translated);
+    QStringList expected = before;
+    if (!expected.contains(written))
+        expected.append(written);
+    expected.sort();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 void MainWindowTranslationTest::failedWriteLeavesTheTargetIntact()
