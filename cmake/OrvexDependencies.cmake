@@ -8,6 +8,8 @@ find_package(Threads REQUIRED)
 pkg_check_modules(LIBHEIF REQUIRED IMPORTED_TARGET libheif>=1.19)
 # libjpeg-turbo: decoding straight into 32-bit pixels, reduced in the IDCT and cropped to a region.
 pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg>=2.0)
+# LittleCMS 2: CMYK JPEGs shown through their own CMYK profile (Qt's colour spaces know RGB profiles only).
+pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
 # Exiv2: the photo's metadata carried into edited copies.
 pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2>=0.27)

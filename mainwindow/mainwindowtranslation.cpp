@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -148,16 +149,31 @@ void MainWindow::saveTranslatedImage()
     const QImage image = m_translatedImage;
     const QString shownPath = m_currentPath;
     const QString suggested = translated_image::suggestedPath(shownPath);
-    const QString answer = m_translationSavePathQuestion
-        ? m_translationSavePathQuestion(suggested)
-        : QFileDialog::getSaveFileName(this, tr("Save translated image"), suggested, QStringLiteral("PNG (*.png)"));
+    QString answer;
+    if (m_translationSavePathQuestion) {
+        answer = m_translationSavePathQuestion(suggested);
+    } else {
+        // The dialog adds ".png" to a name typed without a suffix, and asks before that file is replaced.
+        QFileDialog dialog(this, tr("Save translated image"), suggested, QStringLiteral("PNG (*.png)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("png"));
+        if (dialog.exec() == QDialog::Accepted)
+            answer = dialog.selectedFiles().value(0);
+    }
     if (answer.isEmpty())
         return;
-    if (translated_image::namesShownFile(answer, shownPath)) {
+    // PNG data goes under a PNG name. A suffix added here names a file that no one was asked about replacing:
+    // an existing one is left alone as well.
+    const QString target = translated_image::pngPath(answer);
+    if (target.isEmpty() || (target != answer && QFileInfo::exists(target))) {
+        showToast(tr("Translated images are saved as PNG: choose a name ending in .png"));
+        return;
+    }
+    if (translated_image::namesShownFile(target, shownPath)) {
         showToast(tr("Choose another path to keep the original"));
         return;
     }
-    writeTranslatedImage(answer, image);
+    writeTranslatedImage(target, image);
 }
 
 void MainWindow::writeTranslatedImage(const QString &path, const QImage &image)

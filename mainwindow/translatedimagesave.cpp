@@ -17,6 +17,20 @@ QString suggestedPath(const QString &shownPath)
     return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-translated.png");
 }
 
+QString pngPath(const QString &answer)
+{
+    const QString name = QFileInfo(answer).fileName();
+    if (name.isEmpty())
+        return QString();
+    if (name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        return answer;
+    if (name.endsWith(QLatin1Char('.')))
+        return answer + QStringLiteral("png");
+    if (!name.contains(QLatin1Char('.')))
+        return answer + QStringLiteral(".png");
+    return QString();
+}
+
 namespace {
 
 // stat follows links, so a symbolic link reports the file it leads to.

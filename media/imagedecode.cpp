@@ -388,6 +388,22 @@ LoadedImage loadReducedJpeg(const QString &path, const QSize &area, const Cancel
     return result;
 }
 
+QImage loadJpegAtSize(const QString &path, const QSize &storedSize, const CancelFlag &cancel)
+{
+    if (isCancelled(cancel) || storedSize.isEmpty())
+        return QImage();
+    jpeg_decode::Request request;
+    request.minimumSize = storedSize;
+    request.applyOrientation = false;
+    jpeg_decode::Result decoded = jpeg_decode::decode(path, request, cancel);
+    if (isCancelled(cancel) || decoded.image.isNull())
+        return QImage();
+    QImage image = std::move(decoded.image);
+    if (image.size() != storedSize)
+        image = image.scaled(storedSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return viewerSrgbImage(jpeg_decode::oriented(std::move(image), decoded.header.orientation));
+}
+
 LoadedImage loadFirstLook(const QString &path, const QSize &area, const CancelFlag &cancel)
 {
     if (!isNativeImageFile(path) || !startsWithFtyp(path))

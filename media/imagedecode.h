@@ -25,6 +25,13 @@ LoadedImage loadViewerImage(const QString &path, int maxDimension, qint64 byteBu
 // no JPEG, when it is too small for a reduced decode to pay off, when it cannot be read, or when the token is set.
 LoadedImage loadReducedJpeg(const QString &path, const QSize &area, const CancelFlag &cancel);
 
+// A JPEG scaled to `storedSize` (in the stored orientation, as a reader's scaled size is) and then turned as
+// its EXIF orientation says, for a small picture such as a thumbnail tile: the smallest reduction in the
+// decoder that covers the size, then a smooth scale, as a reader's scaled read gives it, but with the
+// program's own colour handling (a CMYK picture through its CMYK profile), in sRGB. A null image when the
+// file is no JPEG the decoder can read, or when the token is set.
+QImage loadJpegAtSize(const QString &path, const QSize &storedSize, const CancelFlag &cancel);
+
 // The first look at any photo while its full decode runs: the reduced decode of a large JPEG, or the thumbnail
 // image a HEIF photo carries (loadHeifThumbnail), enlarged to fill `area` as far as the photo will; the
 // empty record when the file has neither.

@@ -21,6 +21,8 @@ extern "C" {
 #include <jpeglib.h>
 }
 
+#include <lcms2.h>
+
 namespace jpeg_decode {
 
 namespace {
@@ -108,6 +110,58 @@ void skipInputData(j_decompress_ptr info, long count)
 
 void termSource(j_decompress_ptr) {}
 
+// CMYK samples brought to sRGB through the CMYK profile the file carries, with LittleCMS: Qt's colour spaces
+// read RGB and grey profiles only. Samples are taken in Adobe's inverted convention, as the plain conversion
+// takes them; the output is B, G, R and a fourth byte that the caller sets opaque.
+class CmykProfileTransform
+{
+public:
+    CmykProfileTransform() = default;
+    CmykProfileTransform(const CmykProfileTransform &) = delete;
+    CmykProfileTransform &operator=(const CmykProfileTransform &) = delete;
+    ~CmykProfileTransform()
+    {
+        if (m_transform)
+            cmsDeleteTransform(m_transform);
+    }
+
+    // False (and the plain conversion stays) for a profile LittleCMS cannot read, one that is not of CMYK
+    // data, or one it cannot build a transform from (a device link, an abstract profile).
+    bool open(const QByteArray &icc)
+    {
+        cmsHPROFILE cmyk = cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size()));
+        if (!cmyk)
+            return false;
+        if (cmsGetColorSpace(cmyk) == cmsSigCmykData) {
+            cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+            if (srgb) {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+                const cmsUInt32Number output = TYPE_BGRA_8;
+#else
+                const cmsUInt32Number output = TYPE_ARGB_8;
+#endif
+                m_transform = cmsCreateTransform(cmyk, TYPE_CMYK_8_REV, srgb, output, INTENT_PERCEPTUAL, 0);
+                cmsCloseProfile(srgb);
+            }
+        }
+        cmsCloseProfile(cmyk);
+        return m_transform != nullptr;
+    }
+
+    bool isOpen() const { return m_transform != nullptr; }
+
+    void apply(const uchar *cmyk, uchar *display, int width) const
+    {
+        cmsDoTransform(m_transform, cmyk, display, cmsUInt32Number(width));
+        auto *pixels = reinterpret_cast<QRgb *>(display);
+        for (int x = 0; x < width; ++x)
+            pixels[x] |= 0xff000000u;
+    }
+
+private:
+    cmsHTRANSFORM m_transform = nullptr;
+};
+
 // Everything the decode writes lives here, behind a pointer, so that nothing of it sits in a register when
 // libjpeg jumps back on an error.
 struct State {
@@ -119,6 +173,10 @@ struct State {
     Result result;
     QByteArray icc;
     QByteArray exif;
+    // CMYK data with a usable CMYK profile: the rows are converted to sRGB through it, and `icc` no longer
+    // describes them.
+    CmykProfileTransform cmykProfile;
+    QByteArray cmykRow;
     // When set, the rows go to the sink in chunks of kChunkRows (first row of the chunk in output rows of the
     // whole picture, the chunk, its row count) instead of into one image of the whole result.
     std::function<bool(int, QImage &, int)> sink;
@@ -210,6 +268,8 @@ void run(State *state)
         return;
     }
     info.out_color_space = cmyk ? JCS_CMYK : kDisplayOrder;
+    if (cmyk && !state->icc.isEmpty() && state->cmykProfile.open(state->icc))
+        state->icc.clear();
     if (state->request.plan && !state->request.plan(header, state->request)) {
         state->result.declined = true;
         header.valid = true;
@@ -251,7 +311,9 @@ void run(State *state)
     const bool sinking = bool(state->sink);
     state->result.image = sinking ? QImage(QSize(int(cropWidth), std::min(rows, kChunkRows)), QImage::Format_RGB32)
                                   : pixel_buffers::allocate(QSize(int(cropWidth), rows));
-    if (state->result.image.isNull()) {
+    if (state->cmykProfile.isOpen())
+        state->cmykRow.resize(int(cropWidth) * 4);
+    if (state->result.image.isNull() || (state->cmykProfile.isOpen() && state->cmykRow.isNull())) {
         state->result.error = QStringLiteral("Cannot allocate the decoded image");
         jpeg_destroy_decompress(&info);
         return;
@@ -278,11 +340,15 @@ void run(State *state)
             jpeg_destroy_decompress(&info);
             return;
         }
-        JSAMPROW line = state->result.image.scanLine(sinking ? chunkRow : row);
+        uchar *const target = state->result.image.scanLine(sinking ? chunkRow : row);
+        const bool profiled = state->cmykProfile.isOpen();
+        JSAMPROW line = profiled ? reinterpret_cast<JSAMPROW>(state->cmykRow.data()) : target;
         const JDIMENSION got = jpeg_read_scanlines(&info, &line, 1);
         if (got != 1)
             break;
-        if (cmyk)
+        if (profiled)
+            state->cmykProfile.apply(line, target, int(cropWidth));
+        else if (cmyk)
             cmykRowToDisplay(line, int(cropWidth));
         ++row;
         if (sinking && ++chunkRow == state->result.image.height()) {
@@ -482,7 +548,9 @@ Result decode(const QString &path, const Request &request, const CancelFlag &can
     Result result = std::move(state.result);
     if (result.cancelled || result.image.isNull())
         return result;
-    if (!state.icc.isEmpty()) {
+    if (state.cmykProfile.isOpen()) {
+        result.image.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    } else if (!state.icc.isEmpty()) {
         const QColorSpace space = QColorSpace::fromIccProfile(state.icc);
         if (space.isValid())
             result.image.setColorSpace(space);
@@ -559,7 +627,9 @@ Result decodeWhole(const QString &path, int threads, qint64 maxPixels, const std
         state.sink = [&, self](int firstRow, QImage &chunk, int rows) {
             if (!spaceRead) {
                 spaceRead = true;
-                if (!self->icc.isEmpty())
+                if (self->cmykProfile.isOpen())
+                    space = QColorSpace(QColorSpace::SRgb);
+                else if (!self->icc.isEmpty())
                     space = QColorSpace::fromIccProfile(self->icc);
             }
             QImage part = pixel_buffers::view(chunk, QRect(0, 0, chunk.width(), rows));

@@ -15,8 +15,9 @@
 // (no 24-bit pass and no conversion afterwards), reduced in the IDCT (M/8 of the stored size) when a smaller
 // picture is wanted, and restricted to a rectangle (only the columns of the rectangle go through the IDCT, the
 // rows above it are skipped) for detail views. The colour space of an embedded ICC profile is set on the
-// image, CMYK data (Adobe's inverted convention, as cameras and Photoshop write it) is brought to RGB, and
-// the EXIF orientation is read so the caller can apply it. Reentrant; polls the token every few rows.
+// image; CMYK data (Adobe's inverted convention, as cameras and Photoshop write it) is brought to sRGB through
+// its embedded CMYK profile (LittleCMS), or to RGB by the plain ink formula when it has none; and the EXIF
+// orientation is read so the caller can apply it. Reentrant; polls the token every few rows.
 namespace jpeg_decode {
 
 struct Header {
@@ -46,6 +47,7 @@ struct Request {
 
 struct Result {
     QImage image;          // Format_RGB32; carries the ICC profile's colour space when the file has a usable one
+                           // (sRGB for CMYK converted through its profile)
     Header header;
     int scaleEighths = 8;  // the IDCT scale used, in eighths
     bool truncated = false; // the data ended inside the scans: the missing rows are grey

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QThread>
 
@@ -212,6 +213,30 @@ Fit fitText(QTextLayout *layout, int startSize, const QSize &box)
     }
     fit.fits = fit.height <= box.height();
     return fit;
+}
+
+QVector<QRectF> paintedClusters(const QTextLayout &layout, const QPointF &origin)
+{
+    QVector<QRectF> boxes;
+    const QString text = layout.text();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const int end = finder.position();
+        if (end <= start)
+            continue;
+        // Lines break between clusters only, so a cluster ends on the line it starts on.
+        const QTextLine line = layout.lineForTextPosition(start);
+        if (line.isValid()) {
+            const qreal a = line.cursorToX(start);
+            const qreal b = line.cursorToX(std::min(end, line.textStart() + line.textLength()));
+            boxes.append(QRectF(origin.x() + std::min(a, b), origin.y() + line.y(), std::abs(b - a), line.height()));
+        } else {
+            boxes.append(QRectF(origin, QSizeF(0, 0)));
+        }
+        start = end;
+    }
+    return boxes;
 }
 
 QColor dominantBorderColor(const QImage &image, const QColor &fallback, int x, int y, int dx, int dy)
@@ -524,17 +549,23 @@ Result render(const QImage &image, const QString &reply, const QVector<OcrLine> 
         painter.drawImage(paint.topLeft(), at.repair.textured ? at.repair.image : patch);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setPen(luminance > 0.5 ? QColor(25, 25, 25) : QColor(245, 245, 245));
-        at.layout->draw(&painter, QPointF(box.left(), box.top() + (box.height() - at.fit.height) / 2));
+        const QPointF origin(box.left(), box.top() + (box.height() - at.fit.height) / 2);
+        at.layout->draw(&painter, origin);
         painter.restore();
         repairs.release(size_t(i));
 
+        // The canvas selects the translation where it is painted, which is narrower than the box when the
+        // translation is shorter than the text it replaces.
         if (region.sourceIndex >= 0) {
-            result.lines[region.sourceIndex].text = region.text;
+            OcrLine &line = result.lines[region.sourceIndex];
+            line.text = region.text;
+            line.paintedClusters = paintedClusters(*at.layout, origin);
         } else {
             OcrLine line;
             line.box = box;
             line.text = region.text;
             line.confidence = 1.0f;
+            line.paintedClusters = paintedClusters(*at.layout, origin);
             result.lines.append(line);
         }
         if (options.regionPainted)

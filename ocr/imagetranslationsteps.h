@@ -57,6 +57,9 @@ struct Fit
     bool fits = false;
 };
 Fit fitText(QTextLayout *layout, int startSize, const QSize &box);
+// Where each grapheme cluster of the laid-out text lands when the layout is drawn at `origin`: its span on its
+// line, between the cursor positions at its two ends, by the line's height. In text order.
+QVector<QRectF> paintedClusters(const QTextLayout &layout, const QPointF &origin);
 // The upper median, per channel, of the 3 × 3 pixels beyond a corner in direction (dx, dy); fallback when
 // none lies inside the image.
 QColor dominantBorderColor(const QImage &image, const QColor &fallback, int x, int y, int dx, int dy);

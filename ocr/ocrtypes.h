@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMetaType>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -15,6 +16,10 @@ struct OcrLine {
     QRect box;
     QString text;
     float confidence = 0.0f;
+    // Where each grapheme cluster of `text` was painted, in the same pixels, for a text the program painted
+    // itself (a translated image): there the text need not fill the box. Empty for recognised text, whose
+    // clusters are laid across the box.
+    QVector<QRectF> paintedClusters{};
 };
 
 // The result of one recognition. Four shapes: success with lines and text; success without lines and

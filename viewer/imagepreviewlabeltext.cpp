@@ -83,6 +83,13 @@ const QVector<ImagePreviewLabel::CharacterBox> &ImagePreviewLabel::characterBoxe
             start = end;
         }
 
+        // A text the program painted itself (a translation) is selected where each cluster was painted.
+        if (line.paintedClusters.size() == clusters.size()) {
+            for (int c = 0; c < clusters.size(); ++c)
+                m_characterBoxes.append({j, clusters.at(c).start, line.paintedClusters.at(c), clusters.at(c).text});
+            continue;
+        }
+
         double x = box.left();
         const double right = box.left() + double(box.width());
         for (int c = 0; c < clusters.size(); ++c) {
@@ -256,13 +263,19 @@ void ImagePreviewLabel::paintTextOverlays(QPainter &painter)
     if (lo > hi)
         return;
     // One rectangle per selected run of a line, with a one-image-pixel margin, so the highlight follows
-    // rotation and zoom.
+    // rotation and zoom. A painted translation may wrap inside its box: each of its rows is a run of its own.
+    const auto sameRun = [&boxes](int a, int b) {
+        const QRectF &first = boxes.at(a).rect;
+        const QRectF &second = boxes.at(b).rect;
+        // Rows of a wrapped text lie at least a line height (4 px and more) apart.
+        return boxes.at(a).lineIndex == boxes.at(b).lineIndex && std::abs(first.top() - second.top()) < 0.5
+            && std::abs(first.bottom() - second.bottom()) < 0.5;
+    };
     QPainterPath path;
     QRectF run;
     for (int i = lo; i <= hi; ++i) {
-        run = i == lo || boxes.at(i).lineIndex != boxes.at(i - 1).lineIndex ? boxes.at(i).rect
-                                                                            : run.united(boxes.at(i).rect);
-        const bool runEnds = i == hi || boxes.at(i + 1).lineIndex != boxes.at(i).lineIndex;
+        run = i == lo || !sameRun(i - 1, i) ? boxes.at(i).rect : run.united(boxes.at(i).rect);
+        const bool runEnds = i == hi || !sameRun(i, i + 1);
         if (runEnds && run.width() > 0 && run.height() > 0)
             path.addRect(run.adjusted(-1, -1, 1, 1));
     }

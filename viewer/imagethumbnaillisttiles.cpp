@@ -180,13 +180,19 @@ ThumbnailImage loadThumbnailImage(const QString &path, double devicePixelRatio, 
                 || pngMisreadByQt(path))) {
             image = decoderImage(path, kLargeBudget, cancel);
         } else {
-            if (size.isValid())
-                reader.setScaledSize(thumbnailDecodeSize(size, devicePixelRatio));
-            image = reader.read();
-            if (reader.format() == "png")
-                image = pngReaderImageToSrgb(path, std::move(image), cancel);
-            else if (!image.isNull())
-                image = viewerSrgbImage(image);
+            // A JPEG goes through the program's decoder, which shows a CMYK photo through its CMYK profile as
+            // the canvas does; Qt's reader keeps what that decoder cannot read.
+            if (reader.format() == "jpeg" && size.isValid())
+                image = loadJpegAtSize(path, thumbnailDecodeSize(size, devicePixelRatio), cancel);
+            if (image.isNull() && !isCancelled(cancel)) {
+                if (size.isValid())
+                    reader.setScaledSize(thumbnailDecodeSize(size, devicePixelRatio));
+                image = reader.read();
+                if (reader.format() == "png")
+                    image = pngReaderImageToSrgb(path, std::move(image), cancel);
+                else if (!image.isNull())
+                    image = viewerSrgbImage(image);
+            }
         }
     }
     if (isCancelled(cancel) || image.isNull())

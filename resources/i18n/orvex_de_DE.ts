@@ -1953,6 +1953,10 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>The image is still loading; nothing was copied</source>
         <translation>Das Bild wird noch geladen; es wurde nichts kopiert</translation>
     </message>
+    <message>
+        <source>Translated images are saved as PNG: choose a name ending in .png</source>
+        <translation>Übersetzte Bilder werden als PNG gespeichert: Wählen Sie einen Namen, der auf .png endet</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -1953,6 +1953,10 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <source>The image is still loading; nothing was copied</source>
         <translation>La imagen aún se está cargando; no se ha copiado nada</translation>
     </message>
+    <message>
+        <source>Translated images are saved as PNG: choose a name ending in .png</source>
+        <translation>Las imágenes traducidas se guardan como PNG: elija un nombre que termine en .png</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

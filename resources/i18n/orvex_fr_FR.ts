@@ -1953,6 +1953,10 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>The image is still loading; nothing was copied</source>
         <translation>L’image est encore en cours de chargement ; rien n’a été copié</translation>
     </message>
+    <message>
+        <source>Translated images are saved as PNG: choose a name ending in .png</source>
+        <translation>Les images traduites sont enregistrées au format PNG : choisissez un nom se terminant par .png</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

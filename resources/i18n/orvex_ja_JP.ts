@@ -1942,6 +1942,10 @@ Local viewing and text extraction work offline.</source>
         <source>The image is still loading; nothing was copied</source>
         <translation>画像はまだ読み込み中です。何もコピーされていません</translation>
     </message>
+    <message>
+        <source>Translated images are saved as PNG: choose a name ending in .png</source>
+        <translation>翻訳した画像は PNG 形式で保存されます。.png で終わる名前を選んでください</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

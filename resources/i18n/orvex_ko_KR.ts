@@ -1942,6 +1942,10 @@ Local viewing and text extraction work offline.</source>
         <source>The image is still loading; nothing was copied</source>
         <translation>이미지를 아직 불러오는 중입니다. 아무것도 복사되지 않았습니다</translation>
     </message>
+    <message>
+        <source>Translated images are saved as PNG: choose a name ending in .png</source>
+        <translation>번역된 이미지는 PNG로 저장됩니다. .png로 끝나는 이름을 선택하세요</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

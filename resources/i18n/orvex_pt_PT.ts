@@ -1953,6 +1953,10 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <source>The image is still loading; nothing was copied</source>
         <translation>A imagem ainda está a carregar; nada foi copiado</translation>
     </message>
+    <message>
+        <source>Translated images are saved as PNG: choose a name ending in .png</source>
+        <translation>As imagens traduzidas são guardadas como PNG: escolha um nome terminado em .png</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

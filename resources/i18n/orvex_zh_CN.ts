@@ -1942,6 +1942,10 @@ Local viewing and text extraction work offline.</source>
         <source>The image is still loading; nothing was copied</source>
         <translation>图片仍在加载，未复制任何内容</translation>
     </message>
+    <message>
+        <source>Translated images are saved as PNG: choose a name ending in .png</source>
+        <translation>翻译后的图片以 PNG 格式保存：请选择以 .png 结尾的文件名</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

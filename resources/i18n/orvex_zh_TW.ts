@@ -1942,6 +1942,10 @@ Local viewing and text extraction work offline.</source>
         <source>The image is still loading; nothing was copied</source>
         <translation>圖片仍在載入，未複製任何內容</translation>
     </message>
+    <message>
+        <source>Translated images are saved as PNG: choose a name ending in .png</source>
+        <translation>翻譯後的圖片以 PNG 格式儲存：請選擇以 .png 結尾的檔名</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

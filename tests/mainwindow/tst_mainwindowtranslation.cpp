@@ -1,6 +1,7 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/ocrworkerpool.h"
 #include "mainwindow/translatedimagesave.h"
+#include "ocr/imagetranslation.h"
 #include "aitesthelpers.h"
 #include "mainwindowtestaccess.h"
 
@@ -86,6 +87,35 @@ QAbstractButton *toolbarTranslate(MainWindow &window)
     return window.findChild<SvgToolButton *>(QStringLiteral("translateImageButton"));
 }
 
+// A mouse event sent straight to the canvas, at a position in its own pixels.
+void mouseAt(QWidget *widget, QEvent::Type type, const QPointF &pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, pos, widget->mapToGlobal(pos.toPoint()), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+// The columns of `rect` holding dark ink on a light ground, grouped into words: a gap of `gap` columns or more
+// without ink starts a new word.
+QVector<QPair<int, int>> inkWords(const QImage &image, const QRect &rect, int gap)
+{
+    QVector<QPair<int, int>> words;
+    int blank = gap;
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        bool ink = false;
+        for (int y = rect.top(); y <= rect.bottom() && !ink; ++y)
+            ink = qGray(image.pixel(x, y)) < 100;
+        if (!ink) {
+            ++blank;
+            continue;
+        }
+        if (blank >= gap || words.isEmpty())
+            words.append({x, x});
+        words.last().second = x;
+        blank = 0;
+    }
+    return words;
+}
+
 } // namespace
 
 // The translated image: the rendering's result in the window, switching between it and the original,
@@ -112,8 +142,10 @@ private slots:
     void suggestedPath();
     void saveRefusesTheShownFile_data();
     void saveRefusesTheShownFile();
-    void saveWritesPngWhateverTheSuffix();
+    void saveKeepsThePngSuffix_data();
+    void saveKeepsThePngSuffix();
     void failedWriteLeavesTheTargetIntact();
+    void selectionFollowsThePaintedTranslation();
     void loopbackTranslationShowsAndSavesTheImage();
     void languageSwitchKeepsTheRecognition();
 
@@ -433,20 +465,56 @@ void MainWindowTranslationTest::saveRefusesTheShownFile()
     QCOMPARE(readAll(path), before);
 }
 
-void MainWindowTranslationTest::saveWritesPngWhateverTheSuffix()
+void MainWindowTranslationTest::saveKeepsThePngSuffix_data()
 {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("existing"); // a file already in the folder before the save, or none
+    QTest::addColumn<QString>("written");  // the file the PNG data goes to, or none when refused
+    QTest::newRow("png") << "chosen.png" << "chosen.png" << "chosen.png";
+    QTest::newRow("png in capitals") << "CHOSEN.PNG" << "" << "CHOSEN.PNG";
+    QTest::newRow("no suffix") << "sign-noext" << "" << "sign-noext.png";
+    QTest::newRow("a trailing dot") << "sign-dot." << "" << "sign-dot.png";
+    QTest::newRow("jpg") << "sign-tr.jpg" << "sign-tr.jpg" << "";
+    QTest::newRow("another suffix") << "photo.2024" << "" << "";
+    QTest::newRow("no suffix, the png name taken") << "taken" << "taken.png" << "";
+}
+
+void MainWindowTranslationTest::saveKeepsThePngSuffix()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, existing);
+    QFETCH(QString, written);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    if (!existing.isEmpty())
+        QVERIFY(writeAll(folder.filePath(existing), "an older file"));
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+
     MainWindow window;
     show(window, filled(Qt::white), shownFile());
     const QImage translated = filled(Qt::yellow, QSize(400, 240));
     Access::setTranslation(window, translated, {}, true);
-    const QString target = m_dir.filePath(QStringLiteral("chosen.jpg"));
-    QVERIFY(writeAll(target, "an older file"));
-    Access::setSavePathQuestion(window, [target](const QString &) { return target; });
+    Access::setSavePathQuestion(window, [&folder, answer](const QString &) { return folder.filePath(answer); });
     Access::saveTranslatedImage(window);
+    if (written.isEmpty()) {
+        QCOMPARE(window.toastLabel()->text(),
+                 QStringLiteral("Translated images are saved as PNG: choose a name ending in .png"));
+        QTest::qWait(200);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), before);
+        if (!existing.isEmpty())
+            QCOMPARE(readAll(folder.filePath(existing)), QByteArray("an older file"));
+        return;
+    }
     QTRY_COMPARE_WITH_TIMEOUT(window.toastLabel()->text(), QStringLiteral("Translated image saved"), 30000);
+    const QString target = folder.filePath(written);
     QVERIFY(readAll(target).startsWith("\x89PNG\r\n\x1a\n"));
     QImage back(target, "PNG");
     QCOMPARE(back.convertToFormat(QImage::Format_ARGB32), translated);
+    QStringList expected = before;
+    if (!expected.contains(written))
+        expected.append(written);
+    expected.sort();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 void MainWindowTranslationTest::failedWriteLeavesTheTargetIntact()
@@ -466,6 +534,77 @@ void MainWindowTranslationTest::failedWriteLeavesTheTargetIntact()
     QTRY_COMPARE_WITH_TIMEOUT(window.toastLabel()->text(), QStringLiteral("Unable to save translated image"), 30000);
     QCOMPARE(readAll(target), QByteArray("the user's earlier file"));
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("keep-me.png*")}, QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A translation shorter than the sign's own text is painted narrower than the recognised line: dragging over
+// painted words selects, highlights and copies exactly those words.
+void MainWindowTranslationTest::selectionFollowsThePaintedTranslation()
+{
+    const QColor paper(250, 246, 236);
+    QImage source(1240, 110, QImage::Format_ARGB32);
+    source.fill(paper);
+    QFont font;
+    font.setPixelSize(36);
+    const QString sign = QStringLiteral("Geöffnet täglich von neun Uhr morgens bis fünf Uhr abends");
+    const QRect box(20, 25, QFontMetrics(font).horizontalAdvance(sign), 56);
+    QVERIFY(box.right() < source.width());
+    {
+        QPainter painter(&source);
+        painter.setFont(font);
+        painter.setPen(QColor(20, 20, 20));
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, sign);
+    }
+    const image_translation::Result result = image_translation::render(
+        source, QStringLiteral("{\"regions\":[{\"id\":0,\"text\":\"Open daily from nine to five\"}]}"),
+        {OcrLine{box, sign, 0.0f}}, CancelFlag());
+    QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+    QCOMPARE(result.unchangedRegions, 0);
+
+    // The painted words, found in the pixels: "Open", "daily", "from", "nine", "to", "five".
+    // Letters stand a few pixels apart at this size, words three times as far.
+    const QVector<QPair<int, int>> words = inkWords(result.image, box, 12);
+    QCOMPARE(words.size(), 6);
+    QVERIFY2(words.last().second < box.right() - box.width() / 5, "the translation is painted narrower than the box");
+
+    MainWindow window;
+    window.resize(1000, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    show(window, source, shownFile(QStringLiteral("sign.png")));
+    Access::applyTranslationResult(window, result, Access::aiGeneration(window), 1000);
+    QVERIFY(Access::translationShown(window));
+    ImagePreviewLabel *canvas = window.canvas();
+    QCOMPARE(canvas->image(), result.image);
+    // The picture at its own size, so that a pointer lands where the test means it to.
+    window.mediaStack()->setCurrentWidget(window.imageViewer());
+    QTRY_VERIFY_WITH_TIMEOUT(canvas->isVisible() && canvas->width() > 400, 30000);
+    canvas->actualSize();
+    QVERIFY(qAbs(canvas->currentScale() - 1.0) < 1e-6);
+
+    const QTransform toCanvas = canvas->imageToDisplayTransform();
+    const double middle = box.center().y();
+    // From inside the first letter of "nine" to inside the last one of "five".
+    const QPointF from = toCanvas.map(QPointF(words.at(3).first + 6, middle));
+    const QPointF to = toCanvas.map(QPointF(words.at(5).second - 6, middle));
+    QVERIFY(canvas->rect().contains(from.toPoint()) && canvas->rect().contains(to.toPoint()));
+    mouseAt(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    mouseAt(canvas, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    mouseAt(canvas, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    mouseAt(canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(canvas->selectedText(), QStringLiteral("nine to five"));
+
+    // The highlight lies over the same words: the gap between "to" and "five" is tinted, the one between
+    // "from" and "nine" is not.
+    const QImage grab = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(widget_test::saveScreen(canvas->grab(), QStringLiteral("translation_selection")));
+    const auto tinted = [&](int left, int right) {
+        const QPoint at = toCanvas.map(QPointF((left + right) / 2.0, middle)).toPoint();
+        const QRgb pixel = grab.pixel(at);
+        return qBlue(pixel) > qRed(pixel) + 15;
+    };
+    QVERIFY(tinted(words.at(4).second, words.at(5).first));
+    QVERIFY(!tinted(words.at(2).second, words.at(3).first));
+    QVERIFY(!tinted(words.at(5).second + 20, words.at(5).second + 40));
 }
 
 void MainWindowTranslationTest::loopbackTranslationShowsAndSavesTheImage()

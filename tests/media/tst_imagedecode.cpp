@@ -3,6 +3,7 @@
 #include "media/imagepixelcache.h"
 #include "media/jpegdecode.h"
 
+#include "support/cmykprofile.h"
 #include "support/heiffixture.h"
 #include "support/jpegsegments.h"
 #include "support/pngfixture.h"
@@ -686,6 +687,7 @@ private slots:
         QTest::newRow("4:2:2, tall") << QStringLiteral("4:2:2") << 1 << QSize(333, 901);
         QTest::newRow("progressive") << QStringLiteral("progressive") << 1 << QSize(517, 389);
         QTest::newRow("CMYK") << QStringLiteral("cmyk") << 1 << QSize(400, 301);
+        QTest::newRow("CMYK with its own CMYK profile") << QStringLiteral("cmyk-profile") << 1 << QSize(400, 301);
         QTest::newRow("grey") << QStringLiteral("grey") << 1 << QSize(350, 263);
         QTest::newRow("Adobe RGB profile") << QStringLiteral("icc") << 1 << QSize(480, 320);
         for (int orientation = 2; orientation <= 8; ++orientation)
@@ -717,6 +719,9 @@ private slots:
                 arguments << QStringLiteral("-interlace") << QStringLiteral("JPEG");
             else if (encoding == QLatin1String("cmyk"))
                 arguments << QStringLiteral("-colorspace") << QStringLiteral("CMYK");
+            else if (encoding == QLatin1String("cmyk-profile"))
+                arguments << QStringLiteral("-colorspace") << QStringLiteral("CMYK") << QStringLiteral("-profile")
+                          << saveBytes(QStringLiteral("press-cmyk.icc"), cmyk_profile::pressProfile());
             else if (encoding == QLatin1String("grey"))
                 arguments << QStringLiteral("-colorspace") << QStringLiteral("Gray");
             else

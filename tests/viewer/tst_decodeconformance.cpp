@@ -18,6 +18,7 @@
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imagethumbnaillisttiles.h"
 
+#include "support/cmykprofile.h"
 #include "support/heiffixture.h"
 #include "support/jpegsegments.h"
 #include "support/pngfixture.h"
@@ -652,6 +653,29 @@ void TestDecodeConformance::makeFixtures()
             return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
         },
         adobe);
+    // CMYK carrying the printer's own CMYK profile, as print designs are saved: the reference is ImageMagick's
+    // colour-managed conversion through that profile into sRGB.
+    const QString pressProfile = path(QStringLiteral("press-cmyk.icc"));
+    const QString srgbProfile = path(QStringLiteral("srgb.icc"));
+    for (const auto &profile : {qMakePair(pressProfile, cmyk_profile::pressProfile()),
+                                qMakePair(srgbProfile, cmyk_profile::srgbProfile())}) {
+        QVERIFY(!profile.second.isEmpty());
+        QFile file(profile.first);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(profile.second) == profile.second.size());
+    }
+    add(QStringLiteral("jpeg cmyk with its own cmyk icc profile"), QStringLiteral("jpg"), Kind::Lossy,
+        [master, q90, pressProfile, srgbProfile](const QString &out, QString *e) {
+            return run(kConvert,
+                       QStringList{master, QStringLiteral("-strip")} + q90
+                           + QStringList{QStringLiteral("-colorspace"), QStringLiteral("CMYK"), QStringLiteral("-profile"),
+                                         pressProfile, out},
+                       e)
+                && run(kConvert,
+                       {out, QStringLiteral("-profile"), srgbProfile, QStringLiteral("-depth"), QStringLiteral("16"),
+                        out + QStringLiteral(".reference.png")},
+                       e);
+        });
+    m_fixtures.last().referenceSource = m_fixtures.last().file + QStringLiteral(".reference.png");
     for (int orientation = 1; orientation <= 8; ++orientation) {
         add(QStringLiteral("jpeg exif orientation %1").arg(orientation), QStringLiteral("jpg"), Kind::Lossy,
             [master, q90, orientation](const QString &out, QString *e) {

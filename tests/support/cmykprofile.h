@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+
+// A small CMYK ICC profile made at test time with LittleCMS, standing for a printer's profile: a warm paper
+// and inks that leak into their neighbours, so that colours converted through it differ plainly from the plain
+// ink formula. One CMYK to Lab table (7 grid points a channel, about 15 KB); every rendering intent uses it.
+namespace cmyk_profile {
+
+QByteArray pressProfile();
+// The sRGB profile of LittleCMS, for ImageMagick to convert into.
+QByteArray srgbProfile();
+
+} // namespace cmyk_profile
