@@ -858,6 +858,61 @@
     </message>
 </context>
 <context>
+    <name>ImageTranslation</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>Missing source image</source>
+        <translation>Quellbild fehlt</translation>
+    </message>
+    <message>
+        <source>Insufficient memory</source>
+        <translation>Nicht genügend Arbeitsspeicher</translation>
+    </message>
+    <message>
+        <source>Expected JSON with a regions array</source>
+        <translation>JSON mit einer „regions“-Liste erwartet</translation>
+    </message>
+    <message>
+        <source>Invalid translated text</source>
+        <translation>Ungültiger übersetzter Text</translation>
+    </message>
+    <message>
+        <source>Translation too large</source>
+        <translation>Übersetzung zu groß</translation>
+    </message>
+    <message>
+        <source>Invalid OCR region ID</source>
+        <translation>Ungültige Kennung eines OCR-Bereichs</translation>
+    </message>
+    <message>
+        <source>Duplicate OCR region ID</source>
+        <translation>Doppelte Kennung eines OCR-Bereichs</translation>
+    </message>
+    <message>
+        <source>Missing region box</source>
+        <translation>Bereichsrahmen fehlt</translation>
+    </message>
+    <message>
+        <source>Invalid region box</source>
+        <translation>Ungültiger Bereichsrahmen</translation>
+    </message>
+    <message>
+        <source>Region box outside image</source>
+        <translation>Bereichsrahmen außerhalb des Bildes</translation>
+    </message>
+    <message>
+        <source>Region too small</source>
+        <translation>Bereich zu klein</translation>
+    </message>
+    <message>
+        <source>No translatable regions</source>
+        <translation>Keine übersetzbaren Bereiche</translation>
+    </message>
+</context>
+<context>
     <name>ImageViewerToolBar</name>
     <message>
         <source>Open folder</source>
@@ -951,10 +1006,6 @@
         <translation>Kein Bild geöffnet</translation>
     </message>
     <message>
-        <source>OCR done: %1 lines</source>
-        <translation>Texterkennung fertig: %1 Zeilen</translation>
-    </message>
-    <message>
         <source>Previous image</source>
         <translation>Vorheriges Bild</translation>
     </message>
@@ -989,6 +1040,20 @@
     <message>
         <source>Frame %1</source>
         <translation>Einzelbild %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>OCR done: %n line</source>
+        <translation>
+            <numerusform>Texterkennung fertig: %n Zeile</numerusform>
+            <numerusform>Texterkennung fertig: %n Zeilen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OCR done: %n lines</source>
+        <translation>
+            <numerusform>Texterkennung fertig: %n Zeile</numerusform>
+            <numerusform>Texterkennung fertig: %n Zeilen</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1067,10 +1132,6 @@
     <message>
         <source>No text yet</source>
         <translation>Noch kein Text</translation>
-    </message>
-    <message>
-        <source>%1 characters</source>
-        <translation>%1 Zeichen</translation>
     </message>
     <message>
         <source>Recognize</source>
@@ -1497,10 +1558,6 @@
         <translation>Textbereiche werden lokal erkannt…</translation>
     </message>
     <message>
-        <source>Translating %1 text regions…</source>
-        <translation>%1 Textbereiche werden übersetzt…</translation>
-    </message>
-    <message>
         <source>Waiting for the vision service to locate and translate text…</source>
         <translation>Warten, bis der Bilddienst den Text findet und übersetzt…</translation>
     </message>
@@ -1519,10 +1576,6 @@
     <message>
         <source>Translated image ready</source>
         <translation>Übersetztes Bild fertig</translation>
-    </message>
-    <message>
-        <source>%1 regions kept unchanged: text layout or background repair unavailable.</source>
-        <translation>%1 Bereiche unverändert: Textlayout oder Hintergrundreparatur nicht möglich.</translation>
     </message>
     <message>
         <source>Save translated image</source>
@@ -1552,9 +1605,12 @@
         <source>File size</source>
         <translation>Dateigröße</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 bytes</source>
-        <translation>%1 Byte</translation>
+        <translation>
+            <numerusform>%1 Byte</numerusform>
+            <numerusform>%1 Byte</numerusform>
+        </translation>
     </message>
     <message>
         <source>Aspect ratio</source>
@@ -1904,6 +1960,67 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>The image is still loading; nothing was copied</source>
         <translation>Das Bild wird noch geladen; es wurde nichts kopiert</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 byte</source>
+        <translation>
+            <numerusform>%1 Byte</numerusform>
+            <numerusform>%1 Byte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Translating %n text region…</source>
+        <translation>
+            <numerusform>%n Textbereich wird übersetzt…</numerusform>
+            <numerusform>%n Textbereiche werden übersetzt…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Translating %n text regions…</source>
+        <translation>
+            <numerusform>%n Textbereich wird übersetzt…</numerusform>
+            <numerusform>%n Textbereiche werden übersetzt…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n character</source>
+        <translation>
+            <numerusform>%n Zeichen</numerusform>
+            <numerusform>%n Zeichen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation>
+            <numerusform>%n Zeichen</numerusform>
+            <numerusform>%n Zeichen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Original (%1)</source>
+        <translation>Originaldatei (%1)</translation>
+    </message>
+    <message>
+        <source>Media (%1)</source>
+        <translation>Medien (%1)</translation>
+    </message>
+    <message>
+        <source>More actions</source>
+        <translation>Weitere Aktionen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n region kept unchanged: text layout or background repair unavailable.</source>
+        <translation>
+            <numerusform>%n Bereich unverändert: Textlayout oder Hintergrundreparatur nicht möglich.</numerusform>
+            <numerusform>%n Bereiche unverändert: Textlayout oder Hintergrundreparatur nicht möglich.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n regions kept unchanged: text layout or background repair unavailable.</source>
+        <translation>
+            <numerusform>%n Bereich unverändert: Textlayout oder Hintergrundreparatur nicht möglich.</numerusform>
+            <numerusform>%n Bereiche unverändert: Textlayout oder Hintergrundreparatur nicht möglich.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -1939,6 +2056,10 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Video (%1)</source>
+        <translation>Videodatei (%1)</translation>
+    </message>
 </context>
 <context>
     <name>MessageDialog</name>
@@ -1952,6 +2073,36 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
     <message>
         <source>Live Photo pairing has changed</source>
         <translation>Die Zuordnung des Live Photos hat sich geändert</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>Files of type:</source>
+        <translation>Dateien des Typs:</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>S&amp;peichern</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>%1 File</source>
+        <translation>%1-Datei</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
     </message>
 </context>
 <context>
