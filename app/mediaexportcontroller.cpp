@@ -51,7 +51,7 @@ void MediaExportController::exportVideo(const QString &photoPath, const MotionPh
     const QFileInfo photo(photoPath);
     const QString defaultPath = photo.dir().filePath(photo.completeBaseName() + QStringLiteral("-live.") + suffix);
     const QString target = askExportPath(m_parentWidget, tr("Export original video"), defaultPath, suffix,
-                                         QStringLiteral("Video (*.%1)").arg(suffix));
+                                         tr("Video (%1)").arg(QStringLiteral("*.") + suffix));
     if (target.isEmpty())
         return;
     if (QFileInfo(target).suffix().compare(suffix, Qt::CaseInsensitive) != 0) {

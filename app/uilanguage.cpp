@@ -1,5 +1,7 @@
 #include "app/uilanguage.h"
 
+#include "app/filedialoglocale.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QSettings>
@@ -34,7 +36,9 @@ QString primarySubtag(const QString &tag)
 
 // The catalogues of Qt's own texts for a language, lowest priority first (a later one wins where both
 // translate a text). Qt ships no European Portuguese "qtbase" catalogue: its older complete catalogue covers
-// the dialogs, the Brazilian one the texts added since.
+// the dialogs, the Brazilian one the texts added since. Where the old one misspells a text of the file
+// dialog or the Brazilian one words it as Brazil does, the program's own catalogue (looked up before all of
+// these) carries the text again: see kMendedQtTexts.
 QStringList qtCatalogues(const QString &code)
 {
     if (code == QLatin1String("pt-PT"))
@@ -70,6 +74,18 @@ void installQtTranslators(Installed &state, const QString &code)
         state.qtTranslators.push_back(translator);
     }
 }
+
+// Texts of Qt's file dialog that the program's catalogues translate again, so that a European Portuguese
+// reader sees them as Portugal writes them ("Ficheiros do tipo:", not "FIcheiros"; "Guardar", not "Gravar"
+// or "Salvar"). The other catalogues give Qt's own translation of each.
+[[maybe_unused]] const char *const kMendedQtTexts[] = {
+    QT_TRANSLATE_NOOP("QFileDialog", "Files of type:"),
+    QT_TRANSLATE_NOOP("QFileDialog", "&Save"),
+    QT_TRANSLATE_NOOP("QFileDialog", "Save As"),
+    QT_TRANSLATE_NOOP("QFileDialog", "%1 File"),
+    QT_TRANSLATE_NOOP("QFileDialog", "All files (*)"),
+    QT_TRANSLATE_NOOP("QPlatformTheme", "Save"),
+};
 
 } // namespace
 
@@ -143,16 +159,20 @@ bool install(const QString &code)
     state.code.clear();
     if (wanted == QLatin1String("en-US")) {
         state.code = wanted;
+        file_dialog_locale::follow(locale(wanted));
         return true;
     }
     QString file = wanted;
     file.replace(QLatin1Char('-'), QLatin1Char('_'));
-    if (!state.translator->load(QStringLiteral(":/i18n/orvex_%1.qm").arg(file)))
+    if (!state.translator->load(QStringLiteral(":/i18n/orvex_%1.qm").arg(file))) {
+        file_dialog_locale::follow(locale(QStringLiteral("en-US")));
         return false;
+    }
     // Qt's catalogues first, so the program's own texts are looked up before them.
     installQtTranslators(state, wanted);
     QCoreApplication::installTranslator(state.translator);
     state.code = wanted;
+    file_dialog_locale::follow(locale(wanted));
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <limits>
 #include <numeric>
 
 namespace image_information {
@@ -208,7 +209,7 @@ void addImageInfoRow(ImageInformationDialog *dialog, QFormLayout *form, const QS
 
 } // namespace
 
-QString aspectRatioText(const QSize &size)
+QString aspectRatioText(const QSize &size, const QLocale &locale)
 {
     // Both sides 0 leave no ratio to reduce (and nothing to divide by).
     if (!size.isValid() || (size.width() == 0 && size.height() == 0))
@@ -218,7 +219,7 @@ QString aspectRatioText(const QSize &size)
     return QStringLiteral("%1 : %2  ·  %3 MP")
         .arg(size.width() / divisor)
         .arg(size.height() / divisor)
-        .arg(QString::number(megapixels, 'f', 2));
+        .arg(locale.toString(megapixels, 'f', 2));
 }
 
 bool readFacts(const QString &path, const QImage &shownImage, const MotionPhotoInfo &motion, Facts *facts)
@@ -265,8 +266,12 @@ QVector<Row> InfoTexts::rows(const Facts &facts)
     QVector<Row> result;
     const QLocale &locale = facts.locale;
     result.append({tr("Location"), facts.folder});
-    result.append({tr("File size"), tr("%1 bytes").arg(locale.toString(facts.fileSize))});
-    const QString ratio = aspectRatioText(facts.pixelSize);
+    // The count picks the plural form (past the int range every language here uses its plural); the number
+    // itself is written in full, grouped as the locale groups digits.
+    const int sizeForm = int(qMin<qint64>(facts.fileSize, std::numeric_limits<int>::max()));
+    const QString bytes = facts.fileSize == 1 ? tr("%1 byte", nullptr, sizeForm) : tr("%1 bytes", nullptr, sizeForm);
+    result.append({tr("File size"), bytes.arg(locale.toString(facts.fileSize))});
+    const QString ratio = aspectRatioText(facts.pixelSize, locale);
     if (!ratio.isEmpty())
         result.append({tr("Aspect ratio"), ratio});
     if (!facts.image.isNull()) {
@@ -285,13 +290,13 @@ QVector<Row> InfoTexts::rows(const Facts &facts)
             result.append({tr("Camera"), camera});
         if (!exif.lens.isEmpty())
             result.append({tr("Lens"), exif.lens});
-        const QString focal = exifFocalText(exif);
+        const QString focal = exifFocalText(exif, locale);
         if (!focal.isEmpty())
             result.append({tr("Focal length"), focal});
-        const QString aperture = exifFNumberText(exif.fNumber);
+        const QString aperture = exifFNumberText(exif.fNumber, locale);
         if (!aperture.isEmpty())
             result.append({tr("Aperture"), aperture});
-        const QString shutter = exifExposureText(exif.exposureTime);
+        const QString shutter = exifExposureText(exif.exposureTime, locale);
         if (!shutter.isEmpty())
             result.append({tr("Shutter speed"), shutter});
         if (exif.iso > 0)

@@ -44,8 +44,9 @@ bool readFacts(const QString &path, const QImage &shownImage, const MotionPhotoI
 QString subtitle(const Facts &facts);
 // The form's rows in their order; rows whose condition fails are left out.
 QVector<Row> rows(const Facts &facts);
-// "w : h  ·  n.nn MP" with the ratio reduced; empty for a size with both sides 0 (or an invalid one).
-QString aspectRatioText(const QSize &size);
+// "w : h  ·  n.nn MP" with the ratio reduced, the megapixels written as the locale writes decimals; empty
+// for a size with both sides 0 (or an invalid one).
+QString aspectRatioText(const QSize &size, const QLocale &locale = QLocale::c());
 
 // Builds, shows and activates the dialog about path; null when the path names no existing file. The
 // dialog deletes itself when it closes, and closes when it stops being the active window. Numbers and dates

@@ -138,8 +138,11 @@ void MainWindow::runAiTask(bool translate, bool polish)
     pending.userPrompt = plan.userPrompt;
 
     QString status = uiText(QStringLiteral("processing"));
-    if (plan.ocrIdMode)
-        status = tr("Translating %1 text regions…").arg(m_translationSourceLines.size());
+    const int regions = m_translationSourceLines.size();
+    if (plan.ocrIdMode && regions == 1)
+        status = tr("Translating %n text region…", nullptr, regions);
+    else if (plan.ocrIdMode)
+        status = tr("Translating %n text regions…", nullptr, regions);
     else if (translate)
         status = tr("Waiting for the vision service to locate and translate text…");
     beginAiProgress(page, status);

@@ -117,8 +117,10 @@ QString MainWindow::assistantStatusText(const QString &text, bool busy)
         return tr("Processing");
     if (text.isEmpty())
         return tr("No text yet");
-    // Code points, so that a character outside the basic plane counts once.
-    return tr("%1 characters").arg(aiCharacterCount(text));
+    // Code points, so that a character outside the basic plane counts once. English, the source language,
+    // has no catalogue to pick its plural form from: its two forms are two texts.
+    const int count = aiCharacterCount(text);
+    return count == 1 ? tr("%n character", nullptr, count) : tr("%n characters", nullptr, count);
 }
 
 void MainWindow::updateAssistantActions()

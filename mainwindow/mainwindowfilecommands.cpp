@@ -393,7 +393,7 @@ bool MainWindow::saveOriginalBytesAs()
 {
     const QFileInfo current(m_currentPath);
     const QString target = askSaveTarget(this, tr("Save original file as"), m_currentPath,
-                                         QStringLiteral("Original (*.%1)").arg(current.suffix()));
+                                         tr("Original (%1)").arg(QStringLiteral("*.") + current.suffix()));
     if (target.isEmpty())
         return false;
     const QFileInfo chosen(target);

@@ -1,6 +1,7 @@
 #include "mainwindow/mainwindow.h"
 
 #include "app/macwindowchrome.h"
+#include "app/svgtoolbutton.h"
 #include "app/uilanguage.h"
 #include "app/viewertheme.h"
 #include "editor/imageeditorwidget.h"
@@ -126,7 +127,8 @@ QString mediaFilter()
         patterns.append(QStringLiteral("*.") + suffix);
     for (const QString &suffix : supported_media::videoTypes())
         patterns.append(QStringLiteral("*.") + suffix);
-    return QStringLiteral("Media (%1)").arg(patterns.join(QLatin1Char(' ')));
+    // The word is the reader's; the patterns are what the file dialog matches and stay as they are.
+    return QCoreApplication::translate("MainWindow", "Media (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
 } // namespace
@@ -238,6 +240,10 @@ void MainWindow::applyLanguage()
         m_videoPlayer->setLanguage(m_language);
     if (m_toolBar)
         m_toolBar->setLanguage(m_language);
+    if (m_moreButton)
+        m_moreButton->setToolTip(tr("More actions"));
+    if (auto *pin = findChild<QToolButton *>(QStringLiteral("macPinButton")))
+        pin->setToolTip(tr("Keep window on top"));
     if (m_editor)
         m_editor->retranslateUi();
     if (m_imageViewer) {

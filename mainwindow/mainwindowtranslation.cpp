@@ -7,6 +7,7 @@
 #include "viewer/imageviewertoolbar.h"
 #include "viewer/imageviewerwidget.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -53,7 +54,8 @@ void MainWindow::applyTranslationResult(const image_translation::Result &result,
         if (m_translationTextView) {
             showAssistantMessage(
                 m_translationTextView,
-                tr("Unable to build the translated image: %1. Try again or check the vision model.").arg(result.error));
+                tr("Unable to build the translated image: %1. Try again or check the vision model.")
+                    .arg(QCoreApplication::translate("ImageTranslation", result.error.toUtf8().constData())));
         }
         return;
     }
@@ -67,10 +69,12 @@ void MainWindow::applyTranslationResult(const image_translation::Result &result,
         m_translationTextView->setPlainText(texts.join(QLatin1Char('\n')));
     }
     showImageTranslation(true);
-    showToast(result.unchangedRegions == 0
-                  ? tr("Translated image ready")
-                  : tr("%1 regions kept unchanged: text layout or background repair unavailable.")
-                        .arg(result.unchangedRegions));
+    const int unchanged = result.unchangedRegions;
+    showToast(unchanged == 0   ? tr("Translated image ready")
+              : unchanged == 1 ? tr("%n region kept unchanged: text layout or background repair unavailable.",
+                                    nullptr, unchanged)
+                               : tr("%n regions kept unchanged: text layout or background repair unavailable.",
+                                    nullptr, unchanged));
 }
 
 void MainWindow::showImageTranslation(bool translated)

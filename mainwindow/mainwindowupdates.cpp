@@ -1,6 +1,7 @@
 #include "mainwindow/mainwindow.h"
 
 #include "app/mediaexportcontroller.h"
+#include "app/uilanguage.h"
 #include "editor/imageeditorwidget.h"
 #include "updatehelper/buildinfo.h"
 #include "updatehelper/updateclock.h"
@@ -41,22 +42,29 @@ qint64 nowSeconds()
     return macupdate::currentUtc().toSecsSinceEpoch();
 }
 
-// The offered release's notes for the popover: its changelog groups in the window's language (or the other
-// one when that has none), else the manifest's notes, else a placeholder.
-QString popoverNotes(const updates::Manifest &manifest, bool chinese)
+// The offered release's notes for the popover: its changelog groups in the window's language (else English,
+// as the history dialog chooses), else the manifest's notes, else a placeholder.
+QString popoverNotes(const updates::Manifest &manifest, const QString &language)
 {
-    const QString key = chinese ? QStringLiteral("zh-CN") : QStringLiteral("en-US");
-    const QString otherKey = chinese ? QStringLiteral("en-US") : QStringLiteral("zh-CN");
-    QString notes = manifest.notes.value(key).toString();
+    const QStringList keys = updates::notesLanguages(language);
+    QString notes;
+    for (const QString &key : keys) {
+        notes = manifest.notes.value(key).toString();
+        if (!notes.trimmed().isEmpty())
+            break;
+    }
     const QJsonArray entries = updates::latestReleaseChangelog(manifest.changelog, manifest.version, manifest.build);
     for (const QJsonValue &value : entries) {
         const QJsonObject entry = value.toObject();
         if (entry.value(QStringLiteral("version")).toString() != manifest.version)
             continue;
         const QJsonObject sections = entry.value(QStringLiteral("sections")).toObject();
-        QJsonArray groups = sections.value(key).toArray();
-        if (groups.isEmpty())
-            groups = sections.value(otherKey).toArray();
+        QJsonArray groups;
+        for (const QString &key : keys) {
+            groups = sections.value(key).toArray();
+            if (!groups.isEmpty())
+                break;
+        }
         QStringList lines;
         for (const QJsonValue &groupValue : qAsConst(groups)) {
             const QJsonObject group = groupValue.toObject();
@@ -143,7 +151,7 @@ void MainWindow::refreshUpdateTitleButton()
     const updates::Manifest manifest = service->manifest();
     const QString status = state == UpdateService::Ready ? tr("Downloaded. Restart to update.") : tip;
     m_updateButton->setPopoverContent(QStringLiteral("Orvex %1").arg(manifest.version), status,
-                                      popoverNotes(manifest, m_language.startsWith(QLatin1String("zh"))));
+                                      popoverNotes(manifest, ui_language::normalized(m_language)));
     m_updateButton->update();
 }
 

@@ -354,7 +354,7 @@ QDateTime parseExifDate(const QString &text)
 }
 
 // Fixed notation with the given decimals, then trailing zeros and a trailing point removed.
-QString trimmedNumber(double value, int decimals)
+QString trimmedNumber(double value, int decimals, const QLocale &locale)
 {
     QString text = QString::number(value, 'f', decimals);
     if (text.contains(QLatin1Char('.'))) {
@@ -363,7 +363,7 @@ QString trimmedNumber(double value, int decimals)
         if (text.endsWith(QLatin1Char('.')))
             text.chop(1);
     }
-    return text;
+    return text.replace(QLatin1Char('.'), locale.decimalPoint());
 }
 
 } // namespace
@@ -543,31 +543,31 @@ QString exifCameraText(const ExifMetadata &metadata)
     return metadata.make + QLatin1Char(' ') + metadata.model;
 }
 
-QString exifFNumberText(double fNumber)
+QString exifFNumberText(double fNumber, const QLocale &locale)
 {
     if (!(fNumber > 0) || !std::isfinite(fNumber))
         return {};
-    return QStringLiteral("f/") + trimmedNumber(fNumber, 1);
+    return QStringLiteral("f/") + trimmedNumber(fNumber, 1, locale);
 }
 
-QString exifExposureText(double seconds)
+QString exifExposureText(double seconds, const QLocale &locale)
 {
     if (!(seconds > 0) || !std::isfinite(seconds))
         return {};
     if (seconds >= 1)
-        return trimmedNumber(seconds, 1) + QChar(0x2033);
+        return trimmedNumber(seconds, 1, locale) + QChar(0x2033);
     // Rounded half away from zero; capped so that a vanishing time cannot overflow the integer.
     const double reciprocal = qMin(1.0 / seconds, 1e15);
     const qint64 denominator = qMax<qint64>(1, qint64(std::floor(reciprocal + 0.5)));
     return QStringLiteral("1/%1").arg(denominator);
 }
 
-QString exifFocalText(const ExifMetadata &metadata)
+QString exifFocalText(const ExifMetadata &metadata, const QLocale &locale)
 {
     const double focal = metadata.focalLength;
     if (!(focal > 0) || !std::isfinite(focal))
         return {};
-    QString text = trimmedNumber(focal, 2) + QStringLiteral(" mm");
+    QString text = trimmedNumber(focal, 2, locale) + QStringLiteral(" mm");
     const double equivalent = metadata.focalLength35mm;
     if (equivalent > 0 && std::abs(equivalent - focal) >= 0.5)
         text += QStringLiteral(" (35mm: %1 mm)").arg(QString::number(equivalent, 'f', 0));

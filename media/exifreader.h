@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 class QIODevice;
@@ -36,9 +37,10 @@ ExifMetadata parseExifSegment(const QByteArray &segment);
 ExifMetadata readExifMetadata(const QString &path, const CancelFlag &cancel = {});
 
 QString exifCameraText(const ExifMetadata &metadata);
-QString exifFNumberText(double fNumber);
-QString exifExposureText(double seconds);
-QString exifFocalText(const ExifMetadata &metadata);
+// Decimals are written with the decimal sign of the locale given (the interface language's where shown).
+QString exifFNumberText(double fNumber, const QLocale &locale = QLocale::c());
+QString exifExposureText(double seconds, const QLocale &locale = QLocale::c());
+QString exifFocalText(const ExifMetadata &metadata, const QLocale &locale = QLocale::c());
 
 // Bounds-checked access to a TIFF structure in either byte order, shared by the Exif readers.
 class TiffView

@@ -478,9 +478,9 @@ Result render(const QImage &image, const QString &reply, const QVector<OcrLine> 
         return result;
     };
     if (isCancelled(cancel))
-        return fail("Cancelled");
+        return fail(QT_TRANSLATE_NOOP("ImageTranslation", "Cancelled"));
     if (image.isNull())
-        return fail("Missing source image");
+        return fail(QT_TRANSLATE_NOOP("ImageTranslation", "Missing source image"));
 
     ReplyRegions read = readReply(reply, ocrLines, image.size(), cancel);
     if (!read.error.isEmpty()) {
@@ -492,14 +492,14 @@ Result render(const QImage &image, const QString &reply, const QVector<OcrLine> 
 
     result.image = image.convertToFormat(QImage::Format_ARGB32);
     if (result.image.isNull())
-        return fail("Insufficient memory");
+        return fail(QT_TRANSLATE_NOOP("ImageTranslation", "Insufficient memory"));
 
     // Layout first, in reply order; then the painting, in reply order again, while the repairs of the
     // regions still to paint run ahead of it on other threads (each reads only the source).
     std::vector<PreparedRegion> prepared(size_t(result.regions.size()));
     for (int i = 0; i < result.regions.size(); ++i) {
         if (isCancelled(cancel) || !prepare(image, result.regions.at(i), ocrLines, cancel, &prepared[size_t(i)]))
-            return fail("Cancelled");
+            return fail(QT_TRANSLATE_NOOP("ImageTranslation", "Cancelled"));
     }
     RepairQueue repairs(image, ocrLines, cancel, options, &prepared);
 
@@ -511,7 +511,7 @@ Result render(const QImage &image, const QString &reply, const QVector<OcrLine> 
     };
     for (int i = 0; i < result.regions.size(); ++i) {
         if (isCancelled(cancel))
-            return failPainting("Cancelled");
+            return failPainting(QT_TRANSLATE_NOOP("ImageTranslation", "Cancelled"));
         const TranslatedRegion &region = result.regions.at(i);
         PreparedRegion &at = prepared[size_t(i)];
         if (!at.fit.fits) {
@@ -519,9 +519,9 @@ Result render(const QImage &image, const QString &reply, const QVector<OcrLine> 
             continue;
         }
         if (!repairs.take(size_t(i)))
-            return failPainting("Insufficient memory");
+            return failPainting(QT_TRANSLATE_NOOP("ImageTranslation", "Insufficient memory"));
         if (isCancelled(cancel))
-            return failPainting("Cancelled");
+            return failPainting(QT_TRANSLATE_NOOP("ImageTranslation", "Cancelled"));
         if (at.repair.textured && at.repair.image.isNull()) {
             ++result.unchangedRegions;
             repairs.release(size_t(i));
@@ -536,9 +536,9 @@ Result render(const QImage &image, const QString &reply, const QVector<OcrLine> 
         bool cancelled = false;
         const QImage patch = gradientPatch(paint.size(), c1, c2, c3, c4, cancel, &cancelled);
         if (cancelled)
-            return failPainting("Cancelled");
+            return failPainting(QT_TRANSLATE_NOOP("ImageTranslation", "Cancelled"));
         if (patch.isNull())
-            return failPainting("Insufficient memory");
+            return failPainting(QT_TRANSLATE_NOOP("ImageTranslation", "Insufficient memory"));
 
         const QRect &box = region.box;
         const double luminance = 0.2126 * at.background.redF() + 0.7152 * at.background.greenF()

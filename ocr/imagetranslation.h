@@ -27,7 +27,7 @@ struct Result
     QImage image; // ARGB32, the source's size; null on every failure
     QVector<TranslatedRegion> regions;
     QVector<OcrLine> lines; // what the canvas shows over the translated image
-    QString error;          // empty on success
+    QString error;          // empty on success; English, translated where it is shown (context ImageTranslation)
     int unchangedRegions = 0;
 };
 

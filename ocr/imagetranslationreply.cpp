@@ -44,7 +44,7 @@ ReplyRegions readReply(const QString &reply, const QVector<OcrLine> &ocrLines, c
     const QJsonDocument document = QJsonDocument::fromJson(unfenced(reply).toUtf8());
     const QJsonValue regionsValue = document.object().value(QLatin1String("regions"));
     if (!document.isObject() || !regionsValue.isArray() || regionsValue.toArray().size() > kMaxRegions)
-        return failure("Expected JSON with a regions array");
+        return failure(QT_TRANSLATE_NOOP("ImageTranslation", "Expected JSON with a regions array"));
 
     const bool idMode = !ocrLines.isEmpty();
     const QRect imageRect(QPoint(0, 0), imageSize);
@@ -53,17 +53,17 @@ ReplyRegions readReply(const QString &reply, const QVector<OcrLine> &ocrLines, c
     qint64 totalUnits = 0;
     for (const QJsonValue &entryValue : regionsValue.toArray()) {
         if (isCancelled(cancel))
-            return failure("Cancelled");
+            return failure(QT_TRANSLATE_NOOP("ImageTranslation", "Cancelled"));
         const QJsonObject entry = entryValue.toObject();
 
         const QJsonValue textValue = entry.value(QLatin1String("text"));
         const QString rawText = textValue.toString();
         const QString text = rawText.trimmed();
         if (!textValue.isString() || text.isEmpty() || rawText.size() > kMaxTextUnits)
-            return failure("Invalid translated text");
+            return failure(QT_TRANSLATE_NOOP("ImageTranslation", "Invalid translated text"));
         totalUnits += rawText.size();
         if (totalUnits > kMaxTotalUnits)
-            return failure("Translation too large");
+            return failure(QT_TRANSLATE_NOOP("ImageTranslation", "Translation too large"));
 
         QRect box;
         int sourceIndex = -1;
@@ -71,25 +71,25 @@ ReplyRegions readReply(const QString &reply, const QVector<OcrLine> &ocrLines, c
             const QJsonValue idValue = entry.value(QLatin1String("id"));
             const double id = idValue.isDouble() ? idValue.toDouble() : -1;
             if (!idValue.isDouble() || !(id >= 0) || std::floor(id) != id || id >= ocrLines.size())
-                return failure("Invalid OCR region ID");
+                return failure(QT_TRANSLATE_NOOP("ImageTranslation", "Invalid OCR region ID"));
             sourceIndex = int(id);
             if (usedIds.contains(sourceIndex))
-                return failure("Duplicate OCR region ID");
+                return failure(QT_TRANSLATE_NOOP("ImageTranslation", "Duplicate OCR region ID"));
             usedIds.insert(sourceIndex);
             box = ocrLines.at(sourceIndex).box;
         } else {
             const QJsonArray grid = entry.value(QLatin1String("box")).toArray();
             if (grid.size() != 4)
-                return failure("Missing region box");
+                return failure(QT_TRANSLATE_NOOP("ImageTranslation", "Missing region box"));
             double v[4];
             for (int i = 0; i < 4; ++i) {
                 const QJsonValue element = grid.at(i);
                 v[i] = element.toDouble();
                 if (!element.isDouble() || !std::isfinite(v[i]) || v[i] < 0 || v[i] > 1000)
-                    return failure("Invalid region box");
+                    return failure(QT_TRANSLATE_NOOP("ImageTranslation", "Invalid region box"));
             }
             if (v[2] <= 0 || v[3] <= 0 || v[0] + v[2] > 1000 || v[1] + v[3] > 1000)
-                return failure("Region box outside image");
+                return failure(QT_TRANSLATE_NOOP("ImageTranslation", "Region box outside image"));
             const double w = imageSize.width();
             const double h = imageSize.height();
             box = QRect(int(std::lround(v[0] * w / 1000)), int(std::lround(v[1] * h / 1000)),
@@ -97,11 +97,11 @@ ReplyRegions readReply(const QString &reply, const QVector<OcrLine> &ocrLines, c
         }
         box &= imageRect;
         if (box.width() < 4 || box.height() < 4)
-            return failure("Region too small");
+            return failure(QT_TRANSLATE_NOOP("ImageTranslation", "Region too small"));
         result.regions.append({box, text, sourceIndex});
     }
     if (result.regions.isEmpty())
-        return failure("No translatable regions");
+        return failure(QT_TRANSLATE_NOOP("ImageTranslation", "No translatable regions"));
     return result;
 }
 

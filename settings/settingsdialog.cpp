@@ -119,6 +119,27 @@ QLabel *makeLabel(const QString &objectName, QWidget *parent, bool wrap = false)
     return label;
 }
 
+// Chinese and Japanese put no space between sentences: a line break after their full stop (or any other
+// ideograph, kana or full-width sign) goes away; elsewhere it becomes a space.
+bool closesWithoutSpace(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 0x3000 && u <= 0x30ff) || (u >= 0x3400 && u <= 0x9fff) || (u >= 0xff00 && u <= 0xffef);
+}
+
+QString joinedLines(const QString &text)
+{
+    QString joined;
+    joined.reserve(text.size());
+    for (const QChar c : text) {
+        if (c != QLatin1Char('\n'))
+            joined.append(c);
+        else if (!joined.isEmpty() && !closesWithoutSpace(joined.back()))
+            joined.append(QLatin1Char(' '));
+    }
+    return joined;
+}
+
 } // namespace
 
 void SettingsDialog::setInstallationProbeForTest(std::function<bool()> probe)
@@ -534,9 +555,7 @@ void SettingsDialog::retranslateAboutPage()
     if (version.isEmpty())
         version = QStringLiteral("0.1.0");
     m_version->setText(tr("Version %1").arg(version));
-    m_description->setText(
-        tr("An independent image and video viewer.\nMade for everyday browsing.").replace(QLatin1Char('\n'),
-                                                                                          QLatin1Char(' ')));
+    m_description->setText(joinedLines(tr("An independent image and video viewer.\nMade for everyday browsing.")));
     const QString features =
         tr("Image browsing · Video playback · Image editing · Text extraction\nLocal viewing and text extraction "
            "work offline.");

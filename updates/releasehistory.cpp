@@ -1,6 +1,7 @@
 #include "updates/releasehistory.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -37,6 +38,24 @@ QJsonArray builtInHistory()
     return QJsonDocument::fromJson(file.readAll()).array();
 }
 
+// The heading of a group whose title was only a build phrase, in the group's own language.
+QString defaultGroupTitle(const QString &language)
+{
+    static const QHash<QString, QString> titles = {
+        {QStringLiteral("zh-TW"), QStringLiteral("更新內容")},
+        {QStringLiteral("ja-JP"), QStringLiteral("新機能")},
+        {QStringLiteral("ko-KR"), QStringLiteral("새로운 기능")},
+        {QStringLiteral("de-DE"), QStringLiteral("Neuerungen")},
+        {QStringLiteral("fr-FR"), QStringLiteral("Nouveautés")},
+        {QStringLiteral("es-ES"), QStringLiteral("Novedades")},
+        {QStringLiteral("pt-PT"), QStringLiteral("Novidades")},
+    };
+    const auto found = titles.constFind(language);
+    if (found != titles.constEnd())
+        return found.value();
+    return language.startsWith(QLatin1String("zh")) ? QStringLiteral("更新内容") : QStringLiteral("What's new");
+}
+
 QJsonArray cleanGroups(const QString &language, const QJsonArray &groups, qint64 build)
 {
     bool tagged = false;
@@ -56,7 +75,7 @@ QJsonArray cleanGroups(const QString &language, const QJsonArray &groups, qint64
         }
         QString cleanTitle = publicReleaseText(title);
         if (cleanTitle.isEmpty())
-            cleanTitle = language.startsWith(QLatin1String("zh")) ? QStringLiteral("更新内容") : QStringLiteral("What's new");
+            cleanTitle = defaultGroupTitle(language);
         QStringList items;
         for (const QJsonValue &item : group.value(QLatin1String("items")).toArray()) {
             const QString text = publicReleaseText(item.toString());
@@ -137,6 +156,17 @@ QJsonArray fullReleaseChangelog(QJsonArray feedEntries, const QString &version, 
     for (const auto &entry : kept)
         merged.append(entry.second);
     return merged;
+}
+
+QStringList notesLanguages(const QString &language)
+{
+    QStringList keys{language};
+    if (language != QLatin1String("en-US"))
+        keys << QStringLiteral("en-US");
+    // Traditional Chinese readers are not shown the Simplified notes.
+    if (language != QLatin1String("zh-CN") && language != QLatin1String("zh-TW"))
+        keys << QStringLiteral("zh-CN");
+    return keys;
 }
 
 } // namespace updates

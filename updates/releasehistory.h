@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QString>
+#include <QStringList>
 
 // Release notes for people: the feed's changelog merged with the history compiled into the program, cleaned of
 // internal build numbers. Pure functions, callable on any thread.
@@ -14,6 +15,10 @@ QJsonArray latestReleaseChangelog(const QJsonArray &entries, const QString &vers
 // The feed's entries merged with ":/updates/release-history.json", cleaned, without empty or repeated
 // releases, newest first. Only the entry of version is filtered by build.
 QJsonArray fullReleaseChangelog(QJsonArray feedEntries, const QString &version, qint64 build);
+
+// The language keys of the notes to show for an interface language (a ui_language code), in the order to try
+// them: its own, then English, then Simplified Chinese, which a Traditional Chinese interface never falls to.
+QStringList notesLanguages(const QString &language);
 
 // The text without build-number phrases, trimmed.
 QString publicReleaseText(QString text);

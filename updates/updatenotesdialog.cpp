@@ -48,9 +48,14 @@ QString groupText(const QJsonObject &group)
     return lines.join(QLatin1Char('\n'));
 }
 
-void openNow(bool english, QWidget *parent)
+QString languageOf(bool english)
 {
-    auto *dialog = new UpdateNotesDialog(english, parent);
+    return english ? QStringLiteral("en-US") : QStringLiteral("zh-CN");
+}
+
+void openNow(const QString &language, QWidget *parent)
+{
+    auto *dialog = new UpdateNotesDialog(language, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->show();
@@ -59,6 +64,11 @@ void openNow(bool english, QWidget *parent)
 } // namespace
 
 UpdateNotesDialog::UpdateNotesDialog(bool english, QWidget *parent)
+    : UpdateNotesDialog(languageOf(english), parent)
+{
+}
+
+UpdateNotesDialog::UpdateNotesDialog(const QString &language, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(tr("Update history"));
@@ -87,16 +97,18 @@ UpdateNotesDialog::UpdateNotesDialog(bool english, QWidget *parent)
     entries->setContentsMargins(0, 0, 8, 0);
     entries->setSpacing(10);
 
-    const QString language = english ? QStringLiteral("en-US") : QStringLiteral("zh-CN");
-    const QString otherLanguage = english ? QStringLiteral("zh-CN") : QStringLiteral("en-US");
+    const QStringList languages = updates::notesLanguages(language);
     bool anyEntry = false;
     const QJsonArray changelog = updates::fullReleaseChangelog(manifest.changelog, manifest.version, manifest.build);
     for (const QJsonValue &value : changelog) {
         const QJsonObject entry = value.toObject();
         const QJsonObject sections = entry.value(QStringLiteral("sections")).toObject();
-        QJsonArray groups = sections.value(language).toArray();
-        if (groups.isEmpty())
-            groups = sections.value(otherLanguage).toArray();
+        QJsonArray groups;
+        for (const QString &key : languages) {
+            groups = sections.value(key).toArray();
+            if (!groups.isEmpty())
+                break;
+        }
         const QString version = entry.value(QStringLiteral("version")).toString();
         if (version.isEmpty() || groups.isEmpty())
             continue;
@@ -106,7 +118,12 @@ UpdateNotesDialog::UpdateNotesDialog(bool english, QWidget *parent)
             entries->addWidget(listLabel(groupText(group.toObject()), kGroupSheet, list));
     }
     if (!anyEntry) {
-        QString notes = manifest.notes.value(language).toString().trimmed();
+        QString notes;
+        for (const QString &key : languages) {
+            notes = manifest.notes.value(key).toString().trimmed();
+            if (!notes.isEmpty())
+                break;
+        }
         if (notes.isEmpty())
             notes = tr("No update notes yet.");
         entries->addWidget(listLabel(notes, kGroupSheet, list));
@@ -141,9 +158,14 @@ UpdateNotesDialog::~UpdateNotesDialog() = default;
 
 void UpdateNotesDialog::openHistory(bool english, QWidget *parent)
 {
+    openHistory(languageOf(english), parent);
+}
+
+void UpdateNotesDialog::openHistory(const QString &language, QWidget *parent)
+{
     updates::UpdateService *service = updates::UpdateService::instance();
     if (!service || !service->enabled() || !service->manifest().version.isEmpty()) {
-        openNow(english, parent);
+        openNow(language, parent);
         return;
     }
     // No release known yet: check first and open once the check has ended, whatever its outcome. The guard
@@ -151,11 +173,11 @@ void UpdateNotesDialog::openHistory(bool english, QWidget *parent)
     QObject *owner = parent ? static_cast<QObject *>(parent) : QCoreApplication::instance();
     auto *guard = new QObject(owner);
     const bool checking = service->state() == updates::UpdateService::Checking;
-    QObject::connect(service, &updates::UpdateService::changed, guard, [service, guard, english, parent] {
+    QObject::connect(service, &updates::UpdateService::changed, guard, [service, guard, language, parent] {
         if (service->state() == updates::UpdateService::Checking)
             return;
         QObject::disconnect(service, nullptr, guard, nullptr);
-        openNow(english, parent);
+        openNow(language, parent);
         guard->deleteLater();
     });
     if (!checking)

@@ -10,10 +10,14 @@ class UpdateNotesDialog : public QDialog
     Q_OBJECT
 
 public:
+    // The notes in the interface language (a ui_language code) where the release has them, else in English.
+    explicit UpdateNotesDialog(const QString &language, QWidget *parent = nullptr);
+    // English, or Simplified Chinese when false.
     UpdateNotesDialog(bool english, QWidget *parent = nullptr);
     ~UpdateNotesDialog() override;
 
     // Opens the dialog window-modally. When updates are on and no check has succeeded yet, a manual check
     // runs first and the dialog opens once it has ended, whether it succeeded or not.
+    static void openHistory(const QString &language, QWidget *parent);
     static void openHistory(bool english, QWidget *parent);
 };

@@ -181,7 +181,11 @@ UpdatePanel::UpdatePanel(std::function<void()> restartAction, QWidget *parent)
         connect(service, &UpdateService::progress, this, &UpdatePanel::setProgress);
     }
     connect(m_historyButton, &QPushButton::clicked, this,
-            [this] { UpdateNotesDialog::openHistory(m_english, window()); });
+            [this] {
+                QSettings settings;
+                UpdateNotesDialog::openHistory(ui_language::preferred(settings, QLocale::system().uiLanguages()),
+                                               window());
+            });
     connect(m_primaryButton, &QPushButton::clicked, this, &UpdatePanel::onPrimaryClicked);
 
     QSettings settings;

@@ -159,8 +159,6 @@ QString ImageViewerWidget::uiText(const QString &key) const
 {
     if (key == QLatin1String("noImage"))
         return tr("No image opened");
-    if (key == QLatin1String("ocrDone"))
-        return tr("OCR done: %1 lines");
     if (key == QLatin1String("previous"))
         return tr("Previous image");
     if (key == QLatin1String("next"))
@@ -186,7 +184,8 @@ void ImageViewerWidget::setOcrLines(const QVector<OcrLine> &lines)
 {
     m_preview->setOcrLines(lines);
     if (!lines.isEmpty())
-        setAccessibleDescription(uiText(QStringLiteral("ocrDone")).arg(lines.size()));
+        setAccessibleDescription(lines.size() == 1 ? tr("OCR done: %n line", nullptr, 1)
+                                                   : tr("OCR done: %n lines", nullptr, lines.size()));
 }
 
 QString ImageViewerWidget::selectedText() const

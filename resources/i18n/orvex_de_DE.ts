@@ -1000,10 +1000,6 @@
         <translation>Kein Bild geöffnet</translation>
     </message>
     <message>
-        <source>OCR done: %1 lines</source>
-        <translation>Texterkennung fertig: %1 Zeilen</translation>
-    </message>
-    <message>
         <source>Previous image</source>
         <translation>Vorheriges Bild</translation>
     </message>
@@ -1038,6 +1034,20 @@
     <message>
         <source>Frame %1</source>
         <translation>Einzelbild %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>OCR done: %n line</source>
+        <translation>
+            <numerusform>Texterkennung fertig: %n Zeile</numerusform>
+            <numerusform>Texterkennung fertig: %n Zeilen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OCR done: %n lines</source>
+        <translation>
+            <numerusform>Texterkennung fertig: %n Zeile</numerusform>
+            <numerusform>Texterkennung fertig: %n Zeilen</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1116,10 +1126,6 @@
     <message>
         <source>No text yet</source>
         <translation>Noch kein Text</translation>
-    </message>
-    <message>
-        <source>%1 characters</source>
-        <translation>%1 Zeichen</translation>
     </message>
     <message>
         <source>Recognize</source>
@@ -1546,10 +1552,6 @@
         <translation>Textbereiche werden lokal erkannt…</translation>
     </message>
     <message>
-        <source>Translating %1 text regions…</source>
-        <translation>%1 Textbereiche werden übersetzt…</translation>
-    </message>
-    <message>
         <source>Waiting for the vision service to locate and translate text…</source>
         <translation>Warten, bis der Bilddienst den Text findet und übersetzt…</translation>
     </message>
@@ -1568,10 +1570,6 @@
     <message>
         <source>Translated image ready</source>
         <translation>Übersetztes Bild fertig</translation>
-    </message>
-    <message>
-        <source>%1 regions kept unchanged: text layout or background repair unavailable.</source>
-        <translation>%1 Bereiche unverändert: Textlayout oder Hintergrundreparatur nicht möglich.</translation>
     </message>
     <message>
         <source>Save translated image</source>
@@ -1600,10 +1598,6 @@
     <message>
         <source>File size</source>
         <translation>Dateigröße</translation>
-    </message>
-    <message>
-        <source>%1 bytes</source>
-        <translation>%1 Byte</translation>
     </message>
     <message>
         <source>Aspect ratio</source>
@@ -1957,6 +1951,74 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>Translated images are saved as PNG: choose a name ending in .png</source>
         <translation>Übersetzte Bilder werden als PNG gespeichert: Wählen Sie einen Namen, der auf .png endet</translation>
     </message>
+<message numerus="yes">
+        <source>%1 bytes</source>
+        <translation>
+            <numerusform>%1 Byte</numerusform>
+            <numerusform>%1 Byte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 byte</source>
+        <translation>
+            <numerusform>%1 Byte</numerusform>
+            <numerusform>%1 Byte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Translating %n text region…</source>
+        <translation>
+            <numerusform>%n Textbereich wird übersetzt…</numerusform>
+            <numerusform>%n Textbereiche werden übersetzt…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Translating %n text regions…</source>
+        <translation>
+            <numerusform>%n Textbereich wird übersetzt…</numerusform>
+            <numerusform>%n Textbereiche werden übersetzt…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n character</source>
+        <translation>
+            <numerusform>%n Zeichen</numerusform>
+            <numerusform>%n Zeichen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation>
+            <numerusform>%n Zeichen</numerusform>
+            <numerusform>%n Zeichen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Original (%1)</source>
+        <translation>Originaldatei (%1)</translation>
+    </message>
+    <message>
+        <source>Media (%1)</source>
+        <translation>Medien (%1)</translation>
+    </message>
+    <message>
+        <source>More actions</source>
+        <translation>Weitere Aktionen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n region kept unchanged: text layout or background repair unavailable.</source>
+        <translation>
+            <numerusform>%n Bereich unverändert: Textlayout oder Hintergrundreparatur nicht möglich.</numerusform>
+            <numerusform>%n Bereiche unverändert: Textlayout oder Hintergrundreparatur nicht möglich.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n regions kept unchanged: text layout or background repair unavailable.</source>
+        <translation>
+            <numerusform>%n Bereich unverändert: Textlayout oder Hintergrundreparatur nicht möglich.</numerusform>
+            <numerusform>%n Bereiche unverändert: Textlayout oder Hintergrundreparatur nicht möglich.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -1991,6 +2053,10 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Video (%1)</source>
+        <translation>Videodatei (%1)</translation>
     </message>
 </context>
 <context>
@@ -2252,4 +2318,83 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <translation>Datei oder Ordner öffnen</translation>
     </message>
 </context>
-</TS>
+<context>
+<name>ImageTranslation</name><message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>Missing source image</source>
+        <translation>Quellbild fehlt</translation>
+    </message>
+    <message>
+        <source>Insufficient memory</source>
+        <translation>Nicht genügend Arbeitsspeicher</translation>
+    </message>
+    <message>
+        <source>Expected JSON with a regions array</source>
+        <translation>JSON mit einer „regions“-Liste erwartet</translation>
+    </message>
+    <message>
+        <source>Invalid translated text</source>
+        <translation>Ungültiger übersetzter Text</translation>
+    </message>
+    <message>
+        <source>Translation too large</source>
+        <translation>Übersetzung zu groß</translation>
+    </message>
+    <message>
+        <source>Invalid OCR region ID</source>
+        <translation>Ungültige Kennung eines OCR-Bereichs</translation>
+    </message>
+    <message>
+        <source>Duplicate OCR region ID</source>
+        <translation>Doppelte Kennung eines OCR-Bereichs</translation>
+    </message>
+    <message>
+        <source>Missing region box</source>
+        <translation>Bereichsrahmen fehlt</translation>
+    </message>
+    <message>
+        <source>Invalid region box</source>
+        <translation>Ungültiger Bereichsrahmen</translation>
+    </message>
+    <message>
+        <source>Region box outside image</source>
+        <translation>Bereichsrahmen außerhalb des Bildes</translation>
+    </message>
+    <message>
+        <source>Region too small</source>
+        <translation>Bereich zu klein</translation>
+    </message>
+    <message>
+        <source>No translatable regions</source>
+        <translation>Keine übersetzbaren Bereiche</translation>
+    </message>
+</context><context>
+<name>QFileDialog</name><message>
+        <source>Files of type:</source>
+        <translation>Dateien des Typs:</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>S&amp;peichern</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>%1 File</source>
+        <translation>%1-Datei</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+</context><context>
+<name>QPlatformTheme</name><message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+</context></TS>

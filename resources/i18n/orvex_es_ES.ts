@@ -1000,10 +1000,6 @@
         <translation>No hay ninguna imagen abierta</translation>
     </message>
     <message>
-        <source>OCR done: %1 lines</source>
-        <translation>Reconocimiento terminado: %1 líneas</translation>
-    </message>
-    <message>
         <source>Previous image</source>
         <translation>Imagen anterior</translation>
     </message>
@@ -1038,6 +1034,20 @@
     <message>
         <source>Frame %1</source>
         <translation>Fotograma %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>OCR done: %n line</source>
+        <translation>
+            <numerusform>Reconocimiento terminado: %n línea</numerusform>
+            <numerusform>Reconocimiento terminado: %n líneas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OCR done: %n lines</source>
+        <translation>
+            <numerusform>Reconocimiento terminado: %n línea</numerusform>
+            <numerusform>Reconocimiento terminado: %n líneas</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1116,10 +1126,6 @@
     <message>
         <source>No text yet</source>
         <translation>Aún no hay texto</translation>
-    </message>
-    <message>
-        <source>%1 characters</source>
-        <translation>%1 caracteres</translation>
     </message>
     <message>
         <source>Recognize</source>
@@ -1546,10 +1552,6 @@
         <translation>Extrayendo regiones de texto localmente…</translation>
     </message>
     <message>
-        <source>Translating %1 text regions…</source>
-        <translation>Traduciendo %1 regiones de texto…</translation>
-    </message>
-    <message>
         <source>Waiting for the vision service to locate and translate text…</source>
         <translation>Esperando a que el servicio de visión localice y traduzca el texto…</translation>
     </message>
@@ -1568,10 +1570,6 @@
     <message>
         <source>Translated image ready</source>
         <translation>Imagen traducida lista</translation>
-    </message>
-    <message>
-        <source>%1 regions kept unchanged: text layout or background repair unavailable.</source>
-        <translation>%1 regiones sin cambios: no se pudo maquetar el texto o reparar el fondo.</translation>
     </message>
     <message>
         <source>Save translated image</source>
@@ -1600,10 +1598,6 @@
     <message>
         <source>File size</source>
         <translation>Tamaño del archivo</translation>
-    </message>
-    <message>
-        <source>%1 bytes</source>
-        <translation>%1 bytes</translation>
     </message>
     <message>
         <source>Aspect ratio</source>
@@ -1957,6 +1951,74 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <source>Translated images are saved as PNG: choose a name ending in .png</source>
         <translation>Las imágenes traducidas se guardan como PNG: elija un nombre que termine en .png</translation>
     </message>
+<message numerus="yes">
+        <source>%1 bytes</source>
+        <translation>
+            <numerusform>%1 byte</numerusform>
+            <numerusform>%1 bytes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 byte</source>
+        <translation>
+            <numerusform>%1 byte</numerusform>
+            <numerusform>%1 bytes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Translating %n text region…</source>
+        <translation>
+            <numerusform>Traduciendo %n región de texto…</numerusform>
+            <numerusform>Traduciendo %n regiones de texto…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Translating %n text regions…</source>
+        <translation>
+            <numerusform>Traduciendo %n región de texto…</numerusform>
+            <numerusform>Traduciendo %n regiones de texto…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n character</source>
+        <translation>
+            <numerusform>%n carácter</numerusform>
+            <numerusform>%n caracteres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation>
+            <numerusform>%n carácter</numerusform>
+            <numerusform>%n caracteres</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Original (%1)</source>
+        <translation>Archivo original (%1)</translation>
+    </message>
+    <message>
+        <source>Media (%1)</source>
+        <translation>Multimedia (%1)</translation>
+    </message>
+    <message>
+        <source>More actions</source>
+        <translation>Más acciones</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n region kept unchanged: text layout or background repair unavailable.</source>
+        <translation>
+            <numerusform>%n región sin cambios: no se pudo maquetar el texto o reparar el fondo.</numerusform>
+            <numerusform>%n regiones sin cambios: no se pudo maquetar el texto o reparar el fondo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n regions kept unchanged: text layout or background repair unavailable.</source>
+        <translation>
+            <numerusform>%n región sin cambios: no se pudo maquetar el texto o reparar el fondo.</numerusform>
+            <numerusform>%n regiones sin cambios: no se pudo maquetar el texto o reparar el fondo.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -1991,6 +2053,10 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
     <message>
         <source>Cancel</source>
         <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Video (%1)</source>
+        <translation>Vídeo (%1)</translation>
     </message>
 </context>
 <context>
@@ -2252,4 +2318,83 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <translation>Abrir archivo o carpeta</translation>
     </message>
 </context>
-</TS>
+<context>
+<name>ImageTranslation</name><message>
+        <source>Cancelled</source>
+        <translation>Cancelado</translation>
+    </message>
+    <message>
+        <source>Missing source image</source>
+        <translation>Falta la imagen de origen</translation>
+    </message>
+    <message>
+        <source>Insufficient memory</source>
+        <translation>Memoria insuficiente</translation>
+    </message>
+    <message>
+        <source>Expected JSON with a regions array</source>
+        <translation>Se esperaba un JSON con una lista «regions»</translation>
+    </message>
+    <message>
+        <source>Invalid translated text</source>
+        <translation>Texto traducido no válido</translation>
+    </message>
+    <message>
+        <source>Translation too large</source>
+        <translation>Traducción demasiado grande</translation>
+    </message>
+    <message>
+        <source>Invalid OCR region ID</source>
+        <translation>ID de región OCR no válido</translation>
+    </message>
+    <message>
+        <source>Duplicate OCR region ID</source>
+        <translation>ID de región OCR duplicado</translation>
+    </message>
+    <message>
+        <source>Missing region box</source>
+        <translation>Falta el recuadro de la región</translation>
+    </message>
+    <message>
+        <source>Invalid region box</source>
+        <translation>Recuadro de región no válido</translation>
+    </message>
+    <message>
+        <source>Region box outside image</source>
+        <translation>Recuadro de región fuera de la imagen</translation>
+    </message>
+    <message>
+        <source>Region too small</source>
+        <translation>Región demasiado pequeña</translation>
+    </message>
+    <message>
+        <source>No translatable regions</source>
+        <translation>No hay regiones traducibles</translation>
+    </message>
+</context><context>
+<name>QFileDialog</name><message>
+        <source>Files of type:</source>
+        <translation>Ficheros de tipo:</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Guardar</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>%1 File</source>
+        <translation>Archivo %1</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Todos los archivos (*)</translation>
+    </message>
+</context><context>
+<name>QPlatformTheme</name><message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+</context></TS>

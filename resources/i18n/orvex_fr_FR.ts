@@ -1000,10 +1000,6 @@
         <translation>Aucune image ouverte</translation>
     </message>
     <message>
-        <source>OCR done: %1 lines</source>
-        <translation>Reconnaissance terminée : %1 lignes</translation>
-    </message>
-    <message>
         <source>Previous image</source>
         <translation>Image précédente</translation>
     </message>
@@ -1038,6 +1034,20 @@
     <message>
         <source>Frame %1</source>
         <translation>Image %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>OCR done: %n line</source>
+        <translation>
+            <numerusform>Reconnaissance terminée : %n ligne</numerusform>
+            <numerusform>Reconnaissance terminée : %n lignes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OCR done: %n lines</source>
+        <translation>
+            <numerusform>Reconnaissance terminée : %n ligne</numerusform>
+            <numerusform>Reconnaissance terminée : %n lignes</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1116,10 +1126,6 @@
     <message>
         <source>No text yet</source>
         <translation>Pas encore de texte</translation>
-    </message>
-    <message>
-        <source>%1 characters</source>
-        <translation>%1 caractères</translation>
     </message>
     <message>
         <source>Recognize</source>
@@ -1546,10 +1552,6 @@
         <translation>Extraction locale des zones de texte…</translation>
     </message>
     <message>
-        <source>Translating %1 text regions…</source>
-        <translation>Traduction de %1 zones de texte…</translation>
-    </message>
-    <message>
         <source>Waiting for the vision service to locate and translate text…</source>
         <translation>En attente du service de vision pour localiser et traduire le texte…</translation>
     </message>
@@ -1568,10 +1570,6 @@
     <message>
         <source>Translated image ready</source>
         <translation>Image traduite prête</translation>
-    </message>
-    <message>
-        <source>%1 regions kept unchanged: text layout or background repair unavailable.</source>
-        <translation>%1 zones laissées inchangées : mise en page du texte ou réparation de l’arrière-plan impossible.</translation>
     </message>
     <message>
         <source>Save translated image</source>
@@ -1600,10 +1598,6 @@
     <message>
         <source>File size</source>
         <translation>Taille du fichier</translation>
-    </message>
-    <message>
-        <source>%1 bytes</source>
-        <translation>%1 octets</translation>
     </message>
     <message>
         <source>Aspect ratio</source>
@@ -1957,6 +1951,74 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>Translated images are saved as PNG: choose a name ending in .png</source>
         <translation>Les images traduites sont enregistrées au format PNG : choisissez un nom se terminant par .png</translation>
     </message>
+<message numerus="yes">
+        <source>%1 bytes</source>
+        <translation>
+            <numerusform>%1 octet</numerusform>
+            <numerusform>%1 octets</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 byte</source>
+        <translation>
+            <numerusform>%1 octet</numerusform>
+            <numerusform>%1 octets</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Translating %n text region…</source>
+        <translation>
+            <numerusform>Traduction de %n zone de texte…</numerusform>
+            <numerusform>Traduction de %n zones de texte…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Translating %n text regions…</source>
+        <translation>
+            <numerusform>Traduction de %n zone de texte…</numerusform>
+            <numerusform>Traduction de %n zones de texte…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n character</source>
+        <translation>
+            <numerusform>%n caractère</numerusform>
+            <numerusform>%n caractères</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation>
+            <numerusform>%n caractère</numerusform>
+            <numerusform>%n caractères</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Original (%1)</source>
+        <translation>Fichier original (%1)</translation>
+    </message>
+    <message>
+        <source>Media (%1)</source>
+        <translation>Médias (%1)</translation>
+    </message>
+    <message>
+        <source>More actions</source>
+        <translation>Plus d’actions</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n region kept unchanged: text layout or background repair unavailable.</source>
+        <translation>
+            <numerusform>%n zone laissée inchangée : mise en page du texte ou réparation de l’arrière-plan impossible.</numerusform>
+            <numerusform>%n zones laissées inchangées : mise en page du texte ou réparation de l’arrière-plan impossible.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n regions kept unchanged: text layout or background repair unavailable.</source>
+        <translation>
+            <numerusform>%n zone laissée inchangée : mise en page du texte ou réparation de l’arrière-plan impossible.</numerusform>
+            <numerusform>%n zones laissées inchangées : mise en page du texte ou réparation de l’arrière-plan impossible.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -1991,6 +2053,10 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     <message>
         <source>Cancel</source>
         <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Video (%1)</source>
+        <translation>Vidéo (%1)</translation>
     </message>
 </context>
 <context>
@@ -2252,4 +2318,83 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <translation>Ouvrir un fichier ou un dossier</translation>
     </message>
 </context>
-</TS>
+<context>
+<name>ImageTranslation</name><message>
+        <source>Cancelled</source>
+        <translation>Annulé</translation>
+    </message>
+    <message>
+        <source>Missing source image</source>
+        <translation>Image source manquante</translation>
+    </message>
+    <message>
+        <source>Insufficient memory</source>
+        <translation>Mémoire insuffisante</translation>
+    </message>
+    <message>
+        <source>Expected JSON with a regions array</source>
+        <translation>JSON avec un tableau « regions » attendu</translation>
+    </message>
+    <message>
+        <source>Invalid translated text</source>
+        <translation>Texte traduit non valide</translation>
+    </message>
+    <message>
+        <source>Translation too large</source>
+        <translation>Traduction trop volumineuse</translation>
+    </message>
+    <message>
+        <source>Invalid OCR region ID</source>
+        <translation>Identifiant de zone OCR non valide</translation>
+    </message>
+    <message>
+        <source>Duplicate OCR region ID</source>
+        <translation>Identifiant de zone OCR en double</translation>
+    </message>
+    <message>
+        <source>Missing region box</source>
+        <translation>Cadre de zone manquant</translation>
+    </message>
+    <message>
+        <source>Invalid region box</source>
+        <translation>Cadre de zone non valide</translation>
+    </message>
+    <message>
+        <source>Region box outside image</source>
+        <translation>Cadre de zone hors de l’image</translation>
+    </message>
+    <message>
+        <source>Region too small</source>
+        <translation>Zone trop petite</translation>
+    </message>
+    <message>
+        <source>No translatable regions</source>
+        <translation>Aucune zone à traduire</translation>
+    </message>
+</context><context>
+<name>QFileDialog</name><message>
+        <source>Files of type:</source>
+        <translation>Fichiers de type :</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Enregistrer sous</translation>
+    </message>
+    <message>
+        <source>%1 File</source>
+        <translation>Fichier %1</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Tous les fichiers (*)</translation>
+    </message>
+</context><context>
+<name>QPlatformTheme</name><message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+</context></TS>

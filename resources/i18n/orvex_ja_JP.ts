@@ -989,10 +989,6 @@
         <translation>画像が開かれていません</translation>
     </message>
     <message>
-        <source>OCR done: %1 lines</source>
-        <translation>文字認識完了：%1 行</translation>
-    </message>
-    <message>
         <source>Previous image</source>
         <translation>前の画像</translation>
     </message>
@@ -1027,6 +1023,18 @@
     <message>
         <source>Frame %1</source>
         <translation>フレーム %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>OCR done: %n line</source>
+        <translation>
+            <numerusform>文字認識完了：%n 行</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OCR done: %n lines</source>
+        <translation>
+            <numerusform>文字認識完了：%n 行</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1105,10 +1113,6 @@
     <message>
         <source>No text yet</source>
         <translation>テキストはまだありません</translation>
-    </message>
-    <message>
-        <source>%1 characters</source>
-        <translation>%1 文字</translation>
     </message>
     <message>
         <source>Recognize</source>
@@ -1535,10 +1539,6 @@
         <translation>ローカルでテキスト領域を抽出しています…</translation>
     </message>
     <message>
-        <source>Translating %1 text regions…</source>
-        <translation>%1 個のテキスト領域を翻訳しています…</translation>
-    </message>
-    <message>
         <source>Waiting for the vision service to locate and translate text…</source>
         <translation>ビジョンサービスがテキストを検出して翻訳するのを待っています…</translation>
     </message>
@@ -1557,10 +1557,6 @@
     <message>
         <source>Translated image ready</source>
         <translation>翻訳画像の準備ができました</translation>
-    </message>
-    <message>
-        <source>%1 regions kept unchanged: text layout or background repair unavailable.</source>
-        <translation>%1 個の領域は変更されていません: テキストの配置または背景の修復ができませんでした。</translation>
     </message>
     <message>
         <source>Save translated image</source>
@@ -1589,10 +1585,6 @@
     <message>
         <source>File size</source>
         <translation>ファイルサイズ</translation>
-    </message>
-    <message>
-        <source>%1 bytes</source>
-        <translation>%1 バイト</translation>
     </message>
     <message>
         <source>Aspect ratio</source>
@@ -1946,6 +1938,66 @@ Local viewing and text extraction work offline.</source>
         <source>Translated images are saved as PNG: choose a name ending in .png</source>
         <translation>翻訳した画像は PNG 形式で保存されます。.png で終わる名前を選んでください</translation>
     </message>
+<message numerus="yes">
+        <source>%1 bytes</source>
+        <translation>
+            <numerusform>%1 バイト</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 byte</source>
+        <translation>
+            <numerusform>%1 バイト</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Translating %n text region…</source>
+        <translation>
+            <numerusform>%n 個のテキスト領域を翻訳しています…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Translating %n text regions…</source>
+        <translation>
+            <numerusform>%n 個のテキスト領域を翻訳しています…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n character</source>
+        <translation>
+            <numerusform>%n 文字</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation>
+            <numerusform>%n 文字</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Original (%1)</source>
+        <translation>オリジナル (%1)</translation>
+    </message>
+    <message>
+        <source>Media (%1)</source>
+        <translation>メディア (%1)</translation>
+    </message>
+    <message>
+        <source>More actions</source>
+        <translation>その他の操作</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n region kept unchanged: text layout or background repair unavailable.</source>
+        <translation>
+            <numerusform>%n 個の領域は変更されていません: テキストの配置または背景の修復ができませんでした。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n regions kept unchanged: text layout or background repair unavailable.</source>
+        <translation>
+            <numerusform>%n 個の領域は変更されていません: テキストの配置または背景の修復ができませんでした。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -1980,6 +2032,10 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Cancel</source>
         <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Video (%1)</source>
+        <translation>動画 (%1)</translation>
     </message>
 </context>
 <context>
@@ -2241,4 +2297,83 @@ Local viewing and text extraction work offline.</source>
         <translation>ファイルまたはフォルダを開く</translation>
     </message>
 </context>
-</TS>
+<context>
+<name>ImageTranslation</name><message>
+        <source>Cancelled</source>
+        <translation>キャンセルされました</translation>
+    </message>
+    <message>
+        <source>Missing source image</source>
+        <translation>元の画像がありません</translation>
+    </message>
+    <message>
+        <source>Insufficient memory</source>
+        <translation>メモリが不足しています</translation>
+    </message>
+    <message>
+        <source>Expected JSON with a regions array</source>
+        <translation>regions 配列を含む JSON の応答が必要です</translation>
+    </message>
+    <message>
+        <source>Invalid translated text</source>
+        <translation>翻訳テキストが無効です</translation>
+    </message>
+    <message>
+        <source>Translation too large</source>
+        <translation>翻訳が大きすぎます</translation>
+    </message>
+    <message>
+        <source>Invalid OCR region ID</source>
+        <translation>OCR 領域の ID が無効です</translation>
+    </message>
+    <message>
+        <source>Duplicate OCR region ID</source>
+        <translation>OCR 領域の ID が重複しています</translation>
+    </message>
+    <message>
+        <source>Missing region box</source>
+        <translation>領域の枠がありません</translation>
+    </message>
+    <message>
+        <source>Invalid region box</source>
+        <translation>領域の枠が無効です</translation>
+    </message>
+    <message>
+        <source>Region box outside image</source>
+        <translation>領域の枠が画像の外にあります</translation>
+    </message>
+    <message>
+        <source>Region too small</source>
+        <translation>領域が小さすぎます</translation>
+    </message>
+    <message>
+        <source>No translatable regions</source>
+        <translation>翻訳できる領域がありません</translation>
+    </message>
+</context><context>
+<name>QFileDialog</name><message>
+        <source>Files of type:</source>
+        <translation>ファイルの種類:</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>名前を付けて保存</translation>
+    </message>
+    <message>
+        <source>%1 File</source>
+        <translation>%1 ファイル</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>すべてのファイル(*)</translation>
+    </message>
+</context><context>
+<name>QPlatformTheme</name><message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+</context></TS>

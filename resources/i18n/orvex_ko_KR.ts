@@ -989,10 +989,6 @@
         <translation>열린 이미지 없음</translation>
     </message>
     <message>
-        <source>OCR done: %1 lines</source>
-        <translation>텍스트 인식 완료: %1줄</translation>
-    </message>
-    <message>
         <source>Previous image</source>
         <translation>이전 이미지</translation>
     </message>
@@ -1027,6 +1023,18 @@
     <message>
         <source>Frame %1</source>
         <translation>프레임 %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>OCR done: %n line</source>
+        <translation>
+            <numerusform>텍스트 인식 완료: %n줄</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OCR done: %n lines</source>
+        <translation>
+            <numerusform>텍스트 인식 완료: %n줄</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1105,10 +1113,6 @@
     <message>
         <source>No text yet</source>
         <translation>아직 텍스트가 없습니다</translation>
-    </message>
-    <message>
-        <source>%1 characters</source>
-        <translation>%1자</translation>
     </message>
     <message>
         <source>Recognize</source>
@@ -1535,10 +1539,6 @@
         <translation>로컬에서 텍스트 영역을 추출하는 중…</translation>
     </message>
     <message>
-        <source>Translating %1 text regions…</source>
-        <translation>텍스트 영역 %1개를 번역하는 중…</translation>
-    </message>
-    <message>
         <source>Waiting for the vision service to locate and translate text…</source>
         <translation>비전 서비스가 텍스트를 찾아 번역하기를 기다리는 중…</translation>
     </message>
@@ -1557,10 +1557,6 @@
     <message>
         <source>Translated image ready</source>
         <translation>번역된 이미지가 준비되었습니다</translation>
-    </message>
-    <message>
-        <source>%1 regions kept unchanged: text layout or background repair unavailable.</source>
-        <translation>영역 %1개는 그대로 두었습니다: 텍스트 배치 또는 배경 복원을 할 수 없습니다.</translation>
     </message>
     <message>
         <source>Save translated image</source>
@@ -1589,10 +1585,6 @@
     <message>
         <source>File size</source>
         <translation>파일 크기</translation>
-    </message>
-    <message>
-        <source>%1 bytes</source>
-        <translation>%1바이트</translation>
     </message>
     <message>
         <source>Aspect ratio</source>
@@ -1946,6 +1938,66 @@ Local viewing and text extraction work offline.</source>
         <source>Translated images are saved as PNG: choose a name ending in .png</source>
         <translation>번역된 이미지는 PNG로 저장됩니다. .png로 끝나는 이름을 선택하세요</translation>
     </message>
+<message numerus="yes">
+        <source>%1 bytes</source>
+        <translation>
+            <numerusform>%1바이트</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 byte</source>
+        <translation>
+            <numerusform>%1바이트</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Translating %n text region…</source>
+        <translation>
+            <numerusform>텍스트 영역 %n개를 번역하는 중…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Translating %n text regions…</source>
+        <translation>
+            <numerusform>텍스트 영역 %n개를 번역하는 중…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n character</source>
+        <translation>
+            <numerusform>%n자</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation>
+            <numerusform>%n자</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Original (%1)</source>
+        <translation>원본 (%1)</translation>
+    </message>
+    <message>
+        <source>Media (%1)</source>
+        <translation>미디어 (%1)</translation>
+    </message>
+    <message>
+        <source>More actions</source>
+        <translation>추가 작업</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n region kept unchanged: text layout or background repair unavailable.</source>
+        <translation>
+            <numerusform>영역 %n개는 그대로 두었습니다: 텍스트 배치 또는 배경 복원을 할 수 없습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n regions kept unchanged: text layout or background repair unavailable.</source>
+        <translation>
+            <numerusform>영역 %n개는 그대로 두었습니다: 텍스트 배치 또는 배경 복원을 할 수 없습니다.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -1980,6 +2032,10 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Cancel</source>
         <translation>취소</translation>
+    </message>
+    <message>
+        <source>Video (%1)</source>
+        <translation>동영상 (%1)</translation>
     </message>
 </context>
 <context>
@@ -2241,4 +2297,83 @@ Local viewing and text extraction work offline.</source>
         <translation>파일 또는 폴더 열기</translation>
     </message>
 </context>
-</TS>
+<context>
+<name>ImageTranslation</name><message>
+        <source>Cancelled</source>
+        <translation>취소됨</translation>
+    </message>
+    <message>
+        <source>Missing source image</source>
+        <translation>원본 이미지가 없습니다</translation>
+    </message>
+    <message>
+        <source>Insufficient memory</source>
+        <translation>메모리가 부족합니다</translation>
+    </message>
+    <message>
+        <source>Expected JSON with a regions array</source>
+        <translation>regions 배열이 있는 JSON 응답이 필요합니다</translation>
+    </message>
+    <message>
+        <source>Invalid translated text</source>
+        <translation>번역된 텍스트가 올바르지 않습니다</translation>
+    </message>
+    <message>
+        <source>Translation too large</source>
+        <translation>번역이 너무 큽니다</translation>
+    </message>
+    <message>
+        <source>Invalid OCR region ID</source>
+        <translation>OCR 영역 ID가 올바르지 않습니다</translation>
+    </message>
+    <message>
+        <source>Duplicate OCR region ID</source>
+        <translation>OCR 영역 ID가 중복되었습니다</translation>
+    </message>
+    <message>
+        <source>Missing region box</source>
+        <translation>영역 상자가 없습니다</translation>
+    </message>
+    <message>
+        <source>Invalid region box</source>
+        <translation>영역 상자가 올바르지 않습니다</translation>
+    </message>
+    <message>
+        <source>Region box outside image</source>
+        <translation>영역 상자가 이미지 밖에 있습니다</translation>
+    </message>
+    <message>
+        <source>Region too small</source>
+        <translation>영역이 너무 작습니다</translation>
+    </message>
+    <message>
+        <source>No translatable regions</source>
+        <translation>번역할 수 있는 영역이 없습니다</translation>
+    </message>
+</context><context>
+<name>QFileDialog</name><message>
+        <source>Files of type:</source>
+        <translation>파일 형식:</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>저장(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>다른 이름으로 저장</translation>
+    </message>
+    <message>
+        <source>%1 File</source>
+        <translation>%1 파일</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>모든 파일 (*)</translation>
+    </message>
+</context><context>
+<name>QPlatformTheme</name><message>
+        <source>Save</source>
+        <translation>저장</translation>
+    </message>
+</context></TS>

@@ -1000,10 +1000,6 @@
         <translation>Nenhuma imagem aberta</translation>
     </message>
     <message>
-        <source>OCR done: %1 lines</source>
-        <translation>Reconhecimento concluído: %1 linhas</translation>
-    </message>
-    <message>
         <source>Previous image</source>
         <translation>Imagem anterior</translation>
     </message>
@@ -1038,6 +1034,20 @@
     <message>
         <source>Frame %1</source>
         <translation>Fotograma %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>OCR done: %n line</source>
+        <translation>
+            <numerusform>Reconhecimento concluído: %n linha</numerusform>
+            <numerusform>Reconhecimento concluído: %n linhas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OCR done: %n lines</source>
+        <translation>
+            <numerusform>Reconhecimento concluído: %n linha</numerusform>
+            <numerusform>Reconhecimento concluído: %n linhas</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1116,10 +1126,6 @@
     <message>
         <source>No text yet</source>
         <translation>Ainda sem texto</translation>
-    </message>
-    <message>
-        <source>%1 characters</source>
-        <translation>%1 caracteres</translation>
     </message>
     <message>
         <source>Recognize</source>
@@ -1546,10 +1552,6 @@
         <translation>A extrair regiões de texto localmente…</translation>
     </message>
     <message>
-        <source>Translating %1 text regions…</source>
-        <translation>A traduzir %1 regiões de texto…</translation>
-    </message>
-    <message>
         <source>Waiting for the vision service to locate and translate text…</source>
         <translation>A aguardar que o serviço de visão localize e traduza o texto…</translation>
     </message>
@@ -1568,10 +1570,6 @@
     <message>
         <source>Translated image ready</source>
         <translation>Imagem traduzida pronta</translation>
-    </message>
-    <message>
-        <source>%1 regions kept unchanged: text layout or background repair unavailable.</source>
-        <translation>%1 regiões mantidas sem alterações: não foi possível dispor o texto ou reparar o fundo.</translation>
     </message>
     <message>
         <source>Save translated image</source>
@@ -1600,10 +1598,6 @@
     <message>
         <source>File size</source>
         <translation>Tamanho do ficheiro</translation>
-    </message>
-    <message>
-        <source>%1 bytes</source>
-        <translation>%1 bytes</translation>
     </message>
     <message>
         <source>Aspect ratio</source>
@@ -1957,6 +1951,74 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <source>Translated images are saved as PNG: choose a name ending in .png</source>
         <translation>As imagens traduzidas são guardadas como PNG: escolha um nome terminado em .png</translation>
     </message>
+<message numerus="yes">
+        <source>%1 bytes</source>
+        <translation>
+            <numerusform>%1 byte</numerusform>
+            <numerusform>%1 bytes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 byte</source>
+        <translation>
+            <numerusform>%1 byte</numerusform>
+            <numerusform>%1 bytes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Translating %n text region…</source>
+        <translation>
+            <numerusform>A traduzir %n região de texto…</numerusform>
+            <numerusform>A traduzir %n regiões de texto…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Translating %n text regions…</source>
+        <translation>
+            <numerusform>A traduzir %n região de texto…</numerusform>
+            <numerusform>A traduzir %n regiões de texto…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n character</source>
+        <translation>
+            <numerusform>%n carácter</numerusform>
+            <numerusform>%n caracteres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation>
+            <numerusform>%n carácter</numerusform>
+            <numerusform>%n caracteres</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Original (%1)</source>
+        <translation>Ficheiro original (%1)</translation>
+    </message>
+    <message>
+        <source>Media (%1)</source>
+        <translation>Multimédia (%1)</translation>
+    </message>
+    <message>
+        <source>More actions</source>
+        <translation>Mais ações</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n region kept unchanged: text layout or background repair unavailable.</source>
+        <translation>
+            <numerusform>%n região mantida sem alterações: não foi possível dispor o texto ou reparar o fundo.</numerusform>
+            <numerusform>%n regiões mantidas sem alterações: não foi possível dispor o texto ou reparar o fundo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n regions kept unchanged: text layout or background repair unavailable.</source>
+        <translation>
+            <numerusform>%n região mantida sem alterações: não foi possível dispor o texto ou reparar o fundo.</numerusform>
+            <numerusform>%n regiões mantidas sem alterações: não foi possível dispor o texto ou reparar o fundo.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -1991,6 +2053,10 @@ A visualização local e a extração de texto funcionam offline.</translation>
     <message>
         <source>Cancel</source>
         <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Video (%1)</source>
+        <translation>Vídeo (%1)</translation>
     </message>
 </context>
 <context>
@@ -2252,4 +2318,83 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <translation>Abrir ficheiro ou pasta</translation>
     </message>
 </context>
-</TS>
+<context>
+<name>ImageTranslation</name><message>
+        <source>Cancelled</source>
+        <translation>Cancelado</translation>
+    </message>
+    <message>
+        <source>Missing source image</source>
+        <translation>Falta a imagem de origem</translation>
+    </message>
+    <message>
+        <source>Insufficient memory</source>
+        <translation>Memória insuficiente</translation>
+    </message>
+    <message>
+        <source>Expected JSON with a regions array</source>
+        <translation>Era esperado um JSON com uma lista «regions»</translation>
+    </message>
+    <message>
+        <source>Invalid translated text</source>
+        <translation>Texto traduzido inválido</translation>
+    </message>
+    <message>
+        <source>Translation too large</source>
+        <translation>Tradução demasiado grande</translation>
+    </message>
+    <message>
+        <source>Invalid OCR region ID</source>
+        <translation>ID de região OCR inválido</translation>
+    </message>
+    <message>
+        <source>Duplicate OCR region ID</source>
+        <translation>ID de região OCR duplicado</translation>
+    </message>
+    <message>
+        <source>Missing region box</source>
+        <translation>Falta a caixa da região</translation>
+    </message>
+    <message>
+        <source>Invalid region box</source>
+        <translation>Caixa de região inválida</translation>
+    </message>
+    <message>
+        <source>Region box outside image</source>
+        <translation>Caixa de região fora da imagem</translation>
+    </message>
+    <message>
+        <source>Region too small</source>
+        <translation>Região demasiado pequena</translation>
+    </message>
+    <message>
+        <source>No translatable regions</source>
+        <translation>Não há regiões traduzíveis</translation>
+    </message>
+</context><context>
+<name>QFileDialog</name><message>
+        <source>Files of type:</source>
+        <translation>Ficheiros do tipo:</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Guardar</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>%1 File</source>
+        <translation>Ficheiro %1</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Todos os ficheiros (*)</translation>
+    </message>
+</context><context>
+<name>QPlatformTheme</name><message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+</context></TS>

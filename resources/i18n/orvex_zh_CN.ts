@@ -989,10 +989,6 @@
         <translation>未打开图片</translation>
     </message>
     <message>
-        <source>OCR done: %1 lines</source>
-        <translation>文字识别完成：%1 行</translation>
-    </message>
-    <message>
         <source>Previous image</source>
         <translation>上一张</translation>
     </message>
@@ -1027,6 +1023,18 @@
     <message>
         <source>Frame %1</source>
         <translation>第 %1 帧</translation>
+    </message>
+    <message numerus="yes">
+        <source>OCR done: %n line</source>
+        <translation>
+            <numerusform>文字识别完成：%n 行</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OCR done: %n lines</source>
+        <translation>
+            <numerusform>文字识别完成：%n 行</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1105,10 +1113,6 @@
     <message>
         <source>No text yet</source>
         <translation>暂无文字</translation>
-    </message>
-    <message>
-        <source>%1 characters</source>
-        <translation>%1 个字符</translation>
     </message>
     <message>
         <source>Recognize</source>
@@ -1535,10 +1539,6 @@
         <translation>正在本地提取文字区域…</translation>
     </message>
     <message>
-        <source>Translating %1 text regions…</source>
-        <translation>正在翻译 %1 个文字区域…</translation>
-    </message>
-    <message>
         <source>Waiting for the vision service to locate and translate text…</source>
         <translation>正在等待视觉服务定位并翻译文字…</translation>
     </message>
@@ -1557,10 +1557,6 @@
     <message>
         <source>Translated image ready</source>
         <translation>翻译图片已生成</translation>
-    </message>
-    <message>
-        <source>%1 regions kept unchanged: text layout or background repair unavailable.</source>
-        <translation>%1 个区域保持原样：无法排版文字或修复背景。</translation>
     </message>
     <message>
         <source>Save translated image</source>
@@ -1589,10 +1585,6 @@
     <message>
         <source>File size</source>
         <translation>文件大小</translation>
-    </message>
-    <message>
-        <source>%1 bytes</source>
-        <translation>%1 字节</translation>
     </message>
     <message>
         <source>Aspect ratio</source>
@@ -1946,6 +1938,66 @@ Local viewing and text extraction work offline.</source>
         <source>Translated images are saved as PNG: choose a name ending in .png</source>
         <translation>翻译后的图片以 PNG 格式保存：请选择以 .png 结尾的文件名</translation>
     </message>
+<message numerus="yes">
+        <source>%1 bytes</source>
+        <translation>
+            <numerusform>%1 字节</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 byte</source>
+        <translation>
+            <numerusform>%1 字节</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Translating %n text region…</source>
+        <translation>
+            <numerusform>正在翻译 %n 个文字区域…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Translating %n text regions…</source>
+        <translation>
+            <numerusform>正在翻译 %n 个文字区域…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n character</source>
+        <translation>
+            <numerusform>%n 个字符</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation>
+            <numerusform>%n 个字符</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Original (%1)</source>
+        <translation>原始文件 (%1)</translation>
+    </message>
+    <message>
+        <source>Media (%1)</source>
+        <translation>媒体文件 (%1)</translation>
+    </message>
+    <message>
+        <source>More actions</source>
+        <translation>更多操作</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n region kept unchanged: text layout or background repair unavailable.</source>
+        <translation>
+            <numerusform>%n 个区域保持原样：无法排版文字或修复背景。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n regions kept unchanged: text layout or background repair unavailable.</source>
+        <translation>
+            <numerusform>%n 个区域保持原样：无法排版文字或修复背景。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -1980,6 +2032,10 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>Video (%1)</source>
+        <translation>视频 (%1)</translation>
     </message>
 </context>
 <context>
@@ -2241,4 +2297,83 @@ Local viewing and text extraction work offline.</source>
         <translation>打开文件或文件夹</translation>
     </message>
 </context>
-</TS>
+<context>
+<name>ImageTranslation</name><message>
+        <source>Cancelled</source>
+        <translation>已取消</translation>
+    </message>
+    <message>
+        <source>Missing source image</source>
+        <translation>缺少原图</translation>
+    </message>
+    <message>
+        <source>Insufficient memory</source>
+        <translation>内存不足</translation>
+    </message>
+    <message>
+        <source>Expected JSON with a regions array</source>
+        <translation>回复应为包含 regions 数组的 JSON</translation>
+    </message>
+    <message>
+        <source>Invalid translated text</source>
+        <translation>译文无效</translation>
+    </message>
+    <message>
+        <source>Translation too large</source>
+        <translation>译文过长</translation>
+    </message>
+    <message>
+        <source>Invalid OCR region ID</source>
+        <translation>文字区域编号无效</translation>
+    </message>
+    <message>
+        <source>Duplicate OCR region ID</source>
+        <translation>文字区域编号重复</translation>
+    </message>
+    <message>
+        <source>Missing region box</source>
+        <translation>缺少区域框</translation>
+    </message>
+    <message>
+        <source>Invalid region box</source>
+        <translation>区域框无效</translation>
+    </message>
+    <message>
+        <source>Region box outside image</source>
+        <translation>区域框超出图片范围</translation>
+    </message>
+    <message>
+        <source>Region too small</source>
+        <translation>区域太小</translation>
+    </message>
+    <message>
+        <source>No translatable regions</source>
+        <translation>没有可翻译的区域</translation>
+    </message>
+</context><context>
+<name>QFileDialog</name><message>
+        <source>Files of type:</source>
+        <translation>文件类型：</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>%1 File</source>
+        <translation>%1 文件</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>所有文件 (*)</translation>
+    </message>
+</context><context>
+<name>QPlatformTheme</name><message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+</context></TS>

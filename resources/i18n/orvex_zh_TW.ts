@@ -989,10 +989,6 @@
         <translation>未開啟圖片</translation>
     </message>
     <message>
-        <source>OCR done: %1 lines</source>
-        <translation>文字辨識完成：%1 行</translation>
-    </message>
-    <message>
         <source>Previous image</source>
         <translation>上一張</translation>
     </message>
@@ -1027,6 +1023,18 @@
     <message>
         <source>Frame %1</source>
         <translation>第 %1 幀</translation>
+    </message>
+    <message numerus="yes">
+        <source>OCR done: %n line</source>
+        <translation>
+            <numerusform>文字辨識完成：%n 行</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OCR done: %n lines</source>
+        <translation>
+            <numerusform>文字辨識完成：%n 行</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1105,10 +1113,6 @@
     <message>
         <source>No text yet</source>
         <translation>尚無文字</translation>
-    </message>
-    <message>
-        <source>%1 characters</source>
-        <translation>%1 個字元</translation>
     </message>
     <message>
         <source>Recognize</source>
@@ -1535,10 +1539,6 @@
         <translation>正在本機擷取文字區域…</translation>
     </message>
     <message>
-        <source>Translating %1 text regions…</source>
-        <translation>正在翻譯 %1 個文字區域…</translation>
-    </message>
-    <message>
         <source>Waiting for the vision service to locate and translate text…</source>
         <translation>正在等待視覺服務定位並翻譯文字…</translation>
     </message>
@@ -1557,10 +1557,6 @@
     <message>
         <source>Translated image ready</source>
         <translation>翻譯圖片已完成</translation>
-    </message>
-    <message>
-        <source>%1 regions kept unchanged: text layout or background repair unavailable.</source>
-        <translation>%1 個區域維持原樣：無法排版文字或修復背景。</translation>
     </message>
     <message>
         <source>Save translated image</source>
@@ -1589,10 +1585,6 @@
     <message>
         <source>File size</source>
         <translation>檔案大小</translation>
-    </message>
-    <message>
-        <source>%1 bytes</source>
-        <translation>%1 位元組</translation>
     </message>
     <message>
         <source>Aspect ratio</source>
@@ -1946,6 +1938,66 @@ Local viewing and text extraction work offline.</source>
         <source>Translated images are saved as PNG: choose a name ending in .png</source>
         <translation>翻譯後的圖片以 PNG 格式儲存：請選擇以 .png 結尾的檔名</translation>
     </message>
+<message numerus="yes">
+        <source>%1 bytes</source>
+        <translation>
+            <numerusform>%1 位元組</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 byte</source>
+        <translation>
+            <numerusform>%1 位元組</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Translating %n text region…</source>
+        <translation>
+            <numerusform>正在翻譯 %n 個文字區域…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Translating %n text regions…</source>
+        <translation>
+            <numerusform>正在翻譯 %n 個文字區域…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n character</source>
+        <translation>
+            <numerusform>%n 個字元</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation>
+            <numerusform>%n 個字元</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Original (%1)</source>
+        <translation>原始檔案 (%1)</translation>
+    </message>
+    <message>
+        <source>Media (%1)</source>
+        <translation>媒體檔案 (%1)</translation>
+    </message>
+    <message>
+        <source>More actions</source>
+        <translation>更多操作</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n region kept unchanged: text layout or background repair unavailable.</source>
+        <translation>
+            <numerusform>%n 個區域維持原樣：無法排版文字或修復背景。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n regions kept unchanged: text layout or background repair unavailable.</source>
+        <translation>
+            <numerusform>%n 個區域維持原樣：無法排版文字或修復背景。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -1980,6 +2032,10 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>Video (%1)</source>
+        <translation>影片 (%1)</translation>
     </message>
 </context>
 <context>
@@ -2241,4 +2297,83 @@ Local viewing and text extraction work offline.</source>
         <translation>開啟檔案或資料夾</translation>
     </message>
 </context>
-</TS>
+<context>
+<name>ImageTranslation</name><message>
+        <source>Cancelled</source>
+        <translation>已取消</translation>
+    </message>
+    <message>
+        <source>Missing source image</source>
+        <translation>缺少原圖</translation>
+    </message>
+    <message>
+        <source>Insufficient memory</source>
+        <translation>記憶體不足</translation>
+    </message>
+    <message>
+        <source>Expected JSON with a regions array</source>
+        <translation>回覆應為包含 regions 陣列的 JSON</translation>
+    </message>
+    <message>
+        <source>Invalid translated text</source>
+        <translation>譯文無效</translation>
+    </message>
+    <message>
+        <source>Translation too large</source>
+        <translation>譯文過長</translation>
+    </message>
+    <message>
+        <source>Invalid OCR region ID</source>
+        <translation>文字區域編號無效</translation>
+    </message>
+    <message>
+        <source>Duplicate OCR region ID</source>
+        <translation>文字區域編號重複</translation>
+    </message>
+    <message>
+        <source>Missing region box</source>
+        <translation>缺少區域框</translation>
+    </message>
+    <message>
+        <source>Invalid region box</source>
+        <translation>區域框無效</translation>
+    </message>
+    <message>
+        <source>Region box outside image</source>
+        <translation>區域框超出圖片範圍</translation>
+    </message>
+    <message>
+        <source>Region too small</source>
+        <translation>區域太小</translation>
+    </message>
+    <message>
+        <source>No translatable regions</source>
+        <translation>沒有可翻譯的區域</translation>
+    </message>
+</context><context>
+<name>QFileDialog</name><message>
+        <source>Files of type:</source>
+        <translation>檔案型態：</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>儲存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>另存新檔</translation>
+    </message>
+    <message>
+        <source>%1 File</source>
+        <translation>%1 檔案</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>所有檔案(*)</translation>
+    </message>
+</context><context>
+<name>QPlatformTheme</name><message>
+        <source>Save</source>
+        <translation>儲存</translation>
+    </message>
+</context></TS>

@@ -134,7 +134,7 @@ void MainWindowAiTasksTest::actions_data()
     QTest::addColumn<QString>("status");
 
     const QString processing = QStringLiteral("Processing...");
-    const QString byId = QStringLiteral("Translating 1 text regions…");
+    const QString byId = QStringLiteral("Translating 1 text region…");
     const QString byBox = QStringLiteral("Waiting for the vision service to locate and translate text…");
     QTest::newRow("polish uses the vision model") << false << true << "text" << "vision" << true << "en-US"
                                                   << "vision" << true << processing;
@@ -276,7 +276,7 @@ void MainWindowAiTasksTest::waitingTranslation_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("imagePart");
     QTest::newRow("lines arrive: translation of lines")
-        << "lines" << QStringLiteral("Translating 1 text regions…") << false;
+        << "lines" << QStringLiteral("Translating 1 text region…") << false;
     QTest::newRow("recognition fails: box translation with the image")
         << "failure" << QStringLiteral("Waiting for the vision service to locate and translate text…") << true;
     QTest::newRow("recognition result dropped as stale: box translation still starts")

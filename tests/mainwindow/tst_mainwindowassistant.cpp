@@ -158,7 +158,7 @@ void MainWindowAssistantTest::statusText_data()
     QTest::addColumn<QString>("status");
     QTest::newRow("empty") << QString() << false << "No text yet";
     QTest::newRow("ascii") << "abc" << false << "3 characters";
-    QTest::newRow("one emoji counts once") << QString::fromUtf8("\xF0\x9F\x98\x80") << false << "1 characters";
+    QTest::newRow("one emoji counts once") << QString::fromUtf8("\xF0\x9F\x98\x80") << false << "1 character";
     QTest::newRow("busy wins") << "abc" << true << "Processing";
 }
 

@@ -75,18 +75,24 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("text");
-        QTest::newRow("4000 x 3000") << QSize(4000, 3000) << "4 : 3  ·  12.00 MP";
-        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << "16 : 9  ·  2.07 MP";
-        QTest::newRow("one side 0") << QSize(0, 30) << "0 : 1  ·  0.00 MP";
-        QTest::newRow("both sides 0") << QSize(0, 0) << "";
-        QTest::newRow("no size") << QSize(-1, -1) << "";
+        QTest::addColumn<QString>("locale"); // empty: the C locale
+        QTest::newRow("4000 x 3000") << QSize(4000, 3000) << "4 : 3  ·  12.00 MP" << QString();
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << "16 : 9  ·  2.07 MP" << QString();
+        QTest::newRow("one side 0") << QSize(0, 30) << "0 : 1  ·  0.00 MP" << QString();
+        QTest::newRow("both sides 0") << QSize(0, 0) << "" << QString();
+        QTest::newRow("no size") << QSize(-1, -1) << "" << QString();
+        // Written as the interface language writes decimals.
+        QTest::newRow("1600 x 1000 in German") << QSize(1600, 1000) << "8 : 5  ·  1,60 MP" << QStringLiteral("de_DE");
+        QTest::newRow("1600 x 1000 in French") << QSize(1600, 1000) << "8 : 5  ·  1,60 MP" << QStringLiteral("fr_FR");
+        QTest::newRow("1600 x 1000 in Japanese") << QSize(1600, 1000) << "8 : 5  ·  1.60 MP" << QStringLiteral("ja_JP");
     }
 
     void aspectRatio()
     {
         QFETCH(QSize, size);
         QFETCH(QString, text);
-        QCOMPARE(image_information::aspectRatioText(size), text);
+        QFETCH(QString, locale);
+        QCOMPARE(image_information::aspectRatioText(size, locale.isEmpty() ? QLocale::c() : QLocale(locale)), text);
     }
 
     void sizesFromTheFile_data()

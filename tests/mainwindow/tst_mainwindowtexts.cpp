@@ -104,11 +104,15 @@ void MainWindowTextsTest::settingsTitleIsTheSettingsText()
 void MainWindowTextsTest::mediaFilterListsEverySuffix()
 {
     MainWindow window;
-    for (const QString &language : {QStringLiteral("en-US"), QStringLiteral("ja-JP")}) {
+    // The word is translated, the patterns are the same in every language.
+    const QVector<QPair<QString, QString>> languages = {{QStringLiteral("en-US"), QStringLiteral("Media")},
+                                                        {QStringLiteral("ja-JP"), QStringLiteral("メディア")},
+                                                        {QStringLiteral("de-DE"), QStringLiteral("Medien")}};
+    for (const auto &[language, word] : languages) {
         window.setLanguage(language);
         window.applyLanguage();
         const QString filter = window.uiText(QStringLiteral("imageFilter"));
-        QVERIFY2(filter.startsWith(QStringLiteral("Media (*.png ")), qPrintable(filter));
+        QVERIFY2(filter.startsWith(word + QStringLiteral(" (*.png ")), qPrintable(filter));
         QVERIFY2(filter.endsWith(QStringLiteral(" *.wmv)")), qPrintable(filter));
         QCOMPARE(filter.count(QStringLiteral("*.")), 21);
     }

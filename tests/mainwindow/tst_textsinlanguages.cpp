@@ -1,21 +1,35 @@
 // Every button and label shows its whole text in each of the nine interface languages: the edit-save
-// question, the settings pages (the association page and the About page with the update panel among them)
-// and the assistant panel's header in a narrow window are built in each language, and no visible button or
-// label may be narrower than its text needs.
+// question, the settings pages (the association page and the About page with the update panel among them),
+// the assistant panel's header in a narrow window and Qt's file dialogs are built in each language, and no
+// visible button or label may be narrower than its text needs. Counts take the language's plural form, a
+// failure reason is read in the interface language, and every title-bar button says what it does.
 
 #include "mainwindow/filecommandstesthelpers.h"
 #include "mainwindow/mainwindowtestaccess.h"
 
+#include "mainwindow/aitesthelpers.h"
+
 #include "app/uilanguage.h"
 #include "app/widgettesthelpers.h"
 #include "mainwindow/editsavedialog.h"
+#include "ocr/imagetranslation.h"
 #include "settings/settingsdialog.h"
+#include "viewer/imageviewertoolbar.h"
+#include "viewer/imageviewerwidget.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListView>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QTreeView>
 
 using file_commands_test::onNextModal;
 
@@ -70,6 +84,10 @@ QStringList clippedTexts(QWidget *top)
                 problems << QStringLiteral("\"%1\" overlaps \"%2\"").arg(shownText(widget), shownText(sibling));
             }
         }
+        // A line break joined after a Chinese or Japanese full stop leaves no space behind.
+        static const QRegularExpression strayBlank(QStringLiteral("[\\x{3000}-\\x{303f}\\x{ff00}-\\x{ffef}] "));
+        if (strayBlank.match(shownText(widget)).hasMatch())
+            problems << QStringLiteral("%1 \"%2\" has a blank after a full-width sign").arg(widget->objectName(), shownText(widget));
         if (clipped) {
             problems << QStringLiteral("%1 %2 \"%3\": %4 x %5, needs %6 x %7")
                             .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
@@ -81,6 +99,52 @@ QStringList clippedTexts(QWidget *top)
         }
     }
     return problems;
+}
+
+// The columns and places of a Qt file dialog that are narrower than their texts, once its folder is listed.
+QStringList cutFileDialogTexts(QFileDialog *dialog)
+{
+    QStringList problems;
+    auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    auto *places = dialog->findChild<QListView *>(QStringLiteral("sidebar"));
+    if (!list || !places)
+        return {QStringLiteral("no list or no places in the dialog")};
+    QHeaderView *header = list->header();
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const int needed =
+            qMax(static_cast<QAbstractItemView *>(list)->sizeHintForColumn(column), header->sectionSizeHint(column));
+        // The name column takes what is left and may cut a long name; the others show their texts whole.
+        if (column > 0 && header->sectionSize(column) < needed)
+            problems << QStringLiteral("column %1 \"%2\": %3 px, needs %4")
+                            .arg(column)
+                            .arg(list->model()->headerData(column, Qt::Horizontal).toString())
+                            .arg(header->sectionSize(column))
+                            .arg(needed);
+    }
+    if (places->viewport()->width() < places->sizeHintForColumn(0))
+        problems << QStringLiteral("places: %1 px, need %2").arg(places->viewport()->width()).arg(places->sizeHintForColumn(0));
+    return problems;
+}
+
+// The texts of the list's row for a file name, column by column.
+QStringList rowTexts(QFileDialog *dialog, const QString &name)
+{
+    auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!list)
+        return {};
+    const QAbstractItemModel *model = list->model();
+    const QModelIndex root = list->rootIndex();
+    for (int row = 0; row < model->rowCount(root); ++row) {
+        if (model->index(row, 0, root).data().toString() != name)
+            continue;
+        QStringList texts;
+        for (int column = 0; column < model->columnCount(root); ++column)
+            texts << model->index(row, column, root).data().toString();
+        return texts;
+    }
+    return {};
 }
 
 } // namespace
@@ -99,6 +163,10 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_photo = m_dir.filePath(QStringLiteral("a rather long name of a harbour photo.png"));
         QVERIFY(navigation_test::writeImage(m_photo, QColor(40, 120, 160), QSize(320, 200)));
+        // Listed (not opened) by the file dialogs: a size in the MiB, written with the language's decimal sign.
+        QFile clip(m_dir.filePath(QStringLiteral("clip.mp4")));
+        QVERIFY(clip.open(QIODevice::WriteOnly));
+        QVERIFY(clip.write(QByteArray(1572864, '\0')) == 1572864);
     }
 
     void cleanup()
@@ -112,7 +180,7 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("surface");
         for (const ui_language::Language &language : ui_language::supported()) {
-            for (const char *surface : {"editSave", "settings", "changeApp", "assistant"})
+            for (const char *surface : {"editSave", "settings", "changeApp", "assistant", "titleBar", "openDialog", "saveDialog"})
                 QTest::addRow("%s %s", surface, qPrintable(language.code)) << language.code << QString::fromLatin1(surface);
         }
     }
@@ -188,6 +256,72 @@ private slots:
             QMetaObject::invokeMethod(change, "clicked", Q_ARG(bool, false));
             QVERIFY(*shown);
             dialog.reject();
+        } else if (surface == QLatin1String("titleBar")) {
+            // Every button of the title bar says what it does when the pointer rests on it.
+            QWidget *bar = MainWindowTestAccess::titleBar(window);
+            QVERIFY(bar);
+            for (QAbstractButton *button : bar->findChildren<QAbstractButton *>()) {
+                if (button->isVisibleTo(bar) && button->text().isEmpty() && button->toolTip().isEmpty())
+                    problems << QStringLiteral("%1 has no tooltip").arg(button->objectName());
+            }
+        } else if (surface == QLatin1String("openDialog") || surface == QLatin1String("saveDialog")) {
+            const bool save = surface == QLatin1String("saveDialog");
+            const QLocale locale = ui_language::locale(language);
+            const QString clip = m_dir.filePath(QStringLiteral("clip.mp4"));
+            const auto shown = onNextModal([&](QDialog *shownDialog) {
+                auto *dialog = qobject_cast<QFileDialog *>(shownDialog);
+                if (!dialog) {
+                    problems << QStringLiteral("not a file dialog");
+                    shownDialog->reject();
+                    return;
+                }
+                // At the largest size a dialog of this window gets.
+                dialog->resize(1000, 640);
+                QVERIFY(navigation_test::waitUntil([&] { return !rowTexts(dialog, QStringLiteral("clip.mp4")).isEmpty() || save; }));
+                QApplication::processEvents();
+                widget_test::saveScreen(dialog->grab(), name);
+                problems = clippedTexts(dialog) + cutFileDialogTexts(dialog);
+                if (!save) {
+                    // The file's size and date as the interface language writes them.
+                    const QStringList row = rowTexts(dialog, QStringLiteral("clip.mp4"));
+                    const QStringList wanted{QStringLiteral("clip.mp4"), locale.formattedDataSize(1572864), row.value(2),
+                                             locale.toString(QFileInfo(clip).lastModified(), QLocale::ShortFormat)};
+                    if (row != wanted)
+                        problems << QStringLiteral("row %1, wanted %2").arg(row.join(QLatin1Char('|')), wanted.join(QLatin1Char('|')));
+                    // The filter's word is translated; its patterns are not.
+                    const QString filter = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))->currentText();
+                    const QString word =
+                        QCoreApplication::translate("MainWindow", "Media (%1)").section(QLatin1Char(' '), 0, 0);
+                    if (!filter.startsWith(word + QStringLiteral(" (*.png ")) || (language != QLatin1String("en-US") && word == QLatin1String("Media")))
+                        problems << QStringLiteral("filter \"%1\"").arg(filter);
+                }
+                // European Portuguese as Portugal writes it, not Qt's misspelt or Brazilian words.
+                static const QRegularExpression brazilian(QStringLiteral("FIcheiros|Gravar|Salvar|Arquivo"));
+                for (QWidget *widget : dialog->findChildren<QWidget *>()) {
+                    if (widget->isVisibleTo(dialog) && brazilian.match(shownText(widget)).hasMatch())
+                        problems << QStringLiteral("%1 \"%2\"").arg(widget->objectName(), shownText(widget));
+                }
+                if (language == QLatin1String("pt-PT")) {
+                    const auto *types = dialog->findChild<QLabel *>(QStringLiteral("fileTypeLabel"));
+                    if (!types || types->text() != QStringLiteral("Ficheiros do tipo:"))
+                        problems << QStringLiteral("type label \"%1\"").arg(types ? types->text() : QString());
+                    QString accept;
+                    if (auto *buttons = dialog->findChild<QDialogButtonBox *>()) {
+                        for (QAbstractButton *button : buttons->buttons()) {
+                            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                                accept = button->text();
+                        }
+                    }
+                    if (save && accept != QStringLiteral("&Guardar"))
+                        problems << QStringLiteral("accept button \"%1\"").arg(accept);
+                }
+                dialog->reject();
+            });
+            if (save)
+                MainWindowTestAccess::saveCurrentImageAs(window);
+            else
+                emit window.findChild<ImageViewerToolBar *>()->openRequested();
+            QVERIFY(*shown);
         } else {
             // The narrowest window the assistant is used in: a 520 px wide window with the panel open.
             window.resize(520, 600);
@@ -203,6 +337,93 @@ private slots:
             problems = clippedTexts(panel);
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // Counts of 1 and 2 in each language: the assistant's character count and the status of a translation
+    // of recognised lines.
+    void plurals_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("translating");
+        const auto rows = [](const char *language, const QString &status1, const QString &status2,
+                             const QString &translating1, const QString &translating2) {
+            QTest::addRow("plural 1 %s", language) << QString::fromLatin1(language) << 1 << status1 << translating1;
+            QTest::addRow("plural 2 %s", language) << QString::fromLatin1(language) << 2 << status2 << translating2;
+        };
+        rows("zh-CN", "1 个字符", "2 个字符", "正在翻译 1 个文字区域…", "正在翻译 2 个文字区域…");
+        rows("zh-TW", "1 個字元", "2 個字元", "正在翻譯 1 個文字區域…", "正在翻譯 2 個文字區域…");
+        rows("en-US", "1 character", "2 characters", "Translating 1 text region…", "Translating 2 text regions…");
+        rows("ja-JP", "1 文字", "2 文字", "1 個のテキスト領域を翻訳しています…", "2 個のテキスト領域を翻訳しています…");
+        rows("ko-KR", "1자", "2자", "텍스트 영역 1개를 번역하는 중…", "텍스트 영역 2개를 번역하는 중…");
+        rows("de-DE", "1 Zeichen", "2 Zeichen", "1 Textbereich wird übersetzt…", "2 Textbereiche werden übersetzt…");
+        rows("fr-FR", "1 caractère", "2 caractères", "Traduction de 1 zone de texte…", "Traduction de 2 zones de texte…");
+        rows("es-ES", "1 carácter", "2 caracteres", "Traduciendo 1 región de texto…", "Traduciendo 2 regiones de texto…");
+        rows("pt-PT", "1 carácter", "2 caracteres", "A traduzir 1 região de texto…", "A traduzir 2 regiões de texto…");
+    }
+
+    void plurals()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, count);
+        QFETCH(QString, status);
+        QFETCH(QString, translating);
+        QSettings().setValue(QStringLiteral("app/language"), language);
+        ChatService service;
+        QVERIFY(service.start());
+        // Never answered within the test: the window shows its progress text meanwhile.
+        service.enqueue(ai_test::delayed(ai_test::answer(QStringLiteral("{\"regions\":[]}")), 60000));
+        ai_test::configure(service.baseUrl(), QStringLiteral("text-model"), QStringLiteral("vision-model"));
+
+        MainWindow window;
+        QVERIFY(file_commands_test::showWindow(window));
+        QVERIFY(file_commands_test::openAndSettle(window, m_photo));
+        QCOMPARE(MainWindowTestAccess::assistantStatusText(QString(count, QLatin1Char('a')), false), status);
+
+        QVector<OcrLine> lines;
+        for (int i = 0; i < count; ++i)
+            lines.append(OcrLine{QRect(10, 10 + 30 * i, 100, 20), QStringLiteral("line"), 0.9f});
+        MainWindowTestAccess::setOcrLines(window, lines);
+        MainWindowTestAccess::runAiTask(window, true, false);
+        QCOMPARE(MainWindowTestAccess::translationTextView(window)->toPlainText().section(QLatin1Char('\n'), 0, 0),
+                 translating);
+        MainWindowTestAccess::resetImageTranslation(window);
+    }
+
+    // The reason a translated image could not be built is read in the interface language too.
+    void failureReason_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const ui_language::Language &language : ui_language::supported())
+            QTest::addRow("failure %s", qPrintable(language.code)) << language.code;
+    }
+
+    void failureReason()
+    {
+        QFETCH(QString, language);
+        QSettings().setValue(QStringLiteral("app/language"), language);
+        MainWindow window;
+        QVERIFY(file_commands_test::showWindow(window));
+        QVERIFY(file_commands_test::openAndSettle(window, m_photo));
+        MainWindowTestAccess::showAssistantPanel(window, true);
+
+        // A reply without a "regions" array, read by the renderer as the window reads it.
+        const image_translation::Result result = image_translation::render(
+            QImage(64, 64, QImage::Format_ARGB32), QStringLiteral("{\"text\":\"Hallo\"}"), {}, CancelFlag());
+        QVERIFY(result.image.isNull());
+        QCOMPARE(result.error, QStringLiteral("Expected JSON with a regions array"));
+        MainWindowTestAccess::applyTranslationResult(window, result, MainWindowTestAccess::aiGeneration(window), 0);
+        const QString shown = MainWindowTestAccess::translationTextView(window)->toPlainText();
+        widget_test::saveScreen(window.grab(), QStringLiteral("texts_failure_%1").arg(language));
+        QVERIFY2(!shown.isEmpty(), "the failure is shown");
+        if (language == QLatin1String("en-US")) {
+            QVERIFY2(shown.contains(result.error), qPrintable(shown));
+        } else {
+            // Neither the reason nor any other English sentence is left in the message.
+            QVERIFY2(!shown.contains(QLatin1String("Expected")) && !shown.contains(QLatin1String("Try again")),
+                     qPrintable(shown));
+        }
     }
 };
 

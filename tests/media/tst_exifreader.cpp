@@ -521,43 +521,52 @@ void TestExifReader::fNumberText_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("2.8") << 2.8 << "f/2.8";
-    QTest::newRow("2.0") << 2.0 << "f/2";
-    QTest::newRow("1.78") << 1.78 << "f/1.8";
-    QTest::newRow("22") << 22.0 << "f/22";
-    QTest::newRow("10") << 10.0 << "f/10";
-    QTest::newRow("zero") << 0.0 << "";
-    QTest::newRow("negative") << -2.8 << "";
+    QTest::addColumn<QString>("locale"); // empty: the C locale
+    QTest::newRow("2.8") << 2.8 << "f/2.8" << QString();
+    QTest::newRow("2.0") << 2.0 << "f/2" << QString();
+    QTest::newRow("1.78") << 1.78 << "f/1.8" << QString();
+    QTest::newRow("22") << 22.0 << "f/22" << QString();
+    QTest::newRow("10") << 10.0 << "f/10" << QString();
+    QTest::newRow("zero") << 0.0 << "" << QString();
+    QTest::newRow("negative") << -2.8 << "" << QString();
+    QTest::newRow("5.6 in German") << 5.6 << "f/5,6" << QStringLiteral("de_DE");
+    QTest::newRow("5.6 in Spanish") << 5.6 << "f/5,6" << QStringLiteral("es_ES");
+    QTest::newRow("5.6 in Korean") << 5.6 << "f/5.6" << QStringLiteral("ko_KR");
 }
 
 void TestExifReader::fNumberText()
 {
     QFETCH(double, value);
     QFETCH(QString, expected);
-    QCOMPARE(exifFNumberText(value), expected);
+    QFETCH(QString, locale);
+    QCOMPARE(exifFNumberText(value, locale.isEmpty() ? QLocale::c() : QLocale(locale)), expected);
 }
 
 void TestExifReader::exposureText_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("1 s") << 1.0 << QString("1" + kDoublePrime);
-    QTest::newRow("2.5 s") << 2.5 << QString("2.5" + kDoublePrime);
-    QTest::newRow("30 s") << 30.0 << QString("30" + kDoublePrime);
-    QTest::newRow("1/250") << 0.004 << "1/250";
-    QTest::newRow("0.3") << 0.3 << "1/3";
-    QTest::newRow("half rounds away from zero") << 0.4 << "1/3";
-    QTest::newRow("just below 1 s") << 0.9 << "1/1";
-    QTest::newRow("1/8000") << 1.0 / 8000 << "1/8000";
-    QTest::newRow("zero") << 0.0 << "";
-    QTest::newRow("negative") << -0.5 << "";
+    QTest::addColumn<QString>("locale"); // empty: the C locale
+    QTest::newRow("1 s") << 1.0 << QString("1" + kDoublePrime) << QString();
+    QTest::newRow("2.5 s") << 2.5 << QString("2.5" + kDoublePrime) << QString();
+    QTest::newRow("30 s") << 30.0 << QString("30" + kDoublePrime) << QString();
+    QTest::newRow("1/250") << 0.004 << "1/250" << QString();
+    QTest::newRow("0.3") << 0.3 << "1/3" << QString();
+    QTest::newRow("half rounds away from zero") << 0.4 << "1/3" << QString();
+    QTest::newRow("just below 1 s") << 0.9 << "1/1" << QString();
+    QTest::newRow("1/8000") << 1.0 / 8000 << "1/8000" << QString();
+    QTest::newRow("zero") << 0.0 << "" << QString();
+    QTest::newRow("negative") << -0.5 << "" << QString();
+    QTest::newRow("2.5 s in French") << 2.5 << QString("2,5" + kDoublePrime) << QStringLiteral("fr_FR");
+    QTest::newRow("1/250 in German") << 0.004 << "1/250" << QStringLiteral("de_DE");
 }
 
 void TestExifReader::exposureText()
 {
     QFETCH(double, value);
     QFETCH(QString, expected);
-    QCOMPARE(exifExposureText(value), expected);
+    QFETCH(QString, locale);
+    QCOMPARE(exifExposureText(value, locale.isEmpty() ? QLocale::c() : QLocale(locale)), expected);
 }
 
 void TestExifReader::focalText_data()
@@ -565,13 +574,15 @@ void TestExifReader::focalText_data()
     QTest::addColumn<double>("focal");
     QTest::addColumn<double>("equivalent");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("phone") << 6.86 << 26.0 << "6.86 mm (35mm: 26 mm)";
-    QTest::newRow("equal") << 50.0 << 50.0 << "50 mm";
-    QTest::newRow("close") << 4.25 << 4.0 << "4.25 mm";
-    QTest::newRow("half apart") << 24.5 << 24.0 << "24.5 mm (35mm: 24 mm)";
-    QTest::newRow("no equivalent") << 35.0 << 0.0 << "35 mm";
-    QTest::newRow("rounded to 2 decimals") << 4.256 << 0.0 << "4.26 mm";
-    QTest::newRow("no focal length") << 0.0 << 26.0 << "";
+    QTest::addColumn<QString>("locale"); // empty: the C locale
+    QTest::newRow("phone") << 6.86 << 26.0 << "6.86 mm (35mm: 26 mm)" << QString();
+    QTest::newRow("equal") << 50.0 << 50.0 << "50 mm" << QString();
+    QTest::newRow("close") << 4.25 << 4.0 << "4.25 mm" << QString();
+    QTest::newRow("half apart") << 24.5 << 24.0 << "24.5 mm (35mm: 24 mm)" << QString();
+    QTest::newRow("no equivalent") << 35.0 << 0.0 << "35 mm" << QString();
+    QTest::newRow("rounded to 2 decimals") << 4.256 << 0.0 << "4.26 mm" << QString();
+    QTest::newRow("no focal length") << 0.0 << 26.0 << "" << QString();
+    QTest::newRow("phone in Portuguese") << 6.86 << 26.0 << "6,86 mm (35mm: 26 mm)" << QStringLiteral("pt_PT");
 }
 
 void TestExifReader::focalText()
@@ -579,10 +590,11 @@ void TestExifReader::focalText()
     QFETCH(double, focal);
     QFETCH(double, equivalent);
     QFETCH(QString, expected);
+    QFETCH(QString, locale);
     ExifMetadata metadata;
     metadata.focalLength = focal;
     metadata.focalLength35mm = equivalent;
-    QCOMPARE(exifFocalText(metadata), expected);
+    QCOMPARE(exifFocalText(metadata, locale.isEmpty() ? QLocale::c() : QLocale(locale)), expected);
 }
 
 void TestExifReader::jpegSegments_data()

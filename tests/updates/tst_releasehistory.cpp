@@ -94,7 +94,8 @@ private slots:
             << qint64(210)
             << QJsonObject{{QStringLiteral("en-US"), QJsonArray{group(QStringLiteral("What's new"), {QStringLiteral("A.")})}},
                            {QStringLiteral("zh-CN"), QJsonArray{group(QStringLiteral("更新内容"), {QStringLiteral("甲。")})}},
-                           {QStringLiteral("zh-TW"), QJsonArray{group(QStringLiteral("更新内容"), {QStringLiteral("乙。")})}}};
+                           // In the group's own script: Traditional Chinese is not given the Simplified heading.
+                           {QStringLiteral("zh-TW"), QJsonArray{group(QStringLiteral("更新內容"), {QStringLiteral("乙。")})}}};
         QTest::newRow("duplicate items once")
             << QJsonObject{{QStringLiteral("en-US"), QJsonArray{group(QStringLiteral("Fixes"),
                                                                       {QStringLiteral("A."), QStringLiteral("B."),
@@ -124,8 +125,9 @@ private slots:
         QVERIFY(history.size() >= 6);
         for (const QJsonValue &value : history) {
             const QJsonObject sections = value.toObject().value(QStringLiteral("sections")).toObject();
-            QVERIFY(!sections.value(QStringLiteral("zh-CN")).toArray().isEmpty());
-            QVERIFY(!sections.value(QStringLiteral("en-US")).toArray().isEmpty());
+            // Notes in every interface language.
+            for (const char *language : {"zh-CN", "zh-TW", "en-US", "ja-JP", "ko-KR", "de-DE", "fr-FR", "es-ES", "pt-PT"})
+                QVERIFY2(!sections.value(QLatin1String(language)).toArray().isEmpty(), language);
         }
     }
 

@@ -6,7 +6,9 @@
 #include "updates/updateservice.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -130,6 +132,73 @@ private slots:
         QCOMPARE(texts.at(1), QStringLiteral("新功能\n• 更快的缩略图")); // only Chinese groups: shown for English
         QVERIFY(texts.contains(QStringLiteral("v0.1.24")));             // the built-in history follows
         QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("updateNotesPageButton"))->isVisibleTo(&dialog));
+    }
+
+    // The built-in history is read in the interface language; a language the release has no notes in reads
+    // them in English, and Traditional Chinese never reads the Simplified ones.
+    void notesInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("feedLanguages");
+        QTest::addColumn<QString>("releaseNotes");
+        QTest::addColumn<QString>("builtInTitle");
+        const QStringList both{QStringLiteral("zh-CN"), QStringLiteral("en-US")};
+        QTest::newRow("German") << "de-DE" << both << "What's new\n• Faster" << "Neuerungen";
+        QTest::newRow("Japanese") << "ja-JP" << both << "What's new\n• Faster" << "新機能";
+        QTest::newRow("European Portuguese") << "pt-PT" << both << "What's new\n• Faster" << "Novidades";
+        QTest::newRow("Traditional Chinese") << "zh-TW" << both << "What's new\n• Faster" << "更新內容";
+        QTest::newRow("Traditional Chinese, only Simplified notes") << "zh-TW" << QStringList{QStringLiteral("zh-CN")}
+                                                                    << "" << "更新內容";
+        QTest::newRow("German notes in the feed") << "de-DE" << QStringList{QStringLiteral("zh-CN"), QStringLiteral("de-DE")}
+                                                  << "Neu\n• Schneller" << "Neuerungen";
+        QTest::newRow("Simplified Chinese") << "zh-CN" << both << "新功能\n• 更快" << "更新内容";
+        QTest::newRow("English") << "en-US" << QStringList{QStringLiteral("zh-CN")} << "新功能\n• 更快" << "What's new";
+    }
+
+    void notesInTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, feedLanguages);
+        QFETCH(QString, releaseNotes);
+        QFETCH(QString, builtInTitle);
+        const QHash<QString, QPair<QString, QString>> notes = {
+            {QStringLiteral("zh-CN"), {QStringLiteral("新功能"), QStringLiteral("更快")}},
+            {QStringLiteral("en-US"), {QStringLiteral("What's new"), QStringLiteral("Faster")}},
+            {QStringLiteral("de-DE"), {QStringLiteral("Neu"), QStringLiteral("Schneller")}},
+        };
+        QJsonObject sections;
+        for (const QString &key : feedLanguages) {
+            const QJsonObject group{{QStringLiteral("title"), notes.value(key).first},
+                                    {QStringLiteral("items"), QJsonArray{notes.value(key).second}}};
+            sections.insert(key, QJsonArray{group});
+        }
+        Release release;
+        release.extraRoot.insert(QStringLiteral("changelog"),
+                                 QJsonArray{QJsonObject{{QStringLiteral("version"), release.version},
+                                                        {QStringLiteral("date"), QStringLiteral("2031-03-01")},
+                                                        {QStringLiteral("sections"), sections}}});
+        updateserver::publish(&m_server, "/version.json", release.bytes(), kKeyFolder);
+        UpdateService service(updateserver::config(m_server.url(QStringLiteral("/version.json")), kKeyFolder), nullptr);
+        service.check(true);
+        QTRY_VERIFY_WITH_TIMEOUT(service.state() != UpdateService::Checking, 30000);
+        QCOMPARE(service.manifest().version, release.version);
+
+        UpdateNotesDialog dialog(language);
+        const QStringList texts = listTexts(dialog);
+        QVERIFY2(texts.size() >= 4, qPrintable(texts.join(QLatin1Char('|'))));
+        int builtIn = 0;
+        if (releaseNotes.isEmpty()) {
+            QVERIFY2(!texts.contains(QStringLiteral("v2.1.0")), qPrintable(texts.join(QLatin1Char('|'))));
+        } else {
+            QCOMPARE(texts.at(0), QStringLiteral("v2.1.0"));
+            QCOMPARE(texts.at(1), releaseNotes);
+            builtIn = 2;
+        }
+        QCOMPARE(texts.at(builtIn), QStringLiteral("v0.1.24"));
+        QVERIFY2(texts.at(builtIn + 1).startsWith(builtInTitle + QStringLiteral("\n• ")), qPrintable(texts.at(builtIn + 1)));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        widget_test::saveScreen(dialog.grab(), QStringLiteral("updatenotesdialog_%1").arg(language));
     }
 
     void historyBeforeAnyCheckChecksFirst_data()
