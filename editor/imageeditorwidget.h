@@ -88,6 +88,8 @@ public:
     void finish();
 
     bool saveAs();
+    // Saves to path without asking (the format from its suffix); a failure is shown as "Save failed".
+    bool saveToPath(const QString &path);
     bool saveOriginal();
     bool canOverwrite() const;
     void copyImage();
@@ -214,7 +216,6 @@ private:
     void paintCropOverlay(QPainter &painter) const;
 
     // Saving and copying.
-    bool saveToPath(const QString &path);
     bool exportToFile(const QString &path, QString *error);
 
     // In-place text box.
