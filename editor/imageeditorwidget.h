@@ -88,6 +88,8 @@ public:
     void finish();
 
     bool saveAs();
+    // Saves to path without asking (the format from its suffix); a failure is shown as "Save failed".
+    bool saveToPath(const QString &path);
     bool saveOriginal();
     bool canOverwrite() const;
     // What the last save could not keep of the photo's metadata, said to the user with the save; empty when
@@ -217,7 +219,6 @@ private:
     void paintCropOverlay(QPainter &painter) const;
 
     // Saving and copying.
-    bool saveToPath(const QString &path);
     bool exportToFile(const QString &path, QString *error);
 
     // In-place text box.

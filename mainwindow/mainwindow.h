@@ -459,15 +459,22 @@ private:
     void configureMoreMenu();
     void refreshMoreMenu();
     bool saveCurrentImageAs();
-    bool saveOriginalBytesAs();
+    bool saveOriginalBytesAs(bool turned);
+    bool saveUneditedImageAs();
+    bool copyOriginalBytes(const QString &target, const QString &savedMessage);
     void deleteCurrentFile();
     bool trashCurrentFile();
     void dropMediumAfterTrash();
     void renameCurrentFile();
     bool applyRenameToCurrentFile(const QString &newName, QString *error);
+    QString renamedPairedVideo() const;
     void revealCurrentFile();
     void openCurrentFileExternally();
     void copyCurrentSelectionOrImage();
+    void startWholeCopy(int rotation);
+    CancelFlag m_wholeCopyCancel;
+    QString m_wholeCopyPath;
+    int m_wholeCopyRotation = 0;
     void showImageInformation();
 
     // Editing (mainwindowediting.cpp).
@@ -619,6 +626,12 @@ private:
     // Steps (+1/-1) pressed before the listing that holds the shown file arrived; carried out when it does.
     static constexpr int kMaxStepsAwaitingListing = 64;
     QVector<int> m_stepsAwaitingListing;
+    // The listing in which the shown file was last seen, and its place there, kept when a re-listing no longer
+    // holds it (removed, moved or trashed from outside): a step goes on from that place.
+    QString m_goneFromListPath;
+    QStringList m_goneFromListFiles;
+    int m_goneFromListIndex = -1;
+    bool stepFromGoneFile(int step);
 
     // Decode, prefetch and swipe jobs.
     CancelFlag m_decodeCancel;

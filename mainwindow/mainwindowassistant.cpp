@@ -2,6 +2,7 @@
 #include "ai/aireplyreading.h"
 #include "ai/aiservice.h"
 #include "mainwindow/assistanttextview.h"
+#include "ocr/ocrerrortext.h"
 
 #include "app/viewertheme.h"
 #include "viewer/imagethumbnaillist.h"
@@ -99,8 +100,9 @@ void MainWindow::syncAssistantText()
 QString MainWindow::recognisePlaceholder() const
 {
     const QString error = m_ocrText ? m_ocrText->property("ocrErrorMessage").toString() : QString();
+    // Kept as the engine wrote it; read in the interface's language of the moment.
     if (!error.isEmpty())
-        return error;
+        return ocr_error_text::forUser(error);
     if (m_ocrText && m_ocrText->property("ocrNoText").toBool())
         return uiText(QStringLiteral("ocrNoText"));
     return uiText(QStringLiteral("ocrPlaceholder"));

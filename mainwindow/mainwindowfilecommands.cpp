@@ -7,17 +7,22 @@
 #include "associations/launchservices.h"
 #include "editor/imageeditorwidget.h"
 #include "mainwindow/imageinformation.h"
+#include "media/albumfiles.h"
 #include "media/directorymonitor.h"
+#include "media/imagedecode.h"
 #include "media/filerename.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imagethumbnaillist.h"
 #include "viewer/imageviewerwidget.h"
 #include "viewer/videoplayerwidget.h"
 
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,11 +30,16 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStackedWidget>
+#include <QTransform>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 namespace {
 
 constexpr qint64 kCopyChunkBytes = 1048576;
+// Copying a reduced photo decodes the file whole within the editor's budget (4-byte pixels).
+constexpr qint64 kWholeCopyByteBudget = 268435456;
+constexpr int kWholeCopyMaxDimension = 4096;
 
 const char kFileDialogRules[] =
     "QDialog { background: #242424; color: #eeeeee; }"
@@ -63,31 +73,65 @@ bool hasPairedVideo(const MotionPhotoInfo &motion)
     return motion.videoSize > 0 && !motion.pairedVideoPath.isEmpty();
 }
 
-// The bytes of source through an atomic save on target: a failure anywhere leaves the target as it was.
-bool copyFileBytes(const QString &source, const QString &target)
+// The bytes of source through an atomic save on target: a failure anywhere leaves the target as it was, and
+// its reason goes to `error`.
+bool copyFileBytes(const QString &source, const QString &target, QString *error)
 {
     QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
+    if (!input.open(QIODevice::ReadOnly)) {
+        *error = input.errorString();
         return false;
+    }
     QSaveFile output(target);
-    if (!output.open(QIODevice::WriteOnly))
+    if (!output.open(QIODevice::WriteOnly)) {
+        *error = output.errorString();
         return false;
+    }
     while (!input.atEnd()) {
         const QByteArray chunk = input.read(kCopyChunkBytes);
         if (chunk.isEmpty() && input.error() != QFileDevice::NoError) {
+            *error = input.errorString();
             output.cancelWriting();
             return false;
         }
         if (output.write(chunk) != chunk.size()) {
+            *error = output.errorString();
             output.cancelWriting();
             return false;
         }
     }
     if (input.error() != QFileDevice::NoError) {
+        *error = input.errorString();
         output.cancelWriting();
         return false;
     }
-    return output.commit();
+    if (!output.commit()) {
+        *error = output.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Two suffixes of one file format: the original bytes can be kept under either.
+bool sameImageFormat(const QString &a, const QString &b)
+{
+    const auto family = [](const QString &suffix) {
+        const QString lower = suffix.toLower();
+        if (lower == QLatin1String("jpeg"))
+            return QStringLiteral("jpg");
+        if (lower == QLatin1String("tiff"))
+            return QStringLiteral("tif");
+        return lower;
+    };
+    return !a.isEmpty() && family(a) == family(b);
+}
+
+// The picture as the canvas shows it, turned by its quarter turns.
+QImage turnedAsShown(const QImage &image, int rotation)
+{
+    if (image.isNull() || rotation % 360 == 0)
+        return image;
+    return image.transformed(QTransform().rotate(rotation));
 }
 
 // Whether the desktop opens this file with this program: its MIME type (by name, else by content) names this
@@ -252,6 +296,17 @@ void MainWindow::renameCurrentFile()
     const int dot = info.fileName().lastIndexOf(QLatin1Char('.'));
     field->setSelection(0, dot > 0 ? dot : info.fileName().size());
     content->addWidget(field);
+    // The video that makes the photo a live photo takes the new name as well; the dialog says which one.
+    const QString pairedVideo = renamedPairedVideo();
+    if (!pairedVideo.isEmpty()) {
+        auto *note = new QLabel(tr("The paired live-photo video %1 will be renamed with it.")
+                                    .arg(QFileInfo(pairedVideo).fileName()),
+                                &dialog);
+        note->setObjectName(QStringLiteral("renamePairedVideoNote"));
+        note->setTextFormat(Qt::PlainText);
+        note->setWordWrap(true);
+        content->addWidget(note);
+    }
     auto *errorLabel = new QLabel(&dialog);
     errorLabel->setObjectName(QStringLiteral("renameErrorLabel"));
     errorLabel->setTextFormat(Qt::PlainText);
@@ -306,6 +361,15 @@ void MainWindow::renameCurrentFile()
     dialog.exec();
 }
 
+// Only the video the window pairs with the shown photo (the Live button's and the listing's decision) moves
+// with it; a same-name video listed beside it as a medium of its own keeps its name.
+QString MainWindow::renamedPairedVideo() const
+{
+    return hasPairedVideo(m_motionPhoto) && isExistingFile(m_motionPhoto.pairedVideoPath)
+        ? m_motionPhoto.pairedVideoPath
+        : QString();
+}
+
 bool MainWindow::applyRenameToCurrentFile(const QString &newName, QString *error)
 {
     if (m_currentPath.isEmpty()) {
@@ -314,7 +378,7 @@ bool MainWindow::applyRenameToCurrentFile(const QString &newName, QString *error
         return false;
     }
     const QString oldPath = m_currentPath;
-    const file_rename::RenameResult result = file_rename::renameFile(oldPath, newName);
+    const file_rename::RenameResult result = file_rename::renameFile(oldPath, newName, renamedPairedVideo());
     if (!result.ok) {
         if (error)
             *error = result.error;
@@ -375,10 +439,14 @@ bool MainWindow::saveCurrentImageAs()
         const bool plainStill = !m_imageDownscaled && !m_imagePartial && !m_imageAnimated
             && !m_motionPhoto.hasMotionVideo() && m_svgData.isEmpty()
             && QFileInfo(m_currentPath).suffix().compare(QLatin1String("livp"), Qt::CaseInsensitive) != 0;
+        const int rotation = canvas() ? canvas()->rotation() : 0;
         if (!plainStill || !m_editor)
-            return saveOriginalBytesAs();
-        // The editor re-encodes the shown image without showing itself.
-        m_editor->begin(m_currentImage, m_currentPath);
+            return saveOriginalBytesAs(rotation % 360 != 0);
+        if (rotation % 360 == 0)
+            return saveUneditedImageAs();
+        // A turned photo is saved as the canvas shows it: the editor re-encodes the turned picture without
+        // showing itself.
+        m_editor->begin(turnedAsShown(m_currentImage, rotation), m_currentPath);
         saved = m_editor->saveAs();
         m_editor->releaseImage();
     }
@@ -387,9 +455,52 @@ bool MainWindow::saveCurrentImageAs()
     return saved;
 }
 
+// A photo that is shown as the file holds it (not edited, not turned): the file's own bytes are kept when the
+// format stays, and only another format is encoded from the picture.
+bool MainWindow::saveUneditedImageAs()
+{
+    const QFileInfo current(m_currentPath);
+    const QString suffix = current.suffix();
+    const QString png = QStringLiteral("PNG (*.png)");
+    const QString jpeg = QStringLiteral("JPEG (*.jpg *.jpeg)");
+    QStringList filters;
+    if (sameImageFormat(suffix, QStringLiteral("jpg")))
+        filters << jpeg << png;
+    else if (sameImageFormat(suffix, QStringLiteral("png")))
+        filters << png << jpeg;
+    else
+        filters << QStringLiteral("Original (*.%1)").arg(suffix) << png << jpeg;
+
+    QFileDialog dialog(this, tr("Save image as"), current.absolutePath());
+    dialog.setObjectName(QStringLiteral("fileSaveAsDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(current.fileName());
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, png, jpeg, suffix](const QString &filter) {
+        dialog.setDefaultSuffix(filter == png ? QStringLiteral("png") : filter == jpeg ? QStringLiteral("jpg") : suffix);
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const QFileInfo chosen(dialog.selectedFiles().constFirst());
+    if (chosen.absoluteFilePath() == current.absoluteFilePath())
+        return true;
+    if (sameImageFormat(chosen.suffix(), suffix))
+        return copyOriginalBytes(chosen.absoluteFilePath(), tr("Image saved"));
+
+    m_editor->begin(m_currentImage, m_currentPath);
+    const bool saved = m_editor->saveToPath(chosen.absoluteFilePath());
+    m_editor->releaseImage();
+    if (saved)
+        showToast(tr("Image saved"));
+    return saved;
+}
+
 // A byte copy for every image the editor would not write back whole (reduced, partial, animated, vector,
-// LIVP, motion photo).
-bool MainWindow::saveOriginalBytesAs()
+// LIVP, motion photo). The copy is the file as it is, so a turn shown on the canvas is not in it: the
+// message after saving says so.
+bool MainWindow::saveOriginalBytesAs(bool turned)
 {
     const QFileInfo current(m_currentPath);
     const QString target = askSaveTarget(this, tr("Save original file as"), m_currentPath,
@@ -403,7 +514,20 @@ bool MainWindow::saveOriginalBytesAs()
         showToast(tr("Keep the original file extension"));
         return false;
     }
-    return copyFileBytes(m_currentPath, chosen.absoluteFilePath());
+    return copyOriginalBytes(chosen.absoluteFilePath(),
+                             turned ? tr("The original file was saved, without the rotation") : tr("Image saved"));
+}
+
+// Copies the shown file's bytes to target and reports the outcome as a re-encoded save does.
+bool MainWindow::copyOriginalBytes(const QString &target, const QString &savedMessage)
+{
+    QString error;
+    if (!copyFileBytes(m_currentPath, target, &error)) {
+        MessageDialog::information(this, tr("Save failed"), error);
+        return false;
+    }
+    showToast(savedMessage);
+    return true;
 }
 
 void MainWindow::revealCurrentFile()
@@ -459,12 +583,71 @@ void MainWindow::copyCurrentSelectionOrImage()
     }
     // Only the shown file's own picture is copied: while it decodes, the canvas may still hold the picture of
     // the file before or a reduced first look.
-    if (!m_currentImage.isNull() && preview->copyImage()) {
+    if (!m_currentImage.isNull() && preview->hasImage() && !preview->isImageStandIn()) {
+        const int rotation = preview->rotation();
+        // The file's own pixels, turned as the canvas shows them: the shown picture when it is the whole file,
+        // else the whole picture decoded for sharp detail, else a decode of the file made now.
+        QImage whole;
+        if (!m_imageDownscaled)
+            whole = preview->image();
+        else if (preview->wholeSource().size() == m_imageSourceSize)
+            whole = preview->wholeSource();
+        if (whole.isNull()) {
+            startWholeCopy(rotation);
+            return;
+        }
+        QGuiApplication::clipboard()->setImage(turnedAsShown(whole, rotation), QClipboard::Clipboard);
         showToast(tr("Image copied"));
         return;
     }
     if (!m_currentPath.isEmpty() && m_currentImage.isNull() && !m_imageLoadFailure && !isVideoMode())
         showToast(tr("The image is still loading; nothing was copied"));
+}
+
+// A reduced picture is never copied in the file's place: the file is decoded whole in the background (as for
+// editing, within the same budget) and copied when it is there, if the same file is still shown.
+void MainWindow::startWholeCopy(int rotation)
+{
+    showToast(tr("Loading original image…"));
+    if (m_wholeCopyCancel && !isCancelled(m_wholeCopyCancel) && m_wholeCopyPath == m_currentPath) {
+        m_wholeCopyRotation = rotation;
+        return;
+    }
+    cancel(m_wholeCopyCancel);
+    const QString path = m_currentPath;
+    const QString version = album_files::mediaFileVersion(path);
+    const QSize sourceSize = m_imageSourceSize;
+    const quint64 generation = m_openGeneration;
+    const CancelFlag token = makeCancelFlag();
+    m_wholeCopyCancel = token;
+    m_wholeCopyPath = path;
+    m_wholeCopyRotation = rotation;
+
+    auto *watcher = new QFutureWatcher<LoadedImage>(this);
+    connect(watcher, &QFutureWatcher<LoadedImage>::finished, this,
+            [this, watcher, path, version, sourceSize, generation, token] {
+                const LoadedImage record = watcher->result();
+                watcher->deleteLater();
+                if (m_wholeCopyCancel != token)
+                    return;
+                m_wholeCopyCancel.reset();
+                m_wholeCopyPath.clear();
+                if (m_closed || isCancelled(token) || generation != m_openGeneration || path != m_currentPath
+                    || album_files::mediaFileVersion(path) != version || isVideoMode())
+                    return;
+                if (record.image.isNull() || record.downscaled || record.partial || record.image.size() != sourceSize) {
+                    showToast(tr("The full-size image could not be loaded; nothing was copied"));
+                    return;
+                }
+                QGuiApplication::clipboard()->setImage(turnedAsShown(record.image, m_wholeCopyRotation),
+                                                       QClipboard::Clipboard);
+                showToast(tr("Image copied"));
+            });
+    watcher->setFuture(QtConcurrent::run(imageDecodePool(), [path, version, token] {
+        if (isCancelled(token) || album_files::mediaFileVersion(path) != version)
+            return LoadedImage();
+        return loadViewerImage(path, kWholeCopyMaxDimension, kWholeCopyByteBudget, false, token);
+    }));
 }
 
 void MainWindow::showImageInformation()

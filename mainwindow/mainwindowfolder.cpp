@@ -203,8 +203,11 @@ void MainWindow::applyDirectoryScan(QStringList files, const QHash<QString, QStr
     // The one file that was opened stays browsable alone when its folder cannot be listed.
     if (accessDenied && !selectedPath.isEmpty())
         files.append(selectedPath);
+    // The banner speaks of the open file; a folder opened by itself that cannot be listed has none, and says
+    // so on its own below.
+    const bool folderRefused = accessDenied && selectedPath.isEmpty();
     if (m_accessBanner)
-        m_accessBanner->setVisible(accessDenied);
+        m_accessBanner->setVisible(accessDenied && !folderRefused);
     updateDirectoryAccessText();
 
     QStringList changed;
@@ -238,6 +241,12 @@ void MainWindow::applyDirectoryScan(QStringList files, const QHash<QString, QStr
 
     // The strip is rebuilt only when the list itself changed; changed contents reload their thumbnails.
     if (files != m_imageFiles) {
+        const int shownAt = m_currentPath.isEmpty() ? -1 : m_imageFiles.indexOf(m_currentPath);
+        if (shownAt >= 0 && !files.contains(m_currentPath)) {
+            m_goneFromListPath = m_currentPath;
+            m_goneFromListFiles = m_imageFiles;
+            m_goneFromListIndex = shownAt;
+        }
         m_imageFiles = files;
         if (m_thumbnailList)
             m_thumbnailList->setFiles(files);
@@ -268,7 +277,9 @@ void MainWindow::applyDirectoryScan(QStringList files, const QHash<QString, QStr
         openAdjacentImage(step);
     prefetchAdjacentImages();
 
-    if (openFirst && files.isEmpty())
+    if (folderRefused)
+        showToast(tr("You do not have permission to list this folder."));
+    else if (openFirst && files.isEmpty())
         showToast(uiText(QStringLiteral("noImagesMessage")));
 }
 

@@ -128,6 +128,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         saveSessionForWaitingInstall();
 
     cancelEditingLoad();
+    ::cancel(m_wholeCopyCancel);
     if (m_mediaExport)
         m_mediaExport->cancel();
     stopImageAnimation();

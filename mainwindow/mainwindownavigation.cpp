@@ -106,6 +106,8 @@ void MainWindow::openAdjacentImage(int step)
     const QStringList files = m_imageFiles;
     const int index = m_currentPath.isEmpty() ? -1 : files.indexOf(m_currentPath);
     if (index < 0) {
+        if (stepFromGoneFile(step))
+            return;
         // The listing that will hold the shown file has not arrived yet: the step waits for it instead of
         // being lost, and is carried out when the listing is applied.
         if (!m_closed && (m_scanRunning || !m_pendingScanDirectory.isEmpty())
@@ -119,6 +121,30 @@ void MainWindow::openAdjacentImage(int step)
     const int count = files.size();
     const int next = ((index + step) % count + count) % count;
     openImageFile(files.at(next), false);
+}
+
+// The shown file has left the listing (deleted, moved or trashed from outside): the step starts where it stood,
+// at the nearest of its former neighbours in the step's direction that is still listed.
+bool MainWindow::stepFromGoneFile(int step)
+{
+    if (m_currentPath.isEmpty() || m_goneFromListPath != m_currentPath || m_imageFiles.isEmpty()
+        || m_imageFiles.contains(m_currentPath))
+        return false;
+    const int direction = step < 0 ? -1 : 1;
+    const QStringList before = m_goneFromListFiles;
+    const int count = before.size();
+    QString target;
+    for (int distance = 1; distance < count && target.isEmpty(); ++distance) {
+        const QString &candidate = before.at(((m_goneFromListIndex + direction * distance) % count + count) % count);
+        if (m_imageFiles.contains(candidate))
+            target = candidate;
+    }
+    // None of its former neighbours is listed any more: the listing's end in the step's direction.
+    if (target.isEmpty())
+        target = direction > 0 ? m_imageFiles.constFirst() : m_imageFiles.constLast();
+    m_navigationDirection = direction;
+    openImageFile(target, false);
+    return true;
 }
 
 bool MainWindow::boundaryHintBlocks(int step, const QStringList &files, int index)

@@ -335,6 +335,7 @@ QThreadPool *MainWindow::imageDecodePool()
 void MainWindow::dropShownMediumState()
 {
     cancelEditingLoad();
+    ::cancel(m_wholeCopyCancel);
     stopImageAnimation();   // also puts the animation panel off
     resetMotionPhoto();
     m_svgData.clear();

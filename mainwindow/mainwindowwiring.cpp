@@ -124,6 +124,7 @@ void MainWindow::connectWidgets()
 
     if (preview) {
         connect(preview, &ImagePreviewLabel::saveImageRequested, this, &MainWindow::saveCurrentImageAs);
+        preview->setImageCopyHandler([this] { copyCurrentSelectionOrImage(); });
         connect(preview, &ImagePreviewLabel::exportFrameRequested, this, &MainWindow::exportCurrentFrame);
         connect(m_mediaExport, &MediaExportController::busyChanged, preview, &ImagePreviewLabel::setMediaExportBusy);
         connect(preview, &ImagePreviewLabel::exportMotionVideoRequested, this, &MainWindow::exportMotionVideo);

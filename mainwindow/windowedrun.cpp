@@ -10,8 +10,10 @@
 #include "telemetry/startuptelemetry.h"
 #include "updates/updateservice.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTextStream>
 #include <QTimer>
 
 #include <memory>
@@ -101,11 +103,19 @@ int runWithUpdateConfig(ViewerApplication &application, const QStringList &argum
 
     QStringList paths = arguments;
     primary.setStartupLoading(true);
+    QString missingPath;
     if (!paths.isEmpty()) {
         traceMediaPath(paths.first());
         startup_trace::mark(QStringLiteral("open_requested"));
-        registry.open(paths.first(), &primary);
+        if (!registry.open(paths.first(), &primary) && !QFileInfo::exists(paths.first()))
+            missingPath = paths.first();
         primary.setStartupLoading(false);
+    }
+    // A path that names nothing opens nothing; the user is told, on the terminal and in the window.
+    if (!missingPath.isEmpty()) {
+        QTextStream err(stderr);
+        err.setCodec("UTF-8");
+        err << "path not found: " << QDir::toNativeSeparators(missingPath) << "\n";
     }
 
     application.setFileOpenHandler([&registry, &primary](const QString &path) {
@@ -125,6 +135,8 @@ int runWithUpdateConfig(ViewerApplication &application, const QStringList &argum
             primary.setStartupLoading(false);
         });
     }
+    if (!missingPath.isEmpty())
+        primary.showToast(MainWindow::tr("Nothing was found at %1").arg(QDir::toNativeSeparators(missingPath)));
     startup_trace::mark(QStringLiteral("window_shown"));
 
     StartupTelemetry::schedule();

@@ -112,6 +112,11 @@ QString pairedVideoPath(const QString &path)
 
 RenameResult renameFile(const QString &path, const QString &newName)
 {
+    return renameFile(path, newName, pairedVideoPath(path));
+}
+
+RenameResult renameFile(const QString &path, const QString &newName, const QString &pairedVideo)
+{
     RenameResult result;
     const QFileInfo source(path);
     if (!source.exists() || !source.isFile())
@@ -133,7 +138,9 @@ RenameResult renameFile(const QString &path, const QString &newName)
         return failure(result, nameTaken);
     const bool targetIsSource = occupied;
 
-    result.pairedOldPath = pairedVideoPath(oldPath);
+    const QFileInfo video(pairedVideo);
+    if (!pairedVideo.isEmpty() && video.exists() && video.isFile())
+        result.pairedOldPath = video.absoluteFilePath();
     if (!result.pairedOldPath.isEmpty()) {
         const QString pairedNew = folder + QLatin1Char('/') + QFileInfo(newName).completeBaseName()
             + QLatin1Char('.') + QFileInfo(result.pairedOldPath).suffix();

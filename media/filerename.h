@@ -19,6 +19,10 @@ bool validateFileName(const QString &name, QString *error);
 QString pairedVideoPath(const QString &path);
 // Renames `path` to `newName` (a name without folder) in the same folder, and its paired video with it.
 RenameResult renameFile(const QString &path, const QString &newName);
+// The same with the paired video given by the caller, which has decided whether the photo is a live photo
+// (the decision the folder listing and the Live button follow): an empty `pairedVideo` renames the file
+// alone, whatever same-name video lies beside it.
+RenameResult renameFile(const QString &path, const QString &newName, const QString &pairedVideo);
 
 // Test seam: replaces the no-replace rename primitive (null restores it). Lets tests make a rename fail,
 // which permissions cannot do when the tests run as root.

@@ -1,5 +1,6 @@
 #include "ocr/ocrcommandline.h"
 
+#include "media/imagedecode.h"
 #include "media/pngchunks.h"
 #include "ocr/ocrtypes.h"
 
@@ -16,6 +17,11 @@
 #include <unistd.h>
 
 namespace {
+
+// The largest whole picture decoded for recognition (4 bytes a pixel), the same as for editing; a larger one
+// is recognised from its reduction that fits this side.
+constexpr qint64 kRecognitionByteBudget = 268435456;
+constexpr int kRecognitionMaxDimension = 4096;
 
 bool sameFile(const struct stat &a, const struct stat &b)
 {
@@ -164,9 +170,11 @@ int runOcrCommandLine(const QString &imagePath, const QString &engineName, const
             return 2;
         }
     }
-    // Photos are recognised the way they are shown, upright.
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    // The image is decoded as the window decodes what it shows and recognises (HEIC, AVIF, LIVP and the
+    // rest of what the program opens, upright), as a whole picture up to the editor's budget.
+    const LoadedImage loaded = loadViewerImage(imageInfo.absoluteFilePath(), kRecognitionMaxDimension,
+                                               kRecognitionByteBudget, false, CancelFlag());
+    const QImage image = loaded.image;
     if (image.isNull()) {
         err << "failed to load image: " << QDir::toNativeSeparators(imagePath) << "\n";
         return 2;

@@ -321,6 +321,14 @@ bool ImagePreviewLabel::copyImage() const
     return true;
 }
 
+void ImagePreviewLabel::copyImageAsAsked()
+{
+    if (m_imageCopyHandler)
+        m_imageCopyHandler();
+    else
+        copyImage();
+}
+
 void ImagePreviewLabel::setLanguage(const QString &code)
 {
     m_language = code;

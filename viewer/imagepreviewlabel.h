@@ -91,6 +91,9 @@ public:
     bool hasImage() const { return !m_image.isNull(); }
     // Puts the picture on the clipboard; false (nothing copied) without a picture or with a stand-in.
     bool copyImage() const;
+    // Who copies the picture when the menu's "Copy" or the copy key asks for it without a text selection: the
+    // window, which knows the file behind a reduced picture. Without one the canvas copies its own picture.
+    void setImageCopyHandler(std::function<void()> handler) { m_imageCopyHandler = std::move(handler); }
     void setLanguage(const QString &code);
     QString language() const { return m_language; }
     ImageSlideOverlay *slideOverlay();
@@ -310,4 +313,6 @@ private:
     bool m_mediaExportBusy = false;
     QString m_language = QStringLiteral("zh-CN");
     RegionDecoder m_regionDecoder;
+    std::function<void()> m_imageCopyHandler;
+    void copyImageAsAsked();
 };

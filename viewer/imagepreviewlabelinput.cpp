@@ -235,7 +235,7 @@ void ImagePreviewLabel::keyPressEvent(QKeyEvent *event)
         if (hasTextSelection())
             copySelectedText();
         else
-            copyImage();
+            copyImageAsAsked();
         event->accept();
         return;
     }

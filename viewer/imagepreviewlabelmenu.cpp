@@ -318,7 +318,7 @@ void ImagePreviewLabel::runContextMenuAction(const QString &id)
         if (hasTextSelection())
             copySelectedText();
         else
-            copyImage();
+            copyImageAsAsked();
         return;
     }
     // Every other entry is a request the main window carries out.

@@ -2019,6 +2019,34 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
             <numerusform>%n Bereiche unverändert: Textlayout oder Hintergrundreparatur nicht möglich.</numerusform>
         </translation>
     </message>
+<message>
+        <source>The paired live-photo video %1 will be renamed with it.</source>
+        <translation>Das verknüpfte Live-Photo-Video %1 wird mit umbenannt.</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>Bild speichern unter</translation>
+    </message>
+    <message>
+        <source>The original file was saved, without the rotation</source>
+        <translation>Die Originaldatei wurde gespeichert, ohne die Drehung</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>Speichern fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The full-size image could not be loaded; nothing was copied</source>
+        <translation>Das Bild in voller Größe konnte nicht geladen werden; es wurde nichts kopiert</translation>
+    </message>
+    <message>
+        <source>You do not have permission to list this folder.</source>
+        <translation>Sie haben keine Berechtigung, diesen Ordner aufzulisten.</translation>
+    </message>
+    <message>
+        <source>Nothing was found at %1</source>
+        <translation>Unter %1 wurde nichts gefunden</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2396,5 +2424,74 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
 <name>QPlatformTheme</name><message>
         <source>Save</source>
         <translation>Speichern</translation>
+    </message>
+</context><context>
+<name>OcrErrorText</name><message>
+        <source>Could not load ONNX Runtime: %1</source>
+        <translation>ONNX Runtime konnte nicht geladen werden: %1</translation>
+    </message>
+    <message>
+        <source>the library file was not found</source>
+        <translation>die Bibliotheksdatei wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>%1 does not provide the required API version %2</source>
+        <translation>%1 bietet die benötigte API-Version %2 nicht</translation>
+    </message>
+    <message>
+        <source>Could not start ONNX Runtime: %1</source>
+        <translation>ONNX Runtime konnte nicht gestartet werden: %1</translation>
+    </message>
+    <message>
+        <source>Text recognition failed: %1</source>
+        <translation>Texterkennung fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Character list not found: %1</source>
+        <translation>Zeichenliste nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <source>The character list charset.txt is empty</source>
+        <translation>Die Zeichenliste charset.txt ist leer</translation>
+    </message>
+    <message>
+        <source>Recognition model not found: %1</source>
+        <translation>Erkennungsmodell nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <source>The recognition model has no input or output</source>
+        <translation>Das Erkennungsmodell hat keine Ein- oder Ausgabe</translation>
+    </message>
+    <message>
+        <source>There is no image to recognise</source>
+        <translation>Es gibt kein Bild zum Erkennen</translation>
+    </message>
+    <message>
+        <source>The recognition model is not loaded</source>
+        <translation>Das Erkennungsmodell ist nicht geladen</translation>
+    </message>
+    <message>
+        <source>The recognition model's input shape is not supported</source>
+        <translation>Die Eingabeform des Erkennungsmodells wird nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>The recognition model returned no result</source>
+        <translation>Das Erkennungsmodell hat kein Ergebnis geliefert</translation>
+    </message>
+    <message>
+        <source>The recognition model's output shape is not supported</source>
+        <translation>Die Ausgabeform des Erkennungsmodells wird nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>The recognition model returned an empty result</source>
+        <translation>Das Erkennungsmodell hat ein leeres Ergebnis geliefert</translation>
+    </message>
+    <message>
+        <source>The recognition model does not match its character list</source>
+        <translation>Das Erkennungsmodell passt nicht zu seiner Zeichenliste</translation>
+    </message>
+    <message>
+        <source>The character list does not match the recognition model: %1 / %2</source>
+        <translation>Die Zeichenliste passt nicht zum Erkennungsmodell: %1 / %2</translation>
     </message>
 </context></TS>

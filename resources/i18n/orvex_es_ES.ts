@@ -2019,6 +2019,34 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
             <numerusform>%n regiones sin cambios: no se pudo maquetar el texto o reparar el fondo.</numerusform>
         </translation>
     </message>
+<message>
+        <source>The paired live-photo video %1 will be renamed with it.</source>
+        <translation>El vídeo de Live Photo emparejado %1 se renombrará con ella.</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>Guardar imagen como</translation>
+    </message>
+    <message>
+        <source>The original file was saved, without the rotation</source>
+        <translation>Se guardó el archivo original, sin el giro</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>No se pudo guardar</translation>
+    </message>
+    <message>
+        <source>The full-size image could not be loaded; nothing was copied</source>
+        <translation>No se pudo cargar la imagen a tamaño completo; no se copió nada</translation>
+    </message>
+    <message>
+        <source>You do not have permission to list this folder.</source>
+        <translation>No tiene permiso para listar esta carpeta.</translation>
+    </message>
+    <message>
+        <source>Nothing was found at %1</source>
+        <translation>No se encontró nada en %1</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2396,5 +2424,74 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
 <name>QPlatformTheme</name><message>
         <source>Save</source>
         <translation>Guardar</translation>
+    </message>
+</context><context>
+<name>OcrErrorText</name><message>
+        <source>Could not load ONNX Runtime: %1</source>
+        <translation>No se pudo cargar ONNX Runtime: %1</translation>
+    </message>
+    <message>
+        <source>the library file was not found</source>
+        <translation>no se encontró el archivo de la biblioteca</translation>
+    </message>
+    <message>
+        <source>%1 does not provide the required API version %2</source>
+        <translation>%1 no proporciona la versión de API necesaria %2</translation>
+    </message>
+    <message>
+        <source>Could not start ONNX Runtime: %1</source>
+        <translation>No se pudo iniciar ONNX Runtime: %1</translation>
+    </message>
+    <message>
+        <source>Text recognition failed: %1</source>
+        <translation>Error en el reconocimiento de texto: %1</translation>
+    </message>
+    <message>
+        <source>Character list not found: %1</source>
+        <translation>No se encontró la lista de caracteres: %1</translation>
+    </message>
+    <message>
+        <source>The character list charset.txt is empty</source>
+        <translation>La lista de caracteres charset.txt está vacía</translation>
+    </message>
+    <message>
+        <source>Recognition model not found: %1</source>
+        <translation>No se encontró el modelo de reconocimiento: %1</translation>
+    </message>
+    <message>
+        <source>The recognition model has no input or output</source>
+        <translation>El modelo de reconocimiento no tiene entrada o salida</translation>
+    </message>
+    <message>
+        <source>There is no image to recognise</source>
+        <translation>No hay ninguna imagen que reconocer</translation>
+    </message>
+    <message>
+        <source>The recognition model is not loaded</source>
+        <translation>El modelo de reconocimiento no está cargado</translation>
+    </message>
+    <message>
+        <source>The recognition model's input shape is not supported</source>
+        <translation>La forma de entrada del modelo de reconocimiento no es compatible</translation>
+    </message>
+    <message>
+        <source>The recognition model returned no result</source>
+        <translation>El modelo de reconocimiento no devolvió ningún resultado</translation>
+    </message>
+    <message>
+        <source>The recognition model's output shape is not supported</source>
+        <translation>La forma de salida del modelo de reconocimiento no es compatible</translation>
+    </message>
+    <message>
+        <source>The recognition model returned an empty result</source>
+        <translation>El modelo de reconocimiento devolvió un resultado vacío</translation>
+    </message>
+    <message>
+        <source>The recognition model does not match its character list</source>
+        <translation>El modelo de reconocimiento no coincide con su lista de caracteres</translation>
+    </message>
+    <message>
+        <source>The character list does not match the recognition model: %1 / %2</source>
+        <translation>La lista de caracteres no coincide con el modelo de reconocimiento: %1 / %2</translation>
     </message>
 </context></TS>

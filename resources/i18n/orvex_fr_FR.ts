@@ -2019,6 +2019,34 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
             <numerusform>%n zones laissées inchangées : mise en page du texte ou réparation de l’arrière-plan impossible.</numerusform>
         </translation>
     </message>
+<message>
+        <source>The paired live-photo video %1 will be renamed with it.</source>
+        <translation>La vidéo Live Photo associée %1 sera renommée avec elle.</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>Enregistrer l’image sous</translation>
+    </message>
+    <message>
+        <source>The original file was saved, without the rotation</source>
+        <translation>Le fichier original a été enregistré, sans la rotation</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>Échec de l’enregistrement</translation>
+    </message>
+    <message>
+        <source>The full-size image could not be loaded; nothing was copied</source>
+        <translation>Impossible de charger l’image en taille réelle ; rien n’a été copié</translation>
+    </message>
+    <message>
+        <source>You do not have permission to list this folder.</source>
+        <translation>Vous n’avez pas l’autorisation de lister ce dossier.</translation>
+    </message>
+    <message>
+        <source>Nothing was found at %1</source>
+        <translation>Rien n’a été trouvé à l’emplacement %1</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2396,5 +2424,74 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
 <name>QPlatformTheme</name><message>
         <source>Save</source>
         <translation>Enregistrer</translation>
+    </message>
+</context><context>
+<name>OcrErrorText</name><message>
+        <source>Could not load ONNX Runtime: %1</source>
+        <translation>Impossible de charger ONNX Runtime : %1</translation>
+    </message>
+    <message>
+        <source>the library file was not found</source>
+        <translation>le fichier de bibliothèque est introuvable</translation>
+    </message>
+    <message>
+        <source>%1 does not provide the required API version %2</source>
+        <translation>%1 ne fournit pas la version d’API requise %2</translation>
+    </message>
+    <message>
+        <source>Could not start ONNX Runtime: %1</source>
+        <translation>Impossible de démarrer ONNX Runtime : %1</translation>
+    </message>
+    <message>
+        <source>Text recognition failed: %1</source>
+        <translation>Échec de la reconnaissance du texte : %1</translation>
+    </message>
+    <message>
+        <source>Character list not found: %1</source>
+        <translation>Liste de caractères introuvable : %1</translation>
+    </message>
+    <message>
+        <source>The character list charset.txt is empty</source>
+        <translation>La liste de caractères charset.txt est vide</translation>
+    </message>
+    <message>
+        <source>Recognition model not found: %1</source>
+        <translation>Modèle de reconnaissance introuvable : %1</translation>
+    </message>
+    <message>
+        <source>The recognition model has no input or output</source>
+        <translation>Le modèle de reconnaissance n’a ni entrée ni sortie</translation>
+    </message>
+    <message>
+        <source>There is no image to recognise</source>
+        <translation>Aucune image à reconnaître</translation>
+    </message>
+    <message>
+        <source>The recognition model is not loaded</source>
+        <translation>Le modèle de reconnaissance n’est pas chargé</translation>
+    </message>
+    <message>
+        <source>The recognition model's input shape is not supported</source>
+        <translation>La forme d’entrée du modèle de reconnaissance n’est pas prise en charge</translation>
+    </message>
+    <message>
+        <source>The recognition model returned no result</source>
+        <translation>Le modèle de reconnaissance n’a renvoyé aucun résultat</translation>
+    </message>
+    <message>
+        <source>The recognition model's output shape is not supported</source>
+        <translation>La forme de sortie du modèle de reconnaissance n’est pas prise en charge</translation>
+    </message>
+    <message>
+        <source>The recognition model returned an empty result</source>
+        <translation>Le modèle de reconnaissance a renvoyé un résultat vide</translation>
+    </message>
+    <message>
+        <source>The recognition model does not match its character list</source>
+        <translation>Le modèle de reconnaissance ne correspond pas à sa liste de caractères</translation>
+    </message>
+    <message>
+        <source>The character list does not match the recognition model: %1 / %2</source>
+        <translation>La liste de caractères ne correspond pas au modèle de reconnaissance : %1 / %2</translation>
     </message>
 </context></TS>

@@ -1998,6 +1998,34 @@ Local viewing and text extraction work offline.</source>
             <numerusform>%n 個の領域は変更されていません: テキストの配置または背景の修復ができませんでした。</numerusform>
         </translation>
     </message>
+<message>
+        <source>The paired live-photo video %1 will be renamed with it.</source>
+        <translation>ペアになっている Live Photo のビデオ %1 も一緒に名前が変わります。</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>画像を別名で保存</translation>
+    </message>
+    <message>
+        <source>The original file was saved, without the rotation</source>
+        <translation>元のファイルを保存しました（回転は含まれません）</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>保存に失敗しました</translation>
+    </message>
+    <message>
+        <source>The full-size image could not be loaded; nothing was copied</source>
+        <translation>元のサイズの画像を読み込めませんでした。何もコピーされていません</translation>
+    </message>
+    <message>
+        <source>You do not have permission to list this folder.</source>
+        <translation>このフォルダーの内容を一覧表示する権限がありません。</translation>
+    </message>
+    <message>
+        <source>Nothing was found at %1</source>
+        <translation>%1 が見つかりません</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2375,5 +2403,74 @@ Local viewing and text extraction work offline.</source>
 <name>QPlatformTheme</name><message>
         <source>Save</source>
         <translation>保存</translation>
+    </message>
+</context><context>
+<name>OcrErrorText</name><message>
+        <source>Could not load ONNX Runtime: %1</source>
+        <translation>ONNX Runtime を読み込めませんでした: %1</translation>
+    </message>
+    <message>
+        <source>the library file was not found</source>
+        <translation>ライブラリファイルが見つかりません</translation>
+    </message>
+    <message>
+        <source>%1 does not provide the required API version %2</source>
+        <translation>%1 は必要な API バージョン %2 を提供していません</translation>
+    </message>
+    <message>
+        <source>Could not start ONNX Runtime: %1</source>
+        <translation>ONNX Runtime を起動できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Text recognition failed: %1</source>
+        <translation>文字認識に失敗しました: %1</translation>
+    </message>
+    <message>
+        <source>Character list not found: %1</source>
+        <translation>文字リストが見つかりません: %1</translation>
+    </message>
+    <message>
+        <source>The character list charset.txt is empty</source>
+        <translation>文字リスト charset.txt が空です</translation>
+    </message>
+    <message>
+        <source>Recognition model not found: %1</source>
+        <translation>認識モデルが見つかりません: %1</translation>
+    </message>
+    <message>
+        <source>The recognition model has no input or output</source>
+        <translation>認識モデルに入力または出力がありません</translation>
+    </message>
+    <message>
+        <source>There is no image to recognise</source>
+        <translation>認識する画像がありません</translation>
+    </message>
+    <message>
+        <source>The recognition model is not loaded</source>
+        <translation>認識モデルが読み込まれていません</translation>
+    </message>
+    <message>
+        <source>The recognition model's input shape is not supported</source>
+        <translation>認識モデルの入力形状はサポートされていません</translation>
+    </message>
+    <message>
+        <source>The recognition model returned no result</source>
+        <translation>認識モデルが結果を返しませんでした</translation>
+    </message>
+    <message>
+        <source>The recognition model's output shape is not supported</source>
+        <translation>認識モデルの出力形状はサポートされていません</translation>
+    </message>
+    <message>
+        <source>The recognition model returned an empty result</source>
+        <translation>認識モデルが空の結果を返しました</translation>
+    </message>
+    <message>
+        <source>The recognition model does not match its character list</source>
+        <translation>認識モデルが文字リストと一致しません</translation>
+    </message>
+    <message>
+        <source>The character list does not match the recognition model: %1 / %2</source>
+        <translation>文字リストが認識モデルと一致しません: %1 / %2</translation>
     </message>
 </context></TS>

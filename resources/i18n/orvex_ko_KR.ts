@@ -1998,6 +1998,34 @@ Local viewing and text extraction work offline.</source>
             <numerusform>영역 %n개는 그대로 두었습니다: 텍스트 배치 또는 배경 복원을 할 수 없습니다.</numerusform>
         </translation>
     </message>
+<message>
+        <source>The paired live-photo video %1 will be renamed with it.</source>
+        <translation>연결된 Live Photo 동영상 %1의 이름도 함께 바뀝니다.</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>다른 이름으로 이미지 저장</translation>
+    </message>
+    <message>
+        <source>The original file was saved, without the rotation</source>
+        <translation>원본 파일을 저장했습니다(회전은 포함되지 않음)</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>저장 실패</translation>
+    </message>
+    <message>
+        <source>The full-size image could not be loaded; nothing was copied</source>
+        <translation>원본 크기 이미지를 불러올 수 없어 아무것도 복사하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>You do not have permission to list this folder.</source>
+        <translation>이 폴더의 목록을 볼 권한이 없습니다.</translation>
+    </message>
+    <message>
+        <source>Nothing was found at %1</source>
+        <translation>%1에서 아무것도 찾을 수 없습니다</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2375,5 +2403,74 @@ Local viewing and text extraction work offline.</source>
 <name>QPlatformTheme</name><message>
         <source>Save</source>
         <translation>저장</translation>
+    </message>
+</context><context>
+<name>OcrErrorText</name><message>
+        <source>Could not load ONNX Runtime: %1</source>
+        <translation>ONNX Runtime을 불러올 수 없습니다: %1</translation>
+    </message>
+    <message>
+        <source>the library file was not found</source>
+        <translation>라이브러리 파일을 찾을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>%1 does not provide the required API version %2</source>
+        <translation>%1은(는) 필요한 API 버전 %2을(를) 제공하지 않습니다</translation>
+    </message>
+    <message>
+        <source>Could not start ONNX Runtime: %1</source>
+        <translation>ONNX Runtime을 시작할 수 없습니다: %1</translation>
+    </message>
+    <message>
+        <source>Text recognition failed: %1</source>
+        <translation>텍스트 인식 실패: %1</translation>
+    </message>
+    <message>
+        <source>Character list not found: %1</source>
+        <translation>문자 목록을 찾을 수 없습니다: %1</translation>
+    </message>
+    <message>
+        <source>The character list charset.txt is empty</source>
+        <translation>문자 목록 charset.txt가 비어 있습니다</translation>
+    </message>
+    <message>
+        <source>Recognition model not found: %1</source>
+        <translation>인식 모델을 찾을 수 없습니다: %1</translation>
+    </message>
+    <message>
+        <source>The recognition model has no input or output</source>
+        <translation>인식 모델에 입력 또는 출력이 없습니다</translation>
+    </message>
+    <message>
+        <source>There is no image to recognise</source>
+        <translation>인식할 이미지가 없습니다</translation>
+    </message>
+    <message>
+        <source>The recognition model is not loaded</source>
+        <translation>인식 모델이 로드되지 않았습니다</translation>
+    </message>
+    <message>
+        <source>The recognition model's input shape is not supported</source>
+        <translation>인식 모델의 입력 형태는 지원되지 않습니다</translation>
+    </message>
+    <message>
+        <source>The recognition model returned no result</source>
+        <translation>인식 모델이 결과를 반환하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>The recognition model's output shape is not supported</source>
+        <translation>인식 모델의 출력 형태는 지원되지 않습니다</translation>
+    </message>
+    <message>
+        <source>The recognition model returned an empty result</source>
+        <translation>인식 모델이 빈 결과를 반환했습니다</translation>
+    </message>
+    <message>
+        <source>The recognition model does not match its character list</source>
+        <translation>인식 모델이 문자 목록과 일치하지 않습니다</translation>
+    </message>
+    <message>
+        <source>The character list does not match the recognition model: %1 / %2</source>
+        <translation>문자 목록이 인식 모델과 일치하지 않습니다: %1 / %2</translation>
     </message>
 </context></TS>

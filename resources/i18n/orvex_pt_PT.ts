@@ -2019,6 +2019,34 @@ A visualização local e a extração de texto funcionam offline.</translation>
             <numerusform>%n regiões mantidas sem alterações: não foi possível dispor o texto ou reparar o fundo.</numerusform>
         </translation>
     </message>
+<message>
+        <source>The paired live-photo video %1 will be renamed with it.</source>
+        <translation>O vídeo Live Photo emparelhado %1 será renomeado com ela.</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>Guardar imagem como</translation>
+    </message>
+    <message>
+        <source>The original file was saved, without the rotation</source>
+        <translation>O ficheiro original foi guardado, sem a rotação</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>Falha ao guardar</translation>
+    </message>
+    <message>
+        <source>The full-size image could not be loaded; nothing was copied</source>
+        <translation>Não foi possível carregar a imagem em tamanho real; nada foi copiado</translation>
+    </message>
+    <message>
+        <source>You do not have permission to list this folder.</source>
+        <translation>Não tem permissão para listar esta pasta.</translation>
+    </message>
+    <message>
+        <source>Nothing was found at %1</source>
+        <translation>Não foi encontrado nada em %1</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2396,5 +2424,74 @@ A visualização local e a extração de texto funcionam offline.</translation>
 <name>QPlatformTheme</name><message>
         <source>Save</source>
         <translation>Guardar</translation>
+    </message>
+</context><context>
+<name>OcrErrorText</name><message>
+        <source>Could not load ONNX Runtime: %1</source>
+        <translation>Não foi possível carregar o ONNX Runtime: %1</translation>
+    </message>
+    <message>
+        <source>the library file was not found</source>
+        <translation>o ficheiro da biblioteca não foi encontrado</translation>
+    </message>
+    <message>
+        <source>%1 does not provide the required API version %2</source>
+        <translation>%1 não fornece a versão de API necessária %2</translation>
+    </message>
+    <message>
+        <source>Could not start ONNX Runtime: %1</source>
+        <translation>Não foi possível iniciar o ONNX Runtime: %1</translation>
+    </message>
+    <message>
+        <source>Text recognition failed: %1</source>
+        <translation>Falha no reconhecimento de texto: %1</translation>
+    </message>
+    <message>
+        <source>Character list not found: %1</source>
+        <translation>Lista de caracteres não encontrada: %1</translation>
+    </message>
+    <message>
+        <source>The character list charset.txt is empty</source>
+        <translation>A lista de caracteres charset.txt está vazia</translation>
+    </message>
+    <message>
+        <source>Recognition model not found: %1</source>
+        <translation>Modelo de reconhecimento não encontrado: %1</translation>
+    </message>
+    <message>
+        <source>The recognition model has no input or output</source>
+        <translation>O modelo de reconhecimento não tem entrada ou saída</translation>
+    </message>
+    <message>
+        <source>There is no image to recognise</source>
+        <translation>Não há nenhuma imagem para reconhecer</translation>
+    </message>
+    <message>
+        <source>The recognition model is not loaded</source>
+        <translation>O modelo de reconhecimento não está carregado</translation>
+    </message>
+    <message>
+        <source>The recognition model's input shape is not supported</source>
+        <translation>A forma de entrada do modelo de reconhecimento não é suportada</translation>
+    </message>
+    <message>
+        <source>The recognition model returned no result</source>
+        <translation>O modelo de reconhecimento não devolveu nenhum resultado</translation>
+    </message>
+    <message>
+        <source>The recognition model's output shape is not supported</source>
+        <translation>A forma de saída do modelo de reconhecimento não é suportada</translation>
+    </message>
+    <message>
+        <source>The recognition model returned an empty result</source>
+        <translation>O modelo de reconhecimento devolveu um resultado vazio</translation>
+    </message>
+    <message>
+        <source>The recognition model does not match its character list</source>
+        <translation>O modelo de reconhecimento não corresponde à sua lista de caracteres</translation>
+    </message>
+    <message>
+        <source>The character list does not match the recognition model: %1 / %2</source>
+        <translation>A lista de caracteres não corresponde ao modelo de reconhecimento: %1 / %2</translation>
     </message>
 </context></TS>

@@ -1998,6 +1998,34 @@ Local viewing and text extraction work offline.</source>
             <numerusform>%n 个区域保持原样：无法排版文字或修复背景。</numerusform>
         </translation>
     </message>
+<message>
+        <source>The paired live-photo video %1 will be renamed with it.</source>
+        <translation>配对的实况照片视频 %1 会一起重命名。</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>图片另存为</translation>
+    </message>
+    <message>
+        <source>The original file was saved, without the rotation</source>
+        <translation>已保存原始文件，未包含旋转</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>保存失败</translation>
+    </message>
+    <message>
+        <source>The full-size image could not be loaded; nothing was copied</source>
+        <translation>无法加载原尺寸图片；未拷贝任何内容</translation>
+    </message>
+    <message>
+        <source>You do not have permission to list this folder.</source>
+        <translation>你没有列出此文件夹的权限。</translation>
+    </message>
+    <message>
+        <source>Nothing was found at %1</source>
+        <translation>找不到 %1</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2375,5 +2403,74 @@ Local viewing and text extraction work offline.</source>
 <name>QPlatformTheme</name><message>
         <source>Save</source>
         <translation>保存</translation>
+    </message>
+</context><context>
+<name>OcrErrorText</name><message>
+        <source>Could not load ONNX Runtime: %1</source>
+        <translation>无法加载 ONNX Runtime：%1</translation>
+    </message>
+    <message>
+        <source>the library file was not found</source>
+        <translation>未找到库文件</translation>
+    </message>
+    <message>
+        <source>%1 does not provide the required API version %2</source>
+        <translation>%1 不提供所需的 API 版本 %2</translation>
+    </message>
+    <message>
+        <source>Could not start ONNX Runtime: %1</source>
+        <translation>初始化 ONNX Runtime 失败：%1</translation>
+    </message>
+    <message>
+        <source>Text recognition failed: %1</source>
+        <translation>文字识别失败：%1</translation>
+    </message>
+    <message>
+        <source>Character list not found: %1</source>
+        <translation>未找到字符表：%1</translation>
+    </message>
+    <message>
+        <source>The character list charset.txt is empty</source>
+        <translation>字符表 charset.txt 为空</translation>
+    </message>
+    <message>
+        <source>Recognition model not found: %1</source>
+        <translation>未找到识别模型：%1</translation>
+    </message>
+    <message>
+        <source>The recognition model has no input or output</source>
+        <translation>识别模型缺少输入或输出</translation>
+    </message>
+    <message>
+        <source>There is no image to recognise</source>
+        <translation>没有可识别的图片</translation>
+    </message>
+    <message>
+        <source>The recognition model is not loaded</source>
+        <translation>识别模型未加载</translation>
+    </message>
+    <message>
+        <source>The recognition model's input shape is not supported</source>
+        <translation>不支持识别模型的输入形状</translation>
+    </message>
+    <message>
+        <source>The recognition model returned no result</source>
+        <translation>识别模型没有返回结果</translation>
+    </message>
+    <message>
+        <source>The recognition model's output shape is not supported</source>
+        <translation>不支持识别模型的输出形状</translation>
+    </message>
+    <message>
+        <source>The recognition model returned an empty result</source>
+        <translation>识别模型返回了空结果</translation>
+    </message>
+    <message>
+        <source>The recognition model does not match its character list</source>
+        <translation>识别模型与其字符表不匹配</translation>
+    </message>
+    <message>
+        <source>The character list does not match the recognition model: %1 / %2</source>
+        <translation>字符表与识别模型不匹配：%1 / %2</translation>
     </message>
 </context></TS>

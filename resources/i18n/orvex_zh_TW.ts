@@ -1998,6 +1998,34 @@ Local viewing and text extraction work offline.</source>
             <numerusform>%n 個區域維持原樣：無法排版文字或修復背景。</numerusform>
         </translation>
     </message>
+<message>
+        <source>The paired live-photo video %1 will be renamed with it.</source>
+        <translation>配對的原況照片影片 %1 會一起重新命名。</translation>
+    </message>
+    <message>
+        <source>Save image as</source>
+        <translation>圖片另存新檔</translation>
+    </message>
+    <message>
+        <source>The original file was saved, without the rotation</source>
+        <translation>已儲存原始檔案，未包含旋轉</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>儲存失敗</translation>
+    </message>
+    <message>
+        <source>The full-size image could not be loaded; nothing was copied</source>
+        <translation>無法載入原尺寸圖片；未拷貝任何內容</translation>
+    </message>
+    <message>
+        <source>You do not have permission to list this folder.</source>
+        <translation>你沒有列出此資料夾的權限。</translation>
+    </message>
+    <message>
+        <source>Nothing was found at %1</source>
+        <translation>找不到 %1</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2375,5 +2403,74 @@ Local viewing and text extraction work offline.</source>
 <name>QPlatformTheme</name><message>
         <source>Save</source>
         <translation>儲存</translation>
+    </message>
+</context><context>
+<name>OcrErrorText</name><message>
+        <source>Could not load ONNX Runtime: %1</source>
+        <translation>無法載入 ONNX Runtime：%1</translation>
+    </message>
+    <message>
+        <source>the library file was not found</source>
+        <translation>找不到程式庫檔案</translation>
+    </message>
+    <message>
+        <source>%1 does not provide the required API version %2</source>
+        <translation>%1 不提供所需的 API 版本 %2</translation>
+    </message>
+    <message>
+        <source>Could not start ONNX Runtime: %1</source>
+        <translation>初始化 ONNX Runtime 失敗：%1</translation>
+    </message>
+    <message>
+        <source>Text recognition failed: %1</source>
+        <translation>文字辨識失敗：%1</translation>
+    </message>
+    <message>
+        <source>Character list not found: %1</source>
+        <translation>找不到字元表：%1</translation>
+    </message>
+    <message>
+        <source>The character list charset.txt is empty</source>
+        <translation>字元表 charset.txt 是空的</translation>
+    </message>
+    <message>
+        <source>Recognition model not found: %1</source>
+        <translation>找不到辨識模型：%1</translation>
+    </message>
+    <message>
+        <source>The recognition model has no input or output</source>
+        <translation>辨識模型缺少輸入或輸出</translation>
+    </message>
+    <message>
+        <source>There is no image to recognise</source>
+        <translation>沒有可辨識的圖片</translation>
+    </message>
+    <message>
+        <source>The recognition model is not loaded</source>
+        <translation>辨識模型未載入</translation>
+    </message>
+    <message>
+        <source>The recognition model's input shape is not supported</source>
+        <translation>不支援辨識模型的輸入形狀</translation>
+    </message>
+    <message>
+        <source>The recognition model returned no result</source>
+        <translation>辨識模型沒有傳回結果</translation>
+    </message>
+    <message>
+        <source>The recognition model's output shape is not supported</source>
+        <translation>不支援辨識模型的輸出形狀</translation>
+    </message>
+    <message>
+        <source>The recognition model returned an empty result</source>
+        <translation>辨識模型傳回了空結果</translation>
+    </message>
+    <message>
+        <source>The recognition model does not match its character list</source>
+        <translation>辨識模型與其字元表不相符</translation>
+    </message>
+    <message>
+        <source>The character list does not match the recognition model: %1 / %2</source>
+        <translation>字元表與辨識模型不相符：%1 / %2</translation>
     </message>
 </context></TS>

@@ -11,11 +11,15 @@
 
 #include <QClipboard>
 #include <QDirIterator>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QImageWriter>
+#include <QSaveFile>
 #include <QUrl>
 
 using file_commands_test::chooseInNextFileDialog;
@@ -54,6 +58,45 @@ bool trashFirstOnly(const QString &path)
 bool trashNothing(const QString &)
 {
     return false;
+}
+
+// A picture whose halves tell its turn: the left half red, the right half blue.
+QImage twoTone(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width() / 2; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    }
+    return image;
+}
+
+bool reddish(QRgb pixel)
+{
+    return qRed(pixel) > 160 && qBlue(pixel) < 100;
+}
+bool bluish(QRgb pixel)
+{
+    return qBlue(pixel) > 160 && qRed(pixel) < 100;
+}
+
+// The heading and text of the message dialog the next modal run shows, answered with its button.
+struct Message {
+    QString heading;
+    QStringList paragraphs;
+};
+std::shared_ptr<bool> readNextMessage(Message *message)
+{
+    return onNextModal([message](QDialog *dialog) {
+        for (QLabel *label : dialog->findChildren<QLabel *>()) {
+            if (label->objectName() == QLatin1String("messageHeading"))
+                message->heading = label->text();
+            else if (!label->text().isEmpty())
+                message->paragraphs << label->text();
+        }
+        dialog->accept();
+    }, QStringLiteral("messageDialog"));
 }
 
 } // namespace
@@ -357,6 +400,35 @@ private slots:
         QCOMPARE(error, QStringLiteral("The name is unchanged"));
     }
 
+    // A same-name video that the window does not pair with the photo (listed beside it as a medium of its own,
+    // no Live button) keeps its name; the dialog names only a video that moves with the photo.
+    void renameLeavesAnUnpairedSameNameVideo()
+    {
+        QVERIFY(writeImage(path("concert.jpg"), Qt::darkRed, QSize(300, 200)));
+        QString error;
+        QVERIFY2(makeSilentClip(path("concert.mp4"), QSize(64, 36), 10, 1.0, &error), qPrintable(error));
+        MainWindow window;
+        show(window);
+        open(window, path("concert.jpg"));
+        QVERIFY(waitUntil([&] { return window.imageFilesInCurrentDirectory().size() == 2; }));
+        QVERIFY(!MainWindowTestAccess::motionPhoto(window).hasMotionVideo());
+
+        bool noted = true;
+        const auto shown = onNextModal([&](QDialog *dialog) {
+            noted = dialog->findChild<QLabel *>(QStringLiteral("renamePairedVideoNote")) != nullptr;
+            dialog->reject();
+        }, QStringLiteral("renameDialog"));
+        MainWindowTestAccess::renameCurrentFile(window);
+        QVERIFY(*shown);
+        QVERIFY(!noted);
+
+        QVERIFY(MainWindowTestAccess::applyRename(window, QStringLiteral("show.jpg"), &error));
+        QVERIFY(QFile::exists(path("show.jpg")));
+        QVERIFY(QFile::exists(path("concert.mp4")));
+        QVERIFY(!QFile::exists(path("show.mp4")));
+        QVERIFY(window.imageFilesInCurrentDirectory().contains(path("concert.mp4")));
+    }
+
     void renameTakesThePairedVideo()
     {
         writeLivePair(path("IMG_0001.jpg"), path("IMG_0001.MOV"));
@@ -364,6 +436,16 @@ private slots:
         show(window);
         open(window, path("IMG_0001.jpg"));
         QVERIFY(MainWindowTestAccess::motionPhoto(window).hasMotionVideo());
+        QString note;
+        const auto shown = onNextModal([&](QDialog *dialog) {
+            if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("renamePairedVideoNote")))
+                note = label->text();
+            widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_rename_paired_video"));
+            dialog->reject();
+        }, QStringLiteral("renameDialog"));
+        MainWindowTestAccess::renameCurrentFile(window);
+        QVERIFY(*shown);
+        QCOMPARE(note, QStringLiteral("The paired live-photo video IMG_0001.MOV will be renamed with it."));
         QString error;
         QVERIFY(MainWindowTestAccess::applyRename(window, QStringLiteral("trip.jpg"), &error));
         QVERIFY(QFile::exists(path("trip.jpg")));
@@ -424,7 +506,52 @@ private slots:
         QVERIFY(*asked);
         QCOMPARE(title, QStringLiteral("Save original file as"));
         QCOMPARE(readAll(target), readAll(source));
-        QVERIFY(!window.toastLabel()->isVisible());
+        QCOMPARE(toastText(window), QStringLiteral("Image saved"));
+    }
+
+    // A byte copy that cannot be written (here a folder stands under the chosen name) says why, as a
+    // re-encoded save does, and leaves no file.
+    void failedCopySaysWhy()
+    {
+        const QString target = QStringLiteral("taken.gif");
+        const QString source = path("photo.gif");
+        QVERIFY(writeBytes(source, "GIF89a and bytes that are copied, never decoded"));
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("taken.gif")));
+        MainWindow window;
+        show(window);
+        openReduced(window, source);
+        QSaveFile probe(path(target));
+        QVERIFY(!probe.open(QIODevice::WriteOnly));
+        const QString reason = probe.errorString();
+        QVERIFY(!reason.isEmpty());
+
+        Message message;
+        const auto asked = chooseInNextFileDialog(path(target));
+        const auto told = readNextMessage(&message);
+        QVERIFY(!MainWindowTestAccess::saveCurrentImageAs(window));
+        QVERIFY(*asked);
+        QVERIFY(*told);
+        QCOMPARE(message.heading, QStringLiteral("Save failed"));
+        QCOMPARE(message.paragraphs, QStringList{reason});
+        QVERIFY(!QFileInfo(path(target)).isFile());
+        QCOMPARE(toastText(window), QString());
+    }
+
+    // A byte copy of a turned photo is the file as it is: saying "Image saved" alone would pass it off as
+    // what the canvas shows.
+    void byteCopyOfATurnedPhotoSaysItIsTheOriginal()
+    {
+        const QString source = path("photo.gif");
+        QVERIFY(writeBytes(source, "GIF89a and bytes that are copied, never decoded"));
+        MainWindow window;
+        show(window);
+        openReduced(window, source);
+        window.canvas()->rotateRight();
+        const auto asked = chooseInNextFileDialog(path("copy.gif"));
+        QVERIFY(MainWindowTestAccess::saveCurrentImageAs(window));
+        QVERIFY(*asked);
+        QCOMPARE(readAll(path("copy.gif")), readAll(source));
+        QCOMPARE(toastText(window), QStringLiteral("The original file was saved, without the rotation"));
     }
 
     void saveAsTargets_data()
@@ -469,30 +596,88 @@ private slots:
         // The shown file is gone by the time the copy starts.
         QVERIFY(QFile::remove(source));
         const auto asked = chooseInNextFileDialog(path("copy.gif"));
+        Message message;
+        const auto told = readNextMessage(&message);
         QVERIFY(!MainWindowTestAccess::saveCurrentImageAs(window));
         QVERIFY(*asked);
+        QVERIFY(*told);
+        QCOMPARE(message.heading, QStringLiteral("Save failed"));
         QCOMPARE(readAll(path("copy.gif")), QByteArray("what was there"));
     }
 
-    void saveAsReencodesAPlainStill()
+    // A photo shown as the file holds it is offered under its own name and format; kept in that format it is
+    // the file's bytes, in another it is encoded from the picture. A turned photo is saved as the canvas shows
+    // it, through the editor's save.
+    void saveAsOfAPlainStill_data()
     {
+        QTest::addColumn<int>("turns");       // quarter turns to the right before saving
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("dialog");  // object name of the save panel
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("sameBytes");
+        QTest::newRow("unedited, same format") << 0 << "copy.jpg" << "fileSaveAsDialog" << "Save image as" << true;
+        QTest::newRow("unedited, other spelling") << 0 << "copy.jpeg" << "fileSaveAsDialog" << "Save image as" << true;
+        QTest::newRow("unedited, as PNG") << 0 << "copy.png" << "fileSaveAsDialog" << "Save image as" << false;
+        QTest::newRow("turned right") << 1 << "photo-edited.png" << "imageSaveAsDialog" << "Save edited image as"
+                                      << false;
+        QTest::newRow("turned around, as JPEG") << 2 << "turned.jpg" << "imageSaveAsDialog" << "Save edited image as"
+                                                << false;
+    }
+
+    void saveAsOfAPlainStill()
+    {
+        QFETCH(int, turns);
+        QFETCH(QString, target);
+        QFETCH(QString, dialog);
+        QFETCH(QString, title);
+        QFETCH(bool, sameBytes);
         const QString source = path("photo.jpg");
-        QVERIFY(writeBytes(source, motionfixtures::jpeg()));
+        // Full-resolution chroma, which a re-encode would not keep.
+        QImageWriter writer(source, "jpg");
+        writer.setQuality(100);
+        QVERIFY(writer.write(twoTone(QSize(160, 80))));
         MainWindow window;
         show(window);
         open(window, source);
-        const QString target = path("photo-edited.png");
-        const auto asked = onNextModal([&](QDialog *dialog) {
-            auto *files = qobject_cast<QFileDialog *>(dialog);
-            files->selectFile(target);
+        for (int i = 0; i < turns; ++i)
+            window.canvas()->rotateRight();
+
+        QString shownTitle;
+        QString proposed;
+        const auto asked = onNextModal([&](QDialog *panel) {
+            auto *files = qobject_cast<QFileDialog *>(panel);
+            shownTitle = files->windowTitle();
+            if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                proposed = name->text();
+            // Typed as in the shared helper: the listed rows must not win over the typed name.
+            files->selectFile(path(target));
+            for (QAbstractItemView *view : files->findChildren<QAbstractItemView *>()) {
+                if (view->selectionModel())
+                    view->selectionModel()->clearSelection();
+            }
+            if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(target);
             static_cast<QDialog *>(files)->done(QDialog::Accepted);
-        }, QStringLiteral("imageSaveAsDialog"));
+        }, dialog);
         QVERIFY(MainWindowTestAccess::saveCurrentImageAs(window));
         QVERIFY(*asked);
+        QCOMPARE(shownTitle, title);
+        QCOMPARE(proposed, turns == 0 ? QStringLiteral("photo.jpg") : QStringLiteral("photo-edited.png"));
         QCOMPARE(toastText(window), QStringLiteral("Image saved"));
-        QCOMPARE(QImage(target).size(), QImage(source).size());
         QVERIFY(!window.editor()->isVisible());
-        QCOMPARE(window.currentFilePathForTest(), target);
+        QCOMPARE(readAll(path(target)) == readAll(source), sameBytes);
+
+        const QImage saved(path(target));
+        QCOMPARE(saved.size(), turns % 2 ? QSize(80, 160) : QSize(160, 80));
+        // What the canvas showed: red first (left), then after one right turn red at the top, after two red at
+        // the right.
+        const QPoint first = turns % 2 ? QPoint(40, 20) : QPoint(20, 40);
+        const QPoint second = turns % 2 ? QPoint(40, 140) : QPoint(140, 40);
+        const bool redFirst = turns != 2;
+        QVERIFY(redFirst ? reddish(saved.pixel(first)) : bluish(saved.pixel(first)));
+        QVERIFY(redFirst ? bluish(saved.pixel(second)) : reddish(saved.pixel(second)));
+        if (!sameBytes)
+            QCOMPARE(window.currentFilePathForTest(), path(target));
     }
 
     // A save that has to leave part of the photo's metadata out says so in its own message.
@@ -564,6 +749,77 @@ private slots:
         MainWindowTestAccess::copyCurrentSelectionOrImage(window);
         QCOMPARE(QApplication::clipboard()->image().size(), QSize(120, 80));
         QCOMPARE(toastText(window), QStringLiteral("Image copied"));
+    }
+
+    // Copy gives the file's own pixels, turned as the canvas shows them: a photo shown reduced is decoded whole
+    // for the copy, and the menu's "Copy" of the canvas copies the same way as the key.
+    void copyGivesTheFilesPixelsAsShown_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("turns");
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("large photo") << QSize(6000, 4000) << 0 << false;
+        QTest::newRow("large photo, turned right") << QSize(6000, 4000) << 1 << false;
+        QTest::newRow("large photo, canvas menu") << QSize(6000, 4000) << 0 << true;
+        QTest::newRow("small photo, turned left") << QSize(160, 80) << 3 << false;
+        QTest::newRow("small photo, turned around, canvas menu") << QSize(160, 80) << 2 << true;
+    }
+
+    void copyGivesTheFilesPixelsAsShown()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, turns);
+        QFETCH(bool, fromMenu);
+        const QString source = path("photo.jpg");
+        QVERIFY(twoTone(size).save(source, "JPEG", 90));
+        MainWindow window;
+        show(window);
+        open(window, source);
+        QCOMPARE(window.imageSourceSize(), size);
+        for (int i = 0; i < turns; ++i)
+            window.canvas()->rotateRight();
+
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        if (fromMenu) {
+            // The canvas's own menu, run as a right click runs it, with "Copy" chosen from the keyboard.
+            ImagePreviewLabel *canvas = window.canvas();
+            bool chosen = false;
+            QTimer::singleShot(0, canvas, [&] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                for (QAction *action : menu->actions()) {
+                    if (action->text() == QLatin1String("Copy")) {
+                        chosen = true;
+                        menu->setActiveAction(action);
+                        QTest::keyClick(menu, Qt::Key_Return);
+                        return;
+                    }
+                }
+                menu->close();
+            });
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), canvas->mapToGlobal(QPoint(20, 20)));
+            QCoreApplication::sendEvent(canvas, &event);
+            QVERIFY(chosen);
+        } else {
+            MainWindowTestAccess::copyCurrentSelectionOrImage(window);
+        }
+        const QSize expected = turns % 2 ? size.transposed() : size;
+        // The picture and the word that it was copied come together.
+        QVERIFY(waitUntil([&] {
+            return !QApplication::clipboard()->image().isNull() && toastText(window) == QLatin1String("Image copied");
+        }, 120000));
+        const QImage copied = QApplication::clipboard()->image();
+        QCOMPARE(copied.size(), expected);
+        // Red was on the left of the file: after quarter turns to the right it is at the top, the right, the
+        // bottom.
+        const QPoint centre(expected.width() / 2, expected.height() / 2);
+        const QPoint towards[] = {QPoint(-1, 0), QPoint(0, -1), QPoint(1, 0), QPoint(0, 1)};
+        const QPoint red = towards[turns % 4];
+        const QPoint at(centre.x() + red.x() * expected.width() / 4, centre.y() + red.y() * expected.height() / 4);
+        const QPoint away(centre.x() - red.x() * expected.width() / 4, centre.y() - red.y() * expected.height() / 4);
+        QVERIFY(reddish(copied.pixel(at)));
+        QVERIFY(bluish(copied.pixel(away)));
     }
 
     // While the file asked for is still decoding, the canvas shows the picture of the file before or a reduced

@@ -18,6 +18,29 @@ using namespace navigation_test;
 
 namespace {
 
+// Every text the toast shows, caught as it is shown (a toast hides again on its own).
+class ToastRecorder : public QObject
+{
+public:
+    explicit ToastRecorder(QLabel *toast)
+        : m_toast(toast)
+    {
+        toast->installEventFilter(this);
+    }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_toast && event->type() == QEvent::Show)
+            texts << m_toast->text();
+        return false;
+    }
+
+private:
+    QLabel *m_toast;
+};
+
 // Finds one line in the first image it is given and none in any later one, so that a second recognition
 // shows in the window's lines.
 class FirstCallEngine : public OcrEngine
@@ -202,6 +225,29 @@ private slots:
                 widget_test::saveScreen(window.grab(), "mainwindow-access-banner");
             }
         }
+    }
+
+    // A folder opened by itself that cannot be listed has no open file for the access banner to speak of: the
+    // window says that the folder cannot be listed instead, and not that it holds no images.
+    void refusedFolderOpenedByItself()
+    {
+        QVERIFY(writeImage(path("a.png")));
+        const QString folder = absolute(m_dir.path());
+        MainWindow::setDirectoryAccessProbeForTest([folder](const QString &probed) {
+            return probed == folder ? EACCES : 0;
+        });
+        MainWindow window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ToastRecorder recorder(window.toastLabel());
+        const QStringList &toasts = recorder.texts;
+        QVERIFY(window.openPath(folder));
+        QVERIFY(waitUntil([&] { return window.scanGeneration() >= 1 && idle(window) && !toasts.isEmpty(); }));
+        QVERIFY(window.currentFilePathForTest().isEmpty());
+        QVERIFY(window.accessBanner() == nullptr || window.accessBanner()->isHidden());
+        QCOMPARE(toasts, QStringList{"You do not have permission to list this folder."});
+        widget_test::saveScreen(window.grab(), "mainwindow-refused-folder");
     }
 
     // Each opened folder is listed twice (the fresh watch reports once); the second listing changes nothing.

@@ -156,6 +156,53 @@ private slots:
         }
     }
 
+    // The shown file goes away from outside (deleted, moved to another folder or renamed from a shell): once
+    // the folder is listed again without it, a step goes on from the place where it stood.
+    void stepsFromWhereAGoneFileStood_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("shown"); // file name after the step
+        QTest::newRow("deleted, next") << "delete" << 1 << 1 << "m2.png";
+        QTest::newRow("deleted, previous") << "delete" << 1 << -1 << "m0.png";
+        QTest::newRow("moved away, next") << "move" << 2 << 1 << "m3.png";
+        QTest::newRow("renamed, next") << "rename" << 1 << 1 << "m2.png";
+        QTest::newRow("renamed, previous") << "rename" << 1 << -1 << "m0.png";
+        QTest::newRow("the last deleted, next wraps") << "delete" << 3 << 1 << "m0.png";
+        QTest::newRow("the first deleted, previous wraps") << "delete" << 0 << -1 << "m3.png";
+    }
+
+    void stepsFromWhereAGoneFileStood()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, start);
+        QFETCH(int, step);
+        QFETCH(QString, shown);
+        const QStringList files = makeImages(4);
+        QCOMPARE(files.size(), 4);
+        QVERIFY(QDir().mkpath(path("elsewhere")));
+
+        MainWindow window;
+        QVERIFY(window.openImageDirectory(m_dir.path(), files.at(start)));
+        QVERIFY(waitUntil([&] {
+            return window.currentFilePathForTest() == files.at(start) && window.imageFilesInCurrentDirectory() == files
+                && idle(window);
+        }));
+        const QString gone = files.at(start);
+        if (how == QLatin1String("delete"))
+            QVERIFY(QFile::remove(gone));
+        else if (how == QLatin1String("move"))
+            QVERIFY(QFile::rename(gone, path("elsewhere/moved.png")));
+        else
+            QVERIFY(QFile::rename(gone, path("z-renamed.png")));
+        QVERIFY(waitUntil([&] { return !window.imageFilesInCurrentDirectory().contains(gone) && idle(window); }));
+        QCOMPARE(window.currentFilePathForTest(), gone);
+
+        QVERIFY(window.openAdjacentImageForTest(step));
+        QCOMPARE(window.currentFilePathForTest(), absolute(path(shown)));
+    }
+
     // Without a listing, none arrived and none on its way, there is nothing to step through.
     void steppingWithoutListingDoesNothing()
     {

@@ -478,6 +478,20 @@ void MainWindowRecognitionTest::applyOcrResult_data()
     QTest::newRow("no text") << true << "ONNX" << "  " << QString() << false << noTextHolder << true << 0;
     QTest::newRow("failure") << false << "ONNX" << QString() << "model missing" << false << "model missing" << false
                              << 0;
+    // The engine's own texts are read in the interface's language, their paths and the runtime's words kept.
+    QTest::newRow("runtime not found")
+        << false << "ONNX" << QString() << QStringLiteral("无法加载 ONNX Runtime：未找到库文件") << false
+        << "Could not load ONNX Runtime: the library file was not found" << false << 0;
+    QTest::newRow("runtime refused by the loader")
+        << false << "ONNX" << QString() << QStringLiteral("无法加载 ONNX Runtime：libonnxruntime.so.1: cannot open shared object file")
+        << false << "Could not load ONNX Runtime: libonnxruntime.so.1: cannot open shared object file" << false << 0;
+    QTest::newRow("runtime of another version")
+        << false << "ONNX" << QString() << QStringLiteral("无法加载 ONNX Runtime：/opt/ort/libonnxruntime.so.1 不提供所需的 API 版本 21")
+        << false << "Could not load ONNX Runtime: /opt/ort/libonnxruntime.so.1 does not provide the required API version 21"
+        << false << 0;
+    QTest::newRow("model missing")
+        << false << "ONNX" << QString() << QStringLiteral("未找到 ONNX 模型：/app/models/ctc_rec/model.onnx") << false
+        << "Recognition model not found: /app/models/ctc_rec/model.onnx" << false << 0;
     QTest::newRow("unsupported engine")
         << false << "Unsupported" << QString() << "ignored" << false
         << "Quorvelind engine is not bundled in this build." << false << 0;

@@ -5,16 +5,21 @@
 #include "mainwindow/windowedrun.h"
 #include "support/orvexprocess.h"
 #include "updates/updateservice.h"
+#include "viewer/viewerwelcomepage.h"
 #include "viewerwindowstesthelpers.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileOpenEvent>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPointer>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <memory>
@@ -186,22 +191,23 @@ private slots:
         QTest::addColumn<QStringList>("arguments"); // "<photo>" is a PNG made for the run
         QTest::addColumn<QStringList>("stages");
         QTest::addColumn<QString>("requested");     // the path of "open_requested", empty = none
+        QTest::addColumn<QString>("errorLine");     // a line the standard error must hold, empty = none
         const QStringList start{QStringLiteral("process_entry"), QStringLiteral("application_ready"),
                                 QStringLiteral("window_constructed")};
         QTest::newRow("no path") << QStringList() << (start + QStringList{QStringLiteral("window_shown"),
                                                                           QStringLiteral("native_launch_finished")})
-                                 << QString();
+                                 << QString() << QString();
         QTest::newRow("photo") << QStringList{QStringLiteral("<photo>")}
                                << (start + QStringList{QStringLiteral("open_requested"), QStringLiteral("window_shown")})
-                               << QStringLiteral("<photo>");
+                               << QStringLiteral("<photo>") << QString();
         QTest::newRow("two paths, the first is opened")
             << QStringList{QStringLiteral("<photo>"), QStringLiteral("/nowhere/second.png")}
             << (start + QStringList{QStringLiteral("open_requested"), QStringLiteral("window_shown")})
-            << QStringLiteral("<photo>");
+            << QStringLiteral("<photo>") << QString();
         QTest::newRow("missing path")
             << QStringList{QStringLiteral("/nowhere/photo.png")}
             << (start + QStringList{QStringLiteral("open_requested"), QStringLiteral("window_shown")})
-            << QStringLiteral("/nowhere/photo.png");
+            << QStringLiteral("/nowhere/photo.png") << QStringLiteral("path not found: /nowhere/photo.png\n");
     }
 
     // The real program, started as a user would with a start-up trace, ended by a quit request through its
@@ -211,6 +217,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, stages);
         QFETCH(QString, requested);
+        QFETCH(QString, errorLine);
 
         QTemporaryDir dir;
         const QString photo = writePhoto(dir, QStringLiteral("photo.png"));
@@ -229,6 +236,8 @@ private slots:
         const orvexprocess::Result result = orvexprocess::run(arguments, environment, 60000);
         QVERIFY(result.started);
         QCOMPARE(result.exitCode, 0);
+        if (!errorLine.isEmpty())
+            QVERIFY2(result.standardError.contains(errorLine), qPrintable(result.standardError));
 
         const QList<TraceLine> lines = readTrace(trace);
         QCOMPARE(launchStages(lines), stages);
@@ -243,6 +252,32 @@ private slots:
             QVERIFY2(painted, "the photo was never painted");
             QCOMPARE(painted->path, QFileInfo(photo).absoluteFilePath());
         }
+    }
+
+    // A path that names nothing opens nothing, and the window says so over its empty page.
+    void missingPathIsNamedInTheWindow()
+    {
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("gone/photo.png"));
+        QString toast;
+        bool welcome = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *window = qobject_cast<MainWindow *>(widget);
+                if (!window || !window->toastLabel())
+                    continue;
+                if (window->toastLabel()->isVisible())
+                    toast = window->toastLabel()->text();
+                welcome = window->currentFilePathForTest().isEmpty()
+                    && window->mediaStack()->currentWidget() == static_cast<QWidget *>(window->welcomePage());
+            }
+        });
+        qputenv("ORVEX_TEST_QUIT_AFTER_MS", "300");
+        const int exitCode = windowed_run::run(*static_cast<ViewerApplication *>(qApp), {missing});
+        qunsetenv("ORVEX_TEST_QUIT_AFTER_MS");
+        QCOMPARE(exitCode, 0);
+        QVERIFY(welcome);
+        QCOMPARE(toast, QStringLiteral("Nothing was found at %1").arg(missing));
     }
 
     // Open-file requests that arrived before the windowed run are replayed, in order, once its handler is

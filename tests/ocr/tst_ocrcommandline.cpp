@@ -1,5 +1,6 @@
 #include "ocr/ocrcommandline.h"
 
+#include "support/heiffixture.h"
 #include "support/pngfixture.h"
 #include "support/textimage.h"
 
@@ -86,6 +87,12 @@ private slots:
                                     &error),
                  qPrintable(error));
         QVERIFY2(text_image::render(path("blank.png"), QSize(300, 200), {}, &error), qPrintable(error));
+        // The same text as photos the window opens through its own decoders.
+        for (const char *name : {"hello.heic", "hello.avif"}) {
+            QVERIFY2(heif_fixture::encodeFile(m_helloImage, path(name), {QStringLiteral("-q"), QStringLiteral("95")},
+                                              &error),
+                     qPrintable(error));
+        }
         QFile notImage(path("notes.png"));
         QVERIFY(notImage.open(QIODevice::WriteOnly));
         notImage.write("this is text, not a picture\n");
@@ -142,6 +149,10 @@ private slots:
         QTest::addColumn<QByteArray>("err"); // "@name" is replaced by the file's path
         QTest::newRow("defaults print the text") << QStringList{"--ocr", "@hello.png"} << 0
                                                  << QByteArray("HELLO ORVEX 12345\n") << QByteArray();
+        QTest::newRow("HEIC photo") << QStringList{"--ocr", "@hello.heic"} << 0 << QByteArray("HELLO ORVEX 12345\n")
+                                    << QByteArray();
+        QTest::newRow("AVIF photo") << QStringList{"--ocr", "@hello.avif"} << 0 << QByteArray("HELLO ORVEX 12345\n")
+                                    << QByteArray();
         QTest::newRow("relative path") << QStringList{"--ocr", "hello.png"} << 0 << QByteArray("HELLO ORVEX 12345\n")
                                        << QByteArray();
         QTest::newRow("Chinese and English in UTF-8")
