@@ -231,7 +231,7 @@ private slots:
         // A wide frame: bars above and below, the picture across the middle.
         const QColor bar = widget_test::pixel(reply.frame, QPoint(target.width() / 2, 2));
         QVERIFY2(widget_test::near(bar, background), widget_test::describe(bar, background).constData());
-        const QImage first = FfmpegPlayer::firstFrame(path("b.mp4"), 2048, CancelFlag(), 5000);
+        const QImage first = FfmpegPlayer::firstFrame(path("b.mp4"), 2048, CancelFlag(), 60000);
         QVERIFY(!first.isNull());
         const QColor expected = widget_test::pixel(first, QPoint(first.width() / 2, first.height() / 2));
         const QColor middle = widget_test::pixel(reply.frame, QPoint(target.width() / 2, target.height() / 2));

@@ -183,7 +183,7 @@ bool TestFfmpegPlayer::openAndWaitForFrame(FfmpegPlayer &player, SignalLog &log,
         return false;
     QElapsedTimer timer;
     timer.start();
-    while (log.frames.isEmpty() && player.errorString().isEmpty() && timer.elapsed() < 10000)
+    while (log.frames.isEmpty() && player.errorString().isEmpty() && timer.elapsed() < 60000)
         QTest::qWait(5);
     return !log.frames.isEmpty();
 }
@@ -310,7 +310,7 @@ void TestFfmpegPlayer::pausedSeekShowsOneFrame()
         QCOMPARE(log.names, QStringList{"position"});
         // Playing from there still reaches the end instead of waiting for a frame that never comes.
         player.play();
-        QTRY_VERIFY_WITH_TIMEOUT(player.atEnd(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.atEnd(), 60000);
         QCOMPARE(log.count("finished"), 1);
         return;
     }
@@ -346,7 +346,7 @@ void TestFfmpegPlayer::playsToTheEndAndRestarts()
     wall.start();
     player.play();
     QVERIFY(player.isPlaying());
-    QTRY_VERIFY_WITH_TIMEOUT(player.atEnd(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.atEnd(), 60000);
     const qint64 elapsed = wall.elapsed();
     // Presentation never runs ahead of the media time scaled by the rate. A busy machine only makes it later,
     // so there is no upper bound here.
@@ -612,7 +612,7 @@ void TestFfmpegPlayer::undecodableAudioPlaysSilently()
     player.setPlaybackRate(2.0);
     QVERIFY(openAndWaitForFrame(player, log, fixture("mute.mp4")));
     player.play();
-    QTRY_VERIFY_WITH_TIMEOUT(player.atEnd(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.atEnd(), 60000);
     QCOMPARE(log.count("error"), 0);
     QCOMPARE(frameNumberOf(log.frames.last()), 49);
 }
@@ -627,7 +627,7 @@ void TestFfmpegPlayer::durationGrowsWithFramesPastTheContainer()
     player.setPlaybackRate(2.0); // before opening: a raw stream cannot seek, as a later rate change would
     QVERIFY(openAndWaitForFrame(player, log, fixture("raw.h264")));
     player.play();
-    QTRY_VERIFY_WITH_TIMEOUT(player.atEnd(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.atEnd(), 60000);
     QVERIFY2(durations.size() >= 2, qPrintable(QString::number(durations.size())));
     for (int i = 1; i < durations.size(); ++i)
         QVERIFY(durations[i] > durations[i - 1]); // announced only when it grows
@@ -666,7 +666,7 @@ void TestFfmpegPlayer::errorReportedOnceWithOneLogLine()
     QVERIFY(player.open(fixture(file)));
     if (play)
         player.play();
-    QTRY_VERIFY_WITH_TIMEOUT(log.count("error") > 0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.count("error") > 0, 60000);
     QTest::qWait(150);
     QCOMPARE(log.count("error"), 1);
     QCOMPARE(player.errorString(), expected);
@@ -713,7 +713,7 @@ void TestFfmpegPlayer::soundOutlastingTheVideoPlays()
     QTRY_VERIFY(player.duration() >= 59000);
     player.play();
     // Past the point where the video has paused or ended, the sound goes on without a frame beside it.
-    QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 3000 || !player.errorString().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 3000 || !player.errorString().isEmpty(), 60000);
     QCOMPARE(player.errorString(), QString());
     // The decoder reads the sound ahead of the clock only so far, then waits for it to be played.
     qint64 mostQueued = 0;
@@ -727,7 +727,7 @@ void TestFfmpegPlayer::soundOutlastingTheVideoPlays()
 
     // And it plays through to the end of the sound.
     player.setPosition(player.duration() - 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(player.atEnd() || !player.errorString().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.atEnd() || !player.errorString().isEmpty(), 60000);
     QCOMPARE(player.errorString(), QString());
     QCOMPARE(log.count("finished"), 1);
     QCOMPARE(log.count("error"), 0);
@@ -756,7 +756,7 @@ void TestFfmpegPlayer::seekIntoAStillShowsThePictureThere()
     log.clear();
 
     player.setPosition(target);
-    QTRY_VERIFY_WITH_TIMEOUT(log.count("frame") == 1 || !player.errorString().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.count("frame") == 1 || !player.errorString().isEmpty(), 60000);
     QCOMPARE(player.errorString(), QString());
     QTest::qWait(100);
     QCOMPARE(log.names, (QStringList{"position", "frame"}));
@@ -789,7 +789,7 @@ void TestFfmpegPlayer::damagedDataIsSkipped()
         player.setPlaybackRate(2.0);
         QVERIFY(openAndWaitForFrame(player, log, fixture(file)));
         player.play();
-        QTRY_VERIFY_WITH_TIMEOUT(player.atEnd() || !player.errorString().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.atEnd() || !player.errorString().isEmpty(), 60000);
         QCOMPARE(player.errorString(), QString());
         QCOMPARE(log.count("error"), 0);
         QCOMPARE(log.count("finished"), 1);

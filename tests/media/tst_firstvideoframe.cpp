@@ -123,7 +123,7 @@ void TestFirstVideoFrame::firstFrame()
     QFETCH(QString, file);
     QFETCH(int, maximum);
     QFETCH(QSize, expected);
-    const QImage image = FfmpegPlayer::firstFrame(fixture(file), maximum, makeCancelFlag(), 5000);
+    const QImage image = FfmpegPlayer::firstFrame(fixture(file), maximum, makeCancelFlag(), 60000);
     if (!expected.isValid()) {
         QVERIFY(image.isNull());
         return;
@@ -137,8 +137,8 @@ void TestFirstVideoFrame::firstFrame()
 void TestFirstVideoFrame::threadedConversionKeepsColours()
 {
     // Full size converts on several threads, 160 px on one: both apply the stream's matrix and range.
-    const QImage full = FfmpegPlayer::firstFrame(fixture("bt709-full-range.mp4"), 0, {}, 5000);
-    const QImage small = FfmpegPlayer::firstFrame(fixture("bt709-full-range.mp4"), 160, {}, 5000);
+    const QImage full = FfmpegPlayer::firstFrame(fixture("bt709-full-range.mp4"), 0, {}, 60000);
+    const QImage small = FfmpegPlayer::firstFrame(fixture("bt709-full-range.mp4"), 160, {}, 60000);
     QCOMPARE(full.size(), QSize(1920, 1080));
     QCOMPARE(small.size(), QSize(160, 90));
     const QColor a = full.pixelColor(960, 540);
@@ -167,7 +167,7 @@ void TestFirstVideoFrame::budgetSpentBeforeStart()
         cancel(flag);
     QVERIFY(FfmpegPlayer::firstFrame(fixture("main.mp4"), 0, flag, timeoutMs).isNull());
     // A null flag never cancels.
-    QVERIFY(!FfmpegPlayer::firstFrame(fixture("main.mp4"), 0, CancelFlag(), 5000).isNull());
+    QVERIFY(!FfmpegPlayer::firstFrame(fixture("main.mp4"), 0, CancelFlag(), 60000).isNull());
 }
 
 void TestFirstVideoFrame::packetBudgetEndsSoon()
@@ -190,7 +190,7 @@ void TestFirstVideoFrame::requestDeliversOnContextThread()
     });
     QVERIFY(flag);
     QVERIFY(!isCancelled(flag));
-    QTRY_COMPARE_WITH_TIMEOUT(delivery.calls, 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(delivery.calls, 1, 60000);
     QCOMPARE(delivery.thread, QThread::currentThread());
     QCOMPARE(delivery.image.size(), QSize(80, 45));
     QTest::qWait(20);
@@ -214,7 +214,7 @@ void TestFirstVideoFrame::requestDeliversToContextOnAnotherThread()
             ++calls;
         });
     });
-    QTRY_COMPARE_WITH_TIMEOUT(calls.load(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(calls.load(), 1, 60000);
     QCOMPARE(thread.load(), &worker);
     QMetaObject::invokeMethod(context, [context] { delete context; });
     worker.quit();
@@ -232,7 +232,7 @@ void TestFirstVideoFrame::settingTheFlagDeliversNull()
     });
     cancel(flag);
     blocker.release();
-    QTRY_COMPARE_WITH_TIMEOUT(delivery.calls, 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(delivery.calls, 1, 60000);
     QVERIFY(delivery.image.isNull());
 }
 

@@ -49,7 +49,8 @@ bool render(const QString &path, const QSize &size, const QVector<Line> &lines, 
     args << path;
     QProcess convert;
     convert.start(QStringLiteral("/usr/bin/convert"), args);
-    if (!convert.waitForFinished(60000) || convert.exitStatus() != QProcess::NormalExit || convert.exitCode() != 0)
+    // No time limit: a busy machine only makes the tool slower; the test's own time-out ends a tool that hangs.
+    if (!convert.waitForFinished(-1) || convert.exitStatus() != QProcess::NormalExit || convert.exitCode() != 0)
         return fail(QStringLiteral("convert failed: %1").arg(QString::fromLocal8Bit(convert.readAllStandardError())));
     return QFileInfo::exists(path) ? true : fail(QStringLiteral("convert wrote nothing"));
 }
