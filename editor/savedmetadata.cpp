@@ -543,7 +543,8 @@ bool write(const Source &source, const QSize &pixelSize, QByteArray *encoded, Pa
                 return false;
             }
             Parts missing;
-            const auto tryBlock = [&](const std::function<void(Blocks &)> &add, const std::function<void(Blocks &)> &undo) {
+            using Change = std::function<void(Blocks &)>;
+            const auto tryBlock = [&](const Change &add, const Change &undo) {
                 add(kept);
                 QByteArray attempt;
                 if (writeBlocks(*encoded, kept, source.iccProfile, &attempt, &failure)) {
