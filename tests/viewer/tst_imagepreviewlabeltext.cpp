@@ -77,6 +77,7 @@ private slots:
     void selectionAndCopy();
     void selectAllWithoutText();
     void selectionPaint();
+    void paintedTextIsSelectedWhereItIsPainted();
     void flash();
     void grabs();
 };
@@ -366,6 +367,32 @@ void TestImagePreviewLabelText::selectionPaint()
     grab = canvas.label.grab().toImage();
     const QPoint inLine = canvas.label.imageToDisplayTransform().map(QPointF(300, 120)).toPoint();
     QVERIFY(near(grab.pixelColor(inLine), selected, 2));
+}
+
+void TestImagePreviewLabelText::paintedTextIsSelectedWhereItIsPainted()
+{
+    // A translation painted into a wide box, narrower than it and wrapped onto two rows: "ab " above "cd".
+    Canvas canvas(solid(1000, 500, Qt::white), QSize(1000, 500));
+    OcrLine line{QRect(100, 100, 600, 80), QStringLiteral("ab cd"), 0.f};
+    line.paintedClusters = {QRectF(100, 100, 30, 40), QRectF(130, 100, 30, 40), QRectF(160, 100, 12, 40),
+                            QRectF(100, 140, 30, 40), QRectF(130, 140, 30, 40)};
+    canvas.label.setOcrLines({line});
+    const QVector<ImagePreviewLabel::CharacterBox> &boxes = canvas.label.characterBoxes();
+    QCOMPARE(boxes.size(), 5);
+    for (int i = 0; i < boxes.size(); ++i)
+        QCOMPARE(boxes.at(i).rect, line.paintedClusters.at(i));
+    QCOMPARE(canvas.label.characterIndexAt(QPointF(145, 160), true), 4); // "d", below "b"
+    QCOMPARE(canvas.label.characterIndexAt(QPointF(400, 120), true), -1); // the box beyond the painted text
+
+    canvas.label.selectAllText();
+    QCOMPARE(canvas.label.selectedText(), QStringLiteral("ab cd")); // one line: the wrap adds no line break
+    // Each row is highlighted on its own: not the corner right of "cd" under the space.
+    const QColor selected = blended(Qt::white, QColor(124, 176, 244, 92));
+    const QImage grab = canvas.label.grab().toImage();
+    QVERIFY(near(grab.pixelColor(165, 120), selected, 2));
+    QVERIFY(near(grab.pixelColor(115, 160), selected, 2));
+    QCOMPARE(grab.pixelColor(167, 165), QColor(Qt::white));
+    QCOMPARE(grab.pixelColor(400, 120), QColor(Qt::white));
 }
 
 void TestImagePreviewLabelText::flash()
