@@ -4,6 +4,7 @@
 #include "support/motionfixtures.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -53,10 +54,17 @@ bool selectInList(QFileDialog *dialog, const QString &path)
     QAbstractItemView *view = visibleView(dialog);
     if (!view)
         return false;
-    auto *model = static_cast<QFileSystemModel *>(view->model());
+    // The list may show Qt's file-system model through the dialog's proxy (the one that writes sizes and
+    // dates in the interface language): find the entry in the file-system model and map it to the view.
+    auto *files = dialog->findChild<QFileSystemModel *>();
+    if (!files)
+        return false;
+    QAbstractProxyModel *proxy = dialog->proxyModel();
     QModelIndex index;
     waitUntil([&] {
-        index = model->index(path);
+        index = files->index(path);
+        if (proxy)
+            index = proxy->mapFromSource(index);
         return index.isValid();
     }, 10000);
     if (!index.isValid())
