@@ -2,6 +2,7 @@
 
 #include "support/updatefixtures.h"
 #include "support/updateserver.h"
+#include "support/updateuitesthelpers.h"
 #include "updatehelper/buildinfo.h"
 #include "updatehelper/updateclock.h"
 #include "updatehelper/updaterroot.h"
@@ -287,6 +288,8 @@ private slots:
         auto unset = qScopeGuard([] { qunsetenv("ORVEX_HANDSHAKE_ERROR"); });
         auto service = readyService();
         QVERIFY(service);
+        const QByteArray manifest = updateuitest::readAll(m_download + QStringLiteral("/manifest.json"));
+        QVERIFY(!manifest.isEmpty());
         service->install();
         settle(service.get());
         QCOMPARE(service->state(), UpdateService::Failed);
@@ -295,11 +298,16 @@ private slots:
         QVERIFY(service->stagedBundle().isEmpty());
         QVERIFY(!QFileInfo::exists(m_download));
 
-        // Offered again by the feed: the download is refused before a byte is fetched.
+        // The same signed release offered again by the feed: the download is refused before a byte is fetched.
         service.reset();
         m_server.clearRequests();
-        auto again = availableService();
-        QVERIFY(again);
+        updateserver::publish(&m_server, "/version.json", manifest, kKeyFolder);
+        auto again = makeService();
+        again->setInstalledProbe([] { return false; }); // the check stops at Available
+        again->check(true);
+        QTRY_VERIFY_WITH_TIMEOUT(again->state() != UpdateService::Checking, 30000);
+        QCOMPARE(again->state(), UpdateService::Available);
+        again->setInstalledProbe([] { return true; });
         again->download();
         QCOMPARE(again->state(), UpdateService::Failed);
         QCOMPARE(again->error().code, QStringLiteral("DowngradeRejected"));
