@@ -21,10 +21,11 @@ QString entryKey(const QString &path);
 
 // True when the archive, the manifest and its detached signature prove the release: signature under the key
 // (base64 of the DER key), product, channel, version, build, publication and expiry dates, the archive's exact
-// size and SHA-256, and finally auditZip.
+// size and SHA-256, and finally auditZip. On failure *reason (when given) says in one English sentence which
+// check failed, for the person who runs "--verify-update" by hand.
 bool verifyArchive(const QString &archivePath, const QString &manifestPath, const QString &signaturePath,
                    const QByteArray &publicKeyBase64, const QString &channel, const QString &version,
-                   const QString &build);
+                   const QString &build, QString *reason = nullptr);
 
 // Unpacks an audited archive into folder (created when missing): permission bits restored without owner,
 // setuid, setgid or sticky bits and without write access for group and others, times kept, every file exactly

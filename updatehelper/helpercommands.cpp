@@ -16,11 +16,19 @@ namespace {
 
 int verifyUpdate(const QStringList &a, const HelperSettings &)
 {
+    // Run by hand while a release is prepared: a refusal says which check failed.
+    const auto refuse = [](const QString &reason) {
+        std::fprintf(stderr, "OrvexUpdateHelper: not verified: %s\n", qUtf8Printable(reason));
+        return 1;
+    };
     QFile keyFile(a.at(4));
     if (!keyFile.open(QIODevice::ReadOnly))
-        return 1;
+        return refuse(QStringLiteral("the key file %1 cannot be read").arg(a.at(4)));
     const QByteArray key = keyFile.readAll().trimmed();
-    return verifyArchive(a.at(1), a.at(2), a.at(3), key, QStringLiteral("stable"), a.at(5), a.at(6)) ? 0 : 1;
+    QString reason;
+    if (!verifyArchive(a.at(1), a.at(2), a.at(3), key, QStringLiteral("stable"), a.at(5), a.at(6), &reason))
+        return refuse(reason);
+    return 0;
 }
 
 const char kUsage[] =

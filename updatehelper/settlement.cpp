@@ -98,9 +98,12 @@ void keepForResult(QStringList *keepIds, QStringList *keepFolders)
     const auto result = readJSON(QDir(updaterRoot()).filePath(QStringLiteral("result.json")));
     if (!result)
         return;
+    // A final result is read from "result.json" alone (by the application, and by the next install); its
+    // transaction folder holds nothing anyone needs any more. An open one is settled from its folder.
+    if (finalState(result->value(QStringLiteral("state")).toString()))
+        return;
     keepFolders->append(result->value(QStringLiteral("transaction")).toString());
-    if (!finalState(result->value(QStringLiteral("state")).toString()))
-        keepIds->append(result->value(QStringLiteral("id")).toString());
+    keepIds->append(result->value(QStringLiteral("id")).toString());
 }
 
 void removeLeftovers(const QString &target, const QStringList &keepIds, const QStringList &keepFolders)

@@ -36,8 +36,8 @@ bool settleInterrupted(UpdateJournal &journal, const QString &team, bool newVers
 // process runs any more.
 void removeLeftovers(const QString &target, const QStringList &keepIds, const QStringList &keepFolders);
 
-// The transaction identifiers and folders removeLeftovers must keep for the result file: its folder always
-// (the application reads the last result), its identifier while its state is not final.
+// The transaction identifier and folder removeLeftovers must keep for the result file: both while its state is
+// not final (a later settlement needs them), neither once it is.
 void keepForResult(QStringList *keepIds, QStringList *keepFolders);
 
 } // namespace macupdate

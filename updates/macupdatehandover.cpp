@@ -3,6 +3,7 @@
 #include "app/regularfile.h"
 
 #include "updatehelper/bundlechecks.h"
+#include "updatehelper/buildinfo.h"
 #include "updatehelper/detachedstart.h"
 #include "updatehelper/fileprimitives.h"
 #include "updatehelper/installsteps.h"
@@ -103,6 +104,12 @@ QString runningBuild(const QString &bundle)
 }
 
 } // namespace
+
+qint64 bundleBuildNumber(const QString &bundle)
+{
+    // Read as the update program reads it before it refuses a build that is not higher.
+    return bundle.isEmpty() ? 0 : macupdate::leadingInteger(macupdate::bundleBuild(bundle));
+}
 
 int handshakePolls(qint64 archiveSize)
 {
@@ -329,6 +336,12 @@ QString MacUpdateInstaller::lastResult()
 LastInstallResult MacUpdateInstaller::lastResultRecord()
 {
     return installer::lastResultRecordFor(bundlePath());
+}
+
+qint64 MacUpdateInstaller::installedBuild()
+{
+    const qint64 build = installer::bundleBuildNumber(bundlePath());
+    return build > 0 ? build : macupdate::buildNumber();
 }
 
 } // namespace updates

@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 // Eligibility, protected folders and staging; the hand-over with the update program is in macupdatehandover.cpp.
@@ -96,7 +98,10 @@ bool reauthorizationNeeded(const QString &path, const QString &home, std::option
     return (*signatureFlags & AdHocSigned) != 0;
 }
 
-bool installedAt(const QString &bundle)
+namespace {
+
+// A direct distribution with in-app updates on, as the installer writes it.
+bool updatingDistribution(const QString &bundle)
 {
     if (bundle.isEmpty())
         return false;
@@ -105,18 +110,44 @@ bool installedAt(const QString &bundle)
     if (!regular_file::read(QDir(bundle).filePath(QStringLiteral("Contents/Resources/distribution.json")), 1 << 20, &bytes))
         return false;
     const QJsonObject distribution = QJsonDocument::fromJson(bytes).object();
-    if (distribution.value(QStringLiteral("distribution")).toString() != QLatin1String("direct"))
+    return distribution.value(QStringLiteral("distribution")).toString() == QLatin1String("direct")
+        && distribution.value(QStringLiteral("updateEnabled")) == QJsonValue(true);
+}
+
+// The bundle lies in one of the two Applications folders, and that folder may be written by other users (a
+// tmpfs or a shared folder with mode 1777): the update program refuses to replace a bundle there, since anyone
+// could put their own in its place.
+bool inApplicationsFolderWritableByOthers(const QString &bundle)
+{
+    const QString parent = QFileInfo(QDir::cleanPath(bundle)).path();
+    if (parent != QLatin1String("/Applications")
+        && parent != QDir::cleanPath(QDir::homePath()) + QStringLiteral("/Applications"))
         return false;
-    if (distribution.value(QStringLiteral("updateEnabled")) != QJsonValue(true))
-        return false;
-    return macupdate::trustedTarget(bundle);
+    struct stat status;
+    return ::stat(QFile::encodeName(parent).constData(), &status) == 0 && (status.st_mode & S_IWOTH) != 0;
+}
+
+} // namespace
+
+bool installedAt(const QString &bundle)
+{
+    return updatingDistribution(bundle) && macupdate::trustedTarget(bundle);
+}
+
+QString notInstalledReason(const QString &bundle)
+{
+    if (installedAt(bundle))
+        return QString();
+    if (updatingDistribution(bundle) && inApplicationsFolderWritableByOthers(bundle))
+        return folderWritableByOthers;
+    return QStringLiteral("NotInstalled");
 }
 
 bool eligibleAt(const QString &bundle, QString *error)
 {
     if (installedAt(bundle) && macupdate::signedBundle(bundle, QString(), QString(), QString(), QString()))
         return true;
-    *error = manualRequired;
+    *error = notInstalledReason(bundle) == folderWritableByOthers ? folderWritableByOthers : manualRequired;
     return false;
 }
 
@@ -189,6 +220,11 @@ bool MacUpdateInstaller::needsFileReauthorization(const QString &path)
 bool MacUpdateInstaller::installed()
 {
     return installer::installedAt(bundlePath());
+}
+
+QString MacUpdateInstaller::notInstalledReason()
+{
+    return installer::notInstalledReason(bundlePath());
 }
 
 bool MacUpdateInstaller::eligible(QString *error)

@@ -32,6 +32,9 @@ public:
     static bool needsFileReauthorization(const QString &path);
     // A direct distribution with in-app updates on, placed where it may replace itself.
     static bool installed();
+    // Why this copy may not update itself: empty when it may (installed), installer::folderWritableByOthers when
+    // its Applications folder may be written by other users, "NotInstalled" for anything else.
+    static QString notInstalledReason();
     static bool eligible(QString *error);
     static bool stage(const QString &archive, const QString &folder, const Manifest &manifest, QString *stagedPath,
                       QString *error);
@@ -47,6 +50,9 @@ public:
     // The state of the update program's last result for this application, or a null string.
     static QString lastResult();
     static LastInstallResult lastResultRecord();
+    // The build number of the running copy as the update program reads it (its bundle's CFBundleVersion), which
+    // a release must exceed to be installed; this build's own number outside a bundle. Reads a small file.
+    static qint64 installedBuild();
 };
 
 // The same operations for an explicit bundle, key and process, which the static functions above fill in from
@@ -55,6 +61,7 @@ namespace installer {
 
 inline const QString manualRequired =
     QStringLiteral("ManualRequired: install a valid bundle in a writable Applications folder");
+inline const QString folderWritableByOthers = QStringLiteral("FolderWritableByOthers");
 
 QString bundleOfProgramFolder(const QString &programFolder);
 // path with a leading resolved home folder written as home (when home is reached through a link); else as given.
@@ -64,7 +71,12 @@ bool reauthorizationNeeded(const QString &path, const QString &home, std::option
 // The flags of the bundle's signature (its seal); null when there is none to read.
 std::optional<quint32> runningSignatureFlagsFor(const QString &bundle);
 bool installedAt(const QString &bundle);
+QString notInstalledReason(const QString &bundle);
+// Failure codes: folderWritableByOthers when the Applications folder may be written by other users, else the
+// manualRequired sentence.
 bool eligibleAt(const QString &bundle, QString *error);
+// The bundle's CFBundleVersion as a number; 0 when it cannot be read.
+qint64 bundleBuildNumber(const QString &bundle);
 // Verifies the archive and unpacks it into folder (replacing an "Orvex.app" left there). Failure codes:
 // "UpdateSignatureOrArchiveInvalid" and "BundleIdentityMismatch" for a release that fails its integrity checks,
 // "InsufficientSpace" for a full disk and "ExtractFailed" for another fault of the system while unpacking.

@@ -67,10 +67,11 @@ RestoreResult verifyCandidates(const QVector<Candidate> &candidates, const QByte
 }
 
 // Keeps the folder in hand, everything that is not a signed release of this product, the two newest signed
-// releases that are newer than the running version, and any later one younger than 30 days. Of the signed
+// releases that are newer than the running version and build, and any later one younger than 30 days. Of the signed
 // releases it also removes what failed attempts leave: a folder without any downloaded byte and without a staged
 // bundle, and a second folder of the same signed manifest that holds fewer bytes than the first one kept.
-void cleanup(const QString &cache, const QString &kept, const QString &runningVersion, const QByteArray &key)
+void cleanup(const QString &cache, const QString &kept, const QString &runningVersion, qint64 runningBuild,
+             const QByteArray &key)
 {
     const QDateTime now = macupdate::currentUtc();
     int valid = 0;
@@ -109,7 +110,8 @@ void cleanup(const QString &cache, const QString &kept, const QString &runningVe
             QDir(folder).removeRecursively();
             continue;
         }
-        const bool newer = manifest.newerThan(runningVersion);
+        // A release whose build is not above the running one is never installed (the update program refuses it).
+        const bool newer = manifest.newerThan(runningVersion) && manifest.build > runningBuild;
         const bool old = QFileInfo(folder).lastModified().toUTC() < now.addSecs(-kMaximumAgeSeconds);
         if (!newer || (valid >= 2 && old)) {
             QDir(folder).removeRecursively();
@@ -140,8 +142,10 @@ bool UpdateService::restoreCachedUpdate(bool adoptAny, bool downloadOnMiss, bool
     // While another copy of the program owns the cache, nothing of it is adopted here.
     if (!claimCache())
         return false;
-    const QString ignored = QSettings().value(QStringLiteral("updates/ignoredVersion")).toString();
-    const QString running = QCoreApplication::applicationVersion();
+    const QSettings settings;
+    const QString ignored = settings.value(QStringLiteral("updates/ignoredVersion")).toString();
+    // What starts by itself does not install again the release that was just rolled back.
+    const qint64 rolledBack = adoptAny ? settings.value(kRolledBackBuildKey).toLongLong() : 0;
     QVector<Candidate> candidates;
     for (const QString &folder : cachefolders::newestFolders(cacheRoot(), kRestoreFolders)) {
         const QDir dir(folder);
@@ -157,8 +161,10 @@ bool UpdateService::restoreCachedUpdate(bool adoptAny, bool downloadOnMiss, bool
                                 &candidate.manifest, &error))
             continue;
         const Manifest &release = candidate.manifest;
-        if (!release.newerThan(running) || release.version == ignored
-            || cachefolders::needsNewerSystem(release.minimumOS) || partSize != release.size)
+        // A release rejected for good is not adopted from another folder that holds it either.
+        if (!installable(release) || release.version == ignored || (rolledBack > 0 && release.build == rolledBack)
+            || cachefolders::needsNewerSystem(release.minimumOS) || partSize != release.size
+            || rejectedRelease(candidate.manifestBytes))
             continue;
         if (!adoptAny
             && (release.build != m_manifest.build || release.version != m_manifest.version
@@ -229,7 +235,7 @@ void UpdateService::cleanupCache(std::function<void()> then)
             then();
     });
     watcher->setFuture(QtConcurrent::run(cleanup, cacheRoot(), m_downloadDir, QCoreApplication::applicationVersion(),
-                                         m_config.publicKey));
+                                         installedBuild(), m_config.publicKey));
 }
 
 } // namespace updates

@@ -98,6 +98,12 @@ void UpdateService::signatureStep(bool manual, const QByteArray &signature)
             fail(QStringLiteral("manifest"), parsed.error, false);
             return;
         }
+        // A higher version under a build number that is not higher would be downloaded and then refused by the
+        // update program, at every start again: it is refused here, before anything is fetched.
+        if (parsed.manifest.newerThan(QCoreApplication::applicationVersion()) && !installable(parsed.manifest)) {
+            fail(QStringLiteral("manifest"), QStringLiteral("BuildNotHigher"), false);
+            return;
+        }
         m_manifest = parsed.manifest;
         acceptRelease(manual);
     });
@@ -140,6 +146,12 @@ void UpdateService::acceptRelease(bool manual)
         setState(UpToDate, QStringLiteral("Version ignored / 已忽略此版本"));
         return;
     }
+    // The release whose install was just rolled back would only be installed and rolled back again: the
+    // automatic checks leave it alone, a manual check or Retry offers it.
+    if (!manual && settings.value(kRolledBackBuildKey).toLongLong() == m_manifest.build) {
+        setState(UpToDate, QStringLiteral("Rolled-back release held back / 已回滚的版本暂不自动安装"));
+        return;
+    }
     setState(Available, QStringLiteral("%1 \u2014 %2 MB").arg(m_manifest.version).arg(m_manifest.size / kMiB));
     continueAfterCheck();
 }
@@ -175,6 +187,9 @@ void UpdateService::request(const QUrl &url, qint64 maxBytes, std::function<void
         if (reply == m_reply)
             m_reply = nullptr;
         body->append(reply->readAll());
+        // Redirected from https to plain http (refused by the redirect policy): nothing was fetched, and a retry
+        // meets the same redirect.
+        const bool insecure = reply->error() == QNetworkReply::InsecureRedirectError;
         const bool good = reply->error() == QNetworkReply::NoError
             && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200
             && body->size() <= maxBytes;
@@ -183,6 +198,8 @@ void UpdateService::request(const QUrl &url, qint64 maxBytes, std::function<void
             return;
         if (good)
             done(*body);
+        else if (insecure)
+            fail(QStringLiteral("network"), QStringLiteral("InsecureRedirect"), false);
         else
             fail(QStringLiteral("network"), QStringLiteral("NetworkOrSizeFailure"), true);
     });

@@ -80,6 +80,14 @@ QString manifestDigest(const QByteArray &manifest)
     return QString::fromLatin1(QCryptographicHash::hash(manifest, QCryptographicHash::Sha256).toHex());
 }
 
+void rememberRejected(const QString &digest, const QString &code)
+{
+    QSettings settings;
+    settings.setValue(kRejectedManifest, digest);
+    settings.setValue(kRejectedCode, code);
+    settings.sync();
+}
+
 } // namespace
 
 struct UpdateService::Transfer {
@@ -151,12 +159,9 @@ void UpdateService::startDownload()
         fail(QStringLiteral("download"), QStringLiteral("ManifestExpired"), true);
         return;
     }
-    {
-        const QSettings settings;
-        if (settings.value(kRejectedManifest).toString() == manifestDigest(m_manifestBytes)) {
-            fail(QStringLiteral("verify"), settings.value(kRejectedCode).toString(), false);
-            return;
-        }
+    if (rejectedRelease(m_manifestBytes)) {
+        fail(QStringLiteral("verify"), QSettings().value(kRejectedCode).toString(), false);
+        return;
     }
     const QString root = cacheRoot();
     QDir().mkpath(root);
@@ -377,6 +382,12 @@ void UpdateService::completeDownload(QNetworkReply *reply, qint64 offset, const 
         QString code = QStringLiteral("NetworkFailure");
         if (discard)
             code = transfer->error.isEmpty() ? QStringLiteral("HashOrSizeMismatch") : transfer->error;
+        // Redirected from https to plain http, which the redirect policy refuses: nothing arrived to resume, and
+        // a retry meets the same redirect.
+        if (!discard && reply->error() == QNetworkReply::InsecureRedirectError) {
+            fail(QStringLiteral("download"), QStringLiteral("InsecureRedirect"), false);
+            return;
+        }
         fail(QStringLiteral("download"), code, true);
         return;
     }
@@ -410,12 +421,7 @@ void UpdateService::completeDownload(QNetworkReply *reply, qint64 offset, const 
             return;
         }
         QDir(folder).removeRecursively();
-        {
-            QSettings settings;
-            settings.setValue(kRejectedManifest, digest);
-            settings.setValue(kRejectedCode, result.error);
-            settings.sync();
-        }
+        rememberRejected(digest, result.error);
         fail(QStringLiteral("verify"), result.error, false);
     });
     watcher->setFuture(QtConcurrent::run([key, folder, manifest] {
@@ -427,6 +433,20 @@ void UpdateService::completeDownload(QNetworkReply *reply, qint64 offset, const 
             macupdate::removeTree(QDir(folder).filePath(QStringLiteral("Orvex.app")));
         return result;
     }));
+}
+
+bool UpdateService::rejectedRelease(const QByteArray &manifestBytes)
+{
+    return QSettings().value(kRejectedManifest).toString() == manifestDigest(manifestBytes);
+}
+
+void UpdateService::rejectRelease(const QString &code)
+{
+    if (!m_downloadDir.isEmpty())
+        QDir(m_downloadDir).removeRecursively();
+    m_downloadDir.clear();
+    m_stagedBundle.clear();
+    rememberRejected(manifestDigest(m_manifestBytes), code);
 }
 
 void UpdateService::forgetRejectedRelease()

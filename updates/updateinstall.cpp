@@ -110,7 +110,14 @@ void UpdateService::finishInstall(bool ok, const QString &error, const QString &
         // was started meanwhile, that is what the user can act on.
         if (code == QLatin1String("ProcessIdentityMismatch") && runningCopies() > 1)
             code = QStringLiteral("OtherCopiesRunning");
-        fail(QStringLiteral("install"), code, true);
+        // The update program never installs a build that is not above the installed one: like a release that
+        // fails its integrity checks, this one is dropped with its download and not fetched again by itself.
+        const bool never = code == QLatin1String("DowngradeRejected");
+        if (never) {
+            rejectRelease(code);
+            m_installedBuild = 0; // the installed bundle may have been replaced since it was read
+        }
+        fail(QStringLiteral("install"), code, !never);
         if (!relaunch)
             scheduleQuit(); // the user closed the program; it ends without the update
         else if (m_clearSession)
@@ -193,8 +200,9 @@ void UpdateService::retry()
         check(true);
         return;
     }
-    if (!m_manifest.newerThan(QCoreApplication::applicationVersion())
-        || !(macupdate::currentUtc() < m_manifest.expiresAt)) {
+    // A release this copy cannot install (its build is not higher) is asked for again: the feed may have
+    // been corrected, and otherwise the check says why.
+    if (!installable(m_manifest) || !(macupdate::currentUtc() < m_manifest.expiresAt)) {
         check(true);
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/settingscombobox.h"
 #include "app/uilanguage.h"
 #include "app/viewertheme.h"
+#include "updates/macupdateinstaller.h"
 #include "updates/updateconfig.h"
 #include "updates/updatenotesdialog.h"
 #include "updates/updateservice.h"
@@ -221,6 +222,18 @@ void UpdatePanel::addActionButton(QPushButton *button)
 
 namespace {
 
+QString buildNotHigherText()
+{
+    return UpdatePanel::tr("This update cannot be installed: its build number is not higher than that of the "
+                           "installed copy. Wait for a corrected release or download it manually.");
+}
+
+QString folderWritableText()
+{
+    return UpdatePanel::tr("This copy cannot update itself: its application folder can be written by other users. "
+                           "Remove their write access to that folder, or update Orvex manually.");
+}
+
 QString failureMessage(const QString &code)
 {
     const auto is = [&code](const char *word) { return code == QLatin1String(word); };
@@ -234,10 +247,19 @@ QString failureMessage(const QString &code)
     if (is("EncodedResponse"))
         return UpdatePanel::tr("The download server sent the update in a form that cannot be checked. Retry "
                                "later or download it manually.");
+    if (is("InsecureRedirect"))
+        return UpdatePanel::tr("The update server redirected to an insecure (http) address, so nothing was "
+                               "downloaded. Try again later or download the update manually.");
     if (is("NetworkFailure") || is("NetworkOrSizeFailure"))
         return UpdatePanel::tr("Connection interrupted. Retry to resume the download.");
-    if (is("InsufficientSpace"))
+    // The update program unpacks the release beside the installed copy: a failure there is that disk running
+    // full, as the update cache's own.
+    if (is("InsufficientSpace") || is("SameVolumeStageFailed"))
         return UpdatePanel::tr("Not enough disk space. Free some space and retry.");
+    if (is("BuildNotHigher") || is("DowngradeRejected"))
+        return buildNotHigherText();
+    if (code == updates::installer::folderWritableByOthers)
+        return folderWritableText();
     if (contains("Signature") || contains("Bundle") || contains("Authentication") || is("HashOrSizeMismatch")
         || is("InvalidContentRange"))
         return UpdatePanel::tr("Update verification failed. Retry or download a fresh installer.");
@@ -280,6 +302,8 @@ void UpdatePanel::refresh()
     case UpdateService::Idle:
         if (!enabled)
             status = tr("Automatic updates are unavailable in this build.");
+        else if (!canInstall && service->notInstalledReason() == updates::installer::folderWritableByOthers)
+            status = folderWritableText();
         else if (!canInstall)
             status = tr("This copy was not installed by the Orvex installer, so it can only be updated manually.");
         break;
@@ -376,6 +400,7 @@ void UpdatePanel::refresh()
     }
     m_titleBarCheckBox->setText(tr("Show Update in the title bar when a new version is available"));
     m_titleBarCheckBox->setEnabled(canInstall);
+    noteShown();
     // The buttons share the row but never get less than their texts need.
     for (int i = 0; i < m_actionRow->count(); ++i) {
         if (auto *button = qobject_cast<QPushButton *>(m_actionRow->itemAt(i)->widget())) {
@@ -390,6 +415,19 @@ QString UpdatePanel::downloadingText(qint64 done, qint64 total)
     const QString amount = total >= 1 ? QStringLiteral("%1%").arg(done * 100 / total)
                                       : QStringLiteral("%1 MB").arg(double(done) / 1048576.0, 0, 'f', 1);
     return tr("Downloading update… %1").arg(amount);
+}
+
+void UpdatePanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    noteShown();
+}
+
+void UpdatePanel::noteShown()
+{
+    // A report that waits to be seen (a rolled-back install) counts as seen once the panel shows it.
+    if (UpdateService *service = UpdateService::instance(); service && isVisible())
+        service->reportSeen();
 }
 
 void UpdatePanel::setProgress(qint64 done, qint64 total)

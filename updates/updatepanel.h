@@ -33,7 +33,12 @@ public:
     // Download progress; total < 1 when the size is not known.
     void setProgress(qint64 done, qint64 total);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Tells the service that what the panel shows has been seen, when the panel is on screen.
+    void noteShown();
     // "Downloading update… 42%" (or the mebibytes held when the size is unknown).
     static QString downloadingText(qint64 done, qint64 total);
     void onPrimaryClicked();

@@ -98,8 +98,15 @@ void UpdateService::reportLastInstall()
     } else if (result == QLatin1String("rolledBack")) {
         if (alreadyReported(last))
             return;
+        // Marked as reported once the user has seen it (reportSeen): until then it is shown at every start, and
+        // nothing that starts by itself replaces it.
         fail(QStringLiteral("recovery"), QStringLiteral("RolledBack"), true);
-        markReported(last);
+        m_unseenReport = last.id.isEmpty() ? QStringLiteral("-") : last.id;
+        if (last.build > 0) {
+            QSettings settings;
+            settings.setValue(kRolledBackBuildKey, last.build);
+            settings.sync();
+        }
     } else if (result == QLatin1String("recoveryRequired")) {
         // Not marked: the update program refuses every install until the recovery has run, so this stays true
         // and is shown at every start.
@@ -108,6 +115,19 @@ void UpdateService::reportLastInstall()
                               QStringLiteral("Download manually")};
         setState(ManualRequired, QStringLiteral("Recovery required / 更新需要恢复"));
     }
+}
+
+bool UpdateService::holdingReport() const
+{
+    return !m_unseenReport.isEmpty() && m_state == Failed && m_error.code == QLatin1String("RolledBack");
+}
+
+void UpdateService::reportSeen()
+{
+    if (!holdingReport())
+        return;
+    markReported(LastInstallResult{QStringLiteral("rolledBack"), m_unseenReport});
+    m_unseenReport.clear();
 }
 
 void UpdateService::startTimers()
@@ -154,7 +174,7 @@ void UpdateService::checkOnStartup()
     // The restore waits for the cleanup: run side by side, the cleanup could remove the very folder that the
     // restore is re-verifying and about to adopt.
     cleanupCache([this] {
-        if (m_state == ManualRequired || m_state == Ready || m_reply || m_busy)
+        if (m_state == ManualRequired || m_state == Ready || m_reply || m_busy || holdingReport())
             return;
         if (restoreCachedUpdate(true, false, true))
             return;
@@ -174,7 +194,7 @@ bool UpdateService::backOffElapsed() const
 
 void UpdateService::tick()
 {
-    if (!enabled() || !installedCopy() || !autoCheckEnabled())
+    if (!enabled() || !installedCopy() || !autoCheckEnabled() || holdingReport())
         return;
     const QSettings settings;
     const qint64 wait = scheduledCheckWait(settings.value(QStringLiteral("updates/intervalMinutes")), m_failures);

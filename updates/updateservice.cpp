@@ -119,6 +119,24 @@ bool UpdateService::canInstall() const
     return enabled() && installedCopy();
 }
 
+QString UpdateService::notInstalledReason() const
+{
+    return m_installed ? m_installed() : MacUpdateInstaller::notInstalledReason();
+}
+
+qint64 UpdateService::installedBuild() const
+{
+    // The running bundle does not change while the program runs; its build is read once.
+    if (m_installedBuild <= 0)
+        m_installedBuild = MacUpdateInstaller::installedBuild();
+    return m_installedBuild;
+}
+
+bool UpdateService::installable(const Manifest &release) const
+{
+    return release.newerThan(QCoreApplication::applicationVersion()) && release.build > installedBuild();
+}
+
 bool UpdateService::autoCheckEnabled()
 {
     return settingFlag(QStringLiteral("updates/autoCheck")) && settingFlag(QStringLiteral("updates/autoDownload"));

@@ -31,6 +31,10 @@ struct UpdateError {
     QString action;
 };
 
+// The setting that holds the build of the release whose install was rolled back last: the automatic checks and
+// the start-up restore leave that release alone.
+inline const QString kRolledBackBuildKey = QStringLiteral("updates/rolledBackBuild");
+
 // The seconds the timed check waits after the last attempt: the stored interval in minutes (unset: 360), never
 // less than 30 minutes, or the back-off after failures (300 s, doubled per failure up to eight), whichever is
 // longer.
@@ -99,6 +103,10 @@ public:
     // A feed address and an update-signing key were built in.
     bool enabled() const;
     bool canInstall() const;
+    // Why this copy may not install updates (see MacUpdateInstaller::notInstalledReason); empty when it may.
+    QString notInstalledReason() const;
+    // The build number a release must exceed to be installed over this copy.
+    qint64 installedBuild() const;
     static bool autoCheckEnabled();
     static void setAutoCheckEnabled(bool enabled);
     static bool titleBarButtonEnabled();
@@ -134,6 +142,9 @@ public:
     void cancel();
     // Never offers this release again and removes its download.
     void ignore();
+    // The user has seen the report of a rolled-back install (the update panel showed it): it is not shown at the
+    // next start, and what starts by itself may replace it now.
+    void reportSeen();
     // The web page for a manual download.
     QUrl downloadPage() const;
     // The product web site's download section (the panel's help link); empty when this build names no site.
@@ -167,7 +178,13 @@ public:
     static void setLastResultSourceForTesting(ResultSource source);
 
     // Whether this copy may install updates (an installed direct distribution); tests stand in for a bundle.
-    void setInstalledProbe(std::function<bool()> probe) { m_installed = std::move(probe); }
+    void setInstalledProbe(std::function<bool()> probe)
+    {
+        m_installed = probe ? [probe] { return probe() ? QString() : QStringLiteral("NotInstalled"); }
+                            : std::function<QString()>();
+    }
+    // The same with the reason a copy may not install updates (empty when it may).
+    void setNotInstalledProbe(std::function<QString()> probe) { m_installed = std::move(probe); }
     // The copies of this application that run now (this one included); an install needs this one alone, as
     // the update program refuses to replace a bundle that another copy still runs from. Tests stand in.
     void setRunningCopiesProbe(std::function<int()> probe) { m_runningCopies = std::move(probe); }
@@ -211,10 +228,20 @@ private:
     QString emptyFolderOfRelease() const;
     // The user's Retry fetches a release again that failed its integrity checks before.
     static void forgetRejectedRelease();
+    // The release in hand can never be installed (its archive fails its integrity checks, or the update program
+    // refuses its build): its cache folder goes, and it is not fetched again by itself.
+    void rejectRelease(const QString &code);
+    // The release of these signed manifest bytes was rejected so.
+    static bool rejectedRelease(const QByteArray &manifestBytes);
+    // A higher version under a higher build number than this copy's: what the update program installs.
+    bool installable(const Manifest &release) const;
+    // The report of a rolled-back install is on screen and not seen yet: nothing that starts by itself replaces
+    // it.
+    bool holdingReport() const;
     void finishInstall(bool ok, const QString &error, const QString &transaction, bool relaunch,
                        quint64 generation);
     void scheduleQuit();
-    bool installedCopy() const { return m_installed ? m_installed() : MacUpdateInstaller::installed(); }
+    bool installedCopy() const { return m_installed ? m_installed().isEmpty() : MacUpdateInstaller::installed(); }
     int runningCopies() const;
     // Takes the update cache for this service (a no-op while it is held); false while another copy has it.
     bool claimCache();
@@ -242,13 +269,16 @@ private:
     bool m_cleaning = false;
     // This run reported the completion of the install that started it.
     bool m_completedThisRun = false;
+    // The result of the rolled-back install whose report the user has not seen yet; empty when none.
+    QString m_unseenReport;
+    mutable qint64 m_installedBuild = 0;
     CacheLock m_cacheLock;
 
     int m_requestTimeoutMs = 60000;
     int m_downloadTimeoutMs = 600000;
     int m_stallTimeoutMs = 60000;
     std::function<qint64(const QString &)> m_freeSpace;
-    std::function<bool()> m_installed;
+    std::function<QString()> m_installed;
     std::function<int()> m_runningCopies;
     HelperLauncher m_launchHelper;
     std::function<void()> m_quit;

@@ -2285,6 +2285,18 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>The download server sent the update in a form that cannot be checked. Retry later or download it manually.</source>
         <translation>Der Download-Server hat das Update in einer Form gesendet, die nicht geprüft werden kann. Versuchen Sie es später erneut oder laden Sie es manuell herunter.</translation>
     </message>
+    <message>
+        <source>This update cannot be installed: its build number is not higher than that of the installed copy. Wait for a corrected release or download it manually.</source>
+        <translation>Dieses Update kann nicht installiert werden: Seine Build-Nummer ist nicht höher als die der installierten Kopie. Warten Sie auf eine korrigierte Version oder laden Sie es manuell herunter.</translation>
+    </message>
+    <message>
+        <source>This copy cannot update itself: its application folder can be written by other users. Remove their write access to that folder, or update Orvex manually.</source>
+        <translation>Diese Kopie kann sich nicht selbst aktualisieren: Ihr Programmordner kann von anderen Benutzern beschrieben werden. Entziehen Sie ihnen die Schreibrechte für diesen Ordner oder aktualisieren Sie Orvex manuell.</translation>
+    </message>
+    <message>
+        <source>The update server redirected to an insecure (http) address, so nothing was downloaded. Try again later or download the update manually.</source>
+        <translation>Der Update-Server hat auf eine unsichere (http-)Adresse umgeleitet, daher wurde nichts heruntergeladen. Versuchen Sie es später erneut oder laden Sie das Update manuell herunter.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

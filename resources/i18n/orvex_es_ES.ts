@@ -2285,6 +2285,18 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <source>The download server sent the update in a form that cannot be checked. Retry later or download it manually.</source>
         <translation>El servidor de descarga envió la actualización en un formato que no se puede verificar. Vuelve a intentarlo más tarde o descárgala manualmente.</translation>
     </message>
+    <message>
+        <source>This update cannot be installed: its build number is not higher than that of the installed copy. Wait for a corrected release or download it manually.</source>
+        <translation>Esta actualización no se puede instalar: su número de compilación no es mayor que el de la copia instalada. Espere una versión corregida o descárguela manualmente.</translation>
+    </message>
+    <message>
+        <source>This copy cannot update itself: its application folder can be written by other users. Remove their write access to that folder, or update Orvex manually.</source>
+        <translation>Esta copia no puede actualizarse sola: otros usuarios pueden escribir en su carpeta de aplicaciones. Retíreles el permiso de escritura en esa carpeta o actualice Orvex manualmente.</translation>
+    </message>
+    <message>
+        <source>The update server redirected to an insecure (http) address, so nothing was downloaded. Try again later or download the update manually.</source>
+        <translation>El servidor de actualizaciones redirigió a una dirección no segura (http), así que no se descargó nada. Vuelva a intentarlo más tarde o descargue la actualización manualmente.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

@@ -2285,6 +2285,18 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>The download server sent the update in a form that cannot be checked. Retry later or download it manually.</source>
         <translation>Le serveur de téléchargement a envoyé la mise à jour sous une forme impossible à vérifier. Réessayez plus tard ou téléchargez-la manuellement.</translation>
     </message>
+    <message>
+        <source>This update cannot be installed: its build number is not higher than that of the installed copy. Wait for a corrected release or download it manually.</source>
+        <translation>Cette mise à jour ne peut pas être installée : son numéro de build n’est pas supérieur à celui de la copie installée. Attendez une version corrigée ou téléchargez-la manuellement.</translation>
+    </message>
+    <message>
+        <source>This copy cannot update itself: its application folder can be written by other users. Remove their write access to that folder, or update Orvex manually.</source>
+        <translation>Cette copie ne peut pas se mettre à jour : son dossier d’applications est accessible en écriture à d’autres utilisateurs. Retirez-leur l’accès en écriture à ce dossier, ou mettez Orvex à jour manuellement.</translation>
+    </message>
+    <message>
+        <source>The update server redirected to an insecure (http) address, so nothing was downloaded. Try again later or download the update manually.</source>
+        <translation>Le serveur de mise à jour a redirigé vers une adresse non sécurisée (http) ; rien n’a donc été téléchargé. Réessayez plus tard ou téléchargez la mise à jour manuellement.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

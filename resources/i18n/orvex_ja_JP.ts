@@ -2264,6 +2264,18 @@ Local viewing and text extraction work offline.</source>
         <source>The download server sent the update in a form that cannot be checked. Retry later or download it manually.</source>
         <translation>ダウンロードサーバーが検証できない形式でアップデートを送信しました。後で再試行するか、手動でダウンロードしてください。</translation>
     </message>
+    <message>
+        <source>This update cannot be installed: its build number is not higher than that of the installed copy. Wait for a corrected release or download it manually.</source>
+        <translation>このアップデートはインストールできません。ビルド番号がインストール済みのコピーより大きくありません。修正版を待つか、手動でダウンロードしてください。</translation>
+    </message>
+    <message>
+        <source>This copy cannot update itself: its application folder can be written by other users. Remove their write access to that folder, or update Orvex manually.</source>
+        <translation>このコピーは自動で更新できません。アプリケーションフォルダーにほかのユーザーが書き込めます。そのフォルダーからほかのユーザーの書き込み権限を外すか、Orvex を手動で更新してください。</translation>
+    </message>
+    <message>
+        <source>The update server redirected to an insecure (http) address, so nothing was downloaded. Try again later or download the update manually.</source>
+        <translation>アップデートサーバーが安全でない (http) アドレスへリダイレクトしたため、何もダウンロードされませんでした。後でもう一度試すか、アップデートを手動でダウンロードしてください。</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

@@ -2264,6 +2264,18 @@ Local viewing and text extraction work offline.</source>
         <source>The download server sent the update in a form that cannot be checked. Retry later or download it manually.</source>
         <translation>다운로드 서버가 확인할 수 없는 형식으로 업데이트를 보냈습니다. 나중에 다시 시도하거나 직접 다운로드하세요.</translation>
     </message>
+    <message>
+        <source>This update cannot be installed: its build number is not higher than that of the installed copy. Wait for a corrected release or download it manually.</source>
+        <translation>이 업데이트는 설치할 수 없습니다. 빌드 번호가 설치된 사본보다 높지 않습니다. 수정된 릴리스를 기다리거나 직접 다운로드하세요.</translation>
+    </message>
+    <message>
+        <source>This copy cannot update itself: its application folder can be written by other users. Remove their write access to that folder, or update Orvex manually.</source>
+        <translation>이 사본은 스스로 업데이트할 수 없습니다. 다른 사용자가 응용 프로그램 폴더에 쓸 수 있습니다. 해당 폴더에서 다른 사용자의 쓰기 권한을 제거하거나 Orvex를 직접 업데이트하세요.</translation>
+    </message>
+    <message>
+        <source>The update server redirected to an insecure (http) address, so nothing was downloaded. Try again later or download the update manually.</source>
+        <translation>업데이트 서버가 안전하지 않은(http) 주소로 리디렉션하여 아무것도 다운로드하지 않았습니다. 나중에 다시 시도하거나 업데이트를 직접 다운로드하세요.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

@@ -2285,6 +2285,18 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <source>The download server sent the update in a form that cannot be checked. Retry later or download it manually.</source>
         <translation>O servidor de transferência enviou a atualização num formato que não pode ser verificado. Tente novamente mais tarde ou transfira-a manualmente.</translation>
     </message>
+    <message>
+        <source>This update cannot be installed: its build number is not higher than that of the installed copy. Wait for a corrected release or download it manually.</source>
+        <translation>Esta atualização não pode ser instalada: o seu número de compilação não é superior ao da cópia instalada. Aguarde uma versão corrigida ou transfira-a manualmente.</translation>
+    </message>
+    <message>
+        <source>This copy cannot update itself: its application folder can be written by other users. Remove their write access to that folder, or update Orvex manually.</source>
+        <translation>Esta cópia não se pode atualizar sozinha: outros utilizadores podem escrever na sua pasta de aplicações. Retire-lhes o acesso de escrita a essa pasta ou atualize o Orvex manualmente.</translation>
+    </message>
+    <message>
+        <source>The update server redirected to an insecure (http) address, so nothing was downloaded. Try again later or download the update manually.</source>
+        <translation>O servidor de atualizações redirecionou para um endereço inseguro (http), pelo que nada foi transferido. Tente novamente mais tarde ou transfira a atualização manualmente.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

@@ -2264,6 +2264,18 @@ Local viewing and text extraction work offline.</source>
         <source>The download server sent the update in a form that cannot be checked. Retry later or download it manually.</source>
         <translation>下载服务器以无法校验的形式发送了更新。请稍后重试或手动下载。</translation>
     </message>
+    <message>
+        <source>This update cannot be installed: its build number is not higher than that of the installed copy. Wait for a corrected release or download it manually.</source>
+        <translation>无法安装此更新：其构建号不高于已安装副本的构建号。请等待修正后的版本，或手动下载。</translation>
+    </message>
+    <message>
+        <source>This copy cannot update itself: its application folder can be written by other users. Remove their write access to that folder, or update Orvex manually.</source>
+        <translation>此副本无法自行更新：其他用户可以写入它所在的应用程序文件夹。请取消其他用户对该文件夹的写入权限，或手动更新 Orvex。</translation>
+    </message>
+    <message>
+        <source>The update server redirected to an insecure (http) address, so nothing was downloaded. Try again later or download the update manually.</source>
+        <translation>更新服务器重定向到了不安全的 (http) 地址，因此未下载任何内容。请稍后重试，或手动下载更新。</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

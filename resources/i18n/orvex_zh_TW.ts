@@ -2264,6 +2264,18 @@ Local viewing and text extraction work offline.</source>
         <source>The download server sent the update in a form that cannot be checked. Retry later or download it manually.</source>
         <translation>下載伺服器以無法驗證的形式傳送了更新。請稍後重試或手動下載。</translation>
     </message>
+    <message>
+        <source>This update cannot be installed: its build number is not higher than that of the installed copy. Wait for a corrected release or download it manually.</source>
+        <translation>無法安裝此更新：其建置編號不高於已安裝副本的建置編號。請等候修正後的版本，或手動下載。</translation>
+    </message>
+    <message>
+        <source>This copy cannot update itself: its application folder can be written by other users. Remove their write access to that folder, or update Orvex manually.</source>
+        <translation>此副本無法自行更新：其他使用者可以寫入它所在的應用程式資料夾。請取消其他使用者對該資料夾的寫入權限，或手動更新 Orvex。</translation>
+    </message>
+    <message>
+        <source>The update server redirected to an insecure (http) address, so nothing was downloaded. Try again later or download the update manually.</source>
+        <translation>更新伺服器重新導向到不安全的 (http) 位址，因此未下載任何內容。請稍後再試，或手動下載更新。</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

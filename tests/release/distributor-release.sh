@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Ships an update the way README.md's "Shipping an update" tells a distributor to, on 127.0.0.1: a signing key,
-# a release build of the current version installed into a throw-away home, the version and build number raised
-# in CMakeLists.txt, the new build installed into dist/, zipped, described in a signed manifest and served over
-# HTTPS with a test certificate; then the installed copy checks, downloads and installs the update when it is
-# quit, and its next start completes the install. Each step below carries the README's step number.
+# Ships an update the way README.md's "Shipping an update" tells a distributor to, on 127.0.0.1: a signing key
+# kept outside the source tree, a release build of the current version installed into a throw-away home, the
+# version and build number raised in CMakeLists.txt, the new build installed into dist/, zipped, described in a
+# signed manifest and served over HTTPS with a test certificate; then the installed copy checks, downloads and
+# installs the update when it is quit, and its next start completes the install. Each step below carries the
+# README's step number.
 #
 #   distributor-release.sh <source folder> <build folder>
 #
 # The work happens in <build folder>/release-e2e: a copy of the source tree (so CMakeLists.txt can be edited as
-# the README says) with its own build folder, both kept between runs so later runs rebuild only what changed.
+# the README says) with its own build folder, both kept between runs so later runs rebuild only what changed,
+# and the keys folder beside it (outside the tree, as the README keeps the secrets).
 # Exits 77 (skipped) where no private mount namespace can be made to trust the test certificate.
 set -euo pipefail
 
@@ -17,6 +19,7 @@ binary_dir=$(cd "$2" && pwd)
 work=$binary_dir/release-e2e
 tree=$work/src
 home=$work/home
+KEYS=$work/keys
 
 say() { printf '[release-e2e %4ds] %s\n' "$SECONDS" "$*" >&2; }
 fail() { say "FAILED: $*"; exit 1; }
@@ -47,13 +50,17 @@ port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0));
 base=https://127.0.0.1:$port
 say "shipping $new_version ($new_build) to an installed $old_version ($old_build) on $base"
 
-# 1. The signing key, made once (a new key would rebuild the programs on every run).
-if [ ! -s update-signing.b64 ]; then
-  openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:3072 -out update-signing.pem 2>/dev/null
-  openssl rsa -in update-signing.pem -RSAPublicKey_out -outform DER 2>/dev/null | base64 -w0 > update-signing.b64
+# 1. The signing key in a folder of its own outside the tree, made once (a new key would rebuild the programs on
+# every run).
+if [ ! -s "$KEYS/update-signing.b64" ]; then
+  mkdir -p -m 700 "$KEYS"
+  openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:3072 -out "$KEYS/update-signing.pem" 2>/dev/null
+  openssl rsa -in "$KEYS/update-signing.pem" -RSAPublicKey_out -outform DER 2>/dev/null \
+    | base64 -w0 > "$KEYS/update-signing.b64"
 fi
 
-# 2. Configure and build the current version with the feed on this machine (as many jobs as CTest gives it).
+# 2. Configure and build the current version with the feed on this machine, chosen here as the README says (as
+# many jobs as CTest gives it).
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-3}
 # The copy compiles from the cache the main build filled (paths relative to each tree).
 export CCACHE_BASEDIR=$tree CCACHE_NOHASHDIR=1
@@ -61,55 +68,59 @@ eval "$(scripts/provision.sh)"
 cmake -S . -B build-release -G Ninja -DORVEX_BUILD_TESTS=OFF \
   -DORVEX_ORT_PREFIX="$ORVEX_ORT_PREFIX" -DORVEX_MODELS_DIR="$ORVEX_MODELS_DIR" \
   -DORVEX_UPDATE_FEED_URL="$base/version.json" \
-  -DORVEX_UPDATE_PUBLIC_KEY="$(cat update-signing.b64)" >/dev/null
+  -DORVEX_UPDATE_PUBLIC_KEY="$(cat "$KEYS/update-signing.b64")" >/dev/null
 cmake --build build-release >/dev/null
 say "built $old_version"
 
-# 3. Install it into the Applications folder of a throw-away home: the user's copy.
+# 3. Install it into the Applications folder of a throw-away home: the user's copy. Its data folder is not the
+# default one, as the README's record of the install (under $XDG_DATA_HOME) allows.
+data_home=$home/data
 user_environment() {
-  export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share
+  export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$data_home
 }
 mkdir -p "$home"
 (user_environment && cmake --install build-release --prefix ~/Applications >/dev/null)
 installed=$home/Applications/Orvex.app
 
-# The next release: version and build number raised in CMakeLists.txt (the build configures itself again).
+# 4. The next release: version and build number raised in CMakeLists.txt (the build configures itself again).
 sed -i -e "s/^project(Orvex VERSION $old_version /project(Orvex VERSION $new_version /" \
   -e "s/^set(ORVEX_BUILD_NUMBER $old_build)/set(ORVEX_BUILD_NUMBER $new_build)/" CMakeLists.txt
 cmake --build build-release >/dev/null
 say "built $new_version"
 
-# 4. Pack the release archive.
+# 5. Pack the release archive.
 cmake --install build-release --prefix dist >/dev/null
 (cd dist && cmake -E tar cf ../"$zip" --format=zip Orvex.app)
 say "packed $zip"
 
-# 5. The manifest.
+# 6. The manifest, with the release history of the new version.
 cat > version.json <<EOF
 {"schemaVersion": 1, "product": "orvex", "channel": "stable",
  "version": "$new_version", "build": $new_build, "url": "$base/",
  "publishedAt": "$(date -u +%Y-%m-%dT%H:%M:%SZ)",
  "notes": {"en-US": "What changed in $new_version."},
+ "changelog": [{"version": "$new_version", "date": "$(date -u +%Y-%m-%d)",
+   "sections": {"en-US": [{"title": "What's new", "items": ["What changed in $new_version."]}]}}],
  "assets": {"macos-$(uname -m | sed 's/^aarch64$/arm64/')-direct": {"url": "$base/$zip", "kind": "app-zip",
    "size": $(stat -c %s $zip), "sha256": "$(sha256sum $zip | cut -d' ' -f1)", "minimumOS": "12.0"}}}
 EOF
 
-# 6. Sign it and check the three files with the update program of the build.
-openssl dgst -sha256 -sign update-signing.pem -out version.json.sig version.json
+# 7. Sign it and check the three files with the update program of the build.
+openssl dgst -sha256 -sign "$KEYS/update-signing.pem" -out version.json.sig version.json
 build-release/Orvex.app/Contents/Helpers/OrvexUpdateHelper --verify-update \
-  "$zip" version.json version.json.sig update-signing.b64 "$new_version" "$new_build" \
+  "$zip" version.json version.json.sig "$KEYS/update-signing.b64" "$new_version" "$new_build" \
   || fail "the update program does not verify the release"
 
-# 7. Serve it over HTTPS with a test certificate.
+# 8. Serve it over HTTPS with a test certificate, whose key stays beside the signing key.
 openssl req -x509 -newkey rsa:3072 -nodes -days 7 -subj /CN=127.0.0.1 \
-  -addext subjectAltName=IP:127.0.0.1 -keyout test-cert.key -out test-cert.pem 2>/dev/null
+  -addext subjectAltName=IP:127.0.0.1 -keyout "$KEYS/test-cert.key" -out test-cert.pem 2>/dev/null
 mkdir -p site && cp version.json version.json.sig "$zip" site/
 (cd site && exec python3 -c 'import http.server, ssl, sys
 server = http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), http.server.SimpleHTTPRequestHandler)
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(sys.argv[2], sys.argv[3])
 server.socket = context.wrap_socket(server.socket, server_side=True)
-server.serve_forever()' "$port" ../test-cert.pem ../test-cert.key 2>"$work/server.log") &
+server.serve_forever()' "$port" ../test-cert.pem "$KEYS/test-cert.key" 2>"$work/server.log") &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 300); do
@@ -118,10 +129,10 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 
-# 8. Trust the certificate in a private namespace and run the installed copy as its user would: it checks the
+# 9. Trust the certificate in a private namespace and run the installed copy as its user would: it checks the
 # feed, downloads and verifies the update, and the user quits once it is ready, which installs it.
 mkdir -p test-certs && cp test-cert.pem test-certs/ && openssl rehash test-certs
-result=$home/.local/share/OrvexUpdater/result.json
+result=$data_home/OrvexUpdater/result.json
 state() { sed -n 's/.*"state":"\([A-Za-z]*\)".*/\1/p' "$result" 2>/dev/null || true; }
 wait_for_state() { # state, seconds
   for _ in $(seq $(($2 * 10))); do

@@ -57,6 +57,38 @@ private slots:
         QCOMPARE(run(missingKey), 1);
     }
 
+    // Run by hand while a release is prepared, a refused verification says why on the error output.
+    void verifyUpdateSaysWhy_data()
+    {
+        QTest::addColumn<int>("argument");  // which one to change
+        QTest::addColumn<QString>("value"); // %1 the home folder, %2 the key folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("wrong build") << 6 << "211" << "the manifest's build is 210, not 211";
+        QTest::newRow("wrong version") << 5 << "1.4.1" << "the manifest's version is 1.4.0, not 1.4.1";
+        QTest::newRow("private key as the key file") << 4 << "%2/private.pem" << "the key file holds a private key";
+        QTest::newRow("key file missing") << 4 << "%1/no-key" << "cannot be read";
+        QTest::newRow("archive missing") << 1 << "%1/no-archive.zip" << "no-archive.zip is missing";
+        QTest::newRow("manifest signed by another key") << 3 << "%1/other.sig" << "the signature does not match";
+    }
+    void verifyUpdateSaysWhy()
+    {
+        QFETCH(int, argument);
+        QFETCH(QString, value);
+        QFETCH(QString, reason);
+        QStringList verify{QStringLiteral("--verify-update"), m_cache + QStringLiteral("/download.part"),
+                           m_cache + QStringLiteral("/manifest.json"), m_cache + QStringLiteral("/manifest.json.sig"),
+                           kKeyFolder + QStringLiteral("/public.b64"), QStringLiteral("1.4.0"), QStringLiteral("210")};
+        QVERIFY(writeAll(m_home + QStringLiteral("/other.sig"), QByteArray(384, 'x')));
+        verify[argument] = value.replace(QStringLiteral("%1"), m_home).replace(QStringLiteral("%2"), kKeyFolder);
+        QByteArray output;
+        QByteArray errors;
+        QCOMPARE(run(verify, {}, &output, &errors), 1);
+        QVERIFY(output.isEmpty());
+        QVERIFY2(errors.startsWith("OrvexUpdateHelper: not verified: "), errors.constData());
+        QVERIFY2(QString::fromUtf8(errors).contains(reason), errors.constData());
+        QVERIFY(errors.endsWith('\n'));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("change");

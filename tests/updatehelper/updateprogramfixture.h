@@ -160,7 +160,7 @@ protected:
 
     // Runs the program to its end and returns its exit code (-1 when it crashed or hung).
     int run(const QStringList &arguments, const QProcessEnvironment &extra = QProcessEnvironment(),
-            QByteArray *output = nullptr)
+            QByteArray *output = nullptr, QByteArray *errors = nullptr)
     {
         QProcess helper;
         QProcessEnvironment environment = m_environment;
@@ -172,6 +172,8 @@ protected:
             return -1;
         if (output)
             *output = helper.readAllStandardOutput();
+        if (errors)
+            *errors = helper.readAllStandardError();
         return helper.exitCode();
     }
 

@@ -208,6 +208,29 @@ private slots:
         QCOMPARE(error, installed ? QString() : installer::manualRequired);
     }
 
+    // An Applications folder that other users may write to (mode 1777, as a tmpfs has): the copy there does not
+    // update itself, and the refusal names that reason instead of the generic one.
+    void applicationsFolderWritableByOthers()
+    {
+        const QByteArray folder = QFile::encodeName(m_home + QStringLiteral("/Applications"));
+        QCOMPARE(::chmod(folder.constData(), 01777), 0);
+        auto restore = qScopeGuard([&folder] { ::chmod(folder.constData(), 0755); });
+        QVERIFY(!installer::installedAt(m_bundle));
+        QString error;
+        QVERIFY(!installer::eligibleAt(m_bundle, &error));
+        QCOMPARE(error, QStringLiteral("FolderWritableByOthers"));
+        error.clear();
+        QString transaction;
+        QVERIFY(!installer::launchHelperFrom(m_bundle, 4242, m_home + QStringLiteral("/cache/Orvex.app"), release(),
+                                             true, &error, &transaction));
+        QCOMPARE(error, QStringLiteral("FolderWritableByOthers"));
+        QVERIFY(transaction.isEmpty());
+
+        // Only the write access of others counts: the same folder without it is fine.
+        QCOMPARE(::chmod(folder.constData(), 0755), 0);
+        QVERIFY(installer::eligibleAt(m_bundle, &error));
+    }
+
     void fifoAsDistributionFileIsNotInstalled()
     {
         // Opening a FIFO for reading blocks until a writer comes; the check must answer at once instead.
@@ -658,6 +681,34 @@ private slots:
             QVERIFY(!QFileInfo::exists(arguments));
         }
         QDir(m_home + QStringLiteral("/outside")).removeRecursively();
+    }
+
+    // The next start removes the last install's transaction folder (its copy of the update program, manifest and
+    // journal) once the result is final: "result.json" alone tells what happened. An open result keeps it for
+    // its settlement.
+    void transactionFolderOfAFinalResult_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("completed") << "completed" << false;
+        QTest::newRow("rolled back") << "rolledBack" << false;
+        QTest::newRow("cancelled") << "cancelled" << false;
+        QTest::newRow("awaiting launch") << "awaitingLaunch" << true;
+        QTest::newRow("recovery required") << "recoveryRequired" << true;
+    }
+    void transactionFolderOfAFinalResult()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, kept);
+        const QString folder = newTransaction();
+        // A build that does not run here, so that nothing is settled first.
+        writeJournal(state, m_bundle, QStringLiteral("187"), QStringLiteral("100"), folder);
+        QVERIFY(writeAll(folder + QStringLiteral("/manifest.json"), "{}"));
+        QVERIFY(QFile::copy(QStringLiteral(ORVEX_HANDSHAKE_PROGRAM), folder + QStringLiteral("/OrvexUpdateHelper")));
+        installer::removeLeftoversOf(m_bundle);
+        QCOMPARE(QFileInfo::exists(folder), kept);
+        QVERIFY(QFileInfo::exists(QDir(root()).filePath(QStringLiteral("result.json"))));
+        QDir(folder).removeRecursively();
     }
 
     // A home folder reached through a link (/home -> /var/home): the hand-over works there, and the result the

@@ -87,6 +87,8 @@ private slots:
         QTest::newRow("bad signature") << "signature" << false;
         QTest::newRow("manifest not parsed") << "product" << false;
         QTest::newRow("not newer") << "version" << false;
+        // The update program refuses a build that is not above the installed one, whatever the version.
+        QTest::newRow("newer version, build not higher") << "build" << false;
         QTest::newRow("ignored version") << "ignored" << false;
         QTest::newRow("needs a newer system") << "system" << false;
         QTest::newRow("download one byte short") << "short" << false;
@@ -100,6 +102,8 @@ private slots:
         int padTo = 0;
         if (fault == QLatin1String("version"))
             release = releaseOf(QStringLiteral("0.1.24"), 186);
+        if (fault == QLatin1String("build"))
+            release = releaseOf(QStringLiteral("2.3.0"), macupdate::buildNumber());
         if (fault == QLatin1String("system"))
             release.minimumOS = QStringLiteral("99.0");
         if (fault == QLatin1String("product"))
@@ -184,15 +188,15 @@ private slots:
     {
         QTest::addColumn<qint64>("cachedBuild");
         QTest::addColumn<bool>("adopted");
-        QTest::newRow("same build") << qint64(41) << true;
-        QTest::newRow("build 40 for 41") << qint64(40) << false;
+        QTest::newRow("same build") << qint64(241) << true;
+        QTest::newRow("build 240 for 241") << qint64(240) << false;
     }
 
     void onlyTheReleaseInHandWithoutAdoptAny()
     {
         QFETCH(qint64, cachedBuild);
         QFETCH(bool, adopted);
-        const Release offered = releaseOf(QStringLiteral("2.4.0"), 41);
+        const Release offered = releaseOf(QStringLiteral("2.4.0"), 241);
         const QString folder = m_cache + QStringLiteral("/cached");
         QVERIFY(placeDownload(folder, releaseOf(QStringLiteral("2.4.0"), cachedBuild)));
         auto service = offer(offered);
@@ -201,7 +205,7 @@ private slots:
         if (adopted) {
             QTRY_COMPARE_WITH_TIMEOUT(service->state(), UpdateService::Ready, 60000);
             QCOMPARE(service->downloadDir(), folder);
-            QCOMPARE(service->manifest().build, qint64(41));
+            QCOMPARE(service->manifest().build, qint64(241));
         }
     }
 
@@ -324,6 +328,8 @@ private slots:
         QCOMPARE(service.downloadDir(), m_cache + QStringLiteral("/in-hand"));
 
         QVERIFY(place(QStringLiteral("running"), QStringLiteral("0.1.24"), 186));
+        // A newer version that the update program would refuse: its build is not above the running one.
+        QVERIFY(place(QStringLiteral("build-not-higher"), QStringLiteral("2.5.0"), macupdate::buildNumber() - 1));
         QVERIFY(place(QStringLiteral("day-1"), QStringLiteral("2.1.0"), 210));
         QVERIFY(place(QStringLiteral("day-10"), QStringLiteral("2.2.0"), 220));
         QVERIFY(place(QStringLiteral("day-40"), QStringLiteral("2.3.0"), 230));
@@ -338,6 +344,7 @@ private slots:
         QVERIFY(QDir().mkpath(m_cache + QStringLiteral("/unrelated")));
 
         QVERIFY(age(m_cache + QStringLiteral("/running"), 0));
+        QVERIFY(age(m_cache + QStringLiteral("/build-not-higher"), 0));
         QVERIFY(age(m_cache + QStringLiteral("/day-1"), kDay));
         QVERIFY(age(m_cache + QStringLiteral("/day-10"), 10 * kDay));
         QVERIFY(age(m_cache + QStringLiteral("/day-40"), 40 * kDay));

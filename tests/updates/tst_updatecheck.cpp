@@ -1,6 +1,7 @@
 #include "updates/updateservice.h"
 
 #include "support/updateserver.h"
+#include "updatehelper/buildinfo.h"
 #include "updatehelper/updateclock.h"
 
 #include <QJsonArray>
@@ -93,6 +94,16 @@ private slots:
         same.version = QStringLiteral("0.1.24");
         QTest::newRow("up to date") << serve(same) << true << int(UpdateService::UpToDate)
                                     << "Up to date / 已是最新版本" << QString() << true;
+        // A higher version whose build number is not above this copy's: the update program would refuse it after
+        // the download, so the check refuses it at once.
+        Release lowerBuild = release;
+        lowerBuild.build = macupdate::buildNumber() - 1;
+        QTest::newRow("higher version, lower build") << serve(lowerBuild) << false << failed
+                                                     << "manifest: BuildNotHigher" << "BuildNotHigher" << false;
+        Release equalBuild = release;
+        equalBuild.build = macupdate::buildNumber();
+        QTest::newRow("higher version, equal build") << serve(equalBuild) << true << failed
+                                                     << "manifest: BuildNotHigher" << "BuildNotHigher" << false;
         QTest::newRow("manifest of 1 MiB") << serve(release, 1048576) << true << available << "2.1.0 \u2014 0 MB"
                                            << QString() << true;
         QTest::newRow("manifest of 1 MiB and a byte")
@@ -130,7 +141,7 @@ private slots:
             QUrl plain = server.url(QStringLiteral("/moved.json"));
             plain.setScheme(QStringLiteral("http"));
             server.setRoute("/version.json", HttpsServer::redirect(plain));
-        }) << true << failed << sizeFailure << "NetworkOrSizeFailure" << false;
+        }) << true << failed << "network: InsecureRedirect" << "InsecureRedirect" << false;
 
         // Each code of the manifest parse, on a correctly signed manifest.
         const auto parseFailure = [&](const char *name, std::function<void(QJsonObject &)> change, const char *code) {

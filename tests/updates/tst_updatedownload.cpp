@@ -748,7 +748,8 @@ private slots:
         QCOMPARE(QDir(UpdateService::cacheRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
     }
 
-    // An https address that redirects to plain http is refused, and no empty partial file stays behind.
+    // An https address that redirects to plain http is refused as what it is (not as an interrupted download
+    // that a retry would resume), and no empty partial file stays behind.
     void refusedRedirectLeavesNoPartialFile()
     {
         QUrl plain = m_server.url(QString::fromLatin1(kAssetPath));
@@ -758,7 +759,8 @@ private slots:
         service->startDownload();
         QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 30000);
         QCOMPARE(service->state(), UpdateService::Failed);
-        QCOMPARE(service->error().code, QStringLiteral("NetworkFailure"));
+        QCOMPARE(service->error().code, QStringLiteral("InsecureRedirect"));
+        QVERIFY(!service->error().retryable);
         QVERIFY(!QFileInfo::exists(service->downloadDir() + QStringLiteral("/download.part")));
         QVERIFY(QFileInfo::exists(service->downloadDir() + QStringLiteral("/manifest.json")));
     }

@@ -2,6 +2,7 @@
 
 #include "support/updatefixtures.h"
 #include "support/updateserver.h"
+#include "support/updateuitesthelpers.h"
 #include "updatehelper/buildinfo.h"
 #include "updatehelper/updateclock.h"
 #include "updatehelper/updaterroot.h"
@@ -11,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -274,6 +276,43 @@ private slots:
         // Nothing of the download goes: a failed or refused install can be retried without a new download.
         QVERIFY(QFileInfo::exists(service->stagedBundle()));
         QVERIFY(QFileInfo::exists(m_download + QStringLiteral("/download.part")));
+    }
+
+    // The update program refuses the release because its build is not above the installed one: that never
+    // changes, so the release goes with its download (not kept for a retry), and it is not fetched again by
+    // itself.
+    void downgradeRefusalDropsTheRelease()
+    {
+        qputenv("ORVEX_HANDSHAKE_ANSWER", "failed");
+        qputenv("ORVEX_HANDSHAKE_ERROR", R"({"error":"DowngradeRejected"})");
+        auto unset = qScopeGuard([] { qunsetenv("ORVEX_HANDSHAKE_ERROR"); });
+        auto service = readyService();
+        QVERIFY(service);
+        const QByteArray manifest = updateuitest::readAll(m_download + QStringLiteral("/manifest.json"));
+        QVERIFY(!manifest.isEmpty());
+        service->install();
+        settle(service.get());
+        QCOMPARE(service->state(), UpdateService::Failed);
+        QCOMPARE(service->error().code, QStringLiteral("DowngradeRejected"));
+        QVERIFY(!service->error().retryable);
+        QVERIFY(service->stagedBundle().isEmpty());
+        QVERIFY(!QFileInfo::exists(m_download));
+
+        // The same signed release offered again by the feed: the download is refused before a byte is fetched.
+        service.reset();
+        m_server.clearRequests();
+        updateserver::publish(&m_server, "/version.json", manifest, kKeyFolder);
+        auto again = makeService();
+        again->setInstalledProbe([] { return false; }); // the check stops at Available
+        again->check(true);
+        QTRY_VERIFY_WITH_TIMEOUT(again->state() != UpdateService::Checking, 30000);
+        QCOMPARE(again->state(), UpdateService::Available);
+        again->setInstalledProbe([] { return true; });
+        again->download();
+        QCOMPARE(again->state(), UpdateService::Failed);
+        QCOMPARE(again->error().code, QStringLiteral("DowngradeRejected"));
+        for (const HttpsServer::Request &request : m_server.requests())
+            QVERIFY2(!request.path.endsWith(".zip"), request.path.constData());
     }
 
     void installRefusals_data()

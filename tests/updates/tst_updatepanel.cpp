@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -29,6 +30,14 @@ Q_DECLARE_METATYPE(UpdateService::State)
 namespace {
 
 const QString kKeyFolder = QStringLiteral(ORVEX_UPDATE_TEST_KEY_DIR);
+const QString kFolderWritable = QStringLiteral(
+    "This copy cannot update itself: its application folder can be written by other users. Remove their write "
+    "access to that folder, or update Orvex manually.");
+
+updates::LastInstallResult rolledBackResult()
+{
+    return {QStringLiteral("rolledBack"), QStringLiteral("transaction-seen"), 300};
+}
 
 // What the panel shows for one state.
 struct Shown {
@@ -284,6 +293,41 @@ private slots:
                  enabled && installed);
     }
 
+    // A copy in an Applications folder that other users may write to: the panel says so, not that the copy was
+    // installed by other means.
+    void idleNamesAFolderWritableByOthers()
+    {
+        auto service = makeService(true, false);
+        service->setNotInstalledProbe([] { return QStringLiteral("FolderWritableByOthers"); });
+        UpdatePanel panel(nullptr);
+        QCOMPARE(shown(panel).status, kFolderWritable);
+    }
+
+    // The report of a rolled-back install waits until the panel has been on screen: until then every start shows
+    // it again.
+    void rollbackReportIsSeenOnceThePanelShows()
+    {
+        UpdateService::setLastResultSourceForTesting(rolledBackResult);
+        auto restore = qScopeGuard([] { UpdateService::setLastResultSourceForTesting(nullptr); });
+        const QString rolledBack = QStringLiteral(
+            "The update was rolled back. Your previous version is safe. You can retry or download manually.");
+        {
+            auto service = makeService(true, true);
+            UpdatePanel panel(nullptr); // built, never shown
+            QCOMPARE(shown(panel).status, rolledBack);
+        }
+        {
+            auto service = makeService(true, true);
+            QCOMPARE(service->state(), UpdateService::Failed);
+            UpdatePanel panel(nullptr);
+            panel.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&panel));
+            QCOMPARE(shown(panel).status, rolledBack);
+        }
+        auto service = makeService(true, true);
+        QCOMPARE(service->state(), UpdateService::Idle);
+    }
+
     void withoutService()
     {
         UpdatePanel panel(nullptr);
@@ -309,6 +353,19 @@ private slots:
         QTest::newRow("network or size") << "NetworkOrSizeFailure" << network;
         QTest::newRow("longer network word") << "NetworkFailureX" << generic;
         QTest::newRow("space") << "InsufficientSpace" << "Not enough disk space. Free some space and retry.";
+        // The update program's own unpacking beside the installed copy ran out of room.
+        QTest::newRow("space beside the installed copy")
+            << "SameVolumeStageFailed" << "Not enough disk space. Free some space and retry.";
+        QTest::newRow("insecure redirect")
+            << "InsecureRedirect"
+            << "The update server redirected to an insecure (http) address, so nothing was downloaded. Try again "
+               "later or download the update manually.";
+        const QString buildNotHigher = QStringLiteral(
+            "This update cannot be installed: its build number is not higher than that of the installed copy. Wait "
+            "for a corrected release or download it manually.");
+        QTest::newRow("build not higher") << "BuildNotHigher" << buildNotHigher;
+        QTest::newRow("downgrade refused by the update program") << "DowngradeRejected" << buildNotHigher;
+        QTest::newRow("folder writable by others") << "FolderWritableByOthers" << kFolderWritable;
         QTest::newRow("signature") << "SignatureMismatch" << verification;
         QTest::newRow("bundle") << "BundleIdentityMismatch" << verification;
         QTest::newRow("authentication") << "AuthenticationFailed" << verification;

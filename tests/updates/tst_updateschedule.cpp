@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFutureWatcherBase>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,10 +33,11 @@ QDateTime fixedNow()
 // What the update program's result file says; each test sets it before constructing a service.
 QString g_result;
 QString g_resultId = QStringLiteral("transaction-1");
+qint64 g_resultBuild = 0;
 
 updates::LastInstallResult currentResult()
 {
-    return {g_result, g_resultId};
+    return {g_result, g_resultId, g_resultBuild};
 }
 
 UpdateService::Timings timings(int reportMs, int tickMs, int startupMs)
@@ -190,16 +192,21 @@ private slots:
         QCOMPARE(service.error().action, action);
     }
 
-    // A completion or a rollback is shown at one start; a later start with the same result file stays Idle,
-    // a new transaction's result is shown again. A required recovery is shown at every start.
+    // A completion is shown at one start; a later start with the same result file stays Idle, a new
+    // transaction's result is shown again. A rollback is shown at every start until the user has seen it. A
+    // required recovery is shown at every start.
     void startupReportIsShownOnce_data()
     {
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("again");
-        QTest::newRow("completed") << "completed" << int(UpdateService::Completed) << int(UpdateService::Idle);
-        QTest::newRow("rolled back") << "rolledBack" << int(UpdateService::Failed) << int(UpdateService::Idle);
+        QTest::addColumn<int>("afterSeen");
+        QTest::newRow("completed") << "completed" << int(UpdateService::Completed) << int(UpdateService::Idle)
+                                   << int(UpdateService::Idle);
+        QTest::newRow("rolled back") << "rolledBack" << int(UpdateService::Failed) << int(UpdateService::Failed)
+                                     << int(UpdateService::Idle);
         QTest::newRow("recovery required") << "recoveryRequired" << int(UpdateService::ManualRequired)
+                                           << int(UpdateService::ManualRequired)
                                            << int(UpdateService::ManualRequired);
     }
 
@@ -208,10 +215,16 @@ private slots:
         QFETCH(QString, result);
         QFETCH(int, first);
         QFETCH(int, again);
+        QFETCH(int, afterSeen);
         g_result = result;
         g_resultId = QStringLiteral("transaction-a");
         QCOMPARE(UpdateService(config(), nullptr).state(), UpdateService::State(first));
-        QCOMPARE(UpdateService(config(), nullptr).state(), UpdateService::State(again));
+        {
+            UpdateService service(config(), nullptr);
+            QCOMPARE(service.state(), UpdateService::State(again));
+            service.reportSeen();
+        }
+        QCOMPARE(UpdateService(config(), nullptr).state(), UpdateService::State(afterSeen));
         g_resultId = QStringLiteral("transaction-b");
         QCOMPARE(UpdateService(config(), nullptr).state(), UpdateService::State(first));
         g_resultId = QStringLiteral("transaction-1");
@@ -380,6 +393,59 @@ private slots:
         QCOMPARE(service.manifest().version, QStringLiteral("2.3.0"));
         QCOMPARE(service.downloadDir(), folder);
         QVERIFY(m_server.requests().isEmpty());
+    }
+
+    // The report of a rolled-back install stays until the user has seen it: the start-up step neither adopts the
+    // downloaded copy of that release nor checks, and the next start shows the report again. Once it has been
+    // seen, the automatic checks hold that release back; a manual check offers it.
+    void rollbackReportStaysUntilSeen()
+    {
+        Release release;
+        release.version = QStringLiteral("2.3.0");
+        release.build = 230;
+        const QString archive = m_dir.filePath(QStringLiteral("archives/2.3.0.zip"));
+        QVERIFY(updateserver::makeArchive(m_dir.filePath(QStringLiteral("bundles")), archive, &release));
+        const QString folder = UpdateService::cacheRoot() + QStringLiteral("/rolled-back");
+        QVERIFY(updateserver::writeDownload(folder, release.bytes(), archive, kKeyFolder));
+        updateserver::publish(&m_server, "/version.json", release.bytes(), kKeyFolder);
+        g_result = QStringLiteral("rolledBack");
+        g_resultId = QStringLiteral("transaction-r");
+        g_resultBuild = release.build;
+        auto restore = qScopeGuard([] {
+            g_resultId = QStringLiteral("transaction-1");
+            g_resultBuild = 0;
+        });
+
+        UpdateService::setTimingsForTesting(timings(kNever, 20, 20));
+        {
+            UpdateService service(config(), nullptr);
+            service.setInstalledProbe([] { return true; });
+            QSignalSpy started(timerOf(service, "updateStartupTimer"), &QTimer::timeout);
+            QSignalSpy ticks(timerOf(service, "updateTickTimer"), &QTimer::timeout);
+            QVERIFY(started.wait(10000));
+            QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 2, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(quiet(service), 30000);
+            QCOMPARE(service.state(), UpdateService::Failed);
+            QCOMPARE(service.error().code, QStringLiteral("RolledBack"));
+            QVERIFY(m_server.requests().isEmpty());
+        }
+
+        UpdateService::setTimingsForTesting(timings(kNever, kNever, kNever));
+        {
+            UpdateService again(config(), nullptr);
+            QCOMPARE(again.state(), UpdateService::Failed);
+            again.reportSeen();
+        }
+        UpdateService later(config(), nullptr);
+        later.setInstalledProbe([] { return false; }); // a manual check stops at Available
+        QCOMPARE(later.state(), UpdateService::Idle);
+        later.check(false);
+        QTRY_VERIFY_WITH_TIMEOUT(later.state() != UpdateService::Checking, 30000);
+        QCOMPARE(later.state(), UpdateService::UpToDate);
+        later.check(true);
+        QTRY_VERIFY_WITH_TIMEOUT(later.state() != UpdateService::Checking, 30000);
+        QCOMPARE(later.state(), UpdateService::Available);
+        QCOMPARE(later.manifest().build, release.build);
     }
 
     // The timed check: every tick looks whether a check is due and whether the state allows one.
