@@ -108,11 +108,11 @@
         <translation>Starten Sie Orvex aus seinem Programmordner (Orvex.app), um Dateizuordnungen festzulegen.</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>Die Arbeitsumgebung hat die Änderung nicht übernommen; dieses Format wird weiterhin mit %1 geöffnet. Sie können das in den Standardanwendungen Ihrer Arbeitsumgebung oder im Dialog „Öffnen mit“ der Dateiverwaltung ändern.</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
+        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>Die Arbeitsumgebung hat die Änderung nicht übernommen. Sie können das in den Standardanwendungen Ihrer Arbeitsumgebung oder im Dialog „Öffnen mit“ der Dateiverwaltung ändern.</translation>
     </message>
     <message>
@@ -300,7 +300,7 @@
         <translation>Vom System verwaltet</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row's “Change” to switch a format to another app.</source>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
         <translation>Das System behält für jedes Format immer eine Standard-App, daher kann ein ganzer Abschnitt nicht geleert werden. Wechseln Sie ein Format über „Ändern“ in seiner Zeile zu einer anderen App.</translation>
     </message>
     <message>
@@ -328,7 +328,7 @@
         <translation>Um die App für %1 zu ändern, wählen Sie im Finder eine Datei → Informationen → Öffnen mit → Alle ändern.</translation>
     </message>
     <message>
-        <source>The desktop did not accept the change. To change the app for %1, use your desktop's default applications settings or the file manager's “Open With” dialog.</source>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
         <translation>Die Arbeitsumgebung hat die Änderung nicht angenommen. Um die App für %1 zu ändern, verwenden Sie die Standardanwendungen Ihrer Arbeitsumgebung oder den Dialog „Öffnen mit“ der Dateiverwaltung.</translation>
     </message>
     <message>
@@ -344,7 +344,7 @@
         <translation>Das System behält für jedes Format immer eine Standard-App, daher kann sie nicht auf „keine“ gesetzt werden. Um die App für %1 zu ändern, wählen Sie im Finder eine Datei → Informationen → Öffnen mit → Alle ändern.</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop's default applications settings.</source>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
         <translation>Das System behält für jedes Format immer eine Standard-App, daher kann sie nicht auf „keine“ gesetzt werden. Um die App für %1 zu ändern, wählen Sie über „Auswahl öffnen“ eine andere oder verwenden Sie die Standardanwendungen Ihrer Arbeitsumgebung.</translation>
     </message>
     <message>
@@ -420,7 +420,7 @@
         <translation>Starten Sie die gepackte .app, um Zuordnungen festzulegen. Installieren Sie sie zuerst unter „Programme“.</translation>
     </message>
     <message>
-        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop's default applications settings or in the file manager's “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
         <translation>Ein Haken bedeutet, dass Orvex derzeit die Standard-App für dieses Format ist. Setzen Sie ihn, um das sofort festzulegen. Sie können den Standard auch in den Standardanwendungen Ihrer Arbeitsumgebung oder im Dialog „Öffnen mit“ der Dateiverwaltung wählen. Nur die unten aufgeführten Formate werden registriert; Videocodecs hängen vom System ab.</translation>
     </message>
     <message>
@@ -677,14 +677,14 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop's default applications settings.</source>
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
         <translation>
             <numerusform>%n Format konnte nicht automatisch aktualisiert werden; Sie können es unter Einstellungen → Dateizuordnungen oder in den Standardanwendungen Ihrer Arbeitsumgebung ändern.</numerusform>
             <numerusform>%n Formate konnten nicht automatisch aktualisiert werden; Sie können sie unter Einstellungen → Dateizuordnungen oder in den Standardanwendungen Ihrer Arbeitsumgebung ändern.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop's default applications settings.</source>
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
         <translation>
             <numerusform>%n Format konnte nicht automatisch aktualisiert werden; Sie können es unter Einstellungen → Dateizuordnungen oder in den Standardanwendungen Ihrer Arbeitsumgebung ändern.</numerusform>
             <numerusform>%n Formate konnten nicht automatisch aktualisiert werden; Sie können sie unter Einstellungen → Dateizuordnungen oder in den Standardanwendungen Ihrer Arbeitsumgebung ändern.</numerusform>
@@ -790,14 +790,14 @@
         <translation>Kommentar</translation>
     </message>
     <message>
-        <source>Image saved without the photo's %1, which this file type could not hold</source>
+        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
         <translation>Bild gespeichert, ohne diese Metadaten des Fotos, die dieser Dateityp nicht aufnehmen kann: %1</translation>
     </message>
     <message>
-        <source>Image saved without the photo's metadata: %1</source>
+        <source>Image saved without the photo&apos;s metadata: %1</source>
         <translation>Bild gespeichert, aber ohne die Metadaten des Fotos: %1</translation>
     </message>
-<message>
+    <message>
         <source>Undo · %1</source>
         <comment>%1 is the undo key, such as Ctrl+Z</comment>
         <translation>Rückgängig · %1</translation>
@@ -904,6 +904,61 @@
     <message>
         <source>Open in default application</source>
         <translation>In Standardanwendung öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTranslation</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>Missing source image</source>
+        <translation>Quellbild fehlt</translation>
+    </message>
+    <message>
+        <source>Insufficient memory</source>
+        <translation>Nicht genügend Arbeitsspeicher</translation>
+    </message>
+    <message>
+        <source>Expected JSON with a regions array</source>
+        <translation>JSON mit einer „regions“-Liste erwartet</translation>
+    </message>
+    <message>
+        <source>Invalid translated text</source>
+        <translation>Ungültiger übersetzter Text</translation>
+    </message>
+    <message>
+        <source>Translation too large</source>
+        <translation>Übersetzung zu groß</translation>
+    </message>
+    <message>
+        <source>Invalid OCR region ID</source>
+        <translation>Ungültige Kennung eines OCR-Bereichs</translation>
+    </message>
+    <message>
+        <source>Duplicate OCR region ID</source>
+        <translation>Doppelte Kennung eines OCR-Bereichs</translation>
+    </message>
+    <message>
+        <source>Missing region box</source>
+        <translation>Bereichsrahmen fehlt</translation>
+    </message>
+    <message>
+        <source>Invalid region box</source>
+        <translation>Ungültiger Bereichsrahmen</translation>
+    </message>
+    <message>
+        <source>Region box outside image</source>
+        <translation>Bereichsrahmen außerhalb des Bildes</translation>
+    </message>
+    <message>
+        <source>Region too small</source>
+        <translation>Bereich zu klein</translation>
+    </message>
+    <message>
+        <source>No translatable regions</source>
+        <translation>Keine übersetzbaren Bereiche</translation>
     </message>
 </context>
 <context>
@@ -1951,7 +2006,7 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>Translated images are saved as PNG: choose a name ending in .png</source>
         <translation>Übersetzte Bilder werden als PNG gespeichert: Wählen Sie einen Namen, der auf .png endet</translation>
     </message>
-<message numerus="yes">
+    <message numerus="yes">
         <source>%1 bytes</source>
         <translation>
             <numerusform>%1 Byte</numerusform>
@@ -2019,7 +2074,7 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
             <numerusform>%n Bereiche unverändert: Textlayout oder Hintergrundreparatur nicht möglich.</numerusform>
         </translation>
     </message>
-<message>
+    <message>
         <source>The paired live-photo video %1 will be renamed with it.</source>
         <translation>Das verknüpfte Live-Photo-Video %1 wird mit umbenannt.</translation>
     </message>
@@ -2099,6 +2154,107 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
     <message>
         <source>Live Photo pairing has changed</source>
         <translation>Die Zuordnung des Live Photos hat sich geändert</translation>
+    </message>
+</context>
+<context>
+    <name>OcrErrorText</name>
+    <message>
+        <source>Could not load ONNX Runtime: %1</source>
+        <translation>ONNX Runtime konnte nicht geladen werden: %1</translation>
+    </message>
+    <message>
+        <source>the library file was not found</source>
+        <translation>die Bibliotheksdatei wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>%1 does not provide the required API version %2</source>
+        <translation>%1 bietet die benötigte API-Version %2 nicht</translation>
+    </message>
+    <message>
+        <source>Could not start ONNX Runtime: %1</source>
+        <translation>ONNX Runtime konnte nicht gestartet werden: %1</translation>
+    </message>
+    <message>
+        <source>Text recognition failed: %1</source>
+        <translation>Texterkennung fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Character list not found: %1</source>
+        <translation>Zeichenliste nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <source>The character list charset.txt is empty</source>
+        <translation>Die Zeichenliste charset.txt ist leer</translation>
+    </message>
+    <message>
+        <source>Recognition model not found: %1</source>
+        <translation>Erkennungsmodell nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <source>The recognition model has no input or output</source>
+        <translation>Das Erkennungsmodell hat keine Ein- oder Ausgabe</translation>
+    </message>
+    <message>
+        <source>There is no image to recognise</source>
+        <translation>Es gibt kein Bild zum Erkennen</translation>
+    </message>
+    <message>
+        <source>The recognition model is not loaded</source>
+        <translation>Das Erkennungsmodell ist nicht geladen</translation>
+    </message>
+    <message>
+        <source>The recognition model&apos;s input shape is not supported</source>
+        <translation>Die Eingabeform des Erkennungsmodells wird nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>The recognition model returned no result</source>
+        <translation>Das Erkennungsmodell hat kein Ergebnis geliefert</translation>
+    </message>
+    <message>
+        <source>The recognition model&apos;s output shape is not supported</source>
+        <translation>Die Ausgabeform des Erkennungsmodells wird nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>The recognition model returned an empty result</source>
+        <translation>Das Erkennungsmodell hat ein leeres Ergebnis geliefert</translation>
+    </message>
+    <message>
+        <source>The recognition model does not match its character list</source>
+        <translation>Das Erkennungsmodell passt nicht zu seiner Zeichenliste</translation>
+    </message>
+    <message>
+        <source>The character list does not match the recognition model: %1 / %2</source>
+        <translation>Die Zeichenliste passt nicht zum Erkennungsmodell: %1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>Files of type:</source>
+        <translation>Dateien des Typs:</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>S&amp;peichern</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>%1 File</source>
+        <translation>%1-Datei</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
     </message>
 </context>
 <context>
@@ -2358,152 +2514,4 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <translation>Datei oder Ordner öffnen</translation>
     </message>
 </context>
-<context>
-<name>ImageTranslation</name><message>
-        <source>Cancelled</source>
-        <translation>Abgebrochen</translation>
-    </message>
-    <message>
-        <source>Missing source image</source>
-        <translation>Quellbild fehlt</translation>
-    </message>
-    <message>
-        <source>Insufficient memory</source>
-        <translation>Nicht genügend Arbeitsspeicher</translation>
-    </message>
-    <message>
-        <source>Expected JSON with a regions array</source>
-        <translation>JSON mit einer „regions“-Liste erwartet</translation>
-    </message>
-    <message>
-        <source>Invalid translated text</source>
-        <translation>Ungültiger übersetzter Text</translation>
-    </message>
-    <message>
-        <source>Translation too large</source>
-        <translation>Übersetzung zu groß</translation>
-    </message>
-    <message>
-        <source>Invalid OCR region ID</source>
-        <translation>Ungültige Kennung eines OCR-Bereichs</translation>
-    </message>
-    <message>
-        <source>Duplicate OCR region ID</source>
-        <translation>Doppelte Kennung eines OCR-Bereichs</translation>
-    </message>
-    <message>
-        <source>Missing region box</source>
-        <translation>Bereichsrahmen fehlt</translation>
-    </message>
-    <message>
-        <source>Invalid region box</source>
-        <translation>Ungültiger Bereichsrahmen</translation>
-    </message>
-    <message>
-        <source>Region box outside image</source>
-        <translation>Bereichsrahmen außerhalb des Bildes</translation>
-    </message>
-    <message>
-        <source>Region too small</source>
-        <translation>Bereich zu klein</translation>
-    </message>
-    <message>
-        <source>No translatable regions</source>
-        <translation>Keine übersetzbaren Bereiche</translation>
-    </message>
-</context><context>
-<name>QFileDialog</name><message>
-        <source>Files of type:</source>
-        <translation>Dateien des Typs:</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>S&amp;peichern</translation>
-    </message>
-    <message>
-        <source>Save As</source>
-        <translation>Speichern unter</translation>
-    </message>
-    <message>
-        <source>%1 File</source>
-        <translation>%1-Datei</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>Alle Dateien (*)</translation>
-    </message>
-</context><context>
-<name>QPlatformTheme</name><message>
-        <source>Save</source>
-        <translation>Speichern</translation>
-    </message>
-</context><context>
-<name>OcrErrorText</name><message>
-        <source>Could not load ONNX Runtime: %1</source>
-        <translation>ONNX Runtime konnte nicht geladen werden: %1</translation>
-    </message>
-    <message>
-        <source>the library file was not found</source>
-        <translation>die Bibliotheksdatei wurde nicht gefunden</translation>
-    </message>
-    <message>
-        <source>%1 does not provide the required API version %2</source>
-        <translation>%1 bietet die benötigte API-Version %2 nicht</translation>
-    </message>
-    <message>
-        <source>Could not start ONNX Runtime: %1</source>
-        <translation>ONNX Runtime konnte nicht gestartet werden: %1</translation>
-    </message>
-    <message>
-        <source>Text recognition failed: %1</source>
-        <translation>Texterkennung fehlgeschlagen: %1</translation>
-    </message>
-    <message>
-        <source>Character list not found: %1</source>
-        <translation>Zeichenliste nicht gefunden: %1</translation>
-    </message>
-    <message>
-        <source>The character list charset.txt is empty</source>
-        <translation>Die Zeichenliste charset.txt ist leer</translation>
-    </message>
-    <message>
-        <source>Recognition model not found: %1</source>
-        <translation>Erkennungsmodell nicht gefunden: %1</translation>
-    </message>
-    <message>
-        <source>The recognition model has no input or output</source>
-        <translation>Das Erkennungsmodell hat keine Ein- oder Ausgabe</translation>
-    </message>
-    <message>
-        <source>There is no image to recognise</source>
-        <translation>Es gibt kein Bild zum Erkennen</translation>
-    </message>
-    <message>
-        <source>The recognition model is not loaded</source>
-        <translation>Das Erkennungsmodell ist nicht geladen</translation>
-    </message>
-    <message>
-        <source>The recognition model's input shape is not supported</source>
-        <translation>Die Eingabeform des Erkennungsmodells wird nicht unterstützt</translation>
-    </message>
-    <message>
-        <source>The recognition model returned no result</source>
-        <translation>Das Erkennungsmodell hat kein Ergebnis geliefert</translation>
-    </message>
-    <message>
-        <source>The recognition model's output shape is not supported</source>
-        <translation>Die Ausgabeform des Erkennungsmodells wird nicht unterstützt</translation>
-    </message>
-    <message>
-        <source>The recognition model returned an empty result</source>
-        <translation>Das Erkennungsmodell hat ein leeres Ergebnis geliefert</translation>
-    </message>
-    <message>
-        <source>The recognition model does not match its character list</source>
-        <translation>Das Erkennungsmodell passt nicht zu seiner Zeichenliste</translation>
-    </message>
-    <message>
-        <source>The character list does not match the recognition model: %1 / %2</source>
-        <translation>Die Zeichenliste passt nicht zum Erkennungsmodell: %1 / %2</translation>
-    </message>
-</context></TS>
+</TS>

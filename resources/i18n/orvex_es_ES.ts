@@ -108,11 +108,11 @@
         <translation>Inicia Orvex desde su carpeta de programa (Orvex.app) para configurar las asociaciones de archivos.</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>El escritorio no aplicó el cambio; este formato se sigue abriendo con %1. Puedes cambiarlo en las aplicaciones predeterminadas de tu escritorio o en el diálogo «Abrir con» del gestor de archivos.</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
+        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>El escritorio no aplicó el cambio. Puedes cambiarlo en las aplicaciones predeterminadas de tu escritorio o en el diálogo «Abrir con» del gestor de archivos.</translation>
     </message>
     <message>
@@ -300,7 +300,7 @@
         <translation>Gestionado por el sistema</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row's “Change” to switch a format to another app.</source>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
         <translation>El sistema siempre mantiene una aplicación predeterminada para cada formato, así que no se puede vaciar una sección entera. Usa «Cambiar» en una fila para pasar un formato a otra aplicación.</translation>
     </message>
     <message>
@@ -328,7 +328,7 @@
         <translation>Para cambiar la app de %1, selecciona un archivo en el Finder → Obtener información → Abrir con → Cambiar todo.</translation>
     </message>
     <message>
-        <source>The desktop did not accept the change. To change the app for %1, use your desktop's default applications settings or the file manager's “Open With” dialog.</source>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
         <translation>El escritorio no aceptó el cambio. Para cambiar la aplicación de %1, usa las aplicaciones predeterminadas de tu escritorio o el diálogo «Abrir con» del gestor de archivos.</translation>
     </message>
     <message>
@@ -344,7 +344,7 @@
         <translation>El sistema siempre mantiene una app predeterminada para cada formato, así que no puede dejarse en «ninguna». Para cambiar la app de %1, selecciona un archivo en el Finder → Obtener información → Abrir con → Cambiar todo.</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop's default applications settings.</source>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
         <translation>El sistema siempre mantiene una aplicación predeterminada para cada formato, así que no puede dejarse en «ninguna». Para cambiar la aplicación de %1, elige otra con «Abrir selector» o usa las aplicaciones predeterminadas de tu escritorio.</translation>
     </message>
     <message>
@@ -420,7 +420,7 @@
         <translation>Ejecuta la .app empaquetada para configurar las asociaciones. Instálala primero en Aplicaciones.</translation>
     </message>
     <message>
-        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop's default applications settings or in the file manager's “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
         <translation>Una marca indica que Orvex es la aplicación predeterminada actual para ese formato. Márcala para establecerla al momento. También puedes elegirla en las aplicaciones predeterminadas de tu escritorio o en el diálogo «Abrir con» del gestor de archivos. Solo se registran los formatos de la lista; los códecs de vídeo dependen del sistema.</translation>
     </message>
     <message>
@@ -677,14 +677,14 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop's default applications settings.</source>
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
         <translation>
             <numerusform>%n formato no se pudo actualizar automáticamente; puedes cambiarlo en Ajustes → Asociaciones de archivos o en las aplicaciones predeterminadas de tu escritorio.</numerusform>
             <numerusform>%n formatos no se pudieron actualizar automáticamente; puedes cambiarlos en Ajustes → Asociaciones de archivos o en las aplicaciones predeterminadas de tu escritorio.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop's default applications settings.</source>
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
         <translation>
             <numerusform>%n formato no se pudo actualizar automáticamente; puedes cambiarlo en Ajustes → Asociaciones de archivos o en las aplicaciones predeterminadas de tu escritorio.</numerusform>
             <numerusform>%n formatos no se pudieron actualizar automáticamente; puedes cambiarlos en Ajustes → Asociaciones de archivos o en las aplicaciones predeterminadas de tu escritorio.</numerusform>
@@ -790,14 +790,14 @@
         <translation>comentario</translation>
     </message>
     <message>
-        <source>Image saved without the photo's %1, which this file type could not hold</source>
+        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
         <translation>Imagen guardada sin estos metadatos de la foto, que este tipo de archivo no puede contener: %1</translation>
     </message>
     <message>
-        <source>Image saved without the photo's metadata: %1</source>
+        <source>Image saved without the photo&apos;s metadata: %1</source>
         <translation>Imagen guardada sin los metadatos de la foto: %1</translation>
     </message>
-<message>
+    <message>
         <source>Undo · %1</source>
         <comment>%1 is the undo key, such as Ctrl+Z</comment>
         <translation>Deshacer · %1</translation>
@@ -904,6 +904,61 @@
     <message>
         <source>Open in default application</source>
         <translation>Abrir en la aplicación predeterminada</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTranslation</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>Cancelado</translation>
+    </message>
+    <message>
+        <source>Missing source image</source>
+        <translation>Falta la imagen de origen</translation>
+    </message>
+    <message>
+        <source>Insufficient memory</source>
+        <translation>Memoria insuficiente</translation>
+    </message>
+    <message>
+        <source>Expected JSON with a regions array</source>
+        <translation>Se esperaba un JSON con una lista «regions»</translation>
+    </message>
+    <message>
+        <source>Invalid translated text</source>
+        <translation>Texto traducido no válido</translation>
+    </message>
+    <message>
+        <source>Translation too large</source>
+        <translation>Traducción demasiado grande</translation>
+    </message>
+    <message>
+        <source>Invalid OCR region ID</source>
+        <translation>ID de región OCR no válido</translation>
+    </message>
+    <message>
+        <source>Duplicate OCR region ID</source>
+        <translation>ID de región OCR duplicado</translation>
+    </message>
+    <message>
+        <source>Missing region box</source>
+        <translation>Falta el recuadro de la región</translation>
+    </message>
+    <message>
+        <source>Invalid region box</source>
+        <translation>Recuadro de región no válido</translation>
+    </message>
+    <message>
+        <source>Region box outside image</source>
+        <translation>Recuadro de región fuera de la imagen</translation>
+    </message>
+    <message>
+        <source>Region too small</source>
+        <translation>Región demasiado pequeña</translation>
+    </message>
+    <message>
+        <source>No translatable regions</source>
+        <translation>No hay regiones traducibles</translation>
     </message>
 </context>
 <context>
@@ -1951,7 +2006,7 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <source>Translated images are saved as PNG: choose a name ending in .png</source>
         <translation>Las imágenes traducidas se guardan como PNG: elija un nombre que termine en .png</translation>
     </message>
-<message numerus="yes">
+    <message numerus="yes">
         <source>%1 bytes</source>
         <translation>
             <numerusform>%1 byte</numerusform>
@@ -2019,7 +2074,7 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
             <numerusform>%n regiones sin cambios: no se pudo maquetar el texto o reparar el fondo.</numerusform>
         </translation>
     </message>
-<message>
+    <message>
         <source>The paired live-photo video %1 will be renamed with it.</source>
         <translation>El vídeo de Live Photo emparejado %1 se renombrará con ella.</translation>
     </message>
@@ -2099,6 +2154,107 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
     <message>
         <source>Live Photo pairing has changed</source>
         <translation>La vinculación de la Live Photo ha cambiado</translation>
+    </message>
+</context>
+<context>
+    <name>OcrErrorText</name>
+    <message>
+        <source>Could not load ONNX Runtime: %1</source>
+        <translation>No se pudo cargar ONNX Runtime: %1</translation>
+    </message>
+    <message>
+        <source>the library file was not found</source>
+        <translation>no se encontró el archivo de la biblioteca</translation>
+    </message>
+    <message>
+        <source>%1 does not provide the required API version %2</source>
+        <translation>%1 no proporciona la versión de API necesaria %2</translation>
+    </message>
+    <message>
+        <source>Could not start ONNX Runtime: %1</source>
+        <translation>No se pudo iniciar ONNX Runtime: %1</translation>
+    </message>
+    <message>
+        <source>Text recognition failed: %1</source>
+        <translation>Error en el reconocimiento de texto: %1</translation>
+    </message>
+    <message>
+        <source>Character list not found: %1</source>
+        <translation>No se encontró la lista de caracteres: %1</translation>
+    </message>
+    <message>
+        <source>The character list charset.txt is empty</source>
+        <translation>La lista de caracteres charset.txt está vacía</translation>
+    </message>
+    <message>
+        <source>Recognition model not found: %1</source>
+        <translation>No se encontró el modelo de reconocimiento: %1</translation>
+    </message>
+    <message>
+        <source>The recognition model has no input or output</source>
+        <translation>El modelo de reconocimiento no tiene entrada o salida</translation>
+    </message>
+    <message>
+        <source>There is no image to recognise</source>
+        <translation>No hay ninguna imagen que reconocer</translation>
+    </message>
+    <message>
+        <source>The recognition model is not loaded</source>
+        <translation>El modelo de reconocimiento no está cargado</translation>
+    </message>
+    <message>
+        <source>The recognition model&apos;s input shape is not supported</source>
+        <translation>La forma de entrada del modelo de reconocimiento no es compatible</translation>
+    </message>
+    <message>
+        <source>The recognition model returned no result</source>
+        <translation>El modelo de reconocimiento no devolvió ningún resultado</translation>
+    </message>
+    <message>
+        <source>The recognition model&apos;s output shape is not supported</source>
+        <translation>La forma de salida del modelo de reconocimiento no es compatible</translation>
+    </message>
+    <message>
+        <source>The recognition model returned an empty result</source>
+        <translation>El modelo de reconocimiento devolvió un resultado vacío</translation>
+    </message>
+    <message>
+        <source>The recognition model does not match its character list</source>
+        <translation>El modelo de reconocimiento no coincide con su lista de caracteres</translation>
+    </message>
+    <message>
+        <source>The character list does not match the recognition model: %1 / %2</source>
+        <translation>La lista de caracteres no coincide con el modelo de reconocimiento: %1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>Files of type:</source>
+        <translation>Ficheros de tipo:</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Guardar</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>%1 File</source>
+        <translation>Archivo %1</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Todos los archivos (*)</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
     </message>
 </context>
 <context>
@@ -2358,152 +2514,4 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <translation>Abrir archivo o carpeta</translation>
     </message>
 </context>
-<context>
-<name>ImageTranslation</name><message>
-        <source>Cancelled</source>
-        <translation>Cancelado</translation>
-    </message>
-    <message>
-        <source>Missing source image</source>
-        <translation>Falta la imagen de origen</translation>
-    </message>
-    <message>
-        <source>Insufficient memory</source>
-        <translation>Memoria insuficiente</translation>
-    </message>
-    <message>
-        <source>Expected JSON with a regions array</source>
-        <translation>Se esperaba un JSON con una lista «regions»</translation>
-    </message>
-    <message>
-        <source>Invalid translated text</source>
-        <translation>Texto traducido no válido</translation>
-    </message>
-    <message>
-        <source>Translation too large</source>
-        <translation>Traducción demasiado grande</translation>
-    </message>
-    <message>
-        <source>Invalid OCR region ID</source>
-        <translation>ID de región OCR no válido</translation>
-    </message>
-    <message>
-        <source>Duplicate OCR region ID</source>
-        <translation>ID de región OCR duplicado</translation>
-    </message>
-    <message>
-        <source>Missing region box</source>
-        <translation>Falta el recuadro de la región</translation>
-    </message>
-    <message>
-        <source>Invalid region box</source>
-        <translation>Recuadro de región no válido</translation>
-    </message>
-    <message>
-        <source>Region box outside image</source>
-        <translation>Recuadro de región fuera de la imagen</translation>
-    </message>
-    <message>
-        <source>Region too small</source>
-        <translation>Región demasiado pequeña</translation>
-    </message>
-    <message>
-        <source>No translatable regions</source>
-        <translation>No hay regiones traducibles</translation>
-    </message>
-</context><context>
-<name>QFileDialog</name><message>
-        <source>Files of type:</source>
-        <translation>Ficheros de tipo:</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Guardar</translation>
-    </message>
-    <message>
-        <source>Save As</source>
-        <translation>Guardar como</translation>
-    </message>
-    <message>
-        <source>%1 File</source>
-        <translation>Archivo %1</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>Todos los archivos (*)</translation>
-    </message>
-</context><context>
-<name>QPlatformTheme</name><message>
-        <source>Save</source>
-        <translation>Guardar</translation>
-    </message>
-</context><context>
-<name>OcrErrorText</name><message>
-        <source>Could not load ONNX Runtime: %1</source>
-        <translation>No se pudo cargar ONNX Runtime: %1</translation>
-    </message>
-    <message>
-        <source>the library file was not found</source>
-        <translation>no se encontró el archivo de la biblioteca</translation>
-    </message>
-    <message>
-        <source>%1 does not provide the required API version %2</source>
-        <translation>%1 no proporciona la versión de API necesaria %2</translation>
-    </message>
-    <message>
-        <source>Could not start ONNX Runtime: %1</source>
-        <translation>No se pudo iniciar ONNX Runtime: %1</translation>
-    </message>
-    <message>
-        <source>Text recognition failed: %1</source>
-        <translation>Error en el reconocimiento de texto: %1</translation>
-    </message>
-    <message>
-        <source>Character list not found: %1</source>
-        <translation>No se encontró la lista de caracteres: %1</translation>
-    </message>
-    <message>
-        <source>The character list charset.txt is empty</source>
-        <translation>La lista de caracteres charset.txt está vacía</translation>
-    </message>
-    <message>
-        <source>Recognition model not found: %1</source>
-        <translation>No se encontró el modelo de reconocimiento: %1</translation>
-    </message>
-    <message>
-        <source>The recognition model has no input or output</source>
-        <translation>El modelo de reconocimiento no tiene entrada o salida</translation>
-    </message>
-    <message>
-        <source>There is no image to recognise</source>
-        <translation>No hay ninguna imagen que reconocer</translation>
-    </message>
-    <message>
-        <source>The recognition model is not loaded</source>
-        <translation>El modelo de reconocimiento no está cargado</translation>
-    </message>
-    <message>
-        <source>The recognition model's input shape is not supported</source>
-        <translation>La forma de entrada del modelo de reconocimiento no es compatible</translation>
-    </message>
-    <message>
-        <source>The recognition model returned no result</source>
-        <translation>El modelo de reconocimiento no devolvió ningún resultado</translation>
-    </message>
-    <message>
-        <source>The recognition model's output shape is not supported</source>
-        <translation>La forma de salida del modelo de reconocimiento no es compatible</translation>
-    </message>
-    <message>
-        <source>The recognition model returned an empty result</source>
-        <translation>El modelo de reconocimiento devolvió un resultado vacío</translation>
-    </message>
-    <message>
-        <source>The recognition model does not match its character list</source>
-        <translation>El modelo de reconocimiento no coincide con su lista de caracteres</translation>
-    </message>
-    <message>
-        <source>The character list does not match the recognition model: %1 / %2</source>
-        <translation>La lista de caracteres no coincide con el modelo de reconocimiento: %1 / %2</translation>
-    </message>
-</context></TS>
+</TS>

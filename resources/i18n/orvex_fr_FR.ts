@@ -108,11 +108,11 @@
         <translation>Lancez Orvex depuis son dossier de programme (Orvex.app) pour configurer les associations de fichiers.</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>Le bureau n’a pas appliqué la modification ; ce format est toujours ouvert par %1. Vous pouvez le changer dans les applications par défaut de votre bureau ou dans la boîte « Ouvrir avec » du gestionnaire de fichiers.</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
+        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>Le bureau n’a pas appliqué la modification. Vous pouvez le changer dans les applications par défaut de votre bureau ou dans la boîte « Ouvrir avec » du gestionnaire de fichiers.</translation>
     </message>
     <message>
@@ -300,7 +300,7 @@
         <translation>Géré par le système</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row's “Change” to switch a format to another app.</source>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
         <translation>Le système conserve toujours une application par défaut pour chaque format ; une section entière ne peut donc pas être vidée. Utilisez « Modifier » sur une ligne pour passer un format à une autre application.</translation>
     </message>
     <message>
@@ -328,7 +328,7 @@
         <translation>Pour changer l’app de %1, sélectionnez un fichier dans le Finder → Lire les informations → Ouvrir avec → Tout modifier.</translation>
     </message>
     <message>
-        <source>The desktop did not accept the change. To change the app for %1, use your desktop's default applications settings or the file manager's “Open With” dialog.</source>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
         <translation>Le bureau n’a pas accepté la modification. Pour changer l’application de %1, utilisez les applications par défaut de votre bureau ou la boîte « Ouvrir avec » du gestionnaire de fichiers.</translation>
     </message>
     <message>
@@ -344,7 +344,7 @@
         <translation>Le système conserve toujours une app par défaut pour chaque format ; elle ne peut donc pas être réglée sur « aucune ». Pour changer l’app de %1, sélectionnez un fichier dans le Finder → Lire les informations → Ouvrir avec → Tout modifier.</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop's default applications settings.</source>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
         <translation>Le système conserve toujours une application par défaut pour chaque format ; elle ne peut donc pas être réglée sur « aucune ». Pour changer l’application de %1, choisissez-en une autre avec « Ouvrir le sélecteur » ou utilisez les applications par défaut de votre bureau.</translation>
     </message>
     <message>
@@ -420,7 +420,7 @@
         <translation>Lancez l’app empaquetée pour configurer les associations. Installez-la d’abord dans Applications.</translation>
     </message>
     <message>
-        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop's default applications settings or in the file manager's “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
         <translation>Une coche indique qu’Orvex est l’application par défaut actuelle pour ce format. Cochez pour la définir aussitôt. Vous pouvez aussi choisir l’application par défaut dans les réglages de votre bureau ou dans la boîte « Ouvrir avec » du gestionnaire de fichiers. Seuls les formats ci-dessous sont enregistrés ; les codecs vidéo dépendent du système.</translation>
     </message>
     <message>
@@ -677,14 +677,14 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop's default applications settings.</source>
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
         <translation>
             <numerusform>%n format n’a pas pu être mis à jour automatiquement ; vous pouvez le modifier dans Réglages → Associations de fichiers ou dans les applications par défaut de votre bureau.</numerusform>
             <numerusform>%n formats n’ont pas pu être mis à jour automatiquement ; vous pouvez les modifier dans Réglages → Associations de fichiers ou dans les applications par défaut de votre bureau.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop's default applications settings.</source>
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
         <translation>
             <numerusform>%n format n’a pas pu être mis à jour automatiquement ; vous pouvez le modifier dans Réglages → Associations de fichiers ou dans les applications par défaut de votre bureau.</numerusform>
             <numerusform>%n formats n’ont pas pu être mis à jour automatiquement ; vous pouvez les modifier dans Réglages → Associations de fichiers ou dans les applications par défaut de votre bureau.</numerusform>
@@ -790,14 +790,14 @@
         <translation>commentaire</translation>
     </message>
     <message>
-        <source>Image saved without the photo's %1, which this file type could not hold</source>
+        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
         <translation>Image enregistrée sans ces métadonnées de la photo, que ce type de fichier ne peut pas contenir : %1</translation>
     </message>
     <message>
-        <source>Image saved without the photo's metadata: %1</source>
+        <source>Image saved without the photo&apos;s metadata: %1</source>
         <translation>Image enregistrée sans les métadonnées de la photo : %1</translation>
     </message>
-<message>
+    <message>
         <source>Undo · %1</source>
         <comment>%1 is the undo key, such as Ctrl+Z</comment>
         <translation>Annuler · %1</translation>
@@ -904,6 +904,61 @@
     <message>
         <source>Open in default application</source>
         <translation>Ouvrir dans l’application par défaut</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTranslation</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>Annulé</translation>
+    </message>
+    <message>
+        <source>Missing source image</source>
+        <translation>Image source manquante</translation>
+    </message>
+    <message>
+        <source>Insufficient memory</source>
+        <translation>Mémoire insuffisante</translation>
+    </message>
+    <message>
+        <source>Expected JSON with a regions array</source>
+        <translation>JSON avec un tableau « regions » attendu</translation>
+    </message>
+    <message>
+        <source>Invalid translated text</source>
+        <translation>Texte traduit non valide</translation>
+    </message>
+    <message>
+        <source>Translation too large</source>
+        <translation>Traduction trop volumineuse</translation>
+    </message>
+    <message>
+        <source>Invalid OCR region ID</source>
+        <translation>Identifiant de zone OCR non valide</translation>
+    </message>
+    <message>
+        <source>Duplicate OCR region ID</source>
+        <translation>Identifiant de zone OCR en double</translation>
+    </message>
+    <message>
+        <source>Missing region box</source>
+        <translation>Cadre de zone manquant</translation>
+    </message>
+    <message>
+        <source>Invalid region box</source>
+        <translation>Cadre de zone non valide</translation>
+    </message>
+    <message>
+        <source>Region box outside image</source>
+        <translation>Cadre de zone hors de l’image</translation>
+    </message>
+    <message>
+        <source>Region too small</source>
+        <translation>Zone trop petite</translation>
+    </message>
+    <message>
+        <source>No translatable regions</source>
+        <translation>Aucune zone à traduire</translation>
     </message>
 </context>
 <context>
@@ -1951,7 +2006,7 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>Translated images are saved as PNG: choose a name ending in .png</source>
         <translation>Les images traduites sont enregistrées au format PNG : choisissez un nom se terminant par .png</translation>
     </message>
-<message numerus="yes">
+    <message numerus="yes">
         <source>%1 bytes</source>
         <translation>
             <numerusform>%1 octet</numerusform>
@@ -2019,7 +2074,7 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
             <numerusform>%n zones laissées inchangées : mise en page du texte ou réparation de l’arrière-plan impossible.</numerusform>
         </translation>
     </message>
-<message>
+    <message>
         <source>The paired live-photo video %1 will be renamed with it.</source>
         <translation>La vidéo Live Photo associée %1 sera renommée avec elle.</translation>
     </message>
@@ -2099,6 +2154,107 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     <message>
         <source>Live Photo pairing has changed</source>
         <translation>L’association de la Live Photo a changé</translation>
+    </message>
+</context>
+<context>
+    <name>OcrErrorText</name>
+    <message>
+        <source>Could not load ONNX Runtime: %1</source>
+        <translation>Impossible de charger ONNX Runtime : %1</translation>
+    </message>
+    <message>
+        <source>the library file was not found</source>
+        <translation>le fichier de bibliothèque est introuvable</translation>
+    </message>
+    <message>
+        <source>%1 does not provide the required API version %2</source>
+        <translation>%1 ne fournit pas la version d’API requise %2</translation>
+    </message>
+    <message>
+        <source>Could not start ONNX Runtime: %1</source>
+        <translation>Impossible de démarrer ONNX Runtime : %1</translation>
+    </message>
+    <message>
+        <source>Text recognition failed: %1</source>
+        <translation>Échec de la reconnaissance du texte : %1</translation>
+    </message>
+    <message>
+        <source>Character list not found: %1</source>
+        <translation>Liste de caractères introuvable : %1</translation>
+    </message>
+    <message>
+        <source>The character list charset.txt is empty</source>
+        <translation>La liste de caractères charset.txt est vide</translation>
+    </message>
+    <message>
+        <source>Recognition model not found: %1</source>
+        <translation>Modèle de reconnaissance introuvable : %1</translation>
+    </message>
+    <message>
+        <source>The recognition model has no input or output</source>
+        <translation>Le modèle de reconnaissance n’a ni entrée ni sortie</translation>
+    </message>
+    <message>
+        <source>There is no image to recognise</source>
+        <translation>Aucune image à reconnaître</translation>
+    </message>
+    <message>
+        <source>The recognition model is not loaded</source>
+        <translation>Le modèle de reconnaissance n’est pas chargé</translation>
+    </message>
+    <message>
+        <source>The recognition model&apos;s input shape is not supported</source>
+        <translation>La forme d’entrée du modèle de reconnaissance n’est pas prise en charge</translation>
+    </message>
+    <message>
+        <source>The recognition model returned no result</source>
+        <translation>Le modèle de reconnaissance n’a renvoyé aucun résultat</translation>
+    </message>
+    <message>
+        <source>The recognition model&apos;s output shape is not supported</source>
+        <translation>La forme de sortie du modèle de reconnaissance n’est pas prise en charge</translation>
+    </message>
+    <message>
+        <source>The recognition model returned an empty result</source>
+        <translation>Le modèle de reconnaissance a renvoyé un résultat vide</translation>
+    </message>
+    <message>
+        <source>The recognition model does not match its character list</source>
+        <translation>Le modèle de reconnaissance ne correspond pas à sa liste de caractères</translation>
+    </message>
+    <message>
+        <source>The character list does not match the recognition model: %1 / %2</source>
+        <translation>La liste de caractères ne correspond pas au modèle de reconnaissance : %1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>Files of type:</source>
+        <translation>Fichiers de type :</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Enregistrer sous</translation>
+    </message>
+    <message>
+        <source>%1 File</source>
+        <translation>Fichier %1</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Tous les fichiers (*)</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
     </message>
 </context>
 <context>
@@ -2358,152 +2514,4 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <translation>Ouvrir un fichier ou un dossier</translation>
     </message>
 </context>
-<context>
-<name>ImageTranslation</name><message>
-        <source>Cancelled</source>
-        <translation>Annulé</translation>
-    </message>
-    <message>
-        <source>Missing source image</source>
-        <translation>Image source manquante</translation>
-    </message>
-    <message>
-        <source>Insufficient memory</source>
-        <translation>Mémoire insuffisante</translation>
-    </message>
-    <message>
-        <source>Expected JSON with a regions array</source>
-        <translation>JSON avec un tableau « regions » attendu</translation>
-    </message>
-    <message>
-        <source>Invalid translated text</source>
-        <translation>Texte traduit non valide</translation>
-    </message>
-    <message>
-        <source>Translation too large</source>
-        <translation>Traduction trop volumineuse</translation>
-    </message>
-    <message>
-        <source>Invalid OCR region ID</source>
-        <translation>Identifiant de zone OCR non valide</translation>
-    </message>
-    <message>
-        <source>Duplicate OCR region ID</source>
-        <translation>Identifiant de zone OCR en double</translation>
-    </message>
-    <message>
-        <source>Missing region box</source>
-        <translation>Cadre de zone manquant</translation>
-    </message>
-    <message>
-        <source>Invalid region box</source>
-        <translation>Cadre de zone non valide</translation>
-    </message>
-    <message>
-        <source>Region box outside image</source>
-        <translation>Cadre de zone hors de l’image</translation>
-    </message>
-    <message>
-        <source>Region too small</source>
-        <translation>Zone trop petite</translation>
-    </message>
-    <message>
-        <source>No translatable regions</source>
-        <translation>Aucune zone à traduire</translation>
-    </message>
-</context><context>
-<name>QFileDialog</name><message>
-        <source>Files of type:</source>
-        <translation>Fichiers de type :</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Enregistrer</translation>
-    </message>
-    <message>
-        <source>Save As</source>
-        <translation>Enregistrer sous</translation>
-    </message>
-    <message>
-        <source>%1 File</source>
-        <translation>Fichier %1</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>Tous les fichiers (*)</translation>
-    </message>
-</context><context>
-<name>QPlatformTheme</name><message>
-        <source>Save</source>
-        <translation>Enregistrer</translation>
-    </message>
-</context><context>
-<name>OcrErrorText</name><message>
-        <source>Could not load ONNX Runtime: %1</source>
-        <translation>Impossible de charger ONNX Runtime : %1</translation>
-    </message>
-    <message>
-        <source>the library file was not found</source>
-        <translation>le fichier de bibliothèque est introuvable</translation>
-    </message>
-    <message>
-        <source>%1 does not provide the required API version %2</source>
-        <translation>%1 ne fournit pas la version d’API requise %2</translation>
-    </message>
-    <message>
-        <source>Could not start ONNX Runtime: %1</source>
-        <translation>Impossible de démarrer ONNX Runtime : %1</translation>
-    </message>
-    <message>
-        <source>Text recognition failed: %1</source>
-        <translation>Échec de la reconnaissance du texte : %1</translation>
-    </message>
-    <message>
-        <source>Character list not found: %1</source>
-        <translation>Liste de caractères introuvable : %1</translation>
-    </message>
-    <message>
-        <source>The character list charset.txt is empty</source>
-        <translation>La liste de caractères charset.txt est vide</translation>
-    </message>
-    <message>
-        <source>Recognition model not found: %1</source>
-        <translation>Modèle de reconnaissance introuvable : %1</translation>
-    </message>
-    <message>
-        <source>The recognition model has no input or output</source>
-        <translation>Le modèle de reconnaissance n’a ni entrée ni sortie</translation>
-    </message>
-    <message>
-        <source>There is no image to recognise</source>
-        <translation>Aucune image à reconnaître</translation>
-    </message>
-    <message>
-        <source>The recognition model is not loaded</source>
-        <translation>Le modèle de reconnaissance n’est pas chargé</translation>
-    </message>
-    <message>
-        <source>The recognition model's input shape is not supported</source>
-        <translation>La forme d’entrée du modèle de reconnaissance n’est pas prise en charge</translation>
-    </message>
-    <message>
-        <source>The recognition model returned no result</source>
-        <translation>Le modèle de reconnaissance n’a renvoyé aucun résultat</translation>
-    </message>
-    <message>
-        <source>The recognition model's output shape is not supported</source>
-        <translation>La forme de sortie du modèle de reconnaissance n’est pas prise en charge</translation>
-    </message>
-    <message>
-        <source>The recognition model returned an empty result</source>
-        <translation>Le modèle de reconnaissance a renvoyé un résultat vide</translation>
-    </message>
-    <message>
-        <source>The recognition model does not match its character list</source>
-        <translation>Le modèle de reconnaissance ne correspond pas à sa liste de caractères</translation>
-    </message>
-    <message>
-        <source>The character list does not match the recognition model: %1 / %2</source>
-        <translation>La liste de caractères ne correspond pas au modèle de reconnaissance : %1 / %2</translation>
-    </message>
-</context></TS>
+</TS>

@@ -108,11 +108,11 @@
         <translation>ファイルの関連付けを設定するには、プログラムフォルダ（Orvex.app）から Orvex を起動してください。</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>デスクトップは変更を適用しませんでした。この形式は引き続き %1 で開かれます。デスクトップの既定のアプリケーション設定か、ファイルマネージャの「アプリケーションで開く」ダイアログで変更できます。</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
+        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>デスクトップは変更を適用しませんでした。デスクトップの既定のアプリケーション設定か、ファイルマネージャの「アプリケーションで開く」ダイアログで変更できます。</translation>
     </message>
     <message>
@@ -300,7 +300,7 @@
         <translation>システムが管理</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row's “Change” to switch a format to another app.</source>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
         <translation>システムは形式ごとに必ず 1 つの既定のアプリを保持するため、セクション全体を解除することはできません。行の「変更」で形式を別のアプリに切り替えてください。</translation>
     </message>
     <message>
@@ -328,7 +328,7 @@
         <translation>%1 のアプリを変更するには、Finder でファイルを選択 → 情報を見る → このアプリケーションで開く → すべてを変更 を使ってください。</translation>
     </message>
     <message>
-        <source>The desktop did not accept the change. To change the app for %1, use your desktop's default applications settings or the file manager's “Open With” dialog.</source>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
         <translation>デスクトップは変更を受け付けませんでした。%1 のアプリを変更するには、デスクトップの既定のアプリケーション設定か、ファイルマネージャの「アプリケーションで開く」ダイアログを使ってください。</translation>
     </message>
     <message>
@@ -344,7 +344,7 @@
         <translation>システムは形式ごとに必ず 1 つの既定のアプリを保持するため、既定を「なし」にはできません。%1 のアプリを変更するには、Finder でファイルを選択 → 情報を見る → このアプリケーションで開く → すべてを変更 を使ってください。</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop's default applications settings.</source>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
         <translation>システムは形式ごとに必ず 1 つの既定のアプリを保持するため、既定を「なし」にはできません。%1 のアプリを変更するには、「選択画面を開く」で別のアプリを選ぶか、デスクトップの既定のアプリケーション設定を使ってください。</translation>
     </message>
     <message>
@@ -420,7 +420,7 @@
         <translation>関連付けを設定するには、パッケージ版の .app を実行してください。先に「アプリケーション」にインストールしてください。</translation>
     </message>
     <message>
-        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop's default applications settings or in the file manager's “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
         <translation>チェックは Orvex がその形式の現在の既定アプリであることを示します。チェックするとすぐに設定されます。デスクトップの既定のアプリケーション設定や、ファイルマネージャの「アプリケーションで開く」ダイアログでも選べます。登録されるのは下の形式だけです。動画コーデックはシステムによります。</translation>
     </message>
     <message>
@@ -668,13 +668,13 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop's default applications settings.</source>
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
         <translation>
             <numerusform>%n 個の形式は自動で更新できませんでした。設定 → ファイルの関連付け か、デスクトップの既定のアプリケーション設定で変更できます。</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop's default applications settings.</source>
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
         <translation>
             <numerusform>%n 個の形式は自動で更新できませんでした。設定 → ファイルの関連付け か、デスクトップの既定のアプリケーション設定で変更できます。</numerusform>
         </translation>
@@ -779,14 +779,14 @@
         <translation>コメント</translation>
     </message>
     <message>
-        <source>Image saved without the photo's %1, which this file type could not hold</source>
+        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
         <translation>画像を保存しました。このファイル形式に収まらない写真のメタデータは含まれていません：%1</translation>
     </message>
     <message>
-        <source>Image saved without the photo's metadata: %1</source>
+        <source>Image saved without the photo&apos;s metadata: %1</source>
         <translation>画像を保存しましたが、写真のメタデータは含まれていません：%1</translation>
     </message>
-<message>
+    <message>
         <source>Undo · %1</source>
         <comment>%1 is the undo key, such as Ctrl+Z</comment>
         <translation>取り消す · %1</translation>
@@ -893,6 +893,61 @@
     <message>
         <source>Open in default application</source>
         <translation>既定のアプリケーションで開く</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTranslation</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>キャンセルされました</translation>
+    </message>
+    <message>
+        <source>Missing source image</source>
+        <translation>元の画像がありません</translation>
+    </message>
+    <message>
+        <source>Insufficient memory</source>
+        <translation>メモリが不足しています</translation>
+    </message>
+    <message>
+        <source>Expected JSON with a regions array</source>
+        <translation>regions 配列を含む JSON の応答が必要です</translation>
+    </message>
+    <message>
+        <source>Invalid translated text</source>
+        <translation>翻訳テキストが無効です</translation>
+    </message>
+    <message>
+        <source>Translation too large</source>
+        <translation>翻訳が大きすぎます</translation>
+    </message>
+    <message>
+        <source>Invalid OCR region ID</source>
+        <translation>OCR 領域の ID が無効です</translation>
+    </message>
+    <message>
+        <source>Duplicate OCR region ID</source>
+        <translation>OCR 領域の ID が重複しています</translation>
+    </message>
+    <message>
+        <source>Missing region box</source>
+        <translation>領域の枠がありません</translation>
+    </message>
+    <message>
+        <source>Invalid region box</source>
+        <translation>領域の枠が無効です</translation>
+    </message>
+    <message>
+        <source>Region box outside image</source>
+        <translation>領域の枠が画像の外にあります</translation>
+    </message>
+    <message>
+        <source>Region too small</source>
+        <translation>領域が小さすぎます</translation>
+    </message>
+    <message>
+        <source>No translatable regions</source>
+        <translation>翻訳できる領域がありません</translation>
     </message>
 </context>
 <context>
@@ -1938,7 +1993,7 @@ Local viewing and text extraction work offline.</source>
         <source>Translated images are saved as PNG: choose a name ending in .png</source>
         <translation>翻訳した画像は PNG 形式で保存されます。.png で終わる名前を選んでください</translation>
     </message>
-<message numerus="yes">
+    <message numerus="yes">
         <source>%1 bytes</source>
         <translation>
             <numerusform>%1 バイト</numerusform>
@@ -1998,7 +2053,7 @@ Local viewing and text extraction work offline.</source>
             <numerusform>%n 個の領域は変更されていません: テキストの配置または背景の修復ができませんでした。</numerusform>
         </translation>
     </message>
-<message>
+    <message>
         <source>The paired live-photo video %1 will be renamed with it.</source>
         <translation>ペアになっている Live Photo のビデオ %1 も一緒に名前が変わります。</translation>
     </message>
@@ -2078,6 +2133,107 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Live Photo pairing has changed</source>
         <translation>Live Photos のペアリングが変更されました</translation>
+    </message>
+</context>
+<context>
+    <name>OcrErrorText</name>
+    <message>
+        <source>Could not load ONNX Runtime: %1</source>
+        <translation>ONNX Runtime を読み込めませんでした: %1</translation>
+    </message>
+    <message>
+        <source>the library file was not found</source>
+        <translation>ライブラリファイルが見つかりません</translation>
+    </message>
+    <message>
+        <source>%1 does not provide the required API version %2</source>
+        <translation>%1 は必要な API バージョン %2 を提供していません</translation>
+    </message>
+    <message>
+        <source>Could not start ONNX Runtime: %1</source>
+        <translation>ONNX Runtime を起動できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Text recognition failed: %1</source>
+        <translation>文字認識に失敗しました: %1</translation>
+    </message>
+    <message>
+        <source>Character list not found: %1</source>
+        <translation>文字リストが見つかりません: %1</translation>
+    </message>
+    <message>
+        <source>The character list charset.txt is empty</source>
+        <translation>文字リスト charset.txt が空です</translation>
+    </message>
+    <message>
+        <source>Recognition model not found: %1</source>
+        <translation>認識モデルが見つかりません: %1</translation>
+    </message>
+    <message>
+        <source>The recognition model has no input or output</source>
+        <translation>認識モデルに入力または出力がありません</translation>
+    </message>
+    <message>
+        <source>There is no image to recognise</source>
+        <translation>認識する画像がありません</translation>
+    </message>
+    <message>
+        <source>The recognition model is not loaded</source>
+        <translation>認識モデルが読み込まれていません</translation>
+    </message>
+    <message>
+        <source>The recognition model&apos;s input shape is not supported</source>
+        <translation>認識モデルの入力形状はサポートされていません</translation>
+    </message>
+    <message>
+        <source>The recognition model returned no result</source>
+        <translation>認識モデルが結果を返しませんでした</translation>
+    </message>
+    <message>
+        <source>The recognition model&apos;s output shape is not supported</source>
+        <translation>認識モデルの出力形状はサポートされていません</translation>
+    </message>
+    <message>
+        <source>The recognition model returned an empty result</source>
+        <translation>認識モデルが空の結果を返しました</translation>
+    </message>
+    <message>
+        <source>The recognition model does not match its character list</source>
+        <translation>認識モデルが文字リストと一致しません</translation>
+    </message>
+    <message>
+        <source>The character list does not match the recognition model: %1 / %2</source>
+        <translation>文字リストが認識モデルと一致しません: %1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>Files of type:</source>
+        <translation>ファイルの種類:</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>名前を付けて保存</translation>
+    </message>
+    <message>
+        <source>%1 File</source>
+        <translation>%1 ファイル</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>すべてのファイル(*)</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
     </message>
 </context>
 <context>
@@ -2337,152 +2493,4 @@ Local viewing and text extraction work offline.</source>
         <translation>ファイルまたはフォルダを開く</translation>
     </message>
 </context>
-<context>
-<name>ImageTranslation</name><message>
-        <source>Cancelled</source>
-        <translation>キャンセルされました</translation>
-    </message>
-    <message>
-        <source>Missing source image</source>
-        <translation>元の画像がありません</translation>
-    </message>
-    <message>
-        <source>Insufficient memory</source>
-        <translation>メモリが不足しています</translation>
-    </message>
-    <message>
-        <source>Expected JSON with a regions array</source>
-        <translation>regions 配列を含む JSON の応答が必要です</translation>
-    </message>
-    <message>
-        <source>Invalid translated text</source>
-        <translation>翻訳テキストが無効です</translation>
-    </message>
-    <message>
-        <source>Translation too large</source>
-        <translation>翻訳が大きすぎます</translation>
-    </message>
-    <message>
-        <source>Invalid OCR region ID</source>
-        <translation>OCR 領域の ID が無効です</translation>
-    </message>
-    <message>
-        <source>Duplicate OCR region ID</source>
-        <translation>OCR 領域の ID が重複しています</translation>
-    </message>
-    <message>
-        <source>Missing region box</source>
-        <translation>領域の枠がありません</translation>
-    </message>
-    <message>
-        <source>Invalid region box</source>
-        <translation>領域の枠が無効です</translation>
-    </message>
-    <message>
-        <source>Region box outside image</source>
-        <translation>領域の枠が画像の外にあります</translation>
-    </message>
-    <message>
-        <source>Region too small</source>
-        <translation>領域が小さすぎます</translation>
-    </message>
-    <message>
-        <source>No translatable regions</source>
-        <translation>翻訳できる領域がありません</translation>
-    </message>
-</context><context>
-<name>QFileDialog</name><message>
-        <source>Files of type:</source>
-        <translation>ファイルの種類:</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>保存(&amp;S)</translation>
-    </message>
-    <message>
-        <source>Save As</source>
-        <translation>名前を付けて保存</translation>
-    </message>
-    <message>
-        <source>%1 File</source>
-        <translation>%1 ファイル</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>すべてのファイル(*)</translation>
-    </message>
-</context><context>
-<name>QPlatformTheme</name><message>
-        <source>Save</source>
-        <translation>保存</translation>
-    </message>
-</context><context>
-<name>OcrErrorText</name><message>
-        <source>Could not load ONNX Runtime: %1</source>
-        <translation>ONNX Runtime を読み込めませんでした: %1</translation>
-    </message>
-    <message>
-        <source>the library file was not found</source>
-        <translation>ライブラリファイルが見つかりません</translation>
-    </message>
-    <message>
-        <source>%1 does not provide the required API version %2</source>
-        <translation>%1 は必要な API バージョン %2 を提供していません</translation>
-    </message>
-    <message>
-        <source>Could not start ONNX Runtime: %1</source>
-        <translation>ONNX Runtime を起動できませんでした: %1</translation>
-    </message>
-    <message>
-        <source>Text recognition failed: %1</source>
-        <translation>文字認識に失敗しました: %1</translation>
-    </message>
-    <message>
-        <source>Character list not found: %1</source>
-        <translation>文字リストが見つかりません: %1</translation>
-    </message>
-    <message>
-        <source>The character list charset.txt is empty</source>
-        <translation>文字リスト charset.txt が空です</translation>
-    </message>
-    <message>
-        <source>Recognition model not found: %1</source>
-        <translation>認識モデルが見つかりません: %1</translation>
-    </message>
-    <message>
-        <source>The recognition model has no input or output</source>
-        <translation>認識モデルに入力または出力がありません</translation>
-    </message>
-    <message>
-        <source>There is no image to recognise</source>
-        <translation>認識する画像がありません</translation>
-    </message>
-    <message>
-        <source>The recognition model is not loaded</source>
-        <translation>認識モデルが読み込まれていません</translation>
-    </message>
-    <message>
-        <source>The recognition model's input shape is not supported</source>
-        <translation>認識モデルの入力形状はサポートされていません</translation>
-    </message>
-    <message>
-        <source>The recognition model returned no result</source>
-        <translation>認識モデルが結果を返しませんでした</translation>
-    </message>
-    <message>
-        <source>The recognition model's output shape is not supported</source>
-        <translation>認識モデルの出力形状はサポートされていません</translation>
-    </message>
-    <message>
-        <source>The recognition model returned an empty result</source>
-        <translation>認識モデルが空の結果を返しました</translation>
-    </message>
-    <message>
-        <source>The recognition model does not match its character list</source>
-        <translation>認識モデルが文字リストと一致しません</translation>
-    </message>
-    <message>
-        <source>The character list does not match the recognition model: %1 / %2</source>
-        <translation>文字リストが認識モデルと一致しません: %1 / %2</translation>
-    </message>
-</context></TS>
+</TS>

@@ -108,12 +108,12 @@
         <translation>파일 연결을 설정하려면 프로그램 폴더(Orvex.app)에서 Orvex를 실행하세요.</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
-        <translation>데스크톱이 변경 사항을 적용하지 않았습니다. 이 형식은 여전히 %1(으)로 열립니다. 데스크톱의 기본 응용 프로그램 설정이나 파일 관리자의 '다음으로 열기' 대화 상자에서 변경할 수 있습니다.</translation>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <translation>데스크톱이 변경 사항을 적용하지 않았습니다. 이 형식은 여전히 %1(으)로 열립니다. 데스크톱의 기본 응용 프로그램 설정이나 파일 관리자의 &apos;다음으로 열기&apos; 대화 상자에서 변경할 수 있습니다.</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
-        <translation>데스크톱이 변경 사항을 적용하지 않았습니다. 데스크톱의 기본 응용 프로그램 설정이나 파일 관리자의 '다음으로 열기' 대화 상자에서 변경할 수 있습니다.</translation>
+        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
+        <translation>데스크톱이 변경 사항을 적용하지 않았습니다. 데스크톱의 기본 응용 프로그램 설정이나 파일 관리자의 &apos;다음으로 열기&apos; 대화 상자에서 변경할 수 있습니다.</translation>
     </message>
     <message>
         <source>it is not a regular file but a named pipe, a socket or a device</source>
@@ -300,8 +300,8 @@
         <translation>시스템 관리</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row's “Change” to switch a format to another app.</source>
-        <translation>시스템은 형식마다 항상 기본 앱 하나를 유지하므로 섹션 전체를 해제할 수 없습니다. 행의 '변경'으로 형식을 다른 앱으로 바꾸세요.</translation>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
+        <translation>시스템은 형식마다 항상 기본 앱 하나를 유지하므로 섹션 전체를 해제할 수 없습니다. 행의 &apos;변경&apos;으로 형식을 다른 앱으로 바꾸세요.</translation>
     </message>
     <message>
         <source>Setting…</source>
@@ -317,7 +317,7 @@
     </message>
     <message>
         <source>The list has been refreshed after the “Open with” choice for %1.</source>
-        <translation>%1의 '다음으로 열기' 선택에 따라 목록을 새로 고쳤습니다.</translation>
+        <translation>%1의 &apos;다음으로 열기&apos; 선택에 따라 목록을 새로 고쳤습니다.</translation>
     </message>
     <message>
         <source>No change was made for %1.</source>
@@ -328,8 +328,8 @@
         <translation>%1의 앱을 변경하려면 Finder에서 파일 선택 → 정보 가져오기 → 다음으로 열기 → 모두 변경을 사용하세요.</translation>
     </message>
     <message>
-        <source>The desktop did not accept the change. To change the app for %1, use your desktop's default applications settings or the file manager's “Open With” dialog.</source>
-        <translation>데스크톱이 변경 사항을 받아들이지 않았습니다. %1의 앱을 변경하려면 데스크톱의 기본 응용 프로그램 설정이나 파일 관리자의 '다음으로 열기' 대화 상자를 사용하세요.</translation>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
+        <translation>데스크톱이 변경 사항을 받아들이지 않았습니다. %1의 앱을 변경하려면 데스크톱의 기본 응용 프로그램 설정이나 파일 관리자의 &apos;다음으로 열기&apos; 대화 상자를 사용하세요.</translation>
     </message>
     <message>
         <source>Cannot reveal the application.</source>
@@ -341,11 +341,11 @@
     </message>
     <message>
         <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, select a file in Finder → Get Info → Open with → Change All.</source>
-        <translation>시스템은 형식마다 항상 기본 앱 하나를 유지하므로 기본값을 '없음'으로 설정할 수 없습니다. %1의 앱을 변경하려면 Finder에서 파일 선택 → 정보 가져오기 → 다음으로 열기 → 모두 변경을 사용하세요.</translation>
+        <translation>시스템은 형식마다 항상 기본 앱 하나를 유지하므로 기본값을 &apos;없음&apos;으로 설정할 수 없습니다. %1의 앱을 변경하려면 Finder에서 파일 선택 → 정보 가져오기 → 다음으로 열기 → 모두 변경을 사용하세요.</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop's default applications settings.</source>
-        <translation>시스템은 형식마다 항상 기본 앱 하나를 유지하므로 기본값을 '없음'으로 설정할 수 없습니다. %1의 앱을 변경하려면 '선택 창 열기'로 다른 앱을 고르거나 데스크톱의 기본 응용 프로그램 설정을 사용하세요.</translation>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
+        <translation>시스템은 형식마다 항상 기본 앱 하나를 유지하므로 기본값을 &apos;없음&apos;으로 설정할 수 없습니다. %1의 앱을 변경하려면 &apos;선택 창 열기&apos;로 다른 앱을 고르거나 데스크톱의 기본 응용 프로그램 설정을 사용하세요.</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -417,11 +417,11 @@
     </message>
     <message>
         <source>Run the packaged .app to configure associations. Install it in Applications first.</source>
-        <translation>연결을 설정하려면 패키지된 .app을 실행하세요. 먼저 '응용 프로그램'에 설치하세요.</translation>
+        <translation>연결을 설정하려면 패키지된 .app을 실행하세요. 먼저 &apos;응용 프로그램&apos;에 설치하세요.</translation>
     </message>
     <message>
-        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop's default applications settings or in the file manager's “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
-        <translation>체크 표시는 Orvex가 해당 형식의 현재 기본 앱이라는 뜻입니다. 체크하면 바로 설정됩니다. 데스크톱의 기본 응용 프로그램 설정이나 파일 관리자의 '다음으로 열기' 대화 상자에서도 고를 수 있습니다. 아래 형식만 등록되며, 동영상 코덱은 시스템에 따라 다릅니다.</translation>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <translation>체크 표시는 Orvex가 해당 형식의 현재 기본 앱이라는 뜻입니다. 체크하면 바로 설정됩니다. 데스크톱의 기본 응용 프로그램 설정이나 파일 관리자의 &apos;다음으로 열기&apos; 대화 상자에서도 고를 수 있습니다. 아래 형식만 등록되며, 동영상 코덱은 시스템에 따라 다릅니다.</translation>
     </message>
     <message>
         <source>Show application in file manager</source>
@@ -441,7 +441,7 @@
     </message>
     <message>
         <source>Change with “Open with”</source>
-        <translation>'다음으로 열기'로 변경</translation>
+        <translation>&apos;다음으로 열기&apos;로 변경</translation>
     </message>
     <message>
         <source>Welcome to Orvex</source>
@@ -449,11 +449,11 @@
     </message>
     <message>
         <source>Installation complete. Use “Set as default app” to open images and videos with Orvex, or tick individual formats below. You can skip this and return to More → Settings → File associations later.</source>
-        <translation>설치가 완료되었습니다. '기본 앱으로 설정'으로 이미지와 동영상을 Orvex로 열거나 아래에서 형식을 하나씩 체크하세요. 건너뛰고 나중에 더보기 → 설정 → 파일 연결에서 설정할 수도 있습니다.</translation>
+        <translation>설치가 완료되었습니다. &apos;기본 앱으로 설정&apos;으로 이미지와 동영상을 Orvex로 열거나 아래에서 형식을 하나씩 체크하세요. 건너뛰고 나중에 더보기 → 설정 → 파일 연결에서 설정할 수도 있습니다.</translation>
     </message>
     <message>
         <source>Drag Orvex.app into Applications first, then quit this copy and launch the installed app. File associations will be offered there; do not associate files with a copy on the disk image.</source>
-        <translation>먼저 Orvex.app을 '응용 프로그램'으로 드래그한 다음, 이 사본을 종료하고 설치된 앱을 실행하세요. 파일 연결은 그곳에서 제안됩니다. 디스크 이미지의 사본에 파일을 연결하지 마세요.</translation>
+        <translation>먼저 Orvex.app을 &apos;응용 프로그램&apos;으로 드래그한 다음, 이 사본을 종료하고 설치된 앱을 실행하세요. 파일 연결은 그곳에서 제안됩니다. 디스크 이미지의 사본에 파일을 연결하지 마세요.</translation>
     </message>
     <message>
         <source>Move the Orvex.app program folder into the Applications folder of your home folder first, then quit this copy and start the moved one. File associations will be offered there; do not associate files with a copy on a removable disk or in a download folder.</source>
@@ -625,7 +625,7 @@
     </message>
     <message>
         <source>Run the packaged Orvex.app from Applications to configure file associations.</source>
-        <translation>파일 연결을 설정하려면 '응용 프로그램'에서 패키지된 Orvex.app을 실행하세요.</translation>
+        <translation>파일 연결을 설정하려면 &apos;응용 프로그램&apos;에서 패키지된 Orvex.app을 실행하세요.</translation>
     </message>
     <message>
         <source>Start Orvex from its program folder (Orvex.app) to configure file associations.</source>
@@ -668,13 +668,13 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop's default applications settings.</source>
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
         <translation>
             <numerusform>%n개 형식은 자동으로 업데이트하지 못했습니다. 설정 → 파일 연결 또는 데스크톱의 기본 응용 프로그램 설정에서 변경할 수 있습니다.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop's default applications settings.</source>
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
         <translation>
             <numerusform>%n개 형식은 자동으로 업데이트하지 못했습니다. 설정 → 파일 연결 또는 데스크톱의 기본 응용 프로그램 설정에서 변경할 수 있습니다.</numerusform>
         </translation>
@@ -779,14 +779,14 @@
         <translation>주석</translation>
     </message>
     <message>
-        <source>Image saved without the photo's %1, which this file type could not hold</source>
+        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
         <translation>이미지를 저장했습니다. 이 파일 형식에 담을 수 없는 사진 메타데이터는 제외되었습니다: %1</translation>
     </message>
     <message>
-        <source>Image saved without the photo's metadata: %1</source>
+        <source>Image saved without the photo&apos;s metadata: %1</source>
         <translation>이미지를 저장했지만 사진의 메타데이터는 포함되지 않았습니다: %1</translation>
     </message>
-<message>
+    <message>
         <source>Undo · %1</source>
         <comment>%1 is the undo key, such as Ctrl+Z</comment>
         <translation>실행 취소 · %1</translation>
@@ -893,6 +893,61 @@
     <message>
         <source>Open in default application</source>
         <translation>기본 응용 프로그램에서 열기</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTranslation</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>취소됨</translation>
+    </message>
+    <message>
+        <source>Missing source image</source>
+        <translation>원본 이미지가 없습니다</translation>
+    </message>
+    <message>
+        <source>Insufficient memory</source>
+        <translation>메모리가 부족합니다</translation>
+    </message>
+    <message>
+        <source>Expected JSON with a regions array</source>
+        <translation>regions 배열이 있는 JSON 응답이 필요합니다</translation>
+    </message>
+    <message>
+        <source>Invalid translated text</source>
+        <translation>번역된 텍스트가 올바르지 않습니다</translation>
+    </message>
+    <message>
+        <source>Translation too large</source>
+        <translation>번역이 너무 큽니다</translation>
+    </message>
+    <message>
+        <source>Invalid OCR region ID</source>
+        <translation>OCR 영역 ID가 올바르지 않습니다</translation>
+    </message>
+    <message>
+        <source>Duplicate OCR region ID</source>
+        <translation>OCR 영역 ID가 중복되었습니다</translation>
+    </message>
+    <message>
+        <source>Missing region box</source>
+        <translation>영역 상자가 없습니다</translation>
+    </message>
+    <message>
+        <source>Invalid region box</source>
+        <translation>영역 상자가 올바르지 않습니다</translation>
+    </message>
+    <message>
+        <source>Region box outside image</source>
+        <translation>영역 상자가 이미지 밖에 있습니다</translation>
+    </message>
+    <message>
+        <source>Region too small</source>
+        <translation>영역이 너무 작습니다</translation>
+    </message>
+    <message>
+        <source>No translatable regions</source>
+        <translation>번역할 수 있는 영역이 없습니다</translation>
     </message>
 </context>
 <context>
@@ -1916,7 +1971,7 @@ Local viewing and text extraction work offline.</source>
     </message>
     <message>
         <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
-        <translation>[표시용으로 줄임: 전체 %2자 중 처음 %1자를 표시합니다. '모두 복사'는 전체 텍스트를 복사합니다.]</translation>
+        <translation>[표시용으로 줄임: 전체 %2자 중 처음 %1자를 표시합니다. &apos;모두 복사&apos;는 전체 텍스트를 복사합니다.]</translation>
     </message>
     <message>
         <source>Unable to open the image in the default application</source>
@@ -1938,7 +1993,7 @@ Local viewing and text extraction work offline.</source>
         <source>Translated images are saved as PNG: choose a name ending in .png</source>
         <translation>번역된 이미지는 PNG로 저장됩니다. .png로 끝나는 이름을 선택하세요</translation>
     </message>
-<message numerus="yes">
+    <message numerus="yes">
         <source>%1 bytes</source>
         <translation>
             <numerusform>%1바이트</numerusform>
@@ -1998,7 +2053,7 @@ Local viewing and text extraction work offline.</source>
             <numerusform>영역 %n개는 그대로 두었습니다: 텍스트 배치 또는 배경 복원을 할 수 없습니다.</numerusform>
         </translation>
     </message>
-<message>
+    <message>
         <source>The paired live-photo video %1 will be renamed with it.</source>
         <translation>연결된 Live Photo 동영상 %1의 이름도 함께 바뀝니다.</translation>
     </message>
@@ -2078,6 +2133,107 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Live Photo pairing has changed</source>
         <translation>Live Photo 페어링이 변경되었습니다</translation>
+    </message>
+</context>
+<context>
+    <name>OcrErrorText</name>
+    <message>
+        <source>Could not load ONNX Runtime: %1</source>
+        <translation>ONNX Runtime을 불러올 수 없습니다: %1</translation>
+    </message>
+    <message>
+        <source>the library file was not found</source>
+        <translation>라이브러리 파일을 찾을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>%1 does not provide the required API version %2</source>
+        <translation>%1은(는) 필요한 API 버전 %2을(를) 제공하지 않습니다</translation>
+    </message>
+    <message>
+        <source>Could not start ONNX Runtime: %1</source>
+        <translation>ONNX Runtime을 시작할 수 없습니다: %1</translation>
+    </message>
+    <message>
+        <source>Text recognition failed: %1</source>
+        <translation>텍스트 인식 실패: %1</translation>
+    </message>
+    <message>
+        <source>Character list not found: %1</source>
+        <translation>문자 목록을 찾을 수 없습니다: %1</translation>
+    </message>
+    <message>
+        <source>The character list charset.txt is empty</source>
+        <translation>문자 목록 charset.txt가 비어 있습니다</translation>
+    </message>
+    <message>
+        <source>Recognition model not found: %1</source>
+        <translation>인식 모델을 찾을 수 없습니다: %1</translation>
+    </message>
+    <message>
+        <source>The recognition model has no input or output</source>
+        <translation>인식 모델에 입력 또는 출력이 없습니다</translation>
+    </message>
+    <message>
+        <source>There is no image to recognise</source>
+        <translation>인식할 이미지가 없습니다</translation>
+    </message>
+    <message>
+        <source>The recognition model is not loaded</source>
+        <translation>인식 모델이 로드되지 않았습니다</translation>
+    </message>
+    <message>
+        <source>The recognition model&apos;s input shape is not supported</source>
+        <translation>인식 모델의 입력 형태는 지원되지 않습니다</translation>
+    </message>
+    <message>
+        <source>The recognition model returned no result</source>
+        <translation>인식 모델이 결과를 반환하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>The recognition model&apos;s output shape is not supported</source>
+        <translation>인식 모델의 출력 형태는 지원되지 않습니다</translation>
+    </message>
+    <message>
+        <source>The recognition model returned an empty result</source>
+        <translation>인식 모델이 빈 결과를 반환했습니다</translation>
+    </message>
+    <message>
+        <source>The recognition model does not match its character list</source>
+        <translation>인식 모델이 문자 목록과 일치하지 않습니다</translation>
+    </message>
+    <message>
+        <source>The character list does not match the recognition model: %1 / %2</source>
+        <translation>문자 목록이 인식 모델과 일치하지 않습니다: %1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>Files of type:</source>
+        <translation>파일 형식:</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>저장(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>다른 이름으로 저장</translation>
+    </message>
+    <message>
+        <source>%1 File</source>
+        <translation>%1 파일</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>모든 파일 (*)</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>Save</source>
+        <translation>저장</translation>
     </message>
 </context>
 <context>
@@ -2337,152 +2493,4 @@ Local viewing and text extraction work offline.</source>
         <translation>파일 또는 폴더 열기</translation>
     </message>
 </context>
-<context>
-<name>ImageTranslation</name><message>
-        <source>Cancelled</source>
-        <translation>취소됨</translation>
-    </message>
-    <message>
-        <source>Missing source image</source>
-        <translation>원본 이미지가 없습니다</translation>
-    </message>
-    <message>
-        <source>Insufficient memory</source>
-        <translation>메모리가 부족합니다</translation>
-    </message>
-    <message>
-        <source>Expected JSON with a regions array</source>
-        <translation>regions 배열이 있는 JSON 응답이 필요합니다</translation>
-    </message>
-    <message>
-        <source>Invalid translated text</source>
-        <translation>번역된 텍스트가 올바르지 않습니다</translation>
-    </message>
-    <message>
-        <source>Translation too large</source>
-        <translation>번역이 너무 큽니다</translation>
-    </message>
-    <message>
-        <source>Invalid OCR region ID</source>
-        <translation>OCR 영역 ID가 올바르지 않습니다</translation>
-    </message>
-    <message>
-        <source>Duplicate OCR region ID</source>
-        <translation>OCR 영역 ID가 중복되었습니다</translation>
-    </message>
-    <message>
-        <source>Missing region box</source>
-        <translation>영역 상자가 없습니다</translation>
-    </message>
-    <message>
-        <source>Invalid region box</source>
-        <translation>영역 상자가 올바르지 않습니다</translation>
-    </message>
-    <message>
-        <source>Region box outside image</source>
-        <translation>영역 상자가 이미지 밖에 있습니다</translation>
-    </message>
-    <message>
-        <source>Region too small</source>
-        <translation>영역이 너무 작습니다</translation>
-    </message>
-    <message>
-        <source>No translatable regions</source>
-        <translation>번역할 수 있는 영역이 없습니다</translation>
-    </message>
-</context><context>
-<name>QFileDialog</name><message>
-        <source>Files of type:</source>
-        <translation>파일 형식:</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>저장(&amp;S)</translation>
-    </message>
-    <message>
-        <source>Save As</source>
-        <translation>다른 이름으로 저장</translation>
-    </message>
-    <message>
-        <source>%1 File</source>
-        <translation>%1 파일</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>모든 파일 (*)</translation>
-    </message>
-</context><context>
-<name>QPlatformTheme</name><message>
-        <source>Save</source>
-        <translation>저장</translation>
-    </message>
-</context><context>
-<name>OcrErrorText</name><message>
-        <source>Could not load ONNX Runtime: %1</source>
-        <translation>ONNX Runtime을 불러올 수 없습니다: %1</translation>
-    </message>
-    <message>
-        <source>the library file was not found</source>
-        <translation>라이브러리 파일을 찾을 수 없습니다</translation>
-    </message>
-    <message>
-        <source>%1 does not provide the required API version %2</source>
-        <translation>%1은(는) 필요한 API 버전 %2을(를) 제공하지 않습니다</translation>
-    </message>
-    <message>
-        <source>Could not start ONNX Runtime: %1</source>
-        <translation>ONNX Runtime을 시작할 수 없습니다: %1</translation>
-    </message>
-    <message>
-        <source>Text recognition failed: %1</source>
-        <translation>텍스트 인식 실패: %1</translation>
-    </message>
-    <message>
-        <source>Character list not found: %1</source>
-        <translation>문자 목록을 찾을 수 없습니다: %1</translation>
-    </message>
-    <message>
-        <source>The character list charset.txt is empty</source>
-        <translation>문자 목록 charset.txt가 비어 있습니다</translation>
-    </message>
-    <message>
-        <source>Recognition model not found: %1</source>
-        <translation>인식 모델을 찾을 수 없습니다: %1</translation>
-    </message>
-    <message>
-        <source>The recognition model has no input or output</source>
-        <translation>인식 모델에 입력 또는 출력이 없습니다</translation>
-    </message>
-    <message>
-        <source>There is no image to recognise</source>
-        <translation>인식할 이미지가 없습니다</translation>
-    </message>
-    <message>
-        <source>The recognition model is not loaded</source>
-        <translation>인식 모델이 로드되지 않았습니다</translation>
-    </message>
-    <message>
-        <source>The recognition model's input shape is not supported</source>
-        <translation>인식 모델의 입력 형태는 지원되지 않습니다</translation>
-    </message>
-    <message>
-        <source>The recognition model returned no result</source>
-        <translation>인식 모델이 결과를 반환하지 않았습니다</translation>
-    </message>
-    <message>
-        <source>The recognition model's output shape is not supported</source>
-        <translation>인식 모델의 출력 형태는 지원되지 않습니다</translation>
-    </message>
-    <message>
-        <source>The recognition model returned an empty result</source>
-        <translation>인식 모델이 빈 결과를 반환했습니다</translation>
-    </message>
-    <message>
-        <source>The recognition model does not match its character list</source>
-        <translation>인식 모델이 문자 목록과 일치하지 않습니다</translation>
-    </message>
-    <message>
-        <source>The character list does not match the recognition model: %1 / %2</source>
-        <translation>문자 목록이 인식 모델과 일치하지 않습니다: %1 / %2</translation>
-    </message>
-</context></TS>
+</TS>

@@ -108,11 +108,11 @@
         <translation>Inicie o Orvex a partir da pasta do programa (Orvex.app) para configurar as associações de ficheiros.</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>O ambiente de trabalho não aplicou a alteração; este formato continua a abrir com %1. Pode alterá-lo nas aplicações predefinidas do ambiente de trabalho ou na caixa «Abrir com» do gestor de ficheiros.</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
+        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>O ambiente de trabalho não aplicou a alteração. Pode alterá-la nas aplicações predefinidas do ambiente de trabalho ou na caixa «Abrir com» do gestor de ficheiros.</translation>
     </message>
     <message>
@@ -300,7 +300,7 @@
         <translation>Gerido pelo sistema</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row's “Change” to switch a format to another app.</source>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
         <translation>O sistema mantém sempre uma aplicação predefinida para cada formato, pelo que não é possível limpar uma secção inteira. Use «Alterar» numa linha para mudar um formato para outra aplicação.</translation>
     </message>
     <message>
@@ -328,7 +328,7 @@
         <translation>Para alterar a app de %1, selecione um ficheiro no Finder → Obter informações → Abrir com → Alterar tudo.</translation>
     </message>
     <message>
-        <source>The desktop did not accept the change. To change the app for %1, use your desktop's default applications settings or the file manager's “Open With” dialog.</source>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
         <translation>O ambiente de trabalho não aceitou a alteração. Para alterar a aplicação de %1, use as aplicações predefinidas do ambiente de trabalho ou a caixa «Abrir com» do gestor de ficheiros.</translation>
     </message>
     <message>
@@ -344,7 +344,7 @@
         <translation>O sistema mantém sempre uma app predefinida para cada formato, pelo que não pode ficar como «nenhuma». Para alterar a app de %1, selecione um ficheiro no Finder → Obter informações → Abrir com → Alterar tudo.</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop's default applications settings.</source>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
         <translation>O sistema mantém sempre uma aplicação predefinida para cada formato, pelo que não pode ficar como «nenhuma». Para alterar a aplicação de %1, escolha outra com «Abrir seletor» ou use as aplicações predefinidas do ambiente de trabalho.</translation>
     </message>
     <message>
@@ -420,7 +420,7 @@
         <translation>Execute a .app empacotada para configurar as associações. Instale-a primeiro em Aplicações.</translation>
     </message>
     <message>
-        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop's default applications settings or in the file manager's “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
         <translation>Um visto indica que o Orvex é a aplicação predefinida atual para esse formato. Marque para a definir de imediato. Também a pode escolher nas aplicações predefinidas do ambiente de trabalho ou na caixa «Abrir com» do gestor de ficheiros. Só os formatos listados abaixo são registados; os codecs de vídeo dependem do sistema.</translation>
     </message>
     <message>
@@ -677,14 +677,14 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop's default applications settings.</source>
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
         <translation>
             <numerusform>%n formato não pôde ser atualizado automaticamente; pode alterá-lo em Definições → Associações de ficheiros ou nas aplicações predefinidas do ambiente de trabalho.</numerusform>
             <numerusform>%n formatos não puderam ser atualizados automaticamente; pode alterá-los em Definições → Associações de ficheiros ou nas aplicações predefinidas do ambiente de trabalho.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop's default applications settings.</source>
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
         <translation>
             <numerusform>%n formato não pôde ser atualizado automaticamente; pode alterá-lo em Definições → Associações de ficheiros ou nas aplicações predefinidas do ambiente de trabalho.</numerusform>
             <numerusform>%n formatos não puderam ser atualizados automaticamente; pode alterá-los em Definições → Associações de ficheiros ou nas aplicações predefinidas do ambiente de trabalho.</numerusform>
@@ -790,14 +790,14 @@
         <translation>comentário</translation>
     </message>
     <message>
-        <source>Image saved without the photo's %1, which this file type could not hold</source>
+        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
         <translation>Imagem guardada sem estes metadados da fotografia, que este tipo de ficheiro não consegue conter: %1</translation>
     </message>
     <message>
-        <source>Image saved without the photo's metadata: %1</source>
+        <source>Image saved without the photo&apos;s metadata: %1</source>
         <translation>Imagem guardada sem os metadados da fotografia: %1</translation>
     </message>
-<message>
+    <message>
         <source>Undo · %1</source>
         <comment>%1 is the undo key, such as Ctrl+Z</comment>
         <translation>Anular · %1</translation>
@@ -904,6 +904,61 @@
     <message>
         <source>Open in default application</source>
         <translation>Abrir na aplicação predefinida</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTranslation</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>Cancelado</translation>
+    </message>
+    <message>
+        <source>Missing source image</source>
+        <translation>Falta a imagem de origem</translation>
+    </message>
+    <message>
+        <source>Insufficient memory</source>
+        <translation>Memória insuficiente</translation>
+    </message>
+    <message>
+        <source>Expected JSON with a regions array</source>
+        <translation>Era esperado um JSON com uma lista «regions»</translation>
+    </message>
+    <message>
+        <source>Invalid translated text</source>
+        <translation>Texto traduzido inválido</translation>
+    </message>
+    <message>
+        <source>Translation too large</source>
+        <translation>Tradução demasiado grande</translation>
+    </message>
+    <message>
+        <source>Invalid OCR region ID</source>
+        <translation>ID de região OCR inválido</translation>
+    </message>
+    <message>
+        <source>Duplicate OCR region ID</source>
+        <translation>ID de região OCR duplicado</translation>
+    </message>
+    <message>
+        <source>Missing region box</source>
+        <translation>Falta a caixa da região</translation>
+    </message>
+    <message>
+        <source>Invalid region box</source>
+        <translation>Caixa de região inválida</translation>
+    </message>
+    <message>
+        <source>Region box outside image</source>
+        <translation>Caixa de região fora da imagem</translation>
+    </message>
+    <message>
+        <source>Region too small</source>
+        <translation>Região demasiado pequena</translation>
+    </message>
+    <message>
+        <source>No translatable regions</source>
+        <translation>Não há regiões traduzíveis</translation>
     </message>
 </context>
 <context>
@@ -1951,7 +2006,7 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <source>Translated images are saved as PNG: choose a name ending in .png</source>
         <translation>As imagens traduzidas são guardadas como PNG: escolha um nome terminado em .png</translation>
     </message>
-<message numerus="yes">
+    <message numerus="yes">
         <source>%1 bytes</source>
         <translation>
             <numerusform>%1 byte</numerusform>
@@ -2019,7 +2074,7 @@ A visualização local e a extração de texto funcionam offline.</translation>
             <numerusform>%n regiões mantidas sem alterações: não foi possível dispor o texto ou reparar o fundo.</numerusform>
         </translation>
     </message>
-<message>
+    <message>
         <source>The paired live-photo video %1 will be renamed with it.</source>
         <translation>O vídeo Live Photo emparelhado %1 será renomeado com ela.</translation>
     </message>
@@ -2099,6 +2154,107 @@ A visualização local e a extração de texto funcionam offline.</translation>
     <message>
         <source>Live Photo pairing has changed</source>
         <translation>A associação da Live Photo foi alterada</translation>
+    </message>
+</context>
+<context>
+    <name>OcrErrorText</name>
+    <message>
+        <source>Could not load ONNX Runtime: %1</source>
+        <translation>Não foi possível carregar o ONNX Runtime: %1</translation>
+    </message>
+    <message>
+        <source>the library file was not found</source>
+        <translation>o ficheiro da biblioteca não foi encontrado</translation>
+    </message>
+    <message>
+        <source>%1 does not provide the required API version %2</source>
+        <translation>%1 não fornece a versão de API necessária %2</translation>
+    </message>
+    <message>
+        <source>Could not start ONNX Runtime: %1</source>
+        <translation>Não foi possível iniciar o ONNX Runtime: %1</translation>
+    </message>
+    <message>
+        <source>Text recognition failed: %1</source>
+        <translation>Falha no reconhecimento de texto: %1</translation>
+    </message>
+    <message>
+        <source>Character list not found: %1</source>
+        <translation>Lista de caracteres não encontrada: %1</translation>
+    </message>
+    <message>
+        <source>The character list charset.txt is empty</source>
+        <translation>A lista de caracteres charset.txt está vazia</translation>
+    </message>
+    <message>
+        <source>Recognition model not found: %1</source>
+        <translation>Modelo de reconhecimento não encontrado: %1</translation>
+    </message>
+    <message>
+        <source>The recognition model has no input or output</source>
+        <translation>O modelo de reconhecimento não tem entrada ou saída</translation>
+    </message>
+    <message>
+        <source>There is no image to recognise</source>
+        <translation>Não há nenhuma imagem para reconhecer</translation>
+    </message>
+    <message>
+        <source>The recognition model is not loaded</source>
+        <translation>O modelo de reconhecimento não está carregado</translation>
+    </message>
+    <message>
+        <source>The recognition model&apos;s input shape is not supported</source>
+        <translation>A forma de entrada do modelo de reconhecimento não é suportada</translation>
+    </message>
+    <message>
+        <source>The recognition model returned no result</source>
+        <translation>O modelo de reconhecimento não devolveu nenhum resultado</translation>
+    </message>
+    <message>
+        <source>The recognition model&apos;s output shape is not supported</source>
+        <translation>A forma de saída do modelo de reconhecimento não é suportada</translation>
+    </message>
+    <message>
+        <source>The recognition model returned an empty result</source>
+        <translation>O modelo de reconhecimento devolveu um resultado vazio</translation>
+    </message>
+    <message>
+        <source>The recognition model does not match its character list</source>
+        <translation>O modelo de reconhecimento não corresponde à sua lista de caracteres</translation>
+    </message>
+    <message>
+        <source>The character list does not match the recognition model: %1 / %2</source>
+        <translation>A lista de caracteres não corresponde ao modelo de reconhecimento: %1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>Files of type:</source>
+        <translation>Ficheiros do tipo:</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Guardar</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>%1 File</source>
+        <translation>Ficheiro %1</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Todos os ficheiros (*)</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
     </message>
 </context>
 <context>
@@ -2358,152 +2514,4 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <translation>Abrir ficheiro ou pasta</translation>
     </message>
 </context>
-<context>
-<name>ImageTranslation</name><message>
-        <source>Cancelled</source>
-        <translation>Cancelado</translation>
-    </message>
-    <message>
-        <source>Missing source image</source>
-        <translation>Falta a imagem de origem</translation>
-    </message>
-    <message>
-        <source>Insufficient memory</source>
-        <translation>Memória insuficiente</translation>
-    </message>
-    <message>
-        <source>Expected JSON with a regions array</source>
-        <translation>Era esperado um JSON com uma lista «regions»</translation>
-    </message>
-    <message>
-        <source>Invalid translated text</source>
-        <translation>Texto traduzido inválido</translation>
-    </message>
-    <message>
-        <source>Translation too large</source>
-        <translation>Tradução demasiado grande</translation>
-    </message>
-    <message>
-        <source>Invalid OCR region ID</source>
-        <translation>ID de região OCR inválido</translation>
-    </message>
-    <message>
-        <source>Duplicate OCR region ID</source>
-        <translation>ID de região OCR duplicado</translation>
-    </message>
-    <message>
-        <source>Missing region box</source>
-        <translation>Falta a caixa da região</translation>
-    </message>
-    <message>
-        <source>Invalid region box</source>
-        <translation>Caixa de região inválida</translation>
-    </message>
-    <message>
-        <source>Region box outside image</source>
-        <translation>Caixa de região fora da imagem</translation>
-    </message>
-    <message>
-        <source>Region too small</source>
-        <translation>Região demasiado pequena</translation>
-    </message>
-    <message>
-        <source>No translatable regions</source>
-        <translation>Não há regiões traduzíveis</translation>
-    </message>
-</context><context>
-<name>QFileDialog</name><message>
-        <source>Files of type:</source>
-        <translation>Ficheiros do tipo:</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Guardar</translation>
-    </message>
-    <message>
-        <source>Save As</source>
-        <translation>Guardar como</translation>
-    </message>
-    <message>
-        <source>%1 File</source>
-        <translation>Ficheiro %1</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>Todos os ficheiros (*)</translation>
-    </message>
-</context><context>
-<name>QPlatformTheme</name><message>
-        <source>Save</source>
-        <translation>Guardar</translation>
-    </message>
-</context><context>
-<name>OcrErrorText</name><message>
-        <source>Could not load ONNX Runtime: %1</source>
-        <translation>Não foi possível carregar o ONNX Runtime: %1</translation>
-    </message>
-    <message>
-        <source>the library file was not found</source>
-        <translation>o ficheiro da biblioteca não foi encontrado</translation>
-    </message>
-    <message>
-        <source>%1 does not provide the required API version %2</source>
-        <translation>%1 não fornece a versão de API necessária %2</translation>
-    </message>
-    <message>
-        <source>Could not start ONNX Runtime: %1</source>
-        <translation>Não foi possível iniciar o ONNX Runtime: %1</translation>
-    </message>
-    <message>
-        <source>Text recognition failed: %1</source>
-        <translation>Falha no reconhecimento de texto: %1</translation>
-    </message>
-    <message>
-        <source>Character list not found: %1</source>
-        <translation>Lista de caracteres não encontrada: %1</translation>
-    </message>
-    <message>
-        <source>The character list charset.txt is empty</source>
-        <translation>A lista de caracteres charset.txt está vazia</translation>
-    </message>
-    <message>
-        <source>Recognition model not found: %1</source>
-        <translation>Modelo de reconhecimento não encontrado: %1</translation>
-    </message>
-    <message>
-        <source>The recognition model has no input or output</source>
-        <translation>O modelo de reconhecimento não tem entrada ou saída</translation>
-    </message>
-    <message>
-        <source>There is no image to recognise</source>
-        <translation>Não há nenhuma imagem para reconhecer</translation>
-    </message>
-    <message>
-        <source>The recognition model is not loaded</source>
-        <translation>O modelo de reconhecimento não está carregado</translation>
-    </message>
-    <message>
-        <source>The recognition model's input shape is not supported</source>
-        <translation>A forma de entrada do modelo de reconhecimento não é suportada</translation>
-    </message>
-    <message>
-        <source>The recognition model returned no result</source>
-        <translation>O modelo de reconhecimento não devolveu nenhum resultado</translation>
-    </message>
-    <message>
-        <source>The recognition model's output shape is not supported</source>
-        <translation>A forma de saída do modelo de reconhecimento não é suportada</translation>
-    </message>
-    <message>
-        <source>The recognition model returned an empty result</source>
-        <translation>O modelo de reconhecimento devolveu um resultado vazio</translation>
-    </message>
-    <message>
-        <source>The recognition model does not match its character list</source>
-        <translation>O modelo de reconhecimento não corresponde à sua lista de caracteres</translation>
-    </message>
-    <message>
-        <source>The character list does not match the recognition model: %1 / %2</source>
-        <translation>A lista de caracteres não corresponde ao modelo de reconhecimento: %1 / %2</translation>
-    </message>
-</context></TS>
+</TS>

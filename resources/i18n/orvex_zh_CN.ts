@@ -108,11 +108,11 @@
         <translation>请从 Orvex 的程序文件夹（Orvex.app）启动 Orvex，再设置文件关联。</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>桌面环境未应用此更改；此格式仍由 %1 打开。你可以在桌面的默认应用程序设置或文件管理器的“打开方式”对话框中更改。</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
+        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>桌面环境未应用此更改。你可以在桌面的默认应用程序设置或文件管理器的“打开方式”对话框中更改。</translation>
     </message>
     <message>
@@ -300,7 +300,7 @@
         <translation>由系统管理</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row's “Change” to switch a format to another app.</source>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
         <translation>系统始终为每种格式保留一个默认应用，因此无法清空整个分组。请使用某一行的“更改”将该格式切换到其他应用。</translation>
     </message>
     <message>
@@ -328,7 +328,7 @@
         <translation>要更改 %1 的应用，请在访达中选择一个文件 → 显示简介 → 打开方式 → 全部更改。</translation>
     </message>
     <message>
-        <source>The desktop did not accept the change. To change the app for %1, use your desktop's default applications settings or the file manager's “Open With” dialog.</source>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
         <translation>桌面环境未接受此更改。要更改 %1 的应用，请使用桌面的默认应用程序设置或文件管理器的“打开方式”对话框。</translation>
     </message>
     <message>
@@ -344,7 +344,7 @@
         <translation>系统始终为每种格式保留一个默认应用，因此默认应用不能设为“无”。要更改 %1 的应用，请在访达中选择一个文件 → 显示简介 → 打开方式 → 全部更改。</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop's default applications settings.</source>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
         <translation>系统始终为每种格式保留一个默认应用，因此默认应用不能设为“无”。要更改 %1 的应用，请通过“打开选择器”选择另一个应用，或使用桌面的默认应用程序设置。</translation>
     </message>
     <message>
@@ -420,7 +420,7 @@
         <translation>请运行打包好的 .app 来设置关联。请先将其安装到“应用程序”文件夹。</translation>
     </message>
     <message>
-        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop's default applications settings or in the file manager's “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
         <translation>勾选表示 Orvex 是该格式当前的默认应用。勾选即可立即设置。你也可以在桌面的默认应用程序设置或文件管理器的“打开方式”对话框中选择默认应用。只注册下面列出的格式；视频编解码取决于系统。</translation>
     </message>
     <message>
@@ -668,13 +668,13 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop's default applications settings.</source>
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
         <translation>
             <numerusform>%n 种格式无法自动更新；你可以在 设置 → 文件关联 或桌面的默认应用程序设置中更改。</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop's default applications settings.</source>
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
         <translation>
             <numerusform>%n 种格式无法自动更新；你可以在 设置 → 文件关联 或桌面的默认应用程序设置中更改。</numerusform>
         </translation>
@@ -779,14 +779,14 @@
         <translation>注释</translation>
     </message>
     <message>
-        <source>Image saved without the photo's %1, which this file type could not hold</source>
+        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
         <translation>图片已保存，但未包含此文件类型无法容纳的照片元数据：%1</translation>
     </message>
     <message>
-        <source>Image saved without the photo's metadata: %1</source>
+        <source>Image saved without the photo&apos;s metadata: %1</source>
         <translation>图片已保存，但未包含照片的元数据：%1</translation>
     </message>
-<message>
+    <message>
         <source>Undo · %1</source>
         <comment>%1 is the undo key, such as Ctrl+Z</comment>
         <translation>撤销 · %1</translation>
@@ -893,6 +893,61 @@
     <message>
         <source>Open in default application</source>
         <translation>在默认应用程序中打开</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTranslation</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>已取消</translation>
+    </message>
+    <message>
+        <source>Missing source image</source>
+        <translation>缺少原图</translation>
+    </message>
+    <message>
+        <source>Insufficient memory</source>
+        <translation>内存不足</translation>
+    </message>
+    <message>
+        <source>Expected JSON with a regions array</source>
+        <translation>回复应为包含 regions 数组的 JSON</translation>
+    </message>
+    <message>
+        <source>Invalid translated text</source>
+        <translation>译文无效</translation>
+    </message>
+    <message>
+        <source>Translation too large</source>
+        <translation>译文过长</translation>
+    </message>
+    <message>
+        <source>Invalid OCR region ID</source>
+        <translation>文字区域编号无效</translation>
+    </message>
+    <message>
+        <source>Duplicate OCR region ID</source>
+        <translation>文字区域编号重复</translation>
+    </message>
+    <message>
+        <source>Missing region box</source>
+        <translation>缺少区域框</translation>
+    </message>
+    <message>
+        <source>Invalid region box</source>
+        <translation>区域框无效</translation>
+    </message>
+    <message>
+        <source>Region box outside image</source>
+        <translation>区域框超出图片范围</translation>
+    </message>
+    <message>
+        <source>Region too small</source>
+        <translation>区域太小</translation>
+    </message>
+    <message>
+        <source>No translatable regions</source>
+        <translation>没有可翻译的区域</translation>
     </message>
 </context>
 <context>
@@ -1938,7 +1993,7 @@ Local viewing and text extraction work offline.</source>
         <source>Translated images are saved as PNG: choose a name ending in .png</source>
         <translation>翻译后的图片以 PNG 格式保存：请选择以 .png 结尾的文件名</translation>
     </message>
-<message numerus="yes">
+    <message numerus="yes">
         <source>%1 bytes</source>
         <translation>
             <numerusform>%1 字节</numerusform>
@@ -1998,7 +2053,7 @@ Local viewing and text extraction work offline.</source>
             <numerusform>%n 个区域保持原样：无法排版文字或修复背景。</numerusform>
         </translation>
     </message>
-<message>
+    <message>
         <source>The paired live-photo video %1 will be renamed with it.</source>
         <translation>配对的实况照片视频 %1 会一起重命名。</translation>
     </message>
@@ -2078,6 +2133,107 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Live Photo pairing has changed</source>
         <translation>实况照片配对已改变</translation>
+    </message>
+</context>
+<context>
+    <name>OcrErrorText</name>
+    <message>
+        <source>Could not load ONNX Runtime: %1</source>
+        <translation>无法加载 ONNX Runtime：%1</translation>
+    </message>
+    <message>
+        <source>the library file was not found</source>
+        <translation>未找到库文件</translation>
+    </message>
+    <message>
+        <source>%1 does not provide the required API version %2</source>
+        <translation>%1 不提供所需的 API 版本 %2</translation>
+    </message>
+    <message>
+        <source>Could not start ONNX Runtime: %1</source>
+        <translation>初始化 ONNX Runtime 失败：%1</translation>
+    </message>
+    <message>
+        <source>Text recognition failed: %1</source>
+        <translation>文字识别失败：%1</translation>
+    </message>
+    <message>
+        <source>Character list not found: %1</source>
+        <translation>未找到字符表：%1</translation>
+    </message>
+    <message>
+        <source>The character list charset.txt is empty</source>
+        <translation>字符表 charset.txt 为空</translation>
+    </message>
+    <message>
+        <source>Recognition model not found: %1</source>
+        <translation>未找到识别模型：%1</translation>
+    </message>
+    <message>
+        <source>The recognition model has no input or output</source>
+        <translation>识别模型缺少输入或输出</translation>
+    </message>
+    <message>
+        <source>There is no image to recognise</source>
+        <translation>没有可识别的图片</translation>
+    </message>
+    <message>
+        <source>The recognition model is not loaded</source>
+        <translation>识别模型未加载</translation>
+    </message>
+    <message>
+        <source>The recognition model&apos;s input shape is not supported</source>
+        <translation>不支持识别模型的输入形状</translation>
+    </message>
+    <message>
+        <source>The recognition model returned no result</source>
+        <translation>识别模型没有返回结果</translation>
+    </message>
+    <message>
+        <source>The recognition model&apos;s output shape is not supported</source>
+        <translation>不支持识别模型的输出形状</translation>
+    </message>
+    <message>
+        <source>The recognition model returned an empty result</source>
+        <translation>识别模型返回了空结果</translation>
+    </message>
+    <message>
+        <source>The recognition model does not match its character list</source>
+        <translation>识别模型与其字符表不匹配</translation>
+    </message>
+    <message>
+        <source>The character list does not match the recognition model: %1 / %2</source>
+        <translation>字符表与识别模型不匹配：%1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>Files of type:</source>
+        <translation>文件类型：</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>%1 File</source>
+        <translation>%1 文件</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>所有文件 (*)</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
     </message>
 </context>
 <context>
@@ -2337,152 +2493,4 @@ Local viewing and text extraction work offline.</source>
         <translation>打开文件或文件夹</translation>
     </message>
 </context>
-<context>
-<name>ImageTranslation</name><message>
-        <source>Cancelled</source>
-        <translation>已取消</translation>
-    </message>
-    <message>
-        <source>Missing source image</source>
-        <translation>缺少原图</translation>
-    </message>
-    <message>
-        <source>Insufficient memory</source>
-        <translation>内存不足</translation>
-    </message>
-    <message>
-        <source>Expected JSON with a regions array</source>
-        <translation>回复应为包含 regions 数组的 JSON</translation>
-    </message>
-    <message>
-        <source>Invalid translated text</source>
-        <translation>译文无效</translation>
-    </message>
-    <message>
-        <source>Translation too large</source>
-        <translation>译文过长</translation>
-    </message>
-    <message>
-        <source>Invalid OCR region ID</source>
-        <translation>文字区域编号无效</translation>
-    </message>
-    <message>
-        <source>Duplicate OCR region ID</source>
-        <translation>文字区域编号重复</translation>
-    </message>
-    <message>
-        <source>Missing region box</source>
-        <translation>缺少区域框</translation>
-    </message>
-    <message>
-        <source>Invalid region box</source>
-        <translation>区域框无效</translation>
-    </message>
-    <message>
-        <source>Region box outside image</source>
-        <translation>区域框超出图片范围</translation>
-    </message>
-    <message>
-        <source>Region too small</source>
-        <translation>区域太小</translation>
-    </message>
-    <message>
-        <source>No translatable regions</source>
-        <translation>没有可翻译的区域</translation>
-    </message>
-</context><context>
-<name>QFileDialog</name><message>
-        <source>Files of type:</source>
-        <translation>文件类型：</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>保存(&amp;S)</translation>
-    </message>
-    <message>
-        <source>Save As</source>
-        <translation>另存为</translation>
-    </message>
-    <message>
-        <source>%1 File</source>
-        <translation>%1 文件</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>所有文件 (*)</translation>
-    </message>
-</context><context>
-<name>QPlatformTheme</name><message>
-        <source>Save</source>
-        <translation>保存</translation>
-    </message>
-</context><context>
-<name>OcrErrorText</name><message>
-        <source>Could not load ONNX Runtime: %1</source>
-        <translation>无法加载 ONNX Runtime：%1</translation>
-    </message>
-    <message>
-        <source>the library file was not found</source>
-        <translation>未找到库文件</translation>
-    </message>
-    <message>
-        <source>%1 does not provide the required API version %2</source>
-        <translation>%1 不提供所需的 API 版本 %2</translation>
-    </message>
-    <message>
-        <source>Could not start ONNX Runtime: %1</source>
-        <translation>初始化 ONNX Runtime 失败：%1</translation>
-    </message>
-    <message>
-        <source>Text recognition failed: %1</source>
-        <translation>文字识别失败：%1</translation>
-    </message>
-    <message>
-        <source>Character list not found: %1</source>
-        <translation>未找到字符表：%1</translation>
-    </message>
-    <message>
-        <source>The character list charset.txt is empty</source>
-        <translation>字符表 charset.txt 为空</translation>
-    </message>
-    <message>
-        <source>Recognition model not found: %1</source>
-        <translation>未找到识别模型：%1</translation>
-    </message>
-    <message>
-        <source>The recognition model has no input or output</source>
-        <translation>识别模型缺少输入或输出</translation>
-    </message>
-    <message>
-        <source>There is no image to recognise</source>
-        <translation>没有可识别的图片</translation>
-    </message>
-    <message>
-        <source>The recognition model is not loaded</source>
-        <translation>识别模型未加载</translation>
-    </message>
-    <message>
-        <source>The recognition model's input shape is not supported</source>
-        <translation>不支持识别模型的输入形状</translation>
-    </message>
-    <message>
-        <source>The recognition model returned no result</source>
-        <translation>识别模型没有返回结果</translation>
-    </message>
-    <message>
-        <source>The recognition model's output shape is not supported</source>
-        <translation>不支持识别模型的输出形状</translation>
-    </message>
-    <message>
-        <source>The recognition model returned an empty result</source>
-        <translation>识别模型返回了空结果</translation>
-    </message>
-    <message>
-        <source>The recognition model does not match its character list</source>
-        <translation>识别模型与其字符表不匹配</translation>
-    </message>
-    <message>
-        <source>The character list does not match the recognition model: %1 / %2</source>
-        <translation>字符表与识别模型不匹配：%1 / %2</translation>
-    </message>
-</context></TS>
+</TS>

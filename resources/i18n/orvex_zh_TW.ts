@@ -108,11 +108,11 @@
         <translation>請從 Orvex 的程式資料夾（Orvex.app）啟動 Orvex，再設定檔案關聯。</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
+        <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>桌面環境未套用此變更；此格式仍由 %1 開啟。你可以在桌面的預設應用程式設定或檔案管理員的「開啟方式」對話框中變更。</translation>
     </message>
     <message>
-        <source>The desktop did not apply the change. You can change it in your desktop's default applications settings or in the file manager's “Open With” dialog.</source>
+        <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
         <translation>桌面環境未套用此變更。你可以在桌面的預設應用程式設定或檔案管理員的「開啟方式」對話框中變更。</translation>
     </message>
     <message>
@@ -300,7 +300,7 @@
         <translation>由系統管理</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row's “Change” to switch a format to another app.</source>
+        <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
         <translation>系統一律為每種格式保留一個預設應用程式，因此無法清除整個分組。請使用某一列的「變更」將該格式切換到其他應用程式。</translation>
     </message>
     <message>
@@ -328,7 +328,7 @@
         <translation>若要變更 %1 的 App，請在 Finder 中選取檔案 → 取得資訊 → 打開檔案的應用程式 → 全部更改。</translation>
     </message>
     <message>
-        <source>The desktop did not accept the change. To change the app for %1, use your desktop's default applications settings or the file manager's “Open With” dialog.</source>
+        <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
         <translation>桌面環境未接受此變更。若要變更 %1 的應用程式，請使用桌面的預設應用程式設定或檔案管理員的「開啟方式」對話框。</translation>
     </message>
     <message>
@@ -344,7 +344,7 @@
         <translation>系統一律為每種格式保留一個預設 App，因此預設值不能設為「無」。若要變更 %1 的 App，請在 Finder 中選取檔案 → 取得資訊 → 打開檔案的應用程式 → 全部更改。</translation>
     </message>
     <message>
-        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop's default applications settings.</source>
+        <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
         <translation>系統一律為每種格式保留一個預設應用程式，因此預設值不能設為「無」。若要變更 %1 的應用程式，請透過「開啟選擇器」選擇另一個，或使用桌面的預設應用程式設定。</translation>
     </message>
     <message>
@@ -420,7 +420,7 @@
         <translation>請執行封裝好的 .app 來設定關聯。請先將其安裝到「應用程式」檔案夾。</translation>
     </message>
     <message>
-        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop's default applications settings or in the file manager's “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
+        <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
         <translation>勾選表示 Orvex 是該格式目前的預設應用程式。勾選即可立即設定。你也可以在桌面的預設應用程式設定或檔案管理員的「開啟方式」對話框中選擇預設值。只會註冊下方列出的格式；影片編解碼取決於系統。</translation>
     </message>
     <message>
@@ -668,13 +668,13 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop's default applications settings.</source>
+        <source>%n format could not be updated automatically; you can change it in Settings → File associations or in your desktop&apos;s default applications settings.</source>
         <translation>
             <numerusform>%n 種格式無法自動更新；你可以在 設定 → 檔案關聯 或桌面的預設應用程式設定中變更。</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop's default applications settings.</source>
+        <source>%n formats could not be updated automatically; you can change them in Settings → File associations or in your desktop&apos;s default applications settings.</source>
         <translation>
             <numerusform>%n 種格式無法自動更新；你可以在 設定 → 檔案關聯 或桌面的預設應用程式設定中變更。</numerusform>
         </translation>
@@ -779,14 +779,14 @@
         <translation>註解</translation>
     </message>
     <message>
-        <source>Image saved without the photo's %1, which this file type could not hold</source>
+        <source>Image saved without the photo&apos;s %1, which this file type could not hold</source>
         <translation>圖片已儲存，但未包含此檔案類型無法容納的照片中繼資料：%1</translation>
     </message>
     <message>
-        <source>Image saved without the photo's metadata: %1</source>
+        <source>Image saved without the photo&apos;s metadata: %1</source>
         <translation>圖片已儲存，但未包含照片的中繼資料：%1</translation>
     </message>
-<message>
+    <message>
         <source>Undo · %1</source>
         <comment>%1 is the undo key, such as Ctrl+Z</comment>
         <translation>復原 · %1</translation>
@@ -893,6 +893,61 @@
     <message>
         <source>Open in default application</source>
         <translation>在預設應用程式中開啟</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTranslation</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>已取消</translation>
+    </message>
+    <message>
+        <source>Missing source image</source>
+        <translation>缺少原圖</translation>
+    </message>
+    <message>
+        <source>Insufficient memory</source>
+        <translation>記憶體不足</translation>
+    </message>
+    <message>
+        <source>Expected JSON with a regions array</source>
+        <translation>回覆應為包含 regions 陣列的 JSON</translation>
+    </message>
+    <message>
+        <source>Invalid translated text</source>
+        <translation>譯文無效</translation>
+    </message>
+    <message>
+        <source>Translation too large</source>
+        <translation>譯文過長</translation>
+    </message>
+    <message>
+        <source>Invalid OCR region ID</source>
+        <translation>文字區域編號無效</translation>
+    </message>
+    <message>
+        <source>Duplicate OCR region ID</source>
+        <translation>文字區域編號重複</translation>
+    </message>
+    <message>
+        <source>Missing region box</source>
+        <translation>缺少區域框</translation>
+    </message>
+    <message>
+        <source>Invalid region box</source>
+        <translation>區域框無效</translation>
+    </message>
+    <message>
+        <source>Region box outside image</source>
+        <translation>區域框超出圖片範圍</translation>
+    </message>
+    <message>
+        <source>Region too small</source>
+        <translation>區域太小</translation>
+    </message>
+    <message>
+        <source>No translatable regions</source>
+        <translation>沒有可翻譯的區域</translation>
     </message>
 </context>
 <context>
@@ -1938,7 +1993,7 @@ Local viewing and text extraction work offline.</source>
         <source>Translated images are saved as PNG: choose a name ending in .png</source>
         <translation>翻譯後的圖片以 PNG 格式儲存：請選擇以 .png 結尾的檔名</translation>
     </message>
-<message numerus="yes">
+    <message numerus="yes">
         <source>%1 bytes</source>
         <translation>
             <numerusform>%1 位元組</numerusform>
@@ -1998,7 +2053,7 @@ Local viewing and text extraction work offline.</source>
             <numerusform>%n 個區域維持原樣：無法排版文字或修復背景。</numerusform>
         </translation>
     </message>
-<message>
+    <message>
         <source>The paired live-photo video %1 will be renamed with it.</source>
         <translation>配對的原況照片影片 %1 會一起重新命名。</translation>
     </message>
@@ -2078,6 +2133,107 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Live Photo pairing has changed</source>
         <translation>原況照片的配對已變更</translation>
+    </message>
+</context>
+<context>
+    <name>OcrErrorText</name>
+    <message>
+        <source>Could not load ONNX Runtime: %1</source>
+        <translation>無法載入 ONNX Runtime：%1</translation>
+    </message>
+    <message>
+        <source>the library file was not found</source>
+        <translation>找不到程式庫檔案</translation>
+    </message>
+    <message>
+        <source>%1 does not provide the required API version %2</source>
+        <translation>%1 不提供所需的 API 版本 %2</translation>
+    </message>
+    <message>
+        <source>Could not start ONNX Runtime: %1</source>
+        <translation>初始化 ONNX Runtime 失敗：%1</translation>
+    </message>
+    <message>
+        <source>Text recognition failed: %1</source>
+        <translation>文字辨識失敗：%1</translation>
+    </message>
+    <message>
+        <source>Character list not found: %1</source>
+        <translation>找不到字元表：%1</translation>
+    </message>
+    <message>
+        <source>The character list charset.txt is empty</source>
+        <translation>字元表 charset.txt 是空的</translation>
+    </message>
+    <message>
+        <source>Recognition model not found: %1</source>
+        <translation>找不到辨識模型：%1</translation>
+    </message>
+    <message>
+        <source>The recognition model has no input or output</source>
+        <translation>辨識模型缺少輸入或輸出</translation>
+    </message>
+    <message>
+        <source>There is no image to recognise</source>
+        <translation>沒有可辨識的圖片</translation>
+    </message>
+    <message>
+        <source>The recognition model is not loaded</source>
+        <translation>辨識模型未載入</translation>
+    </message>
+    <message>
+        <source>The recognition model&apos;s input shape is not supported</source>
+        <translation>不支援辨識模型的輸入形狀</translation>
+    </message>
+    <message>
+        <source>The recognition model returned no result</source>
+        <translation>辨識模型沒有傳回結果</translation>
+    </message>
+    <message>
+        <source>The recognition model&apos;s output shape is not supported</source>
+        <translation>不支援辨識模型的輸出形狀</translation>
+    </message>
+    <message>
+        <source>The recognition model returned an empty result</source>
+        <translation>辨識模型傳回了空結果</translation>
+    </message>
+    <message>
+        <source>The recognition model does not match its character list</source>
+        <translation>辨識模型與其字元表不相符</translation>
+    </message>
+    <message>
+        <source>The character list does not match the recognition model: %1 / %2</source>
+        <translation>字元表與辨識模型不相符：%1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>Files of type:</source>
+        <translation>檔案型態：</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>儲存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>另存新檔</translation>
+    </message>
+    <message>
+        <source>%1 File</source>
+        <translation>%1 檔案</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>所有檔案(*)</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>Save</source>
+        <translation>儲存</translation>
     </message>
 </context>
 <context>
@@ -2337,152 +2493,4 @@ Local viewing and text extraction work offline.</source>
         <translation>開啟檔案或資料夾</translation>
     </message>
 </context>
-<context>
-<name>ImageTranslation</name><message>
-        <source>Cancelled</source>
-        <translation>已取消</translation>
-    </message>
-    <message>
-        <source>Missing source image</source>
-        <translation>缺少原圖</translation>
-    </message>
-    <message>
-        <source>Insufficient memory</source>
-        <translation>記憶體不足</translation>
-    </message>
-    <message>
-        <source>Expected JSON with a regions array</source>
-        <translation>回覆應為包含 regions 陣列的 JSON</translation>
-    </message>
-    <message>
-        <source>Invalid translated text</source>
-        <translation>譯文無效</translation>
-    </message>
-    <message>
-        <source>Translation too large</source>
-        <translation>譯文過長</translation>
-    </message>
-    <message>
-        <source>Invalid OCR region ID</source>
-        <translation>文字區域編號無效</translation>
-    </message>
-    <message>
-        <source>Duplicate OCR region ID</source>
-        <translation>文字區域編號重複</translation>
-    </message>
-    <message>
-        <source>Missing region box</source>
-        <translation>缺少區域框</translation>
-    </message>
-    <message>
-        <source>Invalid region box</source>
-        <translation>區域框無效</translation>
-    </message>
-    <message>
-        <source>Region box outside image</source>
-        <translation>區域框超出圖片範圍</translation>
-    </message>
-    <message>
-        <source>Region too small</source>
-        <translation>區域太小</translation>
-    </message>
-    <message>
-        <source>No translatable regions</source>
-        <translation>沒有可翻譯的區域</translation>
-    </message>
-</context><context>
-<name>QFileDialog</name><message>
-        <source>Files of type:</source>
-        <translation>檔案型態：</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>儲存(&amp;S)</translation>
-    </message>
-    <message>
-        <source>Save As</source>
-        <translation>另存新檔</translation>
-    </message>
-    <message>
-        <source>%1 File</source>
-        <translation>%1 檔案</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>所有檔案(*)</translation>
-    </message>
-</context><context>
-<name>QPlatformTheme</name><message>
-        <source>Save</source>
-        <translation>儲存</translation>
-    </message>
-</context><context>
-<name>OcrErrorText</name><message>
-        <source>Could not load ONNX Runtime: %1</source>
-        <translation>無法載入 ONNX Runtime：%1</translation>
-    </message>
-    <message>
-        <source>the library file was not found</source>
-        <translation>找不到程式庫檔案</translation>
-    </message>
-    <message>
-        <source>%1 does not provide the required API version %2</source>
-        <translation>%1 不提供所需的 API 版本 %2</translation>
-    </message>
-    <message>
-        <source>Could not start ONNX Runtime: %1</source>
-        <translation>初始化 ONNX Runtime 失敗：%1</translation>
-    </message>
-    <message>
-        <source>Text recognition failed: %1</source>
-        <translation>文字辨識失敗：%1</translation>
-    </message>
-    <message>
-        <source>Character list not found: %1</source>
-        <translation>找不到字元表：%1</translation>
-    </message>
-    <message>
-        <source>The character list charset.txt is empty</source>
-        <translation>字元表 charset.txt 是空的</translation>
-    </message>
-    <message>
-        <source>Recognition model not found: %1</source>
-        <translation>找不到辨識模型：%1</translation>
-    </message>
-    <message>
-        <source>The recognition model has no input or output</source>
-        <translation>辨識模型缺少輸入或輸出</translation>
-    </message>
-    <message>
-        <source>There is no image to recognise</source>
-        <translation>沒有可辨識的圖片</translation>
-    </message>
-    <message>
-        <source>The recognition model is not loaded</source>
-        <translation>辨識模型未載入</translation>
-    </message>
-    <message>
-        <source>The recognition model's input shape is not supported</source>
-        <translation>不支援辨識模型的輸入形狀</translation>
-    </message>
-    <message>
-        <source>The recognition model returned no result</source>
-        <translation>辨識模型沒有傳回結果</translation>
-    </message>
-    <message>
-        <source>The recognition model's output shape is not supported</source>
-        <translation>不支援辨識模型的輸出形狀</translation>
-    </message>
-    <message>
-        <source>The recognition model returned an empty result</source>
-        <translation>辨識模型傳回了空結果</translation>
-    </message>
-    <message>
-        <source>The recognition model does not match its character list</source>
-        <translation>辨識模型與其字元表不相符</translation>
-    </message>
-    <message>
-        <source>The character list does not match the recognition model: %1 / %2</source>
-        <translation>字元表與辨識模型不相符：%1 / %2</translation>
-    </message>
-</context></TS>
+</TS>
