@@ -42,7 +42,9 @@ QAbstractItemView *visibleView(QFileDialog *dialog)
 {
     const QList<QAbstractItemView *> views = dialog->findChildren<QAbstractItemView *>();
     for (QAbstractItemView *view : views) {
-        if (view->isVisible() && view->selectionModel() && qobject_cast<QFileSystemModel *>(view->model()))
+        // The list or detail view of the files, not the sidebar of places.
+        if (view->isVisible() && view->selectionModel()
+            && (view->objectName() == QLatin1String("listView") || view->objectName() == QLatin1String("treeView")))
             return view;
     }
     return nullptr;
