@@ -469,7 +469,7 @@ bool MainWindow::saveUneditedImageAs()
     else if (sameImageFormat(suffix, QStringLiteral("png")))
         filters << png << jpeg;
     else
-        filters << QStringLiteral("Original (*.%1)").arg(suffix) << png << jpeg;
+        filters << tr("Original (%1)").arg(QStringLiteral("*.") + suffix) << png << jpeg;
 
     QFileDialog dialog(this, tr("Save image as"), current.absolutePath());
     dialog.setObjectName(QStringLiteral("fileSaveAsDialog"));
@@ -493,7 +493,7 @@ bool MainWindow::saveUneditedImageAs()
     const bool saved = m_editor->saveToPath(chosen.absoluteFilePath());
     m_editor->releaseImage();
     if (saved)
-        showToast(tr("Image saved"));
+        showToast(m_editor->saveNotice().isEmpty() ? tr("Image saved") : m_editor->saveNotice());
     return saved;
 }
 

@@ -699,7 +699,7 @@ private slots:
             auto *files = qobject_cast<QFileDialog *>(dialog);
             files->selectFile(target);
             static_cast<QDialog *>(files)->done(QDialog::Accepted);
-        }, QStringLiteral("imageSaveAsDialog"));
+        }, QStringLiteral("fileSaveAsDialog"));
         QVERIFY(MainWindowTestAccess::saveCurrentImageAs(window));
         QVERIFY(*asked);
         QCOMPARE(toastText(window), QStringLiteral("Image saved without the photo's XMP, which this file type could not hold"));
