@@ -838,10 +838,12 @@ private slots:
         show(window);
         QString next;
         if (standIn == QLatin1String("previous")) {
+            // In another folder, so that it is no neighbour the window decodes ahead while a.png is shown.
+            QVERIFY(QDir().mkpath(path("elsewhere")));
             QVERIFY(writeImage(path("a.png"), Qt::red, QSize(120, 80)));
-            QVERIFY(writeImage(path("b.png"), Qt::blue, QSize(64, 48)));
+            QVERIFY(writeImage(path("elsewhere/b.png"), Qt::blue, QSize(64, 48)));
             open(window, path("a.png"));
-            next = path("b.png");
+            next = path("elsewhere/b.png");
         } else {
             QImage large(3200, 2400, QImage::Format_RGB32);
             large.fill(Qt::darkGreen);
