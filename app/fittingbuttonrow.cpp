@@ -48,18 +48,33 @@ int FittingButtonRow::gap() const
     return qMax(spacing(), 0);
 }
 
+QList<int> FittingButtonRow::rowsAt(int width, const QList<QLayoutItem *> &items) const
+{
+    const QMargins margins = contentsMargins();
+    const int inner = width - margins.left() - margins.right();
+    // Each row takes as many of the next buttons as share its width with every text fitting; a share only
+    // shrinks as a row takes more, so the first that does not fit ends the row.
+    QList<int> rows;
+    for (int first = 0; first < items.size();) {
+        int taken = 1;
+        int widest = items.at(first)->sizeHint().width();
+        while (first + taken < items.size()) {
+            const int next = qMax(widest, items.at(first + taken)->sizeHint().width());
+            if (next > (inner - gap() * taken) / (taken + 1))
+                break;
+            widest = next;
+            ++taken;
+        }
+        rows.append(taken);
+        first += taken;
+    }
+    return rows;
+}
+
 bool FittingButtonRow::stacksAt(int width) const
 {
     const QList<QLayoutItem *> items = visibleItems();
-    if (items.size() < 2)
-        return false;
-    const QMargins margins = contentsMargins();
-    const int share = (width - margins.left() - margins.right() - gap() * (items.size() - 1)) / items.size();
-    for (QLayoutItem *item : items) {
-        if (item->sizeHint().width() > share)
-            return true;
-    }
-    return false;
+    return rowsAt(width, items).size() > 1;
 }
 
 QSize FittingButtonRow::sizeHint() const
@@ -108,13 +123,13 @@ int FittingButtonRow::heightForWidth(int width) const
     const QList<QLayoutItem *> items = visibleItems();
     const QMargins margins = contentsMargins();
     int height = 0;
-    if (stacksAt(width)) {
-        for (QLayoutItem *item : items)
-            height += item->sizeHint().height();
-        height += gap() * (items.size() - 1);
-    } else {
-        for (QLayoutItem *item : items)
-            height = qMax(height, item->sizeHint().height());
+    int first = 0;
+    for (int inRow : rowsAt(width, items)) {
+        int tallest = 0;
+        for (int i = first; i < first + inRow; ++i)
+            tallest = qMax(tallest, items.at(i)->sizeHint().height());
+        height += (first > 0 ? gap() : 0) + tallest;
+        first += inRow;
     }
     return height + margins.top() + margins.bottom();
 }
@@ -126,24 +141,28 @@ void FittingButtonRow::setGeometry(const QRect &rect)
     if (items.isEmpty())
         return;
     const QRect area = rect.marginsRemoved(contentsMargins());
-    if (stacksAt(rect.width())) {
-        int y = area.top();
-        for (QLayoutItem *item : items) {
-            const int height = item->sizeHint().height();
-            item->setGeometry(QRect(area.left(), y, area.width(), height));
-            y += height + gap();
+    const QList<int> rows = rowsAt(rect.width(), items);
+    const bool oneRow = rows.size() == 1;
+    int y = area.top();
+    int first = 0;
+    for (int inRow : rows) {
+        int tallest = 0;
+        for (int i = first; i < first + inRow; ++i)
+            tallest = qMax(tallest, items.at(i)->sizeHint().height());
+        // A single row fills the height it is given, as before; wrapped rows keep their buttons' heights.
+        const int height = oneRow ? area.height() : tallest;
+        // Equal shares; the pixels the division leaves go to the first buttons.
+        const int total = area.width() - gap() * (inRow - 1);
+        const int share = total / inRow;
+        int extra = total - share * inRow;
+        int x = area.left();
+        for (int i = first; i < first + inRow; ++i) {
+            const int w = share + (extra > 0 ? 1 : 0);
+            extra = qMax(extra - 1, 0);
+            items.at(i)->setGeometry(QRect(x, y, w, height));
+            x += w + gap();
         }
-        return;
-    }
-    // Equal shares; the pixels the division leaves go to the first buttons.
-    const int total = area.width() - gap() * (items.size() - 1);
-    const int share = total / items.size();
-    int extra = total - share * items.size();
-    int x = area.left();
-    for (QLayoutItem *item : items) {
-        const int width = share + (extra > 0 ? 1 : 0);
-        extra = qMax(extra - 1, 0);
-        item->setGeometry(QRect(x, area.top(), width, area.height()));
-        x += width + gap();
+        y += height + gap();
+        first += inRow;
     }
 }
