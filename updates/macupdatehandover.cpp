@@ -282,14 +282,17 @@ void removeLeftoversOf(const QString &bundle)
     ::close(lock);
 }
 
-void acknowledgeLaunchOf(const QString &bundle, qint64 pid)
+bool acknowledgeLaunchOf(const QString &bundle, qint64 pid)
 {
-    if (bundle.isEmpty() || settleLastInstall(bundle, pid))
-        return;
+    if (bundle.isEmpty())
+        return false;
+    if (settleLastInstall(bundle, pid))
+        return true;
     // Nothing to settle, so no update program of ours is about to take the lock: the leftovers of earlier
     // installs go in the background (a killed unpacking leaves an application's worth of files).
     if (macupdate::trustedTarget(bundle))
         QtConcurrent::run(removeLeftoversOf, bundle);
+    return false;
 }
 
 QString lastResultFor(const QString &bundle)

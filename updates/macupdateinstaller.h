@@ -96,8 +96,9 @@ bool launchHelperFrom(const QString &bundle, qint64 pid, const QString &stagedBu
 // A folder directly in the updater root, equal to its resolved path, existing and not a link.
 bool safeTransactionFolder(const QString &folder);
 // Settles the last install for a start of the bundle (health record, completion, recovery); when there is
-// nothing to settle, removes the leftovers of earlier installs in the background.
-void acknowledgeLaunchOf(const QString &bundle, qint64 pid);
+// nothing to settle, removes the leftovers of earlier installs in the background. True when it started the
+// update program.
+bool acknowledgeLaunchOf(const QString &bundle, qint64 pid);
 // Removes what no running update program owns beside the bundle and in the updater root; blocks, and does
 // nothing while an update program holds the lock beside the bundle.
 void removeLeftoversOf(const QString &bundle);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QThreadPool>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -50,12 +51,12 @@ int modeOf(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
-// Waits up to five seconds for a file that a detached program writes.
+// Waits for a file that a detached program writes; the limit only ends a test whose program never writes it.
 bool appears(const QString &path)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!QFileInfo::exists(path) && timer.elapsed() < 5000)
+    while (!QFileInfo::exists(path) && timer.elapsed() < 60000)
         QThread::msleep(20);
     return QFileInfo::exists(path);
 }
@@ -147,6 +148,9 @@ private slots:
     }
     void cleanup()
     {
+        // A start with nothing to settle removes leftovers in the background; it must not reach into the next
+        // case's folders.
+        QThreadPool::globalInstance()->waitForDone();
         QDir(root()).removeRecursively();
         qunsetenv("ORVEX_HANDSHAKE_ANSWER");
         qunsetenv("ORVEX_HANDSHAKE_DELAY_MS");
@@ -660,7 +664,7 @@ private slots:
         if (backupLeft)
             QVERIFY(QDir().mkpath(journal.backup));
         auto removeBackup = qScopeGuard([&] { QDir(journal.backup).removeRecursively(); });
-        installer::acknowledgeLaunchOf(m_bundle, 5151);
+        QCOMPARE(installer::acknowledgeLaunchOf(m_bundle, 5151), !started.isEmpty());
         const QString health = folder + QStringLiteral("/health.json");
         QCOMPARE(QFileInfo::exists(health), recorded);
         if (recorded) {
@@ -677,7 +681,6 @@ private slots:
                 : QJsonArray{QStringLiteral("--complete-install"), folder, QStringLiteral("5151")};
             QCOMPARE(macupdate::readJSON(arguments)->value(QStringLiteral("arguments")).toArray(), expected);
         } else {
-            QThread::msleep(300);
             QVERIFY(!QFileInfo::exists(arguments));
         }
         QDir(m_home + QStringLiteral("/outside")).removeRecursively();

@@ -188,8 +188,9 @@ QTimer *loadTimer(ImageThumbnailList &strip)
     return nullptr;
 }
 
-// Everything appended and the load passes have found nothing more to start.
-bool settled(ImageThumbnailList &strip, int timeoutMs = 5000)
+// Everything appended and the load passes have found nothing more to start. The limit only ends a test that
+// never settles: a sanitizer build on a busy machine takes many seconds for what is otherwise instant.
+bool settled(ImageThumbnailList &strip, int timeoutMs = 60000)
 {
     QElapsedTimer clock;
     clock.start();
