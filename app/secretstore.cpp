@@ -228,6 +228,22 @@ void SecretStore::keyringWriteFinished(const QString &name, const QString &value
     const QVector<WriteDone> waiting = m_waiting.take(name);
     for (const WriteDone &done : waiting)
         done(ok, error);
+    if (m_finishing && m_writing.isEmpty())
+        m_finishing->quit();
+}
+
+void SecretStore::finishWrites(int timeoutMs)
+{
+    if (m_writing.isEmpty() || m_finishing || !QCoreApplication::instance())
+        return;
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(timeoutMs);
+    m_finishing = &loop;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_finishing = nullptr;
 }
 
 bool SecretStore::remove(const QString &name, QString *error)

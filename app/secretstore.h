@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+class QEventLoop;
+
 #include <functional>
 #include <memory>
 
@@ -52,6 +54,10 @@ public:
     // order they were asked for; when several wait, only the newest value is written.
     using WriteDone = std::function<void(bool saved, const QString &error)>;
     void writeLater(const QString &name, const QString &value, WriteDone done = {});
+    // Waits, at most timeoutMs, until every write of writeLater has the keyring's answer, handling nothing
+    // else that the user does meanwhile. Called at quit, so that a key typed just before is not lost with
+    // the process.
+    void finishWrites(int timeoutMs);
     // Removes the entry; an entry that does not exist counts as removed.
     bool remove(const QString &name, QString *error = nullptr);
 
@@ -68,6 +74,7 @@ private:
     QHash<QString, QString> m_pending; // values of writeLater the keyring has not confirmed yet
     QSet<QString> m_writing;           // entries with a keyring write under way
     QHash<QString, QVector<WriteDone>> m_waiting;
+    QEventLoop *m_finishing = nullptr; // the wait of finishWrites, while it runs
     // Keyring answers arriving after the store is gone find this expired.
     std::shared_ptr<char> m_alive = std::make_shared<char>(0);
 };

@@ -2,6 +2,7 @@
 
 #include "app/installguide.h"
 #include "app/macwindowchrome.h"
+#include "app/secretstore.h"
 #include "app/startuptrace.h"
 #include "app/viewerapplication.h"
 #include "associations/associationentry.h"
@@ -156,6 +157,8 @@ int runWithUpdateConfig(ViewerApplication &application, const QStringList &argum
     }
 
     const int exitCode = application.exec();
+    // Closing the windows saved what they held; a key on its way to the keyring still needs its answer.
+    SecretStore::instance().finishWrites(10000);
 
     application.setQuitHandler(nullptr);
     application.setFileOpenHandler(nullptr);

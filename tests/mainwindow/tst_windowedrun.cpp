@@ -1,3 +1,4 @@
+#include "app/secretstore.h"
 #include "app/startuptrace.h"
 #include "app/viewerapplication.h"
 #include "mainwindow/mainwindow.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+#include <QUuid>
 
 #include <memory>
 
@@ -310,6 +312,38 @@ private slots:
         QCOMPARE(lines.at(2).path, notes);
         QCOMPARE(mainWindowCount(), 0);
         QVERIFY(static_cast<ViewerApplication *>(qApp)->pendingPaths().isEmpty());
+    }
+
+    // A key still on its way to the keyring when the program quits (typed, the dialog closed, then quit at
+    // once) is written before the run returns, not lost with the process.
+    void quitWaitsForTheKeyringWrite()
+    {
+        if (qEnvironmentVariableIsEmpty("ORVEX_TEST_KEYRING"))
+            QSKIP("needs the private keyring session that ./test.sh starts (ORVEX_TEST_KEYRING)");
+        SecretStore &store = SecretStore::instance();
+        const QString folder = store.useFolder(QString());
+        const QString name = QStringLiteral("test/") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        auto restore = qScopeGuard([&] {
+            store.remove(name);
+            store.useFolder(folder);
+        });
+        bool answered = false;
+        bool saved = false;
+        QTimer::singleShot(0, [&] {
+            store.writeLater(name, QStringLiteral("sk-QuitRightAfter"), [&](bool ok, const QString &) {
+                answered = true;
+                saved = ok;
+            });
+            QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
+        });
+        QCOMPARE(windowed_run::run(*static_cast<ViewerApplication *>(qApp), {}), 0);
+        QVERIFY(answered);
+        QVERIFY(saved);
+        // Read back from the keyring itself: nothing is waiting in memory any more.
+        QString value;
+        QString error;
+        QVERIFY2(store.read(name, &value, &error), qPrintable(error));
+        QCOMPARE(value, QStringLiteral("sk-QuitRightAfter"));
     }
 
 private:
