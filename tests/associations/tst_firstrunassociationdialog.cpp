@@ -450,8 +450,12 @@ private slots:
             TelemetryFixture world;
             widget_test::isolateSettings(world.dir.filePath(QStringLiteral("settings")));
             clearEnvironment();
+            // A client an earlier case scheduled would record its start into this queue once its timer fires,
+            // which a busy machine lets happen within this case.
+            if (StartupTelemetry *client = StartupTelemetry::scheduledInstance())
+                client->stop();
             ChatService::Reply slow; // the event stays queued while its request waits
-            slow.delayMs = 5000;
+            slow.delayMs = 60000;
             world.service.enqueue(slow);
             QWidget parent;
             FirstRunAssociationDialog dialog(&parent);
