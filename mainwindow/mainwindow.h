@@ -484,6 +484,10 @@ private:
     void applySavedEditedImage(const QString &path);
     void enterImageEditing(const QImage &image);
     void startEditingLoad();
+    // Decodes the shown file whole, within the editor's budget, off the GUI thread. done runs on the GUI thread
+    // with the record and whether the window still shows that file as it was (not closed, not another file,
+    // the file unchanged, no video, the token not cancelled).
+    void decodeShownFileWhole(const CancelFlag &token, std::function<void(const LoadedImage &, bool)> done);
     // The editor page's visibility is the editing state.
     bool isEditing() const;
     void setEditingTitleBar(bool editing);

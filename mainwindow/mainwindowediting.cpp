@@ -96,37 +96,42 @@ void MainWindow::beginImageEditing()
 
 void MainWindow::startEditingLoad()
 {
-    const QString path = m_currentPath;
-    const QString version = album_files::mediaFileVersion(path);
     const QSize sourceSize = m_imageSourceSize;
-    const quint64 generation = m_openGeneration;
     const CancelFlag token = makeCancelFlag();
     m_editingLoadCancel = token;
     m_editingLoadPending = true;
     cancel(m_prefetchCancel);
     updateUiState();
     showToast(tr("Loading original image for editing…"));
+    decodeShownFileWhole(token, [this, sourceSize, token](const LoadedImage &record, bool current) {
+        // The token is the load's identity: a cancelled or replaced load finds another one here.
+        if (m_editingLoadCancel != token)
+            return;
+        m_editingLoadPending = false;
+        m_editingLoadCancel.reset();
+        updateUiState();
+        if (!current)
+            return;
+        if (completeForEditing(record, sourceSize))
+            enterImageEditing(record.image);
+        else
+            showToast(tr("Unable to load a complete original image for editing"));
+    });
+}
 
+void MainWindow::decodeShownFileWhole(const CancelFlag &token, std::function<void(const LoadedImage &, bool)> done)
+{
+    const QString path = m_currentPath;
+    const QString version = album_files::mediaFileVersion(path);
+    const quint64 generation = m_openGeneration;
     auto *watcher = new QFutureWatcher<LoadedImage>(this);
     connect(watcher, &QFutureWatcher<LoadedImage>::finished, this,
-            [this, watcher, path, version, sourceSize, generation, token] {
+            [this, watcher, path, version, generation, token, done = std::move(done)] {
                 const LoadedImage record = watcher->result();
                 watcher->deleteLater();
-                // The token is the load's identity: a cancelled or replaced load finds another one here.
-                if (m_editingLoadCancel != token)
-                    return;
-                m_editingLoadPending = false;
-                m_editingLoadCancel.reset();
-                if (m_closed || isCancelled(token) || generation != m_openGeneration || path != m_currentPath
-                    || album_files::mediaFileVersion(path) != version || isVideoMode()) {
-                    updateUiState();
-                    return;
-                }
-                updateUiState();
-                if (completeForEditing(record, sourceSize))
-                    enterImageEditing(record.image);
-                else
-                    showToast(tr("Unable to load a complete original image for editing"));
+                const bool current = !m_closed && !isCancelled(token) && generation == m_openGeneration
+                    && path == m_currentPath && album_files::mediaFileVersion(path) == version && !isVideoMode();
+                done(record, current);
             });
     watcher->setFuture(QtConcurrent::run(imageDecodePool(), [path, version, token] {
         if (isCancelled(token) || album_files::mediaFileVersion(path) != version)

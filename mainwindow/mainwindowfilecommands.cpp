@@ -7,9 +7,7 @@
 #include "associations/launchservices.h"
 #include "editor/imageeditorwidget.h"
 #include "mainwindow/imageinformation.h"
-#include "media/albumfiles.h"
 #include "media/directorymonitor.h"
-#include "media/imagedecode.h"
 #include "media/filerename.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imagethumbnaillist.h"
@@ -21,7 +19,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,14 +29,10 @@
 #include <QStackedWidget>
 #include <QTransform>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace {
 
 constexpr qint64 kCopyChunkBytes = 1048576;
-// Copying a reduced photo decodes the file whole within the editor's budget (4-byte pixels).
-constexpr qint64 kWholeCopyByteBudget = 268435456;
-constexpr int kWholeCopyMaxDimension = 4096;
 
 const char kFileDialogRules[] =
     "QDialog { background: #242424; color: #eeeeee; }"
@@ -604,8 +597,8 @@ void MainWindow::copyCurrentSelectionOrImage()
         showToast(tr("The image is still loading; nothing was copied"));
 }
 
-// A reduced picture is never copied in the file's place: the file is decoded whole in the background (as for
-// editing, within the same budget) and copied when it is there, if the same file is still shown.
+// A reduced picture is never copied in the file's place: the file is decoded whole in the background, as for
+// editing, and copied when it is there, if the same file is still shown.
 void MainWindow::startWholeCopy(int rotation)
 {
     showToast(tr("Loading original image…"));
@@ -614,40 +607,25 @@ void MainWindow::startWholeCopy(int rotation)
         return;
     }
     cancel(m_wholeCopyCancel);
-    const QString path = m_currentPath;
-    const QString version = album_files::mediaFileVersion(path);
     const QSize sourceSize = m_imageSourceSize;
-    const quint64 generation = m_openGeneration;
     const CancelFlag token = makeCancelFlag();
     m_wholeCopyCancel = token;
-    m_wholeCopyPath = path;
+    m_wholeCopyPath = m_currentPath;
     m_wholeCopyRotation = rotation;
-
-    auto *watcher = new QFutureWatcher<LoadedImage>(this);
-    connect(watcher, &QFutureWatcher<LoadedImage>::finished, this,
-            [this, watcher, path, version, sourceSize, generation, token] {
-                const LoadedImage record = watcher->result();
-                watcher->deleteLater();
-                if (m_wholeCopyCancel != token)
-                    return;
-                m_wholeCopyCancel.reset();
-                m_wholeCopyPath.clear();
-                if (m_closed || isCancelled(token) || generation != m_openGeneration || path != m_currentPath
-                    || album_files::mediaFileVersion(path) != version || isVideoMode())
-                    return;
-                if (record.image.isNull() || record.downscaled || record.partial || record.image.size() != sourceSize) {
-                    showToast(tr("The full-size image could not be loaded; nothing was copied"));
-                    return;
-                }
-                QGuiApplication::clipboard()->setImage(turnedAsShown(record.image, m_wholeCopyRotation),
-                                                       QClipboard::Clipboard);
-                showToast(tr("Image copied"));
-            });
-    watcher->setFuture(QtConcurrent::run(imageDecodePool(), [path, version, token] {
-        if (isCancelled(token) || album_files::mediaFileVersion(path) != version)
-            return LoadedImage();
-        return loadViewerImage(path, kWholeCopyMaxDimension, kWholeCopyByteBudget, false, token);
-    }));
+    decodeShownFileWhole(token, [this, sourceSize, token](const LoadedImage &record, bool current) {
+        if (m_wholeCopyCancel != token)
+            return;
+        m_wholeCopyCancel.reset();
+        m_wholeCopyPath.clear();
+        if (!current)
+            return;
+        if (record.image.isNull() || record.downscaled || record.partial || record.image.size() != sourceSize) {
+            showToast(tr("The full-size image could not be loaded; nothing was copied"));
+            return;
+        }
+        QGuiApplication::clipboard()->setImage(turnedAsShown(record.image, m_wholeCopyRotation), QClipboard::Clipboard);
+        showToast(tr("Image copied"));
+    });
 }
 
 void MainWindow::showImageInformation()
