@@ -6,10 +6,10 @@
 #include <QString>
 #include <QVector>
 
-class QEventLoop;
-
 #include <functional>
 #include <memory>
+
+class QEventLoop;
 
 // Where the program keeps its secrets (the AI service key, proxy credentials): the system keyring through
 // the Secret Service, never the settings file. Entries are named like the settings they replace
