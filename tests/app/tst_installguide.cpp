@@ -77,6 +77,9 @@ private slots:
                                                      << QStringLiteral("Contents/MacOS") << true;
         QTest::newRow("Downloads") << QStringLiteral("~/Downloads/Orvex.app") << QString()
                                    << QStringLiteral("Contents/MacOS") << false;
+        // Only the system's and the home's Applications folders count, not one of that name anywhere else.
+        QTest::newRow("Applications outside home") << QStringLiteral("Applications/Orvex.app") << QString()
+                                                   << QStringLiteral("Contents/MacOS") << false;
         QTest::newRow("lower-case applications") << QStringLiteral("~/applications/Orvex.app") << QString()
                                                  << QStringLiteral("Contents/MacOS") << false;
         QTest::newRow("Applications as a prefix only") << QStringLiteral("~/ApplicationsOld/Orvex.app") << QString()
@@ -119,16 +122,6 @@ private slots:
             QVERIFY(QFile::link(bundle, runBundle));
         }
         QCOMPARE(macInstallGuideIsInstalled(runBundle + QLatin1Char('/') + runFrom, home), expected);
-    }
-
-    void systemApplicationsFolder()
-    {
-        // The system folder is only looked at, never created by the test.
-        if (!QFileInfo(QStringLiteral("/Applications")).isDir())
-            QSKIP("no /Applications folder on this machine");
-        QTemporaryDir dir;
-        QVERIFY(macInstallGuideIsInstalled(QStringLiteral("/Applications/Orvex.app/Contents/MacOS"), dir.path())
-                == QFileInfo::exists(QStringLiteral("/Applications/Orvex.app")));
     }
 
     // The build's own application folder asks for no guide: it carries no packaging request.

@@ -161,17 +161,19 @@ void TestMessageDialog::informationEndsEveryWay()
 {
     QFETCH(QString, how);
     bool checked = false;
-    QTimer::singleShot(0, this, [&] {
-        auto *dialog = dynamic_cast<MessageDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
+    widget_test::whenModalDialogShows(this, [](QDialog *dialog) {
+        QVERIFY(dynamic_cast<MessageDialog *>(dialog));
         auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("messageOk"));
         QVERIFY(ok);
         QCOMPARE(ok->text(), QStringLiteral("OK"));
         QVERIFY(ok->isDefault());
         QCOMPARE(ok->property("messagePrimary").toBool(), true);
-        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("messageHeading"))->text(), QStringLiteral("Note"));
-        checked = true;
-        if (how == QLatin1String("ok"))
+        auto *heading = dialog->findChild<QLabel *>(QStringLiteral("messageHeading"));
+        QVERIFY(heading);
+        QCOMPARE(heading->text(), QStringLiteral("Note"));
+    }, &checked, [&how](QDialog *dialog) {
+        auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("messageOk"));
+        if (how == QLatin1String("ok") && ok)
             ok->click();
         else if (how == QLatin1String("escape"))
             QTest::keyClick(dialog, Qt::Key_Escape);

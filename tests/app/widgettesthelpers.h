@@ -2,8 +2,10 @@
 
 // Small helpers shared by the widget tests of the application shell.
 
+#include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -11,8 +13,11 @@
 #include <QPixmap>
 #include <QSettings>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <QtTest>
+
+#include <functional>
 
 namespace widget_test {
 
@@ -33,11 +38,32 @@ inline void isolateProgramSettings(const QString &folder)
     isolateSettings(folder);
 }
 
-// Keeps a grabbed image under the build's screens folder for a reviewer to look at.
-inline bool saveScreen(const QPixmap &pixmap, const QString &name)
+// Keeps a grabbed image under the build's screens folder for a reviewer to look at; false when it was not
+// written, which a test checks.
+[[nodiscard]] inline bool saveScreen(const QPixmap &pixmap, const QString &name)
 {
     QDir().mkpath(QStringLiteral(ORVEX_SCREENS_DIR));
     return pixmap.save(QStringLiteral(ORVEX_SCREENS_DIR "/%1.png").arg(name));
+}
+
+// Runs `check` on the modal dialog that the next call opens, from inside the event loop the dialog runs, then
+// ends the dialog with `close` (by default a reject) whatever the check found: a failed check returns from
+// `check` only, so the test fails instead of hanging on an open dialog. Afterwards `*passed` tells whether a
+// dialog showed and every check passed.
+inline void whenModalDialogShows(QObject *context, const std::function<void(QDialog *)> &check, bool *passed,
+                                 const std::function<void(QDialog *)> &close = {})
+{
+    *passed = false;
+    QTimer::singleShot(0, context, [check, passed, close] {
+        QTRY_VERIFY(qobject_cast<QDialog *>(QApplication::activeModalWidget()));
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        check(dialog);
+        *passed = !QTest::currentTestFailed();
+        if (close)
+            close(dialog);
+        else
+            dialog->reject();
+    });
 }
 
 inline QColor pixel(const QImage &image, const QPoint &point)

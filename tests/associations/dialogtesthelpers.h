@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -10,7 +12,9 @@
 // Driving the modal dialogs of the association code: the code under test waits in exec meanwhile.
 namespace dialog_test {
 
-// Runs action on the next visible modal dialog (of the given object name, when one is given).
+// Runs action on the next visible modal dialog (of the given object name, when one is given). A check in the
+// action that fails returns from it before it answers the dialog: the dialog is rejected then, so the test
+// fails instead of waiting on it.
 inline void onNextDialog(std::function<void(QDialog *)> action, const QString &name = QString())
 {
     auto *poll = new QTimer;
@@ -21,7 +25,10 @@ inline void onNextDialog(std::function<void(QDialog *)> action, const QString &n
             return;
         poll->stop();
         poll->deleteLater();
+        QPointer<QDialog> guarded(dialog);
         action(dialog);
+        if (QTest::currentTestFailed() && guarded && guarded->isVisible())
+            guarded->reject();
     });
     poll->start();
 }

@@ -121,7 +121,7 @@ namespace editor_test {
 using widget_test::isolateSettings;
 using widget_test::saveScreen;
 
-inline bool saveScreen(const QImage &image, const QString &name)
+[[nodiscard]] inline bool saveScreen(const QImage &image, const QString &name)
 {
     return widget_test::saveScreen(QPixmap::fromImage(image), name);
 }

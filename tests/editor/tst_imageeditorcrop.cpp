@@ -613,7 +613,7 @@ void TestImageEditorCrop::cropThroughMosaic()
         QVERIFY2(block.red() > 60 && block.red() < 200, qPrintable(block.name()));
     }
     if (QTest::currentDataTag() == QByteArray("4x, panned right"))
-        saveScreen(shown, QStringLiteral("editor_crop_through_mosaic_zoomed"));
+        QVERIFY(saveScreen(shown, QStringLiteral("editor_crop_through_mosaic_zoomed")));
 
     // A partial repaint over the mosaic (what a pointer move asks for) ends too, and nothing was lost.
     editor.repaint(QRect(0, 0, 40, 40));
@@ -670,15 +670,15 @@ void TestImageEditorCrop::screens()
         ImageEditorTestAccess access(editor);
         access.setTool(Editor::Crop);
         drag(editor, {QPointF(90, 70), QPointF(470, 330)});
-        saveScreen(editor.grab(), QStringLiteral("editor_crop_overlay_%1").arg(QLatin1String(mode)));
-        saveScreen(access.cropBar()->grab(), QStringLiteral("editor_crop_bar_%1").arg(QLatin1String(mode)));
+        QVERIFY(saveScreen(editor.grab(), QStringLiteral("editor_crop_overlay_%1").arg(QLatin1String(mode))));
+        QVERIFY(saveScreen(access.cropBar()->grab(), QStringLiteral("editor_crop_bar_%1").arg(QLatin1String(mode))));
         if (QLatin1String(mode) == QLatin1String("dark")) {
             access.cropAspectButtons().at(5)->click();
-            saveScreen(editor.grab(), QStringLiteral("editor_crop_16_9"));
+            QVERIFY(saveScreen(editor.grab(), QStringLiteral("editor_crop_16_9")));
             // The label moves inside when the selection reaches the top of the page.
             access.cropRect() = QRectF(0, 0, 300, 200);
             access.pan() = QPointF(0, -30);
-            saveScreen(editor.grab(), QStringLiteral("editor_crop_label_inside"));
+            QVERIFY(saveScreen(editor.grab(), QStringLiteral("editor_crop_label_inside")));
         }
     }
 }

@@ -126,7 +126,7 @@ void TestImageEditorPaint::checkerboardCells()
     // Outside the picture: the page background.
     QCOMPARE(grab.pixelColor(origin - QPoint(3, 0)), QColor(background));
     QCOMPARE(grab.pixelColor(2, grab.height() - 3), QColor(background));
-    saveScreen(grab, QStringLiteral("editor_checkerboard_%1").arg(mode));
+    QVERIFY(saveScreen(grab, QStringLiteral("editor_checkerboard_%1").arg(mode)));
 }
 
 void TestImageEditorPaint::imageKeepsAlpha()
@@ -192,7 +192,7 @@ void TestImageEditorPaint::mosaicBeforeAndAfterARectangle()
     QVERIFY(uniform(result, QRect(0, 0, 8, 8)));
     QVERIFY(uniform(result, QRect(8, 8, 8, 8)));
     QVERIFY(result.pixelColor(4, 8).red() > result.pixelColor(4, 8).blue());
-    saveScreen(result.scaled(256, 256), QStringLiteral("editor_mosaic_after_rectangle"));
+    QVERIFY(saveScreen(result.scaled(256, 256), QStringLiteral("editor_mosaic_after_rectangle")));
 }
 
 void TestImageEditorPaint::mosaicBlockCounts_data()
@@ -264,7 +264,7 @@ void TestImageEditorPaint::mosaicPreviewOnThePage()
     QVERIFY2(block.red() > 90 && block.red() < 170, qPrintable(block.name()));
     // Outside it the pattern shows, enlarged.
     QVERIFY(!uniform(grab, QRect(origin + QPoint(100, 100), QSize(20, 20))));
-    saveScreen(grab, QStringLiteral("editor_mosaic_preview"));
+    QVERIFY(saveScreen(grab, QStringLiteral("editor_mosaic_preview")));
 }
 
 void TestImageEditorPaint::mosaicHidesTextAtEveryImageSize_data()
@@ -355,7 +355,8 @@ void TestImageEditorPaint::mosaicHidesTextAtEveryImageSize()
     }
     QVERIFY2(darkest > 40, qPrintable(QString::number(darkest)));
     if (size.width() < 2000)
-        saveScreen(result.copy(textArea.adjusted(-40, -40, 40, 40)), QStringLiteral("editor_mosaic_over_text"));
+        QVERIFY(saveScreen(result.copy(textArea.adjusted(-40, -40, 40, 40)),
+                           QStringLiteral("editor_mosaic_over_text")));
 }
 
 void TestImageEditorPaint::arrowHead()
@@ -518,7 +519,7 @@ void TestImageEditorPaint::selectionFrame()
     // White handle discs on the corners.
     QCOMPARE(grab.pixelColor(corner.toPoint()), QColor(Qt::white));
     QCOMPARE(grab.pixelColor(access.pagePoint(bounds.bottomRight()).toPoint()), QColor(Qt::white));
-    saveScreen(grab, QStringLiteral("editor_selection_frame"));
+    QVERIFY(saveScreen(grab, QStringLiteral("editor_selection_frame")));
 
     // The text box hides the frame.
     access.setElements({textElement(QPointF(20, 20), QStringLiteral("Hi"), 28)}, 0);
@@ -621,7 +622,8 @@ void TestImageEditorPaint::screens()
             start(editor, QSize(720, 480), photo(600, 400));
             ImageEditorTestAccess access(editor);
             access.setElements(shot.elements, shot.selected);
-            saveScreen(editor.grab(), QStringLiteral("editor_element_%1_%2").arg(QLatin1String(shot.name), QLatin1String(mode)));
+            QVERIFY(saveScreen(editor.grab(), QStringLiteral("editor_element_%1_%2")
+                                                  .arg(QLatin1String(shot.name), QLatin1String(mode))));
         }
     }
 }

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QSaveFile>
 #include <QSemaphore>
@@ -42,15 +43,21 @@ QWidget *findTopLevel(const QString &objectName)
     return nullptr;
 }
 
-// Runs action on the save dialog once it is open; the dialog runs modally inside the call that follows.
+// Runs action on the save dialog once it is open; the dialog runs modally inside the call that follows. A check
+// in the action that fails returns from it before it answers the dialog: the dialog is rejected then, so the
+// test fails instead of waiting on it.
 void onSaveDialog(const std::function<void(QFileDialog *)> &action)
 {
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [action, poll] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(findTopLevel(QStringLiteral("imageSaveAsDialog"))))
+        if (auto *dialog = qobject_cast<QFileDialog *>(findTopLevel(QStringLiteral("imageSaveAsDialog")))) {
+            QPointer<QFileDialog> guarded(dialog);
             action(dialog);
-        else
+            if (QTest::currentTestFailed() && guarded && guarded->isVisible())
+                guarded->reject();
+        } else {
             QTimer::singleShot(10, *poll);
+        }
     };
     QTimer::singleShot(10, *poll);
 }
@@ -670,7 +677,8 @@ void TestImageEditorSave::saveKeepsTheWindowResponsive()
         if (!note || !note->isVisible())
             return;
         noteShown = true;
-        saveScreen(editor->grab().toImage(), QStringLiteral("editor_saving_%1").arg(viewer_theme::modeStorage()));
+        QVERIFY(saveScreen(editor->grab().toImage(),
+                           QStringLiteral("editor_saving_%1").arg(viewer_theme::modeStorage())));
         window.close();
         stillOpen = window.isVisible();
         tick.stop();

@@ -511,8 +511,8 @@ void TestImageEditorText::typingShowsTheChosenColour()
 
     // The pixel of the box farthest from the grey picture is a letter's, in the chosen colour.
     const QImage grab = editor->grab(box->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
-    saveScreen(grab, QStringLiteral("editor_text_box_colour_%1").arg(QString::fromLatin1(QTest::currentDataTag())
-                                                                          .replace(QRegularExpression("\\W+"), "_")));
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_");
+    QVERIFY(saveScreen(grab, QStringLiteral("editor_text_box_colour_%1").arg(tag)));
     const QColor picture(128, 128, 128);
     QColor farthest = picture;
     int distance = 0;
@@ -542,9 +542,9 @@ void TestImageEditorText::screens()
     QTest::keyClicks(access.textInput(), QStringLiteral("Typed in place"));
     key(access.textInput(), Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(access.textInput(), QStringLiteral("second line"));
-    saveScreen(editor.grab(), QStringLiteral("editor_text_box_open"));
+    QVERIFY(saveScreen(editor.grab(), QStringLiteral("editor_text_box_open")));
     key(access.textInput(), Qt::Key_Return);
-    saveScreen(editor.grab(), QStringLiteral("editor_text_committed"));
+    QVERIFY(saveScreen(editor.grab(), QStringLiteral("editor_text_committed")));
 }
 
 QTEST_MAIN(TestImageEditorText)

@@ -691,12 +691,12 @@ void TestImageEditorTools::screens()
     ImageEditorTestAccess access(editor);
     const Element box = element(Editor::Rectangle, QPointF(100, 80), QPointF(300, 220), QColor("#ea5d5a"), 5);
     access.setElements({box, element(Editor::Arrow, QPointF(350, 320), QPointF(520, 140), QColor("#46a6f3"), 5)}, 0);
-    saveScreen(editor.grab(), QStringLiteral("editor_selection_handles"));
+    QVERIFY(saveScreen(editor.grab(), QStringLiteral("editor_selection_handles")));
 
     const QRectF bounds = access.elementBounds(box);
     sendMouse(&editor, QEvent::MouseButtonPress, access.pagePoint(bounds.bottomRight()), Qt::LeftButton, Qt::LeftButton);
     sendMouse(&editor, QEvent::MouseMove, access.pagePoint(QPointF(380, 300)), Qt::NoButton, Qt::LeftButton);
-    saveScreen(editor.grab(), QStringLiteral("editor_resize_in_progress"));
+    QVERIFY(saveScreen(editor.grab(), QStringLiteral("editor_resize_in_progress")));
     sendMouse(&editor, QEvent::MouseButtonRelease, access.pagePoint(QPointF(380, 300)), Qt::LeftButton, Qt::NoButton);
 }
 

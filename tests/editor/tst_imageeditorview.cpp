@@ -501,7 +501,7 @@ void TestImageEditorView::optionBarFollowsTheToolbar()
     access.setTool(Editor::Rectangle);
     spacer->setFixedWidth(0);
     QTRY_COMPARE(access.options()->x(), 0);
-    saveScreen(window.grab(), QStringLiteral("editor_toolbar_and_options"));
+    QVERIFY(saveScreen(window.grab(), QStringLiteral("editor_toolbar_and_options")));
 }
 
 void TestImageEditorView::screens()
@@ -533,7 +533,7 @@ void TestImageEditorView::screens()
                             element(Editor::Arrow, QPointF(300, 300), QPointF(450, 120), QColor("#46a6f3"), 4)});
         access.selectElement(-1);
         QCoreApplication::processEvents();
-        saveScreen(window.grab(), QStringLiteral("editor_page_%1").arg(QLatin1String(mode)));
+        QVERIFY(saveScreen(window.grab(), QStringLiteral("editor_page_%1").arg(QLatin1String(mode))));
     }
 }
 

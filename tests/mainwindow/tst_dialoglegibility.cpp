@@ -110,7 +110,7 @@ private:
     void measure(QWidget *widget, const QString &name)
     {
         QApplication::processEvents();
-        widget_test::saveScreen(widget->grab(), name);
+        QVERIFY(widget_test::saveScreen(widget->grab(), name));
         // The unselected text of the fields is measured, on the fields' own background, without the cursor.
         for (QLineEdit *field : widget->findChildren<QLineEdit *>()) {
             field->deselect();
@@ -198,7 +198,7 @@ private slots:
             // A menu draws its items itself: each item's text is measured in its own row.
             QApplication::processEvents();
             const QImage shot = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            widget_test::saveScreen(QPixmap::fromImage(shot), name);
+            QVERIFY(widget_test::saveScreen(QPixmap::fromImage(shot), name));
             for (QAction *action : menu->actions()) {
                 if (action->isSeparator() || !action->isEnabled() || action->text().isEmpty())
                     continue;

@@ -203,7 +203,7 @@ private slots:
                 message = label->text();
                 plain = label->textFormat() == Qt::PlainText;
             }
-            widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_delete_paired_video"));
+            QVERIFY(widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_delete_paired_video")));
             if (auto *accept = dialog->findChild<QPushButton *>(QStringLiteral("deleteConfirmAccept")))
                 accept->click();
         }, QStringLiteral("deleteConfirmDialog"));
@@ -325,7 +325,7 @@ private slots:
             if (errorLabel->isVisible())
                 shownError = errorLabel->text();
             if (!shownError.isEmpty() && typed == QLatin1String("taken.jpg"))
-                widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_rename_error"));
+                QVERIFY(widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_rename_error")));
             if (dialog->isVisible())
                 dialog->reject();
         }, QStringLiteral("renameDialog"));
@@ -440,7 +440,7 @@ private slots:
         const auto shown = onNextModal([&](QDialog *dialog) {
             if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("renamePairedVideoNote")))
                 note = label->text();
-            widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_rename_paired_video"));
+            QVERIFY(widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_rename_paired_video")));
             dialog->reject();
         }, QStringLiteral("renameDialog"));
         MainWindowTestAccess::renameCurrentFile(window);

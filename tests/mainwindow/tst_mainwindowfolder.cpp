@@ -222,7 +222,7 @@ private slots:
                 auto *button = bar->findChild<QPushButton *>("chooseSiblingDirectory");
                 QVERIFY(button);
                 QVERIFY(button->isHidden());
-                widget_test::saveScreen(window.grab(), "mainwindow-access-banner");
+                QVERIFY(widget_test::saveScreen(window.grab(), "mainwindow-access-banner"));
             }
         }
     }
@@ -247,7 +247,7 @@ private slots:
         QVERIFY(window.currentFilePathForTest().isEmpty());
         QVERIFY(window.accessBanner() == nullptr || window.accessBanner()->isHidden());
         QCOMPARE(toasts, QStringList{"You do not have permission to list this folder."});
-        widget_test::saveScreen(window.grab(), "mainwindow-refused-folder");
+        QVERIFY(widget_test::saveScreen(window.grab(), "mainwindow-refused-folder"));
     }
 
     // Each opened folder is listed twice (the fresh watch reports once); the second listing changes nothing.

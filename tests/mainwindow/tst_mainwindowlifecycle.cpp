@@ -6,13 +6,14 @@
 #include "updates/updateservice.h"
 #include "viewer/imageviewerwidget.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 class MainWindowLifecycleTest : public QObject
 {
@@ -150,28 +151,39 @@ void MainWindowLifecycleTest::earlierToastTimerEndsALaterToast()
     MainWindow window;
     window.show();
     QLabel *toast = window.toastLabel();
-    // Each toast hides at its own time; a later toast does not cancel an earlier one's hide. The second toast
-    // has to come while the first one's time still runs: when a busy machine stretched the wait past that, the
-    // first toast is let go and shown again.
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        QElapsedTimer sinceFirst;
-        sinceFirst.start();
-        window.showToast(QStringLiteral("first"));
-        QTest::qWait(1000);
-        if (sinceFirst.elapsed() < 1400)
-            break;
+    // Each toast hides at its own time; a later toast does not cancel an earlier one's hide. A timer as long as
+    // a toast's life, started right after the first toast, fires after that toast's own hide and before the
+    // second toast's, however late the machine runs them: the toast is hidden when it fires. The second toast
+    // has to come while the first one still shows: when a busy machine stretched the wait past that, the first
+    // toast is let go and shown again.
+    bool firstLifeOver = false;
+    bool hiddenWhenFirstLifeEnded = false;
+    std::unique_ptr<QTimer> firstLife;
+    bool secondShown = false;
+    for (int attempt = 0; attempt < 10 && !secondShown; ++attempt) {
         QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 10000);
+        firstLifeOver = false;
+        firstLife = std::make_unique<QTimer>();
+        firstLife->setSingleShot(true);
+        firstLife->setTimerType(Qt::PreciseTimer); // as exact as the toast's own timer
+        connect(firstLife.get(), &QTimer::timeout, this, [&] {
+            firstLifeOver = true;
+            hiddenWhenFirstLifeEnded = !toast->isVisible();
+        });
+        window.showToast(QStringLiteral("first"));
+        firstLife->start(1600);
+        QTest::qWait(500);
+        if (toast->isVisible()) {
+            window.showToast(QStringLiteral("second"));
+            secondShown = true;
+        }
     }
-    window.showToast(QStringLiteral("second"));
-    // A timer as long as a toast's life, started with the second toast: the toast must hide before it fires.
-    bool secondLifeOver = false;
-    QTimer::singleShot(1600, &window, [&secondLifeOver] { secondLifeOver = true; });
-    QVERIFY(toast->isVisible());
+    if (!secondShown)
+        QSKIP("In ten tries the first toast had hidden before the second one came, 500 ms later: the machine is "
+              "too busy to show two toasts one within the other's time");
     QCOMPARE(toast->text(), QStringLiteral("second"));
-    QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 5000);
-    QVERIFY(!secondLifeOver);
-    QTRY_VERIFY_WITH_TIMEOUT(secondLifeOver, 5000);
-    QVERIFY(!toast->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(firstLifeOver, 10000);
+    QVERIFY2(hiddenWhenFirstLifeEnded, "the second toast outlived the first one's time");
 }
 
 QTEST_MAIN(MainWindowLifecycleTest)

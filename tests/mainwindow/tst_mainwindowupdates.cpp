@@ -2,6 +2,7 @@
 #include "mainwindowtestaccess.h"
 
 #include "app/viewertheme.h"
+#include "app/widgettesthelpers.h"
 #include "support/updateserver.h"
 #include "support/updateuitesthelpers.h"
 #include "updatehelper/buildinfo.h"
@@ -518,15 +519,13 @@ private slots:
         viewer_theme::setMode(QStringLiteral("dark"));
         // The entry starts a check and opens the settings on their About page, modally.
         bool seen = false;
-        QTimer::singleShot(0, &window, [&] {
-            QTRY_VERIFY(QApplication::activeModalWidget());
-            QWidget *dialog = QApplication::activeModalWidget();
+        widget_test::whenModalDialogShows(&window, [&](QDialog *dialog) {
             QCOMPARE(dialog->objectName(), QStringLiteral("aiSettingsDialog"));
-            QCOMPARE(dialog->findChild<QTabWidget *>(QStringLiteral("settingsTabs"))->currentIndex(), 3);
+            auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("settingsTabs"));
+            QVERIFY(tabs);
+            QCOMPARE(tabs->currentIndex(), 3);
             QCOMPARE(service->state(), UpdateService::Checking);
-            seen = true;
-            static_cast<QDialog *>(dialog)->reject();
-        });
+        }, &seen);
         entry->trigger();
         QVERIFY(seen);
         QTRY_COMPARE_WITH_TIMEOUT(service->state(), UpdateService::Available, 30000);

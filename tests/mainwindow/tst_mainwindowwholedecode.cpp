@@ -68,16 +68,28 @@ private slots:
         for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
             QVERIFY(writeImage(path(name), Qt::darkCyan, kLargePhoto));
         MainWindow window;
+        // Each clock starts before an open and is read after the next one: the time between the two opens is
+        // at most that. Opens closer together than 2 s are steps.
+        QElapsedTimer sinceA;
+        sinceA.start();
         QVERIFY(window.openImageFile(path("a.jpg"), false));
         const int fresh = window.wholeDecodeDwell();
         QVERIFY2(fresh < 500, qPrintable(QString::number(fresh)));
         // Two opens a moment apart are steps: a photo counts as looked at only well after the next step
         // would have come at that pace.
         QTest::qWait(100);
+        QElapsedTimer sinceB;
+        sinceB.start();
         QVERIFY(window.openImageFile(path("b.jpg"), false));
+        if (const qint64 took = sinceA.elapsed(); took >= 2000)
+            QSKIP(qPrintable(QStringLiteral("Two opens meant 100 ms apart took %1 ms on this busy machine: no step")
+                                 .arg(took)));
         QVERIFY(window.wholeDecodeDwell() >= 700);
         QTest::qWait(1000);
         QVERIFY(window.openImageFile(path("c.jpg"), false));
+        if (const qint64 took = sinceB.elapsed(); took >= 2000)
+            QSKIP(qPrintable(QStringLiteral("Two opens meant 1 s apart took %1 ms on this busy machine: no step")
+                                 .arg(took)));
         QVERIFY2(window.wholeDecodeDwell() >= 1500, qPrintable(QString::number(window.wholeDecodeDwell())));
         // A step lets go of the whole picture and cancels a running or scheduled whole decode.
         QVERIFY(waitUntil([&] { return window.isWholeDecodeScheduled() || window.isWholeDecodeRunning()

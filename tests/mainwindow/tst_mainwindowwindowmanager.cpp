@@ -46,6 +46,21 @@ int frameOnScreen(QWidget *widget)
     return video_fixtures::frameNumberOf(shot);
 }
 
+// Whether the window manager has framed the widget's window. Asked of the native window, as the program does:
+// the widget keeps the frame it knew at its last move or resize, and frame extents that arrive later never
+// reach it.
+bool framed(const QWidget *widget)
+{
+    const QWindow *window = widget->windowHandle();
+    return window && window->isExposed() && !window->frameMargins().isNull();
+}
+
+// The window's outer top-left corner, frame included, from the frame the window system reports now.
+QPoint frameTopLeft(const QWidget *widget)
+{
+    return widget->windowHandle()->frameGeometry().topLeft();
+}
+
 } // namespace
 
 class TestMainWindowWindowManager : public QObject
@@ -114,10 +129,9 @@ private slots:
         const int first = frameOnScreen(drawn);
         QVERIFY(first >= 0);
         QTRY_VERIFY_WITH_TIMEOUT(frameOnScreen(drawn) > first, 10000);
-        widget_test::saveScreen(window.screen()->grabWindow(0, window.frameGeometry().x(), window.frameGeometry().y(),
-                                                            window.frameGeometry().width(),
-                                                            window.frameGeometry().height()),
-                                QStringLiteral("mainwindow_pinned_video"));
+        const QRect frame = window.windowHandle()->frameGeometry();
+        const QPixmap shot = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        QVERIFY(widget_test::saveScreen(shot, QStringLiteral("mainwindow_pinned_video")));
 
         pin->setChecked(false);
         QVERIFY(!window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -151,14 +165,13 @@ private slots:
         MainWindow *base = registry.open(photoA, nullptr);
         QVERIFY(base);
         if (settled)
-            QTRY_VERIFY_WITH_TIMEOUT(base->windowHandle()->isExposed() && base->frameGeometry() != base->geometry(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(framed(base), 5000);
         MainWindow *second = registry.open(photoB, base);
         QVERIFY(second);
         QVERIFY(second != base);
         QVERIFY(QTest::qWaitForWindowExposed(second));
-        QTRY_COMPARE_WITH_TIMEOUT(second->frameGeometry().topLeft() - base->frameGeometry().topLeft(), QPoint(28, 28),
-                                  5000);
-        QVERIFY(second->frameGeometry() != second->geometry());   // the window manager framed it
+        QTRY_VERIFY_WITH_TIMEOUT(framed(second), 5000); // the window manager framed it
+        QTRY_COMPARE_WITH_TIMEOUT(frameTopLeft(second) - frameTopLeft(base), QPoint(28, 28), 5000);
     }
 
     // The window manager frames a dialog with its own title and close button, so the dialog's title bar shows
@@ -168,17 +181,17 @@ private slots:
         QWidget owner;
         owner.resize(800, 600);
         owner.show();
-        QTRY_VERIFY_WITH_TIMEOUT(owner.windowHandle()->isExposed() && owner.frameGeometry() != owner.geometry(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(framed(&owner), 5000);
         QDialog dialog(&owner);
         buildFramelessDialogShell(&dialog, QStringLiteral("Delete file"), QString(), QMargins(24, 20, 24, 20), 12);
         dialog.resize(460, 190);
         dialog.open();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QTRY_VERIFY_WITH_TIMEOUT(dialog.frameGeometry() != dialog.geometry(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(framed(&dialog), 5000);
         auto *close = dialog.findChild<QPushButton *>(QStringLiteral("settingsTitleCloseButton"));
         QVERIFY(close);
         QTRY_VERIFY_WITH_TIMEOUT(!close->isVisible(), 10000);
-        widget_test::saveScreen(dialog.grab(), QStringLiteral("dialog_framed_by_window_manager"));
+        QVERIFY(widget_test::saveScreen(dialog.grab(), QStringLiteral("dialog_framed_by_window_manager")));
     }
 };
 

@@ -71,15 +71,12 @@ void MainWindowWiringTest::checkForUpdatesOpensTheSettingsEntry()
     auto *action = window.findChild<QAction *>(QStringLiteral("macCheckUpdatesAction"));
     QVERIFY(action);
     bool seen = false;
-    QTimer::singleShot(0, &window, [&seen] {
-        QTRY_VERIFY(QApplication::activeModalWidget());
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
+    widget_test::whenModalDialogShows(&window, [](QDialog *dialog) {
         QCOMPARE(dialog->objectName(), QStringLiteral("aiSettingsDialog"));
-        QCOMPARE(dialog->findChild<QTabWidget *>(QStringLiteral("settingsTabs"))->currentIndex(), 3);
-        seen = true;
-        dialog->reject();
-    });
+        auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("settingsTabs"));
+        QVERIFY(tabs);
+        QCOMPARE(tabs->currentIndex(), 3);
+    }, &seen);
     action->trigger();
     QVERIFY(seen);
 }

@@ -201,7 +201,7 @@ private slots:
         if (surface == QLatin1String("editSave")) {
             const auto shown = onNextModal([&](QDialog *dialog) {
                 QApplication::processEvents();
-                widget_test::saveScreen(dialog->grab(), name);
+                QVERIFY(widget_test::saveScreen(dialog->grab(), name));
                 problems = clippedTexts(dialog);
                 dialog->reject();
             });
@@ -216,7 +216,7 @@ private slots:
             for (int i = 0; i < tabs->count(); ++i) {
                 tabs->setCurrentIndex(i);
                 QApplication::processEvents();
-                widget_test::saveScreen(dialog.grab(), QStringLiteral("%1_%2").arg(name).arg(i));
+                QVERIFY(widget_test::saveScreen(dialog.grab(), QStringLiteral("%1_%2").arg(name).arg(i)));
                 for (const QString &problem : clippedTexts(&dialog))
                     problems << QStringLiteral("page %1: %2").arg(i).arg(problem);
             }
@@ -241,7 +241,7 @@ private slots:
             QVERIFY(change);
             const auto shown = onNextModal([&](QDialog *chooser) {
                 QApplication::processEvents();
-                widget_test::saveScreen(chooser->grab(), name);
+                QVERIFY(widget_test::saveScreen(chooser->grab(), name));
                 problems = clippedTexts(chooser);
                 // Each button of the row is as wide as its text needs.
                 for (QAbstractButton *button : chooser->findChildren<QAbstractButton *>()) {
@@ -279,7 +279,7 @@ private slots:
                 dialog->resize(1000, 640);
                 QVERIFY(navigation_test::waitUntil([&] { return !rowTexts(dialog, QStringLiteral("clip.mp4")).isEmpty() || save; }));
                 QApplication::processEvents();
-                widget_test::saveScreen(dialog->grab(), name);
+                QVERIFY(widget_test::saveScreen(dialog->grab(), name));
                 problems = clippedTexts(dialog) + cutFileDialogTexts(dialog);
                 if (!save) {
                     // The file's size and date as the interface language writes them.
@@ -333,7 +333,7 @@ private slots:
             // The panel gets at least what its texts need.
             QVERIFY2(panel->width() >= panel->minimumSizeHint().width(),
                      qPrintable(QStringLiteral("panel %1, needs %2").arg(panel->width()).arg(panel->minimumSizeHint().width())));
-            widget_test::saveScreen(window.grab(), name);
+            QVERIFY(widget_test::saveScreen(window.grab(), name));
             problems = clippedTexts(panel);
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
@@ -415,7 +415,7 @@ private slots:
         QCOMPARE(result.error, QStringLiteral("Expected JSON with a regions array"));
         MainWindowTestAccess::applyTranslationResult(window, result, MainWindowTestAccess::aiGeneration(window), 0);
         const QString shown = MainWindowTestAccess::translationTextView(window)->toPlainText();
-        widget_test::saveScreen(window.grab(), QStringLiteral("texts_failure_%1").arg(language));
+        QVERIFY(widget_test::saveScreen(window.grab(), QStringLiteral("texts_failure_%1").arg(language)));
         QVERIFY2(!shown.isEmpty(), "the failure is shown");
         if (language == QLatin1String("en-US")) {
             QVERIFY2(shown.contains(result.error), qPrintable(shown));

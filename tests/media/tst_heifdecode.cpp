@@ -637,7 +637,8 @@ private slots:
                                                                                            describe(tileColour(row, column).rgb()))));
             }
         }
-        result.image.save(QDir(QStringLiteral(ORVEX_SCREENS_DIR)).filePath(QStringLiteral("heif-grid-preview.png")));
+        const QString preview = QDir(QStringLiteral(ORVEX_SCREENS_DIR)).filePath(QStringLiteral("heif-grid-preview.png"));
+        QVERIFY(result.image.save(preview));
     }
 
     // A phone stores a small thumbnail image beside the primary one; the first look shows it as the full decode

@@ -38,10 +38,11 @@ QVector<OcrLine> lines(int count)
     return result;
 }
 
-void saveScreen(const QString &name, const QImage &image)
+// Keeps an image under the build's screens folder for a reviewer to look at; false when it was not written.
+[[nodiscard]] bool saveScreen(const QString &name, const QImage &image)
 {
     QDir().mkpath(QStringLiteral(ORVEX_SCREENS_DIR));
-    image.save(QStringLiteral(ORVEX_SCREENS_DIR "/translation-%1.png").arg(name));
+    return image.save(QStringLiteral(ORVEX_SCREENS_DIR "/translation-%1.png").arg(name));
 }
 
 // Pixels whose distance from the colour exceeds 180 (the renderer's ink test).
@@ -334,8 +335,8 @@ private slots:
         QVERIFY(inkPixels(source, QRect(200, 30, 150, 40), qRgb(244, 244, 244)) > 50);
         QCOMPARE(inkPixels(result.image, QRect(200, 30, 150, 40), qRgb(244, 244, 244)), 0);
         QVERIFY(inkPixels(result.image, QRect(16, 30, 100, 40), qRgb(244, 244, 244)) > 0); // the new text
-        saveScreen(QStringLiteral("flat-before"), source);
-        saveScreen(QStringLiteral("flat-after"), result.image);
+        QVERIFY(saveScreen(QStringLiteral("flat-before"), source));
+        QVERIFY(saveScreen(QStringLiteral("flat-after"), result.image));
     }
 
     // A busy photo in box mode, rendered on a pool thread as the viewer does.
@@ -362,8 +363,8 @@ private slots:
             for (int x = 0; x < right.width(); ++x)
                 dark += qGray(right.pixel(x, y)) < 100;
         QCOMPARE(dark, 0);
-        saveScreen(QStringLiteral("busy-before"), source);
-        saveScreen(QStringLiteral("busy-after"), result.image);
+        QVERIFY(saveScreen(QStringLiteral("busy-before"), source));
+        QVERIFY(saveScreen(QStringLiteral("busy-after"), result.image));
     }
 
     // Light text on a dark background is painted light.
@@ -386,8 +387,8 @@ private slots:
             for (int x = 10; x < 340; ++x)
                 light += qGray(result.image.pixel(x, y)) > 200;
         QVERIFY(light > 20);
-        saveScreen(QStringLiteral("dark-before"), source);
-        saveScreen(QStringLiteral("dark-after"), result.image);
+        QVERIFY(saveScreen(QStringLiteral("dark-before"), source));
+        QVERIFY(saveScreen(QStringLiteral("dark-after"), result.image));
     }
 
     // A text that cannot fit, and a busy region past the deadline, are left as they were and counted; a
@@ -414,8 +415,8 @@ private slots:
         QCOMPARE(result.lines.size(), 1);
         QCOMPARE(result.image.copy(50, 115, 300, 40), source.convertToFormat(QImage::Format_ARGB32).copy(50, 115, 300, 40));
         QCOMPARE(inkPixels(result.image, QRect(100, 40, 40, 8), qRgb(240, 240, 240)), 0);
-        saveScreen(QStringLiteral("unchanged-before"), source);
-        saveScreen(QStringLiteral("unchanged-after"), result.image);
+        QVERIFY(saveScreen(QStringLiteral("unchanged-before"), source));
+        QVERIFY(saveScreen(QStringLiteral("unchanged-after"), result.image));
     }
 
     // Setting the flag once painting has begun still ends the call: no half-painted image comes back.

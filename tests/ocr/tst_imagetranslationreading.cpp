@@ -118,8 +118,8 @@ private slots:
         const QString name = QStringLiteral("e2e-%1").arg(QString::fromLatin1(QTest::currentDataTag()))
                                  .replace(QRegularExpression(QStringLiteral("[^a-z0-9-]+")), QStringLiteral("-"));
         QDir().mkpath(QStringLiteral(ORVEX_SCREENS_DIR));
-        source.save(QStringLiteral(ORVEX_SCREENS_DIR "/translation-%1-before.png").arg(name));
-        result.image.save(QStringLiteral(ORVEX_SCREENS_DIR "/translation-%1-after.png").arg(name));
+        QVERIFY(source.save(QStringLiteral(ORVEX_SCREENS_DIR "/translation-%1-before.png").arg(name)));
+        QVERIFY(result.image.save(QStringLiteral(ORVEX_SCREENS_DIR "/translation-%1-after.png").arg(name)));
 
         // The detector's boxes can end inside the outer strokes of the glyphs, and the paint rectangle grows
         // only so far past them: a stray stroke may read as a mark, never as the old words.
@@ -183,7 +183,7 @@ private slots:
                                  .toLower()
                                  .replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
         QDir().mkpath(QStringLiteral(ORVEX_SCREENS_DIR));
-        result.image.save(QStringLiteral(ORVEX_SCREENS_DIR "/translation-ink-%1.png").arg(name));
+        QVERIFY(result.image.save(QStringLiteral(ORVEX_SCREENS_DIR "/translation-ink-%1.png").arg(name)));
         // Source ink is any pixel visibly darker than the white page; painted over, it changes. A pixel of
         // source ink that is still there is a piece of the old letters.
         int left = 0;

@@ -264,7 +264,7 @@ void TestColorPlane::paintsPlaneStripAndFocus()
     other->setFocus();
 
     QImage image = plane->grab().toImage();
-    saveScreen(plane->grab(), QStringLiteral("colorplane"));
+    QVERIFY(saveScreen(plane->grab(), QStringLiteral("colorplane")));
     // White at the top left, the hue at the top right, black along the bottom.
     QVERIFY2(near(pixel(image, QPoint(14, 7)), QColor(Qt::white), 12), describe(pixel(image, QPoint(14, 7)), Qt::white));
     QVERIFY2(near(pixel(image, QPoint(280, 12)), QColor(Qt::red), 16), describe(pixel(image, QPoint(280, 12)), Qt::red));
@@ -282,7 +282,7 @@ void TestColorPlane::paintsPlaneStripAndFocus()
     QVERIFY(!accentTinted(pixel(image, QPoint(1, 100))));
 
     const QImage stripImage = strip->grab().toImage();
-    saveScreen(strip->grab(), QStringLiteral("colorhuestrip"));
+    QVERIFY(saveScreen(strip->grab(), QStringLiteral("colorhuestrip")));
     QVERIFY(near(pixel(stripImage, QPoint(8, 6 + 3)), QColor(Qt::red), 20));
     QVERIFY(near(pixel(stripImage, QPoint(99, 9)), QColor(Qt::green), 20));
     QVERIFY(near(pixel(stripImage, QPoint(239, 9)), QColor(Qt::magenta), 20));
@@ -290,7 +290,7 @@ void TestColorPlane::paintsPlaneStripAndFocus()
     QTest::mousePress(plane, Qt::LeftButton, Qt::NoModifier, QPoint(146, 106));
     QVERIFY(plane->hasFocus());
     image = plane->grab().toImage();
-    saveScreen(plane->grab(), QStringLiteral("colorplane-focus"));
+    QVERIFY(saveScreen(plane->grab(), QStringLiteral("colorplane-focus")));
     // The focus frame is in the application's (blue) accent; its 1 px line is anti-aliased over two pixels.
     QVERIFY2(accentTinted(pixel(image, QPoint(1, 100))), qPrintable(pixel(image, QPoint(1, 100)).name()));
 }

@@ -339,15 +339,13 @@ void TestSettingsDialog::entryPoints()
 
     bool seen = false;
     // The dialog runs modally: look at it from the event loop it runs, then close it with Escape.
-    QTimer::singleShot(0, &window, [&] {
-        QTRY_VERIFY(qobject_cast<QDialog *>(QApplication::activeModalWidget()));
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    widget_test::whenModalDialogShows(&window, [&](QDialog *dialog) {
         QCOMPARE(dialog->objectName(), QStringLiteral("aiSettingsDialog"));
         QCOMPARE(dialog->windowTitle(), title);
-        QCOMPARE(dialog->findChild<QTabWidget *>(QStringLiteral("settingsTabs"))->currentIndex(), tab);
-        seen = true;
-        QTest::keyClick(dialog, Qt::Key_Escape);
-    });
+        auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("settingsTabs"));
+        QVERIFY(tabs);
+        QCOMPARE(tabs->currentIndex(), tab);
+    }, &seen, [](QDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     if (entry == QLatin1String("menu")) {
         auto *action = window.findChild<QAction *>(QStringLiteral("settingsAction"));
         QVERIFY(action);
@@ -380,15 +378,23 @@ void TestSettingsDialog::welcomeSetUpLater()
     window.setLanguage(QStringLiteral("en-US"));
     window.applyLanguage();
     window.show();
-    QTimer::singleShot(0, &window, [] {
-        QTRY_VERIFY(QApplication::activeModalWidget());
-        auto *box = QApplication::activeModalWidget()->findChild<QDialogButtonBox *>();
-        QPushButton *later = box->button(QDialogButtonBox::Cancel);
-        QCOMPARE(later->text(), QStringLiteral("Set up later"));
-        later->click();
+    const auto laterButton = [](QDialog *dialog) {
+        auto *box = dialog->findChild<QDialogButtonBox *>();
+        return box ? box->button(QDialogButtonBox::Cancel) : nullptr;
+    };
+    bool checked = false;
+    widget_test::whenModalDialogShows(&window, [&](QDialog *dialog) {
+        QVERIFY(laterButton(dialog));
+        QCOMPARE(laterButton(dialog)->text(), QStringLiteral("Set up later"));
+    }, &checked, [&](QDialog *dialog) {
+        if (QPushButton *later = laterButton(dialog))
+            later->click();
+        else
+            dialog->reject();
     });
     window.showFileAssociationSetup();
     SettingsDialog::setInstallationProbeForTest([] { return true; });
+    QVERIFY(checked);
     QCOMPARE(QSettings().value(QStringLiteral("onboarding/macFileAssociationsV1")).isValid(), installed);
     if (installed)
         QVERIFY(QSettings().value(QStringLiteral("onboarding/macFileAssociationsV1")).toBool());
@@ -692,7 +698,7 @@ void TestSettingsDialog::associationListTakesThePageHeight()
     o.tabs()->setCurrentIndex(SettingsDialog::AssociationsTab);
     QWidget *page = o.tabs()->currentWidget();
     QApplication::processEvents();
-    saveScreen(o.dialog->grab(), QStringLiteral("settings_associations_%1").arg(language));
+    QVERIFY(saveScreen(o.dialog->grab(), QStringLiteral("settings_associations_%1").arg(language)));
     auto *status = page->findChild<QLabel *>(QStringLiteral("settingsTestStatus"));
     QVERIFY(status->text().isEmpty());
     int lowest = 0;

@@ -62,7 +62,13 @@ private:
         QCOMPARE(body.value("batch").toArray().at(0).toObject(), event);
     }
 
-    void waitUntilIdle(StartupTelemetry &client) { QTRY_VERIFY_WITH_TIMEOUT(!client.batchInFlight(), 30000); }
+    // Idle in both senses: no batch in flight, and no flush due at once. A rejected event starts the next
+    // flush with no delay; that timer fires a turn of the event loop after the reply, which on a busy
+    // machine can be after the reply has been seen.
+    void waitUntilIdle(StartupTelemetry &client)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!client.batchInFlight() && client.pendingFlushDelay() != 0, 30000);
+    }
 
 private slots:
     void init()

@@ -109,8 +109,8 @@ private slots:
         QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("updateNotesPageButton"))->isVisibleTo(&dialog));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        widget_test::saveScreen(dialog.grab(), english ? QStringLiteral("updatenotesdialog_english")
-                                                       : QStringLiteral("updatenotesdialog_chinese"));
+        QVERIFY(widget_test::saveScreen(dialog.grab(), english ? QStringLiteral("updatenotesdialog_english")
+                                                               : QStringLiteral("updatenotesdialog_chinese")));
     }
 
     void releaseInHandComesFirstInTheOtherLanguageWhenNeeded()
@@ -198,7 +198,7 @@ private slots:
         QVERIFY2(texts.at(builtIn + 1).startsWith(builtInTitle + QStringLiteral("\n• ")), qPrintable(texts.at(builtIn + 1)));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        widget_test::saveScreen(dialog.grab(), QStringLiteral("updatenotesdialog_%1").arg(language));
+        QVERIFY(widget_test::saveScreen(dialog.grab(), QStringLiteral("updatenotesdialog_%1").arg(language)));
     }
 
     void historyBeforeAnyCheckChecksFirst_data()

@@ -73,7 +73,7 @@ inline QImage sized(int width, int height)
 
 using widget_test::saveScreen;
 
-inline bool saveScreen(const QImage &image, const QString &name)
+[[nodiscard]] inline bool saveScreen(const QImage &image, const QString &name)
 {
     return saveScreen(QPixmap::fromImage(image), name);
 }

@@ -503,8 +503,8 @@ private:
         // The two-colour diagrams of the original report are kept for a reviewer to look at, passing or not.
         if (passed && !f.name.contains(QLatin1String("1-bit palette")) && !f.name.contains(QLatin1String("palette 1-bit gAMA")))
             return;
-        saveScreen(shown, base + QStringLiteral("-shown"));
-        saveScreen(reference, base + QStringLiteral("-reference"));
+        QVERIFY(saveScreen(shown, base + QStringLiteral("-shown")));
+        QVERIFY(saveScreen(reference, base + QStringLiteral("-reference")));
         if (passed)
             return;
         m_failures << QStringLiteral("%1: %2 max %3 at (%4, %5), mean %6 (allowed %7, %8)")

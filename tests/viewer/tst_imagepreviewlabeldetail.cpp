@@ -679,7 +679,7 @@ void TestImagePreviewLabelDetail::wholeSourceServesDetailAtOnce()
 
     label.actualSize();
     const QImage grab = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    saveScreen(grab, QStringLiteral("canvas-whole-source-actual-size"));
+    QVERIFY(saveScreen(grab, QStringLiteral("canvas-whole-source-actual-size")));
     // Sharp at once: no region asked for, nothing scheduled or running.
     QVERIFY(!label.isDetailScheduled());
     QVERIFY(!label.isDetailRunning());

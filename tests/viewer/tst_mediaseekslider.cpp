@@ -136,7 +136,7 @@ void TestMediaSeekSlider::painting()
     const QColor actual = image.pixelColor(probe);
     QVERIFY2(near(actual, expected, 2), describe(actual, expected));
     if (value == 25 && enabled)
-        saveScreen(host.grab(), QStringLiteral("media_seek_slider"));
+        QVERIFY(saveScreen(host.grab(), QStringLiteral("media_seek_slider")));
 }
 
 QTEST_MAIN(TestMediaSeekSlider)

@@ -137,7 +137,7 @@ void TestVideoPageWidgets::volumePaintsItsLevel()
     setUpVolume(slider);
     slider.setValue(50);
     const QImage image = slider.grab().toImage();
-    widget_test::saveScreen(QPixmap::fromImage(image), QStringLiteral("video-volume-slider"));
+    QVERIFY(widget_test::saveScreen(QPixmap::fromImage(image), QStringLiteral("video-volume-slider")));
     // Knob centred at (14, 54); white played part below it, grey track above it.
     const QColor knob = image.pixelColor(14, 54);
     QVERIFY2(near(knob, Qt::white, 10), describe(knob, Qt::white));
@@ -233,7 +233,7 @@ void TestVideoPageWidgets::centrePlayButtonPaint()
     // The style sheet the page gives it must not paint: only the button's own drawing shows.
     button.setStyleSheet(QStringLiteral("QToolButton { background: red; border: 3px solid green; }"));
     const QImage image = host.grab().toImage();
-    widget_test::saveScreen(QPixmap::fromImage(image), QStringLiteral("video-centre-play"));
+    QVERIFY(widget_test::saveScreen(QPixmap::fromImage(image), QStringLiteral("video-centre-play")));
     // The triangle is white; the disc darkens the blue behind it; the corners stay untouched.
     QVERIFY(near(image.pixelColor(25, 24), Qt::white, 10));
     const QColor disc = image.pixelColor(10, 24);
@@ -284,7 +284,7 @@ void TestVideoPageWidgets::spinnerTurnsOnlyWhileShownAndAppearsLate()
     QCOMPARE(spinner->angle() % 12, 0);
 
     const QImage image = spinner->grab().toImage();
-    widget_test::saveScreen(QPixmap::fromImage(image), QStringLiteral("video-spinner"));
+    QVERIFY(widget_test::saveScreen(QPixmap::fromImage(image), QStringLiteral("video-spinner")));
 
     spinner->visibility().setActive(false);
     QVERIFY(!spinner->isVisible());

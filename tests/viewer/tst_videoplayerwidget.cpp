@@ -456,7 +456,7 @@ void TestVideoPlayerWidget::damagedFileShowsItsError()
     QTest::qWait(100);
     QVERIFY(!host.page->isPlaying());
     QVERIFY(!host.bar()->isVisible());
-    widget_test::saveScreen(host.page->grab(), QStringLiteral("video-page-error"));
+    QVERIFY(widget_test::saveScreen(host.page->grab(), QStringLiteral("video-page-error")));
 
     // The next file clears the error.
     QVERIFY(openAndWaitForFrame(host, "numbered.mp4", false));

@@ -69,7 +69,7 @@ void TestViewerPageButton::backgrounds()
     // The corners lie outside the 22 px rounding.
     QCOMPARE(image.pixelColor(1, 1).alpha(), 0);
     if (!hovered)
-        saveScreen(QPixmap::fromImage(image), QStringLiteral("viewer_page_button"));
+        QVERIFY(saveScreen(QPixmap::fromImage(image), QStringLiteral("viewer_page_button")));
 }
 
 void TestViewerPageButton::iconIsDrawnUnchanged()
