@@ -4,6 +4,7 @@
 // commands run, and fixtures of their own.
 
 #include "mainwindow/navigationtesthelpers.h"
+#include "support/motionfixtures.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -116,6 +117,18 @@ inline QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A photo with its same-name live-photo video beside it; false with the reason when a fixture failed.
+inline bool writeLivePair(const QString &photo, const QString &video, QString *error)
+{
+    const QByteArray movie = motionfixtures::movie(motionfixtures::MovieSpec(), error);
+    if (movie.isEmpty())
+        return false;
+    if (navigation_test::writeBytes(photo, motionfixtures::jpeg()) && navigation_test::writeBytes(video, movie))
+        return true;
+    *error = QStringLiteral("The live pair could not be written");
+    return false;
 }
 
 } // namespace file_commands_test
