@@ -88,8 +88,8 @@ QString windowText(const char *text)
 QString trashFailureText(const QString &reason)
 {
     if (reason.isEmpty())
-        return windowText("Could not move the file to the trash");
-    return windowText("Could not move the file to the trash: %1").arg(reason);
+        return windowText(QT_TRANSLATE_NOOP("MainWindow", "Could not move the file to the trash"));
+    return windowText(QT_TRANSLATE_NOOP("MainWindow", "Could not move the file to the trash: %1")).arg(reason);
 }
 
 // What became of a file, and of the video that makes it a live photo, on their way to the trash.
@@ -104,7 +104,8 @@ PairTrash trashTogether(const QString &file, const QString &video)
 {
     PairTrash result;
     const auto videoStays = [](const QString &reason) {
-        return windowText("Nothing was moved to the trash: the paired live-photo video could not be moved (%1)")
+        return windowText(QT_TRANSLATE_NOOP("MainWindow", "Nothing was moved to the trash: the paired live-photo "
+                                                          "video could not be moved (%1)"))
             .arg(reason);
     };
     if (!video.isEmpty()) {
@@ -139,8 +140,9 @@ PairTrash trashTogether(const QString &file, const QString &video)
         return result;
     }
     qWarning("%s stays in the trash without its video: %s", qUtf8Printable(file), qUtf8Printable(restoreError));
-    result.message
-        = windowText("The photo is in the trash, but its paired live-photo video stayed in the folder (%1)").arg(second.error);
+    result.message = windowText(QT_TRANSLATE_NOOP("MainWindow", "The photo is in the trash, but its paired "
+                                                                "live-photo video stayed in the folder (%1)"))
+                         .arg(second.error);
     return result;
 }
 
