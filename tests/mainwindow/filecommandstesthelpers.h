@@ -119,16 +119,29 @@ inline QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A photo with its same-name live-photo video beside it; false with the reason when a fixture failed.
-inline bool writeLivePair(const QString &photo, const QString &video, QString *error)
+// What the file-command tests share: a fresh folder per test function, in the run's home so that it is on
+// the file system of the trash there; a shown window; a settled open; a photo with its live-photo video.
+class Fixture
 {
-    const QByteArray movie = motionfixtures::movie(motionfixtures::MovieSpec(), error);
-    if (movie.isEmpty())
-        return false;
-    if (navigation_test::writeBytes(photo, motionfixtures::jpeg()) && navigation_test::writeBytes(video, movie))
-        return true;
-    *error = QStringLiteral("The live pair could not be written");
-    return false;
-}
+protected:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    bool makeFolder()
+    {
+        m_dir.reset(new QTemporaryDir(QDir::homePath() + QStringLiteral("/files-XXXXXX")));
+        return m_dir->isValid();
+    }
+    QString path(const QString &name) const { return navigation_test::absolute(m_dir->filePath(name)); }
+    void show(MainWindow &window) { QVERIFY(showWindow(window)); }
+    void open(MainWindow &window, const QString &file) { QVERIFY(openAndSettle(window, file)); }
+    void writeLivePair(const QString &photo, const QString &video)
+    {
+        QString error;
+        const QByteArray movie = motionfixtures::movie(motionfixtures::MovieSpec(), &error);
+        QVERIFY2(!movie.isEmpty(), qPrintable(error));
+        QVERIFY(navigation_test::writeBytes(photo, motionfixtures::jpeg()));
+        QVERIFY(navigation_test::writeBytes(video, movie));
+    }
+};
 
 } // namespace file_commands_test

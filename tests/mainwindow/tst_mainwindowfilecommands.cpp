@@ -71,17 +71,11 @@ std::shared_ptr<bool> readNextMessage(Message *message)
 
 } // namespace
 
-class TestMainWindowFileCommands : public QObject
+class TestMainWindowFileCommands : public QObject, public file_commands_test::Fixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString path(const QString &name) const { return absolute(m_dir->filePath(name)); }
-
-    void show(MainWindow &window) { QVERIFY(file_commands_test::showWindow(window)); }
-    void open(MainWindow &window, const QString &file) { QVERIFY(file_commands_test::openAndSettle(window, file)); }
-
     // A shown photo taken for a reduced copy, which save-as copies byte for byte. The suffix does not have
     // to match the content: the copy never decodes.
     void openReduced(MainWindow &window, const QString &file)
@@ -97,19 +91,8 @@ private:
         MainWindowTestAccess::showStill(window, file, window.currentImage());
     }
 
-    void writeLivePair(const QString &photo, const QString &video)
-    {
-        QString error;
-        QVERIFY2(file_commands_test::writeLivePair(photo, video, &error), qPrintable(error));
-    }
-
 private slots:
-    void init()
-    {
-        // The fixtures share the file system of the run's home, whose data folder holds the trash.
-        m_dir.reset(new QTemporaryDir(QDir::homePath() + QStringLiteral("/files-XXXXXX")));
-        QVERIFY(m_dir->isValid());
-    }
+    void init() { QVERIFY(makeFolder()); }
 
     void rename_data()
     {

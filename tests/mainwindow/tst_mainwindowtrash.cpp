@@ -90,28 +90,25 @@ QString repeated(const QString &piece, int count)
 
 } // namespace
 
-class TestMainWindowTrash : public QObject
+class TestMainWindowTrash : public QObject, public file_commands_test::Fixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString path(const QString &name) const { return absolute(m_dir->filePath(name)); }
-
-    void show(MainWindow &window) { QVERIFY(file_commands_test::showWindow(window)); }
-    void open(MainWindow &window, const QString &file) { QVERIFY(file_commands_test::openAndSettle(window, file)); }
-    void writeLivePair(const QString &photo, const QString &video)
+    // A live photo shown, with another file after it in the folder.
+    void openLivePair(MainWindow &window)
     {
-        QString error;
-        QVERIFY2(file_commands_test::writeLivePair(photo, video, &error), qPrintable(error));
+        writeLivePair(path("IMG_0001.jpg"), path("IMG_0001.MOV"));
+        QVERIFY(writeImage(path("other.png")));
+        show(window);
+        open(window, path("IMG_0001.jpg"));
+        QVERIFY(MainWindowTestAccess::motionPhoto(window).hasMotionVideo());
     }
 
 private slots:
     void init()
     {
-        // The fixtures share the file system of the run's home, whose data folder holds the trash.
-        m_dir.reset(new QTemporaryDir(QDir::homePath() + QStringLiteral("/files-XXXXXX")));
-        QVERIFY(m_dir->isValid());
+        QVERIFY(makeFolder());
         desktop_files::setTrashFunctionsForTesting(nullptr, nullptr);
         g_refused.clear();
         g_movesBeforeFailure = -1;
@@ -160,12 +157,8 @@ private slots:
 
     void deleteAsksAndTakesThePairedVideo()
     {
-        writeLivePair(path("IMG_0001.jpg"), path("IMG_0001.MOV"));
-        QVERIFY(writeImage(path("other.png")));
         MainWindow window;
-        show(window);
-        open(window, path("IMG_0001.jpg"));
-        QVERIFY(MainWindowTestAccess::motionPhoto(window).hasMotionVideo());
+        openLivePair(window);
 
         QString message;
         bool plain = false;
@@ -259,12 +252,8 @@ private slots:
         QFETCH(int, movesBeforeFailure);
         QFETCH(bool, photoLost);
         QFETCH(QString, toast);
-        writeLivePair(path("IMG_0001.jpg"), path("IMG_0001.MOV"));
-        QVERIFY(writeImage(path("other.png")));
         MainWindow window;
-        show(window);
-        open(window, path("IMG_0001.jpg"));
-        QVERIFY(MainWindowTestAccess::motionPhoto(window).hasMotionVideo());
+        openLivePair(window);
         const QStringList listed = window.imageFilesInCurrentDirectory();
         if (!refused.isEmpty())
             g_refused = path(refused == QLatin1String("photo") ? "IMG_0001.jpg" : "IMG_0001.MOV");
