@@ -11,13 +11,31 @@ class QObject;
 // through a shell; paths are handed over as file URLs.
 namespace desktop_files {
 
-// Moves one file to the trash of its volume (the freedesktop trash). False when it did not move.
-bool moveToTrash(const QString &path);
+// One file's move to the freedesktop trash: the home trash when the file is on the home's volume, else the
+// trash at the top of its own volume. Nothing is copied between volumes.
+struct TrashMove {
+    bool ok = false;
+    QString error;       // why the file did not move (translated, for the user) when ok is false
+    QString trashedPath; // the file in the trash's "files" folder
+    QString infoPath;    // its entry in the trash's "info" folder
+};
 
-// Test seam: replaces the move to the trash (null restores it). Lets tests make one move fail, which
+// Moves one file to the trash. Every failure ends the attempt with the file where it was and no entry left
+// behind; the time taken is bounded (a limited number of names is tried).
+TrashMove moveToTrash(const QString &path);
+// Whether the file could be moved now, with the checks the move makes before it touches anything: the file
+// is there, its folder lets this user take it out, and its volume has a trash. Empty when nothing stands in
+// the way, else the reason. A move can still fail afterwards (the disk fills, another program acts).
+QString trashRefusal(const QString &path);
+// Puts a file that moveToTrash moved back at originalPath (never over another file) and removes its entry.
+// False, with the reason in `error`, when it could not.
+bool restoreFromTrash(const TrashMove &moved, const QString &originalPath, QString *error = nullptr);
+
+// Test seams: replace the check and the move (null restores each). Let tests make a move fail, which
 // permissions cannot do when the tests run as root.
-using TrashFunction = bool (*)(const QString &path);
-void setTrashFunctionForTesting(TrashFunction function);
+using TrashCheckFunction = QString (*)(const QString &path);
+using TrashFunction = TrashMove (*)(const QString &path);
+void setTrashFunctionsForTesting(TrashCheckFunction check, TrashFunction move);
 
 // Asks the session's file manager to show the file selected in its folder (FileManager1.ShowItems on the
 // session bus). The answer comes later, on the GUI thread: done(true) once the file manager took the

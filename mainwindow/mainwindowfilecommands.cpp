@@ -15,10 +15,12 @@
 #include "viewer/videoplayerwidget.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,11 +49,101 @@ const char kFileContentRules[] =
     "padding: 7px 10px; font-size: 13px; }"
     "QLabel#renameErrorLabel { color: #ff7a72; font-size: 12px; }";
 
+// The trash and rename dialogs: their width, the least height they take, and the margins of their content.
+constexpr int kFileDialogWidth = 460;
+constexpr int kFileDialogMinimumHeight = 190;
+const QMargins kFileDialogMargins(24, 18, 24, 20);
+
 // Dresses a trash or rename dialog: the frame, the title bar and the content column, which it returns.
 QVBoxLayout *buildFileDialogShell(QDialog *dialog, const QString &title)
 {
     return buildFramelessDialogShell(dialog, title, framelessDialogSheet(kFileDialogRules, kFileContentRules),
-                                     QMargins(24, 18, 24, 20), 16);
+                                     kFileDialogMargins, 16);
+}
+
+// Gives a trash or rename dialog its width and the height its content needs at that width: a wrapped note or
+// error line makes the dialog taller instead of taking height from the field above it.
+void fitFileDialog(QDialog *dialog)
+{
+    QLayout *layout = dialog->layout();
+    layout->activate();
+    const int needed = layout->hasHeightForWidth() ? layout->totalHeightForWidth(kFileDialogWidth)
+                                                   : layout->totalSizeHint().height();
+    dialog->resize(kFileDialogWidth, qMax(kFileDialogMinimumHeight, needed));
+}
+
+// A file name as the dialog's text shows it: a name wider than the dialog's line, which word wrapping cannot
+// break, is cut in its middle so that its start and its suffix stay readable and the dialog keeps its width.
+QString fittedFileName(const QString &path, const QFontMetrics &metrics)
+{
+    const int line = kFileDialogWidth - kFileDialogMargins.left() - kFileDialogMargins.right();
+    return metrics.elidedText(QFileInfo(path).fileName(), Qt::ElideMiddle, line);
+}
+
+QString windowText(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+QString trashFailureText(const QString &reason)
+{
+    if (reason.isEmpty())
+        return windowText(QT_TRANSLATE_NOOP("MainWindow", "Could not move the file to the trash"));
+    return windowText(QT_TRANSLATE_NOOP("MainWindow", "Could not move the file to the trash: %1")).arg(reason);
+}
+
+// What became of a file, and of the video that makes it a live photo, on their way to the trash.
+struct PairTrash {
+    QStringList moved; // the paths now in the trash
+    QString message;   // for the user when something did not move; empty when everything moved
+};
+
+// A live photo goes to the trash whole or not at all: both files are checked before either moves, and when
+// the video fails to move all the same, the photo comes back from the trash.
+PairTrash trashTogether(const QString &file, const QString &video)
+{
+    PairTrash result;
+    const auto videoStays = [](const QString &reason) {
+        return windowText(QT_TRANSLATE_NOOP("MainWindow", "Nothing was moved to the trash: the paired live-photo "
+                                                          "video could not be moved (%1)"))
+            .arg(reason);
+    };
+    if (!video.isEmpty()) {
+        const QString fileRefusal = desktop_files::trashRefusal(file);
+        if (!fileRefusal.isEmpty()) {
+            result.message = trashFailureText(fileRefusal);
+            return result;
+        }
+        const QString videoRefusal = desktop_files::trashRefusal(video);
+        if (!videoRefusal.isEmpty()) {
+            result.message = videoStays(videoRefusal);
+            return result;
+        }
+    }
+    const desktop_files::TrashMove first = desktop_files::moveToTrash(file);
+    if (!first.ok) {
+        result.message = trashFailureText(first.error);
+        return result;
+    }
+    result.moved << file;
+    if (video.isEmpty())
+        return result;
+    const desktop_files::TrashMove second = desktop_files::moveToTrash(video);
+    if (second.ok) {
+        result.moved << video;
+        return result;
+    }
+    QString restoreError;
+    if (desktop_files::restoreFromTrash(first, file, &restoreError)) {
+        result.moved.clear();
+        result.message = videoStays(second.error);
+        return result;
+    }
+    qWarning("%s stays in the trash without its video: %s", qUtf8Printable(file), qUtf8Printable(restoreError));
+    result.message = windowText(QT_TRANSLATE_NOOP("MainWindow", "The photo is in the trash, but its paired "
+                                                                "live-photo video stayed in the folder (%1)"))
+                         .arg(second.error);
+    return result;
 }
 
 bool isExistingFile(const QString &path)
@@ -170,18 +262,21 @@ void MainWindow::deleteCurrentFile()
     dialog.setObjectName(QStringLiteral("deleteConfirmDialog"));
     dialog.setWindowTitle(tr("Delete file"));
     QVBoxLayout *content = buildFileDialogShell(&dialog, tr("Delete file"));
-    QString text = tr("Move %1 to the trash? It can be restored from the trash.").arg(QFileInfo(path).fileName());
-    if (withVideo) {
-        text += QLatin1Char('\n')
-            + tr("The paired live-photo video %1 will also be moved to the trash.")
-                  .arg(QFileInfo(m_motionPhoto.pairedVideoPath).fileName());
-    }
-    auto *message = new QLabel(text, &dialog);
+    auto *message = new QLabel(&dialog);
     message->setObjectName(QStringLiteral("deleteConfirmMessage"));
     // File names are shown as named, never read as markup.
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
     content->addWidget(message);
+    message->ensurePolished(); // the font of the dialog's style sheet, in which the names are measured
+    const QFontMetrics metrics(message->font());
+    QString text = tr("Move %1 to the trash? It can be restored from the trash.").arg(fittedFileName(path, metrics));
+    if (withVideo) {
+        text += QLatin1Char('\n')
+            + tr("The paired live-photo video %1 will also be moved to the trash.")
+                  .arg(fittedFileName(m_motionPhoto.pairedVideoPath, metrics));
+    }
+    message->setText(text);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *cancelButton = new QPushButton(tr("Cancel"), &dialog);
@@ -194,7 +289,7 @@ void MainWindow::deleteCurrentFile()
     connect(deleteButton, &QPushButton::clicked, &dialog, &QDialog::accept);
     buttons->addWidget(deleteButton);
     content->addLayout(buttons);
-    dialog.resize(460, 190);
+    fitFileDialog(&dialog);
     if (dialog.exec() == QDialog::Accepted)
         trashCurrentFile();
 }
@@ -215,20 +310,19 @@ bool MainWindow::trashCurrentFile()
         m_videoPlayer->stop();
     }
 
-    QStringList moving{path};
-    if (hasPairedVideo(m_motionPhoto) && isExistingFile(m_motionPhoto.pairedVideoPath))
-        moving << m_motionPhoto.pairedVideoPath;
-    for (const QString &file : qAsConst(moving)) {
-        if (!desktop_files::moveToTrash(file)) {
-            if (videoMode)
-                m_videoPlayer->openFile(path, wasPlaying, position);
-            showToast(tr("Could not move the file to the trash"));
-            return false;
-        }
+    const QString video = hasPairedVideo(m_motionPhoto) && isExistingFile(m_motionPhoto.pairedVideoPath)
+        ? m_motionPhoto.pairedVideoPath
+        : QString();
+    const PairTrash trashed = trashTogether(path, video);
+    if (trashed.moved.isEmpty()) {
+        if (videoMode)
+            m_videoPlayer->openFile(path, wasPlaying, position);
+        showToast(trashed.message);
+        return false;
     }
 
     const int index = m_imageFiles.indexOf(path);
-    for (const QString &file : qAsConst(moving)) {
+    for (const QString &file : trashed.moved) {
         m_imageFiles.removeAll(file);
         m_mediaVersions.remove(file);
         m_previewCache.remove(file);
@@ -237,11 +331,15 @@ bool MainWindow::trashCurrentFile()
         m_thumbnailList->setFiles(m_imageFiles);
     updateThumbnailChrome();
 
-    if (m_imageFiles.isEmpty()) {
+    if (m_imageFiles.isEmpty())
         dropMediumAfterTrash();
-        return true;
+    else
+        openImageFile(m_imageFiles.at(qMax(0, qMin(m_imageFiles.size() - 1, index))), false);
+    // Only part of a live photo moved: what is gone has left the window, and the message says what stayed.
+    if (!trashed.message.isEmpty()) {
+        showToast(trashed.message);
+        return false;
     }
-    openImageFile(m_imageFiles.at(qMax(0, qMin(m_imageFiles.size() - 1, index))), false);
     return true;
 }
 
@@ -318,9 +416,10 @@ void MainWindow::renameCurrentFile()
     // Return in the field reaches the default button, "Rename" (the field passes Return on to the dialog).
     content->addLayout(buttons);
 
-    const auto showError = [errorLabel](const QString &error) {
+    const auto showError = [&dialog, errorLabel](const QString &error) {
         errorLabel->setText(error);
         errorLabel->show();
+        fitFileDialog(&dialog);
     };
     connect(renameButton, &QPushButton::clicked, &dialog, [this, &dialog, field, info, showError] {
         const QString name = field->text();
@@ -349,7 +448,7 @@ void MainWindow::renameCurrentFile()
             showError(error);
     });
 
-    dialog.resize(460, 190);
+    fitFileDialog(&dialog);
     field->setFocus();
     dialog.exec();
 }

@@ -6,10 +6,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <atomic>
+#include <unistd.h>
 
 namespace file_rename {
 
@@ -20,6 +22,20 @@ std::atomic<RenameFunction> renameOverride{nullptr};
 QString translated(const char *text)
 {
     return QCoreApplication::translate("FileRename", text);
+}
+
+// The bytes a file name may take on Linux file systems; some take fewer, which the folder tells.
+constexpr int kLongestName = 255;
+
+bool tooLongFor(const QString &folder, const QString &name)
+{
+    const long longest = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return QFile::encodeName(name).size() > (longest > 0 ? longest : kLongestName);
+}
+
+QString tooLongText()
+{
+    return translated(QT_TRANSLATE_NOOP("FileRename", "File name is too long"));
 }
 
 bool renameWithoutReplacing(const QString &from, const QString &to)
@@ -96,6 +112,8 @@ bool validateFileName(const QString &name, QString *error)
         if (c.unicode() < 0x20 || forbidden.contains(c))
             return reject(QT_TRANSLATE_NOOP("FileRename", "File name contains invalid characters"));
     }
+    if (QFile::encodeName(name).size() > kLongestName)
+        return reject(QT_TRANSLATE_NOOP("FileRename", "File name is too long"));
     return true;
 }
 
@@ -128,6 +146,8 @@ RenameResult renameFile(const QString &path, const QString &newName, const QStri
         return failure(result, translated(QT_TRANSLATE_NOOP("FileRename", "The name is unchanged")));
 
     const QString folder = source.absolutePath();
+    if (tooLongFor(folder, newName))
+        return failure(result, tooLongText());
     const QString oldPath = source.absoluteFilePath();
     const QString target = folder + QLatin1Char('/') + newName;
     const QString nameTaken = translated(QT_TRANSLATE_NOOP("FileRename", "A file with that name already exists"));
@@ -144,6 +164,8 @@ RenameResult renameFile(const QString &path, const QString &newName, const QStri
     if (!result.pairedOldPath.isEmpty()) {
         const QString pairedNew = folder + QLatin1Char('/') + QFileInfo(newName).completeBaseName()
             + QLatin1Char('.') + QFileInfo(result.pairedOldPath).suffix();
+        if (tooLongFor(folder, QFileInfo(pairedNew).fileName()))
+            return failure(result, tooLongText());
         if (pathOccupied(pairedNew) && pairedNew != result.pairedOldPath)
             return failure(result,
                            translated(QT_TRANSLATE_NOOP("FileRename", "The paired video name already exists")));

@@ -10,9 +10,9 @@ enum class RenameFailure { None, TargetExists, Other };
 
 // Renames `from` to `to` without ever replacing a file that exists at `to`: the check and the rename are
 // one step of the file system. On failure `failure` (may be null) tells whether something occupied the
-// target, and `error` (may be null) receives the system's text.
+// target, `error` (may be null) receives the system's text and `systemError` (may be null) its errno code.
 bool renameNoReplace(const QString &from, const QString &to, RenameFailure *failure = nullptr,
-                     QString *error = nullptr);
+                     QString *error = nullptr, int *systemError = nullptr);
 
 // Whether both paths can be examined and name the same file (same device and inode).
 bool sameFileIdentity(const QString &first, const QString &second);

@@ -23,8 +23,10 @@ bool statPath(const QString &path, struct stat *st)
     return !native.isEmpty() && ::stat(native.constData(), st) == 0;
 }
 
-bool fail(int code, RenameFailure *failure, QString *error)
+bool fail(int code, RenameFailure *failure, QString *error, int *systemError)
 {
+    if (systemError)
+        *systemError = code;
     if (failure)
         *failure = code == EEXIST || code == ENOTEMPTY ? RenameFailure::TargetExists : RenameFailure::Other;
     if (error)
@@ -34,27 +36,28 @@ bool fail(int code, RenameFailure *failure, QString *error)
 
 } // namespace
 
-bool renameNoReplace(const QString &from, const QString &to, RenameFailure *failure, QString *error)
+bool renameNoReplace(const QString &from, const QString &to, RenameFailure *failure, QString *error,
+                     int *systemError)
 {
     if (failure)
         *failure = RenameFailure::None;
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
     if (source.isEmpty() || target.isEmpty())
-        return fail(ENOENT, failure, error);
+        return fail(ENOENT, failure, error, systemError);
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return true;
     const int code = errno;
     if (code != EINVAL && code != ENOSYS)
-        return fail(code, failure, error);
+        return fail(code, failure, error, systemError);
     // The file system cannot rename without replacing. A hard link is created only when the name is free,
     // so link plus unlink keeps the same guarantee where links exist.
     if (::link(source.constData(), target.constData()) != 0)
-        return fail(errno, failure, error);
+        return fail(errno, failure, error, systemError);
     if (::unlink(source.constData()) != 0) {
         const int unlinkCode = errno;
         ::unlink(target.constData());
-        return fail(unlinkCode, failure, error);
+        return fail(unlinkCode, failure, error, systemError);
     }
     return true;
 }

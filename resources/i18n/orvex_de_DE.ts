@@ -184,6 +184,37 @@
     </message>
 </context>
 <context>
+    <name>DesktopFiles</name>
+    <message>
+        <source>the file is no longer there</source>
+        <translation>die Datei ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>the trash folder cannot be written</source>
+        <translation>in den Papierkorb-Ordner kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>this drive has no trash folder that can be used</source>
+        <translation>dieses Laufwerk hat keinen nutzbaren Papierkorb-Ordner</translation>
+    </message>
+    <message>
+        <source>the file cannot be taken out of its folder; check the folder&apos;s permissions</source>
+        <translation>die Datei kann nicht aus ihrem Ordner genommen werden; prüfen Sie die Berechtigungen des Ordners</translation>
+    </message>
+    <message>
+        <source>the name is too long</source>
+        <translation>der Name ist zu lang</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>the trash already holds too many files with this name</source>
+        <translation>der Papierkorb enthält bereits zu viele Dateien mit diesem Namen</translation>
+    </message>
+</context>
+<context>
     <name>EditSaveDialog</name>
     <message>
         <source>Save your edits?</source>
@@ -564,6 +595,10 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>Das zugehörige Video konnte nicht umbenannt werden, und die Datei konnte ihren früheren Namen nicht zurückerhalten. Sie behält ihren neuen Namen.</translation>
+    </message>
+    <message>
+        <source>File name is too long</source>
+        <translation>Der Dateiname ist zu lang</translation>
     </message>
 </context>
 <context>
@@ -2101,6 +2136,18 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
     <message>
         <source>Nothing was found at %1</source>
         <translation>Unter %1 wurde nichts gefunden</translation>
+    </message>
+    <message>
+        <source>Could not move the file to the trash: %1</source>
+        <translation>Die Datei konnte nicht in den Papierkorb verschoben werden: %1</translation>
+    </message>
+    <message>
+        <source>Nothing was moved to the trash: the paired live-photo video could not be moved (%1)</source>
+        <translation>Nichts wurde in den Papierkorb verschoben: Das verknüpfte Live-Photo-Video konnte nicht verschoben werden (%1)</translation>
+    </message>
+    <message>
+        <source>The photo is in the trash, but its paired live-photo video stayed in the folder (%1)</source>
+        <translation>Das Foto ist im Papierkorb, aber sein verknüpftes Live-Photo-Video ist im Ordner geblieben (%1)</translation>
     </message>
 </context>
 <context>

@@ -184,6 +184,37 @@
     </message>
 </context>
 <context>
+    <name>DesktopFiles</name>
+    <message>
+        <source>the file is no longer there</source>
+        <translation>el archivo ya no existe</translation>
+    </message>
+    <message>
+        <source>the trash folder cannot be written</source>
+        <translation>no se puede escribir en la carpeta de la papelera</translation>
+    </message>
+    <message>
+        <source>this drive has no trash folder that can be used</source>
+        <translation>esta unidad no tiene una carpeta de papelera que se pueda usar</translation>
+    </message>
+    <message>
+        <source>the file cannot be taken out of its folder; check the folder&apos;s permissions</source>
+        <translation>el archivo no se puede sacar de su carpeta; compruebe los permisos de la carpeta</translation>
+    </message>
+    <message>
+        <source>the name is too long</source>
+        <translation>el nombre es demasiado largo</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>el disco está lleno</translation>
+    </message>
+    <message>
+        <source>the trash already holds too many files with this name</source>
+        <translation>la papelera ya contiene demasiados archivos con este nombre</translation>
+    </message>
+</context>
+<context>
     <name>EditSaveDialog</name>
     <message>
         <source>Save your edits?</source>
@@ -564,6 +595,10 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>No se pudo cambiar el nombre del vídeo asociado y el archivo no pudo recuperar su nombre anterior. Conserva su nuevo nombre.</translation>
+    </message>
+    <message>
+        <source>File name is too long</source>
+        <translation>El nombre de archivo es demasiado largo</translation>
     </message>
 </context>
 <context>
@@ -2101,6 +2136,18 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
     <message>
         <source>Nothing was found at %1</source>
         <translation>No se encontró nada en %1</translation>
+    </message>
+    <message>
+        <source>Could not move the file to the trash: %1</source>
+        <translation>No se pudo mover el archivo a la papelera: %1</translation>
+    </message>
+    <message>
+        <source>Nothing was moved to the trash: the paired live-photo video could not be moved (%1)</source>
+        <translation>No se movió nada a la papelera: no se pudo mover el vídeo de Live Photo emparejado (%1)</translation>
+    </message>
+    <message>
+        <source>The photo is in the trash, but its paired live-photo video stayed in the folder (%1)</source>
+        <translation>La foto está en la papelera, pero su vídeo de Live Photo emparejado se quedó en la carpeta (%1)</translation>
     </message>
 </context>
 <context>

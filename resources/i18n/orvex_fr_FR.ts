@@ -184,6 +184,37 @@
     </message>
 </context>
 <context>
+    <name>DesktopFiles</name>
+    <message>
+        <source>the file is no longer there</source>
+        <translation>le fichier n’existe plus</translation>
+    </message>
+    <message>
+        <source>the trash folder cannot be written</source>
+        <translation>impossible d’écrire dans le dossier de la corbeille</translation>
+    </message>
+    <message>
+        <source>this drive has no trash folder that can be used</source>
+        <translation>ce disque n’a pas de dossier de corbeille utilisable</translation>
+    </message>
+    <message>
+        <source>the file cannot be taken out of its folder; check the folder&apos;s permissions</source>
+        <translation>le fichier ne peut pas être retiré de son dossier ; vérifiez les autorisations du dossier</translation>
+    </message>
+    <message>
+        <source>the name is too long</source>
+        <translation>le nom est trop long</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>le disque est plein</translation>
+    </message>
+    <message>
+        <source>the trash already holds too many files with this name</source>
+        <translation>la corbeille contient déjà trop de fichiers portant ce nom</translation>
+    </message>
+</context>
+<context>
     <name>EditSaveDialog</name>
     <message>
         <source>Save your edits?</source>
@@ -564,6 +595,10 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>Impossible de renommer la vidéo associée, et le fichier n’a pas pu reprendre son ancien nom. Il garde son nouveau nom.</translation>
+    </message>
+    <message>
+        <source>File name is too long</source>
+        <translation>Le nom de fichier est trop long</translation>
     </message>
 </context>
 <context>
@@ -2101,6 +2136,18 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     <message>
         <source>Nothing was found at %1</source>
         <translation>Rien n’a été trouvé à l’emplacement %1</translation>
+    </message>
+    <message>
+        <source>Could not move the file to the trash: %1</source>
+        <translation>Impossible de placer le fichier dans la corbeille : %1</translation>
+    </message>
+    <message>
+        <source>Nothing was moved to the trash: the paired live-photo video could not be moved (%1)</source>
+        <translation>Rien n’a été placé dans la corbeille : la vidéo Live Photo associée n’a pas pu être déplacée (%1)</translation>
+    </message>
+    <message>
+        <source>The photo is in the trash, but its paired live-photo video stayed in the folder (%1)</source>
+        <translation>La photo est dans la corbeille, mais sa vidéo Live Photo associée est restée dans le dossier (%1)</translation>
     </message>
 </context>
 <context>

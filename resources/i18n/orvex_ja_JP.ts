@@ -184,6 +184,37 @@
     </message>
 </context>
 <context>
+    <name>DesktopFiles</name>
+    <message>
+        <source>the file is no longer there</source>
+        <translation>ファイルがもう存在しません</translation>
+    </message>
+    <message>
+        <source>the trash folder cannot be written</source>
+        <translation>ゴミ箱フォルダに書き込めません</translation>
+    </message>
+    <message>
+        <source>this drive has no trash folder that can be used</source>
+        <translation>このドライブには使用できるゴミ箱フォルダがありません</translation>
+    </message>
+    <message>
+        <source>the file cannot be taken out of its folder; check the folder&apos;s permissions</source>
+        <translation>ファイルをフォルダから取り出せません。フォルダのアクセス権を確認してください</translation>
+    </message>
+    <message>
+        <source>the name is too long</source>
+        <translation>名前が長すぎます</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>ディスクがいっぱいです</translation>
+    </message>
+    <message>
+        <source>the trash already holds too many files with this name</source>
+        <translation>ゴミ箱にこの名前のファイルが多すぎます</translation>
+    </message>
+</context>
+<context>
     <name>EditSaveDialog</name>
     <message>
         <source>Save your edits?</source>
@@ -559,6 +590,10 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>ペアの動画の名前を変更できず、ファイルを元の名前に戻すこともできませんでした。ファイルは新しい名前のままです。</translation>
+    </message>
+    <message>
+        <source>File name is too long</source>
+        <translation>ファイル名が長すぎます</translation>
     </message>
 </context>
 <context>
@@ -2080,6 +2115,18 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Nothing was found at %1</source>
         <translation>%1 が見つかりません</translation>
+    </message>
+    <message>
+        <source>Could not move the file to the trash: %1</source>
+        <translation>ファイルをゴミ箱に移動できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Nothing was moved to the trash: the paired live-photo video could not be moved (%1)</source>
+        <translation>何もゴミ箱に移動されませんでした: ペアになっている Live Photo のビデオを移動できませんでした（%1）</translation>
+    </message>
+    <message>
+        <source>The photo is in the trash, but its paired live-photo video stayed in the folder (%1)</source>
+        <translation>写真はゴミ箱に移動しましたが、ペアになっている Live Photo のビデオはフォルダに残っています（%1）</translation>
     </message>
 </context>
 <context>

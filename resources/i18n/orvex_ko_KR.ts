@@ -184,6 +184,37 @@
     </message>
 </context>
 <context>
+    <name>DesktopFiles</name>
+    <message>
+        <source>the file is no longer there</source>
+        <translation>파일이 더 이상 없습니다</translation>
+    </message>
+    <message>
+        <source>the trash folder cannot be written</source>
+        <translation>휴지통 폴더에 쓸 수 없습니다</translation>
+    </message>
+    <message>
+        <source>this drive has no trash folder that can be used</source>
+        <translation>이 드라이브에는 사용할 수 있는 휴지통 폴더가 없습니다</translation>
+    </message>
+    <message>
+        <source>the file cannot be taken out of its folder; check the folder&apos;s permissions</source>
+        <translation>파일을 폴더 밖으로 옮길 수 없습니다. 폴더 권한을 확인하세요</translation>
+    </message>
+    <message>
+        <source>the name is too long</source>
+        <translation>이름이 너무 깁니다</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>디스크가 가득 찼습니다</translation>
+    </message>
+    <message>
+        <source>the trash already holds too many files with this name</source>
+        <translation>휴지통에 이 이름의 파일이 이미 너무 많습니다</translation>
+    </message>
+</context>
+<context>
     <name>EditSaveDialog</name>
     <message>
         <source>Save your edits?</source>
@@ -559,6 +590,10 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>짝을 이루는 동영상의 이름을 바꿀 수 없고 파일을 원래 이름으로 되돌리지도 못했습니다. 파일은 새 이름을 유지합니다.</translation>
+    </message>
+    <message>
+        <source>File name is too long</source>
+        <translation>파일 이름이 너무 깁니다</translation>
     </message>
 </context>
 <context>
@@ -2080,6 +2115,18 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Nothing was found at %1</source>
         <translation>%1에서 아무것도 찾을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>Could not move the file to the trash: %1</source>
+        <translation>파일을 휴지통으로 이동하지 못했습니다: %1</translation>
+    </message>
+    <message>
+        <source>Nothing was moved to the trash: the paired live-photo video could not be moved (%1)</source>
+        <translation>아무것도 휴지통으로 이동하지 않았습니다: 연결된 Live Photo 동영상을 이동할 수 없습니다(%1)</translation>
+    </message>
+    <message>
+        <source>The photo is in the trash, but its paired live-photo video stayed in the folder (%1)</source>
+        <translation>사진은 휴지통으로 이동했지만 연결된 Live Photo 동영상은 폴더에 남아 있습니다(%1)</translation>
     </message>
 </context>
 <context>

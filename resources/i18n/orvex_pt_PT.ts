@@ -184,6 +184,37 @@
     </message>
 </context>
 <context>
+    <name>DesktopFiles</name>
+    <message>
+        <source>the file is no longer there</source>
+        <translation>o ficheiro já não existe</translation>
+    </message>
+    <message>
+        <source>the trash folder cannot be written</source>
+        <translation>não é possível escrever na pasta do lixo</translation>
+    </message>
+    <message>
+        <source>this drive has no trash folder that can be used</source>
+        <translation>esta unidade não tem uma pasta do lixo que possa ser usada</translation>
+    </message>
+    <message>
+        <source>the file cannot be taken out of its folder; check the folder&apos;s permissions</source>
+        <translation>o ficheiro não pode ser retirado da sua pasta; verifique as permissões da pasta</translation>
+    </message>
+    <message>
+        <source>the name is too long</source>
+        <translation>o nome é demasiado longo</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>o disco está cheio</translation>
+    </message>
+    <message>
+        <source>the trash already holds too many files with this name</source>
+        <translation>o lixo já contém demasiados ficheiros com este nome</translation>
+    </message>
+</context>
+<context>
     <name>EditSaveDialog</name>
     <message>
         <source>Save your edits?</source>
@@ -564,6 +595,10 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>Não foi possível mudar o nome do vídeo associado e o ficheiro não conseguiu recuperar o nome anterior. Mantém o novo nome.</translation>
+    </message>
+    <message>
+        <source>File name is too long</source>
+        <translation>O nome do ficheiro é demasiado longo</translation>
     </message>
 </context>
 <context>
@@ -2101,6 +2136,18 @@ A visualização local e a extração de texto funcionam offline.</translation>
     <message>
         <source>Nothing was found at %1</source>
         <translation>Não foi encontrado nada em %1</translation>
+    </message>
+    <message>
+        <source>Could not move the file to the trash: %1</source>
+        <translation>Não foi possível mover o ficheiro para o lixo: %1</translation>
+    </message>
+    <message>
+        <source>Nothing was moved to the trash: the paired live-photo video could not be moved (%1)</source>
+        <translation>Nada foi movido para o lixo: não foi possível mover o vídeo Live Photo emparelhado (%1)</translation>
+    </message>
+    <message>
+        <source>The photo is in the trash, but its paired live-photo video stayed in the folder (%1)</source>
+        <translation>A fotografia está no lixo, mas o seu vídeo Live Photo emparelhado ficou na pasta (%1)</translation>
     </message>
 </context>
 <context>

@@ -184,6 +184,37 @@
     </message>
 </context>
 <context>
+    <name>DesktopFiles</name>
+    <message>
+        <source>the file is no longer there</source>
+        <translation>文件已不存在</translation>
+    </message>
+    <message>
+        <source>the trash folder cannot be written</source>
+        <translation>无法写入废纸篓文件夹</translation>
+    </message>
+    <message>
+        <source>this drive has no trash folder that can be used</source>
+        <translation>此磁盘没有可用的废纸篓文件夹</translation>
+    </message>
+    <message>
+        <source>the file cannot be taken out of its folder; check the folder&apos;s permissions</source>
+        <translation>无法将文件移出其所在文件夹；请检查该文件夹的权限</translation>
+    </message>
+    <message>
+        <source>the name is too long</source>
+        <translation>名称过长</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>磁盘已满</translation>
+    </message>
+    <message>
+        <source>the trash already holds too many files with this name</source>
+        <translation>废纸篓中同名文件已过多</translation>
+    </message>
+</context>
+<context>
     <name>EditSaveDialog</name>
     <message>
         <source>Save your edits?</source>
@@ -559,6 +590,10 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>无法重命名配对视频，且文件无法恢复原名称。文件保留新名称。</translation>
+    </message>
+    <message>
+        <source>File name is too long</source>
+        <translation>文件名过长</translation>
     </message>
 </context>
 <context>
@@ -2080,6 +2115,18 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Nothing was found at %1</source>
         <translation>找不到 %1</translation>
+    </message>
+    <message>
+        <source>Could not move the file to the trash: %1</source>
+        <translation>无法将文件移到废纸篓：%1</translation>
+    </message>
+    <message>
+        <source>Nothing was moved to the trash: the paired live-photo video could not be moved (%1)</source>
+        <translation>未移动任何文件到废纸篓：无法移动配对的实况照片视频（%1）</translation>
+    </message>
+    <message>
+        <source>The photo is in the trash, but its paired live-photo video stayed in the folder (%1)</source>
+        <translation>照片已在废纸篓中，但其配对的实况照片视频仍留在文件夹中（%1）</translation>
     </message>
 </context>
 <context>

@@ -184,6 +184,37 @@
     </message>
 </context>
 <context>
+    <name>DesktopFiles</name>
+    <message>
+        <source>the file is no longer there</source>
+        <translation>檔案已不存在</translation>
+    </message>
+    <message>
+        <source>the trash folder cannot be written</source>
+        <translation>無法寫入垃圾桶資料夾</translation>
+    </message>
+    <message>
+        <source>this drive has no trash folder that can be used</source>
+        <translation>此磁碟沒有可用的垃圾桶資料夾</translation>
+    </message>
+    <message>
+        <source>the file cannot be taken out of its folder; check the folder&apos;s permissions</source>
+        <translation>無法將檔案移出所在資料夾；請檢查該資料夾的權限</translation>
+    </message>
+    <message>
+        <source>the name is too long</source>
+        <translation>名稱過長</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>磁碟已滿</translation>
+    </message>
+    <message>
+        <source>the trash already holds too many files with this name</source>
+        <translation>垃圾桶中同名檔案已過多</translation>
+    </message>
+</context>
+<context>
     <name>EditSaveDialog</name>
     <message>
         <source>Save your edits?</source>
@@ -559,6 +590,10 @@
     <message>
         <source>Could not rename the paired video, and the file could not get its former name back. It keeps its new name.</source>
         <translation>無法重新命名配對影片，且檔案無法恢復原名稱。檔案保留新名稱。</translation>
+    </message>
+    <message>
+        <source>File name is too long</source>
+        <translation>檔案名稱過長</translation>
     </message>
 </context>
 <context>
@@ -2080,6 +2115,18 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Nothing was found at %1</source>
         <translation>找不到 %1</translation>
+    </message>
+    <message>
+        <source>Could not move the file to the trash: %1</source>
+        <translation>無法將檔案移到垃圾桶：%1</translation>
+    </message>
+    <message>
+        <source>Nothing was moved to the trash: the paired live-photo video could not be moved (%1)</source>
+        <translation>未移動任何檔案到垃圾桶：無法移動配對的原況照片影片（%1）</translation>
+    </message>
+    <message>
+        <source>The photo is in the trash, but its paired live-photo video stayed in the folder (%1)</source>
+        <translation>照片已在垃圾桶中，但其配對的原況照片影片仍留在資料夾中（%1）</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 // commands run, and fixtures of their own.
 
 #include "mainwindow/navigationtesthelpers.h"
+#include "support/motionfixtures.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -117,5 +118,30 @@ inline QByteArray readAll(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// What the file-command tests share: a fresh folder per test function, in the run's home so that it is on
+// the file system of the trash there; a shown window; a settled open; a photo with its live-photo video.
+class Fixture
+{
+protected:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    bool makeFolder()
+    {
+        m_dir.reset(new QTemporaryDir(QDir::homePath() + QStringLiteral("/files-XXXXXX")));
+        return m_dir->isValid();
+    }
+    QString path(const QString &name) const { return navigation_test::absolute(m_dir->filePath(name)); }
+    void show(MainWindow &window) { QVERIFY(showWindow(window)); }
+    void open(MainWindow &window, const QString &file) { QVERIFY(openAndSettle(window, file)); }
+    void writeLivePair(const QString &photo, const QString &video)
+    {
+        QString error;
+        const QByteArray movie = motionfixtures::movie(motionfixtures::MovieSpec(), &error);
+        QVERIFY2(!movie.isEmpty(), qPrintable(error));
+        QVERIFY(navigation_test::writeBytes(photo, motionfixtures::jpeg()));
+        QVERIFY(navigation_test::writeBytes(video, movie));
+    }
+};
 
 } // namespace file_commands_test

@@ -2,7 +2,6 @@
 #include "mainwindow/mainwindowtestaccess.h"
 
 #include "editor/imageeditorwidget.h"
-#include "app/desktopfiles.h"
 #include "support/motionfixtures.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imagethumbnaillist.h"
@@ -10,7 +9,6 @@
 #include "viewer/viewerwelcomepage.h"
 
 #include <QClipboard>
-#include <QDirIterator>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
@@ -20,7 +18,6 @@
 #include <QStackedWidget>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <QUrl>
 
 using file_commands_test::chooseInNextFileDialog;
 using file_commands_test::onNextModal;
@@ -32,33 +29,6 @@ using navigation_test::writeBytes;
 using navigation_test::writeImage;
 
 namespace {
-
-// Whether the freedesktop trash of this run holds the file that was at path.
-bool inTrash(const QString &path)
-{
-    const QString info = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/info";
-    const QByteArray wanted = "Path=" + QUrl::toPercentEncoding(absolute(path), "/");
-    QDirIterator it(info, {QStringLiteral("*.trashinfo")}, QDir::Files);
-    while (it.hasNext()) {
-        if (readAll(it.next()).contains(wanted))
-            return true;
-    }
-    return false;
-}
-
-// The seam's moves: the first goes to the real trash, every later one fails.
-int g_trashCalls = 0;
-bool trashFirstOnly(const QString &path)
-{
-    if (++g_trashCalls > 1)
-        return false;
-    QFile file(path);
-    return file.moveToTrash();
-}
-bool trashNothing(const QString &)
-{
-    return false;
-}
 
 // A picture whose halves tell its turn: the left half red, the right half blue.
 QImage twoTone(const QSize &size)
@@ -101,17 +71,11 @@ std::shared_ptr<bool> readNextMessage(Message *message)
 
 } // namespace
 
-class TestMainWindowFileCommands : public QObject
+class TestMainWindowFileCommands : public QObject, public file_commands_test::Fixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString path(const QString &name) const { return absolute(m_dir->filePath(name)); }
-
-    void show(MainWindow &window) { QVERIFY(file_commands_test::showWindow(window)); }
-    void open(MainWindow &window, const QString &file) { QVERIFY(file_commands_test::openAndSettle(window, file)); }
-
     // A shown photo taken for a reduced copy, which save-as copies byte for byte. The suffix does not have
     // to match the content: the copy never decodes.
     void openReduced(MainWindow &window, const QString &file)
@@ -127,153 +91,8 @@ private:
         MainWindowTestAccess::showStill(window, file, window.currentImage());
     }
 
-    // A photo with its same-name live-photo video beside it.
-    void writeLivePair(const QString &photo, const QString &video)
-    {
-        QString error;
-        const QByteArray movie = motionfixtures::movie(motionfixtures::MovieSpec(), &error);
-        QVERIFY2(!movie.isEmpty(), qPrintable(error));
-        QVERIFY(writeBytes(photo, motionfixtures::jpeg()));
-        QVERIFY(writeBytes(video, movie));
-    }
-
 private slots:
-    void init()
-    {
-        // The fixtures share the file system of the run's home, whose data folder holds the trash.
-        m_dir.reset(new QTemporaryDir(QDir::homePath() + QStringLiteral("/files-XXXXXX")));
-        QVERIFY(m_dir->isValid());
-        desktop_files::setTrashFunctionForTesting(nullptr);
-        g_trashCalls = 0;
-    }
-
-    void cleanup() { desktop_files::setTrashFunctionForTesting(nullptr); }
-
-    void trashOpensTheNeighbour_data()
-    {
-        QTest::addColumn<QStringList>("files");
-        QTest::addColumn<QString>("trashed");
-        QTest::addColumn<QString>("shownAfter");
-        QTest::newRow("last of three") << QStringList{"a.png", "b.png", "c.png"} << "c.png" << "b.png";
-        QTest::newRow("middle of three") << QStringList{"a.png", "b.png", "c.png"} << "b.png" << "c.png";
-        QTest::newRow("first of three") << QStringList{"a.png", "b.png", "c.png"} << "a.png" << "b.png";
-        QTest::newRow("only one") << QStringList{"a.png"} << "a.png" << "";
-    }
-
-    void trashOpensTheNeighbour()
-    {
-        QFETCH(QStringList, files);
-        QFETCH(QString, trashed);
-        QFETCH(QString, shownAfter);
-        for (const QString &name : files)
-            QVERIFY(writeImage(path(name)));
-        MainWindow window;
-        show(window);
-        open(window, path(trashed));
-        QCOMPARE(window.imageFilesInCurrentDirectory().size(), files.size());
-
-        QVERIFY(MainWindowTestAccess::trashCurrentFile(window));
-        QVERIFY(!QFile::exists(path(trashed)));
-        QVERIFY(inTrash(path(trashed)));
-        QVERIFY(!window.imageFilesInCurrentDirectory().contains(path(trashed)));
-        if (shownAfter.isEmpty()) {
-            QVERIFY(window.currentFilePathForTest().isEmpty());
-            QVERIFY(window.currentImage().isNull());
-            QCOMPARE(window.mediaStack()->currentWidget(), static_cast<QWidget *>(window.welcomePage()));
-        } else {
-            QCOMPARE(window.currentFilePathForTest(), path(shownAfter));
-            QVERIFY(waitUntil([&] { return !window.currentImage().isNull(); }));
-        }
-    }
-
-    void deleteAsksAndTakesThePairedVideo()
-    {
-        writeLivePair(path("IMG_0001.jpg"), path("IMG_0001.MOV"));
-        QVERIFY(writeImage(path("other.png")));
-        MainWindow window;
-        show(window);
-        open(window, path("IMG_0001.jpg"));
-        QVERIFY(MainWindowTestAccess::motionPhoto(window).hasMotionVideo());
-
-        QString message;
-        bool plain = false;
-        const auto shown = onNextModal([&](QDialog *dialog) {
-            auto *label = dialog->findChild<QLabel *>(QStringLiteral("deleteConfirmMessage"));
-            if (label) {
-                message = label->text();
-                plain = label->textFormat() == Qt::PlainText;
-            }
-            QVERIFY(widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_delete_paired_video")));
-            if (auto *accept = dialog->findChild<QPushButton *>(QStringLiteral("deleteConfirmAccept")))
-                accept->click();
-        }, QStringLiteral("deleteConfirmDialog"));
-        MainWindowTestAccess::deleteCurrentFile(window);
-        QVERIFY(*shown);
-        QCOMPARE(message, QStringLiteral("Move IMG_0001.jpg to the trash? It can be restored from the trash.\n"
-                                         "The paired live-photo video IMG_0001.MOV will also be moved to the trash."));
-        QVERIFY(plain);
-        QVERIFY(inTrash(path("IMG_0001.jpg")));
-        QVERIFY(inTrash(path("IMG_0001.MOV")));
-        QCOMPARE(window.currentFilePathForTest(), path("other.png"));
-    }
-
-    void deleteCancelledKeepsTheFile()
-    {
-        // A name that is markup stays a name in the question.
-        const QString name = QStringLiteral("<b>x.png");
-        QVERIFY(writeImage(path(name)));
-        MainWindow window;
-        show(window);
-        open(window, path(name));
-        QString message;
-        const auto shown = onNextModal([&](QDialog *dialog) {
-            message = dialog->findChild<QLabel *>(QStringLiteral("deleteConfirmMessage"))->text();
-            dialog->findChild<QPushButton *>(QStringLiteral("deleteConfirmCancel"))->click();
-        }, QStringLiteral("deleteConfirmDialog"));
-        MainWindowTestAccess::deleteCurrentFile(window);
-        QVERIFY(*shown);
-        QVERIFY(message.startsWith(QStringLiteral("Move <b>x.png to the trash?")));
-        QVERIFY(QFile::exists(path(name)));
-        QCOMPARE(window.currentFilePathForTest(), path(name));
-    }
-
-    void failedSecondMoveKeepsTheList()
-    {
-        writeLivePair(path("IMG_0001.jpg"), path("IMG_0001.MOV"));
-        QVERIFY(writeImage(path("other.png")));
-        MainWindow window;
-        show(window);
-        open(window, path("IMG_0001.jpg"));
-        const QStringList listed = window.imageFilesInCurrentDirectory();
-        desktop_files::setTrashFunctionForTesting(&trashFirstOnly);
-
-        QVERIFY(!MainWindowTestAccess::trashCurrentFile(window));
-        QVERIFY(inTrash(path("IMG_0001.jpg")));
-        QVERIFY(QFile::exists(path("IMG_0001.MOV")));
-        QCOMPARE(toastText(window), QStringLiteral("Could not move the file to the trash"));
-        QCOMPARE(window.imageFilesInCurrentDirectory(), listed);
-        QCOMPARE(window.currentFilePathForTest(), path("IMG_0001.jpg"));
-    }
-
-    void unmovableVideoReopensWhereItWas()
-    {
-        QString error;
-        QVERIFY2(makeSilentClip(path("clip.mp4"), QSize(64, 36), 10, 8.0, &error), qPrintable(error));
-        MainWindow window;
-        show(window);
-        QVERIFY(window.openImageFile(path("clip.mp4")));
-        VideoPlayerWidget *player = window.videoPlayer();
-        player->togglePlayback();
-        QVERIFY(waitUntil([&] { return player->isPlaying() && player->position() >= 1000; }));
-        desktop_files::setTrashFunctionForTesting(&trashNothing);
-
-        const qint64 before = player->position();
-        QVERIFY(!MainWindowTestAccess::trashCurrentFile(window));
-        QCOMPARE(toastText(window), QStringLiteral("Could not move the file to the trash"));
-        QVERIFY(QFile::exists(path("clip.mp4")));
-        QCOMPARE(player->currentPath(), path("clip.mp4"));
-        QVERIFY(waitUntil([&] { return player->isPlaying() && player->position() >= before - 200; }));
-    }
+    void init() { QVERIFY(makeFolder()); }
 
     void rename_data()
     {
@@ -291,6 +110,8 @@ private slots:
         QTest::newRow("leading space") << " c.jpg" << false << false << "" << "File name cannot start or end with a space";
         QTest::newRow("slash") << "c/d.jpg" << false << false << "" << "File name contains invalid characters";
         QTest::newRow("taken") << "taken.jpg" << false << false << "" << "A file with that name already exists";
+        QTest::newRow("256 bytes") << QString(252, QLatin1Char('n')) + ".jpg" << false << false << ""
+                                   << "File name is too long";
     }
 
     void rename()
@@ -437,15 +258,34 @@ private slots:
         open(window, path("IMG_0001.jpg"));
         QVERIFY(MainWindowTestAccess::motionPhoto(window).hasMotionVideo());
         QString note;
+        // The note takes room of its own: the field keeps its whole height above it, the buttons below it.
+        QStringList squeezed;
         const auto shown = onNextModal([&](QDialog *dialog) {
-            if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("renamePairedVideoNote")))
+            QApplication::processEvents();
+            auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("renameFileEdit"));
+            auto *label = dialog->findChild<QLabel *>(QStringLiteral("renamePairedVideoNote"));
+            if (label)
                 note = label->text();
+            const auto area = [dialog](QWidget *part) {
+                return QRect(part->mapTo(dialog, QPoint(0, 0)), part->size());
+            };
+            if (field->height() < field->sizeHint().height())
+                squeezed << QStringLiteral("field %1 of %2 px").arg(field->height()).arg(field->sizeHint().height());
+            if (label && area(field).intersects(area(label)))
+                squeezed << QStringLiteral("field under the note");
+            if (label && label->height() < label->heightForWidth(label->width()))
+                squeezed << QStringLiteral("note %1 of %2 px").arg(label->height()).arg(label->heightForWidth(label->width()));
+            for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                if (button->isVisibleTo(dialog) && !dialog->rect().contains(area(button)))
+                    squeezed << button->text();
+            }
             QVERIFY(widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_rename_paired_video")));
             dialog->reject();
         }, QStringLiteral("renameDialog"));
         MainWindowTestAccess::renameCurrentFile(window);
         QVERIFY(*shown);
         QCOMPARE(note, QStringLiteral("The paired live-photo video IMG_0001.MOV will be renamed with it."));
+        QVERIFY2(squeezed.isEmpty(), qPrintable(squeezed.join(QLatin1String(", "))));
         QString error;
         QVERIFY(MainWindowTestAccess::applyRename(window, QStringLiteral("trip.jpg"), &error));
         QVERIFY(QFile::exists(path("trip.jpg")));

@@ -93,6 +93,11 @@ private slots:
         QTest::newRow("three dots") << "..." << "";
         QTest::newRow("inner space") << "holiday 2024.jpg" << "";
         QTest::newRow("unicode") << QString::fromUtf8("照片 é.jpg") << "";
+        // A Linux file name holds at most 255 bytes; a CJK character takes three of them.
+        QTest::newRow("255 bytes") << QString(251, QLatin1Char('n')) + ".jpg" << "";
+        QTest::newRow("256 bytes") << QString(252, QLatin1Char('n')) + ".jpg" << "File name is too long";
+        QTest::newRow("85 CJK characters") << QString(85, QChar(0x6771)) << "";
+        QTest::newRow("86 CJK characters") << QString(86, QChar(0x6771)) << "File name is too long";
     }
 
     void validation()
