@@ -472,6 +472,9 @@ private:
     void openCurrentFileExternally();
     void copyCurrentSelectionOrImage();
     void startWholeCopy(int rotation);
+    // The picture as the canvas shows it, turned by the canvas's quarter turns (Save as, Copy and Edit).
+    static QImage turnedAsShown(const QImage &image, int rotation);
+    int canvasRotation() const;
     CancelFlag m_wholeCopyCancel;
     QString m_wholeCopyPath;
     int m_wholeCopyRotation = 0;
