@@ -403,6 +403,8 @@ private:
     void onDirectoryChanged();
     void applyDirectoryScan(QStringList files, const QHash<QString, QString> &versions, bool accessDenied,
                             const QString &selection, bool openFirst);
+    static QString folderGoneText();
+    void noteVanishedFile(const QString &path);
 
     // Keys (mainwindowkeys.cpp).
     void setupViewerShortcuts();

@@ -2102,6 +2102,10 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>Nothing was found at %1</source>
         <translation>Unter %1 wurde nichts gefunden</translation>
     </message>
+    <message>
+        <source>The folder was moved or removed</source>
+        <translation>Der Ordner wurde verschoben oder entfernt</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2501,6 +2505,14 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
     <message>
         <source>Fullscreen · F11 / double-click</source>
         <translation>Vollbild · F11 / Doppelklick</translation>
+    </message>
+    <message>
+        <source>The file is empty</source>
+        <translation>Die Datei ist leer</translation>
+    </message>
+    <message>
+        <source>This file has no picture (audio only)</source>
+        <translation>Diese Datei enthält kein Bild (nur Ton)</translation>
     </message>
 </context>
 <context>

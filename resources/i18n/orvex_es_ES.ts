@@ -2102,6 +2102,10 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <source>Nothing was found at %1</source>
         <translation>No se encontró nada en %1</translation>
     </message>
+    <message>
+        <source>The folder was moved or removed</source>
+        <translation>La carpeta se ha movido o eliminado</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2501,6 +2505,14 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
     <message>
         <source>Fullscreen · F11 / double-click</source>
         <translation>Pantalla completa · F11 / doble clic</translation>
+    </message>
+    <message>
+        <source>The file is empty</source>
+        <translation>El archivo está vacío</translation>
+    </message>
+    <message>
+        <source>This file has no picture (audio only)</source>
+        <translation>Este archivo no tiene imagen (solo audio)</translation>
     </message>
 </context>
 <context>

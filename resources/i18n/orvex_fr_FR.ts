@@ -2102,6 +2102,10 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>Nothing was found at %1</source>
         <translation>Rien n’a été trouvé à l’emplacement %1</translation>
     </message>
+    <message>
+        <source>The folder was moved or removed</source>
+        <translation>Le dossier a été déplacé ou supprimé</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2501,6 +2505,14 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     <message>
         <source>Fullscreen · F11 / double-click</source>
         <translation>Plein écran · F11 / double-clic</translation>
+    </message>
+    <message>
+        <source>The file is empty</source>
+        <translation>Le fichier est vide</translation>
+    </message>
+    <message>
+        <source>This file has no picture (audio only)</source>
+        <translation>Ce fichier n’a pas d’image (audio seulement)</translation>
     </message>
 </context>
 <context>

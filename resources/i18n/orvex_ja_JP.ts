@@ -2081,6 +2081,10 @@ Local viewing and text extraction work offline.</source>
         <source>Nothing was found at %1</source>
         <translation>%1 が見つかりません</translation>
     </message>
+    <message>
+        <source>The folder was moved or removed</source>
+        <translation>フォルダーが移動または削除されました</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2480,6 +2484,14 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Fullscreen · F11 / double-click</source>
         <translation>全画面表示 · F11 / ダブルクリック</translation>
+    </message>
+    <message>
+        <source>The file is empty</source>
+        <translation>ファイルが空です</translation>
+    </message>
+    <message>
+        <source>This file has no picture (audio only)</source>
+        <translation>このファイルには映像がありません（音声のみ）</translation>
     </message>
 </context>
 <context>

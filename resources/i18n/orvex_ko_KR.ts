@@ -2081,6 +2081,10 @@ Local viewing and text extraction work offline.</source>
         <source>Nothing was found at %1</source>
         <translation>%1에서 아무것도 찾을 수 없습니다</translation>
     </message>
+    <message>
+        <source>The folder was moved or removed</source>
+        <translation>폴더가 이동되었거나 삭제되었습니다</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2480,6 +2484,14 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Fullscreen · F11 / double-click</source>
         <translation>전체 화면 · F11 / 두 번 클릭</translation>
+    </message>
+    <message>
+        <source>The file is empty</source>
+        <translation>파일이 비어 있습니다</translation>
+    </message>
+    <message>
+        <source>This file has no picture (audio only)</source>
+        <translation>이 파일에는 영상이 없습니다(오디오 전용)</translation>
     </message>
 </context>
 <context>

@@ -2081,6 +2081,10 @@ Local viewing and text extraction work offline.</source>
         <source>Nothing was found at %1</source>
         <translation>找不到 %1</translation>
     </message>
+    <message>
+        <source>The folder was moved or removed</source>
+        <translation>文件夹已被移动或删除</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2480,6 +2484,14 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Fullscreen · F11 / double-click</source>
         <translation>全屏 · F11 / 双击</translation>
+    </message>
+    <message>
+        <source>The file is empty</source>
+        <translation>文件为空</translation>
+    </message>
+    <message>
+        <source>This file has no picture (audio only)</source>
+        <translation>此文件没有画面（仅音频）</translation>
     </message>
 </context>
 <context>

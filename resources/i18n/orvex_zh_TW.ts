@@ -2081,6 +2081,10 @@ Local viewing and text extraction work offline.</source>
         <source>Nothing was found at %1</source>
         <translation>找不到 %1</translation>
     </message>
+    <message>
+        <source>The folder was moved or removed</source>
+        <translation>資料夾已被移動或刪除</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2480,6 +2484,14 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Fullscreen · F11 / double-click</source>
         <translation>全螢幕 · F11 / 按兩下</translation>
+    </message>
+    <message>
+        <source>The file is empty</source>
+        <translation>檔案是空的</translation>
+    </message>
+    <message>
+        <source>This file has no picture (audio only)</source>
+        <translation>此檔案沒有畫面（僅音訊）</translation>
     </message>
 </context>
 <context>
