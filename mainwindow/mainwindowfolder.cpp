@@ -287,10 +287,12 @@ void MainWindow::applyDirectoryScan(QStringList files, const QHash<QString, QStr
         openAdjacentImage(step);
     prefetchAdjacentImages();
 
-    if (folderRefused)
-        showToast(tr("You do not have permission to list this folder."));
-    else if (openFirst && files.isEmpty())
+    if (folderRefused) {
+        showOpenFailureNotice([] { return tr("You do not have permission to list this folder."); },
+                              QDir::toNativeSeparators(m_currentDirectory));
+    } else if (openFirst && files.isEmpty()) {
         showToast(uiText(QStringLiteral("noImagesMessage")));
+    }
 }
 
 QString MainWindow::folderGoneText()

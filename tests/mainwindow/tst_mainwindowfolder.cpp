@@ -247,6 +247,11 @@ private slots:
         QVERIFY(window.currentFilePathForTest().isEmpty());
         QVERIFY(window.accessBanner() == nullptr || window.accessBanner()->isHidden());
         QCOMPARE(toasts, QStringList{"You do not have permission to list this folder."});
+        // The toast goes; the welcome page keeps saying which folder could not be listed.
+        auto *notice = window.findChild<QLabel *>(QStringLiteral("welcomeNotice"));
+        QVERIFY(notice);
+        QVERIFY(!notice->isHidden());
+        QCOMPARE(notice->toolTip(), QStringLiteral("You do not have permission to list this folder.\n") + folder);
         widget_test::saveScreen(window.grab(), "mainwindow-refused-folder");
     }
 

@@ -27,7 +27,9 @@ private slots:
     void secondCloseIsAcceptedAtOnce();
     void toastIsCentredBelowTheMediaTop();
     void toastShowsTextAsItIs();
-    void earlierToastTimerEndsALaterToast();
+    void replacingToastGetsItsOwnFullTime();
+    void longerToastStaysLonger_data();
+    void longerToastStaysLonger();
 
 private:
     QTemporaryDir m_settings;
@@ -145,33 +147,84 @@ void MainWindowLifecycleTest::toastShowsTextAsItIs()
     QCOMPARE(window.toastLabel()->textFormat(), Qt::PlainText);
 }
 
-void MainWindowLifecycleTest::earlierToastTimerEndsALaterToast()
+namespace {
+
+// The time from start() to the toast's next hide, in milliseconds; -1 until it hid.
+class ToastHideClock : public QObject
+{
+public:
+    explicit ToastHideClock(QLabel *toast)
+        : m_toast(toast)
+    {
+        toast->installEventFilter(this);
+    }
+    void start()
+    {
+        hiddenAfterMs = -1;
+        m_clock.start();
+    }
+    qint64 hiddenAfterMs = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_toast && event->type() == QEvent::Hide && m_clock.isValid() && hiddenAfterMs < 0)
+            hiddenAfterMs = m_clock.elapsed();
+        return false;
+    }
+
+private:
+    QLabel *m_toast;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
+// A toast that replaces another one shows for its own full time: the earlier toast's time does not end it.
+void MainWindowLifecycleTest::replacingToastGetsItsOwnFullTime()
 {
     MainWindow window;
     window.show();
     QLabel *toast = window.toastLabel();
-    // Each toast hides at its own time; a later toast does not cancel an earlier one's hide. The second toast
-    // has to come while the first one's time still runs: when a busy machine stretched the wait past that, the
-    // first toast is let go and shown again.
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        QElapsedTimer sinceFirst;
-        sinceFirst.start();
-        window.showToast(QStringLiteral("first"));
-        QTest::qWait(1000);
-        if (sinceFirst.elapsed() < 1400)
-            break;
-        QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 10000);
-    }
-    window.showToast(QStringLiteral("second"));
-    // A timer as long as a toast's life, started with the second toast: the toast must hide before it fires.
-    bool secondLifeOver = false;
-    QTimer::singleShot(1600, &window, [&secondLifeOver] { secondLifeOver = true; });
-    QVERIFY(toast->isVisible());
+    ToastHideClock clock(toast);
+    window.showToast(QStringLiteral("first"));
+    bool replaced = false;
+    QTimer::singleShot(1000, &window, [&] {
+        // On a busy machine the first toast may be gone already; the second one is timed all the same.
+        window.showToast(QStringLiteral("second"));
+        clock.start();
+        replaced = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(replaced && clock.hiddenAfterMs >= 0, 20000);
     QCOMPARE(toast->text(), QStringLiteral("second"));
-    QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 5000);
-    QVERIFY(!secondLifeOver);
-    QTRY_VERIFY_WITH_TIMEOUT(secondLifeOver, 5000);
-    QVERIFY(!toast->isVisible());
+    // A timer may fire up to 5 % early.
+    QVERIFY2(clock.hiddenAfterMs >= 1520, qPrintable(QString::number(clock.hiddenAfterMs)));
+}
+
+void MainWindowLifecycleTest::longerToastStaysLonger_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("atLeastMs");
+    QTest::newRow("a few words") << 12 << 1520; // 1.6 s; a timer may fire up to 5 % early
+    // Notices of what a save left out run to about ninety characters: several seconds to read them.
+    QTest::newRow("ninety characters") << 90 << 5000;
+}
+
+void MainWindowLifecycleTest::longerToastStaysLonger()
+{
+    QFETCH(int, length);
+    QFETCH(int, atLeastMs);
+    MainWindow window;
+    window.show();
+    ToastHideClock clock(window.toastLabel());
+    QString text;
+    while (text.size() < length)
+        text += QStringLiteral("word ");
+    text.truncate(length);
+    clock.start();
+    window.showToast(text);
+    QTRY_VERIFY_WITH_TIMEOUT(clock.hiddenAfterMs >= 0, 30000);
+    QVERIFY2(clock.hiddenAfterMs >= atLeastMs, qPrintable(QString::number(clock.hiddenAfterMs)));
 }
 
 QTEST_MAIN(MainWindowLifecycleTest)
