@@ -47,6 +47,32 @@ Element mosaic(const QRectF &rect, double width)
     return result;
 }
 
+// An editor filling a shown 500 x 400 window, editing a 600 x 400 photo: what the window shows after the
+// repaints so far (partial ones included), and what a full paint of it gives.
+struct EditorInWindow
+{
+    QWidget window;
+    Editor *editor = nullptr;
+
+    bool open()
+    {
+        window.resize(500, 400);
+        editor = new Editor(&window);
+        editor->resize(500, 400);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        editor->begin(photo(600, 400), QStringLiteral("/tmp/a.png"));
+        return true;
+    }
+    QImage shown()
+    {
+        QCoreApplication::processEvents();
+        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QImage fullPaint() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
 } // namespace
 
 class TestImageEditorPaint : public QObject
@@ -533,24 +559,17 @@ void TestImageEditorPaint::selectionFrame()
 void TestImageEditorPaint::partialRepaintsMatchFullPaint()
 {
     // Pointer moves repaint only what changed; the window must still show what a full paint shows.
-    QWidget window;
-    window.resize(500, 400);
-    auto *editor = new Editor(&window);
-    editor->resize(500, 400);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    editor->begin(photo(600, 400), QStringLiteral("/tmp/a.png"));
+    EditorInWindow page;
+    QVERIFY(page.open());
+    Editor *editor = page.editor;
     ImageEditorTestAccess access(*editor);
     access.setElements({mosaic(QRectF(200, 120, 160, 140), 4),
                         element(Editor::Rectangle, QPointF(60, 60), QPointF(160, 140), QColor("#46a6f3"), 4)});
     access.selectElement(-1);
     QCoreApplication::processEvents();
 
-    auto shown = [&] {
-        QCoreApplication::processEvents();
-        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    auto fullPaint = [&] { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    auto shown = [&] { return page.shown(); };
+    auto fullPaint = [&] { return page.fullPaint(); };
     auto press = [&](const QPointF &source) {
         sendMouse(editor, QEvent::MouseButtonPress, access.pagePoint(source), Qt::LeftButton, Qt::LeftButton);
         QCoreApplication::processEvents();
@@ -597,13 +616,9 @@ void TestImageEditorPaint::partialRepaintsMatchFullPaint()
 // them whole, as a full paint does, not new blocks beside old ones where the repainted area ended.
 void TestImageEditorPaint::movingWhatLiesUnderAMosaic()
 {
-    QWidget window;
-    window.resize(500, 400);
-    auto *editor = new Editor(&window);
-    editor->resize(500, 400);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    editor->begin(photo(600, 400), QStringLiteral("/tmp/a.png"));
+    EditorInWindow page;
+    QVERIFY(page.open());
+    Editor *editor = page.editor;
     ImageEditorTestAccess access(*editor);
     // Blocks of 63 picture pixels reach far past the shape's own repainted area.
     Element under = element(Editor::Rectangle, QPointF(40, 40), QPointF(140, 120), QColor("#46a6f3"), 12);
@@ -611,11 +626,8 @@ void TestImageEditorPaint::movingWhatLiesUnderAMosaic()
     access.selectElement(-1);
     access.setTool(Editor::Rectangle);
     QCoreApplication::processEvents();
-    const auto shown = [&] {
-        QCoreApplication::processEvents();
-        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    const auto fullPaint = [&] { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto shown = [&] { return page.shown(); };
+    const auto fullPaint = [&] { return page.fullPaint(); };
     QCOMPARE(shown(), fullPaint());
 
     sendMouse(editor, QEvent::MouseButtonPress, access.pagePoint(QPointF(40, 80)), Qt::LeftButton, Qt::LeftButton);
