@@ -2,12 +2,14 @@
 
 #include "app/secretstore.h"
 #include "app/startuptrace.h"
+#include "app/uilanguage.h"
 #include "app/viewerapplication.h"
 #include "ocr/ocrcommandline.h"
 #include "orvexversion.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QLocale>
 #include <QNetworkProxyFactory>
 #include <QSettings>
 #include <QTextStream>
@@ -189,6 +191,9 @@ namespace {
 
 int runRecognition(const CommandLine &commandLine)
 {
+    // An engine's failure reads as it does in the window: in the interface language the window would choose.
+    QSettings settings;
+    ui_language::install(ui_language::preferred(settings, QLocale::system().uiLanguages()));
     return runOcrCommandLine(commandLine.imagePath(), commandLine.engine(), commandLine.languages(),
                              commandLine.outputPath());
 }

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPolygonF>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +58,45 @@ void pixelate(QImage &picture, const QRect &rect, int blocksAcross, int blocksDo
     // The blocks replace what is under them, transparent parts included, so nothing shows through.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(rect.topLeft(), enlarged);
+}
+
+// The mosaic preview in the layer's own pixels: a grid of across x down blocks laid over whole, each block of
+// visible filled with the average of its pixels in visible (premultiplied, as the layer holds them). Pixels
+// outside visible are neither read nor changed.
+void pixelateVisible(QImage &layer, const QRect &whole, const QRect &visible, int across, int down)
+{
+    const auto edge = [](int start, int length, int index, int count) {
+        return start + int(qint64(length) * index / count);
+    };
+    for (int row = 0; row < down; ++row) {
+        const int top = qMax(edge(whole.top(), whole.height(), row, down), visible.top());
+        const int bottom = qMin(edge(whole.top(), whole.height(), row + 1, down), visible.bottom() + 1);
+        if (top >= bottom)
+            continue;
+        for (int column = 0; column < across; ++column) {
+            const int left = qMax(edge(whole.left(), whole.width(), column, across), visible.left());
+            const int right = qMin(edge(whole.left(), whole.width(), column + 1, across), visible.right() + 1);
+            if (left >= right)
+                continue;
+            quint64 a = 0, r = 0, g = 0, b = 0;
+            for (int y = top; y < bottom; ++y) {
+                const QRgb *line = reinterpret_cast<const QRgb *>(layer.constScanLine(y));
+                for (int x = left; x < right; ++x) {
+                    a += qAlpha(line[x]);
+                    r += qRed(line[x]);
+                    g += qGreen(line[x]);
+                    b += qBlue(line[x]);
+                }
+            }
+            const quint64 count = quint64(bottom - top) * quint64(right - left);
+            const QRgb average = qRgba(int((r + count / 2) / count), int((g + count / 2) / count),
+                                       int((b + count / 2) / count), int((a + count / 2) / count));
+            for (int y = top; y < bottom; ++y) {
+                QRgb *line = reinterpret_cast<QRgb *>(layer.scanLine(y));
+                std::fill(line + left, line + right, average);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -239,9 +279,13 @@ void ImageEditorWidget::paintEvent(QPaintEvent *event)
             m_layer.setDevicePixelRatio(dpr);
             dirty = rect();
         }
-        paintLayer(dirty, dpr, clip, display);
+        const QRect mosaics = paintLayer(dirty, dpr, clip, display);
         page.drawImage(QPointF(0, 0), m_layer);
         page.restore();
+        // A mosaic touched by this paint was redrawn whole in the layer, but the page shows only what this
+        // paint was asked for: the rest of it follows at once, so no block shows half old, half new.
+        if (!mosaics.isEmpty() && !(QRegion(mosaics) - event->region()).isEmpty())
+            update(mosaics);
     }
 
     if (m_selected >= 0 && m_selected < m_elements.size() && !textBoxOpen())
@@ -250,7 +294,7 @@ void ImageEditorWidget::paintEvent(QPaintEvent *event)
         paintCropOverlay(page);
 }
 
-void ImageEditorWidget::paintLayer(const QRect &pageDirty, double dpr, const QRect &clip, const QRectF &display)
+QRect ImageEditorWidget::paintLayer(const QRect &pageDirty, double dpr, const QRect &clip, const QRectF &display)
 {
     const double s = displayScale();
     const int cropW = m_crop.width();
@@ -278,8 +322,21 @@ void ImageEditorWidget::paintLayer(const QRect &pageDirty, double dpr, const QRe
     layer.setCompositionMode(QPainter::CompositionMode_Source);
     layer.fillRect(dirty, Qt::transparent);
     layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    QRect mosaics;
+    for (const Element &element : qAsConst(m_elements)) {
+        if (element.type == Mosaic) {
+            const QRect area = pageArea(normalizedRect(element.start, element.end), 1) & rect();
+            if (area.intersects(dirty))
+                mosaics |= area;
+        }
+    }
     if (layerClip.isEmpty())
-        return;
+        return mosaics;
+    // The layer's pixels that this pass paints: those wholly inside the clip.
+    const QRect deviceClip = QRect(QPoint(int(std::ceil(layerClip.left() * dpr)), int(std::ceil(layerClip.top() * dpr))),
+                                   QPoint(int(std::floor((layerClip.right() + 1) * dpr)) - 1,
+                                          int(std::floor((layerClip.bottom() + 1) * dpr)) - 1))
+        & m_layer.rect();
     auto setUp = [&] {
         layer.setClipRect(layerClip);
         layer.translate(display.topLeft());
@@ -310,27 +367,24 @@ void ImageEditorWidget::paintLayer(const QRect &pageDirty, double dpr, const QRe
                 drawElement(layer, element);
             continue;
         }
-        // Previewed in device pixels of the layer, so that the blocks look like the saved ones at any zoom.
-        const QRect deviceRect = layer.deviceTransform().mapRect(normalizedRect(element.start, element.end))
-                                     .toAlignedRect()
-            & m_layer.rect();
-        if (deviceRect.isEmpty())
+        // Previewed in device pixels of the layer, so that the blocks look like the saved ones at any zoom. The
+        // grid is laid over the whole mosaic, wherever the page cuts it, so its blocks stay where they are on the
+        // picture when it is panned or partly repainted; only the pixels this pass painted are pixelated.
+        const QRect whole = layer.deviceTransform().mapRect(normalizedRect(element.start, element.end)).toAlignedRect();
+        const QRect visible = whole & deviceClip;
+        if (visible.isEmpty())
             continue;
-        const QTransform deviceTransform = layer.deviceTransform();
         layer.end();
         const double block = qMax(1.0, dpr * s * renderedMosaicBlock(element, m_crop.size()));
-        const QImage blocks = m_layer.copy(deviceRect).scaled(qMax(1, int(std::lround(deviceRect.width() / block))),
-                                                              qMax(1, int(std::lround(deviceRect.height() / block))),
-                                                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        pixelateVisible(m_layer, whole, visible, qMax(1, int(std::lround(whole.width() / block))),
+                        qMax(1, int(std::lround(whole.height() / block))));
         layer.begin(&m_layer);
         setUp();
-        layer.setCompositionMode(QPainter::CompositionMode_Source);
-        layer.drawImage(deviceTransform.inverted().mapRect(QRectF(deviceRect)), blocks);
-        layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
 
     if (m_drawing)
         drawElement(layer, draft());
+    return mosaics;
 }
 
 void ImageEditorWidget::paintSelection(QPainter &painter, const QRectF &display) const

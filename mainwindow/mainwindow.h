@@ -208,6 +208,10 @@ public:
     // Lifecycle.
     void setStartupLoading(bool on);
     void showToast(const QString &text);
+    static int toastDurationMs(const QString &text);
+    // Shows what could not be opened as a toast, and keeps it, with the path when one is given, on the welcome
+    // page (in the language of the moment: the text is asked for again after a switch) until a medium shows.
+    void showOpenFailureNotice(const std::function<QString()> &text, const QString &path = QString());
     void toggleViewMode();
     // Whether a close may go on; asks the checks in their order and stops at the first refusal.
     static bool closeAllowed(const CloseChecks &checks);
@@ -403,6 +407,8 @@ private:
     void onDirectoryChanged();
     void applyDirectoryScan(QStringList files, const QHash<QString, QString> &versions, bool accessDenied,
                             const QString &selection, bool openFirst);
+    static QString folderGoneText();
+    void noteVanishedFile(const QString &path);
 
     // Keys (mainwindowkeys.cpp).
     void setupViewerShortcuts();
@@ -472,6 +478,9 @@ private:
     void openCurrentFileExternally();
     void copyCurrentSelectionOrImage();
     void startWholeCopy(int rotation);
+    // The picture as the canvas shows it, turned by the canvas's quarter turns (Save as, Copy and Edit).
+    static QImage turnedAsShown(const QImage &image, int rotation);
+    int canvasRotation() const;
     CancelFlag m_wholeCopyCancel;
     QString m_wholeCopyPath;
     int m_wholeCopyRotation = 0;
@@ -736,4 +745,6 @@ private:
     QPushButton *m_aiRecognizeButton = nullptr;
     QPlainTextEdit *m_ocrText = nullptr;
     QLabel *m_toast = nullptr;
+    QTimer *m_toastTimer = nullptr;
+    std::function<QString()> m_welcomeNotice;
 };

@@ -87,8 +87,9 @@ void MainWindow::beginImageEditing()
         showToast(tr("Editing supports up to 256 MiB of source pixels (about 67 megapixels)"));
         return;
     }
+    // The editor starts from the picture as the canvas shows it, turn included, as Save as and Copy do.
     if (!m_imageDownscaled) {
-        enterImageEditing(m_currentImage);
+        enterImageEditing(turnedAsShown(m_currentImage, canvasRotation()));
         return;
     }
     startEditingLoad();
@@ -113,7 +114,7 @@ void MainWindow::startEditingLoad()
         if (!current)
             return;
         if (completeForEditing(record, sourceSize))
-            enterImageEditing(record.image);
+            enterImageEditing(turnedAsShown(record.image, canvasRotation()));
         else
             showToast(tr("Unable to load a complete original image for editing"));
     });

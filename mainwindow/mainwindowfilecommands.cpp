@@ -211,14 +211,6 @@ bool sameImageFormat(const QString &a, const QString &b)
     return !a.isEmpty() && family(a) == family(b);
 }
 
-// The picture as the canvas shows it, turned by its quarter turns.
-QImage turnedAsShown(const QImage &image, int rotation)
-{
-    if (image.isNull() || rotation % 360 == 0)
-        return image;
-    return image.transformed(QTransform().rotate(rotation));
-}
-
 // Whether the desktop opens this file with this program: its MIME type (by name, else by content) names this
 // program's desktop entry as the default handler.
 bool defaultApplicationIsThisProgram(const QString &path)
@@ -508,6 +500,19 @@ bool MainWindow::applyRenameToCurrentFile(const QString &newName, QString *error
     return true;
 }
 
+QImage MainWindow::turnedAsShown(const QImage &image, int rotation)
+{
+    if (image.isNull() || rotation % 360 == 0)
+        return image;
+    return image.transformed(QTransform().rotate(rotation));
+}
+
+int MainWindow::canvasRotation() const
+{
+    const ImagePreviewLabel *preview = canvas();
+    return preview ? preview->rotation() : 0;
+}
+
 bool MainWindow::saveCurrentImageAs()
 {
     if (isVideoMode() && !m_motionPhotoActive) {
@@ -531,7 +536,7 @@ bool MainWindow::saveCurrentImageAs()
         const bool plainStill = !m_imageDownscaled && !m_imagePartial && !m_imageAnimated
             && !m_motionPhoto.hasMotionVideo() && m_svgData.isEmpty()
             && QFileInfo(m_currentPath).suffix().compare(QLatin1String("livp"), Qt::CaseInsensitive) != 0;
-        const int rotation = canvas() ? canvas()->rotation() : 0;
+        const int rotation = canvasRotation();
         if (!plainStill || !m_editor)
             return saveOriginalBytesAs(rotation % 360 != 0);
         if (rotation % 360 == 0)

@@ -29,6 +29,8 @@ struct DirectoryScanResult {
     QStringList files;
     QHash<QString, QString> versions;
     bool accessDenied = false;
+    // The folder is not there any more (renamed, moved or removed).
+    bool folderMissing = false;
 };
 
 // A change report is followed by the re-listing once the folder has been quiet this long.
@@ -66,16 +68,20 @@ int folderAccessError(const QString &folder)
 
 // The folder's media after the access probe; a refused folder sets *accessDenied (EPERM, EACCES).
 album_files::FolderListing listFolder(const QString &folder, bool *accessDenied, bool withVersions,
-                                      const CancelFlag &cancel)
+                                      const CancelFlag &cancel, bool *folderMissing = nullptr)
 {
     if (accessDenied)
         *accessDenied = false;
+    if (folderMissing)
+        *folderMissing = false;
     if (folder.isEmpty())
         return album_files::FolderListing();
     const int error = folderAccessError(folder);
     if (error != 0) {
         if (accessDenied)
             *accessDenied = error == EPERM || error == EACCES;
+        if (folderMissing)
+            *folderMissing = error == ENOENT || error == ENOTDIR;
         return album_files::FolderListing();
     }
     return album_files::listMediaFolder(folder, withVersions, cancel);
@@ -85,7 +91,7 @@ DirectoryScanResult scanDirectory(const QString &folder, const CancelFlag &cance
 {
     DirectoryScanResult result;
     // The versions come with the listing, from the same examination of each entry.
-    album_files::FolderListing listing = listFolder(folder, &result.accessDenied, true, cancel);
+    album_files::FolderListing listing = listFolder(folder, &result.accessDenied, true, cancel, &result.folderMissing);
     const QStringList files = album_files::withoutPairedVideos(listing.files, cancel);
     if (isCancelled(cancel))
         return DirectoryScanResult();
@@ -183,6 +189,7 @@ void MainWindow::startDirectoryScan()
             [this, watcher, folder, selection, openFirst, generation, token] {
                 const DirectoryScanResult result = watcher->result();
                 watcher->deleteLater();
+                const bool hadFiles = !m_imageFiles.isEmpty();
                 m_scanRunning = false;
                 if (m_closed)
                     return;
@@ -192,6 +199,9 @@ void MainWindow::startDirectoryScan()
                     return;
                 }
                 applyDirectoryScan(result.files, result.versions, result.accessDenied, selection, openFirst);
+                // The folder left its place while its media were listed: said once, as the listing empties.
+                if (result.folderMissing && hadFiles && m_imageFiles.isEmpty())
+                    showToast(folderGoneText());
             });
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), scanDirectory, folder, token));
 }
@@ -277,10 +287,28 @@ void MainWindow::applyDirectoryScan(QStringList files, const QHash<QString, QStr
         openAdjacentImage(step);
     prefetchAdjacentImages();
 
-    if (folderRefused)
-        showToast(tr("You do not have permission to list this folder."));
-    else if (openFirst && files.isEmpty())
+    if (folderRefused) {
+        showOpenFailureNotice([] { return tr("You do not have permission to list this folder."); },
+                              QDir::toNativeSeparators(m_currentDirectory));
+    } else if (openFirst && files.isEmpty()) {
         showToast(uiText(QStringLiteral("noImagesMessage")));
+    }
+}
+
+QString MainWindow::folderGoneText()
+{
+    return tr("The folder was moved or removed");
+}
+
+// A step or a click that finds its file gone says why nothing opens, and the listing catches up with the disk:
+// a folder that left its place empties the list, as one removed does.
+void MainWindow::noteVanishedFile(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const bool folderGone = !QFileInfo(folder).isDir();
+    showToast(folderGone ? folderGoneText() : tr("The file no longer exists. It may have been moved or deleted."));
+    if (!m_closed && !m_currentDirectory.isEmpty() && (folder == m_currentDirectory || folderGone))
+        refreshDirectoryImages(m_currentDirectory, m_currentPath, false);
 }
 
 void MainWindow::onDirectoryRefreshTimeout()

@@ -6,6 +6,7 @@
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imageviewerwidget.h"
 #include "viewer/videoplayerwidget.h"
+#include "viewer/viewerwelcomepage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,8 +18,13 @@
 
 namespace {
 
-// How long a toast stays; a later toast does not extend an earlier one's time.
+// How long a toast stays: a short one 1.6 s; a longer one a little more for each further character (about
+// sixteen characters a second), so that a notice of ninety characters stays some six seconds; never more
+// than ten. A toast that replaces another gets its own whole time.
 constexpr int kToastMs = 1600;
+constexpr int kToastShortLength = 20;
+constexpr int kToastMsPerCharacter = 60;
+constexpr int kToastLongestMs = 10000;
 
 } // namespace
 
@@ -49,11 +55,29 @@ void MainWindow::showToast(const QString &text)
     m_toast->move(x, y);
     m_toast->show();
     m_toast->raise();
-    QPointer<QLabel> toast = m_toast;
-    QTimer::singleShot(kToastMs, m_toast, [toast] {
-        if (toast)
-            toast->hide();
-    });
+    if (!m_toastTimer) {
+        m_toastTimer = new QTimer(m_toast);
+        m_toastTimer->setObjectName(QStringLiteral("viewerToastTimer"));
+        m_toastTimer->setSingleShot(true);
+        connect(m_toastTimer, &QTimer::timeout, m_toast, &QWidget::hide);
+    }
+    m_toastTimer->start(toastDurationMs(text));
+}
+
+int MainWindow::toastDurationMs(const QString &text)
+{
+    const int extra = qMax(0, text.size() - kToastShortLength) * kToastMsPerCharacter;
+    return qMin(kToastLongestMs, kToastMs + extra);
+}
+
+void MainWindow::showOpenFailureNotice(const std::function<QString()> &text, const QString &path)
+{
+    if (!text)
+        return;
+    m_welcomeNotice = [text, path] { return path.isEmpty() ? text() : text() + QLatin1Char('\n') + path; };
+    if (m_welcomePage)
+        m_welcomePage->setNotice(m_welcomeNotice());
+    showToast(text());
 }
 
 void MainWindow::toggleViewMode()

@@ -110,9 +110,14 @@ void MainWindow::openAdjacentImage(int step)
             return;
         // The listing that will hold the shown file has not arrived yet: the step waits for it instead of
         // being lost, and is carried out when the listing is applied.
-        if (!m_closed && (m_scanRunning || !m_pendingScanDirectory.isEmpty())
-            && m_stepsAwaitingListing.size() < kMaxStepsAwaitingListing)
-            m_stepsAwaitingListing.append(step < 0 ? -1 : 1);
+        if (!m_closed && (m_scanRunning || !m_pendingScanDirectory.isEmpty())) {
+            if (m_stepsAwaitingListing.size() < kMaxStepsAwaitingListing)
+                m_stepsAwaitingListing.append(step < 0 ? -1 : 1);
+            return;
+        }
+        // Nothing to step to because the folder left its place: the step says so instead of doing nothing.
+        if (!m_currentPath.isEmpty() && !m_currentDirectory.isEmpty() && !QFileInfo(m_currentDirectory).isDir())
+            showToast(folderGoneText());
         return;
     }
     if (boundaryHintBlocks(step, files, index))

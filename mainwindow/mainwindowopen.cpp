@@ -36,6 +36,13 @@ bool MainWindow::openImageFile(const QString &path, bool refresh)
 {
     if (!supported_media::isImageFile(path) && !supported_media::isVideoFile(path))
         return false;
+    // A file that left the disk since it was listed opens nothing, and the user hears why.
+    if (!QFileInfo(path).isFile()) {
+        if (ImagePreviewLabel *label = canvas())
+            label->slideOverlay()->reset();
+        noteVanishedFile(QFileInfo(path).absoluteFilePath());
+        return false;
+    }
     if (!confirmDiscardEdits())
         return false;
 

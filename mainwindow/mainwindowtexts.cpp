@@ -190,6 +190,12 @@ void MainWindow::updateUiState(const QString &)
         }
     } else {
         canSwitch = m_imageFiles.size() > 1;
+        // Something is shown now: what could not be opened before is no longer news.
+        if (m_welcomeNotice) {
+            m_welcomeNotice = nullptr;
+            if (m_welcomePage)
+                m_welcomePage->setNotice(QString());
+        }
     }
 
     if (m_videoPlayer)
@@ -234,8 +240,11 @@ void MainWindow::applyLanguage()
     ui_language::install(m_language);
     syncMotionPhotoUi();
     refreshUpdateTitleButton();
-    if (m_welcomePage)
+    if (m_welcomePage) {
         m_welcomePage->setLanguage(m_language);
+        if (m_welcomeNotice)
+            m_welcomePage->setNotice(m_welcomeNotice());
+    }
     if (m_videoPlayer)
         m_videoPlayer->setLanguage(m_language);
     if (m_toolBar)

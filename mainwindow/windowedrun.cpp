@@ -136,8 +136,10 @@ int runWithUpdateConfig(ViewerApplication &application, const QStringList &argum
             primary.setStartupLoading(false);
         });
     }
-    if (!missingPath.isEmpty())
-        primary.showToast(MainWindow::tr("Nothing was found at %1").arg(QDir::toNativeSeparators(missingPath)));
+    if (!missingPath.isEmpty()) {
+        const QString shownPath = QDir::toNativeSeparators(missingPath);
+        primary.showOpenFailureNotice([shownPath] { return MainWindow::tr("Nothing was found at %1").arg(shownPath); });
+    }
     startup_trace::mark(QStringLiteral("window_shown"));
 
     StartupTelemetry::schedule();

@@ -8,7 +8,36 @@
 
 namespace {
 
-// Runs on the monitor thread: brings the watcher to the wanted folder and file.
+// The folder holding `folder`; empty for none (no folder, or the root).
+QString parentFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return QString();
+    const QString parent = QFileInfo(folder).absolutePath();
+    return parent == folder ? QString() : parent;
+}
+
+void reportChange(const std::shared_ptr<DirectoryMonitor::State> &state, DirectoryMonitor *monitor)
+{
+    QMutexLocker lock(&state->mutex);
+    if (!state->stopping.load())
+        QMetaObject::invokeMethod(monitor, [monitor] { emit monitor->changed(); }, Qt::QueuedConnection);
+}
+
+// Runs on the monitor thread: watches the file when it is there and lies in the watched folder.
+void watchFile(QFileSystemWatcher *watcher, const QString &folder, const QString &file)
+{
+    const QStringList watched = watcher->files();
+    if (watched == QStringList{file})
+        return;
+    if (!watched.isEmpty())
+        watcher->removePaths(watched);
+    const QFileInfo info(file);
+    if (!file.isEmpty() && info.exists() && info.isFile() && info.absolutePath() == folder)
+        watcher->addPath(file);
+}
+
+// Runs on the monitor thread: brings the watcher to the wanted folder, its parent and the file.
 void applyWantedPaths(const std::shared_ptr<DirectoryMonitor::State> &state, QFileSystemWatcher *watcher,
                       DirectoryMonitor *monitor)
 {
@@ -23,34 +52,70 @@ void applyWantedPaths(const std::shared_ptr<DirectoryMonitor::State> &state, QFi
     if (state->stopping.load())
         return;
 
-    bool folderAdded = false;
-    const QStringList wantedFolders{folder};
-    if (watcher->directories() != wantedFolders) {
-        const QStringList watched = watcher->directories();
-        if (!watched.isEmpty())
-            watcher->removePaths(watched);
-        if (!folder.isEmpty())
-            folderAdded = watcher->addPath(folder);
+    const QString parent = parentFolder(folder);
+    QStringList wanted;
+    if (!folder.isEmpty())
+        wanted << folder;
+    if (!parent.isEmpty())
+        wanted << parent;
+    const QStringList watched = watcher->directories();
+    QStringList unwanted;
+    for (const QString &path : watched) {
+        if (!wanted.contains(path))
+            unwanted << path;
     }
+    if (!unwanted.isEmpty())
+        watcher->removePaths(unwanted);
+    bool folderAdded = false;
+    for (const QString &path : qAsConst(wanted)) {
+        if (!watched.contains(path)) {
+            const bool added = watcher->addPath(path);
+            if (path == folder)
+                folderAdded = added;
+        }
+    }
+    state->folder = folder;
+    state->file = file;
+    state->parent = parent;
+    state->folderPresent = !folder.isEmpty() && QFileInfo(folder).isDir();
     if (state->stopping.load())
         return;
 
-    const QStringList wantedFiles{file};
-    if (watcher->files() != wantedFiles) {
-        const QStringList watched = watcher->files();
-        if (!watched.isEmpty())
-            watcher->removePaths(watched);
-        const QFileInfo info(file);
-        if (!file.isEmpty() && info.exists() && info.isFile() && info.absolutePath() == folder)
-            watcher->addPath(file);
-    }
+    watchFile(watcher, folder, file);
 
-    if (folderAdded) {
-        // The folder may have changed before the watch was in place: one report lets the owner catch up.
-        QMutexLocker lock(&state->mutex);
-        if (!state->stopping.load())
-            QMetaObject::invokeMethod(monitor, [monitor] { emit monitor->changed(); }, Qt::QueuedConnection);
+    // The folder may have changed before the watch was in place: one report lets the owner catch up.
+    if (folderAdded)
+        reportChange(state, monitor);
+}
+
+// Runs on the monitor thread for every folder the watcher reports.
+void folderChanged(const std::shared_ptr<DirectoryMonitor::State> &state, QFileSystemWatcher *watcher,
+                   DirectoryMonitor *monitor, const QString &path)
+{
+    if (state->stopping.load())
+        return;
+    if (path != state->parent || state->folder.isEmpty()) {
+        reportChange(state, monitor);
+        return;
     }
+    // Something changed beside the folder: only the folder leaving its place or coming back concerns the owner.
+    const bool present = QFileInfo(state->folder).isDir();
+    if (present == state->folderPresent)
+        return;
+    state->folderPresent = present;
+    if (present) {
+        if (!watcher->directories().contains(state->folder))
+            watcher->addPath(state->folder);
+        watchFile(watcher, state->folder, state->file);
+    } else {
+        // A renamed folder keeps its watch under the old name; a folder made later under that name needs a new
+        // one, and the file's watch follows the folder.
+        if (watcher->directories().contains(state->folder))
+            watcher->removePath(state->folder);
+        if (!watcher->files().isEmpty())
+            watcher->removePaths(watcher->files());
+    }
+    reportChange(state, monitor);
 }
 
 } // namespace
@@ -65,7 +130,10 @@ DirectoryMonitor::DirectoryMonitor(QObject *parent)
     m_thread = thread;
     m_watcher->moveToThread(thread);
 
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &DirectoryMonitor::changed, Qt::QueuedConnection);
+    std::shared_ptr<State> state = m_state;
+    QFileSystemWatcher *watcher = m_watcher;
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_watcher,
+            [state, watcher, this](const QString &path) { folderChanged(state, watcher, this, path); });
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &DirectoryMonitor::changed, Qt::QueuedConnection);
     connect(thread, &QThread::finished, m_watcher, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);

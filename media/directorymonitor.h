@@ -14,6 +14,8 @@ class QThread;
 // Watches one folder and one file in it on a thread of its own, so that no watch is ever added or removed on
 // the GUI thread. Re-targeting is cheap and may happen at any rate: requests that arrive while one is still
 // queued are folded into it. Every change the watcher reports arrives as one changed() on the owner's thread.
+// The folder's parent is watched as well: a folder renamed or moved away reports nothing of its own, so the
+// folder going from its place (renamed, moved, removed) or coming back is reported through the parent.
 class DirectoryMonitor : public QObject {
     Q_OBJECT
 
@@ -35,6 +37,12 @@ public:
         QMutex mutex;
         QString wantedFolder;
         QString wantedFile;
+        // Touched on the monitor thread only: what is watched now, and whether the folder was there when
+        // last looked at.
+        QString folder;
+        QString file;
+        QString parent;
+        bool folderPresent = false;
     };
 
 private:

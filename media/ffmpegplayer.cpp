@@ -101,6 +101,7 @@ bool FfmpegPlayer::open(const QString &path)
     d->atEndFlag = false;
     d->awaitingFrame = true;
     d->errorText.clear();
+    d->failure = Failure::None;
     d->decodeThread = std::thread(decodeThreadMain, path, shared);
     d->tickTimer.start(kMaxTickIntervalMs);
     return true;
@@ -237,6 +238,7 @@ double FfmpegPlayer::playbackRate() const { return d->rate; }
 int FfmpegPlayer::volume() const { return d->volumePercent; }
 int FfmpegPlayer::maximumFrameDimension() const { return d->frameLimit; }
 QString FfmpegPlayer::errorString() const { return d->errorText; }
+FfmpegPlayer::Failure FfmpegPlayer::failure() const { return d->errorText.isEmpty() ? Failure::None : d->failure; }
 
 FfmpegPlayer::QueueState FfmpegPlayer::queueStateForTest() const
 {

@@ -41,6 +41,10 @@ public:
     int volume() const;
     int maximumFrameDimension() const;
     QString errorString() const;
+    // What kind of failure errorString() describes, for a message in the user's words: a file of 0 bytes, a file
+    // with sound but no video stream, or anything else.
+    enum class Failure { None, Empty, NoPicture, Other };
+    Failure failure() const;
 
     // Decodes the first video frame of a file in software on the calling thread, within timeoutMs and until
     // cancel is set; null on any failure. Safe on any thread.

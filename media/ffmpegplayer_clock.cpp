@@ -45,6 +45,7 @@ void FfmpegPlayer::Impl::tick()
         return;
     QImage image;
     QString errorToReport;
+    FfmpegPlayer::Failure failureToReport = FfmpegPlayer::Failure::Other;
     const bool backlog = audioOutput && audioDevice && audioOutput->bytesFree() < audioOutput->bufferSize() - 4;
     const qint64 oldPositionMs = positionMs;
     positionMs = clampedMediaNow();
@@ -54,8 +55,10 @@ void FfmpegPlayer::Impl::tick()
     bool ended = false;
     {
         std::lock_guard<std::mutex> lock(shared->mutex);
-        if (!shared->errorText.isEmpty())
+        if (!shared->errorText.isEmpty()) {
             errorToReport = shared->errorText;
+            failureToReport = shared->failure;
+        }
         if (shared->durationKnown && (!durationKnown || shared->durationMs > durationMs)) {
             durationKnown = true;
             durationMs = shared->durationMs;
@@ -168,6 +171,7 @@ void FfmpegPlayer::Impl::tick()
     }
 
     errorText = errorToReport;
+    failure = failureToReport;
     clockRunning = false;
     playing = false;
     dropAudioOutput();

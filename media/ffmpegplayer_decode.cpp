@@ -3,6 +3,7 @@
 
 #include "media/ffmpegplayer_p.h"
 
+#include <QFileInfo>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -531,6 +532,12 @@ void runDecodeLoop(MediaDecoder &decoder, Shared &shared, DecodeState &state)
                 setDecodeError(shared, state.failureText); // damaged or cut off before a single frame
                 return;
             }
+            // A seek past the start of the last frame (a step beyond the end) finds no frame at or after its
+            // target: the last frame before it is the picture at that position.
+            if (!state.frameQueued && state.held.present()
+                && submitVideoFrame(*state.stage, state, state.held.frame, state.held.ptsMs, state.held.endMs)
+                       == FrameOutcome::Failed)
+                return;
             // The last frames are still being converted: the input has ended only once they are queued.
             if (!state.stage->drain())
                 return;
@@ -552,6 +559,20 @@ void runDecodeLoop(MediaDecoder &decoder, Shared &shared, DecodeState &state)
     }
 }
 
+// Why a file could not be opened, in the terms the user is told: nothing in it, or sound without a picture.
+FfmpegPlayer::Failure openFailure(const MediaDecoder &decoder, const QString &path, int result)
+{
+    if (QFileInfo(path).size() == 0)
+        return FfmpegPlayer::Failure::Empty;
+    if (result == AVERROR_STREAM_NOT_FOUND && decoder.format) {
+        for (unsigned i = 0; i < decoder.format->nb_streams; ++i) {
+            if (decoder.format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+                return FfmpegPlayer::Failure::NoPicture;
+        }
+    }
+    return FfmpegPlayer::Failure::Other;
+}
+
 } // namespace
 
 void decodeThreadMain(QString path, std::shared_ptr<Shared> shared)
@@ -566,8 +587,15 @@ void decodeThreadMain(QString path, std::shared_ptr<Shared> shared)
 
     const int result = openMediaDecoder(decoder, path, shared.get(), nullptr);
     if (result < 0) {
-        if (!shared->stopping())
+        if (!shared->stopping()) {
+            // The kind first: the GUI side reads it together with the text, once the text is there.
+            const FfmpegPlayer::Failure failure = openFailure(decoder, path, result);
+            {
+                std::lock_guard<std::mutex> lock(shared->mutex);
+                shared->failure = failure;
+            }
             setDecodeError(*shared, "FFmpeg open", result);
+        }
         closeMediaDecoder(decoder);
         return;
     }

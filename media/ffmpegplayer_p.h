@@ -80,6 +80,7 @@ struct Shared {
     bool durationKnown = false;
     bool inputEnded = false;
     QString errorText;
+    FfmpegPlayer::Failure failure = FfmpegPlayer::Failure::Other; // the kind of errorText
     // Packets or frames a decoder rejected since the file was opened; they are skipped, and the first one's
     // text ("FFmpeg packet: ...") is kept for the log line written when the file is closed.
     int skippedPackets = 0;
@@ -222,6 +223,7 @@ public:
     bool awaitingFrame = true;
     bool durationKnown = false;
     QString errorText;
+    FfmpegPlayer::Failure failure = FfmpegPlayer::Failure::None;
     std::unique_ptr<QAudioOutput> audioOutput;
     QIODevice *audioDevice = nullptr;
 };

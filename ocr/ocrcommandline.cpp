@@ -2,6 +2,7 @@
 
 #include "media/imagedecode.h"
 #include "media/pngchunks.h"
+#include "ocr/ocrerrortext.h"
 #include "ocr/ocrtypes.h"
 
 #include <QDir>
@@ -188,7 +189,8 @@ int runOcrCommandLine(const QString &imagePath, const QString &engineName, const
     const OcrResult result = engine->recognize(image, languageList);
     engine.reset();
     if (!result.success) {
-        err << result.error << "\n";
+        // Worded as the window words it, in the interface language the caller installed.
+        err << ocr_error_text::forUser(result.error) << "\n";
         return 1;
     }
 

@@ -84,11 +84,14 @@ SvgToolButton *barButton(QWidget *bar, QHBoxLayout *row, const char *objectName)
     return button;
 }
 
+// The clock's labels are this wide up to 99:59, wider for longer videos.
+constexpr int kTimeLabelWidth = 40;
+
 QLabel *timeLabel(QWidget *bar, const char *objectName)
 {
     auto *label = new QLabel(bar);
     label->setObjectName(QString::fromLatin1(objectName));
-    label->setFixedWidth(40);
+    label->setFixedWidth(kTimeLabelWidth);
     return label;
 }
 
@@ -538,9 +541,19 @@ void VideoPlayerWidget::showError()
     m_hasError = true;
     setSpinnerActive(false);
     m_player->pause();
-    m_messageLabel->setText(
-        tr("Cannot play this video. The file may be damaged or its codec is unsupported.\n")
-        + m_player->errorString());
+    // A file with nothing to show says so plainly; the engine's own words (in the video log) are for the rest.
+    switch (m_player->failure()) {
+    case FfmpegPlayer::Failure::Empty:
+        m_messageLabel->setText(tr("The file is empty"));
+        break;
+    case FfmpegPlayer::Failure::NoPicture:
+        m_messageLabel->setText(tr("This file has no picture (audio only)"));
+        break;
+    default:
+        m_messageLabel->setText(tr("Cannot play this video. The file may be damaged or its codec is unsupported.\n")
+                                + m_player->errorString());
+        break;
+    }
     m_messageLabel->setGeometry(24, 24, width() - 48, height() - 48);
     m_messageLabel->show();
     m_messageLabel->raise();
@@ -607,8 +620,21 @@ void VideoPlayerWidget::updateTime(qint64 ms)
     } else {
         shown = std::max<qint64>(ms, 0);
     }
+    const QString durationText = formatVideoTime(duration);
     m_positionLabel->setText(formatVideoTime(shown));
-    m_durationLabel->setText(formatVideoTime(duration));
+    m_durationLabel->setText(durationText);
+    // From 100 minutes on the clock has a third digit of minutes: both labels widen to the duration's digits
+    // in the widest digit of the font, so neither is cut and the position does not shift the slider as it runs.
+    const QFontMetrics metrics = m_durationLabel->fontMetrics();
+    int widestDigit = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widestDigit = std::max(widestDigit, metrics.horizontalAdvance(QLatin1Char(digit)));
+    const int digits = durationText.size() - 1;
+    const int width = std::max(kTimeLabelWidth, digits * widestDigit + metrics.horizontalAdvance(QLatin1Char(':')) + 1);
+    if (m_durationLabel->width() != width) {
+        m_positionLabel->setFixedWidth(width);
+        m_durationLabel->setFixedWidth(width);
+    }
 }
 
 void VideoPlayerWidget::updatePlaybackRate()

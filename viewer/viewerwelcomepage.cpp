@@ -2,6 +2,7 @@
 
 #include "app/viewertheme.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -20,6 +21,7 @@ const char kSheet[] =
     "QLabel#welcomeTitle { color: #eeeeee; font-size: 26px; font-weight: 600; }"
     "QLabel#welcomeHint { color: #b8b8bd; font-size: 14px; font-weight: 400; }"
     "QLabel#welcomeShortcut { color: #b8b8bd; font-size: 12px; font-weight: 400; }"
+    "QLabel#welcomeNotice { color: #eeeeee; font-size: 13px; font-weight: 400; }"
     "QPushButton { font-size: 14px; font-weight: 500; border: 1px solid transparent; border-radius: 7px; "
     "padding: 0 12px; }"
     "QPushButton#welcomeOpenFile { background: %1; color: %2; border-color: %1; }"
@@ -105,6 +107,15 @@ ViewerWelcomePage::ViewerWelcomePage(QWidget *parent)
     shortcutRow->addWidget(m_shortcutLabel, 1);
     contentLayout->addLayout(shortcutRow);
 
+    m_noticeLabel = new QLabel(content);
+    m_noticeLabel->setObjectName(QStringLiteral("welcomeNotice"));
+    m_noticeLabel->setAlignment(Qt::AlignCenter);
+    m_noticeLabel->setTextFormat(Qt::PlainText);
+    // Its own top margin: a hidden notice leaves no gap below the shortcut.
+    m_noticeLabel->setContentsMargins(0, 22, 0, 0);
+    m_noticeLabel->hide();
+    contentLayout->addWidget(m_noticeLabel);
+
     connect(m_openButton, &QPushButton::clicked, this, &ViewerWelcomePage::openRequested);
     setLanguage(QStringLiteral("zh-CN"));
 }
@@ -120,6 +131,32 @@ void ViewerWelcomePage::setLanguage(const QString &)
     applyTheme();
 }
 
+void ViewerWelcomePage::setNotice(const QString &text)
+{
+    m_notice = text;
+    showNotice();
+}
+
+void ViewerWelcomePage::showNotice()
+{
+    if (m_notice.isEmpty()) {
+        m_noticeLabel->clear();
+        m_noticeLabel->setToolTip(QString());
+        m_noticeLabel->hide();
+        return;
+    }
+    // A path has no place to break: it is shortened rather than let widen the column.
+    m_noticeLabel->ensurePolished();
+    const QFontMetrics metrics(m_noticeLabel->font());
+    const int room = m_noticeLabel->parentWidget()->maximumWidth();
+    QStringList lines = m_notice.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = metrics.elidedText(line, Qt::ElideMiddle, room);
+    m_noticeLabel->setText(lines.join(QLatin1Char('\n')));
+    m_noticeLabel->setToolTip(m_notice);
+    m_noticeLabel->show();
+}
+
 void ViewerWelcomePage::applyTheme()
 {
     const QColor accent = viewer_theme::accentStorage();
@@ -129,4 +166,7 @@ void ViewerWelcomePage::applyTheme()
     viewer_theme::applyStyle(this, sheet);
     m_openButton->setMinimumWidth(0);
     m_openButton->setMinimumWidth(m_openButton->sizeHint().width());
+    // The notice's font follows the sheet: measured again.
+    if (!m_notice.isEmpty())
+        showNotice();
 }

@@ -20,6 +20,9 @@ public:
     void setLanguage(const QString &language);
     // Re-styles for the current theme and accent colour.
     void applyTheme();
+    // What could not be opened, kept below the open button until the window clears it (empty: hidden). Each
+    // line is shortened in its middle to the column; the whole text is the tooltip.
+    void setNotice(const QString &text);
 
 signals:
     void openRequested();
@@ -28,4 +31,7 @@ private:
     QLabel *m_hintLabel = nullptr;
     QLabel *m_shortcutLabel = nullptr;
     QPushButton *m_openButton = nullptr;
+    QLabel *m_noticeLabel = nullptr;
+    QString m_notice;
+    void showNotice();
 };

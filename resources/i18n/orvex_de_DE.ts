@@ -2149,6 +2149,10 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>The photo is in the trash, but its paired live-photo video stayed in the folder (%1)</source>
         <translation>Das Foto ist im Papierkorb, aber sein verknüpftes Live-Photo-Video ist im Ordner geblieben (%1)</translation>
     </message>
+    <message>
+        <source>The folder was moved or removed</source>
+        <translation>Der Ordner wurde verschoben oder entfernt</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2548,6 +2552,14 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
     <message>
         <source>Fullscreen · F11 / double-click</source>
         <translation>Vollbild · F11 / Doppelklick</translation>
+    </message>
+    <message>
+        <source>The file is empty</source>
+        <translation>Die Datei ist leer</translation>
+    </message>
+    <message>
+        <source>This file has no picture (audio only)</source>
+        <translation>Diese Datei enthält kein Bild (nur Ton)</translation>
     </message>
 </context>
 <context>

@@ -2149,6 +2149,10 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <source>The photo is in the trash, but its paired live-photo video stayed in the folder (%1)</source>
         <translation>La foto está en la papelera, pero su vídeo de Live Photo emparejado se quedó en la carpeta (%1)</translation>
     </message>
+    <message>
+        <source>The folder was moved or removed</source>
+        <translation>La carpeta se ha movido o eliminado</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2548,6 +2552,14 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
     <message>
         <source>Fullscreen · F11 / double-click</source>
         <translation>Pantalla completa · F11 / doble clic</translation>
+    </message>
+    <message>
+        <source>The file is empty</source>
+        <translation>El archivo está vacío</translation>
+    </message>
+    <message>
+        <source>This file has no picture (audio only)</source>
+        <translation>Este archivo no tiene imagen (solo audio)</translation>
     </message>
 </context>
 <context>

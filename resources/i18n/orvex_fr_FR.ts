@@ -2149,6 +2149,10 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>The photo is in the trash, but its paired live-photo video stayed in the folder (%1)</source>
         <translation>La photo est dans la corbeille, mais sa vidéo Live Photo associée est restée dans le dossier (%1)</translation>
     </message>
+    <message>
+        <source>The folder was moved or removed</source>
+        <translation>Le dossier a été déplacé ou supprimé</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2548,6 +2552,14 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     <message>
         <source>Fullscreen · F11 / double-click</source>
         <translation>Plein écran · F11 / double-clic</translation>
+    </message>
+    <message>
+        <source>The file is empty</source>
+        <translation>Le fichier est vide</translation>
+    </message>
+    <message>
+        <source>This file has no picture (audio only)</source>
+        <translation>Ce fichier n’a pas d’image (audio seulement)</translation>
     </message>
 </context>
 <context>

@@ -2128,6 +2128,10 @@ Local viewing and text extraction work offline.</source>
         <source>The photo is in the trash, but its paired live-photo video stayed in the folder (%1)</source>
         <translation>写真はゴミ箱に移動しましたが、ペアになっている Live Photo のビデオはフォルダに残っています（%1）</translation>
     </message>
+    <message>
+        <source>The folder was moved or removed</source>
+        <translation>フォルダーが移動または削除されました</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2527,6 +2531,14 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Fullscreen · F11 / double-click</source>
         <translation>全画面表示 · F11 / ダブルクリック</translation>
+    </message>
+    <message>
+        <source>The file is empty</source>
+        <translation>ファイルが空です</translation>
+    </message>
+    <message>
+        <source>This file has no picture (audio only)</source>
+        <translation>このファイルには映像がありません（音声のみ）</translation>
     </message>
 </context>
 <context>

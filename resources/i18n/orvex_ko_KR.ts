@@ -2128,6 +2128,10 @@ Local viewing and text extraction work offline.</source>
         <source>The photo is in the trash, but its paired live-photo video stayed in the folder (%1)</source>
         <translation>사진은 휴지통으로 이동했지만 연결된 Live Photo 동영상은 폴더에 남아 있습니다(%1)</translation>
     </message>
+    <message>
+        <source>The folder was moved or removed</source>
+        <translation>폴더가 이동되었거나 삭제되었습니다</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2527,6 +2531,14 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Fullscreen · F11 / double-click</source>
         <translation>전체 화면 · F11 / 두 번 클릭</translation>
+    </message>
+    <message>
+        <source>The file is empty</source>
+        <translation>파일이 비어 있습니다</translation>
+    </message>
+    <message>
+        <source>This file has no picture (audio only)</source>
+        <translation>이 파일에는 영상이 없습니다(오디오 전용)</translation>
     </message>
 </context>
 <context>

@@ -2149,6 +2149,10 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <source>The photo is in the trash, but its paired live-photo video stayed in the folder (%1)</source>
         <translation>A fotografia está no lixo, mas o seu vídeo Live Photo emparelhado ficou na pasta (%1)</translation>
     </message>
+    <message>
+        <source>The folder was moved or removed</source>
+        <translation>A pasta foi movida ou removida</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2548,6 +2552,14 @@ A visualização local e a extração de texto funcionam offline.</translation>
     <message>
         <source>Fullscreen · F11 / double-click</source>
         <translation>Ecrã inteiro · F11 / duplo clique</translation>
+    </message>
+    <message>
+        <source>The file is empty</source>
+        <translation>O ficheiro está vazio</translation>
+    </message>
+    <message>
+        <source>This file has no picture (audio only)</source>
+        <translation>Este ficheiro não tem imagem (apenas áudio)</translation>
     </message>
 </context>
 <context>

@@ -2128,6 +2128,10 @@ Local viewing and text extraction work offline.</source>
         <source>The photo is in the trash, but its paired live-photo video stayed in the folder (%1)</source>
         <translation>照片已在废纸篓中，但其配对的实况照片视频仍留在文件夹中（%1）</translation>
     </message>
+    <message>
+        <source>The folder was moved or removed</source>
+        <translation>文件夹已被移动或删除</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2527,6 +2531,14 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Fullscreen · F11 / double-click</source>
         <translation>全屏 · F11 / 双击</translation>
+    </message>
+    <message>
+        <source>The file is empty</source>
+        <translation>文件为空</translation>
+    </message>
+    <message>
+        <source>This file has no picture (audio only)</source>
+        <translation>此文件没有画面（仅音频）</translation>
     </message>
 </context>
 <context>

@@ -2128,6 +2128,10 @@ Local viewing and text extraction work offline.</source>
         <source>The photo is in the trash, but its paired live-photo video stayed in the folder (%1)</source>
         <translation>照片已在垃圾桶中，但其配對的原況照片影片仍留在資料夾中（%1）</translation>
     </message>
+    <message>
+        <source>The folder was moved or removed</source>
+        <translation>資料夾已被移動或刪除</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2527,6 +2531,14 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Fullscreen · F11 / double-click</source>
         <translation>全螢幕 · F11 / 按兩下</translation>
+    </message>
+    <message>
+        <source>The file is empty</source>
+        <translation>檔案是空的</translation>
+    </message>
+    <message>
+        <source>This file has no picture (audio only)</source>
+        <translation>此檔案沒有畫面（僅音訊）</translation>
     </message>
 </context>
 <context>

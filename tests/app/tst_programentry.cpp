@@ -174,6 +174,56 @@ private slots:
         QCOMPARE(filesUnder(dir.filePath(QStringLiteral("home"))), QStringList());
     }
 
+    // A failure of the recognition engine is worded as the window words it, in the interface language the
+    // window would choose (the setting, else the system's languages), never in the engine's own Chinese. The
+    // English recogniser is not shipped here, so choosing it fails with the engine's missing-file text.
+    void recognitionFailureInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("systemLanguage");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("errorStart");
+        QTest::newRow("English system") << "en_US" << QString() << "Character list not found: ";
+        QTest::newRow("German system") << "de_DE" << QString() << "Zeichenliste nicht gefunden: ";
+        QTest::newRow("German chosen in the settings") << "en_US" << "de-DE" << "Zeichenliste nicht gefunden: ";
+        QTest::newRow("English chosen on a German system") << "de_DE" << "en-US" << "Character list not found: ";
+    }
+
+    void recognitionFailureInTheInterfaceLanguage()
+    {
+        QFETCH(QString, systemLanguage);
+        QFETCH(QString, setting);
+        QFETCH(QString, errorStart);
+        const QString models = QStringLiteral(ORVEX_BUNDLE_DIR "/Contents/Resources/models");
+        if (!QFileInfo::exists(models + QStringLiteral("/det_db/model.onnx")))
+            QSKIP("the application folder holds no recognition models");
+        if (QFileInfo::exists(models + QStringLiteral("/ctc_rec/charset.txt")))
+            QSKIP("the English recogniser is present, so choosing it does not fail");
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("settings"));
+        if (!setting.isEmpty()) {
+            QSettings store(QDir(settings).filePath(QStringLiteral("Quorvelind/Quorvelind.ini")), QSettings::IniFormat);
+            store.setValue(QStringLiteral("app/language"), setting);
+        }
+        const QString image = dir.filePath(QStringLiteral("blank.png"));
+        QVERIFY(QImage(32, 32, QImage::Format_RGB32).save(image));
+        QProcessEnvironment environment = orvexprocess::sandbox(dir.path(), settings);
+        environment.remove(QStringLiteral("LC_ALL"));
+        environment.remove(QStringLiteral("LC_MESSAGES"));
+        environment.insert(QStringLiteral("LANG"), systemLanguage + QStringLiteral(".UTF-8"));
+        environment.insert(QStringLiteral("LANGUAGE"), systemLanguage);
+        const orvexprocess::Result result = orvexprocess::run(
+            {QStringLiteral("--ocr"), image, QStringLiteral("--engine"), QStringLiteral("onnx-en")}, environment, 120000);
+        QVERIFY(result.started);
+        QCOMPARE(result.exitCode, 1);
+        QStringList errorLines = result.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        errorLines.erase(std::remove_if(errorLines.begin(), errorLines.end(),
+                                        [](const QString &line) { return line.startsWith(QLatin1String("QStandardPaths:")); }),
+                         errorLines.end());
+        QCOMPARE(errorLines.size(), 1);
+        QVERIFY2(errorLines.first().startsWith(errorStart), qPrintable(errorLines.first()));
+        QVERIFY2(errorLines.first().endsWith(QStringLiteral("/ctc_rec/charset.txt")), qPrintable(errorLines.first()));
+    }
+
     void migrationInTheProgram_data()
     {
         QTest::addColumn<QString>("argument");

@@ -47,6 +47,32 @@ Element mosaic(const QRectF &rect, double width)
     return result;
 }
 
+// An editor filling a shown 500 x 400 window, editing a 600 x 400 photo: what the window shows after the
+// repaints so far (partial ones included), and what a full paint of it gives.
+struct EditorInWindow
+{
+    QWidget window;
+    Editor *editor = nullptr;
+
+    bool open()
+    {
+        window.resize(500, 400);
+        editor = new Editor(&window);
+        editor->resize(500, 400);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        editor->begin(photo(600, 400), QStringLiteral("/tmp/a.png"));
+        return true;
+    }
+    QImage shown()
+    {
+        QCoreApplication::processEvents();
+        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QImage fullPaint() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
 } // namespace
 
 class TestImageEditorPaint : public QObject
@@ -75,6 +101,8 @@ private slots:
     void displayCopyRebuiltOnlyWhenNeeded();
     void selectionFrame();
     void partialRepaintsMatchFullPaint();
+    void movingWhatLiesUnderAMosaic();
+    void mosaicBlocksMoveWithThePicture();
     void screens();
 
 private:
@@ -532,24 +560,17 @@ void TestImageEditorPaint::selectionFrame()
 void TestImageEditorPaint::partialRepaintsMatchFullPaint()
 {
     // Pointer moves repaint only what changed; the window must still show what a full paint shows.
-    QWidget window;
-    window.resize(500, 400);
-    auto *editor = new Editor(&window);
-    editor->resize(500, 400);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    editor->begin(photo(600, 400), QStringLiteral("/tmp/a.png"));
+    EditorInWindow page;
+    QVERIFY(page.open());
+    Editor *editor = page.editor;
     ImageEditorTestAccess access(*editor);
     access.setElements({mosaic(QRectF(200, 120, 160, 140), 4),
                         element(Editor::Rectangle, QPointF(60, 60), QPointF(160, 140), QColor("#46a6f3"), 4)});
     access.selectElement(-1);
     QCoreApplication::processEvents();
 
-    auto shown = [&] {
-        QCoreApplication::processEvents();
-        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    auto fullPaint = [&] { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    auto shown = [&] { return page.shown(); };
+    auto fullPaint = [&] { return page.fullPaint(); };
     auto press = [&](const QPointF &source) {
         sendMouse(editor, QEvent::MouseButtonPress, access.pagePoint(source), Qt::LeftButton, Qt::LeftButton);
         QCoreApplication::processEvents();
@@ -590,6 +611,83 @@ void TestImageEditorPaint::partialRepaintsMatchFullPaint()
     QCOMPARE(shown(), fullPaint());
     release(QPointF(450, 320));
     QCOMPARE(shown(), fullPaint());
+}
+
+// A shape under a mosaic (drawn before it) dragged partly under it changes the blocks there: the window shows
+// them whole, as a full paint does, not new blocks beside old ones where the repainted area ended.
+void TestImageEditorPaint::movingWhatLiesUnderAMosaic()
+{
+    EditorInWindow page;
+    QVERIFY(page.open());
+    Editor *editor = page.editor;
+    ImageEditorTestAccess access(*editor);
+    // Blocks of 63 picture pixels reach far past the shape's own repainted area.
+    Element under = element(Editor::Rectangle, QPointF(40, 40), QPointF(140, 120), QColor("#46a6f3"), 12);
+    access.setElements({under, mosaic(QRectF(200, 100, 260, 200), 21)});
+    access.selectElement(-1);
+    access.setTool(Editor::Rectangle);
+    QCoreApplication::processEvents();
+    const auto shown = [&] { return page.shown(); };
+    const auto fullPaint = [&] { return page.fullPaint(); };
+    QCOMPARE(shown(), fullPaint());
+
+    sendMouse(editor, QEvent::MouseButtonPress, access.pagePoint(QPointF(40, 80)), Qt::LeftButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    for (int i = 1; i <= 12; ++i) {
+        sendMouse(editor, QEvent::MouseMove, access.pagePoint(QPointF(40 + i * 16, 80 + i * 6)), Qt::NoButton,
+                  Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(access.elements().first().type, Editor::Rectangle);
+    QVERIFY(access.elements().first().start.x() > 200); // it now lies partly under the mosaic
+    const QImage midMove = shown();
+    saveScreen(midMove, QStringLiteral("editor_mosaic_over_moved_shape"));
+    QCOMPARE(midMove, fullPaint());
+    sendMouse(editor, QEvent::MouseButtonRelease, access.pagePoint(QPointF(232, 152)), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(shown(), fullPaint());
+}
+
+// Zoomed in with the mosaic reaching past the page's edge, the blocks belong to the picture: panning moves
+// them with it, their columns do not stay fixed to the page's edge.
+void TestImageEditorPaint::mosaicBlocksMoveWithThePicture()
+{
+    Editor editor;
+    showPage(editor, QSize(500, 400));
+    // Columns of changing colour: a block that takes in other columns takes another colour.
+    QImage columns(600, 400, QImage::Format_RGB32);
+    for (int x = 0; x < columns.width(); ++x) {
+        for (int y = 0; y < columns.height(); ++y)
+            columns.setPixel(x, y, qRgb((x * 37) % 256, (x * 11) % 256, (x * 5 + y) % 256));
+    }
+    editor.begin(columns, QStringLiteral("/tmp/a.png"));
+    ImageEditorTestAccess access(editor);
+    access.setElements({mosaic(QRectF(0, 100, 400, 200), 4)});
+    access.selectElement(-1);
+    access.zoom() = 3;
+    access.pan() = QPointF(300, 0);
+    editor.update();
+    const QPointF before = access.pagePoint(QPointF(0, 100));
+    QVERIFY2(before.x() < -40, qPrintable(QString::number(before.x()))); // the mosaic starts left of the page
+    const QImage first = grabImage(editor);
+    const int shift = 7;
+    access.pan() += QPointF(shift, 0);
+    editor.update();
+    QCOMPARE(access.pagePoint(QPointF(0, 100)), before + QPointF(shift, 0));
+    const QImage second = grabImage(editor);
+    saveScreen(second, QStringLiteral("editor_mosaic_past_the_edge"));
+
+    // Well inside the page and the mosaic (clear of partial blocks at the page's edge).
+    const double block = access.scale() * 12; // a width-4 mosaic has 12-pixel blocks
+    const int top = qMax(40, int(std::ceil(access.pagePoint(QPointF(0, 100)).y())) + 2);
+    const int left = int(std::ceil(2 * block)) + shift;
+    int differing = 0;
+    for (int y = top; y < top + 60; y += 3) {
+        for (int x = left; x < 400; ++x) {
+            if (second.pixel(x, y) != first.pixel(x - shift, y))
+                ++differing;
+        }
+    }
+    QCOMPARE(differing, 0);
 }
 
 void TestImageEditorPaint::screens()

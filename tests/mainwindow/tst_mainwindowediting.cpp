@@ -237,6 +237,58 @@ private slots:
         QCOMPARE(window.editor()->image().size(), QSize(60, 40));
     }
 
+    // The editor starts from the picture as the canvas shows it: a turned photo is edited, overwritten and shown
+    // again turned, whether the canvas held the whole picture or a reduced copy that is loaded whole first.
+    void editingStartsFromTheTurnShown_data()
+    {
+        QTest::addColumn<bool>("reduced");
+        QTest::addColumn<int>("quarterTurns");
+        QTest::newRow("whole picture, right") << false << 1;
+        QTest::newRow("whole picture, left") << false << 3;
+        QTest::newRow("reduced copy, right") << true << 1;
+        QTest::newRow("half turn") << false << 2;
+    }
+
+    void editingStartsFromTheTurnShown()
+    {
+        QFETCH(bool, reduced);
+        QFETCH(int, quarterTurns);
+        // A red corner at the top left tells the turns apart.
+        QImage photo(60, 40, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x)
+                photo.setPixel(x, y, qRgb(255, 0, 0));
+        QVERIFY(photo.save(m_photo));
+        const QImage turned = photo.transformed(QTransform().rotate(90 * quarterTurns));
+
+        MainWindow window;
+        showPhoto(window);
+        for (int i = 0; i < quarterTurns; ++i)
+            window.canvas()->rotateRight();
+        if (reduced) {
+            Shown shown;
+            shown.sourceSize = QSize(60, 40);
+            shown.downscaled = true;
+            MainWindowTestAccess::setShownImage(window, shown);
+        }
+        MainWindowTestAccess::beginImageEditing(window);
+        QVERIFY(waitUntil([&] { return !window.isEditingLoadPending(); }));
+        QVERIFY(window.editor()->isVisible());
+        QCOMPARE(window.editor()->image().convertToFormat(QImage::Format_RGB32), turned);
+
+        makeChange(window);
+        edit_save_dialog::setAnswerForTest([](QWidget *, const QString &, bool) { return 2; });
+        QVERIFY(window.confirmDiscardEdits());
+        const QImage written(m_photo);
+        QCOMPARE(written.size(), turned.size());
+        QCOMPARE(QColor(written.pixel(turned.width() - 1 - 2, 2)), QColor(turned.pixel(turned.width() - 1 - 2, 2)));
+        QCOMPARE(QColor(written.pixel(2, turned.height() - 3)), QColor(turned.pixel(2, turned.height() - 3)));
+        // The saved picture carries the turn itself: the canvas shows it as it is, not turned once more.
+        QCOMPARE(window.currentImage().size(), turned.size());
+        QCOMPARE(window.canvas()->rotation(), 0);
+    }
+
     void originalOfAnotherSizeIsRefused()
     {
         MainWindow window;

@@ -247,6 +247,11 @@ private slots:
         QVERIFY(window.currentFilePathForTest().isEmpty());
         QVERIFY(window.accessBanner() == nullptr || window.accessBanner()->isHidden());
         QCOMPARE(toasts, QStringList{"You do not have permission to list this folder."});
+        // The toast goes; the welcome page keeps saying which folder could not be listed.
+        auto *notice = window.findChild<QLabel *>(QStringLiteral("welcomeNotice"));
+        QVERIFY(notice);
+        QVERIFY(!notice->isHidden());
+        QCOMPARE(notice->toolTip(), QStringLiteral("You do not have permission to list this folder.\n") + folder);
         QVERIFY(widget_test::saveScreen(window.grab(), "mainwindow-refused-folder"));
     }
 
@@ -353,6 +358,70 @@ private slots:
         QCOMPARE(window.imageFilesInCurrentDirectory(), paths({"a.png", "b.png", "c.png"}));
         QCOMPARE(window.currentFilePathForTest(), absolute(path("a.png")));
         QCOMPARE(window.imageDecodeStartCount(), 2);
+    }
+
+    // A folder renamed, moved or removed from outside while one of its photos shows: the window notices (through
+    // the folder's parent, or when a step finds its file gone before that), empties the list so the arrows
+    // grey out, and says the folder went; a step then still says so. A folder moved back is listed again.
+    void folderLeavingItsPlace_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("stepFirst");
+        QTest::newRow("renamed, noticed by the watch") << "rename" << false;
+        QTest::newRow("renamed, a step finds it first") << "rename" << true;
+        QTest::newRow("moved into another folder") << "move" << false;
+        QTest::newRow("removed") << "remove" << false;
+    }
+
+    void folderLeavingItsPlace()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, stepFirst);
+        QVERIFY(writeImage(path("Camera/a.png"), Qt::red));
+        QVERIFY(writeImage(path("Camera/b.png"), Qt::green));
+        QVERIFY(writeImage(path("Camera/c.png"), Qt::blue));
+        QVERIFY(QDir().mkpath(path("elsewhere")));
+        MainWindow window;
+        window.resize(900, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(openAndSettle(window, path("Camera")));
+        QVERIFY(waitUntil([&] { return window.imageFilesInCurrentDirectory().size() == 3 && idle(window); }));
+        // The monitor's first report after the watch is in place has come and gone.
+        QTest::qWait(600);
+        QVERIFY(waitUntil([&] { return idle(window); }));
+        ToastRecorder toasts(window.toastLabel());
+        const QString shown = window.currentFilePathForTest();
+
+        const QString moved = how == "move" ? path("elsewhere/Camera") : path("Camera_moved");
+        if (how == "remove")
+            QVERIFY(QDir(path("Camera")).removeRecursively());
+        else
+            QVERIFY(QDir().rename(path("Camera"), moved));
+        if (stepFirst) {
+            // Before any report could have arrived: the step lands on a file that is gone and says why.
+            window.openAdjacentImageForTest(1);
+            QCOMPARE(toasts.texts, QStringList{QStringLiteral("The folder was moved or removed")});
+        }
+        QVERIFY(waitUntil([&] { return window.imageFilesInCurrentDirectory().isEmpty() && idle(window); }, 10000));
+        QVERIFY(toasts.texts.contains(QStringLiteral("The folder was moved or removed")));
+        QCOMPARE(window.currentFilePathForTest(), shown);
+        QVERIFY(!window.currentImage().isNull());
+
+        // With the list empty the arrows are off, and a step says why nothing happens.
+        window.toastLabel()->hide();
+        toasts.texts.clear();
+        window.openAdjacentImageForTest(1);
+        QCOMPARE(toasts.texts, QStringList{QStringLiteral("The folder was moved or removed")});
+        QVERIFY(widget_test::saveScreen(window.grab(), QStringLiteral("mainwindow_folder_moved_away")));
+
+        if (how == "remove")
+            return;
+        QVERIFY(QDir().rename(moved, path("Camera")));
+        QVERIFY(waitUntil([&] { return window.imageFilesInCurrentDirectory().size() == 3 && idle(window); }, 10000));
+        QCOMPARE(window.imageFilesInCurrentDirectory(), paths({"Camera/a.png", "Camera/b.png", "Camera/c.png"}));
+        QVERIFY(window.openAdjacentImageForTest(1));
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
     }
 
     // A re-listing keeps what was made of the shown photo while the photo itself is the same file (here the

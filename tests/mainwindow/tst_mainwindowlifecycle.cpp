@@ -6,14 +6,13 @@
 #include "updates/updateservice.h"
 #include "viewer/imageviewerwidget.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <memory>
 
 class MainWindowLifecycleTest : public QObject
 {
@@ -28,7 +27,9 @@ private slots:
     void secondCloseIsAcceptedAtOnce();
     void toastIsCentredBelowTheMediaTop();
     void toastShowsTextAsItIs();
-    void earlierToastTimerEndsALaterToast();
+    void replacingToastGetsItsOwnFullTime();
+    void longerToastStaysLonger_data();
+    void longerToastStaysLonger();
 
 private:
     QTemporaryDir m_settings;
@@ -146,44 +147,84 @@ void MainWindowLifecycleTest::toastShowsTextAsItIs()
     QCOMPARE(window.toastLabel()->textFormat(), Qt::PlainText);
 }
 
-void MainWindowLifecycleTest::earlierToastTimerEndsALaterToast()
+namespace {
+
+// The time from start() to the toast's next hide, in milliseconds; -1 until it hid.
+class ToastHideClock : public QObject
+{
+public:
+    explicit ToastHideClock(QLabel *toast)
+        : m_toast(toast)
+    {
+        toast->installEventFilter(this);
+    }
+    void start()
+    {
+        hiddenAfterMs = -1;
+        m_clock.start();
+    }
+    qint64 hiddenAfterMs = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_toast && event->type() == QEvent::Hide && m_clock.isValid() && hiddenAfterMs < 0)
+            hiddenAfterMs = m_clock.elapsed();
+        return false;
+    }
+
+private:
+    QLabel *m_toast;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
+// A toast that replaces another one shows for its own full time: the earlier toast's time does not end it.
+void MainWindowLifecycleTest::replacingToastGetsItsOwnFullTime()
 {
     MainWindow window;
     window.show();
     QLabel *toast = window.toastLabel();
-    // Each toast hides at its own time; a later toast does not cancel an earlier one's hide. A timer as long as
-    // a toast's life, started right after the first toast, fires after that toast's own hide and before the
-    // second toast's, however late the machine runs them: the toast is hidden when it fires. The second toast
-    // has to come while the first one still shows: when a busy machine stretched the wait past that, the first
-    // toast is let go and shown again.
-    bool firstLifeOver = false;
-    bool hiddenWhenFirstLifeEnded = false;
-    std::unique_ptr<QTimer> firstLife;
-    bool secondShown = false;
-    for (int attempt = 0; attempt < 10 && !secondShown; ++attempt) {
-        QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 10000);
-        firstLifeOver = false;
-        firstLife = std::make_unique<QTimer>();
-        firstLife->setSingleShot(true);
-        firstLife->setTimerType(Qt::PreciseTimer); // as exact as the toast's own timer
-        connect(firstLife.get(), &QTimer::timeout, this, [&] {
-            firstLifeOver = true;
-            hiddenWhenFirstLifeEnded = !toast->isVisible();
-        });
-        window.showToast(QStringLiteral("first"));
-        firstLife->start(1600);
-        QTest::qWait(500);
-        if (toast->isVisible()) {
-            window.showToast(QStringLiteral("second"));
-            secondShown = true;
-        }
-    }
-    if (!secondShown)
-        QSKIP("In ten tries the first toast had hidden before the second one came, 500 ms later: the machine is "
-              "too busy to show two toasts one within the other's time");
+    ToastHideClock clock(toast);
+    window.showToast(QStringLiteral("first"));
+    bool replaced = false;
+    QTimer::singleShot(1000, &window, [&] {
+        // On a busy machine the first toast may be gone already; the second one is timed all the same.
+        window.showToast(QStringLiteral("second"));
+        clock.start();
+        replaced = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(replaced && clock.hiddenAfterMs >= 0, 20000);
     QCOMPARE(toast->text(), QStringLiteral("second"));
-    QTRY_VERIFY_WITH_TIMEOUT(firstLifeOver, 10000);
-    QVERIFY2(hiddenWhenFirstLifeEnded, "the second toast outlived the first one's time");
+    // A timer may fire up to 5 % early.
+    QVERIFY2(clock.hiddenAfterMs >= 1520, qPrintable(QString::number(clock.hiddenAfterMs)));
+}
+
+void MainWindowLifecycleTest::longerToastStaysLonger_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("atLeastMs");
+    QTest::newRow("a few words") << 12 << 1520; // 1.6 s; a timer may fire up to 5 % early
+    // Notices of what a save left out run to about ninety characters: several seconds to read them.
+    QTest::newRow("ninety characters") << 90 << 5000;
+}
+
+void MainWindowLifecycleTest::longerToastStaysLonger()
+{
+    QFETCH(int, length);
+    QFETCH(int, atLeastMs);
+    MainWindow window;
+    window.show();
+    ToastHideClock clock(window.toastLabel());
+    QString text;
+    while (text.size() < length)
+        text += QStringLiteral("word ");
+    text.truncate(length);
+    clock.start();
+    window.showToast(text);
+    QTRY_VERIFY_WITH_TIMEOUT(clock.hiddenAfterMs >= 0, 30000);
+    QVERIFY2(clock.hiddenAfterMs >= atLeastMs, qPrintable(QString::number(clock.hiddenAfterMs)));
 }
 
 QTEST_MAIN(MainWindowLifecycleTest)

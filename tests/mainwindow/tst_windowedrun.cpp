@@ -262,6 +262,7 @@ private slots:
         QTemporaryDir dir;
         const QString missing = dir.filePath(QStringLiteral("gone/photo.png"));
         QString toast;
+        QString notice;
         bool welcome = false;
         QTimer::singleShot(0, [&] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -272,6 +273,9 @@ private slots:
                     toast = window->toastLabel()->text();
                 welcome = window->currentFilePathForTest().isEmpty()
                     && window->mediaStack()->currentWidget() == static_cast<QWidget *>(window->welcomePage());
+                // The toast goes; the welcome page keeps saying what was not found.
+                if (auto *label = window->welcomePage()->findChild<QLabel *>(QStringLiteral("welcomeNotice")))
+                    notice = label->isHidden() ? QString() : label->text();
             }
         });
         qputenv("ORVEX_TEST_QUIT_AFTER_MS", "300");
@@ -280,6 +284,7 @@ private slots:
         QCOMPARE(exitCode, 0);
         QVERIFY(welcome);
         QCOMPARE(toast, QStringLiteral("Nothing was found at %1").arg(missing));
+        QCOMPARE(notice, QStringLiteral("Nothing was found at %1").arg(missing));
     }
 
     // Open-file requests that arrived before the windowed run are replayed, in order, once its handler is

@@ -110,6 +110,38 @@ private slots:
         QCOMPARE(spy.count(), 0);
     }
 
+    // A folder renamed away reports nothing of its own; its parent's watch tells the owner that it went, and
+    // again that it came back. Other changes beside it in the parent are not reported.
+    void folderRenamedAwayAndBackIsReported()
+    {
+        QTemporaryDir parent;
+        const QString folder = parent.filePath("Camera");
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(folder + "/a.jpg", "a");
+        DirectoryMonitor monitor;
+        QSignalSpy spy(&monitor, &DirectoryMonitor::changed);
+        monitor.watch(folder, folder + "/a.jpg");
+        QVERIFY(spy.wait());
+        QTest::qWait(quietMs);
+        spy.clear();
+
+        writeFile(parent.filePath("beside.txt"), "x");
+        QTest::qWait(quietMs);
+        QCOMPARE(spy.count(), 0);
+
+        QVERIFY(QDir().rename(folder, parent.filePath("Camera_moved")));
+        QVERIFY(spy.wait());
+        QTest::qWait(quietMs);
+        spy.clear();
+        QVERIFY(QDir().rename(parent.filePath("Camera_moved"), folder));
+        QVERIFY(spy.wait());
+        QTest::qWait(quietMs);
+        spy.clear();
+        // Watched again where it is now.
+        writeFile(folder + "/b.jpg", "b");
+        QVERIFY(spy.wait());
+    }
+
     void quickRetargetsCoalesce()
     {
         QTemporaryDir first;

@@ -284,8 +284,9 @@ void TestFfmpegPlayer::pausedSeekShowsOneFrame_data()
     QTest::newRow("just before a frame") << qint64(999) << qint64(999) << 25;
     QTest::newRow("inside a frame") << qint64(1010) << qint64(1010) << 26;
     QTest::newRow("negative lands on 0") << qint64(-50) << qint64(0) << 0;
-    // The last frame starts at 1960: no frame starts at or after 1999, so none is shown.
-    QTest::newRow("past the end lands on duration - 1") << qint64(99999) << qint64(1999) << -1;
+    // The last frame starts at 1960: no frame starts at or after 1999, so the last one is shown, the picture
+    // at that position (a step past the end shows the end).
+    QTest::newRow("past the end lands on duration - 1") << qint64(99999) << qint64(1999) << 49;
 }
 
 void TestFfmpegPlayer::pausedSeekShowsOneFrame()

@@ -212,7 +212,8 @@ private slots:
 
         if (err == "<English charset>") {
             const QString contents = QFileInfo(m_driver).canonicalPath() + "/..";
-            err = "未找到 charset：" + QFile::encodeName(QDir::cleanPath(contents + "/Resources/models/ctc_rec/charset.txt")) + "\n";
+            // The engine's own text, worded as the window words it (no translation installed: English).
+            err = "Character list not found: " + QFile::encodeName(QDir::cleanPath(contents + "/Resources/models/ctc_rec/charset.txt")) + "\n";
         }
         err.replace('@', QFile::encodeName(m_dir.path() + "/"));
         const Run result = run(args);

@@ -197,6 +197,10 @@ private slots:
     void opensAtAStartPosition();
     void endFrameStaysAndReplaysFromStart();
     void damagedFileShowsItsError();
+    void filesWithoutAPictureSayWhy_data();
+    void filesWithoutAPictureSayWhy();
+    void clockPastOneHundredMinutesShowsWhole();
+    void stepPastTheEndShowsTheLastFrame();
     void stopReturnsToNoFile();
 
     void letterboxesInFitAndCentresAtActualSize();
@@ -262,6 +266,15 @@ void TestVideoPlayerWidget::initTestCase()
     VideoSpec withIndexAtEnd = numbered;
     QVERIFY2(video_fixtures::makeVideo(fixture("whole.mp4"), withIndexAtEnd, &error), qPrintable(error));
     QVERIFY2(video_fixtures::makeTruncatedCopy(fixture("whole.mp4"), fixture("truncated.mp4"), 0.5, &error),
+             qPrintable(error));
+    QVERIFY2(video_fixtures::makeAudioOnly(fixture("sound.mp4"), 1, &error), qPrintable(error));
+    QFile empty(fixture("empty.mp4"));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    // Two hours and ten minutes in 13 frames, one every ten minutes.
+    QVERIFY2(video_fixtures::runFfmpeg({"-f", "lavfi", "-i", "color=c=gray:s=160x90:r=1/600:d=7800", "-c:v",
+                                        "libx264", "-pix_fmt", "yuv420p", fixture("long.mp4")},
+                                       &error),
              qPrintable(error));
 }
 
@@ -462,6 +475,57 @@ void TestVideoPlayerWidget::damagedFileShowsItsError()
     QVERIFY(openAndWaitForFrame(host, "numbered.mp4", false));
     QVERIFY(!host.message()->isVisible());
     QVERIFY(host.button("videoPlay")->isEnabled());
+}
+
+// A file that has no picture to show says so in the interface language, without FFmpeg's own words.
+void TestVideoPlayerWidget::filesWithoutAPictureSayWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("sound only") << "sound.mp4" << "This file has no picture (audio only)";
+    QTest::newRow("0 bytes") << "empty.mp4" << "The file is empty";
+}
+
+void TestVideoPlayerWidget::filesWithoutAPictureSayWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    Host host;
+    QVERIFY(host.showActive());
+    QVERIFY(host.page->openFile(fixture(name), false));
+    QTRY_VERIFY_WITH_TIMEOUT(host.message()->isVisible(), 10000);
+    QCOMPARE(host.message()->text(), text);
+    QVERIFY(!host.button("videoPlay")->isEnabled());
+    widget_test::saveScreen(host.page->grab(), QStringLiteral("video-page-%1").arg(QFileInfo(name).baseName()));
+}
+
+// From 100 minutes on the clock has three digits of minutes, and its labels are wide enough to show them.
+void TestVideoPlayerWidget::clockPastOneHundredMinutesShowsWhole()
+{
+    Host host;
+    QVERIFY(host.showActive());
+    QVERIFY(openAndWaitForFrame(host, "long.mp4", false));
+    QTRY_COMPARE(host.durationLabel()->text(), QStringLiteral("130:00"));
+    host.page->seekBy(7230000);
+    QTRY_COMPARE_WITH_TIMEOUT(host.positionLabel()->text().left(4), QStringLiteral("120:"), 10000);
+    for (QLabel *label : {host.positionLabel(), host.durationLabel()}) {
+        QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                 qPrintable(QStringLiteral("%1 in %2 px").arg(label->text()).arg(label->contentsRect().width())));
+    }
+}
+
+// Shift+Right past the end lands on the end: the picture is the video's last frame, as the clock says.
+void TestVideoPlayerWidget::stepPastTheEndShowsTheLastFrame()
+{
+    Host host;
+    QVERIFY(host.showActive());
+    QVERIFY(openAndWaitForFrame(host, "numbered.mp4", false));
+    QCOMPARE(video_fixtures::frameNumberOf(host.canvas()->image()), 0);
+    QSignalSpy frames(host.page->player(), &FfmpegPlayer::frameReady);
+    host.page->seekBy(5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(video_fixtures::frameNumberOf(host.canvas()->image()), 49, 10000);
+    QVERIFY(!host.page->isPlaying());
 }
 
 void TestVideoPlayerWidget::stopReturnsToNoFile()

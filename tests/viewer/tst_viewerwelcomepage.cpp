@@ -177,6 +177,38 @@ private slots:
         QVERIFY(widget_test::saveScreen(page.grab(), QStringLiteral("viewer_welcomepage_longhint")));
     }
 
+    // What could not be opened stays on the page below the open button until the window clears it; a long path
+    // is shortened in its middle to the column, and the whole text is the tooltip.
+    void noticeSaysWhatCouldNotBeOpened()
+    {
+        ViewerWelcomePage page;
+        page.resize(900, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *notice = page.findChild<QLabel *>(QStringLiteral("welcomeNotice"));
+        QVERIFY(notice);
+        QVERIFY(notice->isHidden());
+
+        page.setNotice(QStringLiteral("Nothing was found at /home/me/photo.png"));
+        QVERIFY(!notice->isHidden());
+        QCOMPARE(notice->text(), QStringLiteral("Nothing was found at /home/me/photo.png"));
+        auto *button = page.findChild<QPushButton *>(QStringLiteral("welcomeOpenFile"));
+        QTRY_VERIFY(notice->geometry().top() > button->geometry().bottom());
+
+        const QString longPath = QStringLiteral("/media/") + QString(300, QLatin1Char('x')) + QStringLiteral("/photo.png");
+        page.setNotice(QStringLiteral("You do not have permission to list this folder.\n") + longPath);
+        QVERIFY(notice->text().startsWith(QStringLiteral("You do not have permission to list this folder.\n")));
+        QVERIFY(notice->text().contains(QChar(0x2026)));
+        QVERIFY(notice->text().endsWith(QStringLiteral("/photo.png")));
+        QCOMPARE(notice->toolTip(), QStringLiteral("You do not have permission to list this folder.\n") + longPath);
+        QTRY_VERIFY(notice->width() <= 460);
+        QVERIFY(page.sizeHint().width() <= 460 + 48);
+        QVERIFY(widget_test::saveScreen(page.grab(), QStringLiteral("viewer_welcomepage_notice")));
+
+        page.setNotice(QString());
+        QVERIFY(notice->isHidden());
+    }
+
     void relabelsFromTheInstalledCatalogue()
     {
         ViewerWelcomePage page;
