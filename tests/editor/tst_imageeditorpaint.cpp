@@ -641,7 +641,7 @@ void TestImageEditorPaint::movingWhatLiesUnderAMosaic()
     QCOMPARE(access.elements().first().type, Editor::Rectangle);
     QVERIFY(access.elements().first().start.x() > 200); // it now lies partly under the mosaic
     const QImage midMove = shown();
-    saveScreen(midMove, QStringLiteral("editor_mosaic_over_moved_shape"));
+    QVERIFY(saveScreen(midMove, QStringLiteral("editor_mosaic_over_moved_shape")));
     QCOMPARE(midMove, fullPaint());
     sendMouse(editor, QEvent::MouseButtonRelease, access.pagePoint(QPointF(232, 152)), Qt::LeftButton, Qt::NoButton);
     QCOMPARE(shown(), fullPaint());
@@ -674,7 +674,7 @@ void TestImageEditorPaint::mosaicBlocksMoveWithThePicture()
     editor.update();
     QCOMPARE(access.pagePoint(QPointF(0, 100)), before + QPointF(shift, 0));
     const QImage second = grabImage(editor);
-    saveScreen(second, QStringLiteral("editor_mosaic_past_the_edge"));
+    QVERIFY(saveScreen(second, QStringLiteral("editor_mosaic_past_the_edge")));
 
     // Well inside the page and the mosaic (clear of partial blocks at the page's edge).
     const double block = access.scale() * 12; // a width-4 mosaic has 12-pixel blocks

@@ -496,7 +496,7 @@ void TestVideoPlayerWidget::filesWithoutAPictureSayWhy()
     QTRY_VERIFY_WITH_TIMEOUT(host.message()->isVisible(), 10000);
     QCOMPARE(host.message()->text(), text);
     QVERIFY(!host.button("videoPlay")->isEnabled());
-    widget_test::saveScreen(host.page->grab(), QStringLiteral("video-page-%1").arg(QFileInfo(name).baseName()));
+    QVERIFY(widget_test::saveScreen(host.page->grab(), QStringLiteral("video-page-%1").arg(QFileInfo(name).baseName())));
 }
 
 // From 100 minutes on the clock has three digits of minutes, and its labels are wide enough to show them.
