@@ -2453,6 +2453,22 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>The update server redirected to an insecure (http) address, so nothing was downloaded. Try again later or download the update manually.</source>
         <translation>Der Update-Server hat auf eine unsichere (http-)Adresse umgeleitet, daher wurde nichts heruntergeladen. Versuchen Sie es später erneut oder laden Sie das Update manuell herunter.</translation>
     </message>
+    <message>
+        <source>The server answered with error %1. Retry later or download the update manually.</source>
+        <translation>Der Server hat mit Fehler %1 geantwortet. Versuchen Sie es später erneut oder laden Sie das Update manuell herunter.</translation>
+    </message>
+    <message>
+        <source>The server cannot be reached. Check the internet connection, then retry.</source>
+        <translation>Der Server ist nicht erreichbar. Prüfen Sie die Internetverbindung und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <source>The release information from the update server is unreadable. Retry later or download the update manually.</source>
+        <translation>Die Versionsinformationen des Update-Servers sind nicht lesbar. Versuchen Sie es später erneut oder laden Sie das Update manuell herunter.</translation>
+    </message>
+    <message>
+        <source>Orvex %1 is held back because its install was rolled back. Choose Check for updates to install it anyway.</source>
+        <translation>Orvex %1 wird zurückgehalten, weil seine Installation zurückgenommen wurde. Wählen Sie „Nach Updates suchen“, um es dennoch zu installieren.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

@@ -2453,6 +2453,22 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <source>The update server redirected to an insecure (http) address, so nothing was downloaded. Try again later or download the update manually.</source>
         <translation>El servidor de actualizaciones redirigió a una dirección no segura (http), así que no se descargó nada. Vuelva a intentarlo más tarde o descargue la actualización manualmente.</translation>
     </message>
+    <message>
+        <source>The server answered with error %1. Retry later or download the update manually.</source>
+        <translation>El servidor respondió con el error %1. Vuelve a intentarlo más tarde o descarga la actualización manualmente.</translation>
+    </message>
+    <message>
+        <source>The server cannot be reached. Check the internet connection, then retry.</source>
+        <translation>No se puede acceder al servidor. Comprueba la conexión a Internet y vuelve a intentarlo.</translation>
+    </message>
+    <message>
+        <source>The release information from the update server is unreadable. Retry later or download the update manually.</source>
+        <translation>La información de la versión del servidor de actualizaciones no se puede leer. Vuelve a intentarlo más tarde o descarga la actualización manualmente.</translation>
+    </message>
+    <message>
+        <source>Orvex %1 is held back because its install was rolled back. Choose Check for updates to install it anyway.</source>
+        <translation>Orvex %1 se ha retenido porque su instalación se revirtió. Elige «Buscar actualizaciones» para instalarlo de todos modos.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

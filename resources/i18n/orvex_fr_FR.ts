@@ -2453,6 +2453,22 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>The update server redirected to an insecure (http) address, so nothing was downloaded. Try again later or download the update manually.</source>
         <translation>Le serveur de mise à jour a redirigé vers une adresse non sécurisée (http) ; rien n’a donc été téléchargé. Réessayez plus tard ou téléchargez la mise à jour manuellement.</translation>
     </message>
+    <message>
+        <source>The server answered with error %1. Retry later or download the update manually.</source>
+        <translation>Le serveur a répondu avec l’erreur %1. Réessayez plus tard ou téléchargez la mise à jour manuellement.</translation>
+    </message>
+    <message>
+        <source>The server cannot be reached. Check the internet connection, then retry.</source>
+        <translation>Le serveur est injoignable. Vérifiez la connexion Internet, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The release information from the update server is unreadable. Retry later or download the update manually.</source>
+        <translation>Les informations de version du serveur de mises à jour sont illisibles. Réessayez plus tard ou téléchargez la mise à jour manuellement.</translation>
+    </message>
+    <message>
+        <source>Orvex %1 is held back because its install was rolled back. Choose Check for updates to install it anyway.</source>
+        <translation>Orvex %1 est mis de côté car son installation a été annulée. Choisissez « Rechercher des mises à jour » pour l’installer quand même.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

@@ -2432,6 +2432,22 @@ Local viewing and text extraction work offline.</source>
         <source>The update server redirected to an insecure (http) address, so nothing was downloaded. Try again later or download the update manually.</source>
         <translation>アップデートサーバーが安全でない (http) アドレスへリダイレクトしたため、何もダウンロードされませんでした。後でもう一度試すか、アップデートを手動でダウンロードしてください。</translation>
     </message>
+    <message>
+        <source>The server answered with error %1. Retry later or download the update manually.</source>
+        <translation>サーバーがエラー %1 を返しました。後で再試行するか、アップデートを手動でダウンロードしてください。</translation>
+    </message>
+    <message>
+        <source>The server cannot be reached. Check the internet connection, then retry.</source>
+        <translation>サーバーに接続できません。インターネット接続を確認してから再試行してください。</translation>
+    </message>
+    <message>
+        <source>The release information from the update server is unreadable. Retry later or download the update manually.</source>
+        <translation>アップデートサーバーのリリース情報を読み取れません。後で再試行するか、アップデートを手動でダウンロードしてください。</translation>
+    </message>
+    <message>
+        <source>Orvex %1 is held back because its install was rolled back. Choose Check for updates to install it anyway.</source>
+        <translation>Orvex %1 はインストールが元に戻されたため保留中です。それでもインストールするには「アップデートを確認」を選んでください。</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

@@ -2432,6 +2432,22 @@ Local viewing and text extraction work offline.</source>
         <source>The update server redirected to an insecure (http) address, so nothing was downloaded. Try again later or download the update manually.</source>
         <translation>업데이트 서버가 안전하지 않은(http) 주소로 리디렉션하여 아무것도 다운로드하지 않았습니다. 나중에 다시 시도하거나 업데이트를 직접 다운로드하세요.</translation>
     </message>
+    <message>
+        <source>The server answered with error %1. Retry later or download the update manually.</source>
+        <translation>서버가 오류 %1(으)로 응답했습니다. 나중에 다시 시도하거나 업데이트를 직접 다운로드하세요.</translation>
+    </message>
+    <message>
+        <source>The server cannot be reached. Check the internet connection, then retry.</source>
+        <translation>서버에 연결할 수 없습니다. 인터넷 연결을 확인한 다음 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>The release information from the update server is unreadable. Retry later or download the update manually.</source>
+        <translation>업데이트 서버의 릴리스 정보를 읽을 수 없습니다. 나중에 다시 시도하거나 업데이트를 직접 다운로드하세요.</translation>
+    </message>
+    <message>
+        <source>Orvex %1 is held back because its install was rolled back. Choose Check for updates to install it anyway.</source>
+        <translation>Orvex %1은(는) 설치가 되돌려져 보류되었습니다. 그래도 설치하려면 '업데이트 확인'을 선택하세요.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

@@ -2453,6 +2453,22 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <source>The update server redirected to an insecure (http) address, so nothing was downloaded. Try again later or download the update manually.</source>
         <translation>O servidor de atualizações redirecionou para um endereço inseguro (http), pelo que nada foi transferido. Tente novamente mais tarde ou transfira a atualização manualmente.</translation>
     </message>
+    <message>
+        <source>The server answered with error %1. Retry later or download the update manually.</source>
+        <translation>O servidor respondeu com o erro %1. Tente novamente mais tarde ou transfira a atualização manualmente.</translation>
+    </message>
+    <message>
+        <source>The server cannot be reached. Check the internet connection, then retry.</source>
+        <translation>Não é possível contactar o servidor. Verifique a ligação à Internet e tente novamente.</translation>
+    </message>
+    <message>
+        <source>The release information from the update server is unreadable. Retry later or download the update manually.</source>
+        <translation>As informações da versão no servidor de atualizações não são legíveis. Tente novamente mais tarde ou transfira a atualização manualmente.</translation>
+    </message>
+    <message>
+        <source>Orvex %1 is held back because its install was rolled back. Choose Check for updates to install it anyway.</source>
+        <translation>O Orvex %1 foi retido porque a sua instalação foi revertida. Escolha «Procurar atualizações» para o instalar mesmo assim.</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

@@ -2432,6 +2432,22 @@ Local viewing and text extraction work offline.</source>
         <source>The update server redirected to an insecure (http) address, so nothing was downloaded. Try again later or download the update manually.</source>
         <translation>更新服务器重定向到了不安全的 (http) 地址，因此未下载任何内容。请稍后重试，或手动下载更新。</translation>
     </message>
+    <message>
+        <source>The server answered with error %1. Retry later or download the update manually.</source>
+        <translation>服务器返回错误 %1。请稍后重试，或手动下载更新。</translation>
+    </message>
+    <message>
+        <source>The server cannot be reached. Check the internet connection, then retry.</source>
+        <translation>无法连接服务器。请检查网络连接，然后重试。</translation>
+    </message>
+    <message>
+        <source>The release information from the update server is unreadable. Retry later or download the update manually.</source>
+        <translation>无法读取更新服务器上的版本信息。请稍后重试，或手动下载更新。</translation>
+    </message>
+    <message>
+        <source>Orvex %1 is held back because its install was rolled back. Choose Check for updates to install it anyway.</source>
+        <translation>Orvex %1 的安装已回滚，因此暂不自动安装。如仍要安装，请选择“检查更新”。</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

@@ -2432,6 +2432,22 @@ Local viewing and text extraction work offline.</source>
         <source>The update server redirected to an insecure (http) address, so nothing was downloaded. Try again later or download the update manually.</source>
         <translation>更新伺服器重新導向到不安全的 (http) 位址，因此未下載任何內容。請稍後再試，或手動下載更新。</translation>
     </message>
+    <message>
+        <source>The server answered with error %1. Retry later or download the update manually.</source>
+        <translation>伺服器回應錯誤 %1。請稍後重試，或手動下載更新。</translation>
+    </message>
+    <message>
+        <source>The server cannot be reached. Check the internet connection, then retry.</source>
+        <translation>無法連線到伺服器。請檢查網路連線，然後重試。</translation>
+    </message>
+    <message>
+        <source>The release information from the update server is unreadable. Retry later or download the update manually.</source>
+        <translation>無法讀取更新伺服器上的版本資訊。請稍後重試，或手動下載更新。</translation>
+    </message>
+    <message>
+        <source>Orvex %1 is held back because its install was rolled back. Choose Check for updates to install it anyway.</source>
+        <translation>Orvex %1 的安裝已還原，因此暫不自動安裝。如仍要安裝，請選擇「檢查更新」。</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlayerWidget</name>

@@ -222,6 +222,26 @@ protected:
         return free;
     }
 
+    // The process is stopped (by SIGSTOP): the update program waits at a step a test named.
+    static bool stopped(qint64 pid)
+    {
+        const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+        const int end = stat.lastIndexOf(')');
+        return end > 0 && stat.size() > end + 2 && stat.at(end + 2) == 'T';
+    }
+
+    // The process holds an flock, or waits for one (as a starting copy does for its bundle's run lock).
+    static bool inFlock(qint64 pid)
+    {
+        const QList<QByteArray> lines = readAll(QStringLiteral("/proc/locks")).split('\n');
+        for (const QByteArray &line : lines) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.contains("FLOCK") && fields.contains(QByteArray::number(pid)))
+                return true;
+        }
+        return false;
+    }
+
     QString failure(const QString &transaction) const
     {
         const auto failed = macupdate::readJSON(QDir(transaction).filePath(QStringLiteral("failed")));
