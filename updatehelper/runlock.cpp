@@ -1,15 +1,14 @@
 #include "updatehelper/runlock.h"
 
 #include "updatehelper/bundlechecks.h"
+#include "updatehelper/installsteps.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <sys/auxv.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,12 +17,6 @@
 namespace macupdate {
 
 namespace {
-
-int openRunLock(const QString &bundlePath)
-{
-    return ::open(QFile::encodeName(runLockPath(bundlePath)).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                  0600);
-}
 
 // The program file at the path is the one this process runs.
 bool runningFrom(const QByteArray &program)
@@ -62,15 +55,9 @@ void enterBundle(char **argv)
     const QString bundle = path.left(at);
     if (!trustedTarget(bundle))
         return;
-    const int descriptor = openRunLock(bundle);
+    const int descriptor = lockFile(runLockPath(bundle), LOCK_SH);
     if (descriptor < 0)
         return;
-    while (::flock(descriptor, LOCK_SH) != 0) {
-        if (errno != EINTR) {
-            ::close(descriptor);
-            return;
-        }
-    }
     // Held from here on (the descriptor stays open for the life of the process): the bundle is not swapped until
     // this copy has ended. Unless it was swapped while this copy waited.
     if (runningFrom(program))
@@ -86,14 +73,7 @@ void enterBundle(char **argv)
 
 int lockOutCopies(const QString &bundlePath)
 {
-    const int descriptor = openRunLock(bundlePath);
-    if (descriptor < 0)
-        return -1;
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        ::close(descriptor);
-        return -1;
-    }
-    return descriptor;
+    return lockFile(runLockPath(bundlePath), LOCK_EX | LOCK_NB);
 }
 
 void releaseRunLock(int descriptor)

@@ -373,12 +373,9 @@ private slots:
         const QString transaction = newTransaction();
         const qint64 pid = startApplication();
         QProcess helper;
-        QProcessEnvironment environment = m_environment;
-        environment.insert(QStringLiteral("ORVEX_UPDATE_TEST_EXIT_POLLS"), QStringLiteral("600"));
-        environment.insert(QStringLiteral("ORVEX_FIXTURE_APP_STAY"), QStringLiteral("1"));
-        helper.setProcessEnvironment(environment);
-        helper.start(kHelper, installArguments(transaction, pid, QStringLiteral("quit")));
-        QVERIFY(waitFor([&] { return QFileInfo::exists(transaction + QStringLiteral("/ready")); }, 60000));
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("ORVEX_UPDATE_TEST_EXIT_POLLS"), QStringLiteral("600"));
+        QVERIFY(startUntilReady(&helper, transaction, pid, extra));
         stopApplications();
         QVERIFY(helper.waitForFinished(30000));
         QCOMPARE(helper.exitCode(), 0);
@@ -391,11 +388,7 @@ private slots:
         const QString transaction = newTransaction();
         const qint64 pid = startApplication();
         QProcess helper;
-        QProcessEnvironment environment = m_environment;
-        environment.insert(QStringLiteral("ORVEX_FIXTURE_APP_STAY"), QStringLiteral("1"));
-        helper.setProcessEnvironment(environment);
-        helper.start(kHelper, installArguments(transaction, pid, QStringLiteral("quit")));
-        QVERIFY(waitFor([&] { return QFileInfo::exists(transaction + QStringLiteral("/ready")); }, 60000));
+        QVERIFY(startUntilReady(&helper, transaction, pid));
         QVERIFY(startApplication() > 0);
         m_applications.front()->kill();
         m_applications.front()->waitForFinished();
@@ -417,12 +410,9 @@ private slots:
         const QString transaction = newTransaction();
         const qint64 pid = startApplication();
         QProcess helper;
-        QProcessEnvironment environment = m_environment;
-        environment.insert(QStringLiteral("ORVEX_FIXTURE_APP_STAY"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("ORVEX_UPDATE_TEST_STOP_AT"), QStringLiteral("checked"));
-        helper.setProcessEnvironment(environment);
-        helper.start(kHelper, installArguments(transaction, pid, QStringLiteral("quit")));
-        QVERIFY(waitFor([&] { return QFileInfo::exists(transaction + QStringLiteral("/ready")); }, 60000));
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("ORVEX_UPDATE_TEST_STOP_AT"), QStringLiteral("checked"));
+        QVERIFY(startUntilReady(&helper, transaction, pid, extra));
         stopApplications(); // the application quits for the install
         QVERIFY2(waitFor([&] { return stopped(helper.processId()); }, 60000), qPrintable(applicationsReport()));
 

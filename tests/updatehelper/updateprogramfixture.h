@@ -209,6 +209,19 @@ protected:
         return helper.exitCode();
     }
 
+    // Starts a quit-mode install of the stand-in application pid in the background and waits for "ready".
+    bool startUntilReady(QProcess *helper, const QString &transaction, qint64 pid,
+                         const QProcessEnvironment &extra = QProcessEnvironment())
+    {
+        QProcessEnvironment environment = m_environment;
+        environment.insert(QStringLiteral("ORVEX_FIXTURE_APP_STAY"), QStringLiteral("1"));
+        for (const QString &key : extra.keys())
+            environment.insert(key, extra.value(key));
+        helper->setProcessEnvironment(environment);
+        helper->start(kHelper, installArguments(transaction, pid, QStringLiteral("quit")));
+        return waitFor([&] { return QFileInfo::exists(transaction + QStringLiteral("/ready")); }, 60000);
+    }
+
     // True while no update program holds the lock beside the target (one that settled a journal may still be
     // removing what it left).
     bool lockFree() const

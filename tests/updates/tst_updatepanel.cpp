@@ -456,6 +456,10 @@ private slots:
         }
         QCOMPARE(service.state(), UpdateService::Failed);
         QCOMPARE(shown(panel).status, status);
+        if (setup == QLatin1String("feed 404")) {
+            saveGrab(&panel, QStringLiteral("server-answered"));
+            QVERIFY(QFileInfo::exists(QStringLiteral(ORVEX_SCREENS_DIR "/updatepanel-server-answered-dark.png")));
+        }
     }
 
     // After a rollback the automatic check finds the same release on the feed and holds it back: the panel
@@ -473,6 +477,8 @@ private slots:
                  QStringLiteral("Orvex 2.1.0 is held back because its install was rolled back. Choose Check for "
                                 "updates to install it anyway."));
         QCOMPARE(shown(panel).button, QStringLiteral("Check for updates"));
+        saveGrab(&panel, QStringLiteral("held-back"));
+        QVERIFY(QFileInfo::exists(QStringLiteral(ORVEX_SCREENS_DIR "/updatepanel-held-back-dark.png")));
     }
 
     void manualTexts_data()
