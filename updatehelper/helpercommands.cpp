@@ -3,18 +3,49 @@
 #include "updatehelper/archiveaudit.h"
 #include "updatehelper/buildinfo.h"
 #include "updatehelper/bundlechecks.h"
+#include "updatehelper/bundleseal.h"
+#include "updatehelper/installsteps.h"
 #include "updatehelper/installtransaction.h"
+#include "updatehelper/plistreader.h"
 #include "updatehelper/recovercommands.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 
 namespace macupdate {
 
 namespace {
 
-int verifyUpdate(const QStringList &a, const HelperSettings &)
+// Why the application unpacked from a verified archive is not the release the manifest describes; empty when
+// it is, as an installed copy and the update program check it before they install it.
+QString unpackedBundleProblem(const QString &bundle, const QString &team, const QString &version,
+                              const QString &build)
+{
+    if (releaseBundle(bundle, team, version, build))
+        return QString();
+    const QString inside = QStringLiteral("the Orvex.app in the archive");
+    if (!QFileInfo::exists(bundle))
+        return QStringLiteral("the archive holds no Orvex.app");
+    if (!sealMatches(bundle))
+        return inside + QStringLiteral(" does not match its seal (an entry was added, changed or removed after "
+                                       "sealing)");
+    const QVariantMap info =
+        readPlistDictionary(bundle + QStringLiteral("/Contents/Info.plist")).value_or(QVariantMap());
+    if (!signedBundle(bundle, team, version, QString(), QString()))
+        return inside + QStringLiteral(" is version %1, not %2")
+                            .arg(info.value(QStringLiteral("CFBundleShortVersionString")).toString(), version);
+    if (!signedBundle(bundle, team, QString(), build, QString()))
+        return inside + QStringLiteral(" is build %1, not %2").arg(bundleBuild(bundle), build);
+    return inside + QStringLiteral(" is not an intact Orvex application for this system (identifier, program or "
+                                   "architecture)");
+}
+
+int verifyUpdate(const QStringList &a, const HelperSettings &settings)
 {
     // Run by hand while a release is prepared: a refusal says which check failed.
     const auto refuse = [](const QString &reason) {
@@ -28,6 +59,20 @@ int verifyUpdate(const QStringList &a, const HelperSettings &)
     QString reason;
     if (!verifyArchive(a.at(1), a.at(2), a.at(3), key, QStringLiteral("stable"), a.at(5), a.at(6), &reason))
         return refuse(reason);
+    // A correct signature over the wrong application is refused by every installed copy after the download:
+    // the archive is unpacked as they unpack it, and the application inside checked as they check it.
+    QTemporaryDir unpacked(QDir::tempPath() + QStringLiteral("/orvex-verify-XXXXXX"));
+    if (!unpacked.isValid())
+        return refuse(QStringLiteral("no temporary folder to unpack the archive into (%1)").arg(QDir::tempPath()));
+    int systemError = 0;
+    if (!extractZip(a.at(1), unpacked.path(), &systemError))
+        return refuse(systemError ? QStringLiteral("the archive cannot be unpacked into %1: %2")
+                                        .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(systemError)))
+                                  : QStringLiteral("the archive cannot be unpacked"));
+    const QString problem = unpackedBundleProblem(QDir(unpacked.path()).filePath(QStringLiteral("Orvex.app")),
+                                                  settings.team, a.at(5), a.at(6));
+    if (!problem.isEmpty())
+        return refuse(problem);
     return 0;
 }
 
@@ -44,7 +89,8 @@ const char kUsage[] =
     "  --verify-bundle BUNDLE TEAM VERSION BUILD\n"
     "                        check an application folder's seal, identity, version and build\n"
     "  --verify-update ARCHIVE MANIFEST SIGNATURE KEYFILE VERSION BUILD\n"
-    "                        check an update archive against its signed release manifest\n"
+    "                        check an update archive, and the application it unpacks to,\n"
+    "                        against its signed release manifest\n"
     "  --public-key          print the built-in update-signing key\n"
     "  --help                print this text\n"
     "\n"

@@ -16,6 +16,8 @@ void HelperSettings::reach(const QString &step) const
 {
     if (!crashAt.isEmpty() && crashAt == step)
         ::kill(::getpid(), SIGKILL);
+    if (!stopAt.isEmpty() && stopAt == step)
+        ::raise(SIGSTOP);
 }
 
 bool HelperSettings::writeFails(const QString &file, const QString &state) const

@@ -16,17 +16,24 @@
 
 namespace macupdate {
 
-int lockApplicationsFolder(const QString &bundlePath)
+int lockFile(const QString &path, int operation)
 {
-    const QString lock = QDir(QFileInfo(bundlePath).path()).filePath(QStringLiteral(".orvex-update.lock"));
-    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
+    while (::flock(fd, operation) != 0) {
+        if (errno != EINTR) {
+            ::close(fd);
+            return -1;
+        }
     }
     return fd;
+}
+
+int lockApplicationsFolder(const QString &bundlePath)
+{
+    return lockFile(QDir(QFileInfo(bundlePath).path()).filePath(QStringLiteral(".orvex-update.lock")),
+                    LOCK_EX | LOCK_NB);
 }
 
 bool startApplication(const QString &bundlePath)

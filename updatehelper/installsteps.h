@@ -5,6 +5,10 @@
 // Steps the install shares with the recovery and completion commands.
 namespace macupdate {
 
+// The lock file at the path, opened without following a link (mode 0600 when created) and close-on-exec, locked
+// with flock(operation) (a blocking operation waits, also through signals). The descriptor, or -1.
+int lockFile(const QString &path, int operation);
+
 // ".orvex-update.lock" beside the bundle, opened without following a link (mode 0600 when created), close-on-
 // exec so that a started application never holds it, and locked with an exclusive non-blocking flock. The
 // descriptor (kept open until exit) or -1.

@@ -5,6 +5,7 @@
 #include "updatehelper/fileprimitives.h"
 #include "updatehelper/installsteps.h"
 #include "updatehelper/processidentity.h"
+#include "updatehelper/runlock.h"
 #include "updatehelper/settlement.h"
 #include "updatehelper/updatejournal.h"
 #include "updatehelper/updaterroot.h"
@@ -53,7 +54,7 @@ private:
     bool copyAndVerify();
     bool unpackToStage();
     int waitForExit();
-    int waitForOtherCopies();
+    int lockOutCopies();
     int callOff();
     int relaunchAndConfirm();
     bool healthy() const;
@@ -66,6 +67,7 @@ private:
     qint64 m_pid = 0;
     quint64 m_startTime = 0;
     int m_polls = 0; // of the wait for the application (and any other copy) to end
+    int m_runLock = -1; // the bundle's run lock, held from the last checks until the swap is recorded
     UpdateJournal m_journal;
 };
 
@@ -129,15 +131,15 @@ int Install::run()
 
     if (const int cancelled = waitForExit())
         return cancelled;
-    // Another copy started from the target while the install was prepared: the swap waits for it to end too
-    // (whichever copy ends last lets it go on), within the same limit and as long as nobody calls it off.
-    if (const int cancelled = waitForOtherCopies())
+    // From here until the swap is recorded no copy starts from the target: one that starts meanwhile waits for
+    // the run lock and then runs the new version. A copy already running holds the swap off until it ends.
+    if (const int cancelled = lockOutCopies())
         return cancelled;
 
-    if (!running(m_resolvedTarget).isEmpty() || !trustedTarget(r.target)
-        || !signedBundle(r.target, r.team, QString(), oldBuild, QString())
+    if (!trustedTarget(r.target) || !signedBundle(r.target, r.team, QString(), oldBuild, QString())
         || !signedBundle(m_journal.stage, r.team, r.version, r.build, QString()))
         return fail(QStringLiteral("TargetChangedOrBusy"));
+    m_settings.reach("checked");
 
     if (const int failed = swap())
         return failed;
@@ -149,6 +151,9 @@ int Install::run()
     }
     if (!m_journal.writeState(QStringLiteral("awaitingHealth")))
         return fail(QStringLiteral("JournalFailedAfterSwap"));
+    // The new version is started next and takes the run lock itself.
+    releaseRunLock(m_runLock);
+    m_runLock = -1;
     m_settings.reach("awaitingHealth");
     return relaunchAndConfirm();
 }
@@ -288,14 +293,23 @@ int Install::waitForExit()
     return callOff();
 }
 
-// 0 once no copy runs from the target any more; otherwise the exit code after calling the install off.
-int Install::waitForOtherCopies()
+// 0 once this program holds the target's run lock and no copy runs from the target; otherwise the exit code
+// after calling the install off. Another copy started from the target while the install was prepared holds the
+// swap off until it ends too (whichever copy ends last lets it go on), within the same limit and as long as
+// nobody calls it off; the install then comes again at the next quit.
+int Install::lockOutCopies()
 {
     for (; m_polls < m_settings.exitPolls; ++m_polls) {
         if (QFileInfo::exists(inTransaction(QStringLiteral("cancel"))))
             break;
-        if (running(m_resolvedTarget).isEmpty())
-            return 0;
+        m_runLock = macupdate::lockOutCopies(m_request.target);
+        if (m_runLock >= 0) {
+            // A copy that does not take the run lock (an earlier version) is still seen here.
+            if (running(m_resolvedTarget).isEmpty())
+                return 0;
+            releaseRunLock(m_runLock);
+            m_runLock = -1;
+        }
         m_settings.reach("waitingForCopies");
         QThread::msleep(PollIntervalMs);
     }
@@ -338,7 +352,9 @@ int Install::relaunchAndConfirm()
             QThread::msleep(PollIntervalMs);
         }
     }
-    if (!running(m_resolvedTarget).isEmpty()) {
+    // The rollback moves the new version aside: no copy may run from it or start while it moves.
+    m_runLock = macupdate::lockOutCopies(m_request.target);
+    if (m_runLock < 0 || !running(m_resolvedTarget).isEmpty()) {
         m_journal.writeState(QStringLiteral("recoveryRequired"));
         return 1;
     }
@@ -354,6 +370,8 @@ int Install::relaunchAndConfirm()
         restored = movePath(m_journal.target, m_journal.stage + QStringLiteral("-failed"))
             && movePath(m_journal.backup, m_journal.target);
     }
+    releaseRunLock(m_runLock);
+    m_runLock = -1;
     if (restored) {
         m_journal.writeState(QStringLiteral("rolledBack"));
         startApplication(m_journal.target);

@@ -32,6 +32,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("ORVEX_UPDATE_TEST_HEALTH_POLLS"))
         settings.healthPolls = qEnvironmentVariableIntValue("ORVEX_UPDATE_TEST_HEALTH_POLLS");
     settings.crashAt = qEnvironmentVariable("ORVEX_UPDATE_TEST_CRASH_AT");
+    settings.stopAt = qEnvironmentVariable("ORVEX_UPDATE_TEST_STOP_AT");
     settings.failWrite = qEnvironmentVariable("ORVEX_UPDATE_TEST_FAIL_WRITE");
     settings.exchange = qgetenv("ORVEX_UPDATE_TEST_NO_EXCHANGE") != "1";
 #else

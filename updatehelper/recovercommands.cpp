@@ -4,6 +4,7 @@
 #include "updatehelper/fileprimitives.h"
 #include "updatehelper/installsteps.h"
 #include "updatehelper/processidentity.h"
+#include "updatehelper/runlock.h"
 #include "updatehelper/settlement.h"
 #include "updatehelper/updatejournal.h"
 #include "updatehelper/updaterroot.h"
@@ -168,8 +169,10 @@ int runRecover(const QString &transaction, const HelperSettings &settings)
         return 0;
     }
 
+    // No copy may run from the target or the backup, nor start there while the bundles move (the run lock is
+    // held until this program ends).
     const QString resolvedTarget = resolvedBundlePath(journal->target);
-    if (resolvedTarget.isEmpty() || !running(resolvedTarget).isEmpty()
+    if (lockOutCopies(journal->target) < 0 || resolvedTarget.isEmpty() || !running(resolvedTarget).isEmpty()
         || !running(resolvedBundlePath(journal->backup)).isEmpty())
         return 1;
     if (!backupIntact)

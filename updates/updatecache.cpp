@@ -67,11 +67,12 @@ RestoreResult verifyCandidates(const QVector<Candidate> &candidates, const QByte
 }
 
 // Keeps the folder in hand, everything that is not a signed release of this product, the two newest signed
-// releases that are newer than the running version and build, and any later one younger than 30 days. Of the signed
-// releases it also removes what failed attempts leave: a folder without any downloaded byte and without a staged
-// bundle, and a second folder of the same signed manifest that holds fewer bytes than the first one kept.
+// releases that are newer than the running version and build (and not the release whose install was rolled
+// back), and any later one younger than 30 days. Of the signed releases it also removes what failed attempts
+// leave: a folder without any downloaded byte and without a staged bundle, and a second folder of the same
+// signed manifest that holds fewer bytes than the first one kept.
 void cleanup(const QString &cache, const QString &kept, const QString &runningVersion, qint64 runningBuild,
-             const QByteArray &key)
+             qint64 rolledBackBuild, const QByteArray &key)
 {
     const QDateTime now = macupdate::currentUtc();
     int valid = 0;
@@ -110,8 +111,10 @@ void cleanup(const QString &cache, const QString &kept, const QString &runningVe
             QDir(folder).removeRecursively();
             continue;
         }
-        // A release whose build is not above the running one is never installed (the update program refuses it).
-        const bool newer = manifest.newerThan(runningVersion) && manifest.build > runningBuild;
+        // A release whose build is not above the running one is never installed (the update program refuses it);
+        // nor, by itself, the release whose install was rolled back: a manual check fetches it again.
+        const bool newer = manifest.newerThan(runningVersion) && manifest.build > runningBuild
+            && (rolledBackBuild <= 0 || manifest.build != rolledBackBuild);
         const bool old = QFileInfo(folder).lastModified().toUTC() < now.addSecs(-kMaximumAgeSeconds);
         if (!newer || (valid >= 2 && old)) {
             QDir(folder).removeRecursively();
@@ -234,8 +237,15 @@ void UpdateService::cleanupCache(std::function<void()> then)
         if (then)
             then();
     });
-    watcher->setFuture(QtConcurrent::run(cleanup, cacheRoot(), m_downloadDir, QCoreApplication::applicationVersion(),
-                                         installedBuild(), m_config.publicKey));
+    const QString cache = cacheRoot();
+    const QString kept = m_downloadDir;
+    const QString running = QCoreApplication::applicationVersion();
+    const qint64 runningBuild = installedBuild();
+    const qint64 rolledBack = QSettings().value(kRolledBackBuildKey).toLongLong();
+    const QByteArray key = m_config.publicKey;
+    watcher->setFuture(QtConcurrent::run([cache, kept, running, runningBuild, rolledBack, key] {
+        cleanup(cache, kept, running, runningBuild, rolledBack, key);
+    }));
 }
 
 } // namespace updates

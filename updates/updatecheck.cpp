@@ -124,10 +124,9 @@ void UpdateService::signatureStep(bool manual, const QByteArray &signature)
 
 void UpdateService::acceptRelease(bool manual)
 {
+    clearFailures();
     QSettings settings;
     settings.setValue(QStringLiteral("updates/lastSuccess"), nowSeconds());
-    m_failures = 0;
-    settings.remove(QStringLiteral("updates/failures"));
 
     if (!m_manifest.newerThan(QCoreApplication::applicationVersion())) {
         // Right after an install the automatic check finds this very version: the update's own report says
@@ -201,8 +200,36 @@ void UpdateService::request(const QUrl &url, qint64 maxBytes, std::function<void
         else if (insecure)
             fail(QStringLiteral("network"), QStringLiteral("InsecureRedirect"), false);
         else
-            fail(QStringLiteral("network"), QStringLiteral("NetworkOrSizeFailure"), true);
+            fail(QStringLiteral("network"), QStringLiteral("NetworkOrSizeFailure"), true, causeOf(*reply));
     });
+}
+
+RequestCause UpdateService::causeOf(const QNetworkReply &reply)
+{
+    RequestCause cause;
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 400) {
+        cause.httpStatus = status;
+        return cause;
+    }
+    if (status != 0)
+        return cause;
+    switch (reply.error()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        cause.unreachable = true;
+        break;
+    default:
+        break;
+    }
+    return cause;
 }
 
 } // namespace updates

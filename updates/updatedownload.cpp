@@ -388,7 +388,8 @@ void UpdateService::completeDownload(QNetworkReply *reply, qint64 offset, const 
             fail(QStringLiteral("download"), QStringLiteral("InsecureRedirect"), false);
             return;
         }
-        fail(QStringLiteral("download"), code, true);
+        // A fetch that got nowhere names its cause: the server's error answer, or no connection at all.
+        fail(QStringLiteral("download"), code, true, discard ? RequestCause() : causeOf(*reply));
         return;
     }
 

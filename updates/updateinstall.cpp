@@ -200,6 +200,15 @@ void UpdateService::retry()
         check(true);
         return;
     }
+    // A check that failed is retried as a check. A release that was refused (a digest, a build or an application
+    // that does not match) is asked for again before anything is fetched: the feed may have been corrected
+    // since, and the release in hand would only be refused again. A download cut short resumes below.
+    if (m_state == Failed
+        && (m_error.kind == QLatin1String("network") || m_error.kind == QLatin1String("manifest")
+            || refusedRelease(m_error))) {
+        check(true);
+        return;
+    }
     // A release this copy cannot install (its build is not higher) is asked for again: the feed may have
     // been corrected, and otherwise the check says why.
     if (!installable(m_manifest) || !(macupdate::currentUtc() < m_manifest.expiresAt)) {

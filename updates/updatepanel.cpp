@@ -234,8 +234,9 @@ QString folderWritableText()
                            "Remove their write access to that folder, or update Orvex manually.");
 }
 
-QString failureMessage(const QString &code)
+QString failureMessage(const updates::UpdateError &error)
 {
+    const QString &code = error.code;
     const auto is = [&code](const char *word) { return code == QLatin1String(word); };
     const auto contains = [&code](const char *word) { return code.contains(QLatin1String(word)); };
     if (is("CacheInUse"))
@@ -250,8 +251,18 @@ QString failureMessage(const QString &code)
     if (is("InsecureRedirect"))
         return UpdatePanel::tr("The update server redirected to an insecure (http) address, so nothing was "
                                "downloaded. Try again later or download the update manually.");
+    // A request that got nowhere says why: the server's error answer, or no connection at all.
+    if ((is("NetworkFailure") || is("NetworkOrSizeFailure")) && error.httpStatus > 0)
+        return UpdatePanel::tr("The server answered with error %1. Retry later or download the update manually.")
+            .arg(error.httpStatus);
+    if ((is("NetworkFailure") || is("NetworkOrSizeFailure")) && error.unreachable)
+        return UpdatePanel::tr("The server cannot be reached. Check the internet connection, then retry.");
     if (is("NetworkFailure") || is("NetworkOrSizeFailure"))
         return UpdatePanel::tr("Connection interrupted. Retry to resume the download.");
+    // A signed manifest that cannot be read as a release of this product.
+    if (error.kind == QLatin1String("manifest") && (is("FeedInvalid") || is("VersionInvalid") || is("AssetInvalid")))
+        return UpdatePanel::tr("The release information from the update server is unreadable. Retry later or "
+                               "download the update manually.");
     // The update program unpacks the release beside the installed copy: a failure there is that disk running
     // full, as the update cache's own.
     if (is("InsufficientSpace") || is("SameVolumeStageFailed"))
@@ -312,7 +323,13 @@ void UpdatePanel::refresh()
         buttonText = tr("Cancel");
         break;
     case UpdateService::UpToDate:
-        status = tr("Orvex %1 is up to date.").arg(version);
+        // The release the feed offers is the one whose install was just rolled back: not "up to date".
+        if (service->holdsBackRelease())
+            status = tr("Orvex %1 is held back because its install was rolled back. Choose Check for updates to "
+                        "install it anyway.")
+                         .arg(offered);
+        else
+            status = tr("Orvex %1 is up to date.").arg(version);
         break;
     case UpdateService::Available:
         status = tr("%1 available  ·  current %2").arg(offered, version);
@@ -349,7 +366,7 @@ void UpdatePanel::refresh()
         buttonText = tr("Resume update");
         break;
     case UpdateService::Failed:
-        status = failureMessage(service ? service->error().code : QString());
+        status = failureMessage(service ? service->error() : updates::UpdateError());
         buttonText = tr("Retry");
         break;
     case UpdateService::ManualRequired:

@@ -93,14 +93,18 @@ void UpdateService::reportLastInstall()
         if (alreadyReported(last))
             return;
         m_completedThisRun = true;
+        clearFailures();
         setState(Completed, QStringLiteral("Update completed / 更新完成"));
         markReported(last);
     } else if (result == QLatin1String("rolledBack")) {
         if (alreadyReported(last))
             return;
         // Marked as reported once the user has seen it (reportSeen): until then it is shown at every start, and
-        // nothing that starts by itself replaces it.
-        fail(QStringLiteral("recovery"), QStringLiteral("RolledBack"), true);
+        // nothing that starts by itself replaces it. Shown, not counted: showing it again at the next start is
+        // no further failed attempt.
+        m_error = UpdateError{QStringLiteral("recovery"), QStringLiteral("RolledBack"), true, 0,
+                              QStringLiteral("Retry or download manually")};
+        setState(Failed, QStringLiteral("recovery: RolledBack"));
         m_unseenReport = last.id.isEmpty() ? QStringLiteral("-") : last.id;
         if (last.build > 0) {
             QSettings settings;
@@ -164,6 +168,7 @@ bool UpdateService::takeCompletion()
         return false;
     markReported(last);
     m_completedThisRun = true;
+    clearFailures();
     return true;
 }
 

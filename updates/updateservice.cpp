@@ -101,12 +101,45 @@ int UpdateService::runningCopies() const
     return bundle.isEmpty() ? 1 : int(macupdate::running(bundle).size());
 }
 
-void UpdateService::fail(const QString &kind, const QString &code, bool retryable)
+bool refusedRelease(const UpdateError &error)
 {
-    m_error = UpdateError{kind, code, retryable, m_manifest.build, QStringLiteral("Retry or download manually")};
-    ++m_failures;
-    QSettings().setValue(kFailuresKey, m_failures);
+    const QString &code = error.code;
+    if (code == QLatin1String("BuildNotHigher") || code == QLatin1String("DowngradeRejected")
+        || code == QLatin1String("HashOrSizeMismatch"))
+        return true;
+    if (error.kind == QLatin1String("verify"))
+        return installer::integrityFailure(code);
+    // The update program refused the archive or the application inside it.
+    return error.kind == QLatin1String("install")
+        && (code.contains(QLatin1String("Bundle")) || code.contains(QLatin1String("Authentication")));
+}
+
+void UpdateService::fail(const QString &kind, const QString &code, bool retryable, const RequestCause &cause)
+{
+    m_error = UpdateError{kind, code, retryable, m_manifest.build, QStringLiteral("Retry or download manually"),
+                          cause.httpStatus, cause.unreachable};
+    // The back-off spares the feed and the network after failed attempts; a release this copy refused is
+    // fetched no more often for it, and waiting longer would only delay its correction.
+    if (!refusedRelease(m_error)) {
+        ++m_failures;
+        QSettings().setValue(kFailuresKey, m_failures);
+    }
     setState(Failed, kind + QStringLiteral(": ") + code);
+}
+
+void UpdateService::clearFailures()
+{
+    m_failures = 0;
+    QSettings settings;
+    settings.remove(kFailuresKey);
+    settings.sync();
+}
+
+bool UpdateService::holdsBackRelease() const
+{
+    return m_state == UpToDate && m_manifest.build > 0
+        && QSettings().value(kRolledBackBuildKey).toLongLong() == m_manifest.build
+        && m_manifest.newerThan(QCoreApplication::applicationVersion());
 }
 
 bool UpdateService::enabled() const

@@ -29,7 +29,22 @@ struct UpdateError {
     bool retryable = false;
     qint64 build = 0; // the build of the release in hand when the failure was recorded
     QString action;
+    // What the server said or that it could not be reached, for a request that failed so (the user is told).
+    int httpStatus = 0;       // the server's answer other than success (404, 500, …); 0 when it gave none
+    bool unreachable = false; // no connection to the server could be made
 };
+
+// Why a feed or archive request failed, when it is known: the server's answer, or no connection at all.
+struct RequestCause {
+    int httpStatus = 0;
+    bool unreachable = false;
+};
+
+// The release in hand itself was refused (its build is not above this copy's, its archive does not match the
+// signed digest, the application inside is not the release), as opposed to a failure to reach the feed, to
+// download or to write: a retry asks the feed first, as the release may have been corrected, and the timed
+// checks do not back off for it.
+bool refusedRelease(const UpdateError &error);
 
 // The setting that holds the build of the release whose install was rolled back last: the automatic checks and
 // the start-up restore leave that release alone.
@@ -98,7 +113,8 @@ public:
     QString stagedBundle() const { return m_stagedBundle; }
 
     void setState(State state, const QString &status);
-    void fail(const QString &kind, const QString &code, bool retryable);
+    // Records the failure and shows it; every failure but a refusal of the release counts for the back-off.
+    void fail(const QString &kind, const QString &code, bool retryable, const RequestCause &cause = RequestCause());
 
     // A feed address and an update-signing key were built in.
     bool enabled() const;
@@ -145,6 +161,9 @@ public:
     // The user has seen the report of a rolled-back install (the update panel showed it): it is not shown at the
     // next start, and what starts by itself may replace it now.
     void reportSeen();
+    // A check found the release whose install was rolled back last and held it back (state UpToDate); a
+    // manual check offers it.
+    bool holdsBackRelease() const;
     // The web page for a manual download.
     QUrl downloadPage() const;
     // The product web site's download section (the panel's help link); empty when this build names no site.
@@ -207,6 +226,8 @@ private:
     struct Transfer;
 
     void reportLastInstall();
+    // A completed install ends the back-off of the failures before it.
+    void clearFailures();
     void reportCompletion();
     // A completion the update program confirmed since the start and not reported yet: marks it reported.
     bool takeCompletion();
@@ -220,6 +241,8 @@ private:
     void manifestStep(const QUrl &address, bool manual, const QByteArray &bytes);
     void signatureStep(bool manual, const QByteArray &signature);
     void acceptRelease(bool manual);
+    // What a failed reply tells of its cause: the server's error status, or that no connection was made.
+    static RequestCause causeOf(const QNetworkReply &reply);
     void receive(QNetworkReply *reply, qint64 offset, const std::shared_ptr<Transfer> &transfer);
     void completeDownload(QNetworkReply *reply, qint64 offset, const std::shared_ptr<Transfer> &transfer);
     // The folder in hand, then the 64 newest folders of the cache.

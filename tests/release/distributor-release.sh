@@ -93,15 +93,16 @@ cmake --install build-release --prefix dist >/dev/null
 (cd dist && cmake -E tar cf ../"$zip" --format=zip Orvex.app)
 say "packed $zip"
 
-# 6. The manifest, with the release history of the new version.
+# 6. The manifest, with the release history of the new version, on the address it is served from here.
+SITE=$base
 cat > version.json <<EOF
 {"schemaVersion": 1, "product": "orvex", "channel": "stable",
- "version": "$new_version", "build": $new_build, "url": "$base/",
+ "version": "$new_version", "build": $new_build, "url": "$SITE/",
  "publishedAt": "$(date -u +%Y-%m-%dT%H:%M:%SZ)",
  "notes": {"en-US": "What changed in $new_version."},
  "changelog": [{"version": "$new_version", "date": "$(date -u +%Y-%m-%d)",
    "sections": {"en-US": [{"title": "What's new", "items": ["What changed in $new_version."]}]}}],
- "assets": {"macos-$(uname -m | sed 's/^aarch64$/arm64/')-direct": {"url": "$base/$zip", "kind": "app-zip",
+ "assets": {"macos-$(uname -m | sed 's/^aarch64$/arm64/')-direct": {"url": "$SITE/$zip", "kind": "app-zip",
    "size": $(stat -c %s $zip), "sha256": "$(sha256sum $zip | cut -d' ' -f1)", "minimumOS": "12.0"}}}
 EOF
 
@@ -162,6 +163,7 @@ plist_value() { sed -n "/<key>$1<\/key>/{n;s/.*<string>\(.*\)<\/string>.*/\1/p}"
 helper_version=$("$installed/Contents/Helpers/OrvexUpdateHelper" --version)
 [ "$helper_version" = "$new_version ($new_build)" ] || fail "the update program answers --version with $helper_version"
 grep -q '"distribution":"direct"' "$installed/Contents/Resources/distribution.json" || fail "no distribution.json"
-leftovers=$(find "$home/Applications" -mindepth 1 -maxdepth 1 -name '.orvex-*' ! -name .orvex-update.lock)
+leftovers=$(find "$home/Applications" -mindepth 1 -maxdepth 1 -name '.orvex-*' ! -name .orvex-update.lock \
+  ! -name .orvex-run-Orvex.app.lock)
 [ -z "$leftovers" ] || fail "left beside the installed copy: $leftovers"
 say "installed $new_version ($new_build) over $old_version ($old_build)"

@@ -89,6 +89,47 @@ private slots:
         QVERIFY(errors.endsWith('\n'));
     }
 
+    // A correctly signed manifest over an archive whose application is not the release: refused as every
+    // installed copy refuses it, with the reason.
+    void verifyUpdateChecksTheBundleInside_data()
+    {
+        QTest::addColumn<QString>("bundle");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("previous version's bundle") << "previous" << "is version 0.1.24, not 1.4.0";
+        QTest::newRow("a file added after sealing") << "added" << "does not match its seal";
+    }
+    void verifyUpdateChecksTheBundleInside()
+    {
+        QFETCH(QString, bundle);
+        QFETCH(QString, reason);
+        const QString source = m_dir.filePath(QStringLiteral("wrong-") + bundle + QStringLiteral("/Orvex.app"));
+        const QString folder = m_dir.filePath(QStringLiteral("wrong-") + bundle + QStringLiteral("-release"));
+        macupdate::removeTree(QFileInfo(source).path());
+        macupdate::removeTree(folder);
+        if (bundle == QLatin1String("previous")) {
+            QVERIFY(makeSealed(source, QStringLiteral("0.1.24"), QStringLiteral("186")));
+        } else {
+            QVERIFY(makeSealed(source, QStringLiteral("1.4.0"), QStringLiteral("210")));
+            QVERIFY(writeAll(source + QStringLiteral("/Contents/Resources-extra.txt"), "added"));
+        }
+        QVERIFY(updatefixtures::publishRelease(source, folder, QStringLiteral("1.4.0"), 210, macupdate::platformKey(),
+                                               kKeyFolder));
+        const QStringList verify{QStringLiteral("--verify-update"), folder + QStringLiteral("/download.part"),
+                                 folder + QStringLiteral("/manifest.json"), folder + QStringLiteral("/manifest.json.sig"),
+                                 kKeyFolder + QStringLiteral("/public.b64"), QStringLiteral("1.4.0"), QStringLiteral("210")};
+        // The check unpacks into a temporary folder, which is gone again afterwards.
+        const QString temporary = m_dir.filePath(QStringLiteral("tmp-") + bundle);
+        QVERIFY(QDir().mkpath(temporary));
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("TMPDIR"), temporary);
+        QByteArray errors;
+        QCOMPARE(run(verify, extra, nullptr, &errors), 1);
+        QVERIFY2(errors.startsWith("OrvexUpdateHelper: not verified: "), errors.constData());
+        QVERIFY2(QString::fromUtf8(errors).contains(reason), errors.constData());
+        QVERIFY(QDir(temporary).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Orvex.app")));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("change");
@@ -273,7 +314,8 @@ private slots:
         // The first transaction's folder and the bundle it moved aside went with the second install.
         QVERIFY(!QFileInfo::exists(first));
         QCOMPARE(QDir(m_home + QStringLiteral("/Applications")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 (QStringList{QStringLiteral(".orvex-update.lock"), QStringLiteral("Orvex.app")}));
+                 (QStringList{QStringLiteral(".orvex-run-Orvex.app.lock"), QStringLiteral(".orvex-update.lock"),
+                              QStringLiteral("Orvex.app")}));
     }
 
     void sevenArgumentsInstallInRelaunchMode()
@@ -331,12 +373,9 @@ private slots:
         const QString transaction = newTransaction();
         const qint64 pid = startApplication();
         QProcess helper;
-        QProcessEnvironment environment = m_environment;
-        environment.insert(QStringLiteral("ORVEX_UPDATE_TEST_EXIT_POLLS"), QStringLiteral("600"));
-        environment.insert(QStringLiteral("ORVEX_FIXTURE_APP_STAY"), QStringLiteral("1"));
-        helper.setProcessEnvironment(environment);
-        helper.start(kHelper, installArguments(transaction, pid, QStringLiteral("quit")));
-        QVERIFY(waitFor([&] { return QFileInfo::exists(transaction + QStringLiteral("/ready")); }, 60000));
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("ORVEX_UPDATE_TEST_EXIT_POLLS"), QStringLiteral("600"));
+        QVERIFY(startUntilReady(&helper, transaction, pid, extra));
         stopApplications();
         QVERIFY(helper.waitForFinished(30000));
         QCOMPARE(helper.exitCode(), 0);
@@ -349,11 +388,7 @@ private slots:
         const QString transaction = newTransaction();
         const qint64 pid = startApplication();
         QProcess helper;
-        QProcessEnvironment environment = m_environment;
-        environment.insert(QStringLiteral("ORVEX_FIXTURE_APP_STAY"), QStringLiteral("1"));
-        helper.setProcessEnvironment(environment);
-        helper.start(kHelper, installArguments(transaction, pid, QStringLiteral("quit")));
-        QVERIFY(waitFor([&] { return QFileInfo::exists(transaction + QStringLiteral("/ready")); }, 60000));
+        QVERIFY(startUntilReady(&helper, transaction, pid));
         QVERIFY(startApplication() > 0);
         m_applications.front()->kill();
         m_applications.front()->waitForFinished();
@@ -365,6 +400,45 @@ private slots:
         QCOMPARE(helper.exitCode(), 0);
         QCOMPARE(state(resultFile()), QStringLiteral("awaitingLaunch"));
         QCOMPARE(sealedBuild(m_target), QStringLiteral("210"));
+    }
+
+    // A copy started while the update program makes its last checks before the swap (the program is held there):
+    // it waits until the swap is done and then runs the new version from the target, which completes the
+    // install. No copy ever runs from the backup folder.
+    void copyStartedDuringTheLastChecks()
+    {
+        const QString transaction = newTransaction();
+        const qint64 pid = startApplication();
+        QProcess helper;
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("ORVEX_UPDATE_TEST_STOP_AT"), QStringLiteral("checked"));
+        QVERIFY(startUntilReady(&helper, transaction, pid, extra));
+        stopApplications(); // the application quits for the install
+        QVERIFY2(waitFor([&] { return stopped(helper.processId()); }, 60000), qPrintable(applicationsReport()));
+
+        // The copy has come as far as its bundle's run lock (holding it, or waiting for it) before the program
+        // goes on.
+        const qint64 copy = startApplication();
+        QVERIFY(copy > 0);
+        QVERIFY(waitFor([&] { return inFlock(copy); }, 30000));
+        ::kill(pid_t(helper.processId()), SIGCONT);
+        QVERIFY(helper.waitForFinished(60000));
+        QCOMPARE(helper.exitCode(), 0);
+        QCOMPARE(sealedBuild(m_target), QStringLiteral("210"));
+        const QString backup = macupdate::readJSON(resultFile())->value(QStringLiteral("backup")).toString();
+        const auto runsFrom = [copy](const QString &bundle) {
+            for (const auto &application : macupdate::running(bundle)) {
+                if (application.processIdentifier == copy)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY2(waitFor([&] { return runsFrom(m_target); }, 10000), qPrintable(applicationsReport()));
+        QVERIFY(!runsFrom(backup));
+        // The copy is the new version: it confirms itself, which completes the install and removes the backup.
+        QVERIFY(waitFor([&] { return state(resultFile()) == QLatin1String("completed"); }, 15000));
+        QVERIFY(waitFor([&] { return !QFileInfo::exists(backup); }, 5000));
+        QVERIFY(runsFrom(m_target));
     }
 
     void newVersionWithoutHealthRecord_data()

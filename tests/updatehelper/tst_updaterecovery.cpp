@@ -318,7 +318,8 @@ private slots:
         const QString nextBackup = QStringLiteral(".orvex-backup-")
             + macupdate::readJSON(resultFile())->value(QStringLiteral("id")).toString();
         QCOMPARE(QDir(m_home + QStringLiteral("/Applications")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 (QStringList{nextBackup, QStringLiteral(".orvex-update.lock"), QStringLiteral("Orvex.app")}));
+                 (QStringList{nextBackup, QStringLiteral(".orvex-run-Orvex.app.lock"), QStringLiteral(".orvex-update.lock"),
+                              QStringLiteral("Orvex.app")}));
         QCOMPARE(QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QFileInfo(next).fileName()});
 
         m_matrix << QStringLiteral("| %1 | %2 | %3 | at target: %4 | settled by %5: %6 | next install ok |")

@@ -209,6 +209,19 @@ protected:
         return helper.exitCode();
     }
 
+    // Starts a quit-mode install of the stand-in application pid in the background and waits for "ready".
+    bool startUntilReady(QProcess *helper, const QString &transaction, qint64 pid,
+                         const QProcessEnvironment &extra = QProcessEnvironment())
+    {
+        QProcessEnvironment environment = m_environment;
+        environment.insert(QStringLiteral("ORVEX_FIXTURE_APP_STAY"), QStringLiteral("1"));
+        for (const QString &key : extra.keys())
+            environment.insert(key, extra.value(key));
+        helper->setProcessEnvironment(environment);
+        helper->start(kHelper, installArguments(transaction, pid, QStringLiteral("quit")));
+        return waitFor([&] { return QFileInfo::exists(transaction + QStringLiteral("/ready")); }, 60000);
+    }
+
     // True while no update program holds the lock beside the target (one that settled a journal may still be
     // removing what it left).
     bool lockFree() const
@@ -220,6 +233,26 @@ protected:
         const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         ::close(fd);
         return free;
+    }
+
+    // The process is stopped (by SIGSTOP): the update program waits at a step a test named.
+    static bool stopped(qint64 pid)
+    {
+        const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+        const int end = stat.lastIndexOf(')');
+        return end > 0 && stat.size() > end + 2 && stat.at(end + 2) == 'T';
+    }
+
+    // The process holds an flock, or waits for one (as a starting copy does for its bundle's run lock).
+    static bool inFlock(qint64 pid)
+    {
+        const QList<QByteArray> lines = readAll(QStringLiteral("/proc/locks")).split('\n');
+        for (const QByteArray &line : lines) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.contains("FLOCK") && fields.contains(QByteArray::number(pid)))
+                return true;
+        }
+        return false;
     }
 
     QString failure(const QString &transaction) const

@@ -211,7 +211,9 @@ private slots:
         QCOMPARE(int(service.state()), state);
         QCOMPARE(service.statusText(), status);
         QCOMPARE(service.error().code, code);
-        QCOMPARE(service.failureCount(), succeeded ? 0 : 2);
+        // A release refused for its build is no failure to reach or read the feed: the checks do not back off.
+        const bool refused = code == QLatin1String("BuildNotHigher");
+        QCOMPARE(service.failureCount(), succeeded ? 0 : refused ? 1 : 2);
         QSettings settings;
         QCOMPARE(settings.value(QStringLiteral("updates/lastAttempt")).toLongLong(), kNow.toSecsSinceEpoch());
         QCOMPARE(settings.value(QStringLiteral("updates/lastSuccess")).toLongLong(),

@@ -584,8 +584,7 @@ private slots:
     }
 
     // A release whose complete, intact download fails verification is not fetched again until the feed offers
-    // another manifest: not by the check that found it again, not at the next start, whose check also waits
-    // for the back-off of the failure.
+    // another manifest: not by the check that found it again, not by the check at the next start.
     void rejectedReleaseIsNotFetchedAgain()
     {
         // An archive of build 301 published as build 300: of the signed size and digest, but not the release.
@@ -613,24 +612,14 @@ private slots:
         QCOMPARE(service->state(), UpdateService::Failed);
         QCOMPARE(service->error().code, QStringLiteral("BundleIdentityMismatch"));
         QCOMPARE(archiveFetches(), 1);
-        const int failures = service->failureCount();
+        // A refused release is no failure to reach the feed: the checks do not back off for it.
+        QCOMPARE(service->failureCount(), 0);
         service.reset();
 
-        // The next start, within the back-off: no check at all.
+        // The next start checks, finds the same release and still does not fetch it.
         UpdateService::setTimingsForTesting({INT_MAX, INT_MAX, 20});
         const auto config = updateserver::config(m_server.url(QStringLiteral("/version.json")), kKeyFolder);
         m_server.clearRequests();
-        {
-            UpdateService restarted(config, nullptr);
-            restarted.setInstalledProbe([] { return true; });
-            QCOMPARE(restarted.failureCount(), failures);
-            QSignalSpy startup(restarted.findChild<QTimer *>(QStringLiteral("updateStartupTimer")), &QTimer::timeout);
-            QVERIFY(startup.wait(10000));
-            QVERIFY(!QTest::qWaitFor([this] { return !m_server.requests().isEmpty(); }, 1000));
-        }
-
-        // A start after the back-off checks, finds the same release and still does not fetch it.
-        g_now = g_now.addSecs(300 << qMin(failures, 8));
         {
             UpdateService restarted(config, nullptr);
             restarted.setInstalledProbe([] { return true; });
@@ -659,6 +648,44 @@ private slots:
         service = offered(published, true);
         QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
         QCOMPARE(archiveFetches(), 1);
+    }
+
+    // The feed offers a release whose signed digest is wrong; the distributor corrects and re-signs it. Retry
+    // after the refused download asks the feed first and gets the corrected release; Retry after a broken
+    // connection resumes the download without asking.
+    void retryAfterARefusalReadsTheFeedAgain()
+    {
+        Release wrongDigest = m_release;
+        wrongDigest.sha256 = QString(64, QLatin1Char('b'));
+        auto service = offered(wrongDigest, true);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+        QCOMPARE(service->state(), UpdateService::Failed);
+        QCOMPARE(service->error().code, QStringLiteral("HashOrSizeMismatch"));
+        QCOMPARE(service->failureCount(), 0);
+
+        updateserver::publish(&m_server, "/version.json", m_release.bytes(), kKeyFolder);
+        m_server.clearRequests();
+        service->retry();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*service) && service->state() != UpdateService::Checking, 60000);
+        QCOMPARE(service->state(), UpdateService::Ready);
+        QVERIFY(!m_server.requests().isEmpty());
+        QCOMPARE(m_server.requests().first().path, QByteArray("/version.json"));
+        QCOMPARE(service->manifest().sha256, m_release.sha256);
+        QCOMPARE(archiveFetches(), 1);
+
+        // A connection broken halfway: Retry resumes from what arrived, without a check.
+        QDir(UpdateService::cacheRoot()).removeRecursively();
+        auto broken = brokenOffAfter(m_release.size / 2);
+        QCOMPARE(broken->state(), UpdateService::Failed);
+        QCOMPARE(broken->error().code, QStringLiteral("NetworkFailure"));
+        serveArchive(asset());
+        m_server.clearRequests();
+        broken->retry();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*broken), 60000);
+        QCOMPARE(broken->state(), UpdateService::Ready);
+        QCOMPARE(m_server.requests().size(), 1);
+        QCOMPARE(m_server.requests().first().header("Range"),
+                 QByteArray("bytes=") + QByteArray::number(m_release.size / 2) + '-');
     }
 
     // A full disk while the verified download is unpacked is no fault of the release: the download stays, nothing

@@ -492,10 +492,10 @@ private slots:
         // An install failure reinstalls the staged bundle at once (the windows refuse here, so it stops in Ready).
         QTest::newRow("update program could not start") << "failed" << "HelperLaunchFailed" << UpdateService::Ready << "p";
         QTest::newRow("expired release") << "failed" << "ManifestExpired" << UpdateService::Ready << "p";
-        // A code that names the bundle or an authentication problem offers the release again; the verified
-        // download in the cache is adopted.
-        QTest::newRow("bundle code") << "failed" << "BundleIdentityMismatch" << UpdateService::Verifying << "";
-        QTest::newRow("authentication code") << "failed" << "AuthenticationFailed" << UpdateService::Verifying << "";
+        // A code that names the bundle or an authentication problem: the update program refused the release, which
+        // may have been corrected on the feed since; the feed is asked first.
+        QTest::newRow("bundle code") << "failed" << "BundleIdentityMismatch" << UpdateService::Checking << "";
+        QTest::newRow("authentication code") << "failed" << "AuthenticationFailed" << UpdateService::Checking << "";
         QTest::newRow("cancelled") << "cancelled" << QString() << UpdateService::Verifying << "";
         QTest::newRow("cancelled, nothing in the cache") << "cancelled, empty cache" << QString()
                                                          << UpdateService::Downloading << "";

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -392,6 +393,92 @@ private slots:
         UpdatePanel panel(nullptr);
         service->fail(QStringLiteral("download"), code, true);
         QCOMPARE(shown(panel).status, status);
+    }
+
+    // A feed or an archive request that failed on the loopback server names its cause: the server's error
+    // answer, no server at all, or a signed manifest that cannot be read.
+    void failureNamesTheCause_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("status");
+        const QString answered =
+            QStringLiteral("The server answered with error %1. Retry later or download the update manually.");
+        const QString unreachable =
+            QStringLiteral("The server cannot be reached. Check the internet connection, then retry.");
+        QTest::newRow("feed 404") << "feed 404" << answered.arg(404);
+        QTest::newRow("feed 500") << "feed 500" << answered.arg(500);
+        QTest::newRow("feed host unreachable") << "feed unreachable" << unreachable;
+        QTest::newRow("archive 404") << "archive 404" << answered.arg(404);
+        QTest::newRow("archive host unreachable") << "archive unreachable" << unreachable;
+        QTest::newRow("signed manifest not JSON")
+            << "not json"
+            << "The release information from the update server is unreadable. Retry later or download the update "
+               "manually.";
+    }
+    void failureNamesTheCause()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, status);
+        // A loopback port that nothing listens on.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 closedPort = closed.serverPort();
+        closed.close();
+        QUrl nowhere = m_server.url(QStringLiteral("/version.json"));
+        nowhere.setPort(closedPort);
+
+        Release release = m_release;
+        if (setup == QLatin1String("archive unreachable")) {
+            QUrl asset(release.assetUrl);
+            asset.setPort(closedPort);
+            release.assetUrl = asset.toString();
+        }
+        if (setup == QLatin1String("not json"))
+            updateserver::publish(&m_server, "/version.json", "{\"schemaVersion\": 1, not json", kKeyFolder);
+        else if (setup == QLatin1String("feed 500"))
+            m_server.setRoute("/version.json", HttpsServer::text("broken", 500));
+        else if (setup != QLatin1String("feed 404"))
+            updateserver::publish(&m_server, "/version.json", release.bytes(), kKeyFolder);
+        // "archive 404": the archive's address is not served.
+
+        updates::UpdateConfig configuration = config();
+        if (setup == QLatin1String("feed unreachable"))
+            configuration.feedUrl = nowhere;
+        UpdateService service(configuration, nullptr);
+        service.setInstalledProbe([] { return false; });
+        UpdatePanel panel(nullptr);
+        service.check(true);
+        QTRY_VERIFY_WITH_TIMEOUT(service.state() != UpdateService::Checking, 30000);
+        if (setup.startsWith(QLatin1String("archive"))) {
+            QCOMPARE(service.state(), UpdateService::Available);
+            service.startDownload();
+            QTRY_VERIFY_WITH_TIMEOUT(service.state() != UpdateService::Downloading, 30000);
+        }
+        QCOMPARE(service.state(), UpdateService::Failed);
+        QCOMPARE(shown(panel).status, status);
+        if (setup == QLatin1String("feed 404")) {
+            saveGrab(&panel, QStringLiteral("server-answered"));
+            QVERIFY(QFileInfo::exists(QStringLiteral(ORVEX_SCREENS_DIR "/updatepanel-server-answered-dark.png")));
+        }
+    }
+
+    // After a rollback the automatic check finds the same release on the feed and holds it back: the panel
+    // says so rather than "up to date".
+    void heldBackReleaseIsNamed()
+    {
+        auto service = makeService(true, true);
+        QVERIFY(offer(service.get(), true));
+        QSettings().setValue(QStringLiteral("updates/rolledBackBuild"), m_release.build);
+        service->check(false);
+        QTRY_VERIFY_WITH_TIMEOUT(service->state() != UpdateService::Checking, 30000);
+        QCOMPARE(service->state(), UpdateService::UpToDate);
+        UpdatePanel panel(nullptr);
+        QCOMPARE(shown(panel).status,
+                 QStringLiteral("Orvex 2.1.0 is held back because its install was rolled back. Choose Check for "
+                                "updates to install it anyway."));
+        QCOMPARE(shown(panel).button, QStringLiteral("Check for updates"));
+        saveGrab(&panel, QStringLiteral("held-back"));
+        QVERIFY(QFileInfo::exists(QStringLiteral(ORVEX_SCREENS_DIR "/updatepanel-held-back-dark.png")));
     }
 
     void manualTexts_data()

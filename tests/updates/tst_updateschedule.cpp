@@ -6,6 +6,7 @@
 #include "updatehelper/updateclock.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFutureWatcherBase>
 #include <QScopeGuard>
 #include <QSettings>
@@ -154,20 +155,22 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("retryable");
         QTest::addColumn<QString>("action");
+        // Each start is made after four failed attempts: a completed install ends their back-off, the report of a
+        // rolled-back one adds nothing to it.
         QTest::newRow("completed") << "completed" << int(UpdateService::Completed)
                                    << QStringLiteral("Update completed / 更新完成") << 0 << QString() << false
                                    << QString();
-        QTest::newRow("rolled back") << "rolledBack" << int(UpdateService::Failed) << "recovery: RolledBack" << 1
+        QTest::newRow("rolled back") << "rolledBack" << int(UpdateService::Failed) << "recovery: RolledBack" << 4
                                      << "RolledBack" << true << "Retry or download manually";
         QTest::newRow("recovery required")
             << "recoveryRequired" << int(UpdateService::ManualRequired)
-            << QStringLiteral("Recovery required / 更新需要恢复") << 0 << "RecoveryRequired" << false
+            << QStringLiteral("Recovery required / 更新需要恢复") << 4 << "RecoveryRequired" << false
             << "Download manually";
-        QTest::newRow("awaiting health") << "awaitingHealth" << int(UpdateService::Idle) << QString() << 0
+        QTest::newRow("awaiting health") << "awaitingHealth" << int(UpdateService::Idle) << QString() << 4
                                          << QString() << false << QString();
-        QTest::newRow("no result") << QString() << int(UpdateService::Idle) << QString() << 0 << QString() << false
+        QTest::newRow("no result") << QString() << int(UpdateService::Idle) << QString() << 4 << QString() << false
                                    << QString();
-        QTest::newRow("unknown word") << "Completed" << int(UpdateService::Idle) << QString() << 0 << QString()
+        QTest::newRow("unknown word") << "Completed" << int(UpdateService::Idle) << QString() << 4 << QString()
                                       << false << QString();
     }
 
@@ -181,10 +184,13 @@ private slots:
         QFETCH(bool, retryable);
         QFETCH(QString, action);
         g_result = result;
+        QSettings().setValue(QStringLiteral("updates/failures"), 4);
         UpdateService service(config(), nullptr);
         QCOMPARE(service.state(), UpdateService::State(state));
         QCOMPARE(service.statusText(), status);
         QCOMPARE(service.failureCount(), failures);
+        // Also as the next start reads it.
+        QCOMPARE(QSettings().value(QStringLiteral("updates/failures"), 0).toInt(), failures);
         QCOMPARE(service.error().code, code);
         QCOMPARE(service.error().kind, code.isEmpty() ? QString() : QStringLiteral("recovery"));
         QCOMPARE(service.error().retryable, retryable);
@@ -428,6 +434,8 @@ private slots:
             QCOMPARE(service.state(), UpdateService::Failed);
             QCOMPARE(service.error().code, QStringLiteral("RolledBack"));
             QVERIFY(m_server.requests().isEmpty());
+            // The download of the rolled-back release is never installed by itself: its room is freed.
+            QVERIFY(!QFileInfo::exists(folder));
         }
 
         UpdateService::setTimingsForTesting(timings(kNever, kNever, kNever));
