@@ -331,6 +331,37 @@ private slots:
         checkEveryType("after setting .wmv");
     }
 
+    // A start that cannot write down what opens each type declares none of them, so the desktop still opens
+    // every format as before; the next start that can write declares them.
+    void startWithAnUnwritableListChangesNothing()
+    {
+        bundleBesideExecutable();
+        XdgSandbox::addApplication(m_sandbox->systemApplications(), QStringLiteral("sysviewer"),
+                                   QStringLiteral("System Viewer"), {"image/png", "image/gif"});
+        QCOMPARE(QProcess::execute(QStringLiteral("update-desktop-database"), {m_sandbox->systemApplications()}), 0);
+        const QString list = m_sandbox->configHome() + QStringLiteral("/mimeapps.list");
+        const QString entryPath = m_sandbox->userApplications() + QLatin1Char('/') + OrvexDesktop;
+        QVERIFY(QDir().mkpath(list));
+        macRegisterApplicationBundle();
+        QTRY_VERIFY_WITH_TIMEOUT(!launch_services::refreshingApplicationsCache(), 30000);
+        QVERIFY(QFileInfo::exists(entryPath));
+        QVERIFY(!XdgSandbox::read(entryPath).contains("image/png"));
+        for (const QString &type : {QStringLiteral("image/png"), QStringLiteral("image/gif")}) {
+            QCOMPARE(m_sandbox->gioDefault(type), QStringLiteral("sysviewer.desktop"));
+            QCOMPARE(m_sandbox->xdgMimeDefault(type), QStringLiteral("sysviewer.desktop"));
+        }
+
+        QVERIFY(QDir(list).removeRecursively());
+        macRegisterApplicationBundle();
+        QTRY_VERIFY_WITH_TIMEOUT(!launch_services::refreshingApplicationsCache(), 30000);
+        QVERIFY(XdgSandbox::read(entryPath).contains("MimeType=image/png;image/gif;"));
+        QVERIFY(m_sandbox->gioListing(QStringLiteral("image/png")).contains(OrvexDesktop));
+        for (const QString &type : {QStringLiteral("image/png"), QStringLiteral("image/gif")}) {
+            QCOMPARE(m_sandbox->gioDefault(type), QStringLiteral("sysviewer.desktop"));
+            QCOMPARE(m_sandbox->xdgMimeDefault(type), QStringLiteral("sysviewer.desktop"));
+        }
+    }
+
     // A mimeapps.list that cannot be written gives a text naming the file and the reason; nothing is left
     // behind. The kinds root cannot meet for real (immutable, no permission, full or read-only disk) fail
     // through the write seam with the error number the system gives.
