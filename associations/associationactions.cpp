@@ -107,11 +107,11 @@ QVector<AssociationState> queryStates(const QStringList &extensions)
         AssociationState state;
         state.extension = extension;
         state.defaultAppName = macDefaultApplicationForExtension(extension);
-        // Ours only by a written default: a type without one is shown as not ours until the user ticks it,
-        // which writes one that every reader then agrees on.
-        const QString written = launch_services::writtenDefaultApplicationForExtension(extension);
-        state.isOurs = macIsOrvexDefaultForExtension(extension) || written == QLatin1String("Orvex")
-                       || written == QLatin1String("Orvex.app");
+        // Ticked exactly when the desktop opens the format with this program. Starting the program writes down
+        // what opens each of its types, so a type without a written default is one nothing else opens, and
+        // every reader takes this program for it.
+        state.isOurs = macIsOrvexDefaultForExtension(extension) || state.defaultAppName == QLatin1String("Orvex")
+                       || state.defaultAppName == QLatin1String("Orvex.app");
         states.append(state);
     }
     return states;

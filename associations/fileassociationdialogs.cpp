@@ -130,8 +130,10 @@ void FileAssociationSettings::showUncheckDialog(const QString &extension)
     connect(picker, &QPushButton::clicked, &dialog, &QDialog::accept);
     picker->setDefault(true);
 
+    // As high as the wrapped text needs at this width: adjustSize would measure the text at the layout's own
+    // preferred width, wider than the dialog, and cut the last line of a longer translation.
     dialog.setFixedWidth(480);
-    dialog.adjustSize();
+    dialog.resize(480, qMax(dialog.heightForWidth(480), dialog.minimumSizeHint().height()));
     if (dialog.exec() == QDialog::Accepted)
         onRowChangeRequested(extension);
 }

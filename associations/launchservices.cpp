@@ -284,13 +284,87 @@ void refreshApplicationsCache(const QString &entryPath, bool entryChanged)
     process->start();
 }
 
+// The default written for a type: the first application named that the desktop can start, or this program
+// (whose entry may be about to be written); empty when none.
+QString writtenDefault(const QString &type)
+{
+    for (const QString &id : xdg::writtenDefaults(type)) {
+        if (id == launch_services::orvexBundleId() || xdg::isLaunchable(id + desktopSuffix()))
+            return id;
+    }
+    return QString();
+}
+
+// The types the entry declares. The applications folder's cache lists this program for each of them, and for a
+// type without a written default xdg-mime and GIO take the first application of the user's cache: declaring
+// a type would make this program its default. So a type is declared only once it has a written default, which
+// every reader takes first. A type without one gets the application that opens it now written down as its
+// default; what opens it is looked up as if this program were not installed, so a type that an earlier version
+// took over this way goes back to its application. A type that nothing else opens, or whose default could not
+// be written, stays out of the entry until the user chooses this program for it.
+QStringList typesToDeclare()
+{
+    const QString ours = launch_services::orvexBundleId();
+    const QStringList types = orvexMimeTypes();
+    QVector<QPair<QString, QString>> kept;
+    for (const QString &type : types) {
+        if (!writtenDefault(type).isEmpty())
+            continue;
+        QString current = handlerFor(type, Lookup::Everything, ours);
+        // Before this program registered it, a Live Photo was a ZIP archive to the desktop.
+        if (current.isEmpty() && type == launch_services::livePhotoMimeType())
+            current = handlerFor(QStringLiteral("application/zip"), Lookup::Everything, ours);
+        if (!current.isEmpty())
+            kept.append({type, current + desktopSuffix()});
+    }
+    if (!kept.isEmpty())
+        xdg::writeDefaults(kept);
+    QStringList declared;
+    for (const QString &type : types) {
+        if (!writtenDefault(type).isEmpty())
+            declared.append(type);
+    }
+    return declared;
+}
+
+QByteArray mimeTypeLine(const QStringList &types)
+{
+    return types.isEmpty() ? QByteArray() : "MimeType=" + types.join(QLatin1Char(';')).toUtf8() + ";\n";
+}
+
+// The entry with the given types as its MimeType, every other line kept.
+QByteArray withMimeTypes(const QByteArray &entry, const QStringList &types)
+{
+    QByteArray out;
+    bool replaced = false;
+    for (int start = 0; start < entry.size();) {
+        int end = entry.indexOf('\n', start);
+        end = end < 0 ? entry.size() : end + 1;
+        const QByteArray line = entry.mid(start, end - start);
+        if (line.startsWith("MimeType=")) {
+            if (!replaced)
+                out += mimeTypeLine(types);
+            replaced = true;
+        } else {
+            out += line;
+        }
+        start = end;
+    }
+    if (replaced)
+        return out;
+    if (!out.isEmpty() && !out.endsWith('\n'))
+        out += '\n';
+    return out + mimeTypeLine(types);
+}
+
 // Makes this program's bundle known to the desktop: its desktop entry, its icon and the MIME type of Live
 // Photos. The entry names one copy of the program, and every format set to this program opens with that
 // copy; a start of any other copy (a download elsewhere, a build tree) leaves it alone, so the copy the user
 // chose keeps its formats and moving or deleting another copy breaks nothing. The entry is written anew
 // when it is missing, when the program it names can no longer be started, or, with takeOver, when the user
 // makes this copy the default. An entry that names this program stays as it is, with whatever the user
-// changed in it. The MIME database is rebuilt by a process of its own that nobody waits for.
+// changed in it, but for the types it declares (typesToDeclare). The MIME database is rebuilt by a process of
+// its own that nobody waits for.
 enum class Claim { KeepOtherCopy, TakeOver };
 
 void registerOrvexBundle(const QString &bundlePath, Claim claim)
@@ -318,11 +392,16 @@ void registerOrvexBundle(const QString &bundlePath, Claim claim)
     const bool namesThis =
         named == program && (!program.contains(QLatin1Char('%')) || startsThroughShell(execCommand(exec)));
     const bool namesOtherCopy = named != program && claim == Claim::KeepOtherCopy && isLaunchableProgram(named);
+    const QStringList declared = typesToDeclare();
     if (namesThis || namesOtherCopy) {
         QByteArray content;
         bool changed = false;
-        if (!existing.contains(QStringLiteral("Icon")) && regular_file::read(entryPath, MaximumEntryBytes, &content))
-            writeIfChanged(entryPath, withIconLine(content), &changed);
+        if (regular_file::read(entryPath, MaximumEntryBytes, &content)) {
+            QByteArray updated = existing.contains(QStringLiteral("Icon")) ? content : withIconLine(content);
+            if (xdg::listValue(existing.value(QStringLiteral("MimeType"))) != declared)
+                updated = withMimeTypes(updated, declared);
+            writeIfChanged(entryPath, updated, &changed);
+        }
         refreshApplicationsCache(entryPath, changed);
         return;
     }
@@ -332,12 +411,10 @@ void registerOrvexBundle(const QString &bundlePath, Claim claim)
                                          "Icon=%1\n"
                                          "Exec=%2\n"
                                          "Terminal=false\n"
-                                         "Categories=Graphics;Viewer;\n"
-                                         "MimeType=%3;\n")
-                              .arg(launch_services::orvexBundleId(), execLine(program),
-                                   orvexMimeTypes().join(QLatin1Char(';')));
+                                         "Categories=Graphics;Viewer;\n")
+                              .arg(launch_services::orvexBundleId(), execLine(program));
     bool changed = false;
-    writeIfChanged(entryPath, entry.toUtf8(), &changed);
+    writeIfChanged(entryPath, entry.toUtf8() + mimeTypeLine(declared), &changed);
     refreshApplicationsCache(entryPath, changed);
 }
 
@@ -382,17 +459,6 @@ QString desktopIdForFile(const QString &path, bool install)
     if (install)
         refreshApplicationsCache(target, changed);
     return info.fileName().left(info.fileName().size() - desktopSuffix().size());
-}
-
-// Brings the application at a path to the desktop's knowledge; returns its identifier, empty when unusable.
-// This program's bundle is registered as the copy the user chose.
-QString registerApplicationPath(const QString &path)
-{
-    if (isOrvexBundle(path)) {
-        registerOrvexBundle(QFileInfo(path).absoluteFilePath(), Claim::TakeOver);
-        return launch_services::orvexBundleId();
-    }
-    return desktopIdForFile(path, true);
 }
 
 // The desktop's counterpart of setting a handler, for many types in one change of the user's mimeapps.list;
@@ -454,13 +520,6 @@ void setApplicationChooserForTesting(std::function<QString(const QString &)> cho
 }
 
 QString defaultHandlerForMimeType(const QString &mimeType) { return handlerFor(mimeType, Lookup::Everything); }
-
-QString writtenDefaultApplicationForExtension(const QString &extension)
-{
-    const QString type = macContentTypeForExtension(extension);
-    const QString handler = type.isEmpty() ? QString() : handlerFor(type, Lookup::WrittenDefaults);
-    return handler.isEmpty() ? QString() : displayNameForId(handler);
-}
 
 QString bundleIdentifier(const QString &bundlePath)
 {
@@ -623,8 +682,8 @@ QStringList macSetDefaultFileAssociations(const QStringList &extensions, QString
     const QUrl bundle = macApplicationBundleURL();
     if (!bundle.isValid())
         return extensions;
-    // The user makes this copy the default: the desktop entry names it from now on.
-    registerOrvexBundle(bundle.toLocalFile(), Claim::TakeOver);
+    // The entry has to be there for a default to name it; which copy it names changes only with the change.
+    registerOrvexBundle(bundle.toLocalFile(), Claim::KeepOtherCopy);
 
     // One change of the user's mimeapps.list for every type, then each extension read back.
     QStringList types;
@@ -634,6 +693,10 @@ QStringList macSetDefaultFileAssociations(const QStringList &extensions, QString
             types.append(type);
     }
     const int status = types.isEmpty() ? 0 : setHandlerWithRetry(types, launch_services::orvexBundleId(), error);
+    // The user made this copy the default: the desktop entry names it from now on. A change that could not be
+    // written leaves the entry, and so every format, with the copy it named.
+    if (!types.isEmpty() && status == 0)
+        registerOrvexBundle(bundle.toLocalFile(), Claim::TakeOver);
 
     QSet<QString> confirmed;
     QStringList failed;
@@ -757,19 +820,27 @@ bool macSetDefaultApplicationForExtension(const QString &extension, const QStrin
         error->clear();
     if (extension.isEmpty() || bundleId.isEmpty())
         return false;
+    const bool ours = bundleId.compare(launch_services::orvexBundleId(), Qt::CaseInsensitive) == 0;
+    // The copy of this program the entry is to name once the change is made.
+    QString ownCopy;
     if (!bundlePath.isEmpty() && QFileInfo::exists(bundlePath)) {
-        registerApplicationPath(bundlePath);
-    } else if (bundleId.compare(launch_services::orvexBundleId(), Qt::CaseInsensitive) == 0) {
-        const QUrl bundle = macApplicationBundleURL();
-        if (bundle.isValid())
-            registerOrvexBundle(bundle.toLocalFile(), Claim::TakeOver);
+        if (isOrvexBundle(bundlePath))
+            ownCopy = QFileInfo(bundlePath).absoluteFilePath();
+        else
+            desktopIdForFile(bundlePath, true);
+    } else if (ours) {
+        ownCopy = macApplicationBundleURL().toLocalFile();
     }
+    // The entry has to be there for a default to name it; which copy it names changes only with the change.
+    if (!ownCopy.isEmpty())
+        registerOrvexBundle(ownCopy, Claim::KeepOtherCopy);
     const QString type = macContentTypeForExtension(extension);
     if (type.isEmpty())
         return false;
     // Desktop-file IDs are case-sensitive: this program is written under its own spelling.
-    const bool ours = bundleId.compare(launch_services::orvexBundleId(), Qt::CaseInsensitive) == 0;
     const bool failed = setHandlerWithRetry({type}, ours ? launch_services::orvexBundleId() : bundleId, error) != 0;
+    if (!failed && !ownCopy.isEmpty())
+        registerOrvexBundle(ownCopy, Claim::TakeOver);
     const QString handler = launch_services::defaultHandlerForMimeType(type);
     if (handler.isEmpty())
         return false;

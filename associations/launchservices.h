@@ -50,10 +50,6 @@ void setApplicationChooserForTesting(std::function<QString(const QString &title)
 
 // The handler the desktop names for a MIME type (desktop-file ID without ".desktop"), or empty.
 QString defaultHandlerForMimeType(const QString &mimeType);
-// The display name of the default written for the extension's type in a mimeapps.list, or empty when no
-// default was written: a type without one opens with whichever application declares it, and the desktop's
-// tools disagree on which, so such a type is not counted as this program's.
-QString writtenDefaultApplicationForExtension(const QString &extension);
 // Writes "type=ID;" into [Default Applications] of the user's mimeapps.list, keeping every other line.
 bool writeDefaultHandler(const QString &mimeType, const QString &desktopId);
 // Reads CFBundleIdentifier from a bundle's Contents/Info.plist; empty when there is none.

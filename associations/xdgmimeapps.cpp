@@ -228,6 +228,17 @@ QStringList associated(const QString &mimeType, const QVector<ListFolder> &folde
     return hits;
 }
 
+// Every application named in [Default Applications] for the type, most important first.
+QStringList defaultsWritten(const QString &mimeType, const QVector<ListFolder> &folders)
+{
+    QStringList ids;
+    for (const ListFolder &folder : folders) {
+        for (const QString &file : mimeAppsFiles(folder.path))
+            ids += listValue(readGroup(file, QStringLiteral("Default Applications")).value(mimeType));
+    }
+    return ids;
+}
+
 } // namespace
 
 QString dataHome() { return homeDir("XDG_DATA_HOME", QStringLiteral("/.local/share")); }
@@ -350,8 +361,9 @@ bool isLaunchable(const QString &desktopId)
     return !arguments.isEmpty() && !findProgram(arguments.first()).isEmpty();
 }
 
-QString handlerFor(const QString &mimeType, Lookup lookup)
+QString handlerFor(const QString &mimeType, Lookup lookup, const QString &ignoredId)
 {
+    const QString ignored = ignoredId.isEmpty() ? QString() : ignoredId + desktopSuffix();
     const QVector<ListFolder> folders = listFolders(lookup != Lookup::SystemListsOnly);
     QStringList types{mimeType};
     if (lookup == Lookup::Everything) {
@@ -360,19 +372,25 @@ QString handlerFor(const QString &mimeType, Lookup lookup)
             types += type.allAncestors();
     }
     for (const QString &type : qAsConst(types)) {
-        QStringList candidates;
-        for (const ListFolder &folder : folders) {
-            for (const QString &file : mimeAppsFiles(folder.path))
-                candidates += listValue(readGroup(file, QStringLiteral("Default Applications")).value(type));
-        }
+        QStringList candidates = defaultsWritten(type, folders);
         if (lookup == Lookup::Everything)
             candidates += associated(type, folders);
         for (const QString &id : qAsConst(candidates)) {
-            if (isLaunchable(id))
+            if (id != ignored && isLaunchable(id))
                 return withoutSuffix(id);
         }
     }
     return QString();
+}
+
+QStringList writtenDefaults(const QString &mimeType)
+{
+    QStringList ids;
+    for (const QString &id : defaultsWritten(mimeType, listFolders(true))) {
+        if (id.endsWith(desktopSuffix()) && id.size() > desktopSuffix().size())
+            ids.append(withoutSuffix(id));
+    }
+    return ids;
 }
 
 QStringList handlersListing(const QString &mimeType)

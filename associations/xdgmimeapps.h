@@ -45,8 +45,12 @@ enum class Lookup { Everything, WrittenDefaults, SystemListsOnly };
 // The desktop-file ID (without ".desktop") that opens the MIME type; empty when none. WrittenDefaults reads
 // only the [Default Applications] of every mimeapps.list file, without parent types: the default someone
 // chose, where Everything also takes the applications that merely declare the type. SystemListsOnly reads
-// only the system's files of those.
-QString handlerFor(const QString &mimeType, Lookup lookup);
+// only the system's files of those. An application named in ignoredId (a desktop-file ID without ".desktop")
+// is passed over, as if it were not installed.
+QString handlerFor(const QString &mimeType, Lookup lookup, const QString &ignoredId = QString());
+// Every desktop-file ID (without ".desktop") named as the type's default in a mimeapps.list, most important
+// first, installed or not.
+QStringList writtenDefaults(const QString &mimeType);
 // The applications whose entries declare the type, in folder and name order, then those the user added.
 QStringList handlersListing(const QString &mimeType);
 

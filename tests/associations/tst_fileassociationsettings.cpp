@@ -11,11 +11,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -304,9 +307,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), heic);
     }
 
-    // A type with no default written: the desktop's tools disagree on what opens it, so the page shows it as
-    // not this program's even though this program declares it; ticking it writes a default that the page,
-    // xdg-mime and GIO then all report.
+    // A type that nothing else opens stays out of this program's entry after a start, so the desktop opens it
+    // with nothing as before; ticking it writes a default that the page, xdg-mime and GIO then all report.
     void typeWithoutADefault()
     {
         macRegisterApplicationBundle(); // as every start does: the entry declares every format
@@ -325,33 +327,50 @@ private slots:
                     .contains(type.toUtf8() + "=local.quorvelind.viewer.desktop;"));
     }
 
-    // The desktop lists this program for its formats once the entry is written: the applications folder's
-    // cache is rebuilt as installers do. For a type without a written default the page then names what
-    // xdg-mime and GIO name, and GIO offers this program among the type's applications.
-    void typesWithoutADefaultReadAlike_data()
+    // A start leaves what xdg-mime and GIO name for each format as it was (the system's applications listed in
+    // their folder's cache), GIO offers this program among the applications of a format something else opens,
+    // and the page's tick and name agree with the desktop.
+    void startKeepsWhatTheDesktopOpens_data()
     {
         QTest::addColumn<QString>("extension");
-        for (const char *extension : {"avif", "heic", "livp", "mp4", "mkv", "webm"})
-            QTest::newRow(extension) << QString::fromLatin1(extension);
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("jpg") << "jpg" << true;
+        QTest::newRow("webp") << "webp" << true;
+        QTest::newRow("mp4") << "mp4" << true;
+        QTest::newRow("avif") << "avif" << false;
+        QTest::newRow("mkv") << "mkv" << false;
     }
 
-    void typesWithoutADefaultReadAlike()
+    void startKeepsWhatTheDesktopOpens()
     {
         QFETCH(QString, extension);
-        macRegisterApplicationBundle(); // as every start does
-        const QString cache = m_sandbox->userApplications() + QStringLiteral("/mimeinfo.cache");
-        QTRY_VERIFY_WITH_TIMEOUT(!launch_services::refreshingApplicationsCache(), 30000);
+        QFETCH(bool, listed);
+        QCOMPARE(QProcess::execute(QStringLiteral("update-desktop-database"), {m_sandbox->systemApplications()}), 0);
         const QString type = macContentTypeForExtension(extension);
-        QVERIFY2(XdgSandbox::read(cache).contains(type.toUtf8() + "=" + OrvexDesktop.toUtf8()),
-                 XdgSandbox::read(cache).constData());
+        const QString gioBefore = m_sandbox->gioDefault(type);
+        const QString xdgBefore = m_sandbox->xdgMimeDefault(type);
+        macRegisterApplicationBundle(); // as every start does
+        QTRY_VERIFY_WITH_TIMEOUT(!launch_services::refreshingApplicationsCache(), 30000);
+        const QString cache = m_sandbox->userApplications() + QStringLiteral("/mimeinfo.cache");
+        QCOMPARE(XdgSandbox::read(cache).contains(type.toUtf8() + "=" + OrvexDesktop.toUtf8()), listed);
+        QCOMPARE(m_sandbox->gioListing(type).contains(OrvexDesktop), listed);
+        QCOMPARE(m_sandbox->gioDefault(type), gioBefore);
+        QCOMPARE(m_sandbox->xdgMimeDefault(type), xdgBefore);
         FileAssociationSettings page;
-        const QString gioDefault = m_sandbox->gioDefault(type);
-        const QString xdgDefault = m_sandbox->xdgMimeDefault(type);
-        QCOMPARE(gioDefault, xdgDefault);
         const QString shown = appLabel(page, extension)->fullText();
-        QCOMPARE(shown, gioDefault == OrvexDesktop ? QStringLiteral("Orvex") : QStringLiteral("Viewer"));
+        const QHash<QString, QString> names{{QString(), QStringLiteral("System managed")},
+                                            {QStringLiteral("viewer.desktop"), QStringLiteral("Viewer")},
+                                            {QStringLiteral("painter.desktop"), QStringLiteral("Painter")}};
+        QCOMPARE(shown, names.value(gioBefore));
         QVERIFY(!rowCheck(page, extension)->isChecked());
-        QVERIFY2(m_sandbox->gioListing(type).contains(OrvexDesktop), qPrintable(m_sandbox->gioListing(type)));
+        QCOMPARE(m_sandbox->gioDefault(type), gioBefore);
+
+        rowCheck(page, extension)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!launch_services::refreshingApplicationsCache(), 30000);
+        QVERIFY(rowCheck(page, extension)->isChecked());
+        QCOMPARE(m_sandbox->gioDefault(type), OrvexDesktop);
+        QCOMPARE(m_sandbox->xdgMimeDefault(type), OrvexDesktop);
+        QVERIFY(m_sandbox->gioListing(type).contains(OrvexDesktop));
     }
 
     // Copy A set .jpg and .png; copy B tells them apart as opening in A, and a tick there says first that every
@@ -472,6 +491,58 @@ private slots:
         rowCheck(page, "png")->click();
         QCOMPARE(chooserSubtitle, QStringLiteral("Choose the default application to open .png files:"));
         QCOMPARE(status(page)->text(), QStringLiteral("No change was made for .png."));
+    }
+
+    // The explanation is shown whole in every language, on a screen 600 px high: the text gets the height it
+    // needs at the dialog's width, and the buttons stay inside the dialog below it.
+    void uncheckDialogShowsItsWholeText_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const ui_language::Language &language : ui_language::supported())
+            QTest::newRow(qPrintable(language.code)) << language.code;
+    }
+
+    void uncheckDialogShowsItsWholeText()
+    {
+        QFETCH(QString, language);
+        QVERIFY(ui_language::install(language));
+        FileAssociationSettings page;
+        if (!rowCheck(page, "png")->isChecked())
+            rowCheck(page, "png")->click();
+        QVERIFY(rowCheck(page, "png")->isChecked());
+        int needed = 0;
+        int given = 0;
+        int buttonsBottom = 0;
+        int buttonsTop = 0;
+        int textBottom = 0;
+        int dialogHeight = 0;
+        int screenHeight = 0;
+        bool saved = false;
+        dialog_test::onNextDialog([&](QDialog *dialog) {
+            QLabel *text = nullptr;
+            for (QLabel *label : dialog->findChildren<QLabel *>()) {
+                if (label->wordWrap())
+                    text = label;
+            }
+            QVERIFY(text);
+            needed = text->heightForWidth(text->width());
+            given = text->height();
+            textBottom = text->mapTo(dialog, QPoint(0, text->height())).y();
+            auto *picker = dialog->findChild<QPushButton *>(QStringLiteral("associationConfirm"));
+            buttonsTop = picker->mapTo(dialog, QPoint(0, 0)).y();
+            buttonsBottom = picker->mapTo(dialog, QPoint(0, picker->height())).y();
+            dialogHeight = dialog->height();
+            screenHeight = dialog->screen()->availableGeometry().height();
+            saved = widget_test::saveScreen(dialog->grab(), QStringLiteral("association_uncheck_dialog_") + language);
+            dialog->reject();
+        });
+        rowCheck(page, "png")->click();
+        QVERIFY(ui_language::install(QStringLiteral("en-US")));
+        QVERIFY(saved);
+        QVERIFY(screenHeight <= 600);
+        QVERIFY2(given >= needed, qPrintable(QStringLiteral("%1 px for a text of %2 px").arg(given).arg(needed)));
+        QVERIFY(textBottom <= buttonsTop);
+        QVERIFY(buttonsBottom <= dialogHeight);
     }
 
     // The chooser marks the current default, proposes the first other application, sets on double-click,

@@ -3,6 +3,7 @@
 #include "media/supportedmedia.h"
 #include "xdgsandbox.h"
 
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 #include <QTest>
@@ -106,6 +107,10 @@ private slots:
     {
         const QString bundle = m_sandbox->bundles() + QStringLiteral("/My \"Apps\" $HOME 100%/Orvex.app");
         XdgSandbox::addBundle(bundle);
+        // The entry declares the types something else opens (their defaults then written down).
+        XdgSandbox::addApplication(m_sandbox->systemApplications(), QStringLiteral("viewer"), QStringLiteral("Viewer"),
+                                   {"image/png", "image/jpeg", "application/zip"});
+        QCOMPARE(QProcess::execute(QStringLiteral("update-desktop-database"), {m_sandbox->systemApplications()}), 0);
         launch_services::setExecutableFolderForTesting(QFileInfo(bundle).absolutePath());
         macRegisterApplicationBundle();
 
@@ -238,6 +243,125 @@ private slots:
         QVERIFY(updated.endsWith("NoDisplay=true\n"));
     }
 
+    // Starting, opening the "Open with" chooser and starting again leave what xdg-mime and GIO name for each of
+    // this program's types as it was, while GIO lists this program among the applications of every type that
+    // something else opens. A type nothing else opens is declared once the user sets this program for it. A
+    // home where an earlier version's entry had taken every type over gets each one back for the application
+    // that opened it before.
+    void startingKeepsWhatOpensEachType()
+    {
+        bundleBesideExecutable();
+        const QString wmv = macContentTypeForExtension(QStringLiteral("wmv"));
+        const QString livp = launch_services::livePhotoMimeType();
+        const QStringList all = supported_media::imageTypes() + supported_media::videoTypes();
+        QStringList images;
+        QStringList videos;
+        for (const QString &extension : all) {
+            const QString type = macContentTypeForExtension(extension);
+            QStringList &list = supported_media::imageTypes().contains(extension) ? images : videos;
+            if (type != wmv && type != livp && !list.contains(type))
+                list.append(type);
+        }
+        const QString system = m_sandbox->systemApplications();
+        XdgSandbox::addApplication(system, QStringLiteral("sysviewer"), QStringLiteral("System Viewer"), images);
+        XdgSandbox::addApplication(system, QStringLiteral("sysplayer"), QStringLiteral("System Player"), videos);
+        XdgSandbox::addApplication(system, QStringLiteral("archiver"), QStringLiteral("Archiver"), {"application/zip"});
+        // As the system's packages leave it: the system folder's cache, and no default written anywhere.
+        QCOMPARE(QProcess::execute(QStringLiteral("update-desktop-database"), {system}), 0);
+
+        // Before this program registered it, a Live Photo was a ZIP archive to the desktop.
+        const auto typeBefore = [&livp](const QString &extension) {
+            const QString type = macContentTypeForExtension(extension);
+            return type == livp ? QStringLiteral("application/zip") : type;
+        };
+        QHash<QString, QString> xdgBefore;
+        QHash<QString, QString> gioBefore;
+        for (const QString &extension : all) {
+            xdgBefore.insert(extension, m_sandbox->xdgMimeDefault(typeBefore(extension)));
+            gioBefore.insert(extension, m_sandbox->gioDefault(typeBefore(extension)));
+        }
+        QCOMPARE(gioBefore.value(QStringLiteral("png")), QStringLiteral("sysviewer.desktop"));
+        QCOMPARE(xdgBefore.value(QStringLiteral("mkv")), QStringLiteral("sysplayer.desktop"));
+        QCOMPARE(gioBefore.value(QStringLiteral("livp")), QStringLiteral("archiver.desktop"));
+        QCOMPARE(gioBefore.value(QStringLiteral("wmv")), QString());
+
+        const QString cache = m_sandbox->userApplications() + QStringLiteral("/mimeinfo.cache");
+        bool wmvSet = false;
+        const auto checkEveryType = [&](const char *when) {
+            QTRY_VERIFY_WITH_TIMEOUT(!launch_services::refreshingApplicationsCache(), 30000);
+            for (const QString &extension : all) {
+                const QString type = macContentTypeForExtension(extension);
+                const QString row = extension + QLatin1Char(' ') + QLatin1String(when);
+                const bool listed = type != wmv || wmvSet;
+                QVERIFY2(XdgSandbox::read(cache).contains(type.toUtf8() + '=' + OrvexDesktop.toUtf8()) == listed,
+                         qPrintable(row));
+                QVERIFY2(m_sandbox->gioListing(type).contains(OrvexDesktop) == listed, qPrintable(row));
+                const QString xdgNow = m_sandbox->xdgMimeDefault(type);
+                const QString gioNow = m_sandbox->gioDefault(type);
+                if (type == wmv && wmvSet) {
+                    QCOMPARE(xdgNow, OrvexDesktop);
+                    QCOMPARE(gioNow, OrvexDesktop);
+                } else {
+                    QVERIFY2(xdgNow == xdgBefore.value(extension), qPrintable(row + QLatin1Char(' ') + xdgNow));
+                    QVERIFY2(gioNow == gioBefore.value(extension), qPrintable(row + QLatin1Char(' ') + gioNow));
+                }
+                // What the page reads agrees with the desktop.
+                QCOMPARE(macDefaultApplicationForExtension(extension) == QLatin1String("Orvex"), gioNow == OrvexDesktop);
+            }
+        };
+        macRegisterApplicationBundle();
+        checkEveryType("after the first start");
+        macCandidateApplicationsForExtension(QStringLiteral("png"));
+        macRegisterApplicationBundle();
+        checkEveryType("after the second start");
+
+        // An earlier version's start: every type in the entry and its cache, and nothing written down.
+        const QString entryPath = m_sandbox->userApplications() + QLatin1Char('/') + OrvexDesktop;
+        QVERIFY(QFile::remove(m_sandbox->configHome() + QStringLiteral("/mimeapps.list")));
+        XdgSandbox::write(entryPath, XdgSandbox::read(entryPath).replace("MimeType=", "MimeType=" + wmv.toUtf8() + ';'));
+        QCOMPARE(QProcess::execute(QStringLiteral("update-desktop-database"), {m_sandbox->userApplications()}), 0);
+        QCOMPARE(m_sandbox->gioDefault(QStringLiteral("image/png")), OrvexDesktop);
+        QCOMPARE(m_sandbox->xdgMimeDefault(wmv), OrvexDesktop);
+        macRegisterApplicationBundle();
+        checkEveryType("after an earlier version's start");
+
+        // Chosen for the type nothing else opens: declared from then on.
+        QCOMPARE(macSetDefaultFileAssociations({"wmv"}), QStringList());
+        wmvSet = true;
+        checkEveryType("after setting .wmv");
+    }
+
+    // A start that cannot write down what opens each type declares none of them, so the desktop still opens
+    // every format as before; the next start that can write declares them.
+    void startWithAnUnwritableListChangesNothing()
+    {
+        bundleBesideExecutable();
+        XdgSandbox::addApplication(m_sandbox->systemApplications(), QStringLiteral("sysviewer"),
+                                   QStringLiteral("System Viewer"), {"image/png", "image/gif"});
+        QCOMPARE(QProcess::execute(QStringLiteral("update-desktop-database"), {m_sandbox->systemApplications()}), 0);
+        const QString list = m_sandbox->configHome() + QStringLiteral("/mimeapps.list");
+        const QString entryPath = m_sandbox->userApplications() + QLatin1Char('/') + OrvexDesktop;
+        QVERIFY(QDir().mkpath(list));
+        macRegisterApplicationBundle();
+        QTRY_VERIFY_WITH_TIMEOUT(!launch_services::refreshingApplicationsCache(), 30000);
+        QVERIFY(QFileInfo::exists(entryPath));
+        QVERIFY(!XdgSandbox::read(entryPath).contains("image/png"));
+        for (const QString &type : {QStringLiteral("image/png"), QStringLiteral("image/gif")}) {
+            QCOMPARE(m_sandbox->gioDefault(type), QStringLiteral("sysviewer.desktop"));
+            QCOMPARE(m_sandbox->xdgMimeDefault(type), QStringLiteral("sysviewer.desktop"));
+        }
+
+        QVERIFY(QDir(list).removeRecursively());
+        macRegisterApplicationBundle();
+        QTRY_VERIFY_WITH_TIMEOUT(!launch_services::refreshingApplicationsCache(), 30000);
+        QVERIFY(XdgSandbox::read(entryPath).contains("MimeType=image/png;image/gif;"));
+        QVERIFY(m_sandbox->gioListing(QStringLiteral("image/png")).contains(OrvexDesktop));
+        for (const QString &type : {QStringLiteral("image/png"), QStringLiteral("image/gif")}) {
+            QCOMPARE(m_sandbox->gioDefault(type), QStringLiteral("sysviewer.desktop"));
+            QCOMPARE(m_sandbox->xdgMimeDefault(type), QStringLiteral("sysviewer.desktop"));
+        }
+    }
+
     // A mimeapps.list that cannot be written gives a text naming the file and the reason; nothing is left
     // behind. The kinds root cannot meet for real (immutable, no permission, full or read-only disk) fail
     // through the write seam with the error number the system gives.
@@ -284,6 +408,67 @@ private slots:
             QVERIFY(QFile::remove(list) || QDir(list).removeRecursively());
         QCOMPARE(macSetDefaultFileAssociations({"png"}, &error), QStringList());
         QCOMPARE(error, QString());
+    }
+
+    // Copy A holds the entry; a change made in copy B that cannot be written leaves the entry naming A, so
+    // every format set to this program still opens there. Written after all, the change moves them to B.
+    void failedChangeKeepsTheEntry_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("errorNumber");
+        QTest::addColumn<bool>("single"); // the one-format setter instead of the many-format one
+        QTest::newRow("folder, all formats") << "folder" << 0 << false;
+        QTest::newRow("immutable, all formats") << "file" << EPERM << false;
+        QTest::newRow("folder, one format") << "folder" << 0 << true;
+        QTest::newRow("immutable, one format") << "file" << EPERM << true;
+    }
+
+    void failedChangeKeepsTheEntry()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, errorNumber);
+        QFETCH(bool, single);
+        const QString first = XdgSandbox::addBundle(m_sandbox->bundles() + QStringLiteral("/first/Orvex.app"));
+        const QString second = XdgSandbox::addBundle(m_sandbox->bundles() + QStringLiteral("/second/Orvex.app"));
+        const QString entryPath = m_sandbox->userApplications() + QLatin1Char('/') + OrvexDesktop;
+        launch_services::setExecutableFolderForTesting(QFileInfo(first).path());
+        QCOMPARE(macSetDefaultFileAssociations({"jpg"}), QStringList());
+        const QByteArray entry = XdgSandbox::read(entryPath);
+        QVERIFY(entry.contains(first.toUtf8() + "/Contents/MacOS/Orvex"));
+
+        launch_services::setExecutableFolderForTesting(QFileInfo(second).path());
+        const QString list = m_sandbox->configHome() + QStringLiteral("/mimeapps.list");
+        const QByteArray listBefore = XdgSandbox::read(list);
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QFile::remove(list));
+            QVERIFY(QDir().mkpath(list));
+        }
+        const auto change = [single](QString *error) {
+            if (single)
+                return macSetDefaultApplicationForExtension(QStringLiteral("png"), OrvexId, QString(), error);
+            return macSetDefaultFileAssociations({"png"}, error).isEmpty();
+        };
+        xdg::setWriteErrorForTesting(errorNumber);
+        QString error;
+        const bool changed = change(&error);
+        xdg::setWriteErrorForTesting(0);
+        QVERIFY(!changed);
+        QVERIFY2(error.contains(list), qPrintable(error));
+        QVERIFY(XdgSandbox::read(entryPath).contains(first.toUtf8() + "/Contents/MacOS/Orvex"));
+        if (kind == QLatin1String("file"))
+            QCOMPARE(XdgSandbox::read(entryPath), entry);
+        QVERIFY(!launch_services::desktopEntryNamesThisCopy());
+        if (kind == QLatin1String("file"))
+            QCOMPARE(XdgSandbox::read(list), listBefore);
+
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(list).removeRecursively());
+            XdgSandbox::write(list, listBefore);
+        }
+        QVERIFY(change(&error));
+        QCOMPARE(error, QString());
+        QVERIFY(XdgSandbox::read(entryPath).contains(second.toUtf8() + "/Contents/MacOS/Orvex"));
+        QVERIFY(launch_services::desktopEntryNamesThisCopy());
     }
 
     // A FIFO where the desktop entry belongs neither blocks the start nor stays: the entry replaces it.
