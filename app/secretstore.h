@@ -20,8 +20,9 @@ class QEventLoop;
 // never read or write the user's keyring.
 //
 // GUI thread only. read, write and remove wait for the keyring's answer in a local event loop that holds back
-// user input; writeLater waits for nothing, for callers that run inside a key press (a nested loop there
-// replays the held-back keys after the keyboard's state has moved on).
+// user input; readLater and writeLater wait for nothing, for callers that run inside a key press (a nested
+// loop there replays the held-back keys after the keyboard's state has moved on) or that must not hold up the
+// window while the keyring waits for its unlock.
 class SecretStore
 {
     Q_DECLARE_TR_FUNCTIONS(SecretStore)
@@ -46,6 +47,11 @@ public:
     // True with the value when the entry exists. False with an empty error when there is no such entry,
     // false with an error text when the store could not be read.
     bool read(const QString &name, QString *value, QString *error = nullptr);
+    // Reads without waiting: done gets read's answer (found, the value, the error text) once the keyring has
+    // given it, which may take as long as an unlock prompt stays open; the caller goes on meanwhile. A value
+    // held in memory and the test file answer before readLater returns.
+    using ReadDone = std::function<void(bool found, const QString &value, const QString &error)>;
+    void readLater(const QString &name, ReadDone done);
     // True when the value was stored. False with the error text to show when it could not be: the value is
     // then still returned by read until the program ends.
     bool write(const QString &name, const QString &value, QString *error = nullptr);

@@ -2102,6 +2102,63 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>Nothing was found at %1</source>
         <translation>Unter %1 wurde nichts gefunden</translation>
     </message>
+    <message>
+        <source>bad request</source>
+        <translation>ungültige Anfrage</translation>
+    </message>
+    <message>
+        <source>not authorized</source>
+        <translation>nicht autorisiert</translation>
+    </message>
+    <message>
+        <source>access denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>nicht gefunden</translation>
+    </message>
+    <message>
+        <source>request timed out</source>
+        <translation>Zeitüberschreitung der Anfrage</translation>
+    </message>
+    <message>
+        <source>request too large</source>
+        <translation>Anfrage zu groß</translation>
+    </message>
+    <message>
+        <source>too many requests</source>
+        <translation>zu viele Anfragen</translation>
+    </message>
+    <message>
+        <source>internal server error</source>
+        <translation>interner Serverfehler</translation>
+    </message>
+    <message>
+        <source>bad gateway</source>
+        <translation>fehlerhaftes Gateway</translation>
+    </message>
+    <message>
+        <source>service unavailable</source>
+        <translation>Dienst nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>gateway timed out</source>
+        <translation>Zeitüberschreitung am Gateway</translation>
+    </message>
+    <message>
+        <source>HTTP %1 (%2)</source>
+        <comment>%1 is the status number, %2 its name</comment>
+        <translation>HTTP %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Reading the system keyring…</source>
+        <translation>Systemschlüsselbund wird gelesen…</translation>
+    </message>
+    <message>
+        <source>The key could not be read from the system keyring: %1</source>
+        <translation>Der Schlüssel konnte nicht aus dem Systemschlüsselbund gelesen werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2262,6 +2319,45 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
     <message>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>Der Schlüssel konnte nicht im Schlüsselbund des Systems gespeichert werden. Er bleibt nur erhalten, bis Orvex beendet wird.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>it is locked against changes</source>
+        <translation>sie ist gegen Änderungen gesperrt</translation>
+    </message>
+    <message>
+        <source>there is no permission to change it</source>
+        <translation>es fehlt die Berechtigung, sie zu ändern</translation>
+    </message>
+    <message>
+        <source>its disk is read-only</source>
+        <translation>ihr Datenträger ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>its disk is full</source>
+        <translation>ihr Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>Settings cannot be saved</source>
+        <translation>Einstellungen können nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>a folder is in its place</source>
+        <translation>an ihrer Stelle liegt ein Ordner</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>die Datei konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Orvex cannot save its settings in %1: %2. Changes made now are lost when Orvex quits.</source>
+        <translation>Orvex kann seine Einstellungen nicht in %1 speichern: %2. Jetzt vorgenommene Änderungen gehen beim Beenden von Orvex verloren.</translation>
     </message>
 </context>
 <context>

@@ -2102,6 +2102,63 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <source>Nothing was found at %1</source>
         <translation>No se encontró nada en %1</translation>
     </message>
+    <message>
+        <source>bad request</source>
+        <translation>solicitud no válida</translation>
+    </message>
+    <message>
+        <source>not authorized</source>
+        <translation>no autorizado</translation>
+    </message>
+    <message>
+        <source>access denied</source>
+        <translation>acceso denegado</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>no encontrado</translation>
+    </message>
+    <message>
+        <source>request timed out</source>
+        <translation>tiempo de espera de la solicitud agotado</translation>
+    </message>
+    <message>
+        <source>request too large</source>
+        <translation>solicitud demasiado grande</translation>
+    </message>
+    <message>
+        <source>too many requests</source>
+        <translation>demasiadas solicitudes</translation>
+    </message>
+    <message>
+        <source>internal server error</source>
+        <translation>error interno del servidor</translation>
+    </message>
+    <message>
+        <source>bad gateway</source>
+        <translation>puerta de enlace incorrecta</translation>
+    </message>
+    <message>
+        <source>service unavailable</source>
+        <translation>servicio no disponible</translation>
+    </message>
+    <message>
+        <source>gateway timed out</source>
+        <translation>tiempo de espera de la puerta de enlace agotado</translation>
+    </message>
+    <message>
+        <source>HTTP %1 (%2)</source>
+        <comment>%1 is the status number, %2 its name</comment>
+        <translation>HTTP %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Reading the system keyring…</source>
+        <translation>Leyendo el llavero del sistema…</translation>
+    </message>
+    <message>
+        <source>The key could not be read from the system keyring: %1</source>
+        <translation>No se pudo leer la clave del llavero del sistema: %1</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2262,6 +2319,45 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
     <message>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>No se ha podido guardar la clave en el llavero del sistema. Solo se conservará hasta que se cierre Orvex.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>it is locked against changes</source>
+        <translation>está bloqueado contra cambios</translation>
+    </message>
+    <message>
+        <source>there is no permission to change it</source>
+        <translation>no hay permiso para modificarlo</translation>
+    </message>
+    <message>
+        <source>its disk is read-only</source>
+        <translation>su disco es de solo lectura</translation>
+    </message>
+    <message>
+        <source>its disk is full</source>
+        <translation>su disco está lleno</translation>
+    </message>
+    <message>
+        <source>Settings cannot be saved</source>
+        <translation>No se pueden guardar los ajustes</translation>
+    </message>
+    <message>
+        <source>a folder is in its place</source>
+        <translation>hay una carpeta en su lugar</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 no es una carpeta</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>no se pudo escribir el archivo</translation>
+    </message>
+    <message>
+        <source>Orvex cannot save its settings in %1: %2. Changes made now are lost when Orvex quits.</source>
+        <translation>Orvex no puede guardar sus ajustes en %1: %2. Los cambios hechos ahora se perderán al salir de Orvex.</translation>
     </message>
 </context>
 <context>

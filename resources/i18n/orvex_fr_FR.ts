@@ -2102,6 +2102,63 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>Nothing was found at %1</source>
         <translation>Rien n’a été trouvé à l’emplacement %1</translation>
     </message>
+    <message>
+        <source>bad request</source>
+        <translation>requête invalide</translation>
+    </message>
+    <message>
+        <source>not authorized</source>
+        <translation>non autorisé</translation>
+    </message>
+    <message>
+        <source>access denied</source>
+        <translation>accès refusé</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>introuvable</translation>
+    </message>
+    <message>
+        <source>request timed out</source>
+        <translation>délai de la requête dépassé</translation>
+    </message>
+    <message>
+        <source>request too large</source>
+        <translation>requête trop volumineuse</translation>
+    </message>
+    <message>
+        <source>too many requests</source>
+        <translation>trop de requêtes</translation>
+    </message>
+    <message>
+        <source>internal server error</source>
+        <translation>erreur interne du serveur</translation>
+    </message>
+    <message>
+        <source>bad gateway</source>
+        <translation>passerelle incorrecte</translation>
+    </message>
+    <message>
+        <source>service unavailable</source>
+        <translation>service indisponible</translation>
+    </message>
+    <message>
+        <source>gateway timed out</source>
+        <translation>délai de la passerelle dépassé</translation>
+    </message>
+    <message>
+        <source>HTTP %1 (%2)</source>
+        <comment>%1 is the status number, %2 its name</comment>
+        <translation>HTTP %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Reading the system keyring…</source>
+        <translation>Lecture du trousseau système…</translation>
+    </message>
+    <message>
+        <source>The key could not be read from the system keyring: %1</source>
+        <translation>La clé n’a pas pu être lue dans le trousseau système : %1</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2262,6 +2319,45 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     <message>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>La clé n’a pas pu être enregistrée dans le trousseau du système. Elle n’est conservée que jusqu’à la fermeture d’Orvex.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>it is locked against changes</source>
+        <translation>il est verrouillé contre les modifications</translation>
+    </message>
+    <message>
+        <source>there is no permission to change it</source>
+        <translation>l’autorisation de le modifier manque</translation>
+    </message>
+    <message>
+        <source>its disk is read-only</source>
+        <translation>son disque est en lecture seule</translation>
+    </message>
+    <message>
+        <source>its disk is full</source>
+        <translation>son disque est plein</translation>
+    </message>
+    <message>
+        <source>Settings cannot be saved</source>
+        <translation>Impossible d’enregistrer les réglages</translation>
+    </message>
+    <message>
+        <source>a folder is in its place</source>
+        <translation>un dossier se trouve à sa place</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 n’est pas un dossier</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>le fichier n’a pas pu être écrit</translation>
+    </message>
+    <message>
+        <source>Orvex cannot save its settings in %1: %2. Changes made now are lost when Orvex quits.</source>
+        <translation>Orvex ne peut pas enregistrer ses réglages dans %1 : %2. Les modifications faites maintenant seront perdues à la fermeture d’Orvex.</translation>
     </message>
 </context>
 <context>

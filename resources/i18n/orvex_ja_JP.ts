@@ -2081,6 +2081,63 @@ Local viewing and text extraction work offline.</source>
         <source>Nothing was found at %1</source>
         <translation>%1 が見つかりません</translation>
     </message>
+    <message>
+        <source>bad request</source>
+        <translation>不正なリクエスト</translation>
+    </message>
+    <message>
+        <source>not authorized</source>
+        <translation>認証されていません</translation>
+    </message>
+    <message>
+        <source>access denied</source>
+        <translation>アクセス拒否</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>見つかりません</translation>
+    </message>
+    <message>
+        <source>request timed out</source>
+        <translation>リクエストがタイムアウトしました</translation>
+    </message>
+    <message>
+        <source>request too large</source>
+        <translation>リクエストが大きすぎます</translation>
+    </message>
+    <message>
+        <source>too many requests</source>
+        <translation>リクエストが多すぎます</translation>
+    </message>
+    <message>
+        <source>internal server error</source>
+        <translation>サーバー内部エラー</translation>
+    </message>
+    <message>
+        <source>bad gateway</source>
+        <translation>不正なゲートウェイ</translation>
+    </message>
+    <message>
+        <source>service unavailable</source>
+        <translation>サービス利用不可</translation>
+    </message>
+    <message>
+        <source>gateway timed out</source>
+        <translation>ゲートウェイのタイムアウト</translation>
+    </message>
+    <message>
+        <source>HTTP %1 (%2)</source>
+        <comment>%1 is the status number, %2 its name</comment>
+        <translation>HTTP %1（%2）</translation>
+    </message>
+    <message>
+        <source>Reading the system keyring…</source>
+        <translation>システムのキーリングを読み込み中…</translation>
+    </message>
+    <message>
+        <source>The key could not be read from the system keyring: %1</source>
+        <translation>システムのキーリングからキーを読み込めませんでした：%1</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2241,6 +2298,45 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>キーをシステムのキーリングに保存できませんでした。Orvex を終了するまでのみ保持されます。</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>it is locked against changes</source>
+        <translation>ファイルが変更できないようにロックされています</translation>
+    </message>
+    <message>
+        <source>there is no permission to change it</source>
+        <translation>ファイルを変更する権限がありません</translation>
+    </message>
+    <message>
+        <source>its disk is read-only</source>
+        <translation>ディスクが読み取り専用です</translation>
+    </message>
+    <message>
+        <source>its disk is full</source>
+        <translation>ディスクがいっぱいです</translation>
+    </message>
+    <message>
+        <source>Settings cannot be saved</source>
+        <translation>設定を保存できません</translation>
+    </message>
+    <message>
+        <source>a folder is in its place</source>
+        <translation>その場所にフォルダーがあります</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 はフォルダーではありません</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>ファイルに書き込めませんでした</translation>
+    </message>
+    <message>
+        <source>Orvex cannot save its settings in %1: %2. Changes made now are lost when Orvex quits.</source>
+        <translation>Orvex は設定を %1 に保存できません：%2。今行った変更は Orvex の終了時に失われます。</translation>
     </message>
 </context>
 <context>

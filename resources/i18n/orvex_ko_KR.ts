@@ -2081,6 +2081,63 @@ Local viewing and text extraction work offline.</source>
         <source>Nothing was found at %1</source>
         <translation>%1에서 아무것도 찾을 수 없습니다</translation>
     </message>
+    <message>
+        <source>bad request</source>
+        <translation>잘못된 요청</translation>
+    </message>
+    <message>
+        <source>not authorized</source>
+        <translation>인증되지 않음</translation>
+    </message>
+    <message>
+        <source>access denied</source>
+        <translation>접근 거부</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>찾을 수 없음</translation>
+    </message>
+    <message>
+        <source>request timed out</source>
+        <translation>요청 시간 초과</translation>
+    </message>
+    <message>
+        <source>request too large</source>
+        <translation>요청이 너무 큼</translation>
+    </message>
+    <message>
+        <source>too many requests</source>
+        <translation>요청이 너무 많음</translation>
+    </message>
+    <message>
+        <source>internal server error</source>
+        <translation>서버 내부 오류</translation>
+    </message>
+    <message>
+        <source>bad gateway</source>
+        <translation>잘못된 게이트웨이</translation>
+    </message>
+    <message>
+        <source>service unavailable</source>
+        <translation>서비스를 사용할 수 없음</translation>
+    </message>
+    <message>
+        <source>gateway timed out</source>
+        <translation>게이트웨이 시간 초과</translation>
+    </message>
+    <message>
+        <source>HTTP %1 (%2)</source>
+        <comment>%1 is the status number, %2 its name</comment>
+        <translation>HTTP %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Reading the system keyring…</source>
+        <translation>시스템 키링을 읽는 중…</translation>
+    </message>
+    <message>
+        <source>The key could not be read from the system keyring: %1</source>
+        <translation>시스템 키링에서 키를 읽을 수 없습니다: %1</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2241,6 +2298,45 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>키를 시스템 키링에 저장할 수 없습니다. Orvex를 종료할 때까지만 유지됩니다.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>it is locked against changes</source>
+        <translation>파일이 변경할 수 없도록 잠겨 있습니다</translation>
+    </message>
+    <message>
+        <source>there is no permission to change it</source>
+        <translation>파일을 변경할 권한이 없습니다</translation>
+    </message>
+    <message>
+        <source>its disk is read-only</source>
+        <translation>디스크가 읽기 전용입니다</translation>
+    </message>
+    <message>
+        <source>its disk is full</source>
+        <translation>디스크가 가득 찼습니다</translation>
+    </message>
+    <message>
+        <source>Settings cannot be saved</source>
+        <translation>설정을 저장할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>a folder is in its place</source>
+        <translation>그 자리에 폴더가 있습니다</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1은(는) 폴더가 아닙니다</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>파일을 쓸 수 없습니다</translation>
+    </message>
+    <message>
+        <source>Orvex cannot save its settings in %1: %2. Changes made now are lost when Orvex quits.</source>
+        <translation>Orvex가 설정을 %1에 저장할 수 없습니다: %2. 지금 바꾼 내용은 Orvex를 종료하면 사라집니다.</translation>
     </message>
 </context>
 <context>

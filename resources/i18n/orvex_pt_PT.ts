@@ -2102,6 +2102,63 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <source>Nothing was found at %1</source>
         <translation>Não foi encontrado nada em %1</translation>
     </message>
+    <message>
+        <source>bad request</source>
+        <translation>pedido inválido</translation>
+    </message>
+    <message>
+        <source>not authorized</source>
+        <translation>não autorizado</translation>
+    </message>
+    <message>
+        <source>access denied</source>
+        <translation>acesso negado</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>não encontrado</translation>
+    </message>
+    <message>
+        <source>request timed out</source>
+        <translation>tempo limite do pedido esgotado</translation>
+    </message>
+    <message>
+        <source>request too large</source>
+        <translation>pedido demasiado grande</translation>
+    </message>
+    <message>
+        <source>too many requests</source>
+        <translation>demasiados pedidos</translation>
+    </message>
+    <message>
+        <source>internal server error</source>
+        <translation>erro interno do servidor</translation>
+    </message>
+    <message>
+        <source>bad gateway</source>
+        <translation>gateway inválido</translation>
+    </message>
+    <message>
+        <source>service unavailable</source>
+        <translation>serviço indisponível</translation>
+    </message>
+    <message>
+        <source>gateway timed out</source>
+        <translation>tempo limite do gateway esgotado</translation>
+    </message>
+    <message>
+        <source>HTTP %1 (%2)</source>
+        <comment>%1 is the status number, %2 its name</comment>
+        <translation>HTTP %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Reading the system keyring…</source>
+        <translation>A ler o porta-chaves do sistema…</translation>
+    </message>
+    <message>
+        <source>The key could not be read from the system keyring: %1</source>
+        <translation>Não foi possível ler a chave do porta-chaves do sistema: %1</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2262,6 +2319,45 @@ A visualização local e a extração de texto funcionam offline.</translation>
     <message>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>Não foi possível guardar a chave no porta-chaves do sistema. Só será mantida até o Orvex ser fechado.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>it is locked against changes</source>
+        <translation>está bloqueado contra alterações</translation>
+    </message>
+    <message>
+        <source>there is no permission to change it</source>
+        <translation>não há permissão para o alterar</translation>
+    </message>
+    <message>
+        <source>its disk is read-only</source>
+        <translation>o seu disco é só de leitura</translation>
+    </message>
+    <message>
+        <source>its disk is full</source>
+        <translation>o seu disco está cheio</translation>
+    </message>
+    <message>
+        <source>Settings cannot be saved</source>
+        <translation>Não é possível guardar as definições</translation>
+    </message>
+    <message>
+        <source>a folder is in its place</source>
+        <translation>há uma pasta no seu lugar</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 não é uma pasta</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>não foi possível escrever o ficheiro</translation>
+    </message>
+    <message>
+        <source>Orvex cannot save its settings in %1: %2. Changes made now are lost when Orvex quits.</source>
+        <translation>O Orvex não consegue guardar as definições em %1: %2. As alterações feitas agora perdem-se quando o Orvex fechar.</translation>
     </message>
 </context>
 <context>

@@ -2081,6 +2081,63 @@ Local viewing and text extraction work offline.</source>
         <source>Nothing was found at %1</source>
         <translation>找不到 %1</translation>
     </message>
+    <message>
+        <source>bad request</source>
+        <translation>请求无效</translation>
+    </message>
+    <message>
+        <source>not authorized</source>
+        <translation>未授权</translation>
+    </message>
+    <message>
+        <source>access denied</source>
+        <translation>拒绝访问</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>未找到</translation>
+    </message>
+    <message>
+        <source>request timed out</source>
+        <translation>请求超时</translation>
+    </message>
+    <message>
+        <source>request too large</source>
+        <translation>请求过大</translation>
+    </message>
+    <message>
+        <source>too many requests</source>
+        <translation>请求过多</translation>
+    </message>
+    <message>
+        <source>internal server error</source>
+        <translation>服务器内部错误</translation>
+    </message>
+    <message>
+        <source>bad gateway</source>
+        <translation>网关错误</translation>
+    </message>
+    <message>
+        <source>service unavailable</source>
+        <translation>服务不可用</translation>
+    </message>
+    <message>
+        <source>gateway timed out</source>
+        <translation>网关超时</translation>
+    </message>
+    <message>
+        <source>HTTP %1 (%2)</source>
+        <comment>%1 is the status number, %2 its name</comment>
+        <translation>HTTP %1（%2）</translation>
+    </message>
+    <message>
+        <source>Reading the system keyring…</source>
+        <translation>正在读取系统密钥环…</translation>
+    </message>
+    <message>
+        <source>The key could not be read from the system keyring: %1</source>
+        <translation>无法从系统密钥环读取密钥：%1</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2241,6 +2298,45 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>无法将密钥保存到系统钥匙串，它只会保留到 Orvex 退出为止。</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>it is locked against changes</source>
+        <translation>该文件已被锁定，禁止修改</translation>
+    </message>
+    <message>
+        <source>there is no permission to change it</source>
+        <translation>没有修改该文件的权限</translation>
+    </message>
+    <message>
+        <source>its disk is read-only</source>
+        <translation>所在磁盘为只读</translation>
+    </message>
+    <message>
+        <source>its disk is full</source>
+        <translation>所在磁盘已满</translation>
+    </message>
+    <message>
+        <source>Settings cannot be saved</source>
+        <translation>无法保存设置</translation>
+    </message>
+    <message>
+        <source>a folder is in its place</source>
+        <translation>该位置是一个文件夹</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 不是文件夹</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>无法写入该文件</translation>
+    </message>
+    <message>
+        <source>Orvex cannot save its settings in %1: %2. Changes made now are lost when Orvex quits.</source>
+        <translation>Orvex 无法将设置保存到 %1：%2。现在所做的更改将在 Orvex 退出时丢失。</translation>
     </message>
 </context>
 <context>

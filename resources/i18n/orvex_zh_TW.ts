@@ -2081,6 +2081,63 @@ Local viewing and text extraction work offline.</source>
         <source>Nothing was found at %1</source>
         <translation>找不到 %1</translation>
     </message>
+    <message>
+        <source>bad request</source>
+        <translation>請求無效</translation>
+    </message>
+    <message>
+        <source>not authorized</source>
+        <translation>未授權</translation>
+    </message>
+    <message>
+        <source>access denied</source>
+        <translation>拒絕存取</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>找不到</translation>
+    </message>
+    <message>
+        <source>request timed out</source>
+        <translation>請求逾時</translation>
+    </message>
+    <message>
+        <source>request too large</source>
+        <translation>請求過大</translation>
+    </message>
+    <message>
+        <source>too many requests</source>
+        <translation>請求過多</translation>
+    </message>
+    <message>
+        <source>internal server error</source>
+        <translation>伺服器內部錯誤</translation>
+    </message>
+    <message>
+        <source>bad gateway</source>
+        <translation>閘道錯誤</translation>
+    </message>
+    <message>
+        <source>service unavailable</source>
+        <translation>服務無法使用</translation>
+    </message>
+    <message>
+        <source>gateway timed out</source>
+        <translation>閘道逾時</translation>
+    </message>
+    <message>
+        <source>HTTP %1 (%2)</source>
+        <comment>%1 is the status number, %2 its name</comment>
+        <translation>HTTP %1（%2）</translation>
+    </message>
+    <message>
+        <source>Reading the system keyring…</source>
+        <translation>正在讀取系統鑰匙圈…</translation>
+    </message>
+    <message>
+        <source>The key could not be read from the system keyring: %1</source>
+        <translation>無法從系統鑰匙圈讀取金鑰：%1</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2241,6 +2298,45 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>無法將金鑰儲存到系統鑰匙圈，它只會保留到 Orvex 結束為止。</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>it is locked against changes</source>
+        <translation>該檔案已被鎖定，禁止修改</translation>
+    </message>
+    <message>
+        <source>there is no permission to change it</source>
+        <translation>沒有修改該檔案的權限</translation>
+    </message>
+    <message>
+        <source>its disk is read-only</source>
+        <translation>所在磁碟為唯讀</translation>
+    </message>
+    <message>
+        <source>its disk is full</source>
+        <translation>所在磁碟已滿</translation>
+    </message>
+    <message>
+        <source>Settings cannot be saved</source>
+        <translation>無法儲存設定</translation>
+    </message>
+    <message>
+        <source>a folder is in its place</source>
+        <translation>該位置是一個資料夾</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 不是資料夾</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>無法寫入該檔案</translation>
+    </message>
+    <message>
+        <source>Orvex cannot save its settings in %1: %2. Changes made now are lost when Orvex quits.</source>
+        <translation>Orvex 無法將設定儲存到 %1：%2。現在所做的變更將在 Orvex 結束時遺失。</translation>
     </message>
 </context>
 <context>

@@ -98,6 +98,48 @@ private slots:
         QVERIFY(store.remove(QStringLiteral("ai/apiKey"), &error));
         QCOMPARE(secretServiceItems(service), 0);
     }
+
+    // A read that does not wait: the caller goes on, and the answer comes from the event loop with the value,
+    // or with no error for an entry that does not exist.
+    void readLaterAnswersFromTheEventLoop()
+    {
+        const QString service = QStringLiteral("OrvexTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QString error;
+        QVERIFY2(SecretStore(service, QString()).write(QStringLiteral("ai/apiKey"), QStringLiteral("sk-read ✓"), &error),
+                 qPrintable(error));
+        SecretStore store(service, QString());
+        struct Answer
+        {
+            int count = 0;
+            bool found = false;
+            QString value;
+            QString error;
+        };
+        Answer stored;
+        store.readLater(QStringLiteral("ai/apiKey"), [&stored](bool found, const QString &value, const QString &error) {
+            ++stored.count;
+            stored.found = found;
+            stored.value = value;
+            stored.error = error;
+        });
+        QCOMPARE(stored.count, 0);
+        Answer missing;
+        store.readLater(QStringLiteral("ai/other"), [&missing](bool found, const QString &value, const QString &error) {
+            ++missing.count;
+            missing.found = found;
+            missing.value = value;
+            missing.error = error;
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(stored.count, 1, 30000);
+        QVERIFY(stored.found);
+        QCOMPARE(stored.value, QStringLiteral("sk-read ✓"));
+        QVERIFY2(stored.error.isEmpty(), qPrintable(stored.error));
+        QTRY_COMPARE_WITH_TIMEOUT(missing.count, 1, 30000);
+        QVERIFY(!missing.found);
+        QVERIFY2(missing.error.isEmpty(), qPrintable(missing.error));
+        QVERIFY(store.remove(QStringLiteral("ai/apiKey"), &error));
+        QCOMPARE(secretServiceItems(service), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(SecretStoreKeyringTest)
