@@ -144,6 +144,15 @@ bool SecretStore::read(const QString &name, QString *value, QString *error)
     return false;
 }
 
+std::weak_ptr<char> SecretStore::answersLater(QKeychain::Job *job, const QString &name) const
+{
+    // The job deletes itself once it has finished; an answer that finds the store gone is dropped.
+    job->setKey(name);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    return m_alive;
+}
+
 void SecretStore::readLater(const QString &name, ReadDone done)
 {
     const bool inMemory = m_pending.contains(name) || m_unsaved.contains(name);
@@ -155,10 +164,7 @@ void SecretStore::readLater(const QString &name, ReadDone done)
         return;
     }
     auto *job = new QKeychain::ReadPasswordJob(m_service);
-    job->setKey(name);
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    const std::weak_ptr<char> alive = m_alive;
+    const std::weak_ptr<char> alive = answersLater(job, name);
     QObject::connect(job, &QKeychain::Job::finished, job, [this, alive, name, done](QKeychain::Job *answered) {
         if (alive.expired())
             return;
@@ -234,11 +240,8 @@ void SecretStore::startKeyringWrite(const QString &name)
     const QString value = m_pending.value(name);
     m_writing.insert(name);
     auto *job = new QKeychain::WritePasswordJob(m_service);
-    job->setKey(name);
     job->setTextData(value);
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    const std::weak_ptr<char> alive = m_alive;
+    const std::weak_ptr<char> alive = answersLater(job, name);
     QObject::connect(job, &QKeychain::Job::finished, job, [this, alive, name, value](QKeychain::Job *done) {
         if (alive.expired())
             return;

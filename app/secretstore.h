@@ -10,6 +10,9 @@
 #include <memory>
 
 class QEventLoop;
+namespace QKeychain {
+class Job;
+}
 
 // Where the program keeps its secrets (the AI service key, proxy credentials): the system keyring through
 // the Secret Service, never the settings file. Entries are named like the settings they replace
@@ -70,6 +73,8 @@ public:
 private:
     bool fileRead(const QString &name, QString *value, QString *error) const;
     bool fileWrite(const QString &name, const QString *value, QString *error) const;
+    // Names a job that answers from the event loop; the result tells whether the store still exists then.
+    std::weak_ptr<char> answersLater(QKeychain::Job *job, const QString &name) const;
     void startKeyringWrite(const QString &name);
     void keyringWriteFinished(const QString &name, const QString &value, bool saved, const QString &detail);
     bool kept(const QString &name, bool saved, const QString &value, const QString &detail, QString *error);

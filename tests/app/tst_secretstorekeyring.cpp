@@ -115,21 +115,19 @@ private slots:
             QString value;
             QString error;
         };
+        const auto into = [](Answer &answer) {
+            return [&answer](bool found, const QString &value, const QString &error) {
+                ++answer.count;
+                answer.found = found;
+                answer.value = value;
+                answer.error = error;
+            };
+        };
         Answer stored;
-        store.readLater(QStringLiteral("ai/apiKey"), [&stored](bool found, const QString &value, const QString &error) {
-            ++stored.count;
-            stored.found = found;
-            stored.value = value;
-            stored.error = error;
-        });
+        store.readLater(QStringLiteral("ai/apiKey"), into(stored));
         QCOMPARE(stored.count, 0);
         Answer missing;
-        store.readLater(QStringLiteral("ai/other"), [&missing](bool found, const QString &value, const QString &error) {
-            ++missing.count;
-            missing.found = found;
-            missing.value = value;
-            missing.error = error;
-        });
+        store.readLater(QStringLiteral("ai/other"), into(missing));
         QTRY_COMPARE_WITH_TIMEOUT(stored.count, 1, 30000);
         QVERIFY(stored.found);
         QCOMPARE(stored.value, QStringLiteral("sk-read ✓"));
