@@ -184,10 +184,41 @@ QString aiConnectionErrorText(QNetworkReply::NetworkError error, const QString &
     return QCoreApplication::translate("MainWindow", "Test failed: %1; %2; request URL: %3").arg(e, d, u);
 }
 
+QString aiHttpStatusText(int status)
+{
+    const char *name = nullptr;
+    switch (status) {
+    case 400: name = QT_TRANSLATE_NOOP("MainWindow", "bad request"); break;
+    case 401: name = QT_TRANSLATE_NOOP("MainWindow", "not authorized"); break;
+    case 403: name = QT_TRANSLATE_NOOP("MainWindow", "access denied"); break;
+    case 404: name = QT_TRANSLATE_NOOP("MainWindow", "not found"); break;
+    case 408: name = QT_TRANSLATE_NOOP("MainWindow", "request timed out"); break;
+    case 413: name = QT_TRANSLATE_NOOP("MainWindow", "request too large"); break;
+    case 429: name = QT_TRANSLATE_NOOP("MainWindow", "too many requests"); break;
+    case 500: name = QT_TRANSLATE_NOOP("MainWindow", "internal server error"); break;
+    case 502: name = QT_TRANSLATE_NOOP("MainWindow", "bad gateway"); break;
+    case 503: name = QT_TRANSLATE_NOOP("MainWindow", "service unavailable"); break;
+    case 504: name = QT_TRANSLATE_NOOP("MainWindow", "gateway timed out"); break;
+    default: break;
+    }
+    if (!name)
+        return QStringLiteral("HTTP %1").arg(status);
+    return QCoreApplication::translate("MainWindow", "HTTP %1 (%2)", "%1 is the status number, %2 its name")
+        .arg(QString::number(status), QCoreApplication::translate("MainWindow", name));
+}
+
+QString aiReplyErrorString(QNetworkReply *reply)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && status.toInt() >= 400)
+        return aiHttpStatusText(status.toInt());
+    return reply->errorString();
+}
+
 QString aiConnectionErrorMessage(QNetworkReply *reply, const QUrl &url, const QByteArray &body,
                                  const QString &apiKey)
 {
-    return aiConnectionErrorText(reply->error(), reply->errorString(), url, body, QSslSocket::supportsSsl(),
+    return aiConnectionErrorText(reply->error(), aiReplyErrorString(reply), url, body, QSslSocket::supportsSsl(),
                                  apiKey);
 }
 

@@ -48,6 +48,12 @@ QString aiRedactedText(const QString &text, const QUrl &url, const QString &apiK
 // available. URLs and error strings are shown redacted.
 QString aiConnectionErrorText(QNetworkReply::NetworkError error, const QString &errorString, const QUrl &url,
                               const QByteArray &body, bool tlsAvailable, const QString &apiKey = QString());
+// An HTTP error status in the interface language: "HTTP 500 (internal server error)"; the number alone for a
+// status without a name of its own.
+QString aiHttpStatusText(int status);
+// What went wrong with a finished reply, in the interface language: an HTTP error status as aiHttpStatusText
+// words it (Qt's text would quote the service's English reason phrase), any other failure as Qt's text.
+QString aiReplyErrorString(QNetworkReply *reply);
 // The same for a finished reply (TLS availability from the running program). The window's
 // aiConnectionErrorMessage forwards here.
 QString aiConnectionErrorMessage(QNetworkReply *reply, const QUrl &url, const QByteArray &body,

@@ -5,12 +5,15 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QListView>
 #include <QPointer>
+#include <QScreen>
 #include <QStyle>
 #include <QTreeView>
+#include <QWindow>
 
 namespace file_dialog_locale {
 namespace {
@@ -88,6 +91,34 @@ void widenPlaces(QFileDialog *dialog)
     places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() + scrollBar);
 }
 
+// Qt opens its file dialog at a small size of its own (about 630 px wide), which cuts longer file names on
+// any screen: it takes three quarters of the screen it opens on, never more than the screen, centred where
+// it was placed.
+void sizeToScreen(QFileDialog *dialog)
+{
+    QWidget *anchor = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    QScreen *screen = anchor && anchor->windowHandle() ? anchor->windowHandle()->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::screenAt(dialog->geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize wanted = QSize(available.width() * 3 / 4, available.height() * 3 / 4)
+                             .expandedTo(dialog->size())
+                             .boundedTo(available.size());
+    if (wanted == dialog->size())
+        return;
+    const QPoint centre = dialog->geometry().center();
+    dialog->resize(wanted);
+    QRect placed(QPoint(), wanted);
+    placed.moveCenter(available.contains(centre) ? centre : available.center());
+    placed.moveLeft(qBound(available.left(), placed.left(), available.right() + 1 - wanted.width()));
+    placed.moveTop(qBound(available.top(), placed.top(), available.bottom() + 1 - wanted.height()));
+    dialog->move(placed.topLeft());
+}
+
 } // namespace
 
 void follow(const QLocale &locale)
@@ -120,6 +151,7 @@ void apply(QFileDialog *dialog, const QLocale &locale)
             header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
     widenPlaces(dialog);
+    sizeToScreen(dialog);
 }
 
 } // namespace file_dialog_locale

@@ -5,8 +5,9 @@
 class QFileDialog;
 
 // Qt's own file dialog (the widget one this program opens) in the interface language: the sizes and dates of
-// its list written as that language writes them (Qt's list model writes them in the system's locale), and its
-// columns and its list of places as wide as their texts. GUI thread only.
+// its list written as that language writes them (Qt's list model writes them in the system's locale), its
+// columns and its list of places as wide as their texts, and the dialog sized to its screen so that the name
+// column has room for long file names. GUI thread only.
 namespace file_dialog_locale {
 
 // Every file dialog shown from now on follows locale; called when an interface language is installed.

@@ -144,6 +144,45 @@ bool SecretStore::read(const QString &name, QString *value, QString *error)
     return false;
 }
 
+std::weak_ptr<char> SecretStore::answersLater(QKeychain::Job *job, const QString &name) const
+{
+    // The job deletes itself once it has finished; an answer that finds the store gone is dropped.
+    job->setKey(name);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    return m_alive;
+}
+
+void SecretStore::readLater(const QString &name, ReadDone done)
+{
+    const bool inMemory = m_pending.contains(name) || m_unsaved.contains(name);
+    if (inMemory || !m_folder.isEmpty() || !QCoreApplication::instance()) {
+        QString value;
+        QString error;
+        const bool found = read(name, &value, &error);
+        done(found, value, error);
+        return;
+    }
+    auto *job = new QKeychain::ReadPasswordJob(m_service);
+    const std::weak_ptr<char> alive = answersLater(job, name);
+    QObject::connect(job, &QKeychain::Job::finished, job, [this, alive, name, done](QKeychain::Job *answered) {
+        if (alive.expired())
+            return;
+        // A write asked for meanwhile is newer than what the keyring held.
+        const auto pending = m_pending.constFind(name);
+        if (pending != m_pending.constEnd()) {
+            done(true, pending.value(), QString());
+            return;
+        }
+        const QKeychain::Error error = answered->error();
+        if (error == QKeychain::NoError)
+            done(true, static_cast<QKeychain::ReadPasswordJob *>(answered)->textData(), QString());
+        else
+            done(false, QString(), error == QKeychain::EntryNotFound ? QString() : answered->errorString());
+    });
+    job->start();
+}
+
 bool SecretStore::write(const QString &name, const QString &value, QString *error)
 {
     setError(error, QString());
@@ -201,11 +240,8 @@ void SecretStore::startKeyringWrite(const QString &name)
     const QString value = m_pending.value(name);
     m_writing.insert(name);
     auto *job = new QKeychain::WritePasswordJob(m_service);
-    job->setKey(name);
     job->setTextData(value);
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    const std::weak_ptr<char> alive = m_alive;
+    const std::weak_ptr<char> alive = answersLater(job, name);
     QObject::connect(job, &QKeychain::Job::finished, job, [this, alive, name, value](QKeychain::Job *done) {
         if (alive.expired())
             return;

@@ -10,6 +10,9 @@
 #include <memory>
 
 class QEventLoop;
+namespace QKeychain {
+class Job;
+}
 
 // Where the program keeps its secrets (the AI service key, proxy credentials): the system keyring through
 // the Secret Service, never the settings file. Entries are named like the settings they replace
@@ -20,8 +23,9 @@ class QEventLoop;
 // never read or write the user's keyring.
 //
 // GUI thread only. read, write and remove wait for the keyring's answer in a local event loop that holds back
-// user input; writeLater waits for nothing, for callers that run inside a key press (a nested loop there
-// replays the held-back keys after the keyboard's state has moved on).
+// user input; readLater and writeLater wait for nothing, for callers that run inside a key press (a nested
+// loop there replays the held-back keys after the keyboard's state has moved on) or that must not hold up the
+// window while the keyring waits for its unlock.
 class SecretStore
 {
     Q_DECLARE_TR_FUNCTIONS(SecretStore)
@@ -46,6 +50,11 @@ public:
     // True with the value when the entry exists. False with an empty error when there is no such entry,
     // false with an error text when the store could not be read.
     bool read(const QString &name, QString *value, QString *error = nullptr);
+    // Reads without waiting: done gets read's answer (found, the value, the error text) once the keyring has
+    // given it, which may take as long as an unlock prompt stays open; the caller goes on meanwhile. A value
+    // held in memory and the test file answer before readLater returns.
+    using ReadDone = std::function<void(bool found, const QString &value, const QString &error)>;
+    void readLater(const QString &name, ReadDone done);
     // True when the value was stored. False with the error text to show when it could not be: the value is
     // then still returned by read until the program ends.
     bool write(const QString &name, const QString &value, QString *error = nullptr);
@@ -64,6 +73,8 @@ public:
 private:
     bool fileRead(const QString &name, QString *value, QString *error) const;
     bool fileWrite(const QString &name, const QString *value, QString *error) const;
+    // Names a job that answers from the event loop; the result tells whether the store still exists then.
+    std::weak_ptr<char> answersLater(QKeychain::Job *job, const QString &name) const;
     void startKeyringWrite(const QString &name);
     void keyringWriteFinished(const QString &name, const QString &value, bool saved, const QString &detail);
     bool kept(const QString &name, bool saved, const QString &value, const QString &detail, QString *error);

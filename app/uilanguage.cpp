@@ -183,6 +183,12 @@ QLocale locale(const QString &code)
     return QLocale(name);
 }
 
+QLocale installedLocale()
+{
+    const QString code = installed().code;
+    return locale(code.isEmpty() ? QStringLiteral("en-US") : code);
+}
+
 QString englishName(const QString &code)
 {
     const QString wanted = normalized(code);

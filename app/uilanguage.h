@@ -34,6 +34,8 @@ QString preferred(QSettings &settings, const QStringList &systemTags);
 bool install(const QString &code);
 // The locale of an interface language, for numbers and dates shown in that language.
 QLocale locale(const QString &code);
+// The locale of the installed language ("en-US" before any was installed), for numbers written into its texts.
+QLocale installedLocale();
 QString englishName(const QString &code);
 
 } // namespace ui_language

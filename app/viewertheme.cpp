@@ -1,5 +1,7 @@
 #include "app/viewertheme.h"
 
+#include "app/settingsstore.h"
+
 #include "app/macwindowchrome.h"
 
 #include <QApplication>
@@ -180,7 +182,7 @@ void saveMode(const QString &mode)
     setMode(mode);
     QSettings settings;
     settings.setValue(QStringLiteral("app/themeMode"), modeStorage());
-    settings.sync();
+    settings_store::sync(settings);
 }
 
 QColor &accentStorage()

@@ -1,5 +1,7 @@
 #include "associations/associationactions.h"
 
+#include "app/settingsstore.h"
+
 #include "associations/launchservices.h"
 #include "media/supportedmedia.h"
 
@@ -162,7 +164,8 @@ void markFirstRunPromptShown()
 {
     QSettings settings;
     settings.setValue(QStringLiteral("associations/promptShownV1"), true);
-    settings.sync();
+    // A file that cannot take the flag brings the prompt back at every start: the user is told why.
+    settings_store::sync(settings);
 }
 
 bool platformSupported() { return true; }

@@ -1,6 +1,7 @@
 #include "associations/associationentry.h"
 
 #include "app/installguide.h"
+#include "app/settingsstore.h"
 #include "associations/associationactions.h"
 #include "associations/firstrunassociationdialog.h"
 #include "associations/launchservices.h"
@@ -62,7 +63,7 @@ void scheduleFirstRunAssociationPrompt(QWidget *window)
         association_actions::markFirstRunPromptShown();
         QSettings settings;
         settings.setValue(QStringLiteral("onboarding/macFileAssociationsV1"), true);
-        settings.sync();
+        settings_store::sync(settings);
         FirstRunAssociationDialog dialog(window);
         dialog.exec();
     });

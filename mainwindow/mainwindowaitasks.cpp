@@ -233,7 +233,7 @@ void MainWindow::showAiReply(QNetworkReply *reply, const AiReplyReading &reading
     if (reply->error() != QNetworkReply::NoError) {
         stopAiProgress();
         const QString error = aiReplyBodyExceeded(reply) ? aiReplyTooLargeText()
-                                                         : aiRedactedText(reply->errorString(), url, key);
+                                                         : aiRedactedText(aiReplyErrorString(reply), url, key);
         const QString detail = aiRedactedText(reading.detail, url, key);
         if (page) {
             showAssistantMessage(page, detail.isEmpty()

@@ -2,6 +2,7 @@
 
 #include "mainwindow/assistanttextview.h"
 #include "mainwindow/translatedimagesave.h"
+#include "app/uilanguage.h"
 #include "ocr/imagetranslation.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imageviewertoolbar.h"
@@ -36,8 +37,10 @@ void MainWindow::startTranslationRendering(const QString &replyText, quint64 gen
 
 QString MainWindow::translationTimingText(qint64 serviceMs, qint64 totalMs)
 {
+    // Seconds with the decimal separator of the interface language ("12,3" in French and German).
+    const QLocale locale = ui_language::installedLocale();
     return tr("Service: %1 s · Image rendering: %2 s")
-        .arg(QString::number(serviceMs / 1000.0, 'f', 1), QString::number((totalMs - serviceMs) / 1000.0, 'f', 1));
+        .arg(locale.toString(serviceMs / 1000.0, 'f', 1), locale.toString((totalMs - serviceMs) / 1000.0, 'f', 1));
 }
 
 void MainWindow::applyTranslationResult(const image_translation::Result &result, quint64 generation,

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGuiApplication>
@@ -52,6 +53,7 @@ const char kContentRules[] =
     "QLabel#settingsPrivacy { background: #252525; border-radius: 6px; color: #aaaaaa; font-size: 12px; "
     "padding: 10px; }"
     "QLabel#settingsTestStatus { color: #aaaaaa; font-size: 12px; }"
+    "QLabel#settingsKeyStatus { color: #e0a050; font-size: 12px; }"
     "QPushButton#settingsSecondaryButton { border: 1px solid #454545; border-radius: 6px; color: #e4e4e4; "
     "min-height: 34px; min-width: 118px; padding: 0 14px; background: #292929; }"
     "QPushButton#settingsSecondaryButton:hover { background: #363636; }"
@@ -110,6 +112,35 @@ QScrollArea *makePageScroll(QWidget *parent)
                                          + viewer_theme::scrollbars());
     return scroll;
 }
+
+// Holds a page that scrolls a list of its own inside a page scroll area: the page fills the view, and the
+// view scrolls only when the page's minimum does not fit. Laid out through its height for a width, the page
+// would ask for the height of its whole list and the two would scroll together at any height.
+class MinimumSizePage : public QWidget
+{
+public:
+    MinimumSizePage(QWidget *page, QWidget *parent)
+        : QWidget(parent)
+        , m_page(page)
+    {
+        page->setParent(this);
+    }
+    QSize sizeHint() const override { return m_page->minimumSizeHint(); }
+    QSize minimumSizeHint() const override { return m_page->minimumSizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { m_page->setGeometry(rect()); }
+    bool event(QEvent *event) override
+    {
+        // The page's own layout changed (a language switch): the scroll area measures again.
+        if (event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QWidget::event(event);
+    }
+
+private:
+    QWidget *m_page;
+};
 
 QLabel *makeLabel(const QString &objectName, QWidget *parent, bool wrap = false)
 {
@@ -179,19 +210,7 @@ SettingsDialog::SettingsDialog(SettingsOwner *owner, bool welcome, bool about)
     , m_welcome(welcome)
     , m_about(about)
 {
-    // 1. The stored AI values and the window's language.
-    QString storedKey;
-    if (!SecretStore::instance().read(SecretStore::aiApiKeyName(), &storedKey)) {
-        storedKey.clear();
-        // A plain key an earlier version left in the settings file: shown, and moved into the store by the
-        // first save.
-        const QVariant legacy = m_settings.value(SecretStore::aiApiKeyName());
-        if (legacy.isValid()) {
-            storedKey = legacy.toString();
-            m_legacyKeyPending = true;
-        }
-    }
-    m_storedKey = m_legacyKeyPending ? QString() : storedKey.trimmed();
+    // 1. The stored AI values and the window's language. The key is asked for once its field exists (step 12).
     m_settings.beginGroup(QStringLiteral("ai"));
     const QString baseUrl = m_settings.value(QStringLiteral("baseUrl")).toString();
     const QString textModel = m_settings.value(QStringLiteral("textModel")).toString();
@@ -235,11 +254,13 @@ SettingsDialog::SettingsDialog(SettingsOwner *owner, bool welcome, bool about)
     m_generalScroll->setWidget(general);
     m_tabs->addTab(m_generalScroll, tr("General / AI"));
 
-    // 8. "File associations". The page lists its formats in a scroll area of its own; one around it as well
-    // would put a second scroll bar beside the first.
-    m_associations = new FileAssociationSettings(m_tabs);
+    // 8. "File associations". The page lists its formats in a scroll area of its own and fills the page; the
+    // page itself scrolls only on a screen too short for its title, a few rows and its buttons.
+    QScrollArea *associationsScroll = makePageScroll(m_tabs);
+    m_associations = new FileAssociationSettings(associationsScroll);
     m_associations->setLanguage(m_language);
-    m_tabs->addTab(m_associations, tr("File associations"));
+    associationsScroll->setWidget(new MinimumSizePage(m_associations, associationsScroll));
+    m_tabs->addTab(associationsScroll, tr("File associations"));
     if (welcome) {
         m_associations->setInstallationGuide(m_installed);
         setWindowTitle(tr("Welcome to Orvex"));
@@ -257,7 +278,7 @@ SettingsDialog::SettingsDialog(SettingsOwner *owner, bool welcome, bool about)
 
     // 12. Fill "General / AI".
     buildGeneralPage();
-    m_keyField->setText(storedKey);
+    startKeyRead();
     m_baseUrlField->setText(baseUrl);
     m_textModelField->setText(textModel);
     m_visionModelField->setText(visionModel);
@@ -274,6 +295,7 @@ SettingsDialog::SettingsDialog(SettingsOwner *owner, bool welcome, bool about)
 
     // 15. Restyle once more, now that every widget exists, and size the dialog to the screen.
     applyDialogTheme();
+    // Every page scrolls, so the dialog fits a short screen (1024 x 600 at a scale of 1.5 leaves 400 px).
     const QScreen *screen = QGuiApplication::primaryScreen();
     resize(680, dialogHeight(screen ? screen->availableGeometry().height() : 0));
     fitWidthToPages();
@@ -299,10 +321,9 @@ SettingsDialog::SettingsDialog(SettingsOwner *owner, bool welcome, bool about)
     m_syncTimer = new QTimer(this);
     m_syncTimer->setSingleShot(true);
     m_syncTimer->setInterval(kSyncDelayMs);
-    connect(m_syncTimer, &QTimer::timeout, this, [this] {
-        saveKey(false);
-        m_settings.sync();
-    });
+    connect(m_syncTimer, &QTimer::timeout, this, [this] { settings_store::sync(m_settings); });
+    connect(m_keyField, &QLineEdit::textEdited, this, [this] { m_keyTyped = true; });
+    m_keyField->installEventFilter(this);
     for (QLineEdit *field : {m_keyField, m_baseUrlField, m_textModelField, m_visionModelField})
         connect(field, &QLineEdit::textEdited, this, [this] { save(); });
     connect(m_pairing, &QCheckBox::toggled, this, [this] { save(); });
@@ -316,9 +337,10 @@ SettingsDialog::SettingsDialog(SettingsOwner *owner, bool welcome, bool about)
 
 SettingsDialog::~SettingsDialog()
 {
+    m_keyField->removeEventFilter(this);
     // Whatever the last save left goes to the file and the keyring now; the keyring's answer is not waited for.
     saveKey(true);
-    m_settings.sync();
+    settings_store::sync(m_settings);
 }
 
 void SettingsDialog::run(SettingsOwner *owner, bool welcome, bool about)
@@ -332,7 +354,7 @@ void SettingsDialog::finish()
 {
     if (m_welcome && m_installed) {
         m_settings.setValue(QStringLiteral("onboarding/macFileAssociationsV1"), true);
-        m_settings.sync();
+        settings_store::sync(m_settings);
     }
 }
 
@@ -391,9 +413,12 @@ void SettingsDialog::buildGeneralPage()
     aiForm->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_keyField = makeField(aiCard);
     m_keyField->setEchoMode(QLineEdit::Password);
-    // The usual form of a service key, never a real one.
-    m_keyField->setPlaceholderText(QStringLiteral("sk-…"));
     aiForm->addRow(makeSettingsLabel(QStringLiteral("API Key"), aiCard), m_keyField);
+    // What the keyring said when it could not be read, under the field it concerns.
+    m_keyStatus = makeLabel(QStringLiteral("settingsKeyStatus"), aiCard, true);
+    m_keyStatus->setTextFormat(Qt::PlainText);
+    m_keyStatus->hide();
+    aiForm->addRow(QString(), m_keyStatus);
     m_baseUrlField = makeField(aiCard);
     aiForm->addRow(makeSettingsLabel(QStringLiteral("Base URL"), aiCard), m_baseUrlField);
     m_textModelLabel = makeSettingsLabel(QString(), aiCard);
@@ -422,6 +447,8 @@ void SettingsDialog::buildGeneralPage()
     m_testButton->setAttribute(Qt::WA_LayoutUsesWidgetRect);
     testRow->addWidget(m_testButton, 0, Qt::AlignTop);
     m_testStatus = makeLabel(QStringLiteral("settingsTestStatus"), page, true);
+    // It may quote the service's reply, which is never markup to render.
+    m_testStatus->setTextFormat(Qt::PlainText);
     m_testStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     testRow->addWidget(m_testStatus, 1);
     column->addLayout(testRow);
@@ -443,7 +470,8 @@ QString SettingsDialog::baseUrlPlaceholder() const
 
 void SettingsDialog::buildAppearancePage()
 {
-    auto *page = new QWidget(m_tabs);
+    QScrollArea *scroll = makePageScroll(m_tabs);
+    auto *page = new QWidget(scroll);
     page->setObjectName(QStringLiteral("settingsAppearancePage"));
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(12, 16, 12, 12);
@@ -485,7 +513,8 @@ void SettingsDialog::buildAppearancePage()
     m_preview->setObjectName(QStringLiteral("themePreview"));
     column->addWidget(m_preview);
     column->addStretch();
-    m_tabs->addTab(page, tr("Appearance"));
+    scroll->setWidget(page);
+    m_tabs->addTab(scroll, tr("Appearance"));
     retranslateAppearancePage();
 }
 
@@ -587,6 +616,6 @@ void SettingsDialog::connectHandlers()
     connect(m_newWindows, &QCheckBox::toggled, this, [](bool on) {
         QSettings settings;
         settings.setValue(QStringLiteral("viewer/openInNewWindow"), on);
-        settings.sync();
+        settings_store::sync(settings);
     });
 }

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QVector>
 
+#include "app/settingsstore.h"
+
 #include <functional>
 
 class FileAssociationSettings;
@@ -66,6 +68,11 @@ public:
     using KeyWritten = std::function<void(bool saved, const QString &error)>;
     using KeyWriter = std::function<void(const QString &name, const QString &value, KeyWritten done)>;
     static void setKeyWriterForTest(KeyWriter writer);
+    // Replaces the secret store's read of the key (SecretStore::readLater) the same way: the reader answers
+    // through done, at once or later, as a keyring waiting for its unlock would.
+    using KeyRead = std::function<void(bool found, const QString &value, const QString &error)>;
+    using KeyReader = std::function<void(const QString &name, KeyRead done)>;
+    static void setKeyReaderForTest(KeyReader reader);
     // The connection test's time-out (15 s).
     void setConnectionTestTimeoutForTest(int ms) { m_testTimeoutMs = ms; }
 
@@ -109,15 +116,21 @@ private:
 
     // Saving (settingsdialogsaving.cpp).
     void save();
-    // The key goes to the store once typing pauses and when the dialog closes, never per keystroke.
+    // The key goes to the store when the key field is left and when the dialog closes: a keyring that asks
+    // to be unlocked must never take the keyboard while the key is being typed.
     void saveKey(bool closing);
+    // Asks the store for the key without waiting; the field is filled when the answer comes.
+    void startKeyRead();
+    void keyReadFinished(bool found, const QString &value, const QString &error);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Connection test (settingsdialogconnection.cpp).
     void startConnectionTest();
     void finishConnectionTest(QNetworkReply *reply, QTimer *timer, const QUrl &url);
 
     SettingsOwner *m_owner = nullptr;
-    QSettings m_settings;
+    // Changes reach the file once typing pauses and when the dialog closes, not with every keystroke.
+    settings_store::BatchedSettings m_settings;
     bool m_welcome = false;
     bool m_about = false;
     bool m_installed = false;
@@ -130,10 +143,15 @@ private:
 
     // Key bookkeeping: what the store holds (or was last asked to hold) as far as this dialog knows, and
     // whether a plain key of an earlier version still waits in the settings file.
+    // Until the store has answered, or when it could not be read, the dialog does not know the stored key and
+    // writes one only when the user typed in the field.
+    enum class KeyState { Reading, Known, Unreadable };
+    KeyState m_keyState = KeyState::Reading;
+    bool m_keyTyped = false;
     QString m_storedKey;
     bool m_legacyKeyPending = false;
     bool m_keyRefusalShown = false;
-    // Writes the key and the settings file a moment after the last save.
+    // Writes the settings file a moment after the last save.
     QTimer *m_syncTimer = nullptr;
 
     FramelessDialogTitleBar *m_titleBar = nullptr;
@@ -154,6 +172,7 @@ private:
     QLabel *m_aiTitle = nullptr;
     QLabel *m_aiSubtitle = nullptr;
     QLineEdit *m_keyField = nullptr;
+    QLabel *m_keyStatus = nullptr;
     QLineEdit *m_baseUrlField = nullptr;
     QLabel *m_textModelLabel = nullptr;
     QLineEdit *m_textModelField = nullptr;

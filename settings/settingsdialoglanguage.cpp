@@ -8,6 +8,8 @@
 #include "updates/updatepanel.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -23,7 +25,7 @@ void SettingsDialog::applyLanguageChange()
     m_settings.beginGroup(QStringLiteral("app"));
     m_settings.setValue(QStringLiteral("language"), code);
     m_settings.endGroup();
-    m_settings.sync();
+    settings_store::sync(m_settings);
 
     // Every open window takes the language; a translation made for the old language goes when the target
     // follows the interface.
@@ -79,8 +81,11 @@ void SettingsDialog::fitWidthToPages()
         if (page)
             needed = qMax(needed, page->minimumSizeHint().width());
     }
-    // The content's margins (22 on each side) and the pages' 8 px vertical scroll bar.
-    const int width = qMax(640, needed + 2 * 22 + 8);
+    // The content's margins (22 on each side) and the pages' 8 px vertical scroll bar; never wider than the
+    // screen, where a page scrolls sideways rather than the dialog leaving the screen.
+    int width = qMax(640, needed + 2 * 22 + 8);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        width = qMin(width, screen->availableGeometry().width());
     setMinimumWidth(width);
     if (this->width() < width)
         resize(width, height());

@@ -7,6 +7,7 @@
 #include "settings/settingsowner.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -29,11 +30,90 @@ void writeKey(const QString &value, SettingsDialog::KeyWritten done)
         SecretStore::instance().writeLater(SecretStore::aiApiKeyName(), value, std::move(done));
 }
 
+SettingsDialog::KeyReader &keyReader()
+{
+    static SettingsDialog::KeyReader reader;
+    return reader;
+}
+
+void readKey(SettingsDialog::KeyRead done)
+{
+    if (keyReader())
+        keyReader()(SecretStore::aiApiKeyName(), std::move(done));
+    else
+        SecretStore::instance().readLater(SecretStore::aiApiKeyName(), std::move(done));
+}
+
+// The usual form of a service key, never a real one.
+QString keyPlaceholder()
+{
+    return QStringLiteral("sk-…");
+}
+
 } // namespace
 
 void SettingsDialog::setKeyWriterForTest(KeyWriter writer)
 {
     keyWriter() = std::move(writer);
+}
+
+void SettingsDialog::setKeyReaderForTest(KeyReader reader)
+{
+    keyReader() = std::move(reader);
+}
+
+void SettingsDialog::startKeyRead()
+{
+    m_keyState = KeyState::Reading;
+    m_keyField->setPlaceholderText(tr("Reading the system keyring…"));
+    // The answer may come after the dialog has closed (a keyring waiting for its unlock): it is then dropped.
+    QPointer<SettingsDialog> dialog(this);
+    readKey([dialog](bool found, const QString &value, const QString &error) {
+        if (dialog)
+            dialog->keyReadFinished(found, value, error);
+    });
+}
+
+void SettingsDialog::keyReadFinished(bool found, const QString &value, const QString &error)
+{
+    m_keyField->setPlaceholderText(keyPlaceholder());
+    // A key written meanwhile (typed, then the field left) is newer than what was read.
+    if (m_keyState != KeyState::Reading)
+        return;
+    if (found || error.isEmpty()) {
+        m_keyState = KeyState::Known;
+        m_storedKey = found ? value.trimmed() : QString();
+        QString shown = found ? value : QString();
+        if (!found) {
+            // A plain key an earlier version left in the settings file: shown, and moved into the store when
+            // the key is next written.
+            const QVariant legacy = m_settings.value(SecretStore::aiApiKeyName());
+            if (legacy.isValid()) {
+                shown = legacy.toString();
+                m_legacyKeyPending = true;
+            }
+        }
+        // What the user typed before the answer came stays.
+        if (!m_keyTyped)
+            m_keyField->setText(shown);
+        return;
+    }
+    // Not read (an unlock cancelled, no keyring): the field stays empty and says why; a key is written only
+    // when the user types one, so the stored one is never replaced by an empty field.
+    m_keyState = KeyState::Unreadable;
+    m_keyStatus->setText(tr("The key could not be read from the system keyring: %1").arg(error));
+    m_keyStatus->show();
+}
+
+bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_keyField && event->type() == QEvent::FocusOut) {
+        // Left for another control (not just another window in front, nor a menu of the field itself).
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            saveKey(false);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void SettingsDialog::save()
@@ -66,8 +146,8 @@ void SettingsDialog::save()
         m_owner->relistAfterPairingChange();
     }
 
-    // 9. The AI service. The key is not written here but once typing pauses (step 12): a keystroke never
-    // waits for the keyring.
+    // 9. The AI service. The key is not written here but when its field is left or the dialog closes: a
+    // keystroke never waits for the keyring, and no unlock prompt opens while the key is being typed.
     m_settings.beginGroup(QStringLiteral("ai"));
     const QString oldTarget =
         m_settings.value(QStringLiteral("translationTarget"), QStringLiteral("follow")).toString();
@@ -82,8 +162,8 @@ void SettingsDialog::save()
     if (oldTarget != newTarget)
         m_owner->resetImageTranslation();
 
-    // 11–12. Every value above is in the store at once, for every reader in the program; the file and the
-    // key follow once typing pauses (and when the dialog closes), since each write of them waits.
+    // 11–12. Every value above is in the store at once, for every reader in the program; the file follows
+    // once typing pauses (and when the dialog closes), since each write of it waits for the disk.
     if (relabel)
         m_owner->applyLanguage();
     m_owner->updateUiState();
@@ -93,10 +173,14 @@ void SettingsDialog::save()
 void SettingsDialog::saveKey(bool closing)
 {
     const QString key = m_keyField->text().trimmed();
+    // A stored key that could not be read (or not yet) is replaced only by one the user typed.
+    if (m_keyState != KeyState::Known && !m_keyTyped)
+        return;
     // The keyring is asked only when the key itself changed (or a plain key of an earlier version still waits
     // to move into the store).
-    if (key == m_storedKey && !m_legacyKeyPending)
+    if (m_keyState == KeyState::Known && key == m_storedKey && !m_legacyKeyPending)
         return;
+    m_keyState = KeyState::Known;
     m_storedKey = key;
     const bool legacy = m_legacyKeyPending;
     m_legacyKeyPending = false;

@@ -429,8 +429,10 @@ void UpdatePanel::refresh()
 
 QString UpdatePanel::downloadingText(qint64 done, qint64 total)
 {
-    const QString amount = total >= 1 ? QStringLiteral("%1%").arg(done * 100 / total)
-                                      : QStringLiteral("%1 MB").arg(double(done) / 1048576.0, 0, 'f', 1);
+    // Megabytes with the decimal separator of the interface language ("1,5 MB" in French and German).
+    const QString amount =
+        total >= 1 ? QStringLiteral("%1%").arg(done * 100 / total)
+                   : QStringLiteral("%1 MB").arg(ui_language::installedLocale().toString(double(done) / 1048576.0, 'f', 1));
     return tr("Downloading update… %1").arg(amount);
 }
 

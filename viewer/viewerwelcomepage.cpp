@@ -99,7 +99,7 @@ ViewerWelcomePage::ViewerWelcomePage(QWidget *parent)
     contentLayout->addLayout(buttonRow);
     contentLayout->addSpacing(10);
 
-    m_shortcutLabel = new QLabel(QKeySequence(Qt::CTRL | Qt::Key_O).toString(QKeySequence::NativeText), content);
+    m_shortcutLabel = new QLabel(content);
     m_shortcutLabel->setObjectName(QStringLiteral("welcomeShortcut"));
     m_shortcutLabel->setAlignment(Qt::AlignCenter);
     auto *shortcutRow = new QHBoxLayout;
@@ -127,6 +127,8 @@ void ViewerWelcomePage::setLanguage(const QString &)
     m_hintLabel->setText(tr("Drop images, videos or a folder here to start browsing"));
     m_openButton->setText(tr("Open file or folder"));
     m_openButton->setAccessibleName(m_openButton->text());
+    // The key names are translated too ("Strg" in German): written again from the installed catalogue.
+    m_shortcutLabel->setText(QKeySequence(Qt::CTRL | Qt::Key_O).toString(QKeySequence::NativeText));
     m_openButton->setToolTip(m_shortcutLabel->text());
     applyTheme();
 }

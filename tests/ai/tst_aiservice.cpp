@@ -1,5 +1,6 @@
 #include "app/programentry.h"
 #include "app/secretstore.h"
+#include "app/uilanguage.h"
 #include "ai/aiimagepart.h"
 #include "ai/aiservice.h"
 #include "support/chatservice.h"
@@ -407,9 +408,9 @@ private slots:
         QTest::newRow("gzip") << "gzip" << int(QNetworkReply::NoError) << "packed" << "";
         QTest::newRow("delayed") << "delayed" << int(QNetworkReply::NoError) << "late" << "";
         QTest::newRow("401 json") << "401" << int(QNetworkReply::AuthenticationRequiredError) << ""
-                                  << "Test failed: Host requires authentication; Invalid API key; request URL: ";
+                                  << "Test failed: HTTP 401 (not authorized); Invalid API key; request URL: ";
         QTest::newRow("502 html") << "502" << int(QNetworkReply::UnknownServerError) << ""
-                                  << "Test failed: Error transferring ";
+                                  << "Test failed: HTTP 502 (bad gateway); ";
         QTest::newRow("closed mid-body") << "closed" << int(QNetworkReply::RemoteHostClosedError) << ""
                                          << "Test failed: ";
     }
@@ -459,6 +460,43 @@ private slots:
             QVERIFY2(shown.startsWith(message), qPrintable(shown));
             QVERIFY(shown.endsWith(url.toString()) || shape == "closed");
         }
+        delete post.reply;
+    }
+
+    // An HTTP error status is worded in the interface language, not with the service's English reason phrase.
+    void httpStatusInInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("en 500") << "en-US" << 500 << "HTTP 500 (internal server error)";
+        QTest::newRow("de 500") << "de-DE" << 500 << "HTTP 500 (interner Serverfehler)";
+        QTest::newRow("fr 503") << "fr-FR" << 503 << "HTTP 503 (service indisponible)";
+        QTest::newRow("de 418, no name of its own") << "de-DE" << 418 << "HTTP 418";
+    }
+    void httpStatusInInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, status);
+        QFETCH(QString, shown);
+        struct Restore
+        {
+            ~Restore() { ui_language::install(QStringLiteral("en-US")); }
+        } restore;
+        QVERIFY(ui_language::install(language));
+        ChatService service;
+        QVERIFY(service.start());
+        service.enqueue(ChatService::json(QByteArray(), status));
+        QNetworkAccessManager manager;
+        const QUrl url = chatCompletionsUrl(service.baseUrl().toString());
+        const AiPost post = postAiRequest(&manager, buildAiRequest(url, kKey, "m", "s", "u"));
+        QVERIFY(post.reply);
+        const QByteArray body = finish(post.reply);
+        QCOMPARE(aiReplyErrorString(post.reply), shown);
+        const QString message = aiConnectionErrorMessage(post.reply, url, body, kKey);
+        QVERIFY2(message.contains(shown), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("server replied")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("Server Error")), qPrintable(message));
         delete post.reply;
     }
 

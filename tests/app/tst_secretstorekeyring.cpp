@@ -98,6 +98,46 @@ private slots:
         QVERIFY(store.remove(QStringLiteral("ai/apiKey"), &error));
         QCOMPARE(secretServiceItems(service), 0);
     }
+
+    // A read that does not wait: the caller goes on, and the answer comes from the event loop with the value,
+    // or with no error for an entry that does not exist.
+    void readLaterAnswersFromTheEventLoop()
+    {
+        const QString service = QStringLiteral("OrvexTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QString error;
+        QVERIFY2(SecretStore(service, QString()).write(QStringLiteral("ai/apiKey"), QStringLiteral("sk-read ✓"), &error),
+                 qPrintable(error));
+        SecretStore store(service, QString());
+        struct Answer
+        {
+            int count = 0;
+            bool found = false;
+            QString value;
+            QString error;
+        };
+        const auto into = [](Answer &answer) {
+            return [&answer](bool found, const QString &value, const QString &error) {
+                ++answer.count;
+                answer.found = found;
+                answer.value = value;
+                answer.error = error;
+            };
+        };
+        Answer stored;
+        store.readLater(QStringLiteral("ai/apiKey"), into(stored));
+        QCOMPARE(stored.count, 0);
+        Answer missing;
+        store.readLater(QStringLiteral("ai/other"), into(missing));
+        QTRY_COMPARE_WITH_TIMEOUT(stored.count, 1, 30000);
+        QVERIFY(stored.found);
+        QCOMPARE(stored.value, QStringLiteral("sk-read ✓"));
+        QVERIFY2(stored.error.isEmpty(), qPrintable(stored.error));
+        QTRY_COMPARE_WITH_TIMEOUT(missing.count, 1, 30000);
+        QVERIFY(!missing.found);
+        QVERIFY2(missing.error.isEmpty(), qPrintable(missing.error));
+        QVERIFY(store.remove(QStringLiteral("ai/apiKey"), &error));
+        QCOMPARE(secretServiceItems(service), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(SecretStoreKeyringTest)

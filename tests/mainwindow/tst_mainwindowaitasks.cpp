@@ -449,14 +449,14 @@ void MainWindowAiTasksTest::failures_data()
 
     QTest::newRow("HTTP error with the service's message")
         << 401 << QByteArray("{\"error\":{\"message\":\"Invalid API key\"}}") << "AI request failed: "
-        << "Host requires authentication\nInvalid API key" << 0;
+        << "HTTP 401 (not authorized)\nInvalid API key" << 0;
     QTest::newRow("HTTP error with a message that repeats the key: the key is left out")
         << 401 << ("{\"error\":{\"message\":\"key " + ai_test::apiKey().toUtf8() + " revoked\"}}")
-        << "AI request failed: " << "Host requires authentication\nkey … revoked" << 0;
+        << "AI request failed: " << "HTTP 401 (not authorized)\nkey … revoked" << 0;
     QTest::newRow("HTTP error with a plain body") << 502 << QByteArray("upstream   down") << "AI request failed: "
-                                                  << "server replied: Bad Gateway\nupstream down" << 0;
+                                                  << "HTTP 502 (bad gateway)\nupstream down" << 0;
     QTest::newRow("HTTP error without a body") << 500 << QByteArray() << "AI request failed: "
-                                               << "server replied: Internal Server Error" << 0;
+                                               << "HTTP 500 (internal server error)" << 0;
     QTest::newRow("empty 200") << 200 << QByteArray() << "AI returned no text. HTTP 200, empty response body."
                                << "" << 0;
     QTest::newRow("unparsable 200") << 200 << QByteArray("<html>  oops </html>")

@@ -1,3 +1,4 @@
+#include "app/uilanguage.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/ocrworkerpool.h"
 #include "mainwindow/translatedimagesave.h"
@@ -128,6 +129,8 @@ private slots:
     void initTestCase();
     void timingText_data();
     void timingText();
+    void timingTextDecimalSeparator_data();
+    void timingTextDecimalSeparator();
     void resultIsShownWithAToast_data();
     void resultIsShownWithAToast();
     void staleResultIsDropped_data();
@@ -193,6 +196,32 @@ void MainWindowTranslationTest::timingText()
     QFETCH(qint64, total);
     QFETCH(QString, text);
     QCOMPARE(Access::translationTimingText(service, total), text);
+}
+
+// The seconds are written with the decimal separator of the interface language.
+void MainWindowTranslationTest::timingTextDecimalSeparator_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("rendering");
+    QTest::newRow("fr") << "fr-FR" << "12,3" << "0,5";
+    QTest::newRow("de") << "de-DE" << "12,3" << "0,5";
+    QTest::newRow("en") << "en-US" << "12.3" << "0.5";
+}
+
+void MainWindowTranslationTest::timingTextDecimalSeparator()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, service);
+    QFETCH(QString, rendering);
+    struct Restore
+    {
+        ~Restore() { ui_language::install(QStringLiteral("en-US")); }
+    } restore;
+    QVERIFY(ui_language::install(language));
+    const QString text = Access::translationTimingText(12340, 12800);
+    QVERIFY2(text.contains(service + QStringLiteral(" s")) && text.contains(rendering + QStringLiteral(" s")),
+             qPrintable(text));
 }
 
 void MainWindowTranslationTest::resultIsShownWithAToast_data()

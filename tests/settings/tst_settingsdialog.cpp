@@ -1,6 +1,7 @@
 #include "settings/settingsdialog.h"
 
 #include "app/secretstore.h"
+#include "app/settingsstore.h"
 #include "app/settingscombobox.h"
 #include "app/uilanguage.h"
 #include "app/viewertheme.h"
@@ -24,9 +25,12 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -166,7 +170,11 @@ private slots:
     void accentSavesAtSeventhCharacter();
     void legacyKeyMovesIntoStore();
     void mixedCaseKeyStoredAsTyped();
-    void keyWrittenOnceTypingPausesAndOnClose();
+    void keyWrittenWhenFieldLeftAndOnClose();
+    void keyReadWithoutWaiting_data();
+    void keyReadWithoutWaiting();
+    void keyUnreadableSaidAtField();
+    void unwritableSettingsToldOnce();
     void refusedKeySaidOnceNeverInClear();
     void newWindowsAndPairingSwitches();
     void associationListTakesThePageHeight_data();
@@ -193,6 +201,8 @@ private slots:
     void connectionPlainHttpRefused();
     void connectionHidesUserInfo();
     void connectionReplyCap();
+    void testStatusShowsReplyAsPlainText_data();
+    void testStatusShowsReplyAsPlainText();
     void testResultBesideButtonOnSmallScreen();
 
     void screens_data();
@@ -427,6 +437,7 @@ void TestSettingsDialog::saving()
     // The field keeps what was typed; the store gets it without the surrounding blanks.
     QCOMPARE(edit->text(), typed);
     if (key == QLatin1String("secret")) {
+        o.baseUrlField()->setFocus(); // the key is written when its field is left
         QTRY_COMPARE_WITH_TIMEOUT(storedKey(), stored, 20000);
         QVERIFY(!QSettings().contains(SecretStore::aiApiKeyName()));
     } else {
@@ -516,10 +527,12 @@ void TestSettingsDialog::legacyKeyMovesIntoStore()
         QSettings settings;
         settings.setValue(SecretStore::aiApiKeyName(), QStringLiteral("sk-legacy"));
     }
-    Open o;
-    QCOMPARE(o.keyField()->text(), QStringLiteral("sk-legacy"));
-    // Any save moves it, here an edit of another field.
-    type(o.textModelField(), QStringLiteral("m"));
+    {
+        Open o;
+        QCOMPARE(o.keyField()->text(), QStringLiteral("sk-legacy"));
+        type(o.textModelField(), QStringLiteral("m"));
+    }
+    // Closing the dialog moves it, whichever field was edited.
     QTRY_VERIFY_WITH_TIMEOUT(!QSettings().contains(SecretStore::aiApiKeyName()), 20000);
     QCOMPARE(storedKey(), QStringLiteral("sk-legacy"));
 }
@@ -579,7 +592,8 @@ void TestSettingsDialog::mixedCaseKeyStoredAsTyped()
     QCOMPARE(field->text(), typed);
     QCOMPARE(writesInKeyEvents, 0);
     QCOMPARE(writes, 0);
-    // Once typing pauses, the key is written once, whole.
+    // Once the field is left, the key is written once, whole.
+    o.baseUrlField()->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(writes, 1, 20000);
     QString stored;
     if (realKeyring) {
@@ -593,28 +607,150 @@ void TestSettingsDialog::mixedCaseKeyStoredAsTyped()
     QCOMPARE(writes, 1);
 }
 
-void TestSettingsDialog::keyWrittenOnceTypingPausesAndOnClose()
+// No keyring call while the user is in the key field, however long typing pauses: the key is written when the
+// field is left for another control and when the dialog closes.
+void TestSettingsDialog::keyWrittenWhenFieldLeftAndOnClose()
 {
     QStringList written;
+    int writesInField = 0;
+    QPointer<QLineEdit> keyField;
     SettingsDialog::setKeyWriterForTest([&](const QString &name, const QString &value, SettingsDialog::KeyWritten done) {
         written.append(value);
+        writesInField += keyField && keyField->hasFocus();
         SecretStore::instance().writeLater(name, value, std::move(done));
+    });
+    const QString file = QSettings().fileName();
+    const auto fileHolds = [&file](const QByteArray &text) {
+        QFile settings(file);
+        return settings.open(QIODevice::ReadOnly) && settings.readAll().contains(text);
+    };
+    {
+        Open o;
+        keyField = o.keyField();
+        type(o.baseUrlField(), QStringLiteral("http://127.0.0.1"));
+        type(o.keyField(), QStringLiteral("sk"));
+        type(o.keyField(), QStringLiteral("-"));
+        // Typing has paused long enough for the settings file to take the base URL: still no key written.
+        QTRY_VERIFY_WITH_TIMEOUT(fileHolds("127.0.0.1"), 20000);
+        QVERIFY(o.keyField()->hasFocus());
+        QVERIFY(written.isEmpty());
+        // Another window in front is not leaving the field.
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(o.keyField(), &away);
+        QVERIFY(written.isEmpty());
+        type(o.textModelField(), QStringLiteral("m"));
+        QCOMPARE(written, QStringList{QStringLiteral("sk-")});
+        QTRY_COMPARE_WITH_TIMEOUT(storedKey(), QStringLiteral("sk-"), 20000);
+        // A trailing blank changes nothing that is stored.
+        type(o.keyField(), QStringLiteral(" "));
+        o.visionModelField()->setFocus();
+        QCOMPARE(written.size(), 1);
+        // Closing the dialog right after a keystroke writes the key.
+        type(o.keyField(), QStringLiteral("x"));
+        keyField.clear(); // the dialog closes now
+    }
+    QCOMPARE(written, (QStringList{QStringLiteral("sk-"), QStringLiteral("sk- x")}));
+    QCOMPARE(writesInField, 0);
+    QCOMPARE(storedKey(), QStringLiteral("sk- x"));
+}
+
+// Reading the key waits for nothing: the dialog opens at once, the field is filled when the keyring answers,
+// and what the user typed meanwhile stays.
+void TestSettingsDialog::keyReadWithoutWaiting_data()
+{
+    QTest::addColumn<bool>("typeFirst");
+    QTest::newRow("answer fills the field") << false;
+    QTest::newRow("typed before the answer") << true;
+}
+
+void TestSettingsDialog::keyReadWithoutWaiting()
+{
+    QFETCH(bool, typeFirst);
+    const auto restore = qScopeGuard([] { SettingsDialog::setKeyReaderForTest({}); });
+    SettingsDialog::KeyRead answer;
+    SettingsDialog::setKeyReaderForTest([&answer](const QString &, SettingsDialog::KeyRead done) { answer = done; });
+    QStringList written;
+    SettingsDialog::setKeyWriterForTest([&](const QString &, const QString &value, SettingsDialog::KeyWritten done) {
+        written.append(value);
+        done(true, QString());
     });
     {
         Open o;
-        type(o.baseUrlField(), QStringLiteral("http://127.0.0.1"));
-        type(o.keyField(), QStringLiteral("sk"));
-        QVERIFY(written.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(written, QStringList{QStringLiteral("sk")}, 20000);
-        QCOMPARE(storedKey(), QStringLiteral("sk"));
-        // A trailing blank changes nothing that is stored; another field's edit writes no key either.
-        type(o.keyField(), QStringLiteral(" "));
-        type(o.textModelField(), QStringLiteral("m"));
-        // Closing the dialog right after a keystroke writes the key without waiting for the pause.
-        type(o.keyField(), QStringLiteral("-x"));
+        QVERIFY(answer);
+        QVERIFY(o.keyField()->text().isEmpty());
+        QCOMPARE(o.keyField()->placeholderText(), QStringLiteral("Reading the system keyring…"));
+        if (typeFirst)
+            type(o.keyField(), QStringLiteral("sk-typed"));
+        answer(true, QStringLiteral("sk-stored"), QString());
+        QCOMPARE(o.keyField()->text(), typeFirst ? QStringLiteral("sk-typed") : QStringLiteral("sk-stored"));
+        QCOMPARE(o.keyField()->placeholderText(), QStringLiteral("sk-…"));
+        QVERIFY(!o.find<QLabel>(QStringLiteral("settingsKeyStatus"))->isVisibleTo(o.dialog.get()));
     }
-    QCOMPARE(written, (QStringList{QStringLiteral("sk"), QStringLiteral("sk -x")}));
-    QCOMPARE(storedKey(), QStringLiteral("sk -x"));
+    // Only a key that differs from the stored one is written back.
+    QCOMPARE(written, typeFirst ? QStringList{QStringLiteral("sk-typed")} : QStringList());
+}
+
+// A keyring that could not be read (an unlock cancelled) is named at the field; the empty field then never
+// replaces the stored key, a typed one does.
+void TestSettingsDialog::keyUnreadableSaidAtField()
+{
+    const auto restore = qScopeGuard([] { SettingsDialog::setKeyReaderForTest({}); });
+    SettingsDialog::setKeyReaderForTest([](const QString &, SettingsDialog::KeyRead done) {
+        QTimer::singleShot(0, qApp, [done] { done(false, QString(), QStringLiteral("Unlock cancelled")); });
+    });
+    QStringList written;
+    SettingsDialog::setKeyWriterForTest([&](const QString &, const QString &value, SettingsDialog::KeyWritten done) {
+        written.append(value);
+        done(true, QString());
+    });
+    {
+        Open o;
+        auto *status = o.find<QLabel>(QStringLiteral("settingsKeyStatus"));
+        QVERIFY(status);
+        QTRY_VERIFY(status->isVisibleTo(o.dialog.get()));
+        QCOMPARE(status->text(), QStringLiteral("The key could not be read from the system keyring: Unlock cancelled"));
+        QCOMPARE(status->textFormat(), Qt::PlainText);
+        QVERIFY(o.keyField()->text().isEmpty());
+        type(o.baseUrlField(), QStringLiteral("http://127.0.0.1"));
+        o.keyField()->setFocus();
+        o.textModelField()->setFocus();
+        QVERIFY(saveScreen(o.dialog->grab(), QStringLiteral("settingsdialog-key-unreadable")));
+    }
+    QVERIFY(written.isEmpty());
+    {
+        Open o;
+        QTRY_VERIFY(o.find<QLabel>(QStringLiteral("settingsKeyStatus"))->isVisibleTo(o.dialog.get()));
+        type(o.keyField(), QStringLiteral("sk-new"));
+    }
+    QCOMPARE(written, QStringList{QStringLiteral("sk-new")});
+}
+
+// A settings file that cannot be written is told once, naming the file and the reason.
+void TestSettingsDialog::unwritableSettingsToldOnce()
+{
+    QStringList told;
+    settings_store::setReporterForTest([&told](const QString &text) { told.append(text); });
+    const QString file = QSettings().fileName();
+    QFile::remove(file);
+    QVERIFY(QDir().mkpath(file));
+    struct Restore
+    {
+        QString file;
+        ~Restore()
+        {
+            QDir(file).removeRecursively();
+            settings_store::setReporterForTest({});
+        }
+    } restore{file};
+    {
+        Open o;
+        type(o.baseUrlField(), QStringLiteral("http://127.0.0.1"));
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 20000);
+        o.find<QCheckBox>(QStringLiteral("openInNewWindow"))->click();
+        type(o.textModelField(), QStringLiteral("m"));
+    }
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first(), settings_store::cannotSaveText(file, QStringLiteral("a folder is in its place")));
 }
 
 void TestSettingsDialog::refusedKeySaidOnceNeverInClear()
@@ -627,9 +763,11 @@ void TestSettingsDialog::refusedKeySaidOnceNeverInClear()
     });
     Open o;
     type(o.keyField(), QStringLiteral("s"));
+    o.baseUrlField()->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(o.status()->text(), refusal, 20000);
     o.status()->setText(QStringLiteral("something else"));
     type(o.keyField(), QStringLiteral("k"));
+    o.baseUrlField()->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(writes, 2, 20000);
     QCoreApplication::processEvents();
     QCOMPARE(o.status()->text(), QStringLiteral("something else"));
@@ -696,7 +834,7 @@ void TestSettingsDialog::associationListTakesThePageHeight()
 
     Open o(false, false, language);
     o.tabs()->setCurrentIndex(SettingsDialog::AssociationsTab);
-    QWidget *page = o.tabs()->currentWidget();
+    QWidget *page = o.find<QWidget>(QStringLiteral("fileAssociationSettings"));
     QApplication::processEvents();
     QVERIFY(saveScreen(o.dialog->grab(), QStringLiteral("settings_associations_%1").arg(language)));
     auto *status = page->findChild<QLabel *>(QStringLiteral("settingsTestStatus"));
@@ -1101,6 +1239,30 @@ void TestSettingsDialog::connectionReplyCap()
 
 // On a 1280 x 720 screen: one scroll area per page, and the test's result in view beside the Test button once the
 // test has ended, however far the page had to scroll.
+// The service's reply is quoted as it came, never rendered: bold, links and headings stay plain text.
+void TestSettingsDialog::testStatusShowsReplyAsPlainText_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("200 without text") << 200 << QByteArray("<h1>Hello</h1> <b>bold</b> <a href=\"x\">link</a>");
+    QTest::newRow("502 page") << 502 << QByteArray("<html><body><h1>502</h1><b>upstream</b></body></html>");
+}
+
+void TestSettingsDialog::testStatusShowsReplyAsPlainText()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    ChatService service;
+    QVERIFY(service.start());
+    service.enqueue(ChatService::html(body, status));
+    Open o;
+    o.fillAi(QStringLiteral("sk-test"), service.baseUrl().toString(), QStringLiteral("m"));
+    o.testButton()->click();
+    QTRY_VERIFY(o.testButton()->isEnabled());
+    QVERIFY2(o.status()->text().contains(QStringLiteral("<b>")), qPrintable(o.status()->text()));
+    QCOMPARE(o.status()->textFormat(), Qt::PlainText);
+}
+
 void TestSettingsDialog::testResultBesideButtonOnSmallScreen()
 {
     ChatService service;
@@ -1109,12 +1271,22 @@ void TestSettingsDialog::testResultBesideButtonOnSmallScreen()
                                       R"(your account and paste it again without spaces."}})",
                                       401));
     Open o;
-    for (int i = 0; i < o.tabs()->count(); ++i) {
-        QWidget *page = o.tabs()->widget(i);
-        const int areas = int(page->findChildren<QScrollArea *>().size()) + (qobject_cast<QScrollArea *>(page) ? 1 : 0);
-        QVERIFY2(areas <= 1, qPrintable(o.tabs()->tabText(i)));
-    }
     o.dialog->resize(680, SettingsDialog::dialogHeight(720));
+    // At this height each page shows one vertical scroll bar at most (a page scrolls as a whole only on a
+    // shorter screen).
+    for (int i = 0; i < o.tabs()->count(); ++i) {
+        o.tabs()->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        QWidget *page = o.tabs()->widget(i);
+        QList<QScrollArea *> areas = page->findChildren<QScrollArea *>();
+        if (auto *self = qobject_cast<QScrollArea *>(page))
+            areas.append(self);
+        int bars = 0;
+        for (QScrollArea *area : qAsConst(areas))
+            bars += area->verticalScrollBar()->isVisible();
+        QVERIFY2(bars <= 1, qPrintable(o.tabs()->tabText(i)));
+    }
+    o.tabs()->setCurrentIndex(SettingsDialog::GeneralTab);
     auto *scroll = qobject_cast<QScrollArea *>(o.tabs()->widget(SettingsDialog::GeneralTab));
     QVERIFY(scroll);
     QCoreApplication::processEvents();

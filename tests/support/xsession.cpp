@@ -72,7 +72,7 @@ bool windowManagerRuns(const QByteArray &display)
 
 } // namespace
 
-pid_t startXvfb(QByteArray *display)
+pid_t startXvfb(QByteArray *display, const char *screen)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -81,7 +81,7 @@ pid_t startXvfb(QByteArray *display)
     if (pid == 0) {
         close(pipeFds[0]);
         const QByteArray fd = QByteArray::number(pipeFds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-screen", "0", screen, "-nolisten", "tcp",
                static_cast<char *>(nullptr));
         _exit(127);
     }

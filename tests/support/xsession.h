@@ -9,8 +9,9 @@
 // an optional window manager on it. Both are started before the application object exists.
 namespace x_session {
 
-// Starts an Xvfb on a free display; its process id and the display name, or -1 when it could not start.
-pid_t startXvfb(QByteArray *display);
+// Starts an Xvfb on a free display with one screen of the given size and depth; its process id and the
+// display name, or -1 when it could not start.
+pid_t startXvfb(QByteArray *display, const char *screen = "1280x800x24");
 // Starts the openbox window manager on the display and waits until it manages the screen; its process id,
 // or -1 when it is not installed or did not come up.
 pid_t startWindowManager(const QByteArray &display);

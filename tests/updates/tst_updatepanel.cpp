@@ -1,6 +1,7 @@
 #include "updates/updatepanel.h"
 
 #include "app/settingscombobox.h"
+#include "app/uilanguage.h"
 #include "app/viewertheme.h"
 #include "support/updateserver.h"
 #include "support/updateuitesthelpers.h"
@@ -599,6 +600,29 @@ private slots:
         emit service->progress(done, total);
         QCOMPARE(panel.findChild<QProgressBar *>(QStringLiteral("updateProgress"))->value(), value);
         QCOMPARE(panel.findChild<QLabel *>(QStringLiteral("updateStatus"))->text(), status);
+    }
+
+    // A size without a total is written with the decimal separator of the interface language.
+    void downloadSizeDecimalSeparator_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("fr") << "fr-FR" << "3,5 MB";
+        QTest::newRow("de") << "de-DE" << "3,5 MB";
+        QTest::newRow("en") << "en-US" << "3.5 MB";
+    }
+    void downloadSizeDecimalSeparator()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, size);
+        const auto restore = qScopeGuard([] { ui_language::install(QStringLiteral("en-US")); });
+        QVERIFY(ui_language::install(language));
+        auto service = makeService(true, true);
+        UpdatePanel panel(nullptr);
+        service->setState(UpdateService::Downloading, QStringLiteral("Downloading / 正在下载"));
+        emit service->progress(3670016, 0);
+        const QString text = panel.findChild<QLabel *>(QStringLiteral("updateStatus"))->text();
+        QVERIFY2(text.endsWith(size), qPrintable(text));
     }
 
     // A real download against the loopback feed: the bar fills from the service's reports, then Ready.

@@ -222,6 +222,22 @@ private slots:
         QCOMPARE(button->text(), QStringLiteral("Open file or folder"));
     }
 
+    // The key names of the shortcut follow a language switch ("Strg+O" in German), in the label and the tooltip.
+    void shortcutKeyNamesFollowTheLanguage()
+    {
+        ViewerWelcomePage page;
+        auto *shortcut = page.findChild<QLabel *>(QStringLiteral("welcomeShortcut"));
+        auto *button = page.findChild<QPushButton *>(QStringLiteral("welcomeOpenFile"));
+        QCOMPARE(shortcut->text(), QStringLiteral("Ctrl+O"));
+        QVERIFY(ui_language::install(QStringLiteral("de-DE")));
+        page.setLanguage(QStringLiteral("de-DE"));
+        QCOMPARE(shortcut->text(), QStringLiteral("Strg+O"));
+        QCOMPARE(button->toolTip(), QStringLiteral("Strg+O"));
+        QVERIFY(ui_language::install(QStringLiteral("en-US")));
+        page.setLanguage(QStringLiteral("en-US"));
+        QCOMPARE(shortcut->text(), QStringLiteral("Ctrl+O"));
+    }
+
 private:
     QTemporaryDir m_settings;
 };
