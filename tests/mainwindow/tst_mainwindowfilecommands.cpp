@@ -685,9 +685,11 @@ private slots:
     {
         const QString source = path("notes.png");
         QVERIFY(QImage::fromData(motionfixtures::jpeg()).save(source, "PNG"));
-        // An XMP description larger than the 64 KB a JPEG segment holds, set through a command file.
+        // An EXIF comment and an XMP description larger than the 64 KB a JPEG segment holds, set through a
+        // command file. The XMP goes into extended segments; the EXIF cannot.
         const QString commands = path("set-xmp.txt");
-        QVERIFY(writeBytes(commands, "set Xmp.dc.description " + QByteArray(150000, 'x') + "\n"));
+        QVERIFY(writeBytes(commands, "set Xmp.dc.description " + QByteArray(150000, 'x') + "\n"
+                                         + "set Exif.Photo.UserComment charset=Ascii " + QByteArray(90000, 'y') + "\n"));
         QProcess exiv2;
         exiv2.start(QStringLiteral("exiv2"), {QStringLiteral("-m"), commands, source});
         QVERIFY(exiv2.waitForFinished(60000) && exiv2.exitCode() == 0);
@@ -702,7 +704,7 @@ private slots:
         }, QStringLiteral("fileSaveAsDialog"));
         QVERIFY(MainWindowTestAccess::saveCurrentImageAs(window));
         QVERIFY(*asked);
-        QCOMPARE(toastText(window), QStringLiteral("Image saved without the photo's XMP, which this file type could not hold"));
+        QCOMPARE(toastText(window), QStringLiteral("Image saved. Not kept, as this file type cannot hold it: EXIF."));
         QCOMPARE(QImage(target).size(), QImage(source).size());
     }
 
