@@ -5,41 +5,19 @@
 #include <QtEndian>
 
 #include <array>
+#include <functional>
 #include <map>
 
 namespace saved_metadata::blocks {
 
 namespace {
 
-const QByteArray &exifSignature()
-{
-    static const QByteArray signature("Exif\0\0", 6);
-    return signature;
-}
-
-const QByteArray &xmpSignature()
-{
-    static const QByteArray signature("http://ns.adobe.com/xap/1.0/\0", 29);
-    return signature;
-}
-
-const QByteArray &xmpExtensionSignature()
-{
-    static const QByteArray signature("http://ns.adobe.com/xmp/extension/\0", 35);
-    return signature;
-}
-
-const QByteArray &photoshopSignature()
-{
-    static const QByteArray signature("Photoshop 3.0\0", 14);
-    return signature;
-}
-
-const QByteArray &iccSignature()
-{
-    static const QByteArray signature("ICC_PROFILE\0", 12);
-    return signature;
-}
+// The signatures that open the payloads of the segments read here.
+const QByteArray kExifSignature("Exif\0\0", 6);
+const QByteArray kXmpSignature("http://ns.adobe.com/xap/1.0/\0", 29);
+const QByteArray kXmpExtensionSignature("http://ns.adobe.com/xmp/extension/\0", 35);
+const QByteArray kPhotoshopSignature("Photoshop 3.0\0", 14);
+const QByteArray kIccSignature("ICC_PROFILE\0", 12);
 
 // The signature, the GUID, the full length and the offset before each part of an extension.
 constexpr int kExtensionHeader = 35 + 32 + 4 + 4;
@@ -98,22 +76,22 @@ JpegSegments readJpegSegments(QIODevice *device)
         const QByteArray payload = device->read(length - 2);
         if (payload.size() != length - 2)
             break;
-        if (code == 0xe1 && payload.startsWith(exifSignature())) {
+        if (code == 0xe1 && payload.startsWith(kExifSignature)) {
             if (segments.exif.isEmpty())
-                segments.exif = payload.mid(exifSignature().size());
-        } else if (code == 0xe1 && payload.startsWith(xmpSignature())) {
+                segments.exif = payload.mid(kExifSignature.size());
+        } else if (code == 0xe1 && payload.startsWith(kXmpSignature)) {
             if (segments.xmp.isEmpty())
-                segments.xmp = payload.mid(xmpSignature().size());
-        } else if (code == 0xe1 && payload.startsWith(xmpExtensionSignature()) && payload.size() > kExtensionHeader) {
+                segments.xmp = payload.mid(kXmpSignature.size());
+        } else if (code == 0xe1 && payload.startsWith(kXmpExtensionSignature) && payload.size() > kExtensionHeader) {
             XmpExtensionPart part;
             part.guid = payload.mid(35, 32);
             part.fullLength = bigEndian32(payload.constData() + 67);
             part.offset = bigEndian32(payload.constData() + 71);
             part.data = payload.mid(kExtensionHeader);
             segments.xmpExtension.append(part);
-        } else if (code == 0xed && payload.startsWith(photoshopSignature())) {
-            segments.photoshop += payload.mid(photoshopSignature().size());
-        } else if (code == 0xe2 && payload.startsWith(iccSignature()) && payload.size() > 14) {
+        } else if (code == 0xed && payload.startsWith(kPhotoshopSignature)) {
+            segments.photoshop += payload.mid(kPhotoshopSignature.size());
+        } else if (code == 0xe2 && payload.startsWith(kIccSignature) && payload.size() > 14) {
             const int sequence = uchar(payload[12]);
             segments.iccCount = std::max(segments.iccCount, int(uchar(payload[13])));
             if (sequence >= 1) {
@@ -193,14 +171,14 @@ bool insertXmpExtension(QByteArray *jpeg, const QByteArray &extension, const QBy
         if (code < 0xe0 || code > 0xef)
             break;
         const int length = (uchar(jpeg->at(at + 2)) << 8) | uchar(jpeg->at(at + 3));
-        const bool standardXmp = code == 0xe1 && jpeg->mid(at + 4, xmpSignature().size()) == xmpSignature();
+        const bool standardXmp = code == 0xe1 && jpeg->mid(at + 4, kXmpSignature.size()) == kXmpSignature;
         at += 2 + length;
         insertAt = at;
         if (standardXmp)
             break;
     }
     QByteArray segments;
-    const QByteArray header = xmpExtensionSignature() + guid + bigEndianBytes(quint32(extension.size()));
+    const QByteArray header = kXmpExtensionSignature + guid + bigEndianBytes(quint32(extension.size()));
     for (int offset = 0; offset < extension.size(); offset += kExtensionPart)
         segments += segment(0xe1, header + bigEndianBytes(quint32(offset)) + extension.mid(offset, kExtensionPart));
     jpeg->insert(std::min(insertAt, jpeg->size()), segments);
@@ -280,6 +258,38 @@ bool heldByLibrary(const QString &keyword)
 
 namespace {
 
+// Calls `take` with the type and the data of every chunk of the PNG on `device` whose type `wanted`
+// accepts, up to the image end; the others are skipped unread.
+void forEachPngChunk(QIODevice *device, const std::function<bool(const QByteArray &)> &wanted,
+                     const std::function<void(const QByteArray &, const QByteArray &)> &take)
+{
+    if (device->read(8) != QByteArray(kPngSignature, 8))
+        return;
+    for (;;) {
+        const QByteArray header = device->read(8);
+        if (header.size() != 8)
+            break;
+        const quint32 length = bigEndian32(header.constData());
+        const QByteArray type = header.mid(4);
+        if (type == "IEND" || qint64(length) > device->size() - device->pos())
+            break;
+        if (!wanted(type)) {
+            if (!device->seek(device->pos() + qint64(length) + 4))
+                break;
+            continue;
+        }
+        const QByteArray data = device->read(qint64(length));
+        if (data.size() != int(length) || !device->seek(device->pos() + 4))
+            break;
+        take(type, data);
+    }
+}
+
+bool isTextChunk(const QByteArray &type)
+{
+    return type == "tEXt" || type == "zTXt" || type == "iTXt";
+}
+
 // A raw profile as ImageMagick and the metadata library store it in a text chunk: a line feed, the profile's
 // name, a line feed, its length in decimal, and its bytes in hex over many lines. Null when damaged.
 QByteArray rawProfile(const QString &text)
@@ -300,29 +310,12 @@ QByteArray rawProfile(const QString &text)
 PngMetadata readPngMetadata(QIODevice *device)
 {
     PngMetadata metadata;
-    if (device->read(8) != QByteArray(kPngSignature, 8))
-        return metadata;
-    for (;;) {
-        const QByteArray header = device->read(8);
-        if (header.size() != 8)
-            break;
-        const quint32 length = bigEndian32(header.constData());
-        const QByteArray type = header.mid(4);
-        if (type == "IEND" || qint64(length) > device->size() - device->pos())
-            break;
-        const bool wanted = type == "eXIf" || type == "iCCP" || type == "tEXt" || type == "zTXt" || type == "iTXt";
-        if (!wanted) {
-            if (!device->seek(device->pos() + qint64(length) + 4))
-                break;
-            continue;
-        }
-        const QByteArray data = device->read(qint64(length));
-        if (data.size() != int(length) || !device->seek(device->pos() + 4))
-            break;
+    const auto wanted = [](const QByteArray &type) { return type == "eXIf" || type == "iCCP" || isTextChunk(type); };
+    forEachPngChunk(device, wanted, [&metadata](const QByteArray &type, const QByteArray &data) {
         if (type == "eXIf") {
             if (metadata.exif.isEmpty())
                 metadata.exif = data;
-            continue;
+            return;
         }
         if (type == "iCCP") {
             // Name, zero byte, compression method, zlib stream.
@@ -332,7 +325,7 @@ PngMetadata readPngMetadata(QIODevice *device)
                 metadata.damaged |= 8;
             else if (metadata.iccProfile.isEmpty())
                 metadata.iccProfile = profile;
-            continue;
+            return;
         }
         PngText chunk;
         chunk.type = type;
@@ -346,9 +339,9 @@ PngMetadata readPngMetadata(QIODevice *device)
                 metadata.xmp = chunk.text.toUtf8();
         } else if (keyword == QLatin1String("raw profile type exif") || keyword == QLatin1String("raw profile type app1")) {
             QByteArray exif = read ? rawProfile(chunk.text) : QByteArray();
-            const int tiff = exif.indexOf(QByteArray("Exif\0\0", 6));
+            const int tiff = exif.indexOf(kExifSignature);
             if (tiff >= 0 && tiff < 16)
-                exif = exif.mid(tiff + 6);
+                exif = exif.mid(tiff + kExifSignature.size());
             if (exif.isEmpty())
                 metadata.damaged |= 1;
             else if (metadata.exif.isEmpty())
@@ -360,37 +353,20 @@ PngMetadata readPngMetadata(QIODevice *device)
             else if (metadata.iptc.isEmpty())
                 metadata.iptc = iptc;
         }
-    }
+    });
     return metadata;
 }
 
 QVector<PngText> readPngText(QIODevice *device)
 {
     QVector<PngText> chunks;
-    if (device->read(8) != QByteArray(kPngSignature, 8))
-        return chunks;
-    for (;;) {
-        const QByteArray header = device->read(8);
-        if (header.size() != 8)
-            break;
-        const quint32 length = bigEndian32(header.constData());
-        const QByteArray type = header.mid(4);
-        if (type == "IEND" || qint64(length) > device->size() - device->pos())
-            break;
-        if (type == "tEXt" || type == "zTXt" || type == "iTXt") {
-            PngText chunk;
-            chunk.type = type;
-            chunk.data = device->read(qint64(length));
-            if (chunk.data.size() != int(length))
-                break;
-            if (decodePngText(&chunk) && !heldByLibrary(chunk.keyword))
-                chunks.append(chunk);
-            if (!device->seek(device->pos() + 4))
-                break;
-        } else if (!device->seek(device->pos() + qint64(length) + 4)) {
-            break;
-        }
-    }
+    forEachPngChunk(device, isTextChunk, [&chunks](const QByteArray &type, const QByteArray &data) {
+        PngText chunk;
+        chunk.type = type;
+        chunk.data = data;
+        if (decodePngText(&chunk) && !heldByLibrary(chunk.keyword))
+            chunks.append(chunk);
+    });
     return chunks;
 }
 
@@ -421,8 +397,7 @@ void removePngText(QByteArray *encoded)
         PngText chunk;
         chunk.type = type;
         chunk.data = encoded->mid(at + 8, int(length));
-        const bool text = type == "tEXt" || type == "zTXt" || type == "iTXt";
-        if (!text || !decodePngText(&chunk) || heldByLibrary(chunk.keyword))
+        if (!isTextChunk(type) || !decodePngText(&chunk) || heldByLibrary(chunk.keyword))
             kept += encoded->mid(at, int(length) + 12);
         at += int(length) + 12;
     }

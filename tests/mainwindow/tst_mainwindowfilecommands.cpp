@@ -4,6 +4,7 @@
 #include "editor/imageeditorwidget.h"
 #include "app/desktopfiles.h"
 #include "support/motionfixtures.h"
+#include "support/metadatafixtures.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imagethumbnaillist.h"
 #include "viewer/videoplayerwidget.h"
@@ -685,14 +686,14 @@ private slots:
     {
         const QString source = path("notes.png");
         QVERIFY(QImage::fromData(motionfixtures::jpeg()).save(source, "PNG"));
-        // An EXIF comment and an XMP description larger than the 64 KB a JPEG segment holds, set through a
-        // command file. The XMP goes into extended segments; the EXIF cannot.
-        const QString commands = path("set-xmp.txt");
-        QVERIFY(writeBytes(commands, "set Xmp.dc.description " + QByteArray(150000, 'x') + "\n"
-                                         + "set Exif.Photo.UserComment charset=Ascii " + QByteArray(90000, 'y') + "\n"));
-        QProcess exiv2;
-        exiv2.start(QStringLiteral("exiv2"), {QStringLiteral("-m"), commands, source});
-        QVERIFY(exiv2.waitForFinished(60000) && exiv2.exitCode() == 0);
+        // An EXIF comment and an XMP description larger than the 64 KB a JPEG segment holds. The XMP goes
+        // into extended segments; the EXIF cannot.
+        const QString note = path("note.txt");
+        QVERIFY(writeBytes(note, QByteArray(90000, 'y')));
+        QVERIFY(!metadata_fixtures::exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                              QStringLiteral("-EXIF:UserComment<=") + note,
+                                              QStringLiteral("-XMP-dc:Description<=") + note, source})
+                     .isNull());
         MainWindow window;
         show(window);
         open(window, source);
