@@ -92,6 +92,12 @@ QByteArray profileOfSize(int size)
     return profile;
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // A JPEG whose EXIF says its first directory lies far past the block's end, beside intact IPTC keywords,
 // an XMP title and a 600 KB colour profile.
 QString damagedExifPhoto(const QString &folder, QByteArray *profile)
@@ -100,10 +106,8 @@ QString damagedExifPhoto(const QString &folder, QByteArray *profile)
     if (!photo(120, 80).save(path, "JPEG", 95))
         return QString();
     *profile = profileOfSize(600000);
-    QFile icc(folder + QStringLiteral("/damaged.icc"));
-    if (!icc.open(QIODevice::WriteOnly) || icc.write(*profile) != profile->size())
+    if (!writeFile(folder + QStringLiteral("/damaged.icc"), *profile))
         return QString();
-    icc.close();
     if (exiv2({QStringLiteral("-M"), QStringLiteral("set Exif.Image.Make Ascii Canon"), QStringLiteral("-M"),
                QStringLiteral("set Iptc.Application2.Keywords String harbour"), QStringLiteral("-M"),
                QStringLiteral("set Xmp.dc.title lang=x-default Harbour at dusk"), path})
@@ -115,10 +119,7 @@ QString damagedExifPhoto(const QString &folder, QByteArray *profile)
     if (tiff < 6 || jpeg.mid(tiff, 2) != "II")
         return QString();
     jpeg.replace(tiff + 4, 4, QByteArray("\x00\x00\xff\x7f", 4)); // IFD0 at 0x7fff0000
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size())
-        return QString();
-    return path;
+    return writeFile(path, jpeg) ? path : QString();
 }
 
 // The same in a PNG: a broken eXIf chunk beside the IPTC and XMP chunks and a 600 KB iCCP profile.
@@ -128,13 +129,12 @@ QString damagedExifPng(const QString &folder, QByteArray *profile)
     if (!photo(120, 80).save(path, "PNG"))
         return QString();
     *profile = profileOfSize(600000);
-    QFile icc(folder + QStringLiteral("/damaged-png.icc"));
-    if (!icc.open(QIODevice::WriteOnly) || icc.write(*profile) != profile->size())
+    const QString icc = folder + QStringLiteral("/damaged-png.icc");
+    if (!writeFile(icc, *profile))
         return QString();
-    icc.close();
     if (exiftool({QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("-overwrite_original"),
                   QStringLiteral("-EXIF:Make=Canon"), QStringLiteral("-IPTC:Keywords=harbour"),
-                  QStringLiteral("-XMP-dc:Title=Harbour at dusk"), QStringLiteral("-ICC_Profile<=") + icc.fileName(), path})
+                  QStringLiteral("-XMP-dc:Title=Harbour at dusk"), QStringLiteral("-ICC_Profile<=") + icc, path})
             .isNull())
         return QString();
     QByteArray png = readAll(path);
@@ -145,10 +145,7 @@ QString damagedExifPng(const QString &folder, QByteArray *profile)
     QByteArray data = png.mid(chunk + 4, length);
     data.replace(4, 4, QByteArray("\x7f\xff\x00\x00", 4)); // IFD0 at 0x7fff0000
     png.replace(chunk - 4, length + 12, pngChunk("eXIf", data));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
-        return QString();
-    return path;
+    return writeFile(path, png) ? path : QString();
 }
 
 // Edits the document (a crop) and saves it: over itself when `target` is empty.
@@ -267,9 +264,7 @@ void TestSavedMetadata::damagedExtensionIsNamed()
     const int at = jpeg.indexOf(keyword(700).toLatin1());
     QVERIFY(at > 0);
     jpeg[at] = 'H';
-    QFile file(document);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size());
-    file.close();
+    QVERIFY(writeFile(document, jpeg));
 
     Editor editor;
     const QString written = saveEdited(editor, document, QStringLiteral("keywords-edited.png"), m_dir->path());
@@ -334,12 +329,11 @@ void TestSavedMetadata::namesEveryBlockThatLostAnything()
                                   + pngChunk("tEXt", latin1("Creation Time", "Fri, 14 Jul 2023 18:32:05 +0000"))
                                   + pngChunk("tEXt", latin1("Source", "Pier camera"))
                                   + pngChunk("tEXt", latin1("Lens note", "wide open"))));
-    QFile note(m_dir->filePath(QStringLiteral("note.txt")));
-    QVERIFY(note.open(QIODevice::WriteOnly) && note.write(text) == text.size());
-    note.close();
+    const QString note = m_dir->filePath(QStringLiteral("note.txt"));
+    QVERIFY(writeFile(note, text));
     QVERIFY(!exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-EXIF:Make=Canon"),
-                       QStringLiteral("-EXIF:UserComment<=") + note.fileName(),
-                       QStringLiteral("-XMP-dc:Description<=") + note.fileName(), document})
+                       QStringLiteral("-EXIF:UserComment<=") + note,
+                       QStringLiteral("-XMP-dc:Description<=") + note, document})
                  .isNull());
     QMap<QString, QString> tags = metadataTags(document);
     QCOMPARE(tags.value(QStringLiteral("Exif.Image.Make")), QStringLiteral("Canon"));
