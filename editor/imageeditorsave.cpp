@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QLabel>
 #include <QLocale>
@@ -52,10 +53,15 @@ struct EncodeResult
 {
     bool ok = false;
     QString error;
-    // The picture was saved, but the photo's metadata could not be carried into it.
+    // The picture was saved, but the photo's metadata could not be read at all (the library's words, for
+    // the log).
     QString metadataError;
-    // The picture was saved with the photo's metadata but for these parts, which the file could not hold.
-    saved_metadata::Parts metadataLeftOut;
+    // What of the photo's metadata the file could not hold.
+    saved_metadata::Losses metadataLosses;
+    // The blocks of the photo's metadata that are damaged and were left out.
+    saved_metadata::Parts damaged;
+    // The photo had more than 8 bits per channel, and the PNG written has 8.
+    bool fewerBits = false;
 };
 
 // JPEG has no transparency: transparent parts would come out black, and dark text drawn over them would
@@ -89,6 +95,23 @@ QImage pictureInProfileSpace(QImage picture, const QByteArray &iccProfile)
     return picture;
 }
 
+bool deepFormat(QImage::Format format)
+{
+    return format == QImage::Format_RGBA64 || format == QImage::Format_RGBX64
+        || format == QImage::Format_RGBA64_Premultiplied || format == QImage::Format_Grayscale16;
+}
+
+// More than 8 bits per channel in the file, as its header says.
+bool hasDeepChannels(const QString &path)
+{
+    return deepFormat(QImageReader(path).imageFormat());
+}
+
+bool hasDeepChannels(const QImage &picture)
+{
+    return deepFormat(picture.format());
+}
+
 // The quality of the image writer is the JPEG level; for PNG it stands for the zlib level (100 - quality) * 9 / 91.
 // zlib level 1 writes a large photo several times faster than the default for a file about a tenth larger.
 constexpr int kJpegQuality = 95;
@@ -116,11 +139,14 @@ EncodeResult encodeToFile(const QImage &picture, const QString &path, const QByt
         return result;
     }
     const bool carriesMetadata = format == "jpg" || format == "jpeg" || format == "png";
-    const saved_metadata::Source metadata = carriesMetadata ? saved_metadata::read(source) : saved_metadata::Source();
-    if (!metadata.error.isEmpty())
-        result.metadataError = metadata.error;
+    const saved_metadata::Source metadata = saved_metadata::read(source);
+    result.metadataError = metadata.error;
+    result.damaged = metadata.damaged;
+    result.fewerBits = format == "png" && hasDeepChannels(source) && !hasDeepChannels(picture);
 
-    if (metadata.isEmpty()) {
+    if (metadata.isEmpty() || !carriesMetadata) {
+        if (!carriesMetadata)
+            result.metadataLosses = saved_metadata::everything(metadata);
         if (!encode(picture, format, &file, &result.error)) {
             file.cancelWriting();
             return result;
@@ -136,16 +162,20 @@ EncodeResult encodeToFile(const QImage &picture, const QString &path, const QByt
             return result;
         }
         buffer.close();
-        if (!saved_metadata::write(metadata, picture.size(), &encoded, &result.metadataLeftOut, &result.metadataError)
-            && inProfileSpace.colorSpace() != picture.colorSpace()) {
-            // Without the profile, the pixels as they were shown.
-            encoded.clear();
-            buffer.open(QIODevice::WriteOnly);
-            if (!encode(picture, format, &buffer, &result.error)) {
-                file.cancelWriting();
-                return result;
+        QString writeError;
+        if (!saved_metadata::write(metadata, picture.size(), &encoded, &result.metadataLosses, &writeError)) {
+            qWarning() << "Saving" << path << "without the metadata of" << source << ":" << writeError;
+            result.metadataLosses = saved_metadata::everything(metadata);
+            if (inProfileSpace.colorSpace() != picture.colorSpace()) {
+                // Without the profile, the pixels as they were shown.
+                encoded.clear();
+                buffer.open(QIODevice::WriteOnly);
+                if (!encode(picture, format, &buffer, &result.error)) {
+                    file.cancelWriting();
+                    return result;
+                }
+                buffer.close();
             }
-            buffer.close();
         }
         if (file.write(encoded) != encoded.size()) {
             result.error = file.errorString();
@@ -163,26 +193,44 @@ EncodeResult encodeToFile(const QImage &picture, const QString &path, const QByt
     return result;
 }
 
-// What the user is told about the photo's metadata after a save: nothing when all of it is in the file.
+QStringList partNames(saved_metadata::Parts parts, const QStringList &textKeywords)
+{
+    QStringList names;
+    if (parts & saved_metadata::Exif)
+        names << QStringLiteral("EXIF");
+    if (parts & saved_metadata::Iptc)
+        names << QStringLiteral("IPTC");
+    if (parts & saved_metadata::Xmp)
+        names << QStringLiteral("XMP");
+    if (parts & saved_metadata::Icc)
+        names << ImageEditorWidget::tr("colour profile");
+    if (parts & saved_metadata::Comment)
+        names << ImageEditorWidget::tr("comment");
+    for (const QString &keyword : textKeywords)
+        names << ImageEditorWidget::tr("text %1").arg(QLocale().quoteString(keyword));
+    if ((parts & saved_metadata::Text) && textKeywords.isEmpty())
+        names << ImageEditorWidget::tr("text");
+    return names;
+}
+
+// What the user is told about the file after a save: nothing when it holds all the photo had.
 QString metadataNotice(const EncodeResult &result)
 {
-    QStringList parts;
-    if (result.metadataLeftOut & saved_metadata::Exif)
-        parts << QStringLiteral("EXIF");
-    if (result.metadataLeftOut & saved_metadata::Iptc)
-        parts << QStringLiteral("IPTC");
-    if (result.metadataLeftOut & saved_metadata::Xmp)
-        parts << QStringLiteral("XMP");
-    if (result.metadataLeftOut & saved_metadata::XmpHistory)
-        parts << ImageEditorWidget::tr("XMP edit history");
-    if (result.metadataLeftOut & saved_metadata::Comment)
-        parts << ImageEditorWidget::tr("comment");
-    if (!parts.isEmpty())
-        return ImageEditorWidget::tr("Image saved without the photo's %1, which this file type could not hold")
-            .arg(QLocale().createSeparatedList(parts));
+    QStringList sentences;
+    const QStringList lost = partNames(result.metadataLosses.parts, result.metadataLosses.text);
+    if (!lost.isEmpty())
+        sentences << ImageEditorWidget::tr("Not kept, as this file type cannot hold it: %1.")
+                         .arg(QLocale().createSeparatedList(lost));
+    QStringList damaged = partNames(result.damaged, {});
     if (!result.metadataError.isEmpty())
-        return ImageEditorWidget::tr("Image saved without the photo's metadata: %1").arg(result.metadataError);
-    return QString();
+        damaged << ImageEditorWidget::tr("metadata");
+    if (!damaged.isEmpty())
+        sentences << ImageEditorWidget::tr("Not kept, as it is damaged: %1.").arg(QLocale().createSeparatedList(damaged));
+    if (result.fewerBits)
+        sentences << ImageEditorWidget::tr("Colours are stored with 8 bits per channel; the original had 16.");
+    if (sentences.isEmpty())
+        return QString();
+    return ImageEditorWidget::tr("Image saved.") + QLatin1Char(' ') + sentences.join(QLatin1Char(' '));
 }
 
 // While a save runs: the busy cursor and a note on the page, and closes of the window held back until the

@@ -1,8 +1,13 @@
 #include "editor/savedmetadata.h"
 
+#include "editor/savedmetadatablocks.h"
+
+#include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
+#include <QSet>
 #include <QVector>
 #include <QtDebug>
 
@@ -11,23 +16,11 @@
 #include <exiv2/exiv2.hpp>
 
 #include <algorithm>
-#include <array>
+#include <map>
 #include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
-
-namespace {
-
-// A text chunk of a PNG as it was stored (`type` tEXt, zTXt or iTXt; `data` its bytes) and what it says.
-struct PngText {
-    QByteArray type;
-    QByteArray data;
-    QString keyword;
-    QString text;
-};
-
-} // namespace
 
 struct saved_metadata::Source::Data {
     Exiv2::ExifData exif;
@@ -36,12 +29,14 @@ struct saved_metadata::Source::Data {
     // A JPEG's comment, as stored.
     std::string comment;
     // A PNG's text chunks, but for those that hold its EXIF, IPTC or XMP.
-    QVector<PngText> pngText;
+    QVector<saved_metadata::blocks::PngText> pngText;
 };
 
 namespace saved_metadata {
 
 namespace {
+
+using blocks::PngText;
 
 const char kCameraNamespace[] = "http://ns.google.com/photos/1.0/camera/";
 const char kContainerNamespace[] = "http://ns.google.com/photos/1.0/container/";
@@ -73,6 +68,9 @@ void initialise()
         Exiv2::LogMsg::setHandler(logMessage);
         Exiv2::XmpParser::initialize(xmpLock, &xmpMutex);
         Exiv2::enableBMFF(true);
+        // The note that ties a JPEG's extended XMP to its standard packet; registered here, since not every
+        // packet the library reads declares it.
+        Exiv2::XmpProperties::registerNs("http://ns.adobe.com/xmp/note/", "xmpNote");
     });
 }
 
@@ -128,10 +126,14 @@ Exiv2::ExifData exifForCopy(Exiv2::ExifData exif, const QSize &size)
     return exif;
 }
 
+// Names the extension of a JPEG's XMP, which was joined to the rest when it was read; a copy that needs
+// one gets its own.
+const char kHasExtendedXmp[] = "Xmp.xmpNote.HasExtendedXMP";
+
 Exiv2::XmpData xmpForCopy(Exiv2::XmpData xmp, const QSize &size)
 {
     for (auto it = xmp.begin(); it != xmp.end();) {
-        if (describesMotionVideo(*it))
+        if (describesMotionVideo(*it) || it->key() == kHasExtendedXmp)
             it = xmp.erase(it);
         else
             ++it;
@@ -145,173 +147,12 @@ Exiv2::XmpData xmpForCopy(Exiv2::XmpData xmp, const QSize &size)
 }
 
 
-// PNG text chunks.
-
-const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
-
-quint32 bigEndian32(const char *bytes)
-{
-    const auto *b = reinterpret_cast<const uchar *>(bytes);
-    return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
-}
-
-QByteArray bigEndianBytes(quint32 value)
-{
-    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-    return QByteArray(bytes, 4);
-}
-
-quint32 crc32(const QByteArray &bytes)
-{
-    static const auto table = [] {
-        std::array<quint32, 256> entries{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            entries[n] = c;
-        }
-        return entries;
-    }();
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes)
-        crc = table[(crc ^ uchar(byte)) & 0xff] ^ (crc >> 8);
-    return crc ^ 0xffffffffu;
-}
-
-// A zlib stream, inflated; empty when it is damaged.
-QByteArray inflate(const QByteArray &stream)
-{
-    // qUncompress wants the size up front; it grows its buffer when the guess is short.
-    return qUncompress(bigEndianBytes(quint32(qMin<qint64>(qint64(stream.size()) * 4, 1 << 24))) + stream);
-}
-
-// What a tEXt, zTXt or iTXt chunk says; false when it is damaged.
-bool decodePngText(PngText *chunk)
-{
-    const QByteArray &data = chunk->data;
-    const int end = data.indexOf('\0');
-    if (end <= 0)
-        return false;
-    chunk->keyword = QString::fromLatin1(data.left(end));
-    if (chunk->type == "tEXt") {
-        chunk->text = QString::fromLatin1(data.mid(end + 1));
-        return true;
-    }
-    if (chunk->type == "zTXt") {
-        if (data.size() < end + 2 || data.at(end + 1) != 0)
-            return false;
-        const QByteArray text = inflate(data.mid(end + 2));
-        chunk->text = QString::fromLatin1(text);
-        return !text.isEmpty() || data.size() == end + 2;
-    }
-    // iTXt: compression flag and method, language tag, translated keyword, UTF-8 text.
-    if (data.size() < end + 3)
-        return false;
-    const bool compressed = data.at(end + 1) != 0;
-    const int languageEnd = data.indexOf('\0', end + 3);
-    const int translatedEnd = languageEnd < 0 ? -1 : data.indexOf('\0', languageEnd + 1);
-    if (translatedEnd < 0)
-        return false;
-    const QByteArray text = compressed ? inflate(data.mid(translatedEnd + 1)) : data.mid(translatedEnd + 1);
-    chunk->text = QString::fromUtf8(text);
-    return !compressed || !text.isEmpty();
-}
-
-// The keywords under which the metadata library keeps EXIF, IPTC and XMP in a PNG; it writes those itself.
-bool heldByLibrary(const QString &keyword)
-{
-    return keyword.startsWith(QLatin1String("Raw profile type ")) || keyword == QLatin1String("XML:com.adobe.xmp");
-}
-
-// The text chunks of the PNG at `path`, read chunk by chunk without touching the pixels.
-QVector<PngText> readPngText(const QString &path)
-{
-    QVector<PngText> chunks;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.read(8) != QByteArray(kPngSignature, 8))
-        return chunks;
-    for (;;) {
-        const QByteArray header = file.read(8);
-        if (header.size() != 8)
-            break;
-        const quint32 length = bigEndian32(header.constData());
-        const QByteArray type = header.mid(4);
-        if (type == "IEND" || qint64(length) > file.size() - file.pos())
-            break;
-        if (type == "tEXt" || type == "zTXt" || type == "iTXt") {
-            PngText chunk;
-            chunk.type = type;
-            chunk.data = file.read(qint64(length));
-            if (chunk.data.size() != int(length))
-                break;
-            if (decodePngText(&chunk) && !heldByLibrary(chunk.keyword))
-                chunks.append(chunk);
-            if (!file.seek(file.pos() + 4))
-                break;
-        } else if (!file.seek(file.pos() + qint64(length) + 4)) {
-            break;
-        }
-    }
-    return chunks;
-}
-
-QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
-{
-    return bigEndianBytes(quint32(data.size())) + type + data + bigEndianBytes(crc32(type + data));
-}
-
 // A JPEG comment names no character set: UTF-8 when it reads as such, Latin-1 otherwise.
 QString commentText(const std::string &comment)
 {
     QTextCodec::ConverterState state;
     const QString text = QTextCodec::codecForMib(106)->toUnicode(comment.data(), int(comment.size()), &state);
     return state.invalidChars == 0 ? text : QString::fromLatin1(comment.data(), int(comment.size()));
-}
-
-// A text chunk with the PNG's standard keyword for a comment: Latin-1 text as tEXt, any other as iTXt.
-QByteArray commentChunk(const QString &text)
-{
-    const QByteArray latin1 = text.toLatin1();
-    if (QString::fromLatin1(latin1) == text && !latin1.contains('\0'))
-        return pngChunk("tEXt", QByteArrayLiteral("Comment") + '\0' + latin1);
-    return pngChunk("iTXt", QByteArrayLiteral("Comment") + QByteArray(4, '\0') + '\0' + text.toUtf8());
-}
-
-// Drops the text chunks the image writer took from the picture (the decoder's reading of the source's text),
-// which the source's own chunks replace.
-void removePngText(QByteArray *encoded)
-{
-    if (!encoded->startsWith(QByteArray(kPngSignature, 8)))
-        return;
-    QByteArray kept = encoded->left(8);
-    int at = 8;
-    while (at + 12 <= encoded->size()) {
-        const qint64 length = bigEndian32(encoded->constData() + at);
-        if (length > encoded->size() - at - 12)
-            return; // damaged: left as it is
-        const QByteArray type = encoded->mid(at + 4, 4);
-        PngText chunk;
-        chunk.type = type;
-        chunk.data = encoded->mid(at + 8, int(length));
-        const bool text = type == "tEXt" || type == "zTXt" || type == "iTXt";
-        if (!text || !decodePngText(&chunk) || heldByLibrary(chunk.keyword))
-            kept += encoded->mid(at, int(length) + 12);
-        at += int(length) + 12;
-    }
-    kept += encoded->mid(at);
-    *encoded = std::move(kept);
-}
-
-// Puts `chunks` right after the header chunk of the PNG `encoded`, where readers that stop at the pixels
-// find them too.
-void insertPngChunks(QByteArray *encoded, const QByteArray &chunks)
-{
-    constexpr int kHeaderEnd = 8 + 8 + 13 + 4;
-    if (chunks.isEmpty() || encoded->size() < kHeaderEnd || !encoded->startsWith(QByteArray(kPngSignature, 8))
-        || encoded->mid(12, 4) != "IHDR")
-        return;
-    encoded->insert(kHeaderEnd, chunks);
 }
 
 // Text a JPEG has no chunk for goes to the EXIF and XMP fields that mean the same; a field the photo
@@ -363,50 +204,234 @@ struct Blocks {
     std::string comment;
 };
 
-void mapPngTextForJpeg(const QVector<PngText> &chunks, Blocks *blocks)
+// Where a PNG text chunk went in a JPEG: the fields that now hold it (kCommentField for the JPEG's comment);
+// none when no field means the same.
+struct MappedText {
+    QString keyword;
+    QStringList fields;
+};
+const char kCommentField[] = "comment";
+
+// A PNG's Creation Time as an XMP date. The PNG specification asks for the form of RFC 1123, but programs
+// write ISO 8601 and the EXIF form as well. Empty when the text is no date.
+std::string xmpDate(const QString &text)
 {
+    const QString trimmed = text.trimmed();
+    QDateTime time = QDateTime::fromString(trimmed, Qt::RFC2822Date);
+    if (!time.isValid())
+        time = QDateTime::fromString(trimmed, Qt::ISODate);
+    if (!time.isValid())
+        time = QDateTime::fromString(trimmed, QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+    return time.isValid() ? utf8(time.toString(Qt::ISODate)) : std::string();
+}
+
+QVector<MappedText> mapPngTextForJpeg(const QVector<PngText> &chunks, Blocks *blocks)
+{
+    QVector<MappedText> mapped;
     for (const PngText &chunk : chunks) {
         const std::string text = utf8(chunk.text);
         if (text.empty())
             continue;
+        MappedText entry{chunk.keyword, {}};
+        const auto exif = [&](const char *key) {
+            setExifIfAbsent(blocks->exif, key, text);
+            entry.fields << QLatin1String(key);
+        };
+        const auto xmp = [&](const char *key, void (*set)(Exiv2::XmpData &, const char *, const std::string &),
+                             const std::string &value) {
+            set(blocks->xmp, key, value);
+            entry.fields << QLatin1String(key);
+        };
         if (chunk.keyword == QLatin1String("Title")) {
-            setXmpLanguageTextIfAbsent(blocks->xmp, "Xmp.dc.title", text);
+            xmp("Xmp.dc.title", setXmpLanguageTextIfAbsent, text);
         } else if (chunk.keyword == QLatin1String("Author")) {
-            setExifIfAbsent(blocks->exif, "Exif.Image.Artist", text);
-            setXmpListIfAbsent(blocks->xmp, "Xmp.dc.creator", text);
+            exif("Exif.Image.Artist");
+            xmp("Xmp.dc.creator", setXmpListIfAbsent, text);
         } else if (chunk.keyword == QLatin1String("Description")) {
-            setExifIfAbsent(blocks->exif, "Exif.Image.ImageDescription", text);
-            setXmpLanguageTextIfAbsent(blocks->xmp, "Xmp.dc.description", text);
+            exif("Exif.Image.ImageDescription");
+            xmp("Xmp.dc.description", setXmpLanguageTextIfAbsent, text);
         } else if (chunk.keyword == QLatin1String("Copyright")) {
-            setExifIfAbsent(blocks->exif, "Exif.Image.Copyright", text);
-            setXmpLanguageTextIfAbsent(blocks->xmp, "Xmp.dc.rights", text);
+            exif("Exif.Image.Copyright");
+            xmp("Xmp.dc.rights", setXmpLanguageTextIfAbsent, text);
         } else if (chunk.keyword == QLatin1String("Software")) {
-            setExifIfAbsent(blocks->exif, "Exif.Image.Software", text);
-            setXmpTextIfAbsent(blocks->xmp, "Xmp.xmp.CreatorTool", text);
+            exif("Exif.Image.Software");
+            xmp("Xmp.xmp.CreatorTool", setXmpTextIfAbsent, text);
+        } else if (chunk.keyword == QLatin1String("Creation Time")) {
+            const std::string date = xmpDate(chunk.text);
+            if (!date.empty())
+                xmp("Xmp.xmp.CreateDate", setXmpTextIfAbsent, date);
         } else if (chunk.keyword == QLatin1String("Comment")) {
             // The JPEG's own comment, and the EXIF field for a user's comment.
             const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
-            setExifIfAbsent(blocks->exif, "Exif.Photo.UserComment",
-                            (ascii ? "charset=Ascii " : "charset=Unicode ") + text);
+            setExifIfAbsent(blocks->exif, "Exif.Photo.UserComment", (ascii ? "charset=Ascii " : "charset=Unicode ") + text);
+            entry.fields << QStringLiteral("Exif.Photo.UserComment");
             if (blocks->comment.empty())
                 blocks->comment = text;
+            entry.fields << QLatin1String(kCommentField);
         }
+        mapped.append(entry);
+    }
+    return mapped;
+}
+
+// Reading, each block on its own.
+
+QByteArray bytesOf(const std::string &text)
+{
+    return QByteArray(text.data(), int(text.size()));
+}
+
+const Exiv2::byte *bytePointer(const QByteArray &bytes)
+{
+    return reinterpret_cast<const Exiv2::byte *>(bytes.constData());
+}
+
+bool readExif(const QByteArray &block, Exiv2::ExifData *exif)
+{
+    try {
+        if (Exiv2::ExifParser::decode(*exif, bytePointer(block), uint32_t(block.size())) != Exiv2::invalidByteOrder)
+            return true;
+    } catch (const std::exception &) {
+    }
+    exif->clear();
+    return false;
+}
+
+// The IPTC records of a JPEG's Photoshop image resources.
+bool readIptc(const QByteArray &photoshop, Exiv2::IptcData *iptc)
+{
+    try {
+        QByteArray records;
+        const Exiv2::byte *at = bytePointer(photoshop);
+        const Exiv2::byte *end = at + photoshop.size();
+        while (at < end) {
+            const Exiv2::byte *record = nullptr;
+            uint32_t headerSize = 0;
+            uint32_t size = 0;
+            const int found = Exiv2::Photoshop::locateIptcIrb(at, long(end - at), &record, &headerSize, &size);
+            if (found < 0)
+                throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
+            if (found != 0)
+                break;
+            records.append(reinterpret_cast<const char *>(record + headerSize), int(size));
+            at = record + headerSize + size + (size & 1);
+        }
+        if (records.isEmpty() || Exiv2::IptcParser::decode(*iptc, bytePointer(records), uint32_t(records.size())) == 0)
+            return true;
+    } catch (const std::exception &) {
+    }
+    iptc->clear();
+    return false;
+}
+
+// The standard packet and, when it names one, its extension joined and merged into it. The note that names
+// the extension is dropped: a copy that needs an extension gets one of its own. False when the packet or
+// the extension is damaged; what could be read is kept.
+bool readXmp(const blocks::JpegSegments &segments, Exiv2::XmpData *xmp)
+{
+    try {
+        if (Exiv2::XmpParser::decode(*xmp, segments.xmp.toStdString()) != 0) {
+            xmp->clear();
+            return false;
+        }
+        const auto note = xmp->findKey(Exiv2::XmpKey(kHasExtendedXmp));
+        if (note == xmp->end())
+            return true;
+        const QByteArray guid = bytesOf(note->toString()).trimmed();
+        xmp->erase(note);
+        bool damaged = false;
+        const QByteArray extension = blocks::joinedXmpExtension(segments.xmpExtension, guid, &damaged);
+        Exiv2::XmpData extended;
+        if (damaged || Exiv2::XmpParser::decode(extended, extension.toStdString()) != 0)
+            return false;
+        for (const Exiv2::Xmpdatum &datum : extended) {
+            if (xmp->findKey(Exiv2::XmpKey(datum.key())) == xmp->end())
+                xmp->add(datum);
+        }
+        return true;
+    } catch (const std::exception &) {
+        return false;
     }
 }
 
-// The XMP without the record of earlier edits and of the documents it was made from, which photo editors
-// grow by an entry per save and which can fill the whole packet.
-Exiv2::XmpData withoutHistory(Exiv2::XmpData xmp)
+void readJpeg(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Parts *damaged)
 {
-    for (auto it = xmp.begin(); it != xmp.end();) {
-        const std::string key = it->key();
-        if (key.rfind("Xmp.xmpMM.History", 0) == 0 || key.rfind("Xmp.photoshop.DocumentAncestors", 0) == 0)
-            it = xmp.erase(it);
-        else
-            ++it;
-    }
-    return xmp;
+    const blocks::JpegSegments segments = blocks::readJpegSegments(device);
+    if (!segments.exif.isEmpty() && !readExif(segments.exif, &data->exif))
+        *damaged |= Exif;
+    if (!segments.photoshop.isEmpty() && !readIptc(segments.photoshop, &data->iptc))
+        *damaged |= Iptc;
+    if (!segments.xmp.isEmpty() && !readXmp(segments, &data->xmp))
+        *damaged |= Xmp;
+    bool iccDamaged = false;
+    *iccProfile = blocks::joinedIccProfile(segments, &iccDamaged);
+    if (iccDamaged)
+        *damaged |= Icc;
+    // Writers end the comment with a zero byte or more, which are not part of it.
+    QByteArray comment = segments.comment;
+    while (comment.endsWith('\0'))
+        comment.chop(1);
+    data->comment = comment.toStdString();
 }
+
+// A PNG the library gave up on, read block by block. False when the file is no PNG.
+bool readPng(const QString &path, Source::Data *data, QByteArray *iccProfile, Parts *damaged)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.peek(8).startsWith("\x89PNG"))
+        return false;
+    const blocks::PngMetadata png = blocks::readPngMetadata(&file);
+    *damaged |= Parts(QFlag(png.damaged));
+    if (!png.exif.isEmpty() && !readExif(png.exif, &data->exif))
+        *damaged |= Exif;
+    if (!png.iptc.isEmpty()) {
+        bool read = false;
+        if (png.iptc.contains("8BIM")) {
+            read = readIptc(png.iptc, &data->iptc);
+        } else {
+            try {
+                read = Exiv2::IptcParser::decode(data->iptc, bytePointer(png.iptc), uint32_t(png.iptc.size())) == 0;
+            } catch (const std::exception &) {
+            }
+        }
+        if (!read) {
+            data->iptc.clear();
+            *damaged |= Iptc;
+        }
+    }
+    if (!png.xmp.isEmpty()) {
+        bool read = false;
+        try {
+            read = Exiv2::XmpParser::decode(data->xmp, png.xmp.toStdString()) == 0;
+        } catch (const std::exception &) {
+        }
+        if (!read) {
+            data->xmp.clear();
+            *damaged |= Xmp;
+        }
+    }
+    *iccProfile = png.iccProfile;
+    if (file.seek(0))
+        data->pngText = blocks::readPngText(&file);
+    return true;
+}
+
+// The whole file through the metadata library (PNG and the other formats it knows).
+void readWhole(Exiv2::Image &image, Source::Data *data, QByteArray *iccProfile)
+{
+    image.readMetadata();
+    data->exif = image.exifData();
+    data->iptc = image.iptcData();
+    data->xmp = image.xmpData();
+    if (image.imageType() != Exiv2::ImageType::png)
+        data->comment = image.comment();
+    if (image.iccProfileDefined()) {
+        const Exiv2::DataBuf *profile = image.iccProfile();
+        *iccProfile = QByteArray(reinterpret_cast<const char *>(profile->pData_), int(profile->size_));
+    }
+}
+
+// Writing.
 
 Exiv2::Image::AutoPtr openEncoded(const QByteArray &encoded)
 {
@@ -417,6 +442,62 @@ Exiv2::Image::AutoPtr openEncoded(const QByteArray &encoded)
     return image;
 }
 
+std::string serialised(const Exiv2::XmpData &xmp, uint16_t options)
+{
+    std::string packet;
+    if (Exiv2::XmpParser::encode(packet, xmp, options) != 0)
+        throw Exiv2::Error(Exiv2::kerErrorMessage, "The XMP could not be serialised");
+    return packet;
+}
+
+// A JPEG segment holds an XMP packet of 65,502 bytes; the standard packet stays a little below that.
+constexpr size_t kStandardXmpLimit = 65000;
+
+// The property a key belongs to at the top of the XMP tree ("Xmp.xmpMM.History" for
+// "Xmp.xmpMM.History[3]/stEvt:action").
+std::string topProperty(const std::string &key)
+{
+    const size_t name = key.find('.', 4);
+    return name == std::string::npos ? key : key.substr(0, key.find_first_of("[/", name));
+}
+
+// An XMP too large for one JPEG segment, split as extended XMP: the largest properties move to the
+// extension until the standard packet, which names the extension by its MD5, fits. Small properties
+// such as the title stay where every reader finds them. `extension` stays empty when the XMP fits whole.
+void splitForJpeg(Exiv2::XmpData *xmp, QByteArray *extension, QByteArray *guid)
+{
+    if (serialised(*xmp, Exiv2::XmpParser::useCompactFormat).size() <= kStandardXmpLimit)
+        return;
+    std::map<std::string, size_t> sizes;
+    for (const Exiv2::Xmpdatum &datum : *xmp)
+        sizes[topProperty(datum.key())] += datum.key().size() + datum.toString().size();
+    std::vector<std::pair<size_t, std::string>> largestFirst;
+    for (const auto &entry : sizes)
+        largestFirst.emplace_back(entry.second, entry.first);
+    std::stable_sort(largestFirst.begin(), largestFirst.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+
+    Exiv2::XmpData standard = *xmp;
+    Exiv2::XmpData extended;
+    for (const auto &property : largestFirst) {
+        for (auto it = standard.begin(); it != standard.end();) {
+            if (topProperty(it->key()) == property.second) {
+                extended.add(*it);
+                it = standard.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        standard[kHasExtendedXmp] = std::string(32, '0'); // the GUID's room
+        if (serialised(standard, Exiv2::XmpParser::useCompactFormat).size() <= kStandardXmpLimit)
+            break;
+    }
+    *extension = bytesOf(serialised(extended, Exiv2::XmpParser::omitPacketWrapper | Exiv2::XmpParser::useCompactFormat));
+    *guid = blocks::xmpExtensionGuid(*extension);
+    standard[kHasExtendedXmp] = guid->toStdString();
+    *xmp = standard;
+}
+
 // Writes `blocks` and `iccProfile` into a copy of `encoded`; false with `error` set when the library refused.
 bool writeBlocks(const QByteArray &encoded, const Blocks &blocks, const QByteArray &iccProfile, QByteArray *written,
                  QString *error)
@@ -425,9 +506,14 @@ bool writeBlocks(const QByteArray &encoded, const Blocks &blocks, const QByteArr
         Exiv2::Image::AutoPtr image = openEncoded(encoded);
         // What the writer put in (its colour profile) stays unless the source has its own.
         image->readMetadata();
+        const bool jpeg = image->imageType() == Exiv2::ImageType::jpeg;
+        Exiv2::XmpData xmp = blocks.xmp;
+        QByteArray extension, guid;
+        if (jpeg)
+            splitForJpeg(&xmp, &extension, &guid);
         image->setExifData(blocks.exif);
         image->setIptcData(blocks.iptc);
-        image->setXmpData(blocks.xmp);
+        image->setXmpData(xmp);
         // A PNG takes its text as chunks of its own, added afterwards; the library would call the comment a
         // description.
         if (image->imageType() == Exiv2::ImageType::png)
@@ -435,8 +521,7 @@ bool writeBlocks(const QByteArray &encoded, const Blocks &blocks, const QByteArr
         else if (!blocks.comment.empty())
             image->setComment(blocks.comment);
         if (!iccProfile.isEmpty()) {
-            Exiv2::DataBuf profile(reinterpret_cast<const Exiv2::byte *>(iccProfile.constData()),
-                                   long(iccProfile.size()));
+            Exiv2::DataBuf profile(bytePointer(iccProfile), long(iccProfile.size()));
             image->setIccProfile(profile);
         }
         image->writeMetadata();
@@ -450,6 +535,8 @@ bool writeBlocks(const QByteArray &encoded, const Blocks &blocks, const QByteArr
         io.close();
         if (read != size)
             throw Exiv2::Error(Exiv2::kerInputDataReadFailed);
+        if (!extension.isEmpty())
+            blocks::insertXmpExtension(&bytes, extension, guid);
         *written = std::move(bytes);
         return true;
     } catch (const std::exception &failure) {
@@ -458,6 +545,83 @@ bool writeBlocks(const QByteArray &encoded, const Blocks &blocks, const QByteArr
         *error = QStringLiteral("Unknown error while writing the photo's metadata");
     }
     return false;
+}
+
+// What the copy holds, read back as the source was read.
+Source readBack(const QByteArray &written, bool png)
+{
+    Source back;
+    auto data = std::make_shared<Source::Data>();
+    if (!png) {
+        QBuffer buffer;
+        buffer.setData(written);
+        buffer.open(QIODevice::ReadOnly);
+        readJpeg(&buffer, data.get(), &back.iccProfile, &back.damaged);
+    } else {
+        try {
+            readWhole(*openEncoded(written), data.get(), &back.iccProfile);
+        } catch (const std::exception &) {
+        }
+    }
+    back.data = std::move(data);
+    return back;
+}
+
+template <typename Data, typename Key>
+bool hasKey(const Data &data, const std::string &key)
+{
+    try {
+        return data.findKey(Key(key)) != data.end();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// The blocks of which the copy holds less than was meant to go in, and the text chunks with no place in it.
+Losses compare(const Source &source, const Blocks &meant, const QVector<MappedText> &text, const QByteArray &written,
+               bool png)
+{
+    Losses losses;
+    const Source back = readBack(written, png);
+    const Source::Data &held = *back.data;
+    for (const Exiv2::Exifdatum &datum : meant.exif) {
+        // The maker note's position is worked out anew on every read.
+        if (datum.key().rfind("Exif.MakerNote.", 0) != 0 && !hasKey<Exiv2::ExifData, Exiv2::ExifKey>(held.exif, datum.key())) {
+            losses.parts |= Exif;
+            break;
+        }
+    }
+    std::map<std::string, long> records;
+    for (const Exiv2::Iptcdatum &datum : meant.iptc)
+        ++records[datum.key()];
+    for (const Exiv2::Iptcdatum &datum : held.iptc)
+        --records[datum.key()];
+    if (std::any_of(records.begin(), records.end(), [](const auto &entry) { return entry.second > 0; }))
+        losses.parts |= Iptc;
+    for (const Exiv2::Xmpdatum &datum : meant.xmp) {
+        if (!hasKey<Exiv2::XmpData, Exiv2::XmpKey>(held.xmp, datum.key())) {
+            losses.parts |= Xmp;
+            break;
+        }
+    }
+    if (!source.iccProfile.isEmpty() && back.iccProfile != source.iccProfile)
+        losses.parts |= Icc;
+    if (!png && !meant.comment.empty() && held.comment != meant.comment)
+        losses.parts |= Comment;
+    for (const MappedText &entry : text) {
+        const bool kept = std::any_of(entry.fields.begin(), entry.fields.end(), [&](const QString &field) {
+            const std::string key = field.toStdString();
+            if (field == QLatin1String(kCommentField))
+                return !held.comment.empty();
+            return field.startsWith(QLatin1String("Exif.")) ? hasKey<Exiv2::ExifData, Exiv2::ExifKey>(held.exif, key)
+                                                             : hasKey<Exiv2::XmpData, Exiv2::XmpKey>(held.xmp, key);
+        });
+        if (!kept) {
+            losses.parts |= Text;
+            losses.text << entry.keyword;
+        }
+    }
+    return losses;
 }
 
 } // namespace
@@ -476,44 +640,72 @@ Source read(const QString &path)
     if (!QFileInfo(path).isFile())
         return source;
     initialise();
-    try {
-        // Opened as a plain file: the library's own path parsing would take names such as "-" or "http://..."
-        // for standard input or a download.
-        Exiv2::BasicIo::AutoPtr io(new Exiv2::FileIo(std::string(QFile::encodeName(path).constData())));
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
-        if (!image.get())
-            return source; // a format that holds no metadata the library knows (BMP, for example)
-        image->readMetadata();
-        auto data = std::make_shared<Source::Data>();
-        data->exif = image->exifData();
-        data->iptc = image->iptcData();
-        data->xmp = image->xmpData();
-        // The library takes a PNG's Description for its comment; the PNG's text chunks are read whole instead.
-        if (image->imageType() == Exiv2::ImageType::png)
-            data->pngText = readPngText(path);
-        else
-            data->comment = image->comment();
-        if (image->iccProfileDefined()) {
-            const Exiv2::DataBuf *profile = image->iccProfile();
-            const QByteArray bytes(reinterpret_cast<const char *>(profile->pData_), int(profile->size_));
-            // The copy holds RGB pixels: a profile of grey or CMYK data (bytes 16 to 19 of its header) would
-            // not describe them.
-            if (bytes.mid(16, 4) == "RGB ")
-                source.iccProfile = bytes;
+    auto data = std::make_shared<Source::Data>();
+    QByteArray iccProfile;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.peek(2) == QByteArray("\xff\xd8", 2)) {
+        readJpeg(&file, data.get(), &iccProfile, &source.damaged);
+    } else {
+        file.close();
+        try {
+            // Opened as a plain file: the library's own path parsing would take names such as "-" or
+            // "http://..." for standard input or a download.
+            Exiv2::BasicIo::AutoPtr io(new Exiv2::FileIo(std::string(QFile::encodeName(path).constData())));
+            Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
+            if (!image.get())
+                return source; // a format that holds no metadata the library knows (BMP, for example)
+            readWhole(*image, data.get(), &iccProfile);
+            // The library takes a PNG's Description for its comment; the PNG's text chunks are read whole
+            // instead.
+            if (image->imageType() == Exiv2::ImageType::png && file.open(QIODevice::ReadOnly))
+                data->pngText = blocks::readPngText(&file);
+        } catch (const std::exception &error) {
+            // One damaged block makes the library give up on the whole file; a PNG's blocks are then read
+            // each on its own, so that the damaged one costs only itself.
+            *data = Source::Data();
+            iccProfile.clear();
+            if (!readPng(path, data.get(), &iccProfile, &source.damaged)) {
+                source.error = errorText(error);
+                return source;
+            }
+        } catch (...) {
+            source.error = QStringLiteral("Unknown error while reading the photo's metadata");
+            return source;
         }
-        source.data = std::move(data);
-    } catch (const std::exception &error) {
-        source.error = errorText(error);
-    } catch (...) {
-        source.error = QStringLiteral("Unknown error while reading the photo's metadata");
     }
+    // The copy holds RGB pixels: a profile of grey or CMYK data (bytes 16 to 19 of its header) would not
+    // describe them.
+    if (iccProfile.mid(16, 4) == "RGB ")
+        source.iccProfile = iccProfile;
+    source.data = std::move(data);
     return source;
 }
 
-bool write(const Source &source, const QSize &pixelSize, QByteArray *encoded, Parts *leftOut, QString *error)
+Losses everything(const Source &source)
 {
-    if (leftOut)
-        *leftOut = {};
+    Losses losses;
+    if (!source.iccProfile.isEmpty())
+        losses.parts |= Icc;
+    if (!source.data)
+        return losses;
+    const Source::Data &data = *source.data;
+    if (!data.exif.empty())
+        losses.parts |= Exif;
+    if (!data.iptc.empty())
+        losses.parts |= Iptc;
+    if (!data.xmp.empty())
+        losses.parts |= Xmp;
+    if (!data.comment.empty())
+        losses.parts |= Comment;
+    if (!data.pngText.isEmpty())
+        losses.parts |= Text;
+    return losses;
+}
+
+bool write(const Source &source, const QSize &pixelSize, QByteArray *encoded, Losses *losses, QString *error)
+{
+    if (losses)
+        *losses = {};
     if (source.isEmpty() || !encoded || encoded->isEmpty())
         return true;
     initialise();
@@ -521,13 +713,14 @@ bool write(const Source &source, const QSize &pixelSize, QByteArray *encoded, Pa
     try {
         const bool png = openEncoded(*encoded)->imageType() == Exiv2::ImageType::png;
         Blocks all;
+        QVector<MappedText> text;
         if (source.data) {
             all.exif = exifForCopy(source.data->exif, pixelSize);
             all.iptc = source.data->iptc;
             all.xmp = xmpForCopy(source.data->xmp, pixelSize);
             if (!png) {
                 all.comment = source.data->comment;
-                mapPngTextForJpeg(source.data->pngText, &all);
+                text = mapPngTextForJpeg(source.data->pngText, &all);
             }
         }
 
@@ -542,50 +735,37 @@ bool write(const Source &source, const QSize &pixelSize, QByteArray *encoded, Pa
                     *error = wholeFailure;
                 return false;
             }
-            Parts missing;
             using Change = std::function<void(Blocks &)>;
             const auto tryBlock = [&](const Change &add, const Change &undo) {
                 add(kept);
                 QByteArray attempt;
-                if (writeBlocks(*encoded, kept, source.iccProfile, &attempt, &failure)) {
+                if (writeBlocks(*encoded, kept, source.iccProfile, &attempt, &failure))
                     written = std::move(attempt);
-                    return true;
-                }
-                undo(kept);
-                return false;
-            };
-            if (!all.exif.empty()
-                && !tryBlock([&](Blocks &b) { b.exif = all.exif; }, [](Blocks &b) { b.exif.clear(); }))
-                missing |= Exif;
-            if (!all.iptc.empty()
-                && !tryBlock([&](Blocks &b) { b.iptc = all.iptc; }, [](Blocks &b) { b.iptc.clear(); }))
-                missing |= Iptc;
-            if (!all.xmp.empty()
-                && !tryBlock([&](Blocks &b) { b.xmp = all.xmp; }, [](Blocks &b) { b.xmp.clear(); })) {
-                const Exiv2::XmpData shrunk = withoutHistory(all.xmp);
-                if (shrunk.count() != all.xmp.count() && !shrunk.empty()
-                    && tryBlock([&](Blocks &b) { b.xmp = shrunk; }, [](Blocks &b) { b.xmp.clear(); }))
-                    missing |= XmpHistory;
                 else
-                    missing |= Xmp;
-            }
-            if (!all.comment.empty()
-                && !tryBlock([&](Blocks &b) { b.comment = all.comment; }, [](Blocks &b) { b.comment.clear(); }))
-                missing |= Comment;
+                    undo(kept);
+            };
+            if (!all.exif.empty())
+                tryBlock([&](Blocks &b) { b.exif = all.exif; }, [](Blocks &b) { b.exif.clear(); });
+            if (!all.iptc.empty())
+                tryBlock([&](Blocks &b) { b.iptc = all.iptc; }, [](Blocks &b) { b.iptc.clear(); });
+            if (!all.xmp.empty())
+                tryBlock([&](Blocks &b) { b.xmp = all.xmp; }, [](Blocks &b) { b.xmp.clear(); });
+            if (!all.comment.empty())
+                tryBlock([&](Blocks &b) { b.comment = all.comment; }, [](Blocks &b) { b.comment.clear(); });
             qWarning("Photo metadata: %s", qPrintable(wholeFailure));
-            if (leftOut)
-                *leftOut = missing;
         }
 
         if (png && source.data) {
-            removePngText(&written);
+            blocks::removePngText(&written);
             QByteArray chunks;
             for (const PngText &chunk : source.data->pngText)
-                chunks += pngChunk(chunk.type, chunk.data);
+                chunks += blocks::pngChunk(chunk.type, chunk.data);
             if (!source.data->comment.empty())
-                chunks += commentChunk(commentText(source.data->comment));
-            insertPngChunks(&written, chunks);
+                chunks += blocks::commentChunk(commentText(source.data->comment));
+            blocks::insertPngChunks(&written, chunks);
         }
+        if (losses)
+            *losses = compare(source, all, text, written, png);
         *encoded = std::move(written);
         return true;
     } catch (const std::exception &exception) {

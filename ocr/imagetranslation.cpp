@@ -309,6 +309,61 @@ QImage gradientPatch(const QSize &size, const QColor &c1, const QColor &c2, cons
 
 namespace {
 
+double relativeLuminance(QRgb colour)
+{
+    const auto linear = [](int value) {
+        const double s = value / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+}
+
+double contrastOf(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+} // namespace
+
+double contrastRatio(QRgb a, QRgb b)
+{
+    return contrastOf(relativeLuminance(a), relativeLuminance(b));
+}
+
+QColor penFor(const QImage &under)
+{
+    static const QRgb pens[] = {qRgb(25, 25, 25), qRgb(245, 245, 245), qRgb(0, 0, 0), qRgb(255, 255, 255)};
+    // About 40 x 40 samples of what lies beneath the text.
+    std::vector<double> levels;
+    const int step = std::max(1, std::max(under.width(), under.height()) / 40);
+    for (int y = 0; y < under.height(); y += step)
+        for (int x = 0; x < under.width(); x += step)
+            levels.push_back(relativeLuminance(under.pixel(x, y)));
+    if (levels.empty())
+        return QColor(pens[0]);
+    std::sort(levels.begin(), levels.end());
+    const double darkest = levels[levels.size() / 20];
+    const double lightest = levels[levels.size() - 1 - levels.size() / 20];
+    QRgb best = pens[0];
+    double bestContrast = -1;
+    for (const QRgb pen : pens) {
+        const double level = relativeLuminance(pen);
+        // Against a range of levels the weakest contrast is at one of its ends, or none when the pen lies
+        // within it.
+        const double contrast =
+            level >= darkest && level <= lightest ? 1.0 : std::min(contrastOf(level, darkest), contrastOf(level, lightest));
+        if (contrast >= 4.5)
+            return QColor(pen);
+        if (contrast > bestContrast) {
+            bestContrast = contrast;
+            best = pen;
+        }
+    }
+    return QColor(best);
+}
+
+namespace {
+
 // What painting a region needs, worked out before any region is painted.
 struct PreparedRegion
 {
@@ -541,15 +596,20 @@ Result render(const QImage &image, const QString &reply, const QVector<OcrLine> 
             return failPainting(QT_TRANSLATE_NOOP("ImageTranslation", "Insufficient memory"));
 
         const QRect &box = region.box;
-        const double luminance = 0.2126 * at.background.redF() + 0.7152 * at.background.greenF()
-            + 0.0722 * at.background.blueF();
+        const QImage &under = at.repair.textured ? at.repair.image : patch;
+        const QPointF origin(box.left(), box.top() + (box.height() - at.fit.height) / 2);
+        // The pen is chosen against what is painted under the text, not against the colour voted inside the
+        // box: bold ink can win that vote while the patch, coloured from around the box, is light.
+        const QRect textArea = QRectF(origin, QSizeF(at.layout->boundingRect().width(), at.fit.height))
+                                   .toAlignedRect()
+                                   .intersected(paint);
+        const QImage beneath = textArea.isEmpty() ? under : under.copy(textArea.translated(-paint.topLeft()));
         painter.save();
         painter.setClipRect(paint, Qt::ReplaceClip);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(paint.topLeft(), at.repair.textured ? at.repair.image : patch);
+        painter.drawImage(paint.topLeft(), under);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.setPen(luminance > 0.5 ? QColor(25, 25, 25) : QColor(245, 245, 245));
-        const QPointF origin(box.left(), box.top() + (box.height() - at.fit.height) / 2);
+        painter.setPen(penFor(beneath));
         at.layout->draw(&painter, origin);
         painter.restore();
         repairs.release(size_t(i));

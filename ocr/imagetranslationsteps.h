@@ -68,6 +68,14 @@ QColor dominantBorderColor(const QImage &image, const QColor &fallback, int x, i
 QImage gradientPatch(const QSize &size, const QColor &c1, const QColor &c2, const QColor &c3, const QColor &c4,
                      const CancelFlag &cancel, bool *cancelled);
 
+// The pen for text drawn over `under`, the pixels painted beneath it: the first of rgb(25, 25, 25),
+// rgb(245, 245, 245), black and white whose contrast ratio with the lightest and the darkest of those pixels
+// (the 5th and 95th percentiles of their luminance, so that a speck of grain does not decide) is at least
+// 4.5:1, else the one with the best such contrast. Any flat patch gets one of the four.
+QColor penFor(const QImage &under);
+// The contrast ratio of two colours, (lighter + 0.05) / (darker + 0.05) of their relative luminance.
+double contrastRatio(QRgb a, QRgb b);
+
 // The deadline render gives its repairs.
 constexpr int kRepairDeadlineMs = 20000;
 

@@ -21,7 +21,7 @@ PACKAGES=(
   libssl-dev openssl qtkeychain-qt5-dev libsecret-1-0 dbus-daemon dbus-bin gnome-keyring
   xvfb xauth openbox libxcb1-dev imagemagick fonts-dejavu-core fonts-wqy-microhei libx11-dev libxtst-dev
   nodejs npm libvips-tools xdg-utils shared-mime-info libglib2.0-bin
-  libexiv2-dev exiv2 qttranslations5-l10n desktop-file-utils liblcms2-dev
+  libexiv2-dev exiv2 libimage-exiftool-perl qttranslations5-l10n desktop-file-utils liblcms2-dev
 )
 BACKPORTS=(libheif-dev libheif1 libheif-examples libheif-plugin-libde265 libheif-plugin-dav1d
   libheif-plugin-aomdec libheif-plugin-x265 libheif-plugin-aomenc)

@@ -817,25 +817,45 @@
             <translation>Wird gespeichert …</translation>
         </message>
         <message>
-            <source>XMP edit history</source>
-            <translation>XMP-Bearbeitungsverlauf</translation>
-        </message>
-        <message>
             <source>comment</source>
             <translation>Kommentar</translation>
-        </message>
-        <message>
-            <source>Image saved without the photo's %1, which this file type could not hold</source>
-            <translation>Bild gespeichert, ohne diese Metadaten des Fotos, die dieser Dateityp nicht aufnehmen kann: %1</translation>
-        </message>
-        <message>
-            <source>Image saved without the photo's metadata: %1</source>
-            <translation>Bild gespeichert, aber ohne die Metadaten des Fotos: %1</translation>
         </message>
         <message>
             <source>Undo · %1</source>
             <comment>%1 is the undo key, such as Ctrl+Z</comment>
             <translation>Rückgängig · %1</translation>
+        </message>
+        <message>
+            <source>colour profile</source>
+            <translation>Farbprofil</translation>
+        </message>
+        <message>
+            <source>text %1</source>
+            <translation>Text %1</translation>
+        </message>
+        <message>
+            <source>text</source>
+            <translation>Text</translation>
+        </message>
+        <message>
+            <source>Not kept, as this file type cannot hold it: %1.</source>
+            <translation>Nicht übernommen, da dieser Dateityp es nicht aufnehmen kann: %1.</translation>
+        </message>
+        <message>
+            <source>metadata</source>
+            <translation>Metadaten</translation>
+        </message>
+        <message>
+            <source>Not kept, as it is damaged: %1.</source>
+            <translation>Nicht übernommen, da beschädigt: %1.</translation>
+        </message>
+        <message>
+            <source>Colours are stored with 8 bits per channel; the original had 16.</source>
+            <translation>Farben werden mit 8 Bit pro Kanal gespeichert; das Original hatte 16.</translation>
+        </message>
+        <message>
+            <source>Image saved.</source>
+            <translation>Bild gespeichert.</translation>
         </message>
     </context>
     <context>

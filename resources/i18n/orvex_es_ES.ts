@@ -817,25 +817,45 @@
             <translation>Guardando…</translation>
         </message>
         <message>
-            <source>XMP edit history</source>
-            <translation>historial de edición XMP</translation>
-        </message>
-        <message>
             <source>comment</source>
             <translation>comentario</translation>
-        </message>
-        <message>
-            <source>Image saved without the photo's %1, which this file type could not hold</source>
-            <translation>Imagen guardada sin estos metadatos de la foto, que este tipo de archivo no puede contener: %1</translation>
-        </message>
-        <message>
-            <source>Image saved without the photo's metadata: %1</source>
-            <translation>Imagen guardada sin los metadatos de la foto: %1</translation>
         </message>
         <message>
             <source>Undo · %1</source>
             <comment>%1 is the undo key, such as Ctrl+Z</comment>
             <translation>Deshacer · %1</translation>
+        </message>
+        <message>
+            <source>colour profile</source>
+            <translation>perfil de color</translation>
+        </message>
+        <message>
+            <source>text %1</source>
+            <translation>texto %1</translation>
+        </message>
+        <message>
+            <source>text</source>
+            <translation>texto</translation>
+        </message>
+        <message>
+            <source>Not kept, as this file type cannot hold it: %1.</source>
+            <translation>No se ha conservado porque este tipo de archivo no puede contenerlo: %1.</translation>
+        </message>
+        <message>
+            <source>metadata</source>
+            <translation>metadatos</translation>
+        </message>
+        <message>
+            <source>Not kept, as it is damaged: %1.</source>
+            <translation>No se ha conservado porque está dañado: %1.</translation>
+        </message>
+        <message>
+            <source>Colours are stored with 8 bits per channel; the original had 16.</source>
+            <translation>Los colores se guardan con 8 bits por canal; el original tenía 16.</translation>
+        </message>
+        <message>
+            <source>Image saved.</source>
+            <translation>Imagen guardada.</translation>
         </message>
     </context>
     <context>

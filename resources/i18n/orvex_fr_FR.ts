@@ -817,25 +817,45 @@
             <translation>Enregistrement…</translation>
         </message>
         <message>
-            <source>XMP edit history</source>
-            <translation>historique des modifications XMP</translation>
-        </message>
-        <message>
             <source>comment</source>
             <translation>commentaire</translation>
-        </message>
-        <message>
-            <source>Image saved without the photo's %1, which this file type could not hold</source>
-            <translation>Image enregistrée sans ces métadonnées de la photo, que ce type de fichier ne peut pas contenir : %1</translation>
-        </message>
-        <message>
-            <source>Image saved without the photo's metadata: %1</source>
-            <translation>Image enregistrée sans les métadonnées de la photo : %1</translation>
         </message>
         <message>
             <source>Undo · %1</source>
             <comment>%1 is the undo key, such as Ctrl+Z</comment>
             <translation>Annuler · %1</translation>
+        </message>
+        <message>
+            <source>colour profile</source>
+            <translation>profil colorimétrique</translation>
+        </message>
+        <message>
+            <source>text %1</source>
+            <translation>texte %1</translation>
+        </message>
+        <message>
+            <source>text</source>
+            <translation>texte</translation>
+        </message>
+        <message>
+            <source>Not kept, as this file type cannot hold it: %1.</source>
+            <translation>Non conservé, car ce type de fichier ne peut pas le contenir : %1.</translation>
+        </message>
+        <message>
+            <source>metadata</source>
+            <translation>métadonnées</translation>
+        </message>
+        <message>
+            <source>Not kept, as it is damaged: %1.</source>
+            <translation>Non conservé, car endommagé : %1.</translation>
+        </message>
+        <message>
+            <source>Colours are stored with 8 bits per channel; the original had 16.</source>
+            <translation>Les couleurs sont enregistrées sur 8 bits par canal ; l’original en avait 16.</translation>
+        </message>
+        <message>
+            <source>Image saved.</source>
+            <translation>Image enregistrée.</translation>
         </message>
     </context>
     <context>

@@ -806,25 +806,45 @@
             <translation>保存中…</translation>
         </message>
         <message>
-            <source>XMP edit history</source>
-            <translation>XMP 編集履歴</translation>
-        </message>
-        <message>
             <source>comment</source>
             <translation>コメント</translation>
-        </message>
-        <message>
-            <source>Image saved without the photo's %1, which this file type could not hold</source>
-            <translation>画像を保存しました。このファイル形式に収まらない写真のメタデータは含まれていません：%1</translation>
-        </message>
-        <message>
-            <source>Image saved without the photo's metadata: %1</source>
-            <translation>画像を保存しましたが、写真のメタデータは含まれていません：%1</translation>
         </message>
         <message>
             <source>Undo · %1</source>
             <comment>%1 is the undo key, such as Ctrl+Z</comment>
             <translation>取り消す · %1</translation>
+        </message>
+        <message>
+            <source>colour profile</source>
+            <translation>カラープロファイル</translation>
+        </message>
+        <message>
+            <source>text %1</source>
+            <translation>テキスト %1</translation>
+        </message>
+        <message>
+            <source>text</source>
+            <translation>テキスト</translation>
+        </message>
+        <message>
+            <source>Not kept, as this file type cannot hold it: %1.</source>
+            <translation>このファイル形式には入らないため保持されませんでした: %1。</translation>
+        </message>
+        <message>
+            <source>metadata</source>
+            <translation>メタデータ</translation>
+        </message>
+        <message>
+            <source>Not kept, as it is damaged: %1.</source>
+            <translation>破損しているため保持されませんでした: %1。</translation>
+        </message>
+        <message>
+            <source>Colours are stored with 8 bits per channel; the original had 16.</source>
+            <translation>色はチャンネルあたり 8 ビットで保存されました（元は 16 ビット）。</translation>
+        </message>
+        <message>
+            <source>Image saved.</source>
+            <translation>画像を保存しました。</translation>
         </message>
     </context>
     <context>

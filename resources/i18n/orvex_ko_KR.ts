@@ -806,25 +806,45 @@
             <translation>저장 중…</translation>
         </message>
         <message>
-            <source>XMP edit history</source>
-            <translation>XMP 편집 기록</translation>
-        </message>
-        <message>
             <source>comment</source>
             <translation>주석</translation>
-        </message>
-        <message>
-            <source>Image saved without the photo's %1, which this file type could not hold</source>
-            <translation>이미지를 저장했습니다. 이 파일 형식에 담을 수 없는 사진 메타데이터는 제외되었습니다: %1</translation>
-        </message>
-        <message>
-            <source>Image saved without the photo's metadata: %1</source>
-            <translation>이미지를 저장했지만 사진의 메타데이터는 포함되지 않았습니다: %1</translation>
         </message>
         <message>
             <source>Undo · %1</source>
             <comment>%1 is the undo key, such as Ctrl+Z</comment>
             <translation>실행 취소 · %1</translation>
+        </message>
+        <message>
+            <source>colour profile</source>
+            <translation>색상 프로필</translation>
+        </message>
+        <message>
+            <source>text %1</source>
+            <translation>텍스트 %1</translation>
+        </message>
+        <message>
+            <source>text</source>
+            <translation>텍스트</translation>
+        </message>
+        <message>
+            <source>Not kept, as this file type cannot hold it: %1.</source>
+            <translation>이 파일 형식에 담을 수 없어 유지되지 않음: %1.</translation>
+        </message>
+        <message>
+            <source>metadata</source>
+            <translation>메타데이터</translation>
+        </message>
+        <message>
+            <source>Not kept, as it is damaged: %1.</source>
+            <translation>손상되어 유지되지 않음: %1.</translation>
+        </message>
+        <message>
+            <source>Colours are stored with 8 bits per channel; the original had 16.</source>
+            <translation>색상은 채널당 8비트로 저장됩니다. 원본은 16비트였습니다.</translation>
+        </message>
+        <message>
+            <source>Image saved.</source>
+            <translation>이미지를 저장했습니다.</translation>
         </message>
     </context>
     <context>

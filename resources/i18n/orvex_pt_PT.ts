@@ -817,25 +817,45 @@
             <translation>A guardar…</translation>
         </message>
         <message>
-            <source>XMP edit history</source>
-            <translation>histórico de edições XMP</translation>
-        </message>
-        <message>
             <source>comment</source>
             <translation>comentário</translation>
-        </message>
-        <message>
-            <source>Image saved without the photo's %1, which this file type could not hold</source>
-            <translation>Imagem guardada sem estes metadados da fotografia, que este tipo de ficheiro não consegue conter: %1</translation>
-        </message>
-        <message>
-            <source>Image saved without the photo's metadata: %1</source>
-            <translation>Imagem guardada sem os metadados da fotografia: %1</translation>
         </message>
         <message>
             <source>Undo · %1</source>
             <comment>%1 is the undo key, such as Ctrl+Z</comment>
             <translation>Anular · %1</translation>
+        </message>
+        <message>
+            <source>colour profile</source>
+            <translation>perfil de cor</translation>
+        </message>
+        <message>
+            <source>text %1</source>
+            <translation>texto %1</translation>
+        </message>
+        <message>
+            <source>text</source>
+            <translation>texto</translation>
+        </message>
+        <message>
+            <source>Not kept, as this file type cannot hold it: %1.</source>
+            <translation>Não mantido, porque este tipo de ficheiro não o pode conter: %1.</translation>
+        </message>
+        <message>
+            <source>metadata</source>
+            <translation>metadados</translation>
+        </message>
+        <message>
+            <source>Not kept, as it is damaged: %1.</source>
+            <translation>Não mantido, porque está danificado: %1.</translation>
+        </message>
+        <message>
+            <source>Colours are stored with 8 bits per channel; the original had 16.</source>
+            <translation>As cores são guardadas com 8 bits por canal; o original tinha 16.</translation>
+        </message>
+        <message>
+            <source>Image saved.</source>
+            <translation>Imagem guardada.</translation>
         </message>
     </context>
     <context>

@@ -806,25 +806,45 @@
             <translation>正在保存…</translation>
         </message>
         <message>
-            <source>XMP edit history</source>
-            <translation>XMP 编辑历史</translation>
-        </message>
-        <message>
             <source>comment</source>
             <translation>注释</translation>
-        </message>
-        <message>
-            <source>Image saved without the photo's %1, which this file type could not hold</source>
-            <translation>图片已保存，但未包含此文件类型无法容纳的照片元数据：%1</translation>
-        </message>
-        <message>
-            <source>Image saved without the photo's metadata: %1</source>
-            <translation>图片已保存，但未包含照片的元数据：%1</translation>
         </message>
         <message>
             <source>Undo · %1</source>
             <comment>%1 is the undo key, such as Ctrl+Z</comment>
             <translation>撤销 · %1</translation>
+        </message>
+        <message>
+            <source>colour profile</source>
+            <translation>色彩配置文件</translation>
+        </message>
+        <message>
+            <source>text %1</source>
+            <translation>文本 %1</translation>
+        </message>
+        <message>
+            <source>text</source>
+            <translation>文本</translation>
+        </message>
+        <message>
+            <source>Not kept, as this file type cannot hold it: %1.</source>
+            <translation>此文件类型无法容纳，未保留：%1。</translation>
+        </message>
+        <message>
+            <source>metadata</source>
+            <translation>元数据</translation>
+        </message>
+        <message>
+            <source>Not kept, as it is damaged: %1.</source>
+            <translation>已损坏，未保留：%1。</translation>
+        </message>
+        <message>
+            <source>Colours are stored with 8 bits per channel; the original had 16.</source>
+            <translation>颜色以每通道 8 位保存；原图为 16 位。</translation>
+        </message>
+        <message>
+            <source>Image saved.</source>
+            <translation>图像已保存。</translation>
         </message>
     </context>
     <context>

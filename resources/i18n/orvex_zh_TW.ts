@@ -806,25 +806,45 @@
             <translation>正在儲存…</translation>
         </message>
         <message>
-            <source>XMP edit history</source>
-            <translation>XMP 編輯歷程</translation>
-        </message>
-        <message>
             <source>comment</source>
             <translation>註解</translation>
-        </message>
-        <message>
-            <source>Image saved without the photo's %1, which this file type could not hold</source>
-            <translation>圖片已儲存，但未包含此檔案類型無法容納的照片中繼資料：%1</translation>
-        </message>
-        <message>
-            <source>Image saved without the photo's metadata: %1</source>
-            <translation>圖片已儲存，但未包含照片的中繼資料：%1</translation>
         </message>
         <message>
             <source>Undo · %1</source>
             <comment>%1 is the undo key, such as Ctrl+Z</comment>
             <translation>復原 · %1</translation>
+        </message>
+        <message>
+            <source>colour profile</source>
+            <translation>色彩描述檔</translation>
+        </message>
+        <message>
+            <source>text %1</source>
+            <translation>文字 %1</translation>
+        </message>
+        <message>
+            <source>text</source>
+            <translation>文字</translation>
+        </message>
+        <message>
+            <source>Not kept, as this file type cannot hold it: %1.</source>
+            <translation>此檔案類型無法容納，未保留：%1。</translation>
+        </message>
+        <message>
+            <source>metadata</source>
+            <translation>中繼資料</translation>
+        </message>
+        <message>
+            <source>Not kept, as it is damaged: %1.</source>
+            <translation>已損毀，未保留：%1。</translation>
+        </message>
+        <message>
+            <source>Colours are stored with 8 bits per channel; the original had 16.</source>
+            <translation>色彩以每通道 8 位元儲存；原圖為 16 位元。</translation>
+        </message>
+        <message>
+            <source>Image saved.</source>
+            <translation>影像已儲存。</translation>
         </message>
     </context>
     <context>

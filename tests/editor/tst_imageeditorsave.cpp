@@ -5,6 +5,7 @@
 #include "app/viewertheme.h"
 #include "media/exifreader.h"
 #include "media/imagedecode.h"
+#include "support/metadatafixtures.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -29,6 +30,7 @@
 #include <functional>
 
 using namespace editor_test;
+using namespace metadata_fixtures;
 using Editor = ImageEditorWidget;
 
 namespace {
@@ -97,44 +99,11 @@ void pickJpegFilter(QFileDialog *dialog)
     QCOMPARE(types->currentText(), QStringLiteral("JPEG (*.jpg *.jpeg)"));
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray formatOf(const QString &path)
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     return reader.format();
-}
-
-// Runs the exiv2 tool; its standard output, or a null array when it failed.
-QByteArray exiv2(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("exiv2"), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning() << "exiv2" << arguments << process.readAllStandardError();
-        return QByteArray();
-    }
-    QByteArray out = process.readAllStandardOutput();
-    return out.isNull() ? QByteArray("") : out;
-}
-
-// Every EXIF and XMP tag of a file as the exiv2 tool reads it, by key.
-QMap<QString, QString> metadataTags(const QString &path)
-{
-    QMap<QString, QString> tags;
-    const QList<QByteArray> lines = exiv2({QStringLiteral("-PEXkt"), path}).split('\n');
-    for (const QByteArray &line : lines) {
-        const QString text = QString::fromUtf8(line);
-        const int gap = text.indexOf(QLatin1Char(' '));
-        if (gap > 0)
-            tags.insert(text.left(gap), text.mid(gap).trimmed());
-    }
-    return tags;
 }
 
 // A photo as a camera leaves it: stored on its side with orientation 6, the date it was taken, where, who owns
@@ -167,75 +136,6 @@ QString cameraPhoto(const QString &folder)
     if (exiv2(arguments << path).isNull() || exiv2({QStringLiteral("-iCt"), path}).isNull())
         return QString();
     return path;
-}
-
-
-quint32 pngCrc(const QByteArray &bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes) {
-        crc ^= uchar(byte);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc & 1) ? 0xedb88320u ^ (crc >> 1) : crc >> 1;
-    }
-    return crc ^ 0xffffffffu;
-}
-
-QByteArray bigEndian(quint32 value)
-{
-    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-    return QByteArray(bytes, 4);
-}
-
-QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
-{
-    return bigEndian(quint32(data.size())) + type + data + bigEndian(pngCrc(type + data));
-}
-
-// A zlib stream, as PNG chunks hold it.
-QByteArray zlibStream(const QByteArray &bytes)
-{
-    return qCompress(bytes).mid(4);
-}
-
-// Writes `picture` as a PNG with `chunks` after its header chunk.
-bool savePngWithChunks(const QImage &picture, const QString &path, const QByteArray &chunks)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
-        return false;
-    png.insert(33, chunks);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
-}
-
-// The text chunks of a PNG, by keyword.
-QMap<QString, QString> pngText(const QString &path)
-{
-    QMap<QString, QString> texts;
-    const QByteArray png = readAll(path);
-    for (int at = 8; at + 12 <= png.size();) {
-        const QByteArray header = png.mid(at, 4);
-        const int length = int((quint32(uchar(header[0])) << 24) | (quint32(uchar(header[1])) << 16)
-                               | (quint32(uchar(header[2])) << 8) | quint32(uchar(header[3])));
-        const QByteArray type = png.mid(at + 4, 4);
-        const QByteArray data = png.mid(at + 8, length);
-        at += length + 12;
-        const int end = data.indexOf('\0');
-        const QString keyword = QString::fromLatin1(data.left(end));
-        if (type == "tEXt") {
-            texts.insert(keyword, QString::fromLatin1(data.mid(end + 1)));
-        } else if (type == "zTXt") {
-            texts.insert(keyword, QString::fromLatin1(qUncompress(bigEndian(1 << 20) + data.mid(end + 2))));
-        } else if (type == "iTXt") {
-            const bool compressed = data.at(end + 1) != 0;
-            const int language = data.indexOf('\0', end + 3);
-            const QByteArray text = data.mid(data.indexOf('\0', language + 1) + 1);
-            texts.insert(keyword, QString::fromUtf8(compressed ? qUncompress(bigEndian(1 << 20) + text) : text));
-        }
-    }
-    return texts;
 }
 
 // The EXIF of a photo as a camera writes it (maker, model, artist, date taken, where), in the TIFF form that
@@ -846,6 +746,7 @@ void TestImageEditorSave::keepsThePhotosMetadata()
     for (auto it = tags.cbegin(); it != tags.cend(); ++it)
         QVERIFY2(!it.key().startsWith(QLatin1String("Exif.Thumbnail.")), qPrintable(it.key()));
     QCOMPARE(exiv2({QStringLiteral("-pC"), written}), profile);
+    QCOMPARE(editor.saveNotice(), QString());
     if (!written.endsWith(QLatin1String(".png"))) {
         const ExifMetadata exif = readExifMetadata(written);
         QCOMPARE(exif.orientation, 1);
@@ -862,9 +763,8 @@ void TestImageEditorSave::keepsThePhotosMetadata()
     }
 }
 
-// One block too large for a JPEG segment costs that block alone: the EXIF and the colour profile (split over
-// several segments) are kept, the XMP loses its history or, when that is not enough, is left out, and the
-// save says so.
+// Blocks too large for one JPEG segment are kept: the colour profile split over several segments, the XMP
+// as a standard packet and extended segments.
 void TestImageEditorSave::keepsTheMetadataThatFits_data()
 {
     QTest::addColumn<bool>("history");
@@ -901,17 +801,19 @@ void TestImageEditorSave::keepsTheMetadataThatFits()
     QCOMPARE(tags.value(QStringLiteral("Exif.Photo.DateTimeOriginal")), QStringLiteral("2023:07:14 18:32:05"));
     QCOMPARE(tags.value(QStringLiteral("Exif.GPSInfo.GPSLatitude")), QStringLiteral("48deg 51' 24\""));
     QCOMPARE(exiv2({QStringLiteral("-pC"), written}), profile);
+    // The XMP is stored as a standard packet with the small properties and extended segments with the large
+    // one; exiftool joins them again.
+    QCOMPARE(tags.value(QStringLiteral("Xmp.xmpNote.HasExtendedXMP")).size(), 32);
     if (history) {
         QCOMPARE(tags.value(QStringLiteral("Xmp.dc.title")), QStringLiteral("lang=\"x-default\" Harbour at dusk"));
-        for (auto it = tags.cbegin(); it != tags.cend(); ++it)
-            QVERIFY2(!it.key().startsWith(QLatin1String("Xmp.xmpMM.")), qPrintable(it.key()));
-        QCOMPARE(editor.saveNotice(),
-                 QStringLiteral("Image saved without the photo's XMP edit history, which this file type could not hold"));
+        const QByteArray saves = exiftool({QStringLiteral("-m"), QStringLiteral("-s3"), QStringLiteral("-sep"),
+                                           QStringLiteral("|"), QStringLiteral("-XMP-xmpMM:HistoryInstanceID"), written});
+        QCOMPARE(saves.trimmed().split('|').size(), 2500);
     } else {
-        for (auto it = tags.cbegin(); it != tags.cend(); ++it)
-            QVERIFY2(!it.key().startsWith(QLatin1String("Xmp.")), qPrintable(it.key()));
-        QCOMPARE(editor.saveNotice(), QStringLiteral("Image saved without the photo's XMP, which this file type could not hold"));
+        const QByteArray description = exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-dc:Description"), written});
+        QCOMPARE(description.trimmed(), QByteArray(155000, 'x'));
     }
+    QCOMPARE(editor.saveNotice(), QString());
 
     // A save that keeps everything has nothing to say.
     QVERIFY(access.saveToPath(m_dir->filePath(QStringLiteral("large-xmp-edited.png"))));

@@ -3,6 +3,7 @@
 
 #include "editor/imageeditorwidget.h"
 #include "support/motionfixtures.h"
+#include "support/metadatafixtures.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imagethumbnaillist.h"
 #include "viewer/videoplayerwidget.h"
@@ -525,12 +526,14 @@ private slots:
     {
         const QString source = path("notes.png");
         QVERIFY(QImage::fromData(motionfixtures::jpeg()).save(source, "PNG"));
-        // An XMP description larger than the 64 KB a JPEG segment holds, set through a command file.
-        const QString commands = path("set-xmp.txt");
-        QVERIFY(writeBytes(commands, "set Xmp.dc.description " + QByteArray(150000, 'x') + "\n"));
-        QProcess exiv2;
-        exiv2.start(QStringLiteral("exiv2"), {QStringLiteral("-m"), commands, source});
-        QVERIFY(exiv2.waitForFinished(60000) && exiv2.exitCode() == 0);
+        // An EXIF comment and an XMP description larger than the 64 KB a JPEG segment holds. The XMP goes
+        // into extended segments; the EXIF cannot.
+        const QString note = path("note.txt");
+        QVERIFY(writeBytes(note, QByteArray(90000, 'y')));
+        QVERIFY(!metadata_fixtures::exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                              QStringLiteral("-EXIF:UserComment<=") + note,
+                                              QStringLiteral("-XMP-dc:Description<=") + note, source})
+                     .isNull());
         MainWindow window;
         show(window);
         open(window, source);
@@ -542,7 +545,7 @@ private slots:
         }, QStringLiteral("fileSaveAsDialog"));
         QVERIFY(MainWindowTestAccess::saveCurrentImageAs(window));
         QVERIFY(*asked);
-        QCOMPARE(toastText(window), QStringLiteral("Image saved without the photo's XMP, which this file type could not hold"));
+        QCOMPARE(toastText(window), QStringLiteral("Image saved. Not kept, as this file type cannot hold it: EXIF."));
         QCOMPARE(QImage(target).size(), QImage(source).size());
     }
 

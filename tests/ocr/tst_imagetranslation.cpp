@@ -13,6 +13,8 @@
 #include <QTextLayout>
 #include <QtConcurrent>
 
+#include <cmath>
+
 using namespace image_translation;
 
 namespace {
@@ -389,6 +391,73 @@ private slots:
         QVERIFY(light > 20);
         QVERIFY(saveScreen(QStringLiteral("dark-before"), source));
         QVERIFY(saveScreen(QStringLiteral("dark-after"), result.image));
+    }
+
+    // Bold dark lettering can outnumber the ground inside a tight recognition box, while the patch painted
+    // under the new text takes its colour from around the box: the pen is chosen against that patch, so the
+    // text reads with a contrast ratio of at least 4.5:1.
+    void penContrastsWithThePatch_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("ground");
+        QTest::addColumn<QRect>("box");
+        QTest::addColumn<QString>("translation");
+        QTest::newRow("cream sign") << QStringLiteral("NINE TO FIVE") << QStringLiteral("rgb(245,240,226)")
+                                    << QRect(32, 40, 400, 22) << QStringLiteral("nine to five");
+        QTest::newRow("white sign") << QStringLiteral("NO") << QStringLiteral("rgb(250,250,250)")
+                                    << QRect(32, 40, 80, 22) << QStringLiteral("no");
+    }
+
+    void penContrastsWithThePatch()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, ground);
+        QFETCH(QRect, box);
+        QFETCH(QString, translation);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sign.png"));
+        QString error;
+        QVERIFY2(text_image::render(path, QSize(600, 100),
+                                    {{text, QPoint(24, 72), 56,
+                                      QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"),
+                                      QStringLiteral("#1c1c1c")}},
+                                    &error, QStringLiteral("xc:") + ground,
+                                    {QStringLiteral("-stroke"), QStringLiteral("#1c1c1c"), QStringLiteral("-strokewidth"),
+                                     QStringLiteral("4")}),
+                 qPrintable(error));
+        const QImage source(path);
+        // Inside the box the ink is the most frequent colour.
+        QColor vote;
+        QVERIFY(steps::backgroundColour(source, box, CancelFlag(), &vote));
+        QVERIFY2(vote.lightness() < 100, qPrintable(vote.name()));
+
+        const QVector<OcrLine> ocr{{box, text, 0}};
+        const QJsonArray regions{QJsonObject{{"id", 0}, {"text", translation}}};
+        const Result result = render(source, regionsJson(regions), ocr, CancelFlag());
+        QCOMPARE(result.error, QString());
+        QCOMPARE(result.unchangedRegions, 0);
+        saveScreen(QStringLiteral("sign-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')),
+                   result.image);
+
+        // The patch is the colour most of the box now has; the text is what stands out from it most.
+        const auto luminance = [](QRgb c) {
+            const auto linear = [](int v) {
+                const double s = v / 255.0;
+                return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+        };
+        QColor patch;
+        QVERIFY(steps::backgroundColour(result.image, box, CancelFlag(), &patch));
+        QRgb pen = patch.rgb();
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (steps::colourDistance(result.image.pixel(x, y), patch.rgb()) > steps::colourDistance(pen, patch.rgb()))
+                    pen = result.image.pixel(x, y);
+        const double a = luminance(pen), b = luminance(patch.rgb());
+        const double ratio = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("pen %1 on %2: %3:1")
+                                              .arg(QColor(pen).name(), patch.name()).arg(ratio, 0, 'f', 2)));
     }
 
     // A text that cannot fit, and a busy region past the deadline, are left as they were and counted; a

@@ -1,0 +1,417 @@
+#include "editor/savedmetadatablocks.h"
+
+#include <QCryptographicHash>
+#include <QIODevice>
+#include <QtEndian>
+
+#include <array>
+#include <functional>
+#include <map>
+
+namespace saved_metadata::blocks {
+
+namespace {
+
+// The signatures that open the payloads of the segments read here.
+const QByteArray kExifSignature("Exif\0\0", 6);
+const QByteArray kXmpSignature("http://ns.adobe.com/xap/1.0/\0", 29);
+const QByteArray kXmpExtensionSignature("http://ns.adobe.com/xmp/extension/\0", 35);
+const QByteArray kPhotoshopSignature("Photoshop 3.0\0", 14);
+const QByteArray kIccSignature("ICC_PROFILE\0", 12);
+
+// The signature, the GUID, the full length and the offset before each part of an extension.
+constexpr int kExtensionHeader = 35 + 32 + 4 + 4;
+// A segment holds 65,533 bytes after its length field; the parts stay a little below that.
+constexpr int kExtensionPart = 65400;
+
+QByteArray bigEndianBytes(quint32 value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
+}
+
+quint32 bigEndian32(const char *bytes)
+{
+    return qFromBigEndian<quint32>(bytes);
+}
+
+QByteArray segment(uchar marker, const QByteArray &payload)
+{
+    const int length = payload.size() + 2;
+    return QByteArray(1, char(0xff)) + char(marker) + char(length >> 8) + char(length & 0xff) + payload;
+}
+
+} // namespace
+
+JpegSegments readJpegSegments(QIODevice *device)
+{
+    JpegSegments segments;
+    if (device->read(2) != QByteArray("\xff\xd8", 2))
+        return segments;
+    segments.isJpeg = true;
+    for (;;) {
+        QByteArray marker = device->read(2);
+        // Fill bytes may stand before a marker.
+        while (marker.size() == 2 && uchar(marker[0]) == 0xff && uchar(marker[1]) == 0xff)
+            marker = marker.mid(1) + device->read(1);
+        if (marker.size() != 2 || uchar(marker[0]) != 0xff)
+            break;
+        const uchar code = uchar(marker[1]);
+        if (code == 0xda || code == 0xd9)
+            break; // the scan: no metadata follows that readers look for
+        if (code == 0x01 || (code >= 0xd0 && code <= 0xd7))
+            continue; // markers without a length
+        const QByteArray lengthBytes = device->read(2);
+        if (lengthBytes.size() != 2)
+            break;
+        const int length = (uchar(lengthBytes[0]) << 8) | uchar(lengthBytes[1]);
+        if (length < 2)
+            break;
+        const bool wanted = code == 0xe1 || code == 0xe2 || code == 0xed || code == 0xfe;
+        if (!wanted) {
+            if (!device->seek(device->pos() + length - 2))
+                break;
+            continue;
+        }
+        const QByteArray payload = device->read(length - 2);
+        if (payload.size() != length - 2)
+            break;
+        if (code == 0xe1 && payload.startsWith(kExifSignature)) {
+            if (segments.exif.isEmpty())
+                segments.exif = payload.mid(kExifSignature.size());
+        } else if (code == 0xe1 && payload.startsWith(kXmpSignature)) {
+            if (segments.xmp.isEmpty())
+                segments.xmp = payload.mid(kXmpSignature.size());
+        } else if (code == 0xe1 && payload.startsWith(kXmpExtensionSignature) && payload.size() > kExtensionHeader) {
+            XmpExtensionPart part;
+            part.guid = payload.mid(35, 32);
+            part.fullLength = bigEndian32(payload.constData() + 67);
+            part.offset = bigEndian32(payload.constData() + 71);
+            part.data = payload.mid(kExtensionHeader);
+            segments.xmpExtension.append(part);
+        } else if (code == 0xed && payload.startsWith(kPhotoshopSignature)) {
+            segments.photoshop += payload.mid(kPhotoshopSignature.size());
+        } else if (code == 0xe2 && payload.startsWith(kIccSignature) && payload.size() > 14) {
+            const int sequence = uchar(payload[12]);
+            segments.iccCount = std::max(segments.iccCount, int(uchar(payload[13])));
+            if (sequence >= 1) {
+                if (segments.iccChunks.size() < sequence)
+                    segments.iccChunks.resize(sequence);
+                segments.iccChunks[sequence - 1] = payload.mid(14);
+            }
+        } else if (code == 0xfe && segments.comment.isEmpty()) {
+            segments.comment = payload;
+        }
+    }
+    return segments;
+}
+
+QByteArray joinedIccProfile(const JpegSegments &segments, bool *damaged)
+{
+    *damaged = false;
+    if (segments.iccChunks.isEmpty())
+        return QByteArray();
+    QByteArray profile;
+    for (const QByteArray &chunk : segments.iccChunks) {
+        if (chunk.isEmpty()) {
+            *damaged = true;
+            return QByteArray();
+        }
+        profile += chunk;
+    }
+    if (segments.iccChunks.size() != segments.iccCount || profile.size() < 132) {
+        *damaged = true;
+        return QByteArray();
+    }
+    return profile;
+}
+
+QByteArray xmpExtensionGuid(const QByteArray &extension)
+{
+    return QCryptographicHash::hash(extension, QCryptographicHash::Md5).toHex().toUpper();
+}
+
+QByteArray joinedXmpExtension(const QVector<XmpExtensionPart> &parts, const QByteArray &guid, bool *damaged)
+{
+    *damaged = true;
+    quint32 fullLength = 0;
+    std::map<quint32, QByteArray> byOffset;
+    for (const XmpExtensionPart &part : parts) {
+        if (part.guid.compare(guid, Qt::CaseInsensitive) != 0)
+            continue;
+        if (fullLength == 0)
+            fullLength = part.fullLength;
+        if (part.fullLength != fullLength)
+            return QByteArray();
+        byOffset[part.offset] = part.data;
+    }
+    // A length past what a JPEG's segments can carry is not believed.
+    if (fullLength == 0 || fullLength > 256u << 20)
+        return QByteArray();
+    QByteArray joined;
+    for (const auto &entry : byOffset) {
+        if (entry.first != quint32(joined.size()))
+            return QByteArray(); // a gap or an overlap
+        joined += entry.second;
+    }
+    if (quint32(joined.size()) != fullLength || xmpExtensionGuid(joined).compare(guid, Qt::CaseInsensitive) != 0)
+        return QByteArray();
+    *damaged = false;
+    return joined;
+}
+
+bool insertXmpExtension(QByteArray *jpeg, const QByteArray &extension, const QByteArray &guid)
+{
+    if (!jpeg->startsWith(QByteArray("\xff\xd8", 2)))
+        return false;
+    // After the standard packet, else after the last leading APP segment.
+    int insertAt = 2;
+    for (int at = 2; at + 4 <= jpeg->size() && uchar(jpeg->at(at)) == 0xff;) {
+        const uchar code = uchar(jpeg->at(at + 1));
+        if (code < 0xe0 || code > 0xef)
+            break;
+        const int length = (uchar(jpeg->at(at + 2)) << 8) | uchar(jpeg->at(at + 3));
+        const bool standardXmp = code == 0xe1 && jpeg->mid(at + 4, kXmpSignature.size()) == kXmpSignature;
+        at += 2 + length;
+        insertAt = at;
+        if (standardXmp)
+            break;
+    }
+    QByteArray segments;
+    const QByteArray header = kXmpExtensionSignature + guid + bigEndianBytes(quint32(extension.size()));
+    for (int offset = 0; offset < extension.size(); offset += kExtensionPart)
+        segments += segment(0xe1, header + bigEndianBytes(quint32(offset)) + extension.mid(offset, kExtensionPart));
+    jpeg->insert(std::min(insertAt, jpeg->size()), segments);
+    return true;
+}
+
+// PNG text chunks.
+
+namespace {
+
+const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+
+quint32 crc32(const QByteArray &bytes)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> entries{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            entries[n] = c;
+        }
+        return entries;
+    }();
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes)
+        crc = table[(crc ^ uchar(byte)) & 0xff] ^ (crc >> 8);
+    return crc ^ 0xffffffffu;
+}
+
+// A zlib stream, inflated; empty when it is damaged.
+QByteArray inflate(const QByteArray &stream)
+{
+    // qUncompress wants the size up front; it grows its buffer when the guess is short.
+    return qUncompress(bigEndianBytes(quint32(qMin<qint64>(qint64(stream.size()) * 4, 1 << 24))) + stream);
+}
+
+// What a tEXt, zTXt or iTXt chunk says; false when it is damaged.
+bool decodePngText(PngText *chunk)
+{
+    const QByteArray &data = chunk->data;
+    const int end = data.indexOf('\0');
+    if (end <= 0)
+        return false;
+    chunk->keyword = QString::fromLatin1(data.left(end));
+    if (chunk->type == "tEXt") {
+        chunk->text = QString::fromLatin1(data.mid(end + 1));
+        return true;
+    }
+    if (chunk->type == "zTXt") {
+        if (data.size() < end + 2 || data.at(end + 1) != 0)
+            return false;
+        const QByteArray text = inflate(data.mid(end + 2));
+        chunk->text = QString::fromLatin1(text);
+        return !text.isEmpty() || data.size() == end + 2;
+    }
+    // iTXt: compression flag and method, language tag, translated keyword, UTF-8 text.
+    if (data.size() < end + 3)
+        return false;
+    const bool compressed = data.at(end + 1) != 0;
+    const int languageEnd = data.indexOf('\0', end + 3);
+    const int translatedEnd = languageEnd < 0 ? -1 : data.indexOf('\0', languageEnd + 1);
+    if (translatedEnd < 0)
+        return false;
+    const QByteArray text = compressed ? inflate(data.mid(translatedEnd + 1)) : data.mid(translatedEnd + 1);
+    chunk->text = QString::fromUtf8(text);
+    return !compressed || !text.isEmpty();
+}
+
+// The keywords under which the metadata library keeps EXIF, IPTC and XMP in a PNG; it writes those itself.
+bool heldByLibrary(const QString &keyword)
+{
+    return keyword.startsWith(QLatin1String("Raw profile type ")) || keyword == QLatin1String("XML:com.adobe.xmp");
+}
+
+} // namespace
+
+namespace {
+
+// Calls `take` with the type and the data of every chunk of the PNG on `device` whose type `wanted`
+// accepts, up to the image end; the others are skipped unread.
+void forEachPngChunk(QIODevice *device, const std::function<bool(const QByteArray &)> &wanted,
+                     const std::function<void(const QByteArray &, const QByteArray &)> &take)
+{
+    if (device->read(8) != QByteArray(kPngSignature, 8))
+        return;
+    for (;;) {
+        const QByteArray header = device->read(8);
+        if (header.size() != 8)
+            break;
+        const quint32 length = bigEndian32(header.constData());
+        const QByteArray type = header.mid(4);
+        if (type == "IEND" || qint64(length) > device->size() - device->pos())
+            break;
+        if (!wanted(type)) {
+            if (!device->seek(device->pos() + qint64(length) + 4))
+                break;
+            continue;
+        }
+        const QByteArray data = device->read(qint64(length));
+        if (data.size() != int(length) || !device->seek(device->pos() + 4))
+            break;
+        take(type, data);
+    }
+}
+
+bool isTextChunk(const QByteArray &type)
+{
+    return type == "tEXt" || type == "zTXt" || type == "iTXt";
+}
+
+// A raw profile as ImageMagick and the metadata library store it in a text chunk: a line feed, the profile's
+// name, a line feed, its length in decimal, and its bytes in hex over many lines. Null when damaged.
+QByteArray rawProfile(const QString &text)
+{
+    const QStringList head = text.section(QLatin1Char('\n'), 0, 3).split(QLatin1Char('\n'));
+    bool ok = false;
+    const int length = head.value(2).trimmed().toInt(&ok);
+    if (head.size() < 3 || !ok || length < 0)
+        return QByteArray();
+    QByteArray hex = text.section(QLatin1Char('\n'), 3).toLatin1();
+    hex = hex.simplified().replace(' ', QByteArray());
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    return bytes.size() == length ? bytes : QByteArray();
+}
+
+} // namespace
+
+PngMetadata readPngMetadata(QIODevice *device)
+{
+    PngMetadata metadata;
+    const auto wanted = [](const QByteArray &type) { return type == "eXIf" || type == "iCCP" || isTextChunk(type); };
+    forEachPngChunk(device, wanted, [&metadata](const QByteArray &type, const QByteArray &data) {
+        if (type == "eXIf") {
+            if (metadata.exif.isEmpty())
+                metadata.exif = data;
+            return;
+        }
+        if (type == "iCCP") {
+            // Name, zero byte, compression method, zlib stream.
+            const int end = data.indexOf('\0');
+            const QByteArray profile = end > 0 ? inflate(data.mid(end + 2)) : QByteArray();
+            if (profile.isEmpty())
+                metadata.damaged |= 8;
+            else if (metadata.iccProfile.isEmpty())
+                metadata.iccProfile = profile;
+            return;
+        }
+        PngText chunk;
+        chunk.type = type;
+        chunk.data = data;
+        const bool read = decodePngText(&chunk);
+        const QString keyword = chunk.keyword.toLower();
+        if (chunk.keyword == QLatin1String("XML:com.adobe.xmp")) {
+            if (!read)
+                metadata.damaged |= 4;
+            else if (metadata.xmp.isEmpty())
+                metadata.xmp = chunk.text.toUtf8();
+        } else if (keyword == QLatin1String("raw profile type exif") || keyword == QLatin1String("raw profile type app1")) {
+            QByteArray exif = read ? rawProfile(chunk.text) : QByteArray();
+            const int tiff = exif.indexOf(kExifSignature);
+            if (tiff >= 0 && tiff < 16)
+                exif = exif.mid(tiff + kExifSignature.size());
+            if (exif.isEmpty())
+                metadata.damaged |= 1;
+            else if (metadata.exif.isEmpty())
+                metadata.exif = exif;
+        } else if (keyword == QLatin1String("raw profile type iptc")) {
+            const QByteArray iptc = read ? rawProfile(chunk.text) : QByteArray();
+            if (iptc.isEmpty())
+                metadata.damaged |= 2;
+            else if (metadata.iptc.isEmpty())
+                metadata.iptc = iptc;
+        }
+    });
+    return metadata;
+}
+
+QVector<PngText> readPngText(QIODevice *device)
+{
+    QVector<PngText> chunks;
+    forEachPngChunk(device, isTextChunk, [&chunks](const QByteArray &type, const QByteArray &data) {
+        PngText chunk;
+        chunk.type = type;
+        chunk.data = data;
+        if (decodePngText(&chunk) && !heldByLibrary(chunk.keyword))
+            chunks.append(chunk);
+    });
+    return chunks;
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    return bigEndianBytes(quint32(data.size())) + type + data + bigEndianBytes(crc32(type + data));
+}
+
+QByteArray commentChunk(const QString &text)
+{
+    const QByteArray latin1 = text.toLatin1();
+    if (QString::fromLatin1(latin1) == text && !latin1.contains('\0'))
+        return pngChunk("tEXt", QByteArrayLiteral("Comment") + '\0' + latin1);
+    return pngChunk("iTXt", QByteArrayLiteral("Comment") + QByteArray(4, '\0') + '\0' + text.toUtf8());
+}
+
+void removePngText(QByteArray *encoded)
+{
+    if (!encoded->startsWith(QByteArray(kPngSignature, 8)))
+        return;
+    QByteArray kept = encoded->left(8);
+    int at = 8;
+    while (at + 12 <= encoded->size()) {
+        const qint64 length = bigEndian32(encoded->constData() + at);
+        if (length > encoded->size() - at - 12)
+            return; // damaged: left as it is
+        const QByteArray type = encoded->mid(at + 4, 4);
+        PngText chunk;
+        chunk.type = type;
+        chunk.data = encoded->mid(at + 8, int(length));
+        if (!isTextChunk(type) || !decodePngText(&chunk) || heldByLibrary(chunk.keyword))
+            kept += encoded->mid(at, int(length) + 12);
+        at += int(length) + 12;
+    }
+    kept += encoded->mid(at);
+    *encoded = std::move(kept);
+}
+
+void insertPngChunks(QByteArray *encoded, const QByteArray &chunks)
+{
+    constexpr int kHeaderEnd = 8 + 8 + 13 + 4;
+    if (chunks.isEmpty() || encoded->size() < kHeaderEnd || !encoded->startsWith(QByteArray(kPngSignature, 8))
+        || encoded->mid(12, 4) != "IHDR")
+        return;
+    encoded->insert(kHeaderEnd, chunks);
+}
+
+} // namespace saved_metadata::blocks

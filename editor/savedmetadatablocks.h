@@ -1,0 +1,94 @@
+#pragma once
+
+// The raw metadata blocks of JPEG and PNG files as saved_metadata reads and writes them, without the
+// metadata library: JPEG marker segments (EXIF, Photoshop/IPTC, XMP with its extension, ICC profile,
+// comment) and PNG text chunks. Pure functions on bytes; reentrant.
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+class QIODevice;
+
+namespace saved_metadata::blocks {
+
+// JPEG
+
+// One APP1 segment of extended XMP: the MD5 (32 hex digits) of the whole extension it is part of, the
+// extension's full length, where this part goes in it, and the part.
+struct XmpExtensionPart {
+    QByteArray guid;
+    quint32 fullLength = 0;
+    quint32 offset = 0;
+    QByteArray data;
+};
+
+// The metadata segments of a JPEG, as stored, up to its first scan; each empty when absent.
+struct JpegSegments {
+    bool isJpeg = false;
+    // The first EXIF block, from its TIFF header on.
+    QByteArray exif;
+    // The Photoshop image resources of every APP13 segment, joined.
+    QByteArray photoshop;
+    // The first standard XMP packet.
+    QByteArray xmp;
+    QVector<XmpExtensionPart> xmpExtension;
+    // The ICC profile's chunks by sequence number (from 1); `iccCount` the number of chunks they announce.
+    QVector<QByteArray> iccChunks;
+    int iccCount = 0;
+    // The first comment.
+    QByteArray comment;
+};
+JpegSegments readJpegSegments(QIODevice *device);
+
+// The ICC profile joined from its chunks; empty with *damaged set when chunks are missing or disagree.
+QByteArray joinedIccProfile(const JpegSegments &segments, bool *damaged);
+
+// The extension named by `guid`, joined by offset: empty with *damaged set when a part is missing, the
+// parts disagree on the length, or the MD5 of the joined bytes is not `guid`.
+QByteArray joinedXmpExtension(const QVector<XmpExtensionPart> &parts, const QByteArray &guid, bool *damaged);
+
+// The MD5 of an extension as its GUID: 32 upper-case hex digits.
+QByteArray xmpExtensionGuid(const QByteArray &extension);
+
+// Inserts `extension` as extended XMP segments right after the standard XMP segment of `jpeg` (after the
+// last APP segment before the tables when there is none). False when `jpeg` is not a JPEG.
+bool insertXmpExtension(QByteArray *jpeg, const QByteArray &extension, const QByteArray &guid);
+
+// PNG
+
+// The metadata chunks of a PNG, as stored, unpacked from their chunk forms; each empty when absent.
+struct PngMetadata {
+    // The EXIF block from its TIFF header on (eXIf, or a raw profile of type exif or APP1).
+    QByteArray exif;
+    // A raw IPTC profile: IPTC records, or Photoshop image resources that hold them.
+    QByteArray iptc;
+    QByteArray xmp;
+    QByteArray iccProfile;
+    // Blocks whose chunk could not be unpacked (a damaged zlib stream or hex profile): 1 EXIF, 2 IPTC,
+    // 4 XMP, 8 ICC, as saved_metadata::Part.
+    int damaged = 0;
+};
+PngMetadata readPngMetadata(QIODevice *device);
+
+// A text chunk of a PNG as it was stored (`type` tEXt, zTXt or iTXt; `data` its bytes) and what it says.
+struct PngText {
+    QByteArray type;
+    QByteArray data;
+    QString keyword;
+    QString text;
+};
+
+// The text chunks of the PNG on `device`, read chunk by chunk without touching the pixels, but for those
+// that hold its EXIF, IPTC or XMP (the metadata library keeps those).
+QVector<PngText> readPngText(QIODevice *device);
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data);
+// A text chunk with the PNG's standard keyword for a comment: Latin-1 text as tEXt, any other as iTXt.
+QByteArray commentChunk(const QString &text);
+// Drops the text chunks the image writer took from the picture, which the source's own chunks replace.
+void removePngText(QByteArray *encoded);
+// Puts `chunks` right after the header chunk of the PNG `encoded`, where readers that stop at the pixels
+// find them too.
+void insertPngChunks(QByteArray *encoded, const QByteArray &chunks);
+
+} // namespace saved_metadata::blocks
