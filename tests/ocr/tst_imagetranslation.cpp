@@ -436,8 +436,8 @@ private slots:
         const Result result = render(source, regionsJson(regions), ocr, CancelFlag());
         QCOMPARE(result.error, QString());
         QCOMPARE(result.unchangedRegions, 0);
-        saveScreen(QStringLiteral("sign-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')),
-                   result.image);
+        QVERIFY(saveScreen(QStringLiteral("sign-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')),
+                           result.image));
 
         // The patch is the colour most of the box now has; the text is what stands out from it most.
         const auto luminance = [](QRgb c) {

@@ -81,9 +81,9 @@ void TestSettingsDialogSmallScreen::fitsTheScreen()
         tabs->setCurrentIndex(i);
         QCoreApplication::processEvents();
         QWidget *page = tabs->currentWidget();
-        saveScreen(dialog->grab(), QStringLiteral("settingsdialog-small-%1-%2-%3")
-                                       .arg(language, welcome ? QStringLiteral("welcome") : QStringLiteral("normal"))
-                                       .arg(i));
+        QVERIFY(saveScreen(dialog->grab(), QStringLiteral("settingsdialog-small-%1-%2-%3")
+                                               .arg(language, welcome ? QStringLiteral("welcome") : QStringLiteral("normal"))
+                                               .arg(i)));
         // Every button of the page can be brought into view inside the page: by the page's scroll area, and by
         // the one of the page's own list.
         const auto buttons = page->findChildren<QAbstractButton *>();
