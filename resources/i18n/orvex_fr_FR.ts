@@ -2590,7 +2590,7 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     </message>
     <message>
         <source>Show Update in the title bar when a new version is available</source>
-        <translation>Afficher « Mettre à jour » dans la barre de titre quand une version est disponible</translation>
+        <translation>Afficher « Mettre à jour » dans la barre de titre si nouvelle version</translation>
     </message>
     <message>
         <source>Downloading update… %1</source>
