@@ -101,22 +101,7 @@ TrashMove failure(const QString &reason)
 // bytes are escaped, not a Unicode form of them.
 QByteArray escapedPath(const QByteArray &bytes)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    QByteArray value;
-    value.reserve(bytes.size() * 3);
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        const bool unreserved = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')
-            || u == '-' || u == '.' || u == '_' || u == '~' || u == '/';
-        if (unreserved) {
-            value.append(c);
-        } else {
-            value.append('%');
-            value.append(hex[u >> 4]);
-            value.append(hex[u & 0xf]);
-        }
-    }
-    return value;
+    return bytes.toPercentEncoding("/");
 }
 
 QByteArray parentOf(const QByteArray &path)

@@ -1,11 +1,15 @@
 #include "editor/savedmetadatablocks.h"
 
+#include "media/byteorder.h"
+#include "media/jpegmarkers.h"
+
 #include <QCryptographicHash>
 #include <QIODevice>
-#include <QtEndian>
 
-#include <array>
+#include <zlib.h>
+
 #include <functional>
+#include <limits>
 #include <map>
 
 namespace saved_metadata::blocks {
@@ -30,11 +34,6 @@ QByteArray bigEndianBytes(quint32 value)
     return QByteArray(bytes, 4);
 }
 
-quint32 bigEndian32(const char *bytes)
-{
-    return qFromBigEndian<quint32>(bytes);
-}
-
 QByteArray segment(uchar marker, const QByteArray &payload)
 {
     const int length = payload.size() + 2;
@@ -49,33 +48,14 @@ JpegSegments readJpegSegments(QIODevice *device)
     if (device->read(2) != QByteArray("\xff\xd8", 2))
         return segments;
     segments.isJpeg = true;
-    for (;;) {
-        QByteArray marker = device->read(2);
-        // Fill bytes may stand before a marker.
-        while (marker.size() == 2 && uchar(marker[0]) == 0xff && uchar(marker[1]) == 0xff)
-            marker = marker.mid(1) + device->read(1);
-        if (marker.size() != 2 || uchar(marker[0]) != 0xff)
-            break;
-        const uchar code = uchar(marker[1]);
-        if (code == 0xda || code == 0xd9)
-            break; // the scan: no metadata follows that readers look for
-        if (code == 0x01 || (code >= 0xd0 && code <= 0xd7))
-            continue; // markers without a length
-        const QByteArray lengthBytes = device->read(2);
-        if (lengthBytes.size() != 2)
-            break;
-        const int length = (uchar(lengthBytes[0]) << 8) | uchar(lengthBytes[1]);
-        if (length < 2)
-            break;
-        const bool wanted = code == 0xe1 || code == 0xe2 || code == 0xed || code == 0xfe;
-        if (!wanted) {
-            if (!device->seek(device->pos() + length - 2))
-                break;
-            continue;
-        }
-        const QByteArray payload = device->read(length - 2);
-        if (payload.size() != length - 2)
-            break;
+    // Every segment up to the scan, however far: an extended XMP can run to megabytes.
+    const auto visit = [&segments, device](const jpeg_markers::Segment &segment) {
+        const uchar code = segment.marker;
+        if (code != 0xe1 && code != 0xe2 && code != 0xed && code != 0xfe)
+            return jpeg_markers::Step::Next;
+        QByteArray payload;
+        if (!jpeg_markers::readPayload(*device, segment, &payload))
+            return jpeg_markers::Step::Fail;
         if (code == 0xe1 && payload.startsWith(kExifSignature)) {
             if (segments.exif.isEmpty())
                 segments.exif = payload.mid(kExifSignature.size());
@@ -85,8 +65,8 @@ JpegSegments readJpegSegments(QIODevice *device)
         } else if (code == 0xe1 && payload.startsWith(kXmpExtensionSignature) && payload.size() > kExtensionHeader) {
             XmpExtensionPart part;
             part.guid = payload.mid(35, 32);
-            part.fullLength = bigEndian32(payload.constData() + 67);
-            part.offset = bigEndian32(payload.constData() + 71);
+            part.fullLength = byte_order::be32(payload, 67);
+            part.offset = byte_order::be32(payload, 71);
             part.data = payload.mid(kExtensionHeader);
             segments.xmpExtension.append(part);
         } else if (code == 0xed && payload.startsWith(kPhotoshopSignature)) {
@@ -102,7 +82,9 @@ JpegSegments readJpegSegments(QIODevice *device)
         } else if (code == 0xfe && segments.comment.isEmpty()) {
             segments.comment = payload;
         }
-    }
+        return jpeg_markers::Step::Next;
+    };
+    jpeg_markers::walk(*device, CancelFlag(), visit, nullptr, std::numeric_limits<qint64>::max());
     return segments;
 }
 
@@ -170,7 +152,7 @@ bool insertXmpExtension(QByteArray *jpeg, const QByteArray &extension, const QBy
         const uchar code = uchar(jpeg->at(at + 1));
         if (code < 0xe0 || code > 0xef)
             break;
-        const int length = (uchar(jpeg->at(at + 2)) << 8) | uchar(jpeg->at(at + 3));
+        const int length = byte_order::be16(*jpeg, at + 2);
         const bool standardXmp = code == 0xe1 && jpeg->mid(at + 4, kXmpSignature.size()) == kXmpSignature;
         at += 2 + length;
         insertAt = at;
@@ -190,24 +172,6 @@ bool insertXmpExtension(QByteArray *jpeg, const QByteArray &extension, const QBy
 namespace {
 
 const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
-
-quint32 crc32(const QByteArray &bytes)
-{
-    static const auto table = [] {
-        std::array<quint32, 256> entries{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            entries[n] = c;
-        }
-        return entries;
-    }();
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes)
-        crc = table[(crc ^ uchar(byte)) & 0xff] ^ (crc >> 8);
-    return crc ^ 0xffffffffu;
-}
 
 // A zlib stream, inflated; empty when it is damaged.
 QByteArray inflate(const QByteArray &stream)
@@ -269,7 +233,7 @@ void forEachPngChunk(QIODevice *device, const std::function<bool(const QByteArra
         const QByteArray header = device->read(8);
         if (header.size() != 8)
             break;
-        const quint32 length = bigEndian32(header.constData());
+        const quint32 length = byte_order::be32(header.constData());
         const QByteArray type = header.mid(4);
         if (type == "IEND" || qint64(length) > device->size() - device->pos())
             break;
@@ -372,7 +336,9 @@ QVector<PngText> readPngText(QIODevice *device)
 
 QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
 {
-    return bigEndianBytes(quint32(data.size())) + type + data + bigEndianBytes(crc32(type + data));
+    const QByteArray typed = type + data;
+    const uLong crc = ::crc32(0L, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()));
+    return bigEndianBytes(quint32(data.size())) + typed + bigEndianBytes(quint32(crc));
 }
 
 QByteArray commentChunk(const QString &text)
@@ -390,7 +356,7 @@ void removePngText(QByteArray *encoded)
     QByteArray kept = encoded->left(8);
     int at = 8;
     while (at + 12 <= encoded->size()) {
-        const qint64 length = bigEndian32(encoded->constData() + at);
+        const qint64 length = byte_order::be32(*encoded, at);
         if (length > encoded->size() - at - 12)
             return; // damaged: left as it is
         const QByteArray type = encoded->mid(at + 4, 4);

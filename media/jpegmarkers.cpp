@@ -8,8 +8,6 @@ namespace jpeg_markers {
 
 namespace {
 
-constexpr qint64 kScanLimit = 2 * 1024 * 1024;
-
 bool readByte(QIODevice &device, uchar *byte)
 {
     char c = 0;
@@ -37,10 +35,10 @@ bool readMarker(QIODevice &device, qint64 limit, uchar *marker)
 } // namespace
 
 End walk(QIODevice &device, const CancelFlag &cancel, const std::function<Step(const Segment &)> &visit,
-         qint64 *scanPosition)
+         qint64 *scanPosition, qint64 scanLimit)
 {
     const qint64 fileSize = device.size();
-    const qint64 limit = qMin(fileSize, kScanLimit);
+    const qint64 limit = qMin(fileSize, scanLimit);
     if (!device.seek(2))
         return End::Failed;
     for (;;) {

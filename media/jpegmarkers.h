@@ -9,9 +9,11 @@
 class QIODevice;
 
 // The marker segments of a JPEG, walked from the first marker after SOI (offset 2) up to the start of scan.
-// Only the first 2 MiB of the file are looked at: metadata that matters sits near the start, and a bound keeps
-// a damaged or hostile file cheap.
+// By default only the first 2 MiB of the file are looked at: metadata that matters for showing a photo sits near
+// the start, and a bound keeps a damaged or hostile file cheap.
 namespace jpeg_markers {
+
+constexpr qint64 kDefaultScanLimit = 2 * 1024 * 1024;
 
 // One segment that carries a length.
 struct Segment {
@@ -25,7 +27,7 @@ struct Segment {
 enum class Step { Next, Stop, Fail };
 
 enum class End {
-    Limit,       // the walk reached min(file size, 2 MiB) without meeting EOI or SOS
+    Limit,       // the walk reached min(file size, limit) without meeting EOI or SOS
     EndOfImage,  // EOI (D9)
     StartOfScan, // SOS (DA); *scanPosition is the position right after its marker byte
     Stopped,     // the visitor asked to stop
@@ -33,9 +35,10 @@ enum class End {
 };
 
 // Walks the segments of the JPEG on the device. Markers 01 and D0 to D7 carry no length and are passed over.
-// `visit` may read the payload from the device (it is positioned at payloadStart).
+// `visit` may read the payload from the device (it is positioned at payloadStart). Segments that start at or
+// past `limit` bytes are not looked at.
 End walk(QIODevice &device, const CancelFlag &cancel, const std::function<Step(const Segment &)> &visit,
-         qint64 *scanPosition = nullptr);
+         qint64 *scanPosition = nullptr, qint64 limit = kDefaultScanLimit);
 
 // Whether the file ends inside its image data: the scans run to the end of the file without meeting EOI, as
 // in a download or copy that stopped early. Qt's reader fills the missing part with grey and reports

@@ -622,6 +622,8 @@ void VideoPlayerWidget::updateTime(qint64 ms)
     }
     const QString durationText = formatVideoTime(duration);
     m_positionLabel->setText(formatVideoTime(shown));
+    if (durationText == m_durationLabel->text())
+        return;
     m_durationLabel->setText(durationText);
     // From 100 minutes on the clock has a third digit of minutes: both labels widen to the duration's digits
     // in the widest digit of the font, so neither is cut and the position does not shift the slider as it runs.
