@@ -150,6 +150,10 @@ void MainWindowLifecycleTest::toastShowsTextAsItIs()
 namespace {
 
 // The time from start() to the toast's next hide, in milliseconds; -1 until it hid.
+// A short toast stays 1.6 s. Its timer may fire up to 5 % early, and the event loop keeps time in whole
+// milliseconds, so the hide can be seen up to one more millisecond early.
+constexpr int kShortToastEarliestMs = 1600 * 95 / 100 - 1;
+
 class ToastHideClock : public QObject
 {
 public:
@@ -197,15 +201,14 @@ void MainWindowLifecycleTest::replacingToastGetsItsOwnFullTime()
     });
     QTRY_VERIFY_WITH_TIMEOUT(replaced && clock.hiddenAfterMs >= 0, 20000);
     QCOMPARE(toast->text(), QStringLiteral("second"));
-    // A timer may fire up to 5 % early.
-    QVERIFY2(clock.hiddenAfterMs >= 1520, qPrintable(QString::number(clock.hiddenAfterMs)));
+    QVERIFY2(clock.hiddenAfterMs >= kShortToastEarliestMs, qPrintable(QString::number(clock.hiddenAfterMs)));
 }
 
 void MainWindowLifecycleTest::longerToastStaysLonger_data()
 {
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("atLeastMs");
-    QTest::newRow("a few words") << 12 << 1520; // 1.6 s; a timer may fire up to 5 % early
+    QTest::newRow("a few words") << 12 << kShortToastEarliestMs;
     // Notices of what a save left out run to about ninety characters: several seconds to read them.
     QTest::newRow("ninety characters") << 90 << 5000;
 }
