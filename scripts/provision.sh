@@ -157,6 +157,11 @@ install_models() {
   touch "$out/.complete"
 }
 
+# Two builds started at once on one machine (two checkouts, or a test run beside ./run.sh) would unpack into
+# the same folders and apt would refuse the second: the second waits for the first and then finds it all there.
+mkdir -p "$DEPS_DIR"
+exec 9>"$DEPS_DIR/.provision.lock"
+flock 9
 install_system
 install_onnxruntime
 install_models

@@ -109,11 +109,11 @@
     </message>
     <message>
         <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
-        <translation>Le bureau n’a pas appliqué la modification ; ce format est toujours ouvert par %1. Vous pouvez le changer dans les applications par défaut de votre bureau ou dans la boîte « Ouvrir avec » du gestionnaire de fichiers.</translation>
+        <translation>Le bureau n’a pas appliqué la modification ; ce format est toujours ouvert par %1. Vous pouvez le changer dans les applications par défaut de votre bureau ou dans la boîte « Ouvrir avec » du gestionnaire de fichiers.</translation>
     </message>
     <message>
         <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
-        <translation>Le bureau n’a pas appliqué la modification. Vous pouvez le changer dans les applications par défaut de votre bureau ou dans la boîte « Ouvrir avec » du gestionnaire de fichiers.</translation>
+        <translation>Le bureau n’a pas appliqué la modification. Vous pouvez le changer dans les applications par défaut de votre bureau ou dans la boîte « Ouvrir avec » du gestionnaire de fichiers.</translation>
     </message>
     <message>
         <source>it is not a regular file but a named pipe, a socket or a device</source>
@@ -332,7 +332,7 @@
     </message>
     <message>
         <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
-        <translation>Le système conserve toujours une application par défaut pour chaque format ; une section entière ne peut donc pas être vidée. Utilisez « Modifier » sur une ligne pour passer un format à une autre application.</translation>
+        <translation>Le système conserve toujours une application par défaut pour chaque format ; une section entière ne peut donc pas être vidée. Utilisez « Modifier » sur une ligne pour passer un format à une autre application.</translation>
     </message>
     <message>
         <source>Setting…</source>
@@ -348,7 +348,7 @@
     </message>
     <message>
         <source>The list has been refreshed after the “Open with” choice for %1.</source>
-        <translation>La liste a été actualisée après le choix « Ouvrir avec » pour %1.</translation>
+        <translation>La liste a été actualisée après le choix « Ouvrir avec » pour %1.</translation>
     </message>
     <message>
         <source>No change was made for %1.</source>
@@ -360,7 +360,7 @@
     </message>
     <message>
         <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
-        <translation>Le bureau n’a pas accepté la modification. Pour changer l’application de %1, utilisez les applications par défaut de votre bureau ou la boîte « Ouvrir avec » du gestionnaire de fichiers.</translation>
+        <translation>Le bureau n’a pas accepté la modification. Pour changer l’application de %1, utilisez les applications par défaut de votre bureau ou la boîte « Ouvrir avec » du gestionnaire de fichiers.</translation>
     </message>
     <message>
         <source>Cannot reveal the application.</source>
@@ -372,11 +372,11 @@
     </message>
     <message>
         <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, select a file in Finder → Get Info → Open with → Change All.</source>
-        <translation>Le système conserve toujours une app par défaut pour chaque format ; elle ne peut donc pas être réglée sur « aucune ». Pour changer l’app de %1, sélectionnez un fichier dans le Finder → Lire les informations → Ouvrir avec → Tout modifier.</translation>
+        <translation>Le système conserve toujours une app par défaut pour chaque format ; elle ne peut donc pas être réglée sur « aucune ». Pour changer l’app de %1, sélectionnez un fichier dans le Finder → Lire les informations → Ouvrir avec → Tout modifier.</translation>
     </message>
     <message>
         <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
-        <translation>Le système conserve toujours une application par défaut pour chaque format ; elle ne peut donc pas être réglée sur « aucune ». Pour changer l’application de %1, choisissez-en une autre avec « Ouvrir le sélecteur » ou utilisez les applications par défaut de votre bureau.</translation>
+        <translation>Le système conserve toujours une application par défaut pour chaque format ; elle ne peut donc pas être réglée sur « aucune ». Pour changer l’application de %1, choisissez-en une autre avec « Ouvrir le sélecteur » ou utilisez les applications par défaut de votre bureau.</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -452,7 +452,7 @@
     </message>
     <message>
         <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
-        <translation>Une coche indique qu’Orvex est l’application par défaut actuelle pour ce format. Cochez pour la définir aussitôt. Vous pouvez aussi choisir l’application par défaut dans les réglages de votre bureau ou dans la boîte « Ouvrir avec » du gestionnaire de fichiers. Seuls les formats ci-dessous sont enregistrés ; les codecs vidéo dépendent du système.</translation>
+        <translation>Une coche indique qu’Orvex est l’application par défaut actuelle pour ce format. Cochez pour la définir aussitôt. Vous pouvez aussi choisir l’application par défaut dans les réglages de votre bureau ou dans la boîte « Ouvrir avec » du gestionnaire de fichiers. Seuls les formats ci-dessous sont enregistrés ; les codecs vidéo dépendent du système.</translation>
     </message>
     <message>
         <source>Show application in file manager</source>
@@ -472,7 +472,7 @@
     </message>
     <message>
         <source>Change with “Open with”</source>
-        <translation>Modifier avec « Ouvrir avec »</translation>
+        <translation>Modifier avec « Ouvrir avec »</translation>
     </message>
     <message>
         <source>Welcome to Orvex</source>
@@ -480,7 +480,7 @@
     </message>
     <message>
         <source>Installation complete. Use “Set as default app” to open images and videos with Orvex, or tick individual formats below. You can skip this and return to More → Settings → File associations later.</source>
-        <translation>Installation terminée. Utilisez « Définir comme app par défaut » pour ouvrir images et vidéos avec Orvex, ou cochez des formats ci-dessous. Vous pouvez passer cette étape et revenir plus tard dans Plus → Réglages → Associations de fichiers.</translation>
+        <translation>Installation terminée. Utilisez « Définir comme app par défaut » pour ouvrir images et vidéos avec Orvex, ou cochez des formats ci-dessous. Vous pouvez passer cette étape et revenir plus tard dans Plus → Réglages → Associations de fichiers.</translation>
     </message>
     <message>
         <source>Drag Orvex.app into Applications first, then quit this copy and launch the installed app. File associations will be offered there; do not associate files with a copy on the disk image.</source>
@@ -977,7 +977,7 @@
     </message>
     <message>
         <source>Expected JSON with a regions array</source>
-        <translation>JSON avec un tableau « regions » attendu</translation>
+        <translation>JSON avec un tableau « regions » attendu</translation>
     </message>
     <message>
         <source>Invalid translated text</source>
@@ -1303,7 +1303,7 @@
     </message>
     <message>
         <source>Incomplete source file. Save As preserves its original bytes.</source>
-        <translation>Fichier source incomplet. « Enregistrer sous » conserve ses octets d’origine.</translation>
+        <translation>Fichier source incomplet. « Enregistrer sous » conserve ses octets d’origine.</translation>
     </message>
     <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
@@ -2039,7 +2039,7 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     </message>
     <message>
         <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
-        <translation>[Raccourci pour l’affichage : les %1 premiers caractères sur %2 sont affichés. « Tout copier » copie le texte entier.]</translation>
+        <translation>[Raccourci pour l’affichage : les %1 premiers caractères sur %2 sont affichés. « Tout copier » copie le texte entier.]</translation>
     </message>
     <message>
         <source>Unable to open the image in the default application</source>
@@ -2590,7 +2590,7 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     </message>
     <message>
         <source>Show Update in the title bar when a new version is available</source>
-        <translation>Afficher « Mettre à jour » dans la barre de titre si nouvelle version</translation>
+        <translation>Afficher « Mettre à jour » dans la barre de titre si nouvelle version</translation>
     </message>
     <message>
         <source>Downloading update… %1</source>
@@ -2634,7 +2634,7 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     </message>
     <message>
         <source>Orvex %1 is held back because its install was rolled back. Choose Check for updates to install it anyway.</source>
-        <translation>Orvex %1 est mis de côté car son installation a été annulée. Choisissez « Rechercher des mises à jour » pour l’installer quand même.</translation>
+        <translation>Orvex %1 est mis de côté car son installation a été annulée. Choisissez « Rechercher des mises à jour » pour l’installer quand même.</translation>
     </message>
 </context>
 <context>

@@ -105,6 +105,7 @@ private slots:
     void complete_data();
     void complete();
     void linuxTextsNameNoMacPrograms();
+    void frenchGuillemetsHoldTheirWords();
 
 private:
     QVector<Message> m_sourceTexts;
@@ -217,6 +218,24 @@ void TestCatalogues::linuxTextsNameNoMacPrograms()
                     problems << QLatin1String(code) + QStringLiteral(" ") + message.context + QStringLiteral(": \"")
                             + translation + QLatin1Char('"');
             }
+        }
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// French sets guillemets apart from the words they quote with a no-break space: an ordinary space lets a
+// line break between them, so a wrapped label can start with "»" or end with "«".
+void TestCatalogues::frenchGuillemetsHoldTheirWords()
+{
+    const Catalogue catalogue = readCatalogue(QStringLiteral(ORVEX_SOURCE_DIR "/resources/i18n/orvex_fr_FR.ts"));
+    QVERIFY2(catalogue.error.isEmpty(), qPrintable(catalogue.error));
+    // Any space that may break: everything but the no-break space and the narrow no-break space.
+    static const QRegularExpression loose(QStringLiteral("\\x{ab}(?![\\x{a0}\\x{202f}])|(?<![\\x{a0}\\x{202f}])\\x{bb}"));
+    QStringList problems;
+    for (const Message &message : catalogue.messages) {
+        for (const QString &translation : message.translations) {
+            if (loose.match(translation).hasMatch())
+                problems << message.context + QStringLiteral(": \"") + translation + QLatin1Char('"');
         }
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
