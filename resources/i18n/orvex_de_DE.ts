@@ -2230,6 +2230,10 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>The key could not be read from the system keyring: %1</source>
         <translation>Der Schlüssel konnte nicht aus dem Systemschlüsselbund gelesen werden: %1</translation>
     </message>
+    <message>
+        <source>Installs when every Orvex window is closed</source>
+        <translation>Wird installiert, sobald alle Orvex-Fenster geschlossen sind</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -2230,6 +2230,10 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <source>The key could not be read from the system keyring: %1</source>
         <translation>No se pudo leer la clave del llavero del sistema: %1</translation>
     </message>
+    <message>
+        <source>Installs when every Orvex window is closed</source>
+        <translation>Se instala al cerrar todas las ventanas de Orvex</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

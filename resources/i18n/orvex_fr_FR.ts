@@ -2230,6 +2230,10 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>The key could not be read from the system keyring: %1</source>
         <translation>La clé n’a pas pu être lue dans le trousseau système : %1</translation>
     </message>
+    <message>
+        <source>Installs when every Orvex window is closed</source>
+        <translation>S’installe une fois toutes les fenêtres d’Orvex fermées</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -2209,6 +2209,10 @@ Local viewing and text extraction work offline.</source>
         <source>The key could not be read from the system keyring: %1</source>
         <translation>システムのキーリングからキーを読み込めませんでした：%1</translation>
     </message>
+    <message>
+        <source>Installs when every Orvex window is closed</source>
+        <translation>すべての Orvex ウインドウを閉じるとインストールされます</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -2209,6 +2209,10 @@ Local viewing and text extraction work offline.</source>
         <source>The key could not be read from the system keyring: %1</source>
         <translation>시스템 키링에서 키를 읽을 수 없습니다: %1</translation>
     </message>
+    <message>
+        <source>Installs when every Orvex window is closed</source>
+        <translation>모든 Orvex 창을 닫으면 설치됩니다</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -2230,6 +2230,10 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <source>The key could not be read from the system keyring: %1</source>
         <translation>Não foi possível ler a chave do porta-chaves do sistema: %1</translation>
     </message>
+    <message>
+        <source>Installs when every Orvex window is closed</source>
+        <translation>É instalada quando todas as janelas do Orvex forem fechadas</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

@@ -2209,6 +2209,10 @@ Local viewing and text extraction work offline.</source>
         <source>The key could not be read from the system keyring: %1</source>
         <translation>无法从系统密钥环读取密钥：%1</translation>
     </message>
+    <message>
+        <source>Installs when every Orvex window is closed</source>
+        <translation>关闭所有 Orvex 窗口后安装</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>

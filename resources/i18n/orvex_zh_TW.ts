@@ -2209,6 +2209,10 @@ Local viewing and text extraction work offline.</source>
         <source>The key could not be read from the system keyring: %1</source>
         <translation>無法從系統鑰匙圈讀取金鑰：%1</translation>
     </message>
+    <message>
+        <source>Installs when every Orvex window is closed</source>
+        <translation>關閉所有 Orvex 視窗後安裝</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
