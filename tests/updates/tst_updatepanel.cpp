@@ -484,8 +484,11 @@ private slots:
             configuration.feedUrl = untrusted.url(QStringLiteral("/version.json"));
         UpdateService service(configuration, nullptr);
         service.setInstalledProbe([] { return false; });
-        service.setRequestTimeout(1500);
-        service.setStallTimeout(1500);
+        // Short limits only where they are meant to run out.
+        if (setup.endsWith(QLatin1String("stalls"))) {
+            service.setRequestTimeout(1500);
+            service.setStallTimeout(1500);
+        }
         UpdatePanel panel(nullptr);
         service.check(true);
         QTRY_VERIFY_WITH_TIMEOUT(service.state() != UpdateService::Checking, 30000);
