@@ -51,8 +51,8 @@ bool acceptable(int fd, bool mayRepair)
 }
 
 // The run lock file, opened for locking: created when missing by a user who may write the folder (writable),
-// opened read-only by anyone else. -1 when it is missing, a link, not a plain empty file or open to writing by
-// others.
+// opened read-only by anyone else. -1 when it is missing, a link, not a plain file of one name, or open to
+// writing by others.
 int openRunLock(const QString &path, bool writable)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -82,8 +82,8 @@ bool lockRecord(int fd, short type, bool wait)
     return true;
 }
 
-// The folder may be written by users other than its owner: anyone could have put a lock file there and hold
-// every copy off with it.
+// The folder may be written by every user: anyone could have put a lock file there and hold every copy off
+// with it.
 bool folderOpenToOthers(const QString &bundle)
 {
     struct stat status;
