@@ -6,7 +6,9 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QVBoxLayout>
 
 QString framelessDialogSheet(const char *dialogRules, const char *contentRules)
@@ -50,4 +52,18 @@ QVBoxLayout *buildFramelessDialogShell(QDialog *dialog, const QString &title, co
     // The native buttons are kept inside the title bar, sized as the dialog is now.
     mac_window_chrome::configure(dialog->winId(), QRect(0, 0, dialog->width(), titleBar->height()));
     return column;
+}
+
+int fittedDialogHeight(int preferred, int availableHeight)
+{
+    return availableHeight > 0 ? qMin(preferred, availableHeight - 60) : preferred;
+}
+
+int availableScreenHeight(const QWidget *widget)
+{
+    const QWidget *window = widget ? widget->window() : nullptr;
+    const QScreen *screen = window ? window->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().height() : 0;
 }

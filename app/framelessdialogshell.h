@@ -5,6 +5,7 @@
 
 class QDialog;
 class QVBoxLayout;
+class QWidget;
 
 // Dresses a dialog as a dark window with our title bar: window flags with every
 // native button (the native chrome makes its title bar transparent), the application icon, the dark-authored
@@ -17,3 +18,10 @@ QString framelessDialogSheet(const char *dialogRules, const char *contentRules);
 
 QVBoxLayout *buildFramelessDialogShell(QDialog *dialog, const QString &title, const QString &darkSheet,
                                        const QMargins &contentMargins, int contentSpacing);
+
+// The height of a frameless dialog that would take `preferred` pixels, on a screen with this much available
+// height (0 or less: unknown, the preferred height). 60 px are left for the window manager's frame, so the
+// dialog's buttons stay on a short screen (1024 x 600 at a scale of 1.5 leaves 400 px); its content scrolls.
+int fittedDialogHeight(int preferred, int availableHeight);
+// The available height of the screen the widget's window is on, or of the primary screen; 0 without one.
+int availableScreenHeight(const QWidget *widget);

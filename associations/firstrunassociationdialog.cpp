@@ -51,6 +51,11 @@ const char DialogSheet[] =
     "QLabel#assocFailedReason { color: #e8b34b; background: transparent; }"
     "QScrollArea#assocPromptScroll { background: transparent; border: 0; }";
 
+// Enough of the format list for a few rows, and little enough that the page fits a screen 400 px high.
+constexpr int ListMinimumHeight = 110;
+// A line of the formats not applied on the result page, for the same screen.
+constexpr int FailedListMinimumHeight = 40;
+
 // The prompt's list is denser than the settings page's, and its disabled boxes sit on a lighter ground.
 const char CheckDensity[] =
     "QCheckBox { min-height: 20px; padding: 1px 0; }"
@@ -106,7 +111,8 @@ FirstRunAssociationDialog::FirstRunAssociationDialog(QWidget *parent)
     setWindowTitle(tr("Make Orvex your default image viewer"));
     setObjectName(QStringLiteral("firstRunAssociationDialog"));
     setModal(true);
-    resize(560, 654);
+    // As tall as the screen allows: on a short one the list scrolls and the buttons stay on the screen.
+    resize(560, fittedDialogHeight(654, availableScreenHeight(parent ? parent : this)));
     const Sheets style = sheets();
 
     QVBoxLayout *frame = buildFramelessDialogShell(
@@ -130,7 +136,7 @@ FirstRunAssociationDialog::FirstRunAssociationDialog(QWidget *parent)
     scroll->setObjectName(QStringLiteral("assocPromptScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setMinimumHeight(340);
+    scroll->setMinimumHeight(ListMinimumHeight);
     auto *listWidget = new QWidget(scroll);
     listWidget->setObjectName(QStringLiteral("assocPromptList"));
     listWidget->setAttribute(Qt::WA_StyledBackground);
@@ -163,10 +169,19 @@ FirstRunAssociationDialog::FirstRunAssociationDialog(QWidget *parent)
     resultLayout->setSpacing(10);
     m_resultTitle = namedLabel(tr("Setup complete"), "assocPromptTitle", result);
     resultLayout->addWidget(m_resultTitle);
-    m_summaryLabel = namedLabel(QString(), "assocPromptIntro", result);
+    // Everything between the title and the buttons scrolls as one when a short screen has no room for it (the
+    // list of formats not applied scrolls by itself before that).
+    m_resultScroll = new QScrollArea(result);
+    m_resultScroll->setFrameShape(QFrame::NoFrame);
+    m_resultScroll->setWidgetResizable(true);
+    auto *body = new QWidget(m_resultScroll);
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(10);
+    m_summaryLabel = namedLabel(QString(), "assocPromptIntro", body);
     m_summaryLabel->setWordWrap(true);
-    resultLayout->addWidget(m_summaryLabel);
-    m_successBox = new QWidget(result);
+    bodyLayout->addWidget(m_summaryLabel);
+    m_successBox = new QWidget(body);
     m_successBox->setObjectName(QStringLiteral("assocSuccessBox"));
     m_successBox->setAttribute(Qt::WA_StyledBackground);
     auto *successLayout = new QVBoxLayout(m_successBox);
@@ -177,13 +192,15 @@ FirstRunAssociationDialog::FirstRunAssociationDialog(QWidget *parent)
     m_successList->setWordWrap(true);
     successLayout->addWidget(m_successTitle);
     successLayout->addWidget(m_successList);
-    resultLayout->addWidget(m_successBox);
-    m_failedTitle = namedLabel(QString(), "assocFailedTitle", result);
-    resultLayout->addWidget(m_failedTitle);
-    m_failedScroll = new QScrollArea(result);
+    bodyLayout->addWidget(m_successBox);
+    m_failedTitle = namedLabel(QString(), "assocFailedTitle", body);
+    bodyLayout->addWidget(m_failedTitle);
+    m_failedScroll = new QScrollArea(body);
     m_failedScroll->setObjectName(QStringLiteral("assocPromptScroll"));
     m_failedScroll->setFrameShape(QFrame::NoFrame);
     m_failedScroll->setWidgetResizable(true);
+    // It takes the height the page has left and scrolls; on a screen 400 px high little is left.
+    m_failedScroll->setMinimumHeight(FailedListMinimumHeight);
     auto *failedWidget = new QWidget(m_failedScroll);
     m_failedList = new QVBoxLayout(failedWidget);
     m_failedList->setContentsMargins(0, 0, 0, 0);
@@ -192,7 +209,12 @@ FirstRunAssociationDialog::FirstRunAssociationDialog(QWidget *parent)
     m_failedScroll->setWidget(failedWidget);
     m_failedScroll->viewport()->setAutoFillBackground(false);
     failedWidget->setAutoFillBackground(false);
-    resultLayout->addWidget(m_failedScroll, 1);
+    bodyLayout->addWidget(m_failedScroll, 1);
+    bodyLayout->addStretch(); // keeps the texts together at the top when there is no list
+    m_resultScroll->setWidget(body);
+    m_resultScroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    resultLayout->addWidget(m_resultScroll, 1);
     auto *resultFooter = new QHBoxLayout;
     resultFooter->setSpacing(10);
     resultFooter->addStretch();
@@ -223,8 +245,10 @@ FirstRunAssociationDialog::FirstRunAssociationDialog(QWidget *parent)
     viewer_theme::applyStyle(scroll, viewer_theme::scrollbars()
                                          + QStringLiteral("QScrollArea#assocPromptScroll { background: #202020; "
                                                           "border: 1px solid #454545; border-radius: 8px; }"));
-    viewer_theme::applyStyle(m_failedScroll,
-                             viewer_theme::scrollbars() + QStringLiteral("QScrollArea { background: transparent; border: 0; }"));
+    for (QScrollArea *area : {m_failedScroll, m_resultScroll}) {
+        viewer_theme::applyStyle(area, viewer_theme::scrollbars()
+                                           + QStringLiteral("QScrollArea { background: transparent; border: 0; }"));
+    }
 
     syncSelectAll();
 }
@@ -497,6 +521,8 @@ void FirstRunAssociationDialog::showResults(const QVector<association_actions::S
     // choice page's default button left with its page.
     m_doneButton->setDefault(true);
     m_doneButton->setFocus(Qt::OtherFocusReason);
+    // On a short screen the list of formats not applied scrolls, and "Done" stays on the screen.
+    height = fittedDialogHeight(height, availableScreenHeight(parentWidget() ? parentWidget() : this));
     QWidget *titleBar = findChild<QWidget *>(QStringLiteral("settingsTitleBar"));
     m_pages->setFixedHeight(height - (titleBar ? titleBar->height() : 0));
     layout()->setSizeConstraint(QLayout::SetNoConstraint);

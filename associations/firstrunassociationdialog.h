@@ -55,6 +55,7 @@ private:
     QLabel *m_failedTitle = nullptr;
     QVBoxLayout *m_failedList = nullptr;
     QScrollArea *m_failedScroll = nullptr;
+    QScrollArea *m_resultScroll = nullptr;
     QPushButton *m_doneButton = nullptr;
     QPushButton *m_systemSettingsButton = nullptr;
     QString m_choice;

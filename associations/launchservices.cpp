@@ -297,11 +297,15 @@ QString writtenDefault(const QString &type)
 
 // The types the entry declares. The applications folder's cache lists this program for each of them, and for a
 // type without a written default xdg-mime and GIO take the first application of the user's cache: declaring
-// a type would make this program its default. So a type is declared only once it has a written default, which
-// every reader takes first. A type without one gets the application that opens it now written down as its
-// default; what opens it is looked up as if this program were not installed, so a type that an earlier version
-// took over this way goes back to its application. A type that nothing else opens, or whose default could not
-// be written, stays out of the entry until the user chooses this program for it.
+// a type would make this program its default. So a type is declared only once a mimeapps.list names its
+// default, which every reader takes before any cache (a distribution's defaults.list is not enough: xdg-mime
+// reads the user's cache first). A type without one gets the application that opens it now written down as
+// its default: the one a defaults.list names, else the first that declares the type itself. An application
+// that reaches the type only through a parent type (a text editor for SVG through text/plain) is not written
+// down, since that would hide every application for the type installed later; such a type is treated like
+// one nothing opens. What opens a type is looked up as if this program were not installed, so a type that an
+// earlier version took over this way goes back to its application. A type that nothing else opens, or whose
+// default could not be written, stays out of the entry until the user chooses this program for it.
 QStringList typesToDeclare()
 {
     const QString ours = launch_services::orvexBundleId();
@@ -310,10 +314,10 @@ QStringList typesToDeclare()
     for (const QString &type : types) {
         if (!writtenDefault(type).isEmpty())
             continue;
-        QString current = handlerFor(type, Lookup::Everything, ours);
-        // Before this program registered it, a Live Photo was a ZIP archive to the desktop.
+        QString current = handlerFor(type, Lookup::TypeItself, ours);
+        // Before this program registered it, a Live Photo was a ZIP archive to the desktop: that was its type.
         if (current.isEmpty() && type == launch_services::livePhotoMimeType())
-            current = handlerFor(QStringLiteral("application/zip"), Lookup::Everything, ours);
+            current = handlerFor(QStringLiteral("application/zip"), Lookup::TypeItself, ours);
         if (!current.isEmpty())
             kept.append({type, current + desktopSuffix()});
     }

@@ -239,6 +239,24 @@ QStringList defaultsWritten(const QString &mimeType, const QVector<ListFolder> &
     return ids;
 }
 
+// The legacy defaults.list of each applications folder, most important first. Distributions still ship it,
+// and GIO and xdg-mime still take its [Default Applications] as written defaults, below every mimeapps.list
+// (of the same folder and of every other). Neither reads one in a configuration folder, nor a desktop-specific
+// one. Where the two differ (GIO ranks a folder's defaults.list above the mimeapps.list of a less important
+// data folder, xdg-mime below it), the mimeapps.list files come first here, as for xdg-mime: that is also the
+// order of the files the user and the administrator write.
+QStringList legacyDefaults(const QString &mimeType, const QVector<ListFolder> &folders)
+{
+    QStringList ids;
+    for (const ListFolder &folder : folders) {
+        if (folder.applications) {
+            const QString file = folder.path + QStringLiteral("/defaults.list");
+            ids += listValue(readGroup(file, QStringLiteral("Default Applications")).value(mimeType));
+        }
+    }
+    return ids;
+}
+
 } // namespace
 
 QString dataHome() { return homeDir("XDG_DATA_HOME", QStringLiteral("/.local/share")); }
@@ -371,9 +389,10 @@ QString handlerFor(const QString &mimeType, Lookup lookup, const QString &ignore
         if (type.isValid())
             types += type.allAncestors();
     }
+    const bool withAssociations = lookup == Lookup::Everything || lookup == Lookup::TypeItself;
     for (const QString &type : qAsConst(types)) {
-        QStringList candidates = defaultsWritten(type, folders);
-        if (lookup == Lookup::Everything)
+        QStringList candidates = defaultsWritten(type, folders) + legacyDefaults(type, folders);
+        if (withAssociations)
             candidates += associated(type, folders);
         for (const QString &id : qAsConst(candidates)) {
             if (id != ignored && isLaunchable(id))

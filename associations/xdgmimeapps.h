@@ -7,7 +7,7 @@
 #include <QVector>
 
 // The freedesktop side of the association layer: base folders, key files (desktop entries, mimeapps.list,
-// mimeinfo.cache), which installed application opens a MIME type, and changing the user's mimeapps.list.
+// defaults.list, mimeinfo.cache), which installed application opens a MIME type, and changing the user's mimeapps.list.
 // Reading follows the desktop's own library (GIO), since that is what opens files on most desktops: key
 // files are read as GKeyFile reads them, an application whose TryExec or Exec program is missing does not
 // count, [Removed Associations] hide associations of less important files, and a type without an
@@ -41,15 +41,18 @@ QString desktopFilePath(const QString &desktopId);
 // exist.
 bool isLaunchable(const QString &desktopId);
 
-enum class Lookup { Everything, WrittenDefaults, SystemListsOnly };
-// The desktop-file ID (without ".desktop") that opens the MIME type; empty when none. WrittenDefaults reads
-// only the [Default Applications] of every mimeapps.list file, without parent types: the default someone
-// chose, where Everything also takes the applications that merely declare the type. SystemListsOnly reads
-// only the system's files of those. An application named in ignoredId (a desktop-file ID without ".desktop")
-// is passed over, as if it were not installed.
+enum class Lookup { Everything, TypeItself, WrittenDefaults, SystemListsOnly };
+// The desktop-file ID (without ".desktop") that opens the MIME type; empty when none. Everything reads, for
+// the type and then for each of its parent types, the defaults written in every mimeapps.list, then those of
+// the applications folders' legacy defaults.list, then the applications that declare the type or were added
+// for it. TypeItself reads the same for the type alone: an application that reaches it only through a parent
+// type does not count. WrittenDefaults reads only the written defaults, without parent types: the default
+// someone chose. SystemListsOnly reads only the system's files of those. An application named in ignoredId
+// (a desktop-file ID without ".desktop") is passed over, as if it were not installed.
 QString handlerFor(const QString &mimeType, Lookup lookup, const QString &ignoredId = QString());
 // Every desktop-file ID (without ".desktop") named as the type's default in a mimeapps.list, most important
-// first, installed or not.
+// first, installed or not. A legacy defaults.list is not among them: xdg-mime ranks it below the user's
+// applications cache.
 QStringList writtenDefaults(const QString &mimeType);
 // The applications whose entries declare the type, in folder and name order, then those the user added.
 QStringList handlersListing(const QString &mimeType);

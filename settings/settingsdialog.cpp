@@ -198,11 +198,7 @@ void SettingsDialog::fillTranslationTargetCombo(SettingsOwner *owner, SettingsCo
     combo->setCurrentIndex(qMax(0, combo->findData(wanted)));
 }
 
-int SettingsDialog::dialogHeight(int availableHeight)
-{
-    const int h = availableHeight > 0 ? availableHeight : 800;
-    return qMin(h, 720) - 60;
-}
+int SettingsDialog::dialogHeight(int availableHeight) { return fittedDialogHeight(660, availableHeight); }
 
 SettingsDialog::SettingsDialog(SettingsOwner *owner, bool welcome, bool about)
     : QDialog(owner->ownerWidget())

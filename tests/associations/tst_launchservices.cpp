@@ -645,7 +645,8 @@ private slots:
     // What this program names as a type's default is what the desktop's library names, in the plain cases
     // and in the corner cases where a shell-script reader (xdg-mime) differs: repeated groups and keys (the
     // later value wins), an entry whose TryExec or Exec program is missing, [Removed Associations], list
-    // values with blanks, carriage returns, and a type with no application of its own (its parent type's).
+    // values with blanks, carriage returns, a distribution's defaults.list (which xdg-mime ranks below the
+    // user's cache), and a type with no application of its own (its parent type's).
     void readingFollowsTheDesktopsOrder_data()
     {
         QTest::addColumn<QString>("file"); // relative to the sandbox; "-" = none
@@ -690,6 +691,12 @@ private slots:
                                                 << png << "alpha" << true;
         QTest::newRow("carriage returns") << user << QByteArray("[Default Applications]\r\nimage/png=beta.desktop;\r\n")
                                           << png << "beta" << true;
+        QTest::newRow("distribution's defaults.list, above the caches")
+            << "usr/share/applications/defaults.list" << QByteArray("[Default Applications]\nimage/png=beta.desktop;\n")
+            << png << "beta" << false;
+        QTest::newRow("user's defaults.list, above the user's cache")
+            << "home/.local/share/applications/defaults.list" << QByteArray("[Default Applications]\nimage/png=beta.desktop;\n")
+            << png << "beta" << true;
         QTest::newRow("parent type") << user << QByteArray("[Default Applications]\ntext/plain=beta.desktop;\n")
                                      << "image/svg+xml" << "beta" << false;
     }
