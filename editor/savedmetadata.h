@@ -9,12 +9,14 @@
 #include <memory>
 
 // The photo's own metadata carried into an edited copy: its EXIF (camera, date taken, GPS, copyright, lens),
-// IPTC and XMP, and its ICC profile. The edited pixels are saved upright and may be cropped, so the copy says
-// so: orientation 1, the new pixel size, and no embedded thumbnail (it would show the old picture). Motion
-// photo properties are left behind, since the copy carries no video.
+// IPTC with the Photoshop resources around it, and XMP, and its ICC profile. The edited pixels are saved
+// upright and may be cropped, so the copy says so: orientation 1, the new pixel size, and no embedded
+// thumbnail (it would show the old picture). What else the edit makes wrong is left out and named: a copy of
+// the unedited picture, and after a crop or a turn what is drawn in the old pixels' coordinates. Motion photo
+// properties are left behind, since the copy carries no video.
 //
 // Failures are values: nothing here throws, and a failure never costs the picture itself, which the caller
-// saves without the metadata. Reentrant; may run on any thread.
+// saves without the metadata. Reentrant; may run on any thread, but for notice().
 namespace saved_metadata {
 
 // The blocks of a photo's metadata, each kept or lost on its own.
@@ -78,8 +80,8 @@ public:
     std::shared_ptr<const Data> data;
 };
 
-// Reads the metadata of the file at `path`. A JPEG's blocks are read one by one, so that a damaged block
-// costs only itself, and its extended XMP is joined to its standard packet.
+// Reads the metadata of the file at `path`. A JPEG's and a PNG's blocks are read one by one, so that a damaged
+// block costs only itself, and a JPEG's extended XMP is joined to its standard packet.
 Source read(const QString &path);
 
 // What a copy went without, beyond what it is meant to drop.

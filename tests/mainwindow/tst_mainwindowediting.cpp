@@ -421,8 +421,9 @@ private slots:
         edit_save_dialog::setAnswerForTest([](QWidget *, const QString &, bool) { return 2; });
         QString said;
         bool windowShown = false;
+        bool grabbed = false;
         auto poll = std::make_shared<std::function<void()>>();
-        *poll = [poll, &said, &windowShown, &window] {
+        *poll = [poll, &said, &windowShown, &grabbed, &window] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             if (!dialog || dialog->objectName() != QLatin1String("messageDialog")) {
                 QTimer::singleShot(10, *poll);
@@ -431,12 +432,14 @@ private slots:
             for (QLabel *label : dialog->findChildren<QLabel *>())
                 said += label->text() + QLatin1Char('\n');
             windowShown = window.isVisible();
+            grabbed = widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_close_save_notice"));
             dialog->accept();
         };
         QTimer::singleShot(10, *poll);
         QVERIFY(window.close());
         QVERIFY2(said.contains(QStringLiteral("Not kept, as it is damaged: XMP.")), qPrintable(said));
         QVERIFY(windowShown);
+        QVERIFY(grabbed);
         QVERIFY(!window.isVisible());
     }
 
