@@ -199,4 +199,22 @@ QString englishName(const QString &code)
     return QStringLiteral("English");
 }
 
+QString joinedSentences(const QStringList &sentences)
+{
+    QString joined;
+    for (const QString &sentence : sentences) {
+        if (sentence.isEmpty())
+            continue;
+        if (!joined.isEmpty()) {
+            const ushort last = joined.back().unicode();
+            const bool wide = (last >= 0x3000 && last <= 0x30ff) || (last >= 0x3400 && last <= 0x9fff)
+                || (last >= 0xff00 && last <= 0xffef);
+            if (!wide)
+                joined += QLatin1Char(' ');
+        }
+        joined += sentence;
+    }
+    return joined;
+}
+
 } // namespace ui_language

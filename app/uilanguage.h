@@ -37,5 +37,8 @@ QLocale locale(const QString &code);
 // The locale of the installed language ("en-US" before any was installed), for numbers written into its texts.
 QLocale installedLocale();
 QString englishName(const QString &code);
+// Sentences joined as the language of each writes them: Chinese and Japanese put no space after their full
+// stop (or any other ideograph, kana or full-width sign), the others one.
+QString joinedSentences(const QStringList &sentences);
 
 } // namespace ui_language

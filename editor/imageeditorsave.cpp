@@ -20,7 +20,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QSaveFile>
@@ -56,12 +55,8 @@ struct EncodeResult
     // The picture was saved, but the photo's metadata could not be read at all (the library's words, for
     // the log).
     QString metadataError;
-    // What of the photo's metadata the file could not hold.
-    saved_metadata::Losses metadataLosses;
-    // The blocks of the photo's metadata that are damaged and were left out.
-    saved_metadata::Parts damaged;
-    // The photo had more than 8 bits per channel, and the PNG written has 8.
-    bool fewerBits = false;
+    // What the user is told of the photo's metadata.
+    saved_metadata::Outcome metadata;
 };
 
 // JPEG has no transparency: transparent parts would come out black, and dark text drawn over them would
@@ -129,8 +124,11 @@ bool encode(const QImage &picture, const QByteArray &format, QIODevice *device, 
 
 // Runs on a worker: the target is written through a save file and replaced only when everything was written.
 // The photo's metadata (`source`, the document the edit started from) goes into the encoded file before any
-// byte of it reaches the target; when it cannot, the picture is saved without it.
-EncodeResult encodeToFile(const QImage &picture, const QString &path, const QByteArray &format, const QString &source)
+// byte of it reaches the target; when it cannot, the picture is saved without it. `edit` says what the edit
+// did; `uncropped` is the size of the picture the edit started from, which differs from the stored pixels'
+// when it was turned.
+EncodeResult encodeToFile(const QImage &picture, const QString &path, const QByteArray &format, const QString &source,
+                          saved_metadata::Edit edit, const QSize &uncropped)
 {
     EncodeResult result;
     QSaveFile file(path);
@@ -141,12 +139,19 @@ EncodeResult encodeToFile(const QImage &picture, const QString &path, const QByt
     const bool carriesMetadata = format == "jpg" || format == "jpeg" || format == "png";
     const saved_metadata::Source metadata = saved_metadata::read(source);
     result.metadataError = metadata.error;
-    result.damaged = metadata.damaged;
-    result.fewerBits = format == "png" && hasDeepChannels(source) && !hasDeepChannels(picture);
+    result.metadata.unreadable = !metadata.error.isEmpty();
+    result.metadata.damaged = metadata.damaged;
+    result.metadata.otherProfileSpace = metadata.otherProfileSpace;
+    result.metadata.fewerBits = hasDeepChannels(source) && !hasDeepChannels(picture);
+    const QSize stored = QImageReader(source).size();
+    if (stored.isValid() && stored != uncropped)
+        edit.reshaped = true;
 
     if (metadata.isEmpty() || !carriesMetadata) {
-        if (!carriesMetadata)
-            result.metadataLosses = saved_metadata::everything(metadata);
+        if (!carriesMetadata) {
+            result.metadata.losses = saved_metadata::everything(metadata);
+            result.metadata.formatWithoutMetadata = true;
+        }
         if (!encode(picture, format, &file, &result.error)) {
             file.cancelWriting();
             return result;
@@ -163,9 +168,9 @@ EncodeResult encodeToFile(const QImage &picture, const QString &path, const QByt
         }
         buffer.close();
         QString writeError;
-        if (!saved_metadata::write(metadata, picture.size(), &encoded, &result.metadataLosses, &writeError)) {
+        if (!saved_metadata::write(metadata, picture.size(), edit, &encoded, &result.metadata.losses, &writeError)) {
             qWarning() << "Saving" << path << "without the metadata of" << source << ":" << writeError;
-            result.metadataLosses = saved_metadata::everything(metadata);
+            result.metadata.losses = saved_metadata::everything(metadata);
             if (inProfileSpace.colorSpace() != picture.colorSpace()) {
                 // Without the profile, the pixels as they were shown.
                 encoded.clear();
@@ -191,46 +196,6 @@ EncodeResult encodeToFile(const QImage &picture, const QString &path, const QByt
         qWarning() << "Saved" << path << "without the metadata of" << source << ":" << result.metadataError;
     result.ok = true;
     return result;
-}
-
-QStringList partNames(saved_metadata::Parts parts, const QStringList &textKeywords)
-{
-    QStringList names;
-    if (parts & saved_metadata::Exif)
-        names << QStringLiteral("EXIF");
-    if (parts & saved_metadata::Iptc)
-        names << QStringLiteral("IPTC");
-    if (parts & saved_metadata::Xmp)
-        names << QStringLiteral("XMP");
-    if (parts & saved_metadata::Icc)
-        names << ImageEditorWidget::tr("colour profile");
-    if (parts & saved_metadata::Comment)
-        names << ImageEditorWidget::tr("comment");
-    for (const QString &keyword : textKeywords)
-        names << ImageEditorWidget::tr("text %1").arg(QLocale().quoteString(keyword));
-    if ((parts & saved_metadata::Text) && textKeywords.isEmpty())
-        names << ImageEditorWidget::tr("text");
-    return names;
-}
-
-// What the user is told about the file after a save: nothing when it holds all the photo had.
-QString metadataNotice(const EncodeResult &result)
-{
-    QStringList sentences;
-    const QStringList lost = partNames(result.metadataLosses.parts, result.metadataLosses.text);
-    if (!lost.isEmpty())
-        sentences << ImageEditorWidget::tr("Not kept, as this file type cannot hold it: %1.")
-                         .arg(QLocale().createSeparatedList(lost));
-    QStringList damaged = partNames(result.damaged, {});
-    if (!result.metadataError.isEmpty())
-        damaged << ImageEditorWidget::tr("metadata");
-    if (!damaged.isEmpty())
-        sentences << ImageEditorWidget::tr("Not kept, as it is damaged: %1.").arg(QLocale().createSeparatedList(damaged));
-    if (result.fewerBits)
-        sentences << ImageEditorWidget::tr("Colours are stored with 8 bits per channel; the original had 16.");
-    if (sentences.isEmpty())
-        return QString();
-    return ImageEditorWidget::tr("Image saved.") + QLatin1Char(' ') + sentences.join(QLatin1Char(' '));
 }
 
 // While a save runs: the busy cursor and a note on the page, and closes of the window held back until the
@@ -345,13 +310,20 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error)
     auto *watcher = new QFutureWatcher<EncodeResult>();
     QEventLoop loop;
     connect(watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), encodeToFile, picture, path, format, m_path));
+    saved_metadata::Edit edit;
+    edit.reshaped = m_crop != m_source.rect();
+    edit.changed = edit.reshaped || !m_elements.isEmpty();
+    const QString source = m_path;
+    const QSize uncropped = m_source.size();
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [=] {
+        return encodeToFile(picture, path, format, source, edit, uncropped);
+    }));
     if (!watcher->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     watcher->waitForFinished();
     const EncodeResult result = watcher->result();
     watcher->deleteLater();
-    m_saveNotice = result.ok ? metadataNotice(result) : QString();
+    m_saveNotice = result.ok ? saved_metadata::notice(result.metadata) : QString();
     if (!result.ok && error)
         *error = result.error;
     return result.ok;

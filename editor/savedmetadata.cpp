@@ -1,83 +1,34 @@
-#include "editor/savedmetadata.h"
+// Writing a photo's metadata into an edited copy: what the edit makes wrong is left out, the rest goes into
+// the blocks the file type has, and what was written is read back and compared.
 
-#include "editor/savedmetadatablocks.h"
+#include "editor/savedmetadatainternal.h"
 
 #include <QBuffer>
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
-#include <QTextCodec>
 #include <QSet>
-#include <QVector>
+#include <QTextCodec>
 #include <QtDebug>
 
-// The library's 0.27 interface hands out std::auto_ptr.
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <exiv2/exiv2.hpp>
-
 #include <algorithm>
-#include <map>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <string>
-
-struct saved_metadata::Source::Data {
-    Exiv2::ExifData exif;
-    Exiv2::IptcData iptc;
-    Exiv2::XmpData xmp;
-    // A JPEG's comment, as stored.
-    std::string comment;
-    // A PNG's text chunks, but for those that hold its EXIF, IPTC or XMP.
-    QVector<saved_metadata::blocks::PngText> pngText;
-};
+#include <map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace saved_metadata {
 
 namespace {
 
+using namespace detail;
 using blocks::PngText;
 
 const char kCameraNamespace[] = "http://ns.google.com/photos/1.0/camera/";
 const char kContainerNamespace[] = "http://ns.google.com/photos/1.0/container/";
 const char kContainerItemNamespace[] = "http://ns.google.com/photos/1.0/container/item/";
-
-void logMessage(int level, const char *message)
-{
-    if (level >= Exiv2::LogMsg::error)
-        qWarning("Photo metadata: %s", message);
-}
-
-void xmpLock(void *data, bool lock)
-{
-    auto *mutex = static_cast<std::recursive_mutex *>(data);
-    if (lock)
-        mutex->lock();
-    else
-        mutex->unlock();
-}
-
-// The library keeps process-wide state: its log, the XMP toolkit (not thread-safe without a lock) and the
-// switch for HEIF-family files, which it reads only when asked to.
-void initialise()
-{
-    static std::once_flag once;
-    static std::recursive_mutex xmpMutex;
-    std::call_once(once, [] {
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::error);
-        Exiv2::LogMsg::setHandler(logMessage);
-        Exiv2::XmpParser::initialize(xmpLock, &xmpMutex);
-        Exiv2::enableBMFF(true);
-        // The note that ties a JPEG's extended XMP to its standard packet; registered here, since not every
-        // packet the library reads declares it.
-        Exiv2::XmpProperties::registerNs("http://ns.adobe.com/xmp/note/", "xmpNote");
-    });
-}
-
-QString errorText(const std::exception &error)
-{
-    return QString::fromLocal8Bit(error.what());
-}
+// A phone's depth photo: the photo as taken before the depth effect, and the depth map.
+const char kImageNamespace[] = "http://ns.google.com/photos/1.0/image/";
+const char kDepthNamespace[] = "http://ns.google.com/photos/1.0/depthmap/";
 
 void setIfPresent(Exiv2::ExifData &exif, const char *key, quint32 value)
 {
@@ -126,17 +77,45 @@ Exiv2::ExifData exifForCopy(Exiv2::ExifData exif, const QSize &size)
     return exif;
 }
 
-// Names the extension of a JPEG's XMP, which was joined to the rest when it was read; a copy that needs
-// one gets its own.
-const char kHasExtendedXmp[] = "Xmp.xmpNote.HasExtendedXMP";
-
-Exiv2::XmpData xmpForCopy(Exiv2::XmpData xmp, const QSize &size)
+// Orientation 1, or none: the pixels are stored as they are shown.
+bool storedUpright(const Exiv2::ExifData &exif, const Exiv2::XmpData &xmp)
 {
-    for (auto it = xmp.begin(); it != xmp.end();) {
-        if (describesMotionVideo(*it) || it->key() == kHasExtendedXmp)
-            it = xmp.erase(it);
-        else
-            ++it;
+    const auto exifOrientation = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+    if (exifOrientation != exif.end() && exifOrientation->count() > 0 && exifOrientation->toLong() > 1
+        && exifOrientation->toLong() <= 8)
+        return false;
+    const auto xmpOrientation = xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation"));
+    if (xmpOrientation != xmp.end()) {
+        const std::string value = xmpOrientation->toString();
+        return value.empty() || value == "0" || value == "1" || value.size() != 1 || value[0] > '8';
+    }
+    return true;
+}
+
+// The top property of a key ("Xmp.xmp.Thumbnails" for "Xmp.xmp.Thumbnails[1]/xmpGImg:image").
+std::string topProperty(const std::string &key);
+
+Exiv2::XmpData xmpForCopy(const Exiv2::XmpData &source, const QSize &size, const Edit &edit, Removals *removed)
+{
+    Exiv2::XmpData xmp;
+    for (const Exiv2::Xmpdatum &datum : source) {
+        if (describesMotionVideo(datum) || datum.key() == kHasExtendedXmp)
+            continue;
+        const std::string ns = namespaceOf(datum);
+        // The photo as it was before the edit would show what the edit hides or cut away.
+        if ((edit.changed || edit.reshaped) && ns == kImageNamespace) {
+            *removed |= UneditedPicture;
+            continue;
+        }
+        if ((edit.changed || edit.reshaped) && topProperty(datum.key()) == "Xmp.xmp.Thumbnails") {
+            *removed |= Thumbnail;
+            continue;
+        }
+        if (edit.reshaped && ns == kDepthNamespace) {
+            *removed |= DepthMap;
+            continue;
+        }
+        xmp.add(datum);
     }
     setIfPresent(xmp, "Xmp.tiff.Orientation", "1");
     setIfPresent(xmp, "Xmp.exif.PixelXDimension", std::to_string(size.width()));
@@ -146,6 +125,23 @@ Exiv2::XmpData xmpForCopy(Exiv2::XmpData xmp, const QSize &size)
     return xmp;
 }
 
+// The Photoshop resources that still describe the edited picture: its thumbnail shows the picture as it was,
+// and its paths outline the pixels as they were stored.
+QVector<blocks::PhotoshopResource> photoshopForCopy(const QVector<blocks::PhotoshopResource> &resources,
+                                                    const Edit &edit, Removals *removed)
+{
+    QVector<blocks::PhotoshopResource> kept;
+    for (const blocks::PhotoshopResource &resource : resources) {
+        if ((edit.changed || edit.reshaped) && blocks::isPhotoshopThumbnail(resource.id)) {
+            *removed |= Thumbnail;
+        } else if (edit.reshaped && blocks::isPhotoshopPath(resource.id)) {
+            *removed |= Paths;
+        } else {
+            kept.append(resource);
+        }
+    }
+    return kept;
+}
 
 // A JPEG comment names no character set: UTF-8 when it reads as such, Latin-1 otherwise.
 QString commentText(const std::string &comment)
@@ -182,11 +178,29 @@ void setXmpTextIfAbsent(Exiv2::XmpData &xmp, const char *key, const std::string 
     setXmpIfAbsent(xmp, key, Exiv2::XmpTextValue(value));
 }
 
-void setXmpLanguageTextIfAbsent(Exiv2::XmpData &xmp, const char *key, const std::string &value)
+
+// A language alternative of a text that takes several (dc:title, dc:description, dc:rights): the text in its
+// language tag's place, and as the default when the field is new. A field that already has a text for that
+// language, or for the default when the chunk names no language, keeps it.
+void setXmpLanguageText(Exiv2::XmpData &xmp, const char *key, const std::string &language, const std::string &value)
 {
-    Exiv2::LangAltValue text;
-    text.read("lang=x-default " + value);
-    setXmpIfAbsent(xmp, key, text);
+    const Exiv2::XmpKey xmpKey(key);
+    const auto found = xmp.findKey(xmpKey);
+    if (found == xmp.end()) {
+        Exiv2::LangAltValue text;
+        text.value_["x-default"] = value;
+        if (!language.empty())
+            text.value_[language] = value;
+        xmp.add(xmpKey, &text);
+        return;
+    }
+    if (language.empty() || found->typeId() != Exiv2::langAlt)
+        return;
+    Exiv2::LangAltValue text = static_cast<const Exiv2::LangAltValue &>(found->value());
+    if (text.value_.count(language) != 0)
+        return;
+    text.value_[language] = value;
+    found->setValue(&text);
 }
 
 void setXmpListIfAbsent(Exiv2::XmpData &xmp, const char *key, const std::string &value)
@@ -202,15 +216,20 @@ struct Blocks {
     Exiv2::IptcData iptc;
     Exiv2::XmpData xmp;
     std::string comment;
+    // The Photoshop image resources, the IPTC among them, for a JPEG; the IPTC then goes in with them.
+    QVector<blocks::PhotoshopResource> photoshop;
 };
 
-// Where a PNG text chunk went in a JPEG: the fields that now hold it (kCommentField for the JPEG's comment);
-// none when no field means the same.
+// Where a PNG text chunk went in a JPEG: the fields meant to hold it (kCommentField for the JPEG's comment)
+// with the text each should hold; none when no field means the same. A field that held another text before
+// does not count: the chunk's text is lost there.
 struct MappedText {
     QString keyword;
-    QStringList fields;
+    std::vector<std::pair<QString, std::string>> fields;
 };
 const char kCommentField[] = "comment";
+// A date is kept when the field holds one: the same moment may be written in several forms.
+const char kAnyValue[] = "";
 
 // A PNG's Creation Time as an XMP date. The PNG specification asks for the form of RFC 1123, but programs
 // write ISO 8601 and the EXIF form as well. Empty when the text is no date.
@@ -235,212 +254,49 @@ QVector<MappedText> mapPngTextForJpeg(const QVector<PngText> &chunks, Blocks *bl
         MappedText entry{chunk.keyword, {}};
         const auto exif = [&](const char *key) {
             setExifIfAbsent(blocks->exif, key, text);
-            entry.fields << QLatin1String(key);
+            entry.fields.emplace_back(QLatin1String(key), text);
         };
-        const auto xmp = [&](const char *key, void (*set)(Exiv2::XmpData &, const char *, const std::string &),
-                             const std::string &value) {
-            set(blocks->xmp, key, value);
-            entry.fields << QLatin1String(key);
+        const auto xmpText = [&](const char *key) {
+            setXmpLanguageText(blocks->xmp, key, utf8(chunk.language), text);
+            entry.fields.emplace_back(QLatin1String(key), text);
         };
         if (chunk.keyword == QLatin1String("Title")) {
-            xmp("Xmp.dc.title", setXmpLanguageTextIfAbsent, text);
+            xmpText("Xmp.dc.title");
         } else if (chunk.keyword == QLatin1String("Author")) {
             exif("Exif.Image.Artist");
-            xmp("Xmp.dc.creator", setXmpListIfAbsent, text);
+            setXmpListIfAbsent(blocks->xmp, "Xmp.dc.creator", text);
+            entry.fields.emplace_back(QStringLiteral("Xmp.dc.creator"), text);
         } else if (chunk.keyword == QLatin1String("Description")) {
             exif("Exif.Image.ImageDescription");
-            xmp("Xmp.dc.description", setXmpLanguageTextIfAbsent, text);
+            xmpText("Xmp.dc.description");
         } else if (chunk.keyword == QLatin1String("Copyright")) {
             exif("Exif.Image.Copyright");
-            xmp("Xmp.dc.rights", setXmpLanguageTextIfAbsent, text);
+            xmpText("Xmp.dc.rights");
         } else if (chunk.keyword == QLatin1String("Software")) {
             exif("Exif.Image.Software");
-            xmp("Xmp.xmp.CreatorTool", setXmpTextIfAbsent, text);
+            setXmpTextIfAbsent(blocks->xmp, "Xmp.xmp.CreatorTool", text);
+            entry.fields.emplace_back(QStringLiteral("Xmp.xmp.CreatorTool"), text);
         } else if (chunk.keyword == QLatin1String("Creation Time")) {
             const std::string date = xmpDate(chunk.text);
-            if (!date.empty())
-                xmp("Xmp.xmp.CreateDate", setXmpTextIfAbsent, date);
+            if (!date.empty()) {
+                setXmpTextIfAbsent(blocks->xmp, "Xmp.xmp.CreateDate", date);
+                entry.fields.emplace_back(QStringLiteral("Xmp.xmp.CreateDate"), kAnyValue);
+            }
         } else if (chunk.keyword == QLatin1String("Comment")) {
             // The JPEG's own comment, and the EXIF field for a user's comment.
             const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
             setExifIfAbsent(blocks->exif, "Exif.Photo.UserComment", (ascii ? "charset=Ascii " : "charset=Unicode ") + text);
-            entry.fields << QStringLiteral("Exif.Photo.UserComment");
+            entry.fields.emplace_back(QStringLiteral("Exif.Photo.UserComment"), text);
             if (blocks->comment.empty())
                 blocks->comment = text;
-            entry.fields << QLatin1String(kCommentField);
+            entry.fields.emplace_back(QLatin1String(kCommentField), text);
         }
         mapped.append(entry);
     }
     return mapped;
 }
 
-// Reading, each block on its own.
-
-QByteArray bytesOf(const std::string &text)
-{
-    return QByteArray(text.data(), int(text.size()));
-}
-
-const Exiv2::byte *bytePointer(const QByteArray &bytes)
-{
-    return reinterpret_cast<const Exiv2::byte *>(bytes.constData());
-}
-
-bool readExif(const QByteArray &block, Exiv2::ExifData *exif)
-{
-    try {
-        if (Exiv2::ExifParser::decode(*exif, bytePointer(block), uint32_t(block.size())) != Exiv2::invalidByteOrder)
-            return true;
-    } catch (const std::exception &) {
-    }
-    exif->clear();
-    return false;
-}
-
-// The IPTC records of a JPEG's Photoshop image resources.
-bool readIptc(const QByteArray &photoshop, Exiv2::IptcData *iptc)
-{
-    try {
-        QByteArray records;
-        const Exiv2::byte *at = bytePointer(photoshop);
-        const Exiv2::byte *end = at + photoshop.size();
-        while (at < end) {
-            const Exiv2::byte *record = nullptr;
-            uint32_t headerSize = 0;
-            uint32_t size = 0;
-            const int found = Exiv2::Photoshop::locateIptcIrb(at, long(end - at), &record, &headerSize, &size);
-            if (found < 0)
-                throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
-            if (found != 0)
-                break;
-            records.append(reinterpret_cast<const char *>(record + headerSize), int(size));
-            at = record + headerSize + size + (size & 1);
-        }
-        if (records.isEmpty() || Exiv2::IptcParser::decode(*iptc, bytePointer(records), uint32_t(records.size())) == 0)
-            return true;
-    } catch (const std::exception &) {
-    }
-    iptc->clear();
-    return false;
-}
-
-// The standard packet and, when it names one, its extension joined and merged into it. The note that names
-// the extension is dropped: a copy that needs an extension gets one of its own. False when the packet or
-// the extension is damaged; what could be read is kept.
-bool readXmp(const blocks::JpegSegments &segments, Exiv2::XmpData *xmp)
-{
-    try {
-        if (Exiv2::XmpParser::decode(*xmp, segments.xmp.toStdString()) != 0) {
-            xmp->clear();
-            return false;
-        }
-        const auto note = xmp->findKey(Exiv2::XmpKey(kHasExtendedXmp));
-        if (note == xmp->end())
-            return true;
-        const QByteArray guid = bytesOf(note->toString()).trimmed();
-        xmp->erase(note);
-        bool damaged = false;
-        const QByteArray extension = blocks::joinedXmpExtension(segments.xmpExtension, guid, &damaged);
-        Exiv2::XmpData extended;
-        if (damaged || Exiv2::XmpParser::decode(extended, extension.toStdString()) != 0)
-            return false;
-        for (const Exiv2::Xmpdatum &datum : extended) {
-            if (xmp->findKey(Exiv2::XmpKey(datum.key())) == xmp->end())
-                xmp->add(datum);
-        }
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
-void readJpeg(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Parts *damaged)
-{
-    const blocks::JpegSegments segments = blocks::readJpegSegments(device);
-    if (!segments.exif.isEmpty() && !readExif(segments.exif, &data->exif))
-        *damaged |= Exif;
-    if (!segments.photoshop.isEmpty() && !readIptc(segments.photoshop, &data->iptc))
-        *damaged |= Iptc;
-    if (!segments.xmp.isEmpty() && !readXmp(segments, &data->xmp))
-        *damaged |= Xmp;
-    bool iccDamaged = false;
-    *iccProfile = blocks::joinedIccProfile(segments, &iccDamaged);
-    if (iccDamaged)
-        *damaged |= Icc;
-    // Writers end the comment with a zero byte or more, which are not part of it.
-    QByteArray comment = segments.comment;
-    while (comment.endsWith('\0'))
-        comment.chop(1);
-    data->comment = comment.toStdString();
-}
-
-// A PNG the library gave up on, read block by block. False when the file is no PNG.
-bool readPng(const QString &path, Source::Data *data, QByteArray *iccProfile, Parts *damaged)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.peek(8).startsWith("\x89PNG"))
-        return false;
-    const blocks::PngMetadata png = blocks::readPngMetadata(&file);
-    *damaged |= Parts(QFlag(png.damaged));
-    if (!png.exif.isEmpty() && !readExif(png.exif, &data->exif))
-        *damaged |= Exif;
-    if (!png.iptc.isEmpty()) {
-        bool read = false;
-        if (png.iptc.contains("8BIM")) {
-            read = readIptc(png.iptc, &data->iptc);
-        } else {
-            try {
-                read = Exiv2::IptcParser::decode(data->iptc, bytePointer(png.iptc), uint32_t(png.iptc.size())) == 0;
-            } catch (const std::exception &) {
-            }
-        }
-        if (!read) {
-            data->iptc.clear();
-            *damaged |= Iptc;
-        }
-    }
-    if (!png.xmp.isEmpty()) {
-        bool read = false;
-        try {
-            read = Exiv2::XmpParser::decode(data->xmp, png.xmp.toStdString()) == 0;
-        } catch (const std::exception &) {
-        }
-        if (!read) {
-            data->xmp.clear();
-            *damaged |= Xmp;
-        }
-    }
-    *iccProfile = png.iccProfile;
-    if (file.seek(0))
-        data->pngText = blocks::readPngText(&file);
-    return true;
-}
-
-// The whole file through the metadata library (PNG and the other formats it knows).
-void readWhole(Exiv2::Image &image, Source::Data *data, QByteArray *iccProfile)
-{
-    image.readMetadata();
-    data->exif = image.exifData();
-    data->iptc = image.iptcData();
-    data->xmp = image.xmpData();
-    if (image.imageType() != Exiv2::ImageType::png)
-        data->comment = image.comment();
-    if (image.iccProfileDefined()) {
-        const Exiv2::DataBuf *profile = image.iccProfile();
-        *iccProfile = QByteArray(reinterpret_cast<const char *>(profile->pData_), int(profile->size_));
-    }
-}
-
 // Writing.
-
-Exiv2::Image::AutoPtr openEncoded(const QByteArray &encoded)
-{
-    Exiv2::Image::AutoPtr image =
-        Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(encoded.constData()), long(encoded.size()));
-    if (!image.get())
-        throw Exiv2::Error(Exiv2::kerFileContainsUnknownImageType);
-    return image;
-}
 
 std::string serialised(const Exiv2::XmpData &xmp, uint16_t options)
 {
@@ -462,36 +318,58 @@ std::string topProperty(const std::string &key)
 }
 
 // An XMP too large for one JPEG segment, split as extended XMP: the largest properties move to the
-// extension until the standard packet, which names the extension by its MD5, fits. Small properties
+// extension, as few as let the standard packet, which names the extension by its MD5, fit. Small properties
 // such as the title stay where every reader finds them. `extension` stays empty when the XMP fits whole.
+// The packet only shrinks as more properties move, so the count is searched by halving: a few
+// serialisations of the packet, however many properties it has.
 void splitForJpeg(Exiv2::XmpData *xmp, QByteArray *extension, QByteArray *guid)
 {
     if (serialised(*xmp, Exiv2::XmpParser::useCompactFormat).size() <= kStandardXmpLimit)
         return;
+    std::vector<std::string> tops;
+    tops.reserve(xmp->count());
     std::map<std::string, size_t> sizes;
-    for (const Exiv2::Xmpdatum &datum : *xmp)
-        sizes[topProperty(datum.key())] += datum.key().size() + datum.toString().size();
+    for (const Exiv2::Xmpdatum &datum : *xmp) {
+        const std::string key = datum.key();
+        tops.push_back(topProperty(key));
+        sizes[tops.back()] += key.size() + datum.toString().size();
+    }
     std::vector<std::pair<size_t, std::string>> largestFirst;
     for (const auto &entry : sizes)
         largestFirst.emplace_back(entry.second, entry.first);
     std::stable_sort(largestFirst.begin(), largestFirst.end(),
                      [](const auto &a, const auto &b) { return a.first > b.first; });
 
-    Exiv2::XmpData standard = *xmp;
-    Exiv2::XmpData extended;
-    for (const auto &property : largestFirst) {
-        for (auto it = standard.begin(); it != standard.end();) {
-            if (topProperty(it->key()) == property.second) {
-                extended.add(*it);
-                it = standard.erase(it);
-            } else {
-                ++it;
-            }
+    // The packets with the `moved` largest properties in the extension.
+    const auto split = [&](size_t moved, Exiv2::XmpData *standard, Exiv2::XmpData *extended) {
+        std::unordered_set<std::string> out;
+        for (size_t i = 0; i < moved; ++i)
+            out.insert(largestFirst[i].second);
+        size_t index = 0;
+        for (const Exiv2::Xmpdatum &datum : *xmp) {
+            if (out.count(tops[index++]) == 0)
+                standard->add(datum);
+            else if (extended)
+                extended->add(datum);
         }
-        standard[kHasExtendedXmp] = std::string(32, '0'); // the GUID's room
-        if (serialised(standard, Exiv2::XmpParser::useCompactFormat).size() <= kStandardXmpLimit)
-            break;
+        (*standard)[kHasExtendedXmp] = std::string(32, '0'); // the GUID's room
+    };
+    const auto fits = [&](size_t moved) {
+        Exiv2::XmpData standard;
+        split(moved, &standard, nullptr);
+        return serialised(standard, Exiv2::XmpParser::useCompactFormat).size() <= kStandardXmpLimit;
+    };
+    // The fewest that fit; all of them when even that does not.
+    size_t low = 1, high = largestFirst.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (fits(middle))
+            high = middle;
+        else
+            low = middle + 1;
     }
+    Exiv2::XmpData standard, extended;
+    split(low, &standard, &extended);
     *extension = bytesOf(serialised(extended, Exiv2::XmpParser::omitPacketWrapper | Exiv2::XmpParser::useCompactFormat));
     *guid = blocks::xmpExtensionGuid(*extension);
     standard[kHasExtendedXmp] = guid->toStdString();
@@ -512,7 +390,9 @@ bool writeBlocks(const QByteArray &encoded, const Blocks &blocks, const QByteArr
         if (jpeg)
             splitForJpeg(&xmp, &extension, &guid);
         image->setExifData(blocks.exif);
-        image->setIptcData(blocks.iptc);
+        // A JPEG takes the IPTC with the Photoshop resources it came with, added afterwards.
+        const bool withResources = jpeg && !blocks.photoshop.isEmpty();
+        image->setIptcData(withResources ? Exiv2::IptcData() : blocks.iptc);
         image->setXmpData(xmp);
         // A PNG takes its text as chunks of its own, added afterwards; the library would call the comment a
         // description.
@@ -537,6 +417,8 @@ bool writeBlocks(const QByteArray &encoded, const Blocks &blocks, const QByteArr
             throw Exiv2::Error(Exiv2::kerInputDataReadFailed);
         if (!extension.isEmpty())
             blocks::insertXmpExtension(&bytes, extension, guid);
+        if (withResources)
+            blocks::insertPhotoshopBlock(&bytes, blocks::photoshopBlock(blocks.photoshop));
         *written = std::move(bytes);
         return true;
     } catch (const std::exception &failure) {
@@ -567,11 +449,42 @@ Source readBack(const QByteArray &written, bool png)
     return back;
 }
 
-template <typename Data, typename Key>
-bool hasKey(const Data &data, const std::string &key)
+template <typename Data>
+std::unordered_set<std::string> keysOf(const Data &data)
+{
+    std::unordered_set<std::string> keys;
+    for (const auto &datum : data)
+        keys.insert(datum.key());
+    return keys;
+}
+
+// Whether the field `key` of the copy holds `value` (any value for kAnyValue): one of a language
+// alternative's texts, one of a list's items, or the text itself.
+bool holds(const Source::Data &held, const QString &key, const std::string &value)
 {
     try {
-        return data.findKey(Key(key)) != data.end();
+        if (key == QLatin1String(kCommentField))
+            return held.comment == value;
+        const std::string name = key.toStdString();
+        if (key.startsWith(QLatin1String("Exif."))) {
+            const auto found = held.exif.findKey(Exiv2::ExifKey(name));
+            // A user comment reads back with its character set named first.
+            return found != held.exif.end() && (value.empty() || found->toString().find(value) != std::string::npos);
+        }
+        const auto found = held.xmp.findKey(Exiv2::XmpKey(name));
+        if (found == held.xmp.end())
+            return false;
+        if (value.empty())
+            return true;
+        if (found->typeId() == Exiv2::langAlt) {
+            const auto &texts = static_cast<const Exiv2::LangAltValue &>(found->value()).value_;
+            return std::any_of(texts.begin(), texts.end(), [&value](const auto &text) { return text.second == value; });
+        }
+        for (long i = 0; i < found->count(); ++i) {
+            if (found->toString(i) == value)
+                return true;
+        }
+        return found->toString() == value;
     } catch (const std::exception &) {
         return false;
     }
@@ -584,9 +497,10 @@ Losses compare(const Source &source, const Blocks &meant, const QVector<MappedTe
     Losses losses;
     const Source back = readBack(written, png);
     const Source::Data &held = *back.data;
+    const std::unordered_set<std::string> exifKeys = keysOf(held.exif);
     for (const Exiv2::Exifdatum &datum : meant.exif) {
         // The maker note's position is worked out anew on every read.
-        if (datum.key().rfind("Exif.MakerNote.", 0) != 0 && !hasKey<Exiv2::ExifData, Exiv2::ExifKey>(held.exif, datum.key())) {
+        if (datum.key().rfind("Exif.MakerNote.", 0) != 0 && exifKeys.count(datum.key()) == 0) {
             losses.parts |= Exif;
             break;
         }
@@ -598,8 +512,18 @@ Losses compare(const Source &source, const Blocks &meant, const QVector<MappedTe
         --records[datum.key()];
     if (std::any_of(records.begin(), records.end(), [](const auto &entry) { return entry.second > 0; }))
         losses.parts |= Iptc;
+    for (const blocks::PhotoshopResource &resource : meant.photoshop) {
+        const auto same = [&resource](const blocks::PhotoshopResource &other) {
+            return other.id == resource.id && other.data == resource.data;
+        };
+        if (resource.id != blocks::kIptcResource && std::none_of(held.photoshop.begin(), held.photoshop.end(), same)) {
+            losses.parts |= Photoshop;
+            break;
+        }
+    }
+    const std::unordered_set<std::string> xmpKeys = keysOf(held.xmp);
     for (const Exiv2::Xmpdatum &datum : meant.xmp) {
-        if (!hasKey<Exiv2::XmpData, Exiv2::XmpKey>(held.xmp, datum.key())) {
+        if (xmpKeys.count(datum.key()) == 0) {
             losses.parts |= Xmp;
             break;
         }
@@ -609,13 +533,8 @@ Losses compare(const Source &source, const Blocks &meant, const QVector<MappedTe
     if (!png && !meant.comment.empty() && held.comment != meant.comment)
         losses.parts |= Comment;
     for (const MappedText &entry : text) {
-        const bool kept = std::any_of(entry.fields.begin(), entry.fields.end(), [&](const QString &field) {
-            const std::string key = field.toStdString();
-            if (field == QLatin1String(kCommentField))
-                return !held.comment.empty();
-            return field.startsWith(QLatin1String("Exif.")) ? hasKey<Exiv2::ExifData, Exiv2::ExifKey>(held.exif, key)
-                                                             : hasKey<Exiv2::XmpData, Exiv2::XmpKey>(held.xmp, key);
-        });
+        const bool kept = std::any_of(entry.fields.begin(), entry.fields.end(),
+                                      [&held](const auto &field) { return holds(held, field.first, field.second); });
         if (!kept) {
             losses.parts |= Text;
             losses.text << entry.keyword;
@@ -624,62 +543,24 @@ Losses compare(const Source &source, const Blocks &meant, const QVector<MappedTe
     return losses;
 }
 
+// A TIFF's own tags, which the metadata library reads as EXIF: how its pixels are stored, and the other blocks
+// (XMP, IPTC, Photoshop resources, colour profile) that are counted apart. A copy in another format has no use
+// for them.
+bool describesStoredPixels(const std::string &key)
+{
+    static const std::unordered_set<std::string> structure = {
+        "ImageWidth", "ImageLength", "BitsPerSample", "Compression", "PhotometricInterpretation", "FillOrder",
+        "StripOffsets", "Orientation", "SamplesPerPixel", "RowsPerStrip", "StripByteCounts", "XResolution",
+        "YResolution", "PlanarConfiguration", "ResolutionUnit", "PageNumber", "WhitePoint", "PrimaryChromaticities",
+        "ExtraSamples", "SampleFormat", "TileWidth", "TileLength", "TileOffsets", "TileByteCounts", "Predictor",
+        "NewSubfileType", "SubfileType", "ColorMap", "YCbCrCoefficients", "YCbCrSubSampling", "YCbCrPositioning",
+        "ReferenceBlackWhite", "TransferFunction", "JPEGTables", "InterColorProfile", "XMLPacket", "IPTCNAA",
+        "ImageResources"};
+    static const std::string prefix = "Exif.Image.";
+    return key.compare(0, prefix.size(), prefix) == 0 && structure.count(key.substr(prefix.size())) != 0;
+}
+
 } // namespace
-
-bool Source::isEmpty() const
-{
-    return iccProfile.isEmpty()
-        && (!data
-            || (data->exif.empty() && data->iptc.empty() && data->xmp.empty() && data->comment.empty()
-                && data->pngText.isEmpty()));
-}
-
-Source read(const QString &path)
-{
-    Source source;
-    if (!QFileInfo(path).isFile())
-        return source;
-    initialise();
-    auto data = std::make_shared<Source::Data>();
-    QByteArray iccProfile;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.peek(2) == QByteArray("\xff\xd8", 2)) {
-        readJpeg(&file, data.get(), &iccProfile, &source.damaged);
-    } else {
-        file.close();
-        try {
-            // Opened as a plain file: the library's own path parsing would take names such as "-" or
-            // "http://..." for standard input or a download.
-            Exiv2::BasicIo::AutoPtr io(new Exiv2::FileIo(std::string(QFile::encodeName(path).constData())));
-            Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
-            if (!image.get())
-                return source; // a format that holds no metadata the library knows (BMP, for example)
-            readWhole(*image, data.get(), &iccProfile);
-            // The library takes a PNG's Description for its comment; the PNG's text chunks are read whole
-            // instead.
-            if (image->imageType() == Exiv2::ImageType::png && file.open(QIODevice::ReadOnly))
-                data->pngText = blocks::readPngText(&file);
-        } catch (const std::exception &error) {
-            // One damaged block makes the library give up on the whole file; a PNG's blocks are then read
-            // each on its own, so that the damaged one costs only itself.
-            *data = Source::Data();
-            iccProfile.clear();
-            if (!readPng(path, data.get(), &iccProfile, &source.damaged)) {
-                source.error = errorText(error);
-                return source;
-            }
-        } catch (...) {
-            source.error = QStringLiteral("Unknown error while reading the photo's metadata");
-            return source;
-        }
-    }
-    // The copy holds RGB pixels: a profile of grey or CMYK data (bytes 16 to 19 of its header) would not
-    // describe them.
-    if (iccProfile.mid(16, 4) == "RGB ")
-        source.iccProfile = iccProfile;
-    source.data = std::move(data);
-    return source;
-}
 
 Losses everything(const Source &source)
 {
@@ -689,7 +570,8 @@ Losses everything(const Source &source)
     if (!source.data)
         return losses;
     const Source::Data &data = *source.data;
-    if (!data.exif.empty())
+    if (std::any_of(data.exif.begin(), data.exif.end(),
+                    [](const Exiv2::Exifdatum &datum) { return !describesStoredPixels(datum.key()); }))
         losses.parts |= Exif;
     if (!data.iptc.empty())
         losses.parts |= Iptc;
@@ -699,10 +581,14 @@ Losses everything(const Source &source)
         losses.parts |= Comment;
     if (!data.pngText.isEmpty())
         losses.parts |= Text;
+    if (std::any_of(data.photoshop.begin(), data.photoshop.end(),
+                    [](const blocks::PhotoshopResource &resource) { return resource.id != blocks::kIptcResource; }))
+        losses.parts |= Photoshop;
     return losses;
 }
 
-bool write(const Source &source, const QSize &pixelSize, QByteArray *encoded, Losses *losses, QString *error)
+bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEdit, QByteArray *encoded,
+           Losses *losses, QString *error)
 {
     if (losses)
         *losses = {};
@@ -714,10 +600,16 @@ bool write(const Source &source, const QSize &pixelSize, QByteArray *encoded, Lo
         const bool png = openEncoded(*encoded)->imageType() == Exiv2::ImageType::png;
         Blocks all;
         QVector<MappedText> text;
+        Removals removed;
         if (source.data) {
+            Edit edit = requestedEdit;
+            // Pixels stored on their side or upside down are saved upright: turned.
+            if (!storedUpright(source.data->exif, source.data->xmp))
+                edit.reshaped = true;
             all.exif = exifForCopy(source.data->exif, pixelSize);
             all.iptc = source.data->iptc;
-            all.xmp = xmpForCopy(source.data->xmp, pixelSize);
+            all.photoshop = photoshopForCopy(source.data->photoshop, edit, &removed);
+            all.xmp = xmpForCopy(source.data->xmp, pixelSize, edit, &removed);
             if (!png) {
                 all.comment = source.data->comment;
                 text = mapPngTextForJpeg(source.data->pngText, &all);
@@ -746,8 +638,9 @@ bool write(const Source &source, const QSize &pixelSize, QByteArray *encoded, Lo
             };
             if (!all.exif.empty())
                 tryBlock([&](Blocks &b) { b.exif = all.exif; }, [](Blocks &b) { b.exif.clear(); });
-            if (!all.iptc.empty())
-                tryBlock([&](Blocks &b) { b.iptc = all.iptc; }, [](Blocks &b) { b.iptc.clear(); });
+            if (!all.iptc.empty() || !all.photoshop.isEmpty())
+                tryBlock([&](Blocks &b) { b.iptc = all.iptc; b.photoshop = all.photoshop; },
+                         [](Blocks &b) { b.iptc.clear(); b.photoshop.clear(); });
             if (!all.xmp.empty())
                 tryBlock([&](Blocks &b) { b.xmp = all.xmp; }, [](Blocks &b) { b.xmp.clear(); });
             if (!all.comment.empty())
@@ -764,8 +657,10 @@ bool write(const Source &source, const QSize &pixelSize, QByteArray *encoded, Lo
                 chunks += blocks::commentChunk(commentText(source.data->comment));
             blocks::insertPngChunks(&written, chunks);
         }
-        if (losses)
+        if (losses) {
             *losses = compare(source, all, text, written, png);
+            losses->removed = removed;
+        }
         *encoded = std::move(written);
         return true;
     } catch (const std::exception &exception) {

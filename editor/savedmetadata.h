@@ -9,12 +9,14 @@
 #include <memory>
 
 // The photo's own metadata carried into an edited copy: its EXIF (camera, date taken, GPS, copyright, lens),
-// IPTC and XMP, and its ICC profile. The edited pixels are saved upright and may be cropped, so the copy says
-// so: orientation 1, the new pixel size, and no embedded thumbnail (it would show the old picture). Motion
-// photo properties are left behind, since the copy carries no video.
+// IPTC with the Photoshop resources around it, and XMP, and its ICC profile. The edited pixels are saved
+// upright and may be cropped, so the copy says so: orientation 1, the new pixel size, and no embedded
+// thumbnail (it would show the old picture). What else the edit makes wrong is left out and named: a copy of
+// the unedited picture, and after a crop or a turn what is drawn in the old pixels' coordinates. Motion photo
+// properties are left behind, since the copy carries no video.
 //
 // Failures are values: nothing here throws, and a failure never costs the picture itself, which the caller
-// saves without the metadata. Reentrant; may run on any thread.
+// saves without the metadata. Reentrant; may run on any thread, but for notice().
 namespace saved_metadata {
 
 // The blocks of a photo's metadata, each kept or lost on its own.
@@ -28,8 +30,35 @@ enum Part {
     Comment = 0x10,
     // PNG text chunks; which of them, by keyword, is said beside.
     Text = 0x20,
+    // The Photoshop image resources beside the IPTC (paths, resolution, captions and the like).
+    Photoshop = 0x40,
+    // The extension of a JPEG's XMP, stored apart from its standard packet.
+    XmpExtension = 0x80,
 };
 Q_DECLARE_FLAGS(Parts, Part)
+
+// What an edit makes wrong, and so what the copy leaves out although it could hold it.
+enum Removal {
+    // A small copy of the unedited picture: the EXIF, XMP or Photoshop thumbnail (the EXIF one goes in
+    // every copy without a word, as it always has).
+    Thumbnail = 0x1,
+    // The photo as it was before a depth effect, which a phone keeps in the XMP (GImage:Data).
+    UneditedPicture = 0x2,
+    // A phone's depth map (GDepth), which no longer lines up with cropped or turned pixels.
+    DepthMap = 0x4,
+    // Photoshop's saved and clipping paths, drawn in the coordinates of the pixels as stored.
+    Paths = 0x8,
+};
+Q_DECLARE_FLAGS(Removals, Removal)
+
+// What the edit did to the picture.
+struct Edit {
+    // Something was drawn on it or cut away: any copy of the picture as it was would show what the edit hides.
+    bool changed = false;
+    // Its pixels no longer lie where the stored ones did: cropped or turned. A turn of the photo's own
+    // orientation is found in its metadata.
+    bool reshaped = false;
+};
 
 class Source
 {
@@ -40,6 +69,9 @@ public:
     QByteArray iccProfile;
     // The blocks that are damaged and could not be read; the others were read each on its own.
     Parts damaged;
+    // The colour space of a profile that describes no RGB pixels ("CMYK", "GRAY"), which the copy cannot keep;
+    // empty when there is none.
+    QByteArray otherProfileSpace;
     // Why the metadata could not be read at all (the library's words, for the log); empty when it was read or
     // there was none to read.
     QString error;
@@ -48,8 +80,8 @@ public:
     std::shared_ptr<const Data> data;
 };
 
-// Reads the metadata of the file at `path`. A JPEG's blocks are read one by one, so that a damaged block
-// costs only itself, and its extended XMP is joined to its standard packet.
+// Reads the metadata of the file at `path`. A JPEG's and a PNG's blocks are read one by one, so that a damaged
+// block costs only itself, and a JPEG's extended XMP is joined to its standard packet.
 Source read(const QString &path);
 
 // What a copy went without, beyond what it is meant to drop.
@@ -58,6 +90,8 @@ struct Losses {
     Parts parts;
     // The PNG text chunks, by keyword, that the copy has no place for.
     QStringList text;
+    // What the edit made wrong and the copy left out.
+    Removals removed;
 };
 
 // Puts the metadata of `source` into `encoded`, a complete JPEG or PNG file of `pixelSize` upright pixels,
@@ -65,11 +99,33 @@ struct Losses {
 // as one packet. What was written is read back and compared with the source; every block that lost anything
 // is named in `losses`. False with `error` set when nothing could be written (the colour profile included);
 // `encoded` is then left as it was.
-bool write(const Source &source, const QSize &pixelSize, QByteArray *encoded, Losses *losses, QString *error);
+// What `edit` makes wrong is left out and said in `losses`.
+bool write(const Source &source, const QSize &pixelSize, const Edit &edit, QByteArray *encoded, Losses *losses,
+           QString *error);
 
 // Everything the source holds, as losses: for a copy in a format that takes no metadata.
 Losses everything(const Source &source);
 
+// How a save went for the photo's metadata, as the user is told.
+struct Outcome {
+    Losses losses;
+    // The losses come from a format the editor writes no metadata into.
+    bool formatWithoutMetadata = false;
+    // The blocks that were damaged in the source.
+    Parts damaged;
+    // The source's metadata could not be read at all.
+    bool unreadable = false;
+    // The photo had more than 8 bits per channel, and the file written has 8.
+    bool fewerBits = false;
+    // As Source::otherProfileSpace.
+    QByteArray otherProfileSpace;
+};
+
+// The message after a save, in the interface language: "Image saved." and what the file went without; empty
+// when it holds all the photo had. GUI thread.
+QString notice(const Outcome &outcome);
+
 } // namespace saved_metadata
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(saved_metadata::Parts)
+Q_DECLARE_OPERATORS_FOR_FLAGS(saved_metadata::Removals)

@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <map>
@@ -101,11 +102,18 @@ QByteArray joinedIccProfile(const JpegSegments &segments, bool *damaged)
         }
         profile += chunk;
     }
-    if (segments.iccChunks.size() != segments.iccCount || profile.size() < 132) {
+    if (segments.iccChunks.size() != segments.iccCount || !isIccProfile(profile)) {
         *damaged = true;
         return QByteArray();
     }
     return profile;
+}
+
+bool isIccProfile(const QByteArray &profile)
+{
+    // The header: the profile's size, and the signature "acsp" at byte 36.
+    return profile.size() >= 132 && byte_order::be32(profile, 0) == quint32(profile.size())
+        && profile.mid(36, 4) == "acsp";
 }
 
 QByteArray xmpExtensionGuid(const QByteArray &extension)
@@ -142,28 +150,122 @@ QByteArray joinedXmpExtension(const QVector<XmpExtensionPart> &parts, const QByt
     return joined;
 }
 
+// Photoshop image resources.
+
+namespace {
+
+const QByteArray kResourceSignatures[] = {"8BIM", "PHUT", "AgHg", "DCSR", "MeSa"};
+// Signature, ID, the shortest name (a zero length byte and its pad) and the data size.
+constexpr int kResourceHeader = 4 + 2 + 2 + 4;
+// A segment holds 65,533 bytes after its length field, the signature included.
+constexpr int kPhotoshopPart = 65533 - 14;
+
+bool isResourceSignature(const QByteArray &bytes)
+{
+    return std::any_of(std::begin(kResourceSignatures), std::end(kResourceSignatures),
+                       [&bytes](const QByteArray &signature) { return bytes == signature; });
+}
+
+// The offset after the last APP segment that leads a JPEG, or after the standard XMP segment when
+// `afterXmp` is set and there is one.
+int leadingSegmentsEnd(const QByteArray &jpeg, bool afterXmp)
+{
+    int insertAt = 2;
+    for (int at = 2; at + 4 <= jpeg.size() && uchar(jpeg.at(at)) == 0xff;) {
+        const uchar code = uchar(jpeg.at(at + 1));
+        if (code < 0xe0 || code > 0xef)
+            break;
+        const int length = byte_order::be16(jpeg, at + 2);
+        const bool standardXmp = code == 0xe1 && jpeg.mid(at + 4, kXmpSignature.size()) == kXmpSignature;
+        at += 2 + length;
+        insertAt = at;
+        if (afterXmp && standardXmp)
+            break;
+    }
+    return std::min(insertAt, int(jpeg.size()));
+}
+
+} // namespace
+
+bool isPhotoshopThumbnail(quint16 id)
+{
+    return id == 0x0409 || id == 0x040c;
+}
+
+bool isPhotoshopPath(quint16 id)
+{
+    return (id >= 0x07d0 && id <= 0x0bb6) || id == 0x0bb7 || id == 0x0bb8;
+}
+
+bool readPhotoshopResources(const QByteArray &block, QVector<PhotoshopResource> *resources)
+{
+    int at = 0;
+    while (at < block.size()) {
+        const int left = block.size() - at;
+        if (left < kResourceHeader || !isResourceSignature(block.mid(at, 4))) {
+            const bool padding = left < kResourceHeader || std::all_of(block.constBegin() + at, block.constEnd(),
+                                                                       [](char c) { return c == 0; });
+            return padding;
+        }
+        PhotoshopResource resource;
+        resource.signature = block.mid(at, 4);
+        resource.id = byte_order::be16(block, at + 4);
+        const int nameLength = uchar(block.at(at + 6));
+        const int nameSize = (1 + nameLength + 1) & ~1;
+        const int sizeAt = at + 6 + nameSize;
+        if (sizeAt + 4 > block.size())
+            return false;
+        const quint32 size = byte_order::be32(block, sizeAt);
+        if (size > quint32(block.size() - sizeAt - 4))
+            return false;
+        resource.name = block.mid(at + 6, nameSize);
+        resource.data = block.mid(sizeAt + 4, int(size));
+        resources->append(resource);
+        at = sizeAt + 4 + int(size) + int(size & 1);
+    }
+    return true;
+}
+
+QByteArray photoshopBlock(const QVector<PhotoshopResource> &resources)
+{
+    QByteArray block;
+    for (const PhotoshopResource &resource : resources) {
+        block += resource.signature;
+        block += char(resource.id >> 8);
+        block += char(resource.id & 0xff);
+        block += resource.name.isEmpty() ? QByteArray(2, '\0') : resource.name;
+        block += bigEndianBytes(quint32(resource.data.size()));
+        block += resource.data;
+        if (resource.data.size() & 1)
+            block += '\0';
+    }
+    return block;
+}
+
+bool insertPhotoshopBlock(QByteArray *jpeg, const QByteArray &block)
+{
+    if (!jpeg->startsWith(QByteArray("\xff\xd8", 2)))
+        return false;
+    if (block.isEmpty())
+        return true;
+    QByteArray segments;
+    for (int offset = 0; offset < block.size(); offset += kPhotoshopPart)
+        segments += segment(0xed, kPhotoshopSignature + block.mid(offset, kPhotoshopPart));
+    jpeg->insert(leadingSegmentsEnd(*jpeg, false), segments);
+    return true;
+}
+
 bool insertXmpExtension(QByteArray *jpeg, const QByteArray &extension, const QByteArray &guid)
 {
     if (!jpeg->startsWith(QByteArray("\xff\xd8", 2)))
         return false;
     // After the standard packet, else after the last leading APP segment.
-    int insertAt = 2;
-    for (int at = 2; at + 4 <= jpeg->size() && uchar(jpeg->at(at)) == 0xff;) {
-        const uchar code = uchar(jpeg->at(at + 1));
-        if (code < 0xe0 || code > 0xef)
-            break;
-        const int length = byte_order::be16(*jpeg, at + 2);
-        const bool standardXmp = code == 0xe1 && jpeg->mid(at + 4, kXmpSignature.size()) == kXmpSignature;
-        at += 2 + length;
-        insertAt = at;
-        if (standardXmp)
-            break;
-    }
+    const int insertAt = leadingSegmentsEnd(*jpeg, true);
     QByteArray segments;
     const QByteArray header = kXmpExtensionSignature + guid + bigEndianBytes(quint32(extension.size()));
     for (int offset = 0; offset < extension.size(); offset += kExtensionPart)
         segments += segment(0xe1, header + bigEndianBytes(quint32(offset)) + extension.mid(offset, kExtensionPart));
-    jpeg->insert(std::min(insertAt, jpeg->size()), segments);
+    jpeg->insert(insertAt, segments);
     return true;
 }
 
@@ -204,6 +306,8 @@ bool decodePngText(PngText *chunk)
         return false;
     const bool compressed = data.at(end + 1) != 0;
     const int languageEnd = data.indexOf('\0', end + 3);
+    if (languageEnd > end + 3)
+        chunk->language = QString::fromLatin1(data.mid(end + 3, languageEnd - end - 3));
     const int translatedEnd = languageEnd < 0 ? -1 : data.indexOf('\0', languageEnd + 1);
     if (translatedEnd < 0)
         return false;
@@ -285,7 +389,7 @@ PngMetadata readPngMetadata(QIODevice *device)
             // Name, zero byte, compression method, zlib stream.
             const int end = data.indexOf('\0');
             const QByteArray profile = end > 0 ? inflate(data.mid(end + 2)) : QByteArray();
-            if (profile.isEmpty())
+            if (!isIccProfile(profile))
                 metadata.damaged |= 8;
             else if (metadata.iccProfile.isEmpty())
                 metadata.iccProfile = profile;
@@ -310,6 +414,12 @@ PngMetadata readPngMetadata(QIODevice *device)
                 metadata.damaged |= 1;
             else if (metadata.exif.isEmpty())
                 metadata.exif = exif;
+        } else if (keyword == QLatin1String("raw profile type xmp")) {
+            const QByteArray xmp = read ? rawProfile(chunk.text) : QByteArray();
+            if (xmp.isEmpty())
+                metadata.damaged |= 4;
+            else if (metadata.xmp.isEmpty())
+                metadata.xmp = xmp;
         } else if (keyword == QLatin1String("raw profile type iptc")) {
             const QByteArray iptc = read ? rawProfile(chunk.text) : QByteArray();
             if (iptc.isEmpty())

@@ -41,6 +41,9 @@ struct JpegSegments {
 };
 JpegSegments readJpegSegments(QIODevice *device);
 
+// A whole ICC profile: at least its header, whose size and signature agree with the bytes.
+bool isIccProfile(const QByteArray &profile);
+
 // The ICC profile joined from its chunks; empty with *damaged set when chunks are missing or disagree.
 QByteArray joinedIccProfile(const JpegSegments &segments, bool *damaged);
 
@@ -50,6 +53,29 @@ QByteArray joinedXmpExtension(const QVector<XmpExtensionPart> &parts, const QByt
 
 // The MD5 of an extension as its GUID: 32 upper-case hex digits.
 QByteArray xmpExtensionGuid(const QByteArray &extension);
+
+// One Photoshop image resource: its signature ("8BIM" for nearly all), its ID, its name as stored (a Pascal
+// string padded to an even length) and its data.
+struct PhotoshopResource {
+    QByteArray signature;
+    quint16 id = 0;
+    QByteArray name;
+    QByteArray data;
+};
+// The IDs of the resources that say where the picture's parts lie or show it small.
+constexpr quint16 kIptcResource = 0x0404;
+bool isPhotoshopThumbnail(quint16 id);
+// Saved paths, the clipping path's name and the path origin: outlines in the pixels' coordinates.
+bool isPhotoshopPath(quint16 id);
+
+// The resources of a Photoshop block, in their order. False when the walk met bytes that are no resource (a
+// record running past the end, a wrong signature); the resources before them are kept. A tail too short for a
+// resource, or of zero bytes, is padding some writers add and ends the walk.
+bool readPhotoshopResources(const QByteArray &block, QVector<PhotoshopResource> *resources);
+QByteArray photoshopBlock(const QVector<PhotoshopResource> &resources);
+// Inserts `block` as APP13 segments (as many as it needs) after the last APP segment before the tables of
+// `jpeg`. False when `jpeg` is not a JPEG.
+bool insertPhotoshopBlock(QByteArray *jpeg, const QByteArray &block);
 
 // Inserts `extension` as extended XMP segments right after the standard XMP segment of `jpeg` (after the
 // last APP segment before the tables when there is none). False when `jpeg` is not a JPEG.
@@ -77,6 +103,8 @@ struct PngText {
     QByteArray data;
     QString keyword;
     QString text;
+    // An iTXt chunk's language tag ("ja", "en-GB"); empty when it names none.
+    QString language;
 };
 
 // The text chunks of the PNG on `device`, read chunk by chunk without touching the pixels, but for those

@@ -279,6 +279,9 @@ public:
 
     // Editing entry.
     bool confirmDiscardEdits();
+    // confirmDiscardEdits for a window about to close: what a save on the way out left out is said in a message
+    // the user sees before the window goes, not in its toast.
+    bool confirmDiscardEditsBeforeClosing();
     ImageEditorWidget *editor() const { return m_editor; }
     bool isEditingLoadPending() const { return m_editingLoadPending; }
 

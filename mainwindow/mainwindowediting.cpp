@@ -1,5 +1,6 @@
 #include "mainwindow/mainwindow.h"
 
+#include "app/messagedialog.h"
 #include "app/svgtoolbutton.h"
 #include "editor/imageeditorwidget.h"
 #include "mainwindow/editsavedialog.h"
@@ -76,6 +77,19 @@ bool MainWindow::confirmDiscardEdits()
         return false;
     endImageEditing();
     return true;
+}
+
+bool MainWindow::confirmDiscardEditsBeforeClosing()
+{
+    QString notice;
+    QMetaObject::Connection noted;
+    if (m_editor)
+        noted = connect(m_editor, &ImageEditorWidget::saved, this, [this, &notice] { notice = m_editor->saveNotice(); });
+    const bool leave = confirmDiscardEdits();
+    disconnect(noted);
+    if (leave && !notice.isEmpty())
+        MessageDialog::information(this, tr("Image saved"), notice);
+    return leave;
 }
 
 void MainWindow::beginImageEditing()

@@ -135,7 +135,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
     CloseChecks checks;
     checks.lastWindow = lastWindow;
-    checks.confirmDiscardEdits = [this] { return confirmDiscardEdits(); };
+    checks.confirmDiscardEdits = [this] { return confirmDiscardEditsBeforeClosing(); };
     if (updates::UpdateService *service = updates::UpdateService::instance()) {
         QPointer<updates::UpdateService> guarded = service;
         checks.prepareForClose = [guarded] { return !guarded || guarded->prepareForClose(); };

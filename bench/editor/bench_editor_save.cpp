@@ -1,12 +1,15 @@
 // Saving a large edited picture (8000 x 6000 PNG, 48 MP) from the image editor:
 //   - how long the save takes through the editor (saveOriginal over the document), and the longest time the
 //     GUI thread went without running its event loop meanwhile (a 5 ms timer measures the gaps);
-//   - the PNG encode alone at the writer's default zlib level and at the level the editor uses (1).
+//   - the PNG encode alone at the writer's default zlib level and at the level the editor uses (1);
+//   - Save as JPEG of a small picture whose XMP has thousands of properties (3,000 and 6,000, about 140 and
+//     290 KB), which the save splits into a standard packet and extended XMP.
 //
 //   bench_editor_save [width height]
 //
-// Target: the window keeps turning its event loop during the save (longest gap well under 100 ms besides the
-// flattening of the picture before the encode starts).
+// Targets: the window keeps turning its event loop during the save (longest gap well under 100 ms besides the
+// flattening of the picture before the encode starts); the XMP save takes well under a second at 3,000
+// properties and about twice that at 6,000 (it grows with the packet, not its square).
 
 #include "editor/imageeditorwidget.h"
 
@@ -21,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+
+#include <zlib.h>
 
 namespace {
 
@@ -74,6 +79,61 @@ void encodeAlone(const QImage &image, int quality, const QString &label)
     out().flush();
 }
 
+QByteArray bigEndian(quint32 value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    const QByteArray typed = type + data;
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()));
+    return bigEndian(quint32(data.size())) + typed + bigEndian(quint32(crc));
+}
+
+// An XMP packet of `count` simple properties, each a short sentence, as a catalogue tool writes them.
+QByteArray manyPropertiesXmp(int count)
+{
+    QByteArray xmp = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+                     "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+                     "xmlns:cat='http://example.com/catalogue/1.0/' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+                     "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Harbour at dusk</rdf:li></rdf:Alt></dc:title>";
+    for (int n = 0; n < count; ++n)
+        xmp += "<cat:note" + QByteArray::number(n) + ">note " + QByteArray::number(n) + " on the pier</cat:note"
+            + QByteArray::number(n) + ">";
+    return xmp + "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+}
+
+// Save as JPEG of a 120 x 80 PNG that carries the packet.
+void saveManyProperties(const QString &folder, int count)
+{
+    const QString document = folder + QStringLiteral("/catalogue-%1.png").arg(count);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    photo(120, 80).save(&buffer, "PNG");
+    const QByteArray xmp = manyPropertiesXmp(count);
+    png.insert(33, pngChunk("iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0", 22) + xmp));
+    QFile file(document);
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
+        return;
+    file.close();
+    ImageEditorWidget editor;
+    editor.begin(QImage(document), document);
+    QElapsedTimer timer;
+    timer.start();
+    const QString target = folder + QStringLiteral("/catalogue-%1.jpg").arg(count);
+    const bool saved = editor.saveToPath(target);
+    out() << QStringLiteral("  Save as JPEG, XMP of %1 properties (%2 KB): %3 ms%4, file %5 KB\n")
+                 .arg(count)
+                 .arg(xmp.size() / 1024)
+                 .arg(timer.elapsed())
+                 .arg(saved ? QString() : QStringLiteral(" (failed)"))
+                 .arg(QFileInfo(target).size() / 1024);
+    out().flush();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -122,5 +182,7 @@ int main(int argc, char **argv)
                  .arg(QFileInfo(document).size() / 1e6, 0, 'f', 1);
     encodeAlone(image, -1, QStringLiteral("writer default zlib level"));
     encodeAlone(image, 85, QStringLiteral("zlib level 1 (the editor's)"));
+    saveManyProperties(dir.path(), 3000);
+    saveManyProperties(dir.path(), 6000);
     return saved ? 0 : 1;
 }

@@ -857,6 +857,46 @@
         <source>Image saved.</source>
         <translation>Bild gespeichert.</translation>
     </message>
+    <message>
+        <source>Photoshop resources</source>
+        <translation>Photoshop-Ressourcen</translation>
+    </message>
+    <message>
+        <source>extended XMP</source>
+        <translation>erweitertes XMP</translation>
+    </message>
+    <message>
+        <source>thumbnail</source>
+        <translation>Vorschaubild</translation>
+    </message>
+    <message>
+        <source>unedited picture</source>
+        <translation>unbearbeitetes Bild</translation>
+    </message>
+    <message>
+        <source>depth map</source>
+        <translation>Tiefenkarte</translation>
+    </message>
+    <message>
+        <source>Photoshop paths</source>
+        <translation>Photoshop-Pfade</translation>
+    </message>
+    <message>
+        <source>Not kept, as the editor writes it only into JPEG and PNG files: %1.</source>
+        <translation>Nicht übernommen, da der Editor es nur in JPEG- und PNG-Dateien schreibt: %1.</translation>
+    </message>
+    <message>
+        <source>Left out, as it no longer matches the edited picture: %1.</source>
+        <translation>Weggelassen, da es nicht mehr zum bearbeiteten Bild passt: %1.</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s CMYK colour profile.</source>
+        <translation>Farben werden als RGB gespeichert, ohne das CMYK-Farbprofil des Originals.</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
+        <translation>Farben werden als RGB gespeichert, ohne das Farbprofil des Originals.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

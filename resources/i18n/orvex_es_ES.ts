@@ -857,6 +857,46 @@
         <source>Image saved.</source>
         <translation>Imagen guardada.</translation>
     </message>
+    <message>
+        <source>Photoshop resources</source>
+        <translation>recursos de Photoshop</translation>
+    </message>
+    <message>
+        <source>extended XMP</source>
+        <translation>XMP extendido</translation>
+    </message>
+    <message>
+        <source>thumbnail</source>
+        <translation>miniatura</translation>
+    </message>
+    <message>
+        <source>unedited picture</source>
+        <translation>imagen sin editar</translation>
+    </message>
+    <message>
+        <source>depth map</source>
+        <translation>mapa de profundidad</translation>
+    </message>
+    <message>
+        <source>Photoshop paths</source>
+        <translation>trazados de Photoshop</translation>
+    </message>
+    <message>
+        <source>Not kept, as the editor writes it only into JPEG and PNG files: %1.</source>
+        <translation>No se ha conservado porque el editor solo lo escribe en archivos JPEG y PNG: %1.</translation>
+    </message>
+    <message>
+        <source>Left out, as it no longer matches the edited picture: %1.</source>
+        <translation>Se ha omitido porque ya no corresponde a la imagen editada: %1.</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s CMYK colour profile.</source>
+        <translation>Los colores se guardan en RGB, sin el perfil de color CMYK del original.</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
+        <translation>Los colores se guardan en RGB, sin el perfil de color del original.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -857,6 +857,46 @@
         <source>Image saved.</source>
         <translation>Image enregistrée.</translation>
     </message>
+    <message>
+        <source>Photoshop resources</source>
+        <translation>ressources Photoshop</translation>
+    </message>
+    <message>
+        <source>extended XMP</source>
+        <translation>XMP étendu</translation>
+    </message>
+    <message>
+        <source>thumbnail</source>
+        <translation>vignette</translation>
+    </message>
+    <message>
+        <source>unedited picture</source>
+        <translation>image non retouchée</translation>
+    </message>
+    <message>
+        <source>depth map</source>
+        <translation>carte de profondeur</translation>
+    </message>
+    <message>
+        <source>Photoshop paths</source>
+        <translation>tracés Photoshop</translation>
+    </message>
+    <message>
+        <source>Not kept, as the editor writes it only into JPEG and PNG files: %1.</source>
+        <translation>Non conservé, car l’éditeur ne l’écrit que dans les fichiers JPEG et PNG : %1.</translation>
+    </message>
+    <message>
+        <source>Left out, as it no longer matches the edited picture: %1.</source>
+        <translation>Omis, car ne correspond plus à l’image retouchée : %1.</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s CMYK colour profile.</source>
+        <translation>Les couleurs sont enregistrées en RVB, sans le profil colorimétrique CMJN de l’original.</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
+        <translation>Les couleurs sont enregistrées en RVB, sans le profil colorimétrique de l’original.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -846,6 +846,46 @@
         <source>Image saved.</source>
         <translation>画像を保存しました。</translation>
     </message>
+    <message>
+        <source>Photoshop resources</source>
+        <translation>Photoshop リソース</translation>
+    </message>
+    <message>
+        <source>extended XMP</source>
+        <translation>拡張 XMP</translation>
+    </message>
+    <message>
+        <source>thumbnail</source>
+        <translation>サムネイル</translation>
+    </message>
+    <message>
+        <source>unedited picture</source>
+        <translation>編集前の画像</translation>
+    </message>
+    <message>
+        <source>depth map</source>
+        <translation>深度マップ</translation>
+    </message>
+    <message>
+        <source>Photoshop paths</source>
+        <translation>Photoshop パス</translation>
+    </message>
+    <message>
+        <source>Not kept, as the editor writes it only into JPEG and PNG files: %1.</source>
+        <translation>エディターは JPEG と PNG ファイルにのみ書き込むため保持されませんでした: %1。</translation>
+    </message>
+    <message>
+        <source>Left out, as it no longer matches the edited picture: %1.</source>
+        <translation>編集後の画像と合わなくなったため除外しました: %1。</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s CMYK colour profile.</source>
+        <translation>色は RGB で保存されました（元の CMYK カラープロファイルは含まれません）。</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
+        <translation>色は RGB で保存されました（元のカラープロファイルは含まれません）。</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

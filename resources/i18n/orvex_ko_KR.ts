@@ -846,6 +846,46 @@
         <source>Image saved.</source>
         <translation>이미지를 저장했습니다.</translation>
     </message>
+    <message>
+        <source>Photoshop resources</source>
+        <translation>Photoshop 리소스</translation>
+    </message>
+    <message>
+        <source>extended XMP</source>
+        <translation>확장 XMP</translation>
+    </message>
+    <message>
+        <source>thumbnail</source>
+        <translation>미리보기 이미지</translation>
+    </message>
+    <message>
+        <source>unedited picture</source>
+        <translation>편집 전 사진</translation>
+    </message>
+    <message>
+        <source>depth map</source>
+        <translation>깊이 맵</translation>
+    </message>
+    <message>
+        <source>Photoshop paths</source>
+        <translation>Photoshop 패스</translation>
+    </message>
+    <message>
+        <source>Not kept, as the editor writes it only into JPEG and PNG files: %1.</source>
+        <translation>편집기는 JPEG와 PNG 파일에만 기록하므로 유지되지 않음: %1.</translation>
+    </message>
+    <message>
+        <source>Left out, as it no longer matches the edited picture: %1.</source>
+        <translation>편집한 이미지와 더 이상 맞지 않아 제외됨: %1.</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s CMYK colour profile.</source>
+        <translation>색상은 RGB로 저장되며 원본의 CMYK 색상 프로필은 포함되지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
+        <translation>색상은 RGB로 저장되며 원본의 색상 프로필은 포함되지 않습니다.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -857,6 +857,46 @@
         <source>Image saved.</source>
         <translation>Imagem guardada.</translation>
     </message>
+    <message>
+        <source>Photoshop resources</source>
+        <translation>recursos do Photoshop</translation>
+    </message>
+    <message>
+        <source>extended XMP</source>
+        <translation>XMP estendido</translation>
+    </message>
+    <message>
+        <source>thumbnail</source>
+        <translation>miniatura</translation>
+    </message>
+    <message>
+        <source>unedited picture</source>
+        <translation>imagem não editada</translation>
+    </message>
+    <message>
+        <source>depth map</source>
+        <translation>mapa de profundidade</translation>
+    </message>
+    <message>
+        <source>Photoshop paths</source>
+        <translation>demarcadores do Photoshop</translation>
+    </message>
+    <message>
+        <source>Not kept, as the editor writes it only into JPEG and PNG files: %1.</source>
+        <translation>Não mantido, porque o editor só o escreve em ficheiros JPEG e PNG: %1.</translation>
+    </message>
+    <message>
+        <source>Left out, as it no longer matches the edited picture: %1.</source>
+        <translation>Omitido, porque já não corresponde à imagem editada: %1.</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s CMYK colour profile.</source>
+        <translation>As cores são guardadas em RGB, sem o perfil de cor CMYK do original.</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
+        <translation>As cores são guardadas em RGB, sem o perfil de cor do original.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

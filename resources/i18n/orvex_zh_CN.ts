@@ -846,6 +846,46 @@
         <source>Image saved.</source>
         <translation>图像已保存。</translation>
     </message>
+    <message>
+        <source>Photoshop resources</source>
+        <translation>Photoshop 资源</translation>
+    </message>
+    <message>
+        <source>extended XMP</source>
+        <translation>扩展 XMP</translation>
+    </message>
+    <message>
+        <source>thumbnail</source>
+        <translation>缩略图</translation>
+    </message>
+    <message>
+        <source>unedited picture</source>
+        <translation>未编辑的原图</translation>
+    </message>
+    <message>
+        <source>depth map</source>
+        <translation>深度图</translation>
+    </message>
+    <message>
+        <source>Photoshop paths</source>
+        <translation>Photoshop 路径</translation>
+    </message>
+    <message>
+        <source>Not kept, as the editor writes it only into JPEG and PNG files: %1.</source>
+        <translation>编辑器只将其写入 JPEG 和 PNG 文件，未保留：%1。</translation>
+    </message>
+    <message>
+        <source>Left out, as it no longer matches the edited picture: %1.</source>
+        <translation>已与编辑后的图像不符，未保留：%1。</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s CMYK colour profile.</source>
+        <translation>颜色以 RGB 保存，不含原图的 CMYK 色彩配置文件。</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
+        <translation>颜色以 RGB 保存，不含原图的色彩配置文件。</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

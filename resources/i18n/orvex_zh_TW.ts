@@ -846,6 +846,46 @@
         <source>Image saved.</source>
         <translation>影像已儲存。</translation>
     </message>
+    <message>
+        <source>Photoshop resources</source>
+        <translation>Photoshop 資源</translation>
+    </message>
+    <message>
+        <source>extended XMP</source>
+        <translation>延伸 XMP</translation>
+    </message>
+    <message>
+        <source>thumbnail</source>
+        <translation>縮圖</translation>
+    </message>
+    <message>
+        <source>unedited picture</source>
+        <translation>未編輯的原圖</translation>
+    </message>
+    <message>
+        <source>depth map</source>
+        <translation>深度圖</translation>
+    </message>
+    <message>
+        <source>Photoshop paths</source>
+        <translation>Photoshop 路徑</translation>
+    </message>
+    <message>
+        <source>Not kept, as the editor writes it only into JPEG and PNG files: %1.</source>
+        <translation>編輯器只會將其寫入 JPEG 與 PNG 檔案，未保留：%1。</translation>
+    </message>
+    <message>
+        <source>Left out, as it no longer matches the edited picture: %1.</source>
+        <translation>已與編輯後的影像不符，未保留：%1。</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s CMYK colour profile.</source>
+        <translation>色彩以 RGB 儲存，不含原圖的 CMYK 色彩描述檔。</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
+        <translation>色彩以 RGB 儲存，不含原圖的色彩描述檔。</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

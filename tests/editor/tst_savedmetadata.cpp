@@ -3,8 +3,12 @@
 
 #include "editortesthelpers.h"
 
+#include "app/uilanguage.h"
 #include "media/imagedecode.h"
+#include "support/cmykprofile.h"
+#include "support/jpegsegments.h"
 #include "support/metadatafixtures.h"
+#include "support/photoshopfixtures.h"
 
 #include <QColorSpace>
 #include <QCryptographicHash>
@@ -179,6 +183,20 @@ private slots:
     void namesEveryBlockThatLostAnything();
     void sixteenBitPngSaysEightBits_data();
     void sixteenBitPngSaysEightBits();
+    void keepsPhotoshopResources_data();
+    void keepsPhotoshopResources();
+    void paddedPhotoshopBlockKeepsIptc_data();
+    void paddedPhotoshopBlockKeepsIptc();
+    void editLeavesNoUneditedPicture_data();
+    void editLeavesNoUneditedPicture();
+    void damagedPngBlocksAreNamed_data();
+    void damagedPngBlocksAreNamed();
+    void noticesSayWhatHappened_data();
+    void noticesSayWhatHappened();
+    void pngTitleInAnotherLanguage_data();
+    void pngTitleInAnotherLanguage();
+    void noticeFollowsTheInterfaceLanguage_data();
+    void noticeFollowsTheInterfaceLanguage();
 
 private:
     QTemporaryDir m_settings;
@@ -255,7 +273,7 @@ void TestSavedMetadata::keepsExtendedXmp()
 }
 
 // An extension whose bytes no longer match its MD5 is not merged: the standard packet is kept and the save
-// names the XMP as damaged.
+// names the extension as damaged, not the XMP it kept.
 void TestSavedMetadata::damagedExtensionIsNamed()
 {
     const QString document = extendedXmpPhoto(m_dir->path());
@@ -269,7 +287,7 @@ void TestSavedMetadata::damagedExtensionIsNamed()
     Editor editor;
     const QString written = saveEdited(editor, document, QStringLiteral("keywords-edited.png"), m_dir->path());
     QVERIFY(!written.isEmpty());
-    QCOMPARE(editor.saveNotice(), QStringLiteral("Image saved. Not kept, as it is damaged: XMP."));
+    QCOMPARE(editor.saveNotice(), QStringLiteral("Image saved. Not kept, as it is damaged: extended XMP."));
     const QMap<QString, QString> tags = metadataTags(written);
     QCOMPARE(tags.value(QStringLiteral("Xmp.dc.title")), QStringLiteral("lang=\"x-default\" Harbour at dusk"));
     QVERIFY(!tags.contains(QStringLiteral("Xmp.dc.subject")));
@@ -381,6 +399,418 @@ void TestSavedMetadata::sixteenBitPngSaysEightBits()
     QCOMPARE(editor.saveNotice(),
              depth == 16 ? QStringLiteral("Image saved. Colours are stored with 8 bits per channel; the original had 16.")
                          : QString());
+}
+
+namespace {
+
+// How a test edits the picture before it saves.
+enum class Change { Rectangle, Mosaic, Crop };
+
+QString saveChanged(Editor &editor, const QString &document, Change change, const QString &target, const QString &folder)
+{
+    const LoadedImage opened = loadViewerImage(document, 4096, 256 << 20, false, CancelFlag());
+    if (opened.image.isNull())
+        return QString();
+    editor.begin(opened.image, document);
+    ImageEditorTestAccess access(editor);
+    const QSize size = opened.image.size();
+    if (change == Change::Crop)
+        access.crop() = QRect(0, 0, size.width() - 10, size.height() - 6);
+    else
+        access.elements() << element(change == Change::Mosaic ? Editor::Mosaic : Editor::Rectangle, QPointF(4, 4),
+                                     QPointF(size.width() / 2, size.height() / 2));
+    const QString written = target.isEmpty() ? document : folder + QLatin1Char('/') + target;
+    const bool saved = target.isEmpty() ? editor.saveOriginal() : access.saveToPath(written);
+    return saved ? written : QString();
+}
+
+// A JPEG whose Photoshop block holds, as Photoshop writes it, resolution info, IPTC keywords, a saved path
+// with its clipping-path name, and a thumbnail; `tail` bytes of padding end the block.
+QString photoshopPhoto(const QString &folder, const QByteArray &tail = QByteArray())
+{
+    using namespace photoshop_fixtures;
+    const QImage picture = photo(120, 80);
+    const QByteArray small = jpegsegments::minimalJpeg(photo(24, 16));
+    const QByteArray resources = resource(0x03ed, resolutionInfo())
+        + resource(0x0404, iptcDataset(25, "harbour") + iptcDataset(25, "dusk") + iptcDataset(120, "Pier at dusk"))
+        + resource(0x07d0, closedPath({{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.9}}), "Pier outline")
+        + resource(0x0bb7, clippingPathName("Pier outline")) + resource(0x040c, thumbnail(small, 24, 16)) + tail;
+    const QString path = folder + QStringLiteral("/photoshop.jpg");
+    return writeFile(path, jpegsegments::withSegments(jpegsegments::minimalJpeg(picture), app13(resources))) ? path
+                                                                                                              : QString();
+}
+
+// The Photoshop tags of a file as exiftool reads them, by name; binary values as exiftool summarises them.
+QMap<QString, QString> photoshopTags(const QString &path)
+{
+    QMap<QString, QString> tags;
+    const QList<QByteArray> lines =
+        exiftool({QStringLiteral("-s"), QStringLiteral("-Photoshop:All"), QStringLiteral("-IPTC:All"), path}).split('\n');
+    for (const QByteArray &line : lines) {
+        const int colon = line.indexOf(':');
+        if (colon > 0)
+            tags.insert(QString::fromUtf8(line.left(colon).trimmed()), QString::fromUtf8(line.mid(colon + 1).trimmed()));
+    }
+    return tags;
+}
+
+// A phone's depth photo: the photo as taken before the depth effect and the depth map in its XMP, too large
+// for one segment, beside a title.
+QString depthPhoto(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/portrait.jpg");
+    const QString original = folder + QStringLiteral("/portrait-original.jpg");
+    const QString depth = folder + QStringLiteral("/portrait-depth.png");
+    if (!photo(120, 80).save(path, "JPEG", 95) || !finePattern(400, 300).save(original, "JPEG", 100)
+        || !photo(60, 40).convertToFormat(QImage::Format_Grayscale8).save(depth, "PNG"))
+        return QString();
+    if (exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                  QStringLiteral("-XMP-GImage:ImageMimeType=image/jpeg"), QStringLiteral("-XMP-GImage:ImageData<=") + original,
+                  QStringLiteral("-XMP-GDepth:Format=RangeInverse"), QStringLiteral("-XMP-GDepth:Near=1"),
+                  QStringLiteral("-XMP-GDepth:Far=10"), QStringLiteral("-XMP-GDepth:Mime=image/png"),
+                  QStringLiteral("-XMP-GDepth:DepthImage<=") + depth, QStringLiteral("-XMP-dc:Title=Portrait"), path})
+            .isNull())
+        return QString();
+    return path;
+}
+
+// What exiftool reads of a file's depth photo: the picture's and the depth map's data, by tag name.
+QMap<QString, QString> depthTags(const QString &path)
+{
+    QMap<QString, QString> tags;
+    const QList<QByteArray> lines = exiftool({QStringLiteral("-s"), QStringLiteral("-XMP-GImage:All"),
+                                              QStringLiteral("-XMP-GDepth:All"), QStringLiteral("-XMP-dc:Title"), path})
+                                        .split('\n');
+    for (const QByteArray &line : lines) {
+        const int colon = line.indexOf(':');
+        if (colon > 0)
+            tags.insert(QString::fromUtf8(line.left(colon).trimmed()), QString::fromUtf8(line.mid(colon + 1).trimmed()));
+    }
+    return tags;
+}
+
+QString runConvert(const QStringList &arguments)
+{
+    QProcess convert;
+    convert.start(QStringLiteral("/usr/bin/convert"), arguments);
+    if (!convert.waitForFinished(120000) || convert.exitStatus() != QProcess::NormalExit || convert.exitCode() != 0)
+        return QString::fromLocal8Bit(convert.readAllStandardError()) + QStringLiteral(" (convert failed)");
+    return QString();
+}
+
+} // namespace
+
+// The resources beside the IPTC stay with it in a JPEG; the thumbnail, which shows the unedited picture, goes
+// after any edit, and the path, drawn over the pixels as they were stored, after a crop. What goes is named.
+void TestSavedMetadata::keepsPhotoshopResources_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("pathKept");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("rectangle, overwrite")
+        << int(Change::Rectangle) << QString() << true
+        << QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: thumbnail.");
+    QTest::newRow("crop, save as JPEG")
+        << int(Change::Crop) << QStringLiteral("photoshop-edited.jpg") << false
+        << QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: thumbnail and Photoshop paths.");
+    QTest::newRow("rectangle, save as PNG")
+        << int(Change::Rectangle) << QStringLiteral("photoshop-edited.png") << false
+        << QStringLiteral("Image saved. Not kept, as this file type cannot hold it: Photoshop resources. Left out, as "
+                          "it no longer matches the edited picture: thumbnail.");
+}
+
+void TestSavedMetadata::keepsPhotoshopResources()
+{
+    QFETCH(int, change);
+    QFETCH(QString, target);
+    QFETCH(bool, pathKept);
+    QFETCH(QString, notice);
+    const QString document = photoshopPhoto(m_dir->path());
+    QVERIFY(!document.isEmpty());
+    QMap<QString, QString> tags = photoshopTags(document);
+    QCOMPARE(tags.value(QStringLiteral("ClippingPathName")), QStringLiteral("Pier outline"));
+    QVERIFY(tags.contains(QStringLiteral("PhotoshopThumbnail")));
+    QCOMPARE(tags.value(QStringLiteral("Keywords")), QStringLiteral("harbour, dusk"));
+
+    Editor editor;
+    const QString written = saveChanged(editor, document, Change(change), target, m_dir->path());
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(editor.saveNotice(), notice);
+    tags = photoshopTags(written);
+    QCOMPARE(tags.value(QStringLiteral("Keywords")), QStringLiteral("harbour, dusk"));
+    QCOMPARE(tags.value(QStringLiteral("Caption-Abstract")), QStringLiteral("Pier at dusk"));
+    QVERIFY(!tags.contains(QStringLiteral("PhotoshopThumbnail")));
+    if (written.endsWith(QLatin1String(".png")))
+        return;
+    QCOMPARE(tags.value(QStringLiteral("XResolution")), QStringLiteral("72"));
+    QCOMPARE(tags.value(QStringLiteral("ClippingPathName")), pathKept ? QStringLiteral("Pier outline") : QString());
+    const QByteArray jpeg = readAll(written);
+    QCOMPARE(jpeg.contains(photoshop_fixtures::resource(
+                 0x07d0, photoshop_fixtures::closedPath({{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.9}}), "Pier outline")),
+             pathKept);
+}
+
+// Padding after the last resource ends the walk through the block; the IPTC found is intact and kept.
+void TestSavedMetadata::paddedPhotoshopBlockKeepsIptc_data()
+{
+    QTest::addColumn<QByteArray>("tail");
+    QTest::newRow("one byte") << QByteArray(1, '\0');
+    QTest::newRow("three bytes") << QByteArray("\0\0\x01", 3);
+    QTest::newRow("sixteen zero bytes") << QByteArray(16, '\0');
+}
+
+void TestSavedMetadata::paddedPhotoshopBlockKeepsIptc()
+{
+    QFETCH(QByteArray, tail);
+    const QString document = photoshopPhoto(m_dir->path(), tail);
+    QVERIFY(!document.isEmpty());
+    Editor editor;
+    const QString written = saveChanged(editor, document, Change::Rectangle, QString(), m_dir->path());
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(editor.saveNotice(), QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: thumbnail."));
+    const QMap<QString, QString> tags = metadataTags(written);
+    QCOMPARE(tags.value(QStringLiteral("Iptc.Application2.Keywords")), QStringLiteral("harbour"));
+    QCOMPARE(tags.value(QStringLiteral("Iptc.Application2.Caption")), QStringLiteral("Pier at dusk"));
+}
+
+// After an edit no copy of the photo as it was stays in the file: the depth photo's unedited picture goes,
+// and after a crop its depth map too; the save names them.
+void TestSavedMetadata::editLeavesNoUneditedPicture_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("depthKept");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("mosaic, overwrite") << int(Change::Mosaic) << QString() << true
+                                       << QStringLiteral("Image saved. Left out, as it no longer matches the edited "
+                                                         "picture: unedited picture.");
+    QTest::newRow("crop, overwrite") << int(Change::Crop) << QString() << false
+                                     << QStringLiteral("Image saved. Left out, as it no longer matches the edited "
+                                                       "picture: unedited picture and depth map.");
+    QTest::newRow("mosaic, save as PNG") << int(Change::Mosaic) << QStringLiteral("portrait-edited.png") << true
+                                         << QStringLiteral("Image saved. Left out, as it no longer matches the edited "
+                                                           "picture: unedited picture.");
+}
+
+void TestSavedMetadata::editLeavesNoUneditedPicture()
+{
+    QFETCH(int, change);
+    QFETCH(QString, target);
+    QFETCH(bool, depthKept);
+    QFETCH(QString, notice);
+    const QString document = depthPhoto(m_dir->path());
+    QVERIFY(!document.isEmpty());
+    QVERIFY(!extensionSegments(readAll(document)).isEmpty());
+    QMap<QString, QString> tags = depthTags(document);
+    QVERIFY(tags.contains(QStringLiteral("ImageData")));
+    QVERIFY(tags.contains(QStringLiteral("DepthImage")));
+    const QString depthMap = tags.value(QStringLiteral("DepthImage"));
+
+    Editor editor;
+    const QString written = saveChanged(editor, document, Change(change), target, m_dir->path());
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(editor.saveNotice(), notice);
+    tags = depthTags(written);
+    QCOMPARE(tags.value(QStringLiteral("Title")), QStringLiteral("Portrait"));
+    QVERIFY(!tags.contains(QStringLiteral("ImageData")));
+    QVERIFY(!tags.contains(QStringLiteral("ImageMimeType")));
+    QCOMPARE(tags.value(QStringLiteral("DepthImage")), depthKept ? depthMap : QString());
+    QCOMPARE(tags.contains(QStringLiteral("Far")), depthKept);
+    // Nowhere in the file either, not even in segments a reader skips.
+    QVERIFY(!readAll(written).contains("GImage"));
+}
+
+// A PNG's damaged XMP packet or colour profile costs only itself, and the save says so, as for a JPEG.
+void TestSavedMetadata::damagedPngBlocksAreNamed_data()
+{
+    QTest::addColumn<QByteArray>("chunks");
+    QTest::addColumn<QString>("damaged");
+    const QByteArray goodXmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                               "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+                               "<dc:creator><rdf:Seq><rdf:li>Jane Doe</rdf:li></rdf:Seq></dc:creator>"
+                               "</rdf:Description></rdf:RDF></x:xmpmeta>";
+    const QByteArray xmpHeader("XML:com.adobe.xmp\0\0\0\0\0", 22);
+    const QByteArray profile = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    QByteArray brokenStream = zlibStream(profile);
+    brokenStream.chop(40);
+    QTest::newRow("damaged XMP") << pngChunk("iCCP", QByteArray("P3\0\0", 4) + zlibStream(profile))
+                                        + pngChunk("iTXt", xmpHeader + goodXmp.left(goodXmp.size() - 30))
+                                 << QStringLiteral("XMP");
+    QTest::newRow("damaged colour profile") << pngChunk("iCCP", QByteArray("P3\0\0", 4) + brokenStream)
+                                                   + pngChunk("iTXt", xmpHeader + goodXmp)
+                                            << QStringLiteral("colour profile");
+}
+
+void TestSavedMetadata::damagedPngBlocksAreNamed()
+{
+    QFETCH(QByteArray, chunks);
+    QFETCH(QString, damaged);
+    const QString document = m_dir->filePath(QStringLiteral("damaged-block.png"));
+    const QByteArray text = pngChunk("tEXt", QByteArray("Source\0Pier camera", 18));
+    QVERIFY(savePngWithChunks(photo(120, 80), document, chunks + text));
+    Editor editor;
+    const QString written = saveChanged(editor, document, Change::Rectangle, QString(), m_dir->path());
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(editor.saveNotice(), QStringLiteral("Image saved. Not kept, as it is damaged: %1.").arg(damaged));
+    // The intact blocks are kept.
+    QCOMPARE(pngText(written).value(QStringLiteral("Source")), QStringLiteral("Pier camera"));
+    if (damaged == QLatin1String("XMP"))
+        QCOMPARE(exiv2({QStringLiteral("-pC"), written}), QColorSpace(QColorSpace::DisplayP3).iccProfile());
+    else
+        QCOMPARE(metadataTags(written).value(QStringLiteral("Xmp.dc.creator")), QStringLiteral("Jane Doe"));
+}
+
+// Every notice says what happened: a CMYK photo becomes RGB without its profile, a 16-bit TIFF 8 bits, a TIFF
+// is given no metadata by the editor (which the file type could hold), and an extension that is not in the file
+// costs nothing.
+void TestSavedMetadata::noticesSayWhatHappened_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("CMYK JPEG") << QStringLiteral("cmyk")
+                               << QStringLiteral("Image saved. Colours are stored as RGB, without the original's CMYK "
+                                                 "colour profile.");
+    QTest::newRow("16-bit TIFF") << QStringLiteral("deep-tiff")
+                                 << QStringLiteral("Image saved. Colours are stored with 8 bits per channel; the "
+                                                   "original had 16.");
+    QTest::newRow("TIFF with XMP") << QStringLiteral("xmp-tiff")
+                                   << QStringLiteral("Image saved. Not kept, as the editor writes it only into JPEG "
+                                                     "and PNG files: XMP.");
+    QTest::newRow("extension not in the file") << QStringLiteral("missing-extension") << QString();
+}
+
+void TestSavedMetadata::noticesSayWhatHappened()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, notice);
+    QString document;
+    if (kind == QLatin1String("cmyk")) {
+        document = m_dir->filePath(QStringLiteral("press.jpg"));
+        const QString press = m_dir->filePath(QStringLiteral("press.icc"));
+        QVERIFY(writeFile(press, cmyk_profile::pressProfile()));
+        QVERIFY(photo(120, 80).save(m_dir->filePath(QStringLiteral("press-rgb.png"))));
+        const QString failure = runConvert({m_dir->filePath(QStringLiteral("press-rgb.png")), QStringLiteral("-strip"),
+                                            QStringLiteral("-colorspace"), QStringLiteral("CMYK"), QStringLiteral("-profile"),
+                                            press, document});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(exiv2({QStringLiteral("-pC"), document}).mid(16, 4), QByteArray("CMYK"));
+    } else if (kind == QLatin1String("deep-tiff")) {
+        document = m_dir->filePath(QStringLiteral("deep.tif"));
+        const QString failure = runConvert({QStringLiteral("-size"), QStringLiteral("64x48"),
+                                            QStringLiteral("gradient:#203040-#e0c0a0"), QStringLiteral("-depth"),
+                                            QStringLiteral("16"), QStringLiteral("-strip"), document});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(QImageReader(document).imageFormat() == QImage::Format_RGBA64
+                || QImageReader(document).imageFormat() == QImage::Format_RGBX64);
+    } else if (kind == QLatin1String("xmp-tiff")) {
+        document = m_dir->filePath(QStringLiteral("titled.tif"));
+        const QString failure = runConvert({QStringLiteral("-size"), QStringLiteral("64x48"), QStringLiteral("xc:#406080"),
+                                            QStringLiteral("-strip"), QStringLiteral("-depth"), QStringLiteral("8"), document});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(!exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                           QStringLiteral("-XMP-dc:Title=Harbour at dusk"), document})
+                     .isNull());
+    } else {
+        // The standard packet names an extension whose segments were taken out of the file.
+        document = extendedXmpPhoto(m_dir->path());
+        QVERIFY(!document.isEmpty());
+        QByteArray jpeg = readAll(document);
+        const QByteArray signature("http://ns.adobe.com/xmp/extension/\0", 35);
+        for (int at = jpeg.indexOf(signature); at > 0; at = jpeg.indexOf(signature)) {
+            const int start = at - 4;
+            jpeg.remove(start, 2 + ((uchar(jpeg[start + 2]) << 8) | uchar(jpeg[start + 3])));
+        }
+        QVERIFY(writeFile(document, jpeg));
+        QVERIFY(extensionSegments(jpeg).isEmpty());
+    }
+    Editor editor;
+    const QString written = saveChanged(editor, document, Change::Rectangle, QString(), m_dir->path());
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(editor.saveNotice(), notice);
+    if (kind == QLatin1String("missing-extension"))
+        QCOMPARE(metadataTags(written).value(QStringLiteral("Xmp.dc.title")), QStringLiteral("lang=\"x-default\" Harbour at dusk"));
+}
+
+// A PNG's title in a language of its own joins the XMP title as a language alternative; a title that names no
+// language, beside an XMP title of another text, has no place in a JPEG and is named.
+void TestSavedMetadata::pngTitleInAnotherLanguage_data()
+{
+    QTest::addColumn<QByteArray>("titleChunk");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("iTXt in Japanese") << pngChunk("iTXt", QByteArray("Title\0\0\0ja\0\0", 12) + QStringLiteral("夕暮れの港").toUtf8())
+                                      << QString();
+    QTest::newRow("tEXt without language") << pngChunk("tEXt", QByteArray("Title\0Pier", 10))
+                                           << QStringLiteral("Image saved. Not kept, as this file type cannot hold it: "
+                                                             "text \u201cTitle\u201d.");
+}
+
+void TestSavedMetadata::pngTitleInAnotherLanguage()
+{
+    QFETCH(QByteArray, titleChunk);
+    QFETCH(QString, notice);
+    const QByteArray xmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                           "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+                           "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Harbour at dusk</rdf:li></rdf:Alt></dc:title>"
+                           "</rdf:Description></rdf:RDF></x:xmpmeta>";
+    const QString document = m_dir->filePath(QStringLiteral("titled.png"));
+    QVERIFY(savePngWithChunks(photo(120, 80), document,
+                              pngChunk("iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0", 22) + xmp) + titleChunk));
+    Editor editor;
+    const QString written = saveChanged(editor, document, Change::Rectangle, QStringLiteral("titled-edited.jpg"), m_dir->path());
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(editor.saveNotice(), notice);
+    const QString japanese = QString::fromUtf8(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-dc:Title-ja"), written}));
+    QCOMPARE(japanese.trimmed(), notice.isEmpty() ? QStringLiteral("夕暮れの港") : QString());
+    const QString title = QString::fromUtf8(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-dc:Title"), written}));
+    QCOMPARE(title.trimmed(), QStringLiteral("Harbour at dusk"));
+}
+
+// The notice's lists and quotation marks are the interface language's, whatever the system's locale, and
+// Chinese and Japanese sentences follow each other without a space.
+void TestSavedMetadata::noticeFollowsTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QLocale>("system");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("Japanese on an English system") << QStringLiteral("ja-JP") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                                   << QStringLiteral("ja");
+    QTest::newRow("Traditional Chinese on a German system")
+        << QStringLiteral("zh-TW") << QLocale(QLocale::German, QLocale::Germany) << QStringLiteral("zh_TW");
+    QTest::newRow("German on a Japanese system") << QStringLiteral("de-DE") << QLocale(QLocale::Japanese, QLocale::Japan)
+                                                 << QStringLiteral("de_DE");
+}
+
+void TestSavedMetadata::noticeFollowsTheInterfaceLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QLocale, system);
+    QFETCH(QString, list);
+    const QString document = m_dir->filePath(QStringLiteral("notes.png"));
+    const auto latin1 = [](const QByteArray &key, const QByteArray &value) { return key + '\0' + value; };
+    QVERIFY(savePngWithChunks(photo(120, 80), document,
+                              pngChunk("tEXt", latin1("Source", "Pier camera")) + pngChunk("tEXt", latin1("Lens note", "wide"))));
+    QByteArray png = readAll(document);
+    png.insert(33, pngChunk("iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0", 22) + "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF"));
+    QVERIFY(writeFile(document, png));
+
+    QLocale::setDefault(system);
+    QVERIFY(ui_language::install(language));
+    Editor editor;
+    const QString written = saveChanged(editor, document, Change::Rectangle, QStringLiteral("notes-edited.jpg"), m_dir->path());
+    const QString notice = editor.saveNotice();
+    const QLocale locale(list);
+    const QString names = locale.createSeparatedList(
+        {QCoreApplication::translate("ImageEditorWidget", "text %1").arg(locale.quoteString(QStringLiteral("Source"))),
+         QCoreApplication::translate("ImageEditorWidget", "text %1").arg(locale.quoteString(QStringLiteral("Lens note")))});
+    QVERIFY(ui_language::install(QStringLiteral("en-US")));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QVERIFY(!written.isEmpty());
+
+    QVERIFY2(notice.contains(names), qPrintable(notice + QStringLiteral(" / ") + names));
+    const bool wide = language.startsWith(QLatin1String("zh")) || language.startsWith(QLatin1String("ja"));
+    QVERIFY2(!notice.contains(QStringLiteral("\u3002 ")), qPrintable(notice));
+    QVERIFY2(notice.contains(QStringLiteral(". ")) == !wide, qPrintable(notice));
 }
 
 QTEST_MAIN(TestSavedMetadata)

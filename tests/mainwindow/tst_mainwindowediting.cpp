@@ -3,6 +3,7 @@
 
 #include "editor/editortesthelpers.h"
 #include "mainwindow/editsavedialog.h"
+#include "support/metadatafixtures.h"
 #include "viewer/imageviewertoolbar.h"
 
 #include <QApplication>
@@ -402,6 +403,44 @@ private slots:
             QCOMPARE(MainWindowTestAccess::currentPath(window), m_photo);
             QCOMPARE(window.currentImage().size(), QSize(60, 40));
         }
+    }
+
+    // Closing the window with edits and choosing Overwrite: what the save left out (here a damaged XMP packet)
+    // is said in a message while the window is still there, not in a toast of a window that is gone.
+    void closingAfterOverwriteSaysWhatWasLeftOut()
+    {
+        QImage picture(60, 40, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(metadata_fixtures::savePngWithChunks(
+            picture, m_photo,
+            metadata_fixtures::pngChunk("iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0", 22)
+                                                    + "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF")));
+        MainWindow window;
+        enterEditor(window);
+        makeChange(window);
+        edit_save_dialog::setAnswerForTest([](QWidget *, const QString &, bool) { return 2; });
+        QString said;
+        bool windowShown = false;
+        bool grabbed = false;
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [poll, &said, &windowShown, &grabbed, &window] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != QLatin1String("messageDialog")) {
+                QTimer::singleShot(10, *poll);
+                return;
+            }
+            for (QLabel *label : dialog->findChildren<QLabel *>())
+                said += label->text() + QLatin1Char('\n');
+            windowShown = window.isVisible();
+            grabbed = widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_close_save_notice"));
+            dialog->accept();
+        };
+        QTimer::singleShot(10, *poll);
+        QVERIFY(window.close());
+        QVERIFY2(said.contains(QStringLiteral("Not kept, as it is damaged: XMP.")), qPrintable(said));
+        QVERIFY(windowShown);
+        QVERIFY(grabbed);
+        QVERIFY(!window.isVisible());
     }
 
     void finishWithChangesAsks()

@@ -1,0 +1,52 @@
+#pragma once
+
+// What the reading, the writing and the notice of saved_metadata share: the metadata held between reading
+// the source and writing the copy, and the helpers around the metadata library.
+
+#include "editor/savedmetadata.h"
+#include "editor/savedmetadatablocks.h"
+
+#include <QVector>
+
+// The library's 0.27 interface hands out std::auto_ptr.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/exiv2.hpp>
+
+#include <exception>
+#include <string>
+
+class QIODevice;
+
+struct saved_metadata::Source::Data {
+    Exiv2::ExifData exif;
+    Exiv2::IptcData iptc;
+    Exiv2::XmpData xmp;
+    // A JPEG's comment, as stored.
+    std::string comment;
+    // A PNG's text chunks, but for those that hold its EXIF, IPTC or XMP.
+    QVector<saved_metadata::blocks::PngText> pngText;
+    // The Photoshop image resources the IPTC came in, in their order, the IPTC among them (left out when it is
+    // damaged); empty when the IPTC came on its own.
+    QVector<saved_metadata::blocks::PhotoshopResource> photoshop;
+};
+
+namespace saved_metadata::detail {
+
+// Names the extension of a JPEG's XMP, which was joined to the rest when it was read; a copy that needs
+// one gets its own.
+extern const char kHasExtendedXmp[];
+
+// The library's process-wide state, set up once.
+void initialise();
+QString errorText(const std::exception &error);
+QByteArray bytesOf(const std::string &text);
+const Exiv2::byte *bytePointer(const QByteArray &bytes);
+
+// A JPEG's metadata, each block on its own.
+void readJpeg(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Parts *damaged);
+// The whole file through the metadata library.
+void readWhole(Exiv2::Image &image, Source::Data *data, QByteArray *iccProfile);
+// A complete file in memory, opened by the metadata library; throws when it knows no such format.
+Exiv2::Image::AutoPtr openEncoded(const QByteArray &encoded);
+
+} // namespace saved_metadata::detail

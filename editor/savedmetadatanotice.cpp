@@ -1,0 +1,87 @@
+// The message after a save: what of the photo's metadata the file went without, and why, worded in the
+// interface language with its own lists and quotation marks.
+
+#include "editor/savedmetadata.h"
+
+#include "app/uilanguage.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+namespace saved_metadata {
+
+namespace {
+
+QStringList partNames(Parts parts, const QStringList &textKeywords, const QLocale &locale)
+{
+    QStringList names;
+    if (parts & Exif)
+        names << QStringLiteral("EXIF");
+    if (parts & Iptc)
+        names << QStringLiteral("IPTC");
+    if (parts & Photoshop)
+        names << QCoreApplication::translate("ImageEditorWidget", "Photoshop resources");
+    if (parts & Xmp)
+        names << QStringLiteral("XMP");
+    if (parts & XmpExtension)
+        names << QCoreApplication::translate("ImageEditorWidget", "extended XMP");
+    if (parts & Icc)
+        names << QCoreApplication::translate("ImageEditorWidget", "colour profile");
+    if (parts & Comment)
+        names << QCoreApplication::translate("ImageEditorWidget", "comment");
+    for (const QString &keyword : textKeywords)
+        names << QCoreApplication::translate("ImageEditorWidget", "text %1").arg(locale.quoteString(keyword));
+    if ((parts & Text) && textKeywords.isEmpty())
+        names << QCoreApplication::translate("ImageEditorWidget", "text");
+    return names;
+}
+
+QStringList removalNames(Removals removed)
+{
+    QStringList names;
+    if (removed & Thumbnail)
+        names << QCoreApplication::translate("ImageEditorWidget", "thumbnail");
+    if (removed & UneditedPicture)
+        names << QCoreApplication::translate("ImageEditorWidget", "unedited picture");
+    if (removed & DepthMap)
+        names << QCoreApplication::translate("ImageEditorWidget", "depth map");
+    if (removed & Paths)
+        names << QCoreApplication::translate("ImageEditorWidget", "Photoshop paths");
+    return names;
+}
+
+} // namespace
+
+QString notice(const Outcome &outcome)
+{
+    const QLocale locale = ui_language::installedLocale();
+    QStringList sentences;
+    const QStringList lost = partNames(outcome.losses.parts, outcome.losses.text, locale);
+    if (!lost.isEmpty()) {
+        // Only JPEG and PNG copies take the photo's metadata; TIFF and WebP could hold it, but are not given it.
+        sentences << (outcome.formatWithoutMetadata
+                          ? QCoreApplication::translate("ImageEditorWidget", "Not kept, as the editor writes it only into JPEG and PNG files: %1.")
+                          : QCoreApplication::translate("ImageEditorWidget", "Not kept, as this file type cannot hold it: %1."))
+                         .arg(locale.createSeparatedList(lost));
+    }
+    const QStringList removed = removalNames(outcome.losses.removed);
+    if (!removed.isEmpty())
+        sentences << QCoreApplication::translate("ImageEditorWidget", "Left out, as it no longer matches the edited picture: %1.").arg(locale.createSeparatedList(removed));
+    QStringList damaged = partNames(outcome.damaged, {}, locale);
+    if (outcome.unreadable)
+        damaged << QCoreApplication::translate("ImageEditorWidget", "metadata");
+    if (!damaged.isEmpty())
+        sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept, as it is damaged: %1.").arg(locale.createSeparatedList(damaged));
+    if (outcome.otherProfileSpace == "CMYK")
+        sentences << QCoreApplication::translate("ImageEditorWidget", "Colours are stored as RGB, without the original's CMYK colour profile.");
+    else if (!outcome.otherProfileSpace.isEmpty())
+        sentences << QCoreApplication::translate("ImageEditorWidget", "Colours are stored as RGB, without the original's colour profile.");
+    if (outcome.fewerBits)
+        sentences << QCoreApplication::translate("ImageEditorWidget", "Colours are stored with 8 bits per channel; the original had 16.");
+    if (sentences.isEmpty())
+        return QString();
+    sentences.prepend(QCoreApplication::translate("ImageEditorWidget", "Image saved."));
+    return ui_language::joinedSentences(sentences);
+}
+
+} // namespace saved_metadata

@@ -1,0 +1,291 @@
+// Reading a photo's metadata for an edited copy: a JPEG's and a PNG's blocks each on its own, so that a
+// damaged block costs only itself; other formats whole through the metadata library.
+
+#include "editor/savedmetadatainternal.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QtDebug>
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_set>
+
+namespace saved_metadata {
+
+namespace detail {
+
+const char kHasExtendedXmp[] = "Xmp.xmpNote.HasExtendedXMP";
+
+namespace {
+
+void logMessage(int level, const char *message)
+{
+    if (level >= Exiv2::LogMsg::error)
+        qWarning("Photo metadata: %s", message);
+}
+
+void xmpLock(void *data, bool lock)
+{
+    auto *mutex = static_cast<std::recursive_mutex *>(data);
+    if (lock)
+        mutex->lock();
+    else
+        mutex->unlock();
+}
+
+} // namespace
+
+// The library keeps process-wide state: its log, the XMP toolkit (not thread-safe without a lock) and the
+// switch for HEIF-family files, which it reads only when asked to.
+void initialise()
+{
+    static std::once_flag once;
+    static std::recursive_mutex xmpMutex;
+    std::call_once(once, [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::error);
+        Exiv2::LogMsg::setHandler(logMessage);
+        Exiv2::XmpParser::initialize(xmpLock, &xmpMutex);
+        Exiv2::enableBMFF(true);
+        // The note that ties a JPEG's extended XMP to its standard packet; registered here, since not every
+        // packet the library reads declares it.
+        Exiv2::XmpProperties::registerNs("http://ns.adobe.com/xmp/note/", "xmpNote");
+    });
+}
+
+QString errorText(const std::exception &error)
+{
+    return QString::fromLocal8Bit(error.what());
+}
+
+QByteArray bytesOf(const std::string &text)
+{
+    return QByteArray(text.data(), int(text.size()));
+}
+
+const Exiv2::byte *bytePointer(const QByteArray &bytes)
+{
+    return reinterpret_cast<const Exiv2::byte *>(bytes.constData());
+}
+
+namespace {
+
+bool readExif(const QByteArray &block, Exiv2::ExifData *exif)
+{
+    try {
+        if (Exiv2::ExifParser::decode(*exif, bytePointer(block), uint32_t(block.size())) != Exiv2::invalidByteOrder)
+            return true;
+    } catch (const std::exception &) {
+    }
+    exif->clear();
+    return false;
+}
+
+bool readIptcRecords(const QByteArray &records, Exiv2::IptcData *iptc)
+{
+    try {
+        if (Exiv2::IptcParser::decode(*iptc, bytePointer(records), uint32_t(records.size())) == 0)
+            return true;
+    } catch (const std::exception &) {
+    }
+    iptc->clear();
+    return false;
+}
+
+// The Photoshop image resources of a block and the IPTC records among them. The resources are kept, to be
+// written back beside the IPTC; damaged IPTC is left out of them.
+void readPhotoshop(const QByteArray &block, Source::Data *data, Parts *damaged)
+{
+    QVector<blocks::PhotoshopResource> resources;
+    if (!blocks::readPhotoshopResources(block, &resources))
+        *damaged |= Photoshop;
+    QByteArray records;
+    for (const blocks::PhotoshopResource &resource : resources) {
+        if (resource.id == blocks::kIptcResource)
+            records += resource.data;
+    }
+    if (!records.isEmpty() && !readIptcRecords(records, &data->iptc)) {
+        *damaged |= Iptc;
+        resources.erase(std::remove_if(resources.begin(), resources.end(),
+                                       [](const blocks::PhotoshopResource &resource) {
+                                           return resource.id == blocks::kIptcResource;
+                                       }),
+                        resources.end());
+    }
+    data->photoshop = resources;
+}
+
+// The standard packet and, when it names one, its extension joined and merged into it. The note that names
+// the extension is dropped: a copy that needs an extension gets one of its own. An extension that is not in
+// the file at all costs nothing the photo still had; one that is there but damaged is named. What could be
+// read is kept.
+Parts readXmp(const blocks::JpegSegments &segments, Exiv2::XmpData *xmp)
+{
+    try {
+        if (Exiv2::XmpParser::decode(*xmp, segments.xmp.toStdString()) != 0) {
+            xmp->clear();
+            return Xmp;
+        }
+        const auto note = xmp->findKey(Exiv2::XmpKey(kHasExtendedXmp));
+        if (note == xmp->end())
+            return {};
+        const QByteArray guid = bytesOf(note->toString()).trimmed();
+        xmp->erase(note);
+        const bool present = std::any_of(segments.xmpExtension.begin(), segments.xmpExtension.end(),
+                                         [&guid](const blocks::XmpExtensionPart &part) {
+                                             return part.guid.compare(guid, Qt::CaseInsensitive) == 0;
+                                         });
+        if (!present)
+            return {};
+        bool damaged = false;
+        const QByteArray extension = blocks::joinedXmpExtension(segments.xmpExtension, guid, &damaged);
+        Exiv2::XmpData extended;
+        if (damaged || Exiv2::XmpParser::decode(extended, extension.toStdString()) != 0)
+            return XmpExtension;
+        std::unordered_set<std::string> keys;
+        for (const Exiv2::Xmpdatum &datum : *xmp)
+            keys.insert(datum.key());
+        for (const Exiv2::Xmpdatum &datum : extended) {
+            if (keys.insert(datum.key()).second)
+                xmp->add(datum);
+        }
+        return {};
+    } catch (const std::exception &) {
+        return xmp->empty() ? Xmp : XmpExtension;
+    }
+}
+
+// A PNG, read block by block: the metadata library only warns about a damaged XMP packet or colour profile
+// and leaves it out. False when the file is no PNG.
+bool readPng(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Parts *damaged)
+{
+    if (!device->peek(8).startsWith("\x89PNG"))
+        return false;
+    const blocks::PngMetadata png = blocks::readPngMetadata(device);
+    *damaged |= Parts(QFlag(png.damaged));
+    if (!png.exif.isEmpty() && !readExif(png.exif, &data->exif))
+        *damaged |= Exif;
+    if (!png.iptc.isEmpty()) {
+        if (png.iptc.contains("8BIM"))
+            readPhotoshop(png.iptc, data, damaged);
+        else if (!readIptcRecords(png.iptc, &data->iptc))
+            *damaged |= Iptc;
+    }
+    if (!png.xmp.isEmpty()) {
+        bool read = false;
+        try {
+            read = Exiv2::XmpParser::decode(data->xmp, png.xmp.toStdString()) == 0;
+        } catch (const std::exception &) {
+        }
+        if (!read) {
+            data->xmp.clear();
+            *damaged |= Xmp;
+        }
+    }
+    *iccProfile = png.iccProfile;
+    if (device->seek(0))
+        data->pngText = blocks::readPngText(device);
+    return true;
+}
+
+} // namespace
+
+void readJpeg(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Parts *damaged)
+{
+    const blocks::JpegSegments segments = blocks::readJpegSegments(device);
+    if (!segments.exif.isEmpty() && !readExif(segments.exif, &data->exif))
+        *damaged |= Exif;
+    if (!segments.photoshop.isEmpty())
+        readPhotoshop(segments.photoshop, data, damaged);
+    if (!segments.xmp.isEmpty())
+        *damaged |= readXmp(segments, &data->xmp);
+    bool iccDamaged = false;
+    *iccProfile = blocks::joinedIccProfile(segments, &iccDamaged);
+    if (iccDamaged)
+        *damaged |= Icc;
+    // Writers end the comment with a zero byte or more, which are not part of it.
+    QByteArray comment = segments.comment;
+    while (comment.endsWith('\0'))
+        comment.chop(1);
+    data->comment = comment.toStdString();
+}
+
+void readWhole(Exiv2::Image &image, Source::Data *data, QByteArray *iccProfile)
+{
+    image.readMetadata();
+    data->exif = image.exifData();
+    data->iptc = image.iptcData();
+    data->xmp = image.xmpData();
+    if (image.imageType() != Exiv2::ImageType::png)
+        data->comment = image.comment();
+    if (image.iccProfileDefined()) {
+        const Exiv2::DataBuf *profile = image.iccProfile();
+        *iccProfile = QByteArray(reinterpret_cast<const char *>(profile->pData_), int(profile->size_));
+    }
+}
+
+Exiv2::Image::AutoPtr openEncoded(const QByteArray &encoded)
+{
+    Exiv2::Image::AutoPtr image =
+        Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(encoded.constData()), long(encoded.size()));
+    if (!image.get())
+        throw Exiv2::Error(Exiv2::kerFileContainsUnknownImageType);
+    return image;
+}
+
+} // namespace detail
+
+using namespace detail;
+
+bool Source::isEmpty() const
+{
+    return iccProfile.isEmpty()
+        && (!data
+            || (data->exif.empty() && data->iptc.empty() && data->xmp.empty() && data->comment.empty()
+                && data->pngText.isEmpty() && data->photoshop.isEmpty()));
+}
+
+Source read(const QString &path)
+{
+    Source source;
+    if (!QFileInfo(path).isFile())
+        return source;
+    initialise();
+    auto data = std::make_shared<Source::Data>();
+    QByteArray iccProfile;
+    QFile file(path);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (opened && file.peek(2) == QByteArray("\xff\xd8", 2)) {
+        readJpeg(&file, data.get(), &iccProfile, &source.damaged);
+    } else if (opened && readPng(&file, data.get(), &iccProfile, &source.damaged)) {
+        // read block by block
+    } else {
+        file.close();
+        try {
+            // Opened as a plain file: the library's own path parsing would take names such as "-" or
+            // "http://..." for standard input or a download.
+            Exiv2::BasicIo::AutoPtr io(new Exiv2::FileIo(std::string(QFile::encodeName(path).constData())));
+            Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
+            if (!image.get())
+                return source; // a format that holds no metadata the library knows (BMP, for example)
+            readWhole(*image, data.get(), &iccProfile);
+        } catch (const std::exception &error) {
+            source.error = errorText(error);
+            return source;
+        } catch (...) {
+            source.error = QStringLiteral("Unknown error while reading the photo's metadata");
+            return source;
+        }
+    }
+    // The copy holds RGB pixels: a profile of grey or CMYK data (bytes 16 to 19 of its header) would not
+    // describe them.
+    if (iccProfile.mid(16, 4) == "RGB ")
+        source.iccProfile = iccProfile;
+    else if (!iccProfile.isEmpty())
+        source.otherProfileSpace = iccProfile.mid(16, 4).trimmed();
+    source.data = std::move(data);
+    return source;
+}
+
+} // namespace saved_metadata
