@@ -60,22 +60,54 @@ void pixelate(QImage &picture, const QRect &rect, int blocksAcross, int blocksDo
     painter.drawImage(rect.topLeft(), enlarged);
 }
 
-// The mosaic preview in the layer's own pixels: a grid of across x down blocks laid over whole, each block of
-// visible filled with the average of its pixels in visible (premultiplied, as the layer holds them). Pixels
-// outside visible are neither read nor changed.
-void pixelateVisible(QImage &layer, const QRect &whole, const QRect &visible, int across, int down)
+// The blocks a mosaic is saved with: its rectangle widened to whole pixels and cut to the picture, and the
+// count of blocks across and down, the block edge dividing the rectangle with truncation.
+struct MosaicGrid
 {
-    const auto edge = [](int start, int length, int index, int count) {
-        return start + int(qint64(length) * index / count);
-    };
-    for (int row = 0; row < down; ++row) {
-        const int top = qMax(edge(whole.top(), whole.height(), row, down), visible.top());
-        const int bottom = qMin(edge(whole.top(), whole.height(), row + 1, down), visible.bottom() + 1);
+    QRect area;
+    int across = 1;
+    int down = 1;
+};
+
+MosaicGrid mosaicGrid(const QRectF &rect, const QSize &picture, double block)
+{
+    MosaicGrid grid;
+    grid.area = rect.toAlignedRect() & QRect(QPoint(0, 0), picture);
+    const int edge = qMax(1, int(std::lround(block)));
+    grid.across = qMax(1, grid.area.width() / edge);
+    grid.down = qMax(1, grid.area.height() / edge);
+    return grid;
+}
+
+// The first of length pixels that block index of count takes when the saved mosaic enlarges its count blocks
+// to length pixels (QImage::scaled, fast). The raster engine walks the small picture in 16.16 fixed point from
+// the first pixel's centre, with a truncated step; this follows its arithmetic so that the preview's edges fall
+// on the saved ones, not where an exact division would put them. (Enlargements of 512 times or more take
+// another path in Qt, whose edges may lie a pixel off these.)
+int savedBlockStart(int index, int count, int length)
+{
+    if (index <= 0)
+        return 0;
+    if (index >= count)
+        return length;
+    const qint64 step = qMax(1, int(65536 / (double(length) / count)));
+    const qint64 first = qint64(std::ceil(0.5 * double(step))) - 1;
+    return int(qBound<qint64>(0, ((qint64(index) << 16) - first + step - 1) / step, length));
+}
+
+// The mosaic preview in the layer's own pixels: each block, its edges given in columns and rows (one more
+// than the blocks), is filled with the average of its pixels in visible (premultiplied, as the layer holds
+// them). Pixels outside visible are neither read nor changed.
+void pixelateVisible(QImage &layer, const QVector<int> &columns, const QVector<int> &rows, const QRect &visible)
+{
+    for (int row = 0; row + 1 < rows.size(); ++row) {
+        const int top = qMax(rows.at(row), visible.top());
+        const int bottom = qMin(rows.at(row + 1), visible.bottom() + 1);
         if (top >= bottom)
             continue;
-        for (int column = 0; column < across; ++column) {
-            const int left = qMax(edge(whole.left(), whole.width(), column, across), visible.left());
-            const int right = qMin(edge(whole.left(), whole.width(), column + 1, across), visible.right() + 1);
+        for (int column = 0; column + 1 < columns.size(); ++column) {
+            const int left = qMax(columns.at(column), visible.left());
+            const int right = qMin(columns.at(column + 1), visible.right() + 1);
             if (left >= right)
                 continue;
             quint64 a = 0, r = 0, g = 0, b = 0;
@@ -97,6 +129,28 @@ void pixelateVisible(QImage &layer, const QRect &whole, const QRect &visible, in
             }
         }
     }
+}
+
+// The device pixel an edge at page coordinate x falls on: the raster engine fills the pixels whose centres
+// lie inside a scaled picture, so its edges round to the nearest pixel boundary.
+int deviceEdge(double x, double dpr)
+{
+    return int(std::floor(x * dpr + 0.5));
+}
+
+// The same for an edge inside the picture, with halves always rounded up: an edge halfway between two pixel
+// boundaries, as block edges often are at simple scales, would otherwise round by the last bit of the
+// picture's position and a block change width as the picture is panned.
+int blockEdge(double x, double dpr)
+{
+    return int(std::floor(x * dpr + 0.5 + 1e-6));
+}
+
+// The device pixels the picture covers on the page when shown in display.
+QRect devicePicture(const QRectF &display, double dpr)
+{
+    return QRect(QPoint(deviceEdge(display.left(), dpr), deviceEdge(display.top(), dpr)),
+                 QPoint(deviceEdge(display.right(), dpr) - 1, deviceEdge(display.bottom(), dpr) - 1));
 }
 
 } // namespace
@@ -227,11 +281,11 @@ QImage ImageEditorWidget::image() const
     for (int i = 0; i < m_elements.size(); ++i) {
         const Element &element = m_elements.at(i);
         if (element.type == Mosaic) {
-            const QRect rect = normalizedRect(element.start, element.end).toAlignedRect() & picture.rect();
-            if (rect.isEmpty())
+            const MosaicGrid grid = mosaicGrid(normalizedRect(element.start, element.end), picture.size(),
+                                               renderedMosaicBlock(element, picture.size()));
+            if (grid.area.isEmpty())
                 continue;
-            const int block = qMax(1, int(std::lround(renderedMosaicBlock(element, picture.size()))));
-            pixelate(picture, rect, rect.width() / block, rect.height() / block);
+            pixelate(picture, grid.area, grid.across, grid.down);
             continue;
         }
         if (isEditedInTextBox(i))
@@ -260,14 +314,18 @@ void ImageEditorWidget::paintEvent(QPaintEvent *event)
         return;
 
     const QRectF display = imageRect();
-    const QRect clip = display.toAlignedRect() & rect();
+    const double dpr = devicePixelRatioF();
+    // The checkerboard, like everything else, stays on the pixels the picture covers: the outward-rounded
+    // rectangle would leave a line of it along an edge that falls inside a pixel.
+    const QRect covered = devicePicture(display, dpr);
+    const QRectF clip = QRectF(covered.x() / dpr, covered.y() / dpr, covered.width() / dpr, covered.height() / dpr)
+        & QRectF(rect());
     if (!clip.isEmpty()) {
         page.save();
         page.setClipRect(clip);
         page.setBrushOrigin(clip.topLeft());
         page.fillRect(clip, QBrush(checkerTile()));
 
-        const double dpr = devicePixelRatioF();
         const QSize layerSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
         QRect dirty = event->rect();
         if (m_layer.size() != layerSize || m_layer.devicePixelRatioF() != dpr) {
@@ -294,7 +352,7 @@ void ImageEditorWidget::paintEvent(QPaintEvent *event)
         paintCropOverlay(page);
 }
 
-QRect ImageEditorWidget::paintLayer(const QRect &pageDirty, double dpr, const QRect &clip, const QRectF &display)
+QRect ImageEditorWidget::paintLayer(const QRect &pageDirty, double dpr, const QRectF &clip, const QRectF &display)
 {
     const double s = displayScale();
     const int cropW = m_crop.width();
@@ -316,7 +374,7 @@ QRect ImageEditorWidget::paintLayer(const QRect &pageDirty, double dpr, const QR
             }
         }
     }
-    const QRect layerClip = clip & dirty;
+    const QRectF layerClip = clip & QRectF(dirty);
 
     QPainter layer(&m_layer);
     layer.setCompositionMode(QPainter::CompositionMode_Source);
@@ -333,9 +391,10 @@ QRect ImageEditorWidget::paintLayer(const QRect &pageDirty, double dpr, const QR
     if (layerClip.isEmpty())
         return mosaics;
     // The layer's pixels that this pass paints: those wholly inside the clip.
-    const QRect deviceClip = QRect(QPoint(int(std::ceil(layerClip.left() * dpr)), int(std::ceil(layerClip.top() * dpr))),
-                                   QPoint(int(std::floor((layerClip.right() + 1) * dpr)) - 1,
-                                          int(std::floor((layerClip.bottom() + 1) * dpr)) - 1))
+    const QRect deviceClip = QRect(QPoint(int(std::ceil(layerClip.left() * dpr - 1e-9)),
+                                          int(std::ceil(layerClip.top() * dpr - 1e-9))),
+                                   QPoint(int(std::floor(layerClip.right() * dpr + 1e-9)) - 1,
+                                          int(std::floor(layerClip.bottom() * dpr + 1e-9)) - 1))
         & m_layer.rect();
     auto setUp = [&] {
         layer.setClipRect(layerClip);
@@ -367,17 +426,30 @@ QRect ImageEditorWidget::paintLayer(const QRect &pageDirty, double dpr, const QR
                 drawElement(layer, element);
             continue;
         }
-        // Previewed in device pixels of the layer, so that the blocks look like the saved ones at any zoom. The
-        // grid is laid over the whole mosaic, wherever the page cuts it, so its blocks stay where they are on the
-        // picture when it is panned or partly repainted; only the pixels this pass painted are pixelated.
-        const QRect whole = layer.deviceTransform().mapRect(normalizedRect(element.start, element.end)).toAlignedRect();
-        const QRect visible = whole & deviceClip;
+        // Previewed in device pixels of the layer: the saved blocks, scaled, each filled with the average of
+        // what the page shows under it. The grid is laid over the whole mosaic, wherever the page cuts it, so
+        // its blocks stay where they are on the picture when it is panned or partly repainted; only the pixels
+        // this pass painted are pixelated.
+        const MosaicGrid grid = mosaicGrid(normalizedRect(element.start, element.end), m_crop.size(),
+                                           renderedMosaicBlock(element, m_crop.size()));
+        if (grid.area.isEmpty())
+            continue;
+        QVector<int> columns(grid.across + 1);
+        for (int i = 0; i <= grid.across; ++i) {
+            const int x = grid.area.left() + savedBlockStart(i, grid.across, grid.area.width());
+            columns[i] = blockEdge(display.left() + s * x, dpr);
+        }
+        QVector<int> rows(grid.down + 1);
+        for (int i = 0; i <= grid.down; ++i) {
+            const int y = grid.area.top() + savedBlockStart(i, grid.down, grid.area.height());
+            rows[i] = blockEdge(display.top() + s * y, dpr);
+        }
+        const QRect visible = QRect(QPoint(columns.first(), rows.first()), QPoint(columns.last() - 1, rows.last() - 1))
+            & deviceClip;
         if (visible.isEmpty())
             continue;
         layer.end();
-        const double block = qMax(1.0, dpr * s * renderedMosaicBlock(element, m_crop.size()));
-        pixelateVisible(m_layer, whole, visible, qMax(1, int(std::lround(whole.width() / block))),
-                        qMax(1, int(std::lround(whole.height() / block))));
+        pixelateVisible(m_layer, columns, rows, visible);
         layer.begin(&m_layer);
         setUp();
     }

@@ -177,7 +177,7 @@ private:
     bool isEditedInTextBox(int index) const;
     // Repaints the layer in dirty (page pixels), grown to whole mosaics; returns the page area of the mosaics
     // it repainted (empty when none).
-    QRect paintLayer(const QRect &dirty, double dpr, const QRect &clip, const QRectF &display);
+    QRect paintLayer(const QRect &dirty, double dpr, const QRectF &clip, const QRectF &display);
     void paintSelection(QPainter &painter, const QRectF &display) const;
     // The page area an element covers, with room for its handles and antialiasing.
     QRect pageArea(const QRectF &sourceRect, double extra) const;

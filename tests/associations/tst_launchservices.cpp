@@ -1,6 +1,7 @@
 #include "associations/launchservices.h"
 #include "associations/xdgmimeapps.h"
 #include "media/supportedmedia.h"
+#include "support/fixtureprogram.h"
 #include "xdgsandbox.h"
 
 #include <QHash>
@@ -225,12 +226,13 @@ private slots:
         }
         QVERIFY(QFileInfo(theme + QStringLiteral("/scalable/apps/") + icon + QStringLiteral(".svg")).size() > 0);
 
-        QProcess validate;
-        validate.setProcessChannelMode(QProcess::MergedChannels);
-        validate.start(QStringLiteral("desktop-file-validate"), {entryPath});
-        QVERIFY(validate.waitForFinished(30000));
-        QCOMPARE(validate.exitCode(), 0);
-        QCOMPARE(validate.readAll().trimmed(), QByteArray());
+        fixture_program::Options merged;
+        merged.mergeOutput = true;
+        QString error;
+        QByteArray said;
+        QVERIFY2(fixture_program::run(QStringLiteral("desktop-file-validate"), {entryPath}, &error, &said, merged),
+                 qPrintable(error));
+        QCOMPARE(said.trimmed(), QByteArray());
 
         QByteArray old = XdgSandbox::read(entryPath);
         old.replace("Icon=" + OrvexId.toUtf8() + '\n', "");
@@ -533,11 +535,8 @@ private slots:
 
         const QString file = m_sandbox->path() + QStringLiteral("/a $x `y` 'z' \"w\" 5%.png");
         QImage(2, 2, QImage::Format_RGB32).save(file, "PNG");
-        QProcess open;
-        open.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        open.start(QStringLiteral("gio"), {QStringLiteral("open"), file});
-        QVERIFY(open.waitForFinished(30000));
-        QCOMPARE(open.exitCode(), 0);
+        QString error;
+        QVERIFY2(fixture_program::run(QStringLiteral("gio"), {QStringLiteral("open"), file}, &error), qPrintable(error));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record), 30000);
         QCOMPARE(XdgSandbox::read(record), file.toUtf8() + '\n');
         QVERIFY(!QFileInfo::exists(m_sandbox->path() + QStringLiteral("/pwned")));

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "associations/launchservices.h"
+#include "support/fixtureprogram.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -116,7 +117,6 @@ public:
 private:
     static QString run(const QString &program, const QStringList &arguments)
     {
-        QProcess process;
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
         environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
@@ -125,11 +125,12 @@ private:
             if (qEnvironmentVariableIsSet(name))
                 environment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
         }
-        process.setProcessEnvironment(environment);
-        process.start(program, arguments);
-        if (!process.waitForFinished(30000))
-            return QStringLiteral("<%1 did not finish>").arg(program);
-        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        // What the tool prints is the answer, whatever its exit status.
+        fixture_program::Options options;
+        options.environment = environment;
+        QByteArray output;
+        fixture_program::run(program, arguments, nullptr, &output, options);
+        return QString::fromUtf8(output).trimmed();
     }
 
     QTemporaryDir m_dir;

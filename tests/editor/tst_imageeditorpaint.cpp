@@ -676,14 +676,19 @@ void TestImageEditorPaint::mosaicBlocksMoveWithThePicture()
     const QImage second = grabImage(editor);
     QVERIFY(saveScreen(second, QStringLiteral("editor_mosaic_past_the_edge")));
 
-    // Well inside the page and the mosaic (clear of partial blocks at the page's edge).
+    // Well inside the page and the mosaic (clear of partial blocks at the page's edge). The smooth sampling of
+    // the picture under the blocks starts from another point once panned, which moves a pixel by a level here
+    // and there and so, now and then, a block's average by one level; a block fixed to the page is far off.
     const double block = access.scale() * 12; // a width-4 mosaic has 12-pixel blocks
     const int top = qMax(40, int(std::ceil(access.pagePoint(QPointF(0, 100)).y())) + 2);
     const int left = int(std::ceil(2 * block)) + shift;
+    const auto apart = [](QRgb a, QRgb b) {
+        return qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
+    };
     int differing = 0;
     for (int y = top; y < top + 60; y += 3) {
         for (int x = left; x < 400; ++x) {
-            if (second.pixel(x, y) != first.pixel(x - shift, y))
+            if (apart(second.pixel(x, y), first.pixel(x - shift, y)) > 1)
                 ++differing;
         }
     }

@@ -6,6 +6,7 @@
 #include "app/uilanguage.h"
 #include "media/imagedecode.h"
 #include "support/cmykprofile.h"
+#include "support/fixtureprogram.h"
 #include "support/jpegsegments.h"
 #include "support/metadatafixtures.h"
 #include "support/photoshopfixtures.h"
@@ -385,12 +386,14 @@ void TestSavedMetadata::sixteenBitPngSaysEightBits()
 {
     QFETCH(int, depth);
     const QString document = m_dir->filePath(QStringLiteral("deep.png"));
-    QProcess convert;
-    convert.start(QStringLiteral("/usr/bin/convert"),
-                  {QStringLiteral("-size"), QStringLiteral("64x48"), QStringLiteral("gradient:#203040-#e0c0a0"),
-                   QStringLiteral("-depth"), QString::number(depth),
-                   (depth == 16 ? QStringLiteral("PNG48:") : QStringLiteral("PNG24:")) + document});
-    QVERIFY(convert.waitForFinished(60000) && convert.exitCode() == 0);
+    QString error;
+    QVERIFY2(fixture_program::run(QStringLiteral("/usr/bin/convert"),
+                                  {QStringLiteral("-size"), QStringLiteral("64x48"),
+                                   QStringLiteral("gradient:#203040-#e0c0a0"), QStringLiteral("-depth"),
+                                   QString::number(depth),
+                                   (depth == 16 ? QStringLiteral("PNG48:") : QStringLiteral("PNG24:")) + document},
+                                  &error),
+             qPrintable(error));
     QCOMPARE(readAll(document).at(24), char(depth));
 
     Editor editor;

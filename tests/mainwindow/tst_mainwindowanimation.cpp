@@ -1,6 +1,7 @@
 #include "mainwindow/navigationtesthelpers.h"
 #include "mainwindowtestaccess.h"
 #include "recognitioncounter.h"
+#include "support/fixtureprogram.h"
 
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imageviewerwidget.h"
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPointer>
-#include <QProcess>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QSlider>
@@ -22,17 +22,16 @@ namespace {
 // One solid colour per frame, so that a frame is known by any of its pixels.
 const QVector<QColor> kFrameColours = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
 
-// A looping GIF made by ImageMagick; `delay` in hundredths of a second per frame.
-bool makeGif(const QString &path, int frames, int delay, const QSize &size = QSize(80, 60))
+// A looping GIF made by ImageMagick; `delay` in hundredths of a second per frame. False with convert's
+// complaint in error when it fails.
+bool makeGif(const QString &path, int frames, int delay, QString *error, const QSize &size = QSize(80, 60))
 {
     QStringList arguments = {QStringLiteral("-size"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
                              QStringLiteral("-delay"), QString::number(delay)};
     for (int i = 0; i < frames; ++i)
         arguments << QStringLiteral("xc:%1").arg(kFrameColours.at(i % kFrameColours.size()).name());
     arguments << QStringLiteral("-loop") << QStringLiteral("0") << path;
-    QProcess convert;
-    convert.start(QStringLiteral("/usr/bin/convert"), arguments);
-    return convert.waitForFinished(30000) && convert.exitStatus() == QProcess::NormalExit && convert.exitCode() == 0;
+    return fixture_program::run(QStringLiteral("/usr/bin/convert"), arguments, error);
 }
 
 // The frame a colour belongs to, -1 for none.
@@ -100,11 +99,14 @@ private slots:
 private:
     // A shown window with the GIF open and its player running on frame `frame` (paused there when >= 0).
     MainWindow *openAnimation(const QString &path);
+    // The GIF's path, or empty with the reason in m_failure.
     QString gif(const QString &name, int frames, int delay);
 
     QTemporaryDir m_home;
     QTemporaryDir m_dir;
     std::unique_ptr<MainWindow> m_window;
+    // Why the last gif() or openAnimation() gave nothing: the fixture or the window.
+    QString m_failure;
 };
 
 void MainWindowAnimationTest::initTestCase()
@@ -132,13 +134,16 @@ void MainWindowAnimationTest::cleanup()
 QString MainWindowAnimationTest::gif(const QString &name, int frames, int delay)
 {
     const QString path = m_dir.filePath(name);
-    if (!makeGif(path, frames, delay))
+    if (!makeGif(path, frames, delay, &m_failure))
         return QString();
     return path;
 }
 
 MainWindow *MainWindowAnimationTest::openAnimation(const QString &path)
 {
+    if (path.isEmpty())
+        return nullptr; // the fixture failed; m_failure says how
+    m_failure = QStringLiteral("the window did not open and play %1").arg(path);
     m_window = std::make_unique<MainWindow>();
     m_window->resize(900, 600);
     m_window->show();
@@ -152,9 +157,9 @@ MainWindow *MainWindowAnimationTest::openAnimation(const QString &path)
 void MainWindowAnimationTest::playsOnTheCanvasWithItsPanel()
 {
     const QString path = gif(QStringLiteral("four.gif"), 4, 3);
-    QVERIFY(!path.isEmpty());
+    QVERIFY2(!path.isEmpty(), qPrintable(m_failure));
     MainWindow *window = openAnimation(path);
-    QVERIFY(window);
+    QVERIFY2(window, qPrintable(m_failure));
     QMovie *movie = Access::imageMovie(*window);
     QCOMPARE(movie->objectName(), QStringLiteral("imageAnimation"));
     QCOMPARE(movie->cacheMode(), QMovie::CacheNone);
@@ -204,7 +209,7 @@ void MainWindowAnimationTest::toggleByState()
     QFETCH(int, after);
     QFETCH(bool, recognised);
     MainWindow *window = openAnimation(gif(QStringLiteral("toggle.gif"), 3, 20));
-    QVERIFY(window);
+    QVERIFY2(window, qPrintable(m_failure));
     QMovie *movie = Access::imageMovie(*window);
     if (before == QMovie::Paused)
         movie->setPaused(true);
@@ -241,7 +246,7 @@ void MainWindowAnimationTest::nextFrame()
     QFETCH(int, from);
     QFETCH(int, expected);
     MainWindow *window = openAnimation(gif(QStringLiteral("next.gif"), 4, 20));
-    QVERIFY(window);
+    QVERIFY2(window, qPrintable(m_failure));
     emit window->imageViewer()->seekAnimationFrameRequested(from);
     QMovie *movie = Access::imageMovie(*window);
     QCOMPARE(movie->currentFrameNumber(), from);
@@ -269,7 +274,7 @@ void MainWindowAnimationTest::previousFrame()
     QFETCH(int, from);
     QFETCH(int, expected);
     MainWindow *window = openAnimation(gif(QStringLiteral("previous.gif"), frames, 20));
-    QVERIFY(window);
+    QVERIFY2(window, qPrintable(m_failure));
     emit window->imageViewer()->seekAnimationFrameRequested(from);
     emit window->imageViewer()->previousAnimationFrameRequested();
     QMovie *movie = Access::imageMovie(*window);
@@ -296,7 +301,7 @@ void MainWindowAnimationTest::seekClamps()
     QFETCH(int, target);
     QFETCH(int, expected);
     MainWindow *window = openAnimation(gif(QStringLiteral("seek.gif"), 4, 20));
-    QVERIFY(window);
+    QVERIFY2(window, qPrintable(m_failure));
     emit window->imageViewer()->seekAnimationFrameRequested(start);
     emit window->imageViewer()->seekAnimationFrameRequested(target);
     QMovie *movie = Access::imageMovie(*window);
@@ -312,7 +317,7 @@ void MainWindowAnimationTest::seekWhilePlayingPausesWithoutIntermediateFrames()
 {
     // Slow frames: the player stays on its first frame while the test looks.
     MainWindow *window = openAnimation(gif(QStringLiteral("slow.gif"), 4, 500));
-    QVERIFY(window);
+    QVERIFY2(window, qPrintable(m_failure));
     QMovie *movie = Access::imageMovie(*window);
     QCOMPARE(movie->state(), QMovie::Running);
     QCOMPARE(movie->currentFrameNumber(), 0);
@@ -330,7 +335,7 @@ void MainWindowAnimationTest::seekOnAGifPromisingMoreFramesThanItHoldsEnds()
     // Cut right after the last frame's image descriptor: the reader still counts four frames, the player reads
     // three and then wraps to the first.
     const QString whole = gif(QStringLiteral("whole.gif"), 4, 20);
-    QVERIFY(!whole.isEmpty());
+    QVERIFY2(!whole.isEmpty(), qPrintable(m_failure));
     QFile file(whole);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -341,7 +346,7 @@ void MainWindowAnimationTest::seekOnAGifPromisingMoreFramesThanItHoldsEnds()
     QCOMPARE(QImageReader(path).imageCount(), 4);
 
     MainWindow *window = openAnimation(path);
-    QVERIFY(window);
+    QVERIFY2(window, qPrintable(m_failure));
     emit window->imageViewer()->seekAnimationFrameRequested(3);
     QMovie *movie = Access::imageMovie(*window);
     QVERIFY(movie);
@@ -365,7 +370,7 @@ void MainWindowAnimationTest::stillFramesAreRecognisedAndPlayingClearsTheLines()
     QFETCH(QString, action);
     QFETCH(int, frame);
     MainWindow *window = openAnimation(gif(QStringLiteral("recognise.gif"), 4, 500));
-    QVERIFY(window);
+    QVERIFY2(window, qPrintable(m_failure));
     QMovie *movie = Access::imageMovie(*window);
     QCOMPARE(movie->currentFrameNumber(), 0);
 
@@ -407,7 +412,7 @@ void MainWindowAnimationTest::truncatedGifGivesTheToastAndKeepsTheFrame()
     QFETCH(bool, stepping);
     const QString path = gif(QStringLiteral("truncated.gif"), 3, stepping ? 500 : 2);
     MainWindow *window = openAnimation(path);
-    QVERIFY(window);
+    QVERIFY2(window, qPrintable(m_failure));
     QPointer<QMovie> movie = Access::imageMovie(*window);
     if (stepping)
         emit window->imageViewer()->seekAnimationFrameRequested(2);
@@ -436,7 +441,7 @@ void MainWindowAnimationTest::truncatedGifGivesTheToastAndKeepsTheFrame()
 void MainWindowAnimationTest::openingAnotherFileDeletesThePlayer()
 {
     MainWindow *window = openAnimation(gif(QStringLiteral("first.gif"), 2, 10));
-    QVERIFY(window);
+    QVERIFY2(window, qPrintable(m_failure));
     QPointer<QMovie> movie = Access::imageMovie(*window);
     QVERIFY(writeImage(m_dir.filePath(QStringLiteral("still.png"))));
     QVERIFY(window->openImageFile(m_dir.filePath(QStringLiteral("still.png")), false));
@@ -451,7 +456,7 @@ void MainWindowAnimationTest::spaceGoesThroughTheShortcutActivationRule()
     const QString path = gif(QStringLiteral("keys.gif"), 3, 500);
     QVERIFY(writeImage(m_dir.filePath(QStringLiteral("z-next.png"))));
     MainWindow *window = openAnimation(path);
-    QVERIFY(window);
+    QVERIFY2(window, qPrintable(m_failure));
     Access::setImageFiles(*window, {absolute(path), absolute(m_dir.filePath(QStringLiteral("z-next.png")))});
     QMovie *movie = Access::imageMovie(*window);
     QShortcut *space = shortcutFor(*window, QKeySequence(Qt::Key_Space));

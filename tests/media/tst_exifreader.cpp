@@ -1,12 +1,12 @@
 #include "media/exifreader.h"
 
 #include "support/boxwriter.h"
+#include "support/fixtureprogram.h"
 #include "support/jpegsegments.h"
 #include "support/tiffwriter.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -794,10 +794,8 @@ void TestExifReader::realHeicFromEncoder()
                                                        jpegsegments::exifApp1(tiffwriter::exifBlock(fullIfd0(), tiffwriter::LittleEndian)));
     const QString source = writeFile(dir, "source.jpg", jpeg);
     const QString target = dir.filePath("encoded.heic");
-    QProcess process;
-    process.start(encoder, {"-q", "50", source, "-o", target});
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitCode(), 0);
+    QString error;
+    QVERIFY2(fixture_program::run(encoder, {"-q", "50", source, "-o", target}, &error), qPrintable(error));
     const ExifMetadata metadata = readExifMetadata(target);
     QCOMPARE(metadata.make, QStringLiteral("Nova"));
     QCOMPARE(metadata.model, QStringLiteral("Z7"));

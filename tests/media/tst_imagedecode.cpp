@@ -4,6 +4,7 @@
 #include "media/jpegdecode.h"
 
 #include "support/cmykprofile.h"
+#include "support/fixtureprogram.h"
 #include "support/heiffixture.h"
 #include "support/jpegsegments.h"
 #include "support/pngfixture.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtConcurrent>
 #include <QThread>
@@ -62,11 +62,11 @@ int meanDifference(const QImage &a, const QImage &b)
 
 bool runTool(const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(300000) || process.exitCode() != 0) {
-        qWarning().noquote() << program << arguments << process.readAll();
+    fixture_program::Options options;
+    options.mergeOutput = true;
+    QString error;
+    if (!fixture_program::run(program, arguments, &error, nullptr, options)) {
+        qWarning().noquote() << error;
         return false;
     }
     return true;

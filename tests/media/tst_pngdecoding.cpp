@@ -2,13 +2,13 @@
 #include "media/imagedecode.h"
 #include "media/imagepixelcache.h"
 
+#include "support/fixtureprogram.h"
 #include "support/pngfixture.h"
 
 #include <QColorSpace>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -121,16 +121,19 @@ png_fixture::Picture pictureOf(const Kind &kind, int width, int height, bool int
 // ImageMagick's decode as straight RGBA, taken at 16 bits a sample and brought to 8 bits by rounding to
 // the nearest value, as the viewer shows a 16-bit PNG on every path (ImageMagick's own 8-bit output cuts
 // v / 257 down instead). Samples of 8 bits or fewer come out of it exactly.
-QImage referenceDecodeUncached(const QString &file, const QSize &size)
+QImage referenceDecodeUncached(const QString &file, const QSize &size, QString *error)
 {
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/convert"), {file, QStringLiteral("-depth"), QStringLiteral("16"),
-                                                       QStringLiteral("-endian"), QStringLiteral("MSB"), QStringLiteral("rgba:-")});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+    QByteArray samples;
+    if (!fixture_program::run(QStringLiteral("/usr/bin/convert"),
+                              {file, QStringLiteral("-depth"), QStringLiteral("16"), QStringLiteral("-endian"),
+                               QStringLiteral("MSB"), QStringLiteral("rgba:-")},
+                              error, &samples))
         return QImage();
-    const QByteArray samples = process.readAllStandardOutput();
-    if (samples.size() != size.width() * size.height() * 8)
+    if (samples.size() != size.width() * size.height() * 8) {
+        *error = QStringLiteral("convert gave %1 bytes of samples for %2 x %3 pixels")
+                     .arg(samples.size()).arg(size.width()).arg(size.height());
         return QImage();
+    }
     const auto *p = reinterpret_cast<const uchar *>(samples.constData());
     QImage image(size, QImage::Format_ARGB32);
     for (int y = 0; y < size.height(); ++y) {
@@ -147,17 +150,19 @@ QImage referenceDecodeUncached(const QString &file, const QSize &size)
 }
 
 // The routes of one kind decode the same bytes: ImageMagick runs once for them.
-QImage referenceDecode(const QString &file, const QSize &size)
+QImage referenceDecode(const QString &file, const QSize &size, QString *error)
 {
     static QHash<QByteArray, QImage> decoded;
     QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = in.errorString();
         return QImage();
+    }
     const QByteArray key = QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha256);
     auto found = decoded.constFind(key);
     if (found != decoded.constEnd())
         return *found;
-    const QImage image = referenceDecodeUncached(file, size);
+    const QImage image = referenceDecodeUncached(file, size, error);
     if (!image.isNull())
         decoded.insert(key, image);
     return image;
@@ -269,8 +274,9 @@ private slots:
         QFETCH(int, route);
         const QString file = write(pictureOf(Kind{colorType, depth, transparency}, size.width(), size.height(), interlaced));
         QVERIFY(!file.isEmpty());
-        const QImage reference = referenceDecode(file, size);
-        QVERIFY(!reference.isNull());
+        QString error;
+        const QImage reference = referenceDecode(file, size, &error);
+        QVERIFY2(!reference.isNull(), qPrintable(error));
 
         LoadedImage result;
         std::function<QPoint(int, int)> source = [](int x, int y) { return QPoint(x, y); };
@@ -342,8 +348,9 @@ private slots:
         QFETCH(double, kept);
         const QSize size(64, 40);
         png_fixture::Picture picture = pictureOf(Kind{colorType, depth, transparency}, size.width(), size.height(), interlaced);
-        const QImage reference = referenceDecode(write(picture), size);
-        QVERIFY(!reference.isNull());
+        QString error;
+        const QImage reference = referenceDecode(write(picture), size, &error);
+        QVERIFY2(!reference.isNull(), qPrintable(error));
         // Stored, not deflated, so that the bytes kept say how many rows arrive.
         picture.compressionLevel = 0;
         const qint64 rawBytes = qint64(png_fixture::rowBytes(picture) + 1) * size.height();

@@ -1,6 +1,7 @@
 #include "ocr/imagetranslation.h"
 #include "ocr/onnxocrengine.h"
 
+#include "support/fixtureprogram.h"
 #include "support/textimage.h"
 
 #include <QtConcurrent>
@@ -35,18 +36,20 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<OnnxOcrEngine> m_engine;
 
-    // The plasma canvas is random unless seeded, so it is made here and handed to the fixture as a file.
-    QString plasma(const QSize &size)
+    // The plasma canvas is random unless seeded, so it is made here and handed to the fixture as a file; empty
+    // with convert's complaint in error when it fails.
+    QString plasma(const QSize &size, QString *error)
     {
         const QString file = m_dir.filePath(QStringLiteral("plasma.png"));
         if (QFileInfo::exists(file))
             return file;
-        QProcess convert;
-        convert.start(QStringLiteral("/usr/bin/convert"),
-                      {QStringLiteral("-seed"), QStringLiteral("7"), QStringLiteral("-size"),
-                       QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
-                       QStringLiteral("plasma:#c8b8a0-#98a8b8"), file});
-        return convert.waitForFinished(60000) && convert.exitCode() == 0 ? file : QString();
+        return fixture_program::run(QStringLiteral("/usr/bin/convert"),
+                                    {QStringLiteral("-seed"), QStringLiteral("7"), QStringLiteral("-size"),
+                                     QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                                     QStringLiteral("plasma:#c8b8a0-#98a8b8"), file},
+                                    error)
+            ? file
+            : QString();
     }
 
 private slots:
@@ -79,8 +82,9 @@ private slots:
         QFETCH(bool, idMode);
         const QSize size(520, 140);
         if (background == QLatin1String("plasma")) {
-            background = plasma(size);
-            QVERIFY2(!background.isEmpty(), "convert could not make the plasma canvas");
+            QString error;
+            background = plasma(size, &error);
+            QVERIFY2(!background.isEmpty(), qPrintable(error));
         }
         const QString path = m_dir.filePath(QStringLiteral("source.png"));
         QString error;

@@ -1,6 +1,7 @@
 #include "support/ffmpegfixture.h"
 
-#include <QProcess>
+#include "support/fixtureprogram.h"
+
 #include <QStandardPaths>
 
 namespace ffmpegfixture {
@@ -16,20 +17,14 @@ bool runTool(const QString &tool, const QStringList &arguments, const QString &w
             *output = tool + QStringLiteral(" is not installed");
         return false;
     }
-    QProcess process;
-    if (!workingDir.isEmpty())
-        process.setWorkingDirectory(workingDir);
-    process.setProcessChannelMode(mergeErrors ? QProcess::MergedChannels : QProcess::SeparateChannels);
-    process.start(path, arguments);
-    const bool finished = process.waitForStarted() && process.waitForFinished(60000);
-    if (!finished)
-        process.kill();
-    const bool ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (output) {
-        *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-        if (!ok)
-            *output += QStringLiteral(" (%1 %2)").arg(tool, arguments.join(QLatin1Char(' ')));
-    }
+    fixture_program::Options options;
+    options.workingDirectory = workingDir;
+    options.mergeOutput = mergeErrors;
+    QByteArray said;
+    QString error;
+    const bool ok = fixture_program::run(path, arguments, &error, &said, options);
+    if (output)
+        *output = ok ? QString::fromLocal8Bit(said).trimmed() : error;
     return ok;
 }
 

@@ -1,10 +1,11 @@
 #include "heiffixture.h"
 
+#include "fixtureprogram.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 
 #include <libheif/heif.h>
 
@@ -32,24 +33,15 @@ bool haveHeifEnc()
     return QFileInfo(QString::fromLatin1(kHeifEnc)).isExecutable();
 }
 
-bool runHeifEnc(const QStringList &arguments, QString *error, int timeoutMs)
+bool runHeifEnc(const QStringList &arguments, QString *error)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QString::fromLatin1(kHeifEnc), arguments);
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        if (error)
-            *error = QStringLiteral("heif-enc did not finish: ") + process.errorString();
-        return false;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(process.readAll().right(2000));
-        return false;
-    }
-    return true;
+    fixture_program::Options options;
+    options.mergeOutput = true;
+    QString said;
+    const bool ok = fixture_program::run(QString::fromLatin1(kHeifEnc), arguments, &said, nullptr, options);
+    if (!ok && error)
+        *error = said.right(2000);
+    return ok;
 }
 
 bool encodeFile(const QString &input, const QString &output, const QStringList &options, QString *error)

@@ -15,9 +15,9 @@ namespace heif_fixture {
 // Whether /usr/bin/heif-enc exists (its encoder plug-ins are needed as well).
 bool haveHeifEnc();
 
-// heif-enc <args>; false with its output as the error text when it fails or runs longer than timeoutMs (-1: as
-// long as it takes, for a busy machine; the test's own time-out ends one that hangs).
-bool runHeifEnc(const QStringList &arguments, QString *error, int timeoutMs = -1);
+// heif-enc <args>, for as long as the test's own time limit lets it run; false with its output as the error
+// text when it fails.
+bool runHeifEnc(const QStringList &arguments, QString *error);
 
 // Encodes an image file (PNG, JPEG...) with extra heif-enc options; the output suffix picks HEIC or AVIF.
 bool encodeFile(const QString &input, const QString &output, const QStringList &options, QString *error);

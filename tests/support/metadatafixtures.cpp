@@ -1,8 +1,9 @@
 #include "support/metadatafixtures.h"
 
+#include "support/fixtureprogram.h"
+
 #include <QBuffer>
 #include <QFile>
-#include <QProcess>
 #include <QtDebug>
 
 namespace metadata_fixtures {
@@ -11,13 +12,12 @@ namespace {
 
 QByteArray run(const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning() << program << arguments.mid(0, 8) << process.readAllStandardError();
+    QByteArray out;
+    QString error;
+    if (!fixture_program::run(program, arguments, &error, &out)) {
+        qWarning().noquote() << error;
         return QByteArray();
     }
-    QByteArray out = process.readAllStandardOutput();
     return out.isNull() ? QByteArray("") : out;
 }
 

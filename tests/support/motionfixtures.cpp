@@ -1,6 +1,7 @@
 #include "support/motionfixtures.h"
 
 #include "support/ffmpegfixture.h"
+#include "support/fixtureprogram.h"
 #include "support/jpegsegments.h"
 #include "support/tiffwriter.h"
 #include "support/xmpbuilder.h"
@@ -10,7 +11,6 @@
 #include <QHash>
 #include <QImage>
 #include <QMutex>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -123,14 +123,9 @@ bool runTool(const QString &program, const QStringList &args, QString *error)
             *error = QStringLiteral("tool not installed");
         return false;
     }
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, args);
-    const bool ok = process.waitForStarted() && process.waitForFinished(60000)
-        && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (!ok && error)
-        *error = QString::fromLocal8Bit(process.readAll());
-    return ok;
+    fixture_program::Options options;
+    options.mergeOutput = true;
+    return fixture_program::run(program, args, error, nullptr, options);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #include "support/testtls.h"
 
+#include "support/fixtureprogram.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSslConfiguration>
 
 namespace testtls {
@@ -19,14 +20,7 @@ QByteArray readFile(const QString &path)
 
 bool runOpenssl(const QStringList &arguments, QString *error)
 {
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"), arguments);
-    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(openssl.readAllStandardError());
-        return false;
-    }
-    return true;
+    return fixture_program::run(QStringLiteral("openssl"), arguments, error);
 }
 
 bool makeAuthority(const QString &folder, Authority *out, QString *error)

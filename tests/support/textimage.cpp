@@ -1,7 +1,8 @@
 #include "textimage.h"
 
+#include "fixtureprogram.h"
+
 #include <QFileInfo>
-#include <QProcess>
 
 #include <cstdlib>
 
@@ -47,11 +48,9 @@ bool render(const QString &path, const QSize &size, const QVector<Line> &lines, 
             args << QStringLiteral("+gravity");
     }
     args << path;
-    QProcess convert;
-    convert.start(QStringLiteral("/usr/bin/convert"), args);
-    // No time limit: a busy machine only makes the tool slower; the test's own time-out ends a tool that hangs.
-    if (!convert.waitForFinished(-1) || convert.exitStatus() != QProcess::NormalExit || convert.exitCode() != 0)
-        return fail(QStringLiteral("convert failed: %1").arg(QString::fromLocal8Bit(convert.readAllStandardError())));
+    QString failure;
+    if (!fixture_program::run(QStringLiteral("/usr/bin/convert"), args, &failure))
+        return fail(failure);
     return QFileInfo::exists(path) ? true : fail(QStringLiteral("convert wrote nothing"));
 }
 

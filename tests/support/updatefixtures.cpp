@@ -1,5 +1,7 @@
 #include "updatefixtures.h"
 
+#include "fixtureprogram.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -8,7 +10,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+#include <QtDebug>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,16 +21,13 @@ namespace {
 
 bool openssl(const QStringList &arguments, const QByteArray &input = QByteArray(), QByteArray *output = nullptr)
 {
-    QProcess process;
-    process.start(QStringLiteral("openssl"), arguments);
-    if (!process.waitForStarted())
+    fixture_program::Options options;
+    options.input = input;
+    QString error;
+    if (!fixture_program::run(QStringLiteral("openssl"), arguments, &error, output, options)) {
+        qWarning().noquote() << error;
         return false;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return false;
-    if (output)
-        *output = process.readAllStandardOutput();
+    }
     return true;
 }
 

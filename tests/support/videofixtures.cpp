@@ -1,10 +1,10 @@
 #include "videofixtures.h"
 
 #include "ffmpegfixture.h"
+#include "fixtureprogram.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -46,22 +46,13 @@ bool ffmpegAvailable()
 
 bool runFfmpeg(const QStringList &arguments, QString *error)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("ffmpeg"),
-                  QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
-                              QStringLiteral("error"), QStringLiteral("-y")}
-                      + arguments);
-    if (!process.waitForStarted()) {
-        setError(error, QStringLiteral("ffmpeg did not start"));
-        return false;
-    }
-    process.waitForFinished(300000);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        setError(error, QString::fromUtf8(process.readAll()));
-        return false;
-    }
-    return true;
+    fixture_program::Options options;
+    options.mergeOutput = true;
+    return fixture_program::run(QStringLiteral("ffmpeg"),
+                                QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"),
+                                            QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y")}
+                                    + arguments,
+                                error, nullptr, options);
 }
 
 bool makeVideo(const QString &path, const VideoSpec &spec, QString *error)

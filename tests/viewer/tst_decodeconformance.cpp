@@ -19,6 +19,7 @@
 #include "viewer/imagethumbnaillisttiles.h"
 
 #include "support/cmykprofile.h"
+#include "support/fixtureprogram.h"
 #include "support/heiffixture.h"
 #include "support/jpegsegments.h"
 #include "support/pngfixture.h"
@@ -29,7 +30,6 @@
 #include <QFile>
 #include <QMovie>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtConcurrent>
@@ -273,16 +273,7 @@ QString fileName(const QString &rowName, const QString &suffix)
 
 bool run(const QString &program, const QStringList &arguments, QString *error, QByteArray *output = nullptr)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        *error = program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ")
-            + QString::fromLocal8Bit(process.readAllStandardError());
-        return false;
-    }
-    if (output)
-        *output = process.readAllStandardOutput();
-    return true;
+    return fixture_program::run(program, arguments, error, output);
 }
 
 // ImageMagick's decode of one frame, oriented by its Exif tag, as 16-bit RGBA in the colour space the file
