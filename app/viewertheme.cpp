@@ -59,6 +59,8 @@ const QVector<std::pair<QString, QString>> &lightTable()
         {"#ff7a72", "#b3261e"},
         // The assistant's hint and count lines (3:1 on the light panel unmapped) and its disabled borders.
         {"#939393", "#666666"}, {"#353535", "#dcdcdc"},
+        // The video page's failure card: the dark theme's pale red reads at 1.5:1 on the light page.
+        {"#e6b8b8", "#b3261e"},
     };
     return table;
 }

@@ -229,6 +229,7 @@ void MainWindow::buildUi()
     m_toast->setObjectName(QStringLiteral("viewerToast"));
     m_toast->setAlignment(Qt::AlignCenter);
     m_toast->setTextFormat(Qt::PlainText);   // file names and decoder texts are shown as they are
+    m_toast->setWordWrap(true);              // a long message takes more lines, never more than the window
     m_toast->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_toast->hide();
 

@@ -358,6 +358,9 @@ private:
     void buildAssistantPanel();
     void fitWindowToScreen();
 
+    // Lifecycle (mainwindowlifecycle.cpp): sizes and places the toast for its text and the window's width.
+    void placeToast();
+
     // Wiring (mainwindowwiring.cpp).
     void connectWidgets();
     void installSlideProviders();
@@ -749,5 +752,6 @@ private:
     QPlainTextEdit *m_ocrText = nullptr;
     QLabel *m_toast = nullptr;
     QTimer *m_toastTimer = nullptr;
+    QString m_toastText; // as it was asked for; the label may show its long names cut to the window
     std::function<QString()> m_welcomeNotice;
 };

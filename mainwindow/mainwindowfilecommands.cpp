@@ -3,6 +3,7 @@
 #include "app/desktopfiles.h"
 #include "app/framelessdialogshell.h"
 #include "app/messagedialog.h"
+#include "app/textfitting.h"
 #include "app/uilanguage.h"
 #include "associations/launchservices.h"
 #include "editor/imageeditorwidget.h"
@@ -77,7 +78,7 @@ void fitFileDialog(QDialog *dialog)
 QString fittedFileName(const QString &path, const QFontMetrics &metrics)
 {
     const int line = kFileDialogWidth - kFileDialogMargins.left() - kFileDialogMargins.right();
-    return metrics.elidedText(QFileInfo(path).fileName(), Qt::ElideMiddle, line);
+    return text_fitting::elideLongRuns(QFileInfo(path).fileName(), metrics, line);
 }
 
 QString windowText(const char *text)
@@ -382,13 +383,14 @@ void MainWindow::renameCurrentFile()
     // The video that makes the photo a live photo takes the new name as well; the dialog says which one.
     const QString pairedVideo = renamedPairedVideo();
     if (!pairedVideo.isEmpty()) {
-        auto *note = new QLabel(tr("The paired live-photo video %1 will be renamed with it.")
-                                    .arg(QFileInfo(pairedVideo).fileName()),
-                                &dialog);
+        auto *note = new QLabel(&dialog);
         note->setObjectName(QStringLiteral("renamePairedVideoNote"));
         note->setTextFormat(Qt::PlainText);
         note->setWordWrap(true);
         content->addWidget(note);
+        note->ensurePolished(); // the font of the dialog's style sheet, in which the name is measured
+        note->setText(tr("The paired live-photo video %1 will be renamed with it.")
+                          .arg(fittedFileName(pairedVideo, QFontMetrics(note->font()))));
     }
     auto *errorLabel = new QLabel(&dialog);
     errorLabel->setObjectName(QStringLiteral("renameErrorLabel"));

@@ -2,6 +2,7 @@
 
 #include "app/macwindowchrome.h"
 #include "app/mediaexportcontroller.h"
+#include "app/textfitting.h"
 #include "updates/updateservice.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imageviewerwidget.h"
@@ -25,6 +26,29 @@ constexpr int kToastMs = 1600;
 constexpr int kToastShortLength = 20;
 constexpr int kToastMsPerCharacter = 60;
 constexpr int kToastLongestMs = 10000;
+// A Chinese, Japanese or Korean character says about what a short word says, and is read at some seven
+// characters a second: it counts at its own pace, not at the Latin one.
+constexpr int kToastMsPerCjkCharacter = 150;
+
+// The toast keeps this far from the window's sides and bottom.
+constexpr int kToastMargin = 16;
+
+bool isCjk(uint character)
+{
+    // CJK symbols and punctuation, and the full-width forms, belong to those sentences too.
+    if ((character >= 0x3000 && character <= 0x303f) || (character >= 0xff00 && character <= 0xffef))
+        return true;
+    switch (QChar::script(character)) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+    case QChar::Script_Bopomofo:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -48,11 +72,8 @@ void MainWindow::showToast(const QString &text)
 {
     if (!m_toast)
         return;
-    m_toast->setText(text);
-    m_toast->adjustSize();
-    const int x = (width() - m_toast->width()) / 2;
-    const int y = m_mediaStack ? m_mediaStack->mapTo(this, QPoint(0, 0)).y() + 14 : 16;
-    m_toast->move(x, y);
+    m_toastText = text;
+    placeToast();
     m_toast->show();
     m_toast->raise();
     if (!m_toastTimer) {
@@ -61,12 +82,37 @@ void MainWindow::showToast(const QString &text)
         m_toastTimer->setSingleShot(true);
         connect(m_toastTimer, &QTimer::timeout, m_toast, &QWidget::hide);
     }
-    m_toastTimer->start(toastDurationMs(text));
+    m_toastTimer->start(toastDurationMs(m_toast->text()));
+}
+
+// One line as wide as its text when the window has room for it; otherwise as wide as the window allows, the
+// text wrapped to it and a name too long for a line cut in its middle. Centred, 14 px below the top of the
+// media area, and inside the window.
+void MainWindow::placeToast()
+{
+    m_toast->ensurePolished();
+    const QMargins margins = m_toast->contentsMargins();
+    const int frame = margins.left() + margins.right() + 2 * m_toast->margin();
+    const int room = qMax(frame + 1, width() - 2 * kToastMargin);
+    m_toast->setText(text_fitting::elideLongRuns(m_toastText, m_toast->fontMetrics(), room - frame));
+    // The label measures its one-line width only while it does not wrap.
+    m_toast->setWordWrap(false);
+    const int natural = m_toast->sizeHint().width();
+    m_toast->setWordWrap(true);
+    const int toastWidth = qMin(natural, room);
+    m_toast->resize(toastWidth, m_toast->heightForWidth(toastWidth));
+    const int x = (width() - m_toast->width()) / 2;
+    const int top = m_mediaStack ? m_mediaStack->mapTo(this, QPoint(0, 0)).y() + 14 : 16;
+    const int y = qMax(0, qMin(top, height() - kToastMargin - m_toast->height()));
+    m_toast->move(x, y);
 }
 
 int MainWindow::toastDurationMs(const QString &text)
 {
-    const int extra = qMax(0, text.size() - kToastShortLength) * kToastMsPerCharacter;
+    int readingMs = 0;
+    for (const uint character : text.toUcs4())
+        readingMs += isCjk(character) ? kToastMsPerCjkCharacter : kToastMsPerCharacter;
+    const int extra = qMax(0, readingMs - kToastShortLength * kToastMsPerCharacter);
     return qMin(kToastLongestMs, kToastMs + extra);
 }
 
@@ -99,6 +145,9 @@ void MainWindow::showEvent(QShowEvent *event)
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // A toast stays where it was put while it still fits; a window made too narrow for it fits it again.
+    if (m_toast && m_toast->isVisible() && !rect().contains(m_toast->geometry()))
+        placeToast();
     if (isVisible())
         mac_window_chrome::configure(winId(), m_titleBar ? m_titleBar->geometry() : QRect());
 }

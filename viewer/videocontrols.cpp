@@ -389,6 +389,7 @@ void VideoPlayerWidget::leaveEvent(QEvent *event)
 void VideoPlayerWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeMessage();
     positionControls();
 }
 

@@ -466,6 +466,8 @@ void VideoPlayerWidget::setLanguage(const QString &code)
     m_previousButton->setToolTip(tr("Previous · Left"));
     m_nextButton->setToolTip(tr("Next · Right"));
     m_seekSlider->setToolTip(tr("Seek · Shift + Left / Right: 5 seconds"));
+    if (m_hasError)
+        updateMessageText();
     updateControls();
 }
 
@@ -541,7 +543,16 @@ void VideoPlayerWidget::showError()
     m_hasError = true;
     setSpinnerActive(false);
     m_player->pause();
-    // A file with nothing to show says so plainly; the engine's own words (in the video log) are for the rest.
+    updateMessageText();
+    placeMessage();
+    m_messageLabel->show();
+    m_messageLabel->raise();
+    updateControls();
+}
+
+void VideoPlayerWidget::updateMessageText()
+{
+    // Said in the user's words only: the engine's own (English) text is in the video log.
     switch (m_player->failure()) {
     case FfmpegPlayer::Failure::Empty:
         m_messageLabel->setText(tr("The file is empty"));
@@ -550,14 +561,15 @@ void VideoPlayerWidget::showError()
         m_messageLabel->setText(tr("This file has no picture (audio only)"));
         break;
     default:
-        m_messageLabel->setText(tr("Cannot play this video. The file may be damaged or its codec is unsupported.\n")
-                                + m_player->errorString());
+        m_messageLabel->setText(tr("Cannot play this video. The file may be damaged or its codec is unsupported."));
         break;
     }
-    m_messageLabel->setGeometry(24, 24, width() - 48, height() - 48);
-    m_messageLabel->show();
-    m_messageLabel->raise();
-    updateControls();
+}
+
+void VideoPlayerWidget::placeMessage()
+{
+    if (m_messageLabel)
+        m_messageLabel->setGeometry(rect().adjusted(24, 24, -24, -24));
 }
 
 void VideoPlayerWidget::showEndFrame()

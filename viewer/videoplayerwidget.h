@@ -94,6 +94,10 @@ private:
     void handlePosition(qint64 ms);
     void handleFinished();
     void showError();
+    // The failure card's text for the failure the player reports, in the interface language of the moment,
+    // and its place: the page inset by 24 px, whatever size the page has now.
+    void updateMessageText();
+    void placeMessage();
     void showEndFrame();
     void showLiveVideo();
     void updateControls();

@@ -2720,10 +2720,8 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <translation>Springen · Umschalt + Pfeil links / rechts: 5 Sekunden</translation>
     </message>
     <message>
-        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
-</source>
-        <translation>Dieses Video kann nicht abgespielt werden. Die Datei ist möglicherweise beschädigt oder ihr Codec wird nicht unterstützt.
-</translation>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.</source>
+        <translation>Dieses Video kann nicht abgespielt werden. Die Datei ist möglicherweise beschädigt oder ihr Codec wird nicht unterstützt.</translation>
     </message>
     <message>
         <source>Pause · Space</source>

@@ -2720,10 +2720,8 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <translation>Buscar · Mayús + Flecha izquierda / derecha: 5 segundos</translation>
     </message>
     <message>
-        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
-</source>
-        <translation>No se puede reproducir este vídeo. Es posible que el archivo esté dañado o que su códec no sea compatible.
-</translation>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.</source>
+        <translation>No se puede reproducir este vídeo. Es posible que el archivo esté dañado o que su códec no sea compatible.</translation>
     </message>
     <message>
         <source>Pause · Space</source>

@@ -2720,10 +2720,8 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <translation>Se déplacer · Maj + Flèche gauche / droite : 5 secondes</translation>
     </message>
     <message>
-        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
-</source>
-        <translation>Impossible de lire cette vidéo. Le fichier est peut-être endommagé ou son codec n’est pas pris en charge.
-</translation>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.</source>
+        <translation>Impossible de lire cette vidéo. Le fichier est peut-être endommagé ou son codec n’est pas pris en charge.</translation>
     </message>
     <message>
         <source>Pause · Space</source>

@@ -2699,10 +2699,8 @@ Local viewing and text extraction work offline.</source>
         <translation>シーク · Shift + 左 / 右矢印：5 秒</translation>
     </message>
     <message>
-        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
-</source>
-        <translation>このビデオを再生できません。ファイルが破損しているか、コーデックがサポートされていません。
-</translation>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.</source>
+        <translation>このビデオを再生できません。ファイルが破損しているか、コーデックがサポートされていません。</translation>
     </message>
     <message>
         <source>Pause · Space</source>

@@ -2699,10 +2699,8 @@ Local viewing and text extraction work offline.</source>
         <translation>탐색 · Shift + 왼쪽 / 오른쪽 화살표: 5초</translation>
     </message>
     <message>
-        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
-</source>
-        <translation>이 동영상을 재생할 수 없습니다. 파일이 손상되었거나 코덱이 지원되지 않습니다.
-</translation>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.</source>
+        <translation>이 동영상을 재생할 수 없습니다. 파일이 손상되었거나 코덱이 지원되지 않습니다.</translation>
     </message>
     <message>
         <source>Pause · Space</source>

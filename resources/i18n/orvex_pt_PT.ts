@@ -2720,10 +2720,8 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <translation>Procurar · Shift + Seta para a esquerda / direita: 5 segundos</translation>
     </message>
     <message>
-        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
-</source>
-        <translation>Não é possível reproduzir este vídeo. O ficheiro pode estar danificado ou o seu codec não é suportado.
-</translation>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.</source>
+        <translation>Não é possível reproduzir este vídeo. O ficheiro pode estar danificado ou o seu codec não é suportado.</translation>
     </message>
     <message>
         <source>Pause · Space</source>

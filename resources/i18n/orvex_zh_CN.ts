@@ -2699,10 +2699,8 @@ Local viewing and text extraction work offline.</source>
         <translation>跳转 · Shift + 左 / 右方向键：5 秒</translation>
     </message>
     <message>
-        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
-</source>
-        <translation>无法播放此视频。文件可能已损坏，或其编码格式不受支持。
-</translation>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.</source>
+        <translation>无法播放此视频。文件可能已损坏，或其编码格式不受支持。</translation>
     </message>
     <message>
         <source>Pause · Space</source>

@@ -2699,10 +2699,8 @@ Local viewing and text extraction work offline.</source>
         <translation>跳轉 · Shift + 左 / 右方向鍵：5 秒</translation>
     </message>
     <message>
-        <source>Cannot play this video. The file may be damaged or its codec is unsupported.
-</source>
-        <translation>無法播放此影片。檔案可能已損毀，或其編碼格式不受支援。
-</translation>
+        <source>Cannot play this video. The file may be damaged or its codec is unsupported.</source>
+        <translation>無法播放此影片。檔案可能已損毀，或其編碼格式不受支援。</translation>
     </message>
     <message>
         <source>Pause · Space</source>

@@ -1,6 +1,8 @@
 #include "mainwindow/filecommandstesthelpers.h"
 #include "mainwindow/mainwindowtestaccess.h"
 
+#include "app/uilanguage.h"
+
 #include "editor/imageeditorwidget.h"
 #include "support/motionfixtures.h"
 #include "support/metadatafixtures.h"
@@ -19,6 +21,8 @@
 #include <QStackedWidget>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QScreen>
+#include <QSettings>
 
 using file_commands_test::chooseInNextFileDialog;
 using file_commands_test::onNextModal;
@@ -249,6 +253,61 @@ private slots:
         QVERIFY(QFile::exists(path("concert.mp4")));
         QVERIFY(!QFile::exists(path("show.mp4")));
         QVERIFY(window.imageFilesInCurrentDirectory().contains(path("concert.mp4")));
+    }
+
+    // A live pair whose video has a name no line can break: the note cuts the name in its middle, and the
+    // dialog keeps its width, its buttons on the screen.
+    void renameOfALongPairFitsTheScreen_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"en-US", "de-DE", "ja-JP"})
+            QTest::addRow("%s", language) << QString::fromLatin1(language);
+    }
+
+    void renameOfALongPairFitsTheScreen()
+    {
+        QFETCH(QString, language);
+        QSettings().setValue(QStringLiteral("app/language"), language);
+        struct Restore {
+            ~Restore()
+            {
+                QSettings().remove(QStringLiteral("app/language"));
+                ui_language::install(QStringLiteral("en-US"));
+            }
+        } restore;
+        const QString base(246, QLatin1Char('x'));
+        writeLivePair(path(base + QStringLiteral(".jpg")), path(base + QStringLiteral(".MOV")));
+        MainWindow window;
+        show(window);
+        open(window, path(base + QStringLiteral(".jpg")));
+        QVERIFY(MainWindowTestAccess::motionPhoto(window).hasMotionVideo());
+        const QRect screen = window.screen()->availableGeometry();
+        QRect frame;
+        QStringList outside;
+        QString note;
+        bool saved = false;
+        const auto shown = onNextModal([&](QDialog *dialog) {
+            QApplication::processEvents();
+            frame = dialog->frameGeometry();
+            for (QWidget *part : dialog->findChildren<QWidget *>()) {
+                if (part->isVisibleTo(dialog)
+                    && !dialog->rect().contains(QRect(part->mapTo(dialog, QPoint(0, 0)), part->size())))
+                    outside << part->objectName() + QLatin1Char(' ') + part->metaObject()->className();
+            }
+            if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("renamePairedVideoNote")))
+                note = label->text();
+            saved = widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_rename_long_pair_%1").arg(language));
+            dialog->reject();
+        }, QStringLiteral("renameDialog"));
+        MainWindowTestAccess::renameCurrentFile(window);
+        QVERIFY(*shown);
+        QVERIFY(saved);
+        QVERIFY2(frame.width() <= qMin(screen.width(), 600), qPrintable(QString::number(frame.width())));
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1String(", "))));
+        // The video's name is cut in its middle: its start and its suffix are still there.
+        QVERIFY2(note.contains(QChar(0x2026)), qPrintable(note));
+        QVERIFY2(note.contains(QStringLiteral("xxxx")), qPrintable(note));
+        QVERIFY2(note.contains(QStringLiteral("x.MOV")), qPrintable(note));
     }
 
     void renameTakesThePairedVideo()

@@ -1,6 +1,8 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindowtestaccess.h"
+#include "toasttesthelpers.h"
 
+#include "app/uilanguage.h"
 #include "app/widgettesthelpers.h"
 #include "media/directorymonitor.h"
 #include "updates/updateservice.h"
@@ -9,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +33,9 @@ private slots:
     void replacingToastGetsItsOwnFullTime();
     void longerToastStaysLonger_data();
     void longerToastStaysLonger();
+    void toastStaysInsideTheWindow_data();
+    void toastStaysInsideTheWindow();
+    void toastFollowsAWindowMadeNarrower();
 
 private:
     QTemporaryDir m_settings;
@@ -207,27 +213,138 @@ void MainWindowLifecycleTest::replacingToastGetsItsOwnFullTime()
 void MainWindowLifecycleTest::longerToastStaysLonger_data()
 {
     QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("piece");
     QTest::addColumn<int>("atLeastMs");
-    QTest::newRow("a few words") << 12 << kShortToastEarliestMs;
+    QTest::newRow("a few words") << 12 << "word " << kShortToastEarliestMs;
     // Notices of what a save left out run to about ninety characters: several seconds to read them.
-    QTest::newRow("ninety characters") << 90 << 5000;
+    QTest::newRow("ninety characters") << 90 << "word " << 5000;
+    // Forty characters of Chinese, Japanese or Korean say what some hundred Latin ones say, and are read at
+    // a pace of their own: they stay about as long.
+    QTest::newRow("forty Chinese characters") << 40 << QStringLiteral("照片已移到废纸篓，") << 5000;
+    QTest::newRow("forty Japanese characters") << 40 << QStringLiteral("ゴミ箱に移動しました。") << 5000;
+    QTest::newRow("forty Korean characters") << 40 << QStringLiteral("휴지통으로 이동했습니다. ") << 5000;
 }
 
 void MainWindowLifecycleTest::longerToastStaysLonger()
 {
     QFETCH(int, length);
+    QFETCH(QString, piece);
     QFETCH(int, atLeastMs);
     MainWindow window;
     window.show();
     ToastHideClock clock(window.toastLabel());
     QString text;
     while (text.size() < length)
-        text += QStringLiteral("word ");
+        text += piece;
     text.truncate(length);
     clock.start();
     window.showToast(text);
     QTRY_VERIFY_WITH_TIMEOUT(clock.hiddenAfterMs >= 0, 30000);
     QVERIFY2(clock.hiddenAfterMs >= atLeastMs, qPrintable(QString::number(clock.hiddenAfterMs)));
+}
+
+namespace {
+
+// A path of 180 characters in folders whose names a line may break after.
+QString longPath()
+{
+    QString path = QStringLiteral("/home/me/Pictures");
+    for (int i = 1; path.size() < 170; ++i)
+        path += QStringLiteral("/holiday-album-%1").arg(i);
+    path = path.left(170) + QStringLiteral("/photo.png");
+    return path;
+}
+
+// A name no line can break: it is cut in its middle.
+QString unbreakablePath()
+{
+    return QStringLiteral("/home/me/") + QString(200, QLatin1Char('x')) + QStringLiteral(".png");
+}
+
+// What a save that left much out says, in the interface language.
+QString metadataNotice()
+{
+    const auto editor = [](const char *text) { return QCoreApplication::translate("ImageEditorWidget", text); };
+    return editor("Image saved.") + QLatin1Char(' ')
+        + editor("Not kept, as this file type cannot hold it: %1.").arg(QStringLiteral("EXIF, XMP, ICC, date:modify"))
+        + QLatin1Char(' ') + editor("Colours are stored with 8 bits per channel; the original had 16.");
+}
+
+} // namespace
+
+// A toast of any length stays inside the window: it wraps to the width the window has, and a name too long
+// for a line is cut in its middle, its start and its suffix left.
+void MainWindowLifecycleTest::toastStaysInsideTheWindow_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("kind");
+    for (const char *language : {"en-US", "de-DE", "ja-JP", "fr-FR", "zh-TW"}) {
+        for (const int width : {480, 810, 1024, 1280}) {
+            for (const char *kind : {"missing path", "unbreakable name", "metadata notice"})
+                QTest::addRow("%s %d %s", language, width, kind) << QString::fromLatin1(language) << width << QString::fromLatin1(kind);
+        }
+    }
+}
+
+void MainWindowLifecycleTest::toastStaysInsideTheWindow()
+{
+    QFETCH(QString, language);
+    QFETCH(int, width);
+    QFETCH(QString, kind);
+    QSettings().setValue(QStringLiteral("app/language"), language);
+    struct Restore {
+        ~Restore()
+        {
+            QSettings().remove(QStringLiteral("app/language"));
+            ui_language::install(QStringLiteral("en-US"));
+        }
+    } restore;
+    MainWindow window;
+    QCOMPARE(window.language(), language);
+    window.resize(width, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.width(), width);
+
+    QString text;
+    if (kind == QLatin1String("missing path"))
+        text = MainWindow::tr("Nothing was found at %1").arg(longPath());
+    else if (kind == QLatin1String("unbreakable name"))
+        text = MainWindow::tr("Nothing was found at %1").arg(unbreakablePath());
+    else
+        text = metadataNotice();
+    window.showToast(text);
+    QLabel *toast = window.toastLabel();
+    QVERIFY(widget_test::saveScreen(window.grab(), QStringLiteral("mainwindow_toast_%1_%2_%3")
+                                                       .arg(language).arg(width).arg(kind).replace(QLatin1Char(' '), QLatin1Char('_'))));
+    const QStringList problems = toast_test::problems(window);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; ")) + QStringLiteral(": ") + toast->text()));
+    if (kind == QLatin1String("unbreakable name")) {
+        // Cut in the middle: the sentence, the start of the name and its suffix stay.
+        const QString shown = toast->text();
+        QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("/home/me/xxxx")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("xxxx.png")), qPrintable(shown));
+        QVERIFY2(shown.startsWith(text.left(text.indexOf(QStringLiteral("/home/me/")))), qPrintable(shown));
+    } else {
+        QCOMPARE(toast->text(), text);
+    }
+}
+
+// A window made too narrow for the toast it shows fits the toast to its new width.
+void MainWindowLifecycleTest::toastFollowsAWindowMadeNarrower()
+{
+    MainWindow window;
+    window.resize(1280, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showToast(MainWindow::tr("Nothing was found at %1").arg(longPath()));
+    QVERIFY(toast_test::problems(window).isEmpty());
+    window.resize(480, 600);
+    QTRY_COMPARE(window.width(), 480);
+    const QStringList problems = toast_test::problems(window);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
 }
 
 QTEST_MAIN(MainWindowLifecycleTest)

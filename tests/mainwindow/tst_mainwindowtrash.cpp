@@ -3,8 +3,10 @@
 
 #include "mainwindow/filecommandstesthelpers.h"
 #include "mainwindow/mainwindowtestaccess.h"
+#include "mainwindow/toasttesthelpers.h"
 
 #include "app/desktopfiles.h"
+#include "app/uilanguage.h"
 #include "app/widgettesthelpers.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/videoplayerwidget.h"
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QUrl>
 
@@ -73,6 +76,14 @@ desktop_files::TrashMove moveUntilFailure(const QString &path)
     const desktop_files::TrashMove moved = desktop_files::moveToTrash(path);
     desktop_files::setTrashFunctionsForTesting(&refuseOne, &moveUntilFailure);
     return moved;
+}
+
+// The refusal as the trash check words it, in the interface language.
+QString refuseOneTranslated(const QString &path)
+{
+    return path == g_refused ? QCoreApplication::translate("DesktopFiles", "the file cannot be taken out of its "
+                                                                           "folder; check the folder's permissions")
+                             : QString();
 }
 
 desktop_files::TrashMove trashNothing(const QString &)
@@ -220,6 +231,49 @@ private slots:
         QVERIFY(QFile::exists(path("clip.mp4")));
         QCOMPARE(player->currentPath(), path("clip.mp4"));
         QVERIFY(waitUntil([&] { return player->isPlaying() && player->position() >= before - 200; }));
+    }
+
+    // The refusal of a live pair says first that nothing was moved; the whole message stays inside the window
+    // in every language and at the window sizes a user has.
+    void pairRefusalIsWholeOnScreen_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("outcome");
+        for (const int width : {810, 1024, 1280}) {
+            QTest::addRow("de %d", width) << "de-DE" << width << QStringLiteral("Nichts wurde in den Papierkorb verschoben");
+            QTest::addRow("ja %d", width) << "ja-JP" << width << QStringLiteral("何もゴミ箱に移動されませんでした");
+            QTest::addRow("en %d", width) << "en-US" << width << QStringLiteral("Nothing was moved to the trash");
+        }
+    }
+
+    void pairRefusalIsWholeOnScreen()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        QFETCH(QString, outcome);
+        QSettings().setValue(QStringLiteral("app/language"), language);
+        struct Restore {
+            ~Restore()
+            {
+                QSettings().remove(QStringLiteral("app/language"));
+                ui_language::install(QStringLiteral("en-US"));
+            }
+        } restore;
+        MainWindow window;
+        openLivePair(window);
+        window.resize(width, 700);
+        QTRY_COMPARE(window.width(), width);
+        g_refused = path("IMG_0001.MOV");
+        desktop_files::setTrashFunctionsForTesting(&refuseOneTranslated, &moveUntilFailure);
+
+        QVERIFY(!MainWindowTestAccess::trashCurrentFile(window));
+        QVERIFY(QFile::exists(path("IMG_0001.jpg")));
+        const QString shown = toastText(window);
+        QVERIFY(widget_test::saveScreen(window.grab(), QStringLiteral("mainwindow_trash_pair_refusal_%1_%2").arg(language).arg(width)));
+        QVERIFY2(shown.startsWith(outcome), qPrintable(shown));
+        const QStringList problems = toast_test::problems(window);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; ")) + QStringLiteral(": ") + shown));
     }
 
     // A live photo goes to the trash with its video or not at all: what cannot move is found before anything

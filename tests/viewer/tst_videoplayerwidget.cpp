@@ -1,6 +1,7 @@
 #include "viewer/videoplayerwidget.h"
 
 #include "app/svgtoolbutton.h"
+#include "app/uilanguage.h"
 #include "app/viewertheme.h"
 #include "../app/widgettesthelpers.h"
 #include "media/ffmpegplayer.h"
@@ -199,6 +200,8 @@ private slots:
     void damagedFileShowsItsError();
     void filesWithoutAPictureSayWhy_data();
     void filesWithoutAPictureSayWhy();
+    void failureCardsFollowThePage_data();
+    void failureCardsFollowThePage();
     void clockPastOneHundredMinutesShowsWhole();
     void stepPastTheEndShowsTheLastFrame();
     void stopReturnsToNoFile();
@@ -444,7 +447,8 @@ void TestVideoPlayerWidget::endFrameStaysAndReplaysFromStart()
     QVERIFY2(positions.first().first().toLongLong() < 200, "played again from the start");
 }
 
-// A file that opens but cannot be decoded shows the message with the engine's text and disables playback.
+// A file that opens but cannot be decoded says so in the interface language, without the engine's own
+// (English) text, and disables playback.
 void TestVideoPlayerWidget::damagedFileShowsItsError()
 {
     Host host;
@@ -454,8 +458,8 @@ void TestVideoPlayerWidget::damagedFileShowsItsError()
     const QString engineError = host.page->player()->errorString();
     QVERIFY(!engineError.isEmpty());
     QCOMPARE(host.message()->text(),
-             QStringLiteral("Cannot play this video. The file may be damaged or its codec is unsupported.\n")
-                 + engineError);
+             QStringLiteral("Cannot play this video. The file may be damaged or its codec is unsupported."));
+    QVERIFY2(!host.message()->text().contains(engineError), qPrintable(engineError));
     QCOMPARE(host.message()->geometry(), host.page->rect().adjusted(24, 24, -24, -24));
     QVERIFY(!host.part("videoLoadingOverlay")->isVisible());
     QVERIFY(!host.button("videoPlay")->isEnabled());
@@ -497,6 +501,57 @@ void TestVideoPlayerWidget::filesWithoutAPictureSayWhy()
     QCOMPARE(host.message()->text(), text);
     QVERIFY(!host.button("videoPlay")->isEnabled());
     QVERIFY(widget_test::saveScreen(host.page->grab(), QStringLiteral("video-page-%1").arg(QFileInfo(name).baseName())));
+}
+
+// The failure cards follow the page: the light theme's colours (readable on the light page), the page's size
+// when the window is made smaller, and the interface language after a switch.
+void TestVideoPlayerWidget::failureCardsFollowThePage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("sound only") << "sound.mp4" << "This file has no picture (audio only)";
+    QTest::newRow("0 bytes") << "empty.mp4" << "The file is empty";
+    QTest::newRow("damaged") << "truncated.mp4" << "Cannot play this video. The file may be damaged or its codec is unsupported.";
+}
+
+void TestVideoPlayerWidget::failureCardsFollowThePage()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    struct Restore {
+        ~Restore() { ui_language::install(QStringLiteral("en-US")); }
+    } restore;
+    Host host(QSize(900, 640));
+    QVERIFY(host.showActive());
+    QVERIFY(host.page->openFile(fixture(name), false));
+    QTRY_VERIFY_WITH_TIMEOUT(host.message()->isVisible(), 10000);
+    QStringList problems;
+
+    viewer_theme::setMode(QStringLiteral("light"));
+    viewer_theme::reapplyAll();
+    QApplication::processEvents();
+    const QColor page(QStringLiteral("#f5f5f5"));
+    const QColor ink = host.message()->palette().color(QPalette::WindowText);
+    const double contrast = viewer_theme::contrastRatio(ink, page);
+    if (contrast < 4.5)
+        problems << QStringLiteral("%1 on %2 is %3:1").arg(ink.name(), page.name()).arg(contrast, 0, 'f', 2);
+    QVERIFY(widget_test::saveScreen(host.page->grab(), QStringLiteral("video-page-light-%1").arg(QFileInfo(name).baseName())));
+
+    host.window.resize(480, 320);
+    QTRY_COMPARE(host.page->size(), QSize(480, 320));
+    if (host.message()->geometry() != host.page->rect().adjusted(24, 24, -24, -24))
+        problems << QStringLiteral("card at %1,%2 %3x%4 on a %5x%6 page")
+                        .arg(host.message()->x()).arg(host.message()->y()).arg(host.message()->width())
+                        .arg(host.message()->height()).arg(host.page->width()).arg(host.page->height());
+
+    QVERIFY(ui_language::install(QStringLiteral("de-DE")));
+    host.page->setLanguage(QStringLiteral("de-DE"));
+    const QString german = QCoreApplication::translate("VideoPlayerWidget", qPrintable(text));
+    QVERIFY(german != text);
+    if (host.message()->text() != german)
+        problems << QStringLiteral("\"%1\" after the switch to German").arg(host.message()->text());
+    QVERIFY(widget_test::saveScreen(host.page->grab(), QStringLiteral("video-page-small-de-%1").arg(QFileInfo(name).baseName())));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
 }
 
 // From 100 minutes on the clock has three digits of minutes, and its labels are wide enough to show them.
