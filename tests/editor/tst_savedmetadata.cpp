@@ -494,11 +494,9 @@ QMap<QString, QString> depthTags(const QString &path)
 
 QString runConvert(const QStringList &arguments)
 {
-    QProcess convert;
-    convert.start(QStringLiteral("/usr/bin/convert"), arguments);
-    if (!convert.waitForFinished(120000) || convert.exitStatus() != QProcess::NormalExit || convert.exitCode() != 0)
-        return QString::fromLocal8Bit(convert.readAllStandardError()) + QStringLiteral(" (convert failed)");
-    return QString();
+    QString error;
+    fixture_program::run(QStringLiteral("/usr/bin/convert"), arguments, &error);
+    return error;
 }
 
 } // namespace
