@@ -59,6 +59,8 @@ const QVector<std::pair<QString, QString>> &lightTable()
         {"#ff7a72", "#b3261e"},
         // The assistant's hint and count lines (3:1 on the light panel unmapped) and its disabled borders.
         {"#939393", "#666666"}, {"#353535", "#dcdcdc"},
+        // The settings' warning under the key field (2:1 on the light card unmapped).
+        {"#e0a050", "#8a5300"},
     };
     return table;
 }

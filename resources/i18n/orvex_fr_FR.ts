@@ -213,6 +213,10 @@
         <source>the trash already holds too many files with this name</source>
         <translation>la corbeille contient déjà trop de fichiers portant ce nom</translation>
     </message>
+    <message>
+        <source>the drive is read-only</source>
+        <translation>le disque est en lecture seule</translation>
+    </message>
 </context>
 <context>
     <name>EditSaveDialog</name>
@@ -2226,10 +2230,6 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>Reading the system keyring…</source>
         <translation>Lecture du trousseau système…</translation>
     </message>
-    <message>
-        <source>The key could not be read from the system keyring: %1</source>
-        <translation>La clé n’a pas pu être lue dans le trousseau système : %1</translation>
-    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2282,6 +2282,45 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     <message>
         <source>Live Photo pairing has changed</source>
         <translation>L’association de la Live Photo a changé</translation>
+    </message>
+</context>
+<context>
+    <name>OcrCommandLine</name>
+    <message>
+        <source>PNG ancillary chunk runs past the end of the file</source>
+        <translation>un bloc auxiliaire PNG dépasse la fin du fichier</translation>
+    </message>
+    <message>
+        <source>PNG ancillary chunk is too large</source>
+        <translation>un bloc auxiliaire PNG est trop grand</translation>
+    </message>
+    <message>
+        <source>PNG has too many chunks</source>
+        <translation>le PNG contient trop de blocs</translation>
+    </message>
+    <message>
+        <source>image not found: %1</source>
+        <translation>image introuvable : %1</translation>
+    </message>
+    <message>
+        <source>failed to load image: %1 (%2)</source>
+        <translation>impossible de charger l’image : %1 (%2)</translation>
+    </message>
+    <message>
+        <source>failed to load image: %1</source>
+        <translation>impossible de charger l’image : %1</translation>
+    </message>
+    <message>
+        <source>unknown engine: %1</source>
+        <translation>moteur inconnu : %1</translation>
+    </message>
+    <message>
+        <source>failed to write output: %1 (it is the input image)</source>
+        <translation>impossible d’écrire la sortie : %1 (c’est l’image d’entrée)</translation>
+    </message>
+    <message>
+        <source>failed to write output: %1</source>
+        <translation>impossible d’écrire la sortie : %1</translation>
     </message>
 </context>
 <context>
@@ -2354,6 +2393,10 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>The character list does not match the recognition model: %1 / %2</source>
         <translation>La liste de caractères ne correspond pas au modèle de reconnaissance : %1 / %2</translation>
     </message>
+    <message>
+        <source>The recognition model file is damaged: %1</source>
+        <translation>Le fichier du modèle de reconnaissance est endommagé : %1</translation>
+    </message>
 </context>
 <context>
     <name>QFileDialog</name>
@@ -2391,17 +2434,37 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>La clé n’a pas pu être enregistrée dans le trousseau du système. Elle n’est conservée que jusqu’à la fermeture d’Orvex.</translation>
     </message>
+    <message>
+        <source>The key could not be read: the system keyring cannot be reached.</source>
+        <translation>La clé n’a pas pu être lue : le trousseau du système est injoignable.</translation>
+    </message>
+    <message>
+        <source>The key could not be read: the system keyring stayed locked.</source>
+        <translation>La clé n’a pas pu être lue : le trousseau du système est resté verrouillé.</translation>
+    </message>
+    <message>
+        <source>The key could not be read: the system keyring refused access.</source>
+        <translation>La clé n’a pas pu être lue : le trousseau du système a refusé l’accès.</translation>
+    </message>
+    <message>
+        <source>The key could not be read from the system keyring.</source>
+        <translation>La clé n’a pas pu être lue dans le trousseau du système.</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring cannot be reached. It is kept only until Orvex quits.</source>
+        <translation>La clé n’a pas pu être enregistrée : le trousseau du système est injoignable. Elle n’est conservée que jusqu’à la fermeture d’Orvex.</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring stayed locked. It is kept only until Orvex quits.</source>
+        <translation>La clé n’a pas pu être enregistrée : le trousseau du système est resté verrouillé. Elle n’est conservée que jusqu’à la fermeture d’Orvex.</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring refused access. It is kept only until Orvex quits.</source>
+        <translation>La clé n’a pas pu être enregistrée : le trousseau du système a refusé l’accès. Elle n’est conservée que jusqu’à la fermeture d’Orvex.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsStore</name>
-    <message>
-        <source>it is locked against changes</source>
-        <translation>il est verrouillé contre les modifications</translation>
-    </message>
-    <message>
-        <source>there is no permission to change it</source>
-        <translation>l’autorisation de le modifier manque</translation>
-    </message>
     <message>
         <source>its disk is read-only</source>
         <translation>son disque est en lecture seule</translation>
@@ -2429,6 +2492,14 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     <message>
         <source>Orvex cannot save its settings in %1: %2. Changes made now are lost when Orvex quits.</source>
         <translation>Orvex ne peut pas enregistrer ses réglages dans %1 : %2. Les modifications faites maintenant seront perdues à la fermeture d’Orvex.</translation>
+    </message>
+    <message>
+        <source>it or its folder is locked against changes</source>
+        <translation>le fichier ou son dossier est verrouillé contre les modifications</translation>
+    </message>
+    <message>
+        <source>there is no permission to change it or its folder</source>
+        <translation>l’autorisation de modifier le fichier ou son dossier manque</translation>
     </message>
 </context>
 <context>
