@@ -36,6 +36,10 @@ bool restoreFromTrash(const TrashMove &moved, const QString &originalPath, QStri
 using TrashCheckFunction = QString (*)(const QString &path);
 using TrashFunction = TrashMove (*)(const QString &path);
 void setTrashFunctionsForTesting(TrashCheckFunction check, TrashFunction move);
+// Replaces access(2) in the trash's checks of the file's folder and of the trash's folders (null restores
+// it), so a test can play a read-only drive, which a test cannot mount.
+using TrashAccessFunction = int (*)(const char *path, int mode);
+void setTrashAccessForTesting(TrashAccessFunction access);
 
 // Asks the session's file manager to show the file selected in its folder (FileManager1.ShowItems on the
 // session bus). The answer comes later, on the GUI thread: done(true) once the file manager took the

@@ -37,6 +37,15 @@ constexpr int kEntrySuffixBytes = sizeof(kEntrySuffix) - 1;
 
 std::atomic<TrashCheckFunction> checkOverride{nullptr};
 std::atomic<TrashFunction> moveOverride{nullptr};
+std::atomic<TrashAccessFunction> accessOverride{nullptr};
+
+// access(2), or what a test has put in its place.
+int accessPath(const char *path, int mode)
+{
+    if (const TrashAccessFunction function = accessOverride.load())
+        return function(path, mode);
+    return ::access(path, mode);
+}
 
 QString translated(const char *text)
 {
@@ -75,9 +84,12 @@ QString reasonFor(int code, bool trashSide)
         return translated(QT_TRANSLATE_NOOP("DesktopFiles", "the disk is full"));
     case EXDEV:
         return noTrashText();
+    case EROFS:
+        // Nothing on a read-only drive can change, whatever the permissions say: on either side it is the
+        // drive that is in the way.
+        return translated(QT_TRANSLATE_NOOP("DesktopFiles", "the drive is read-only"));
     case EACCES:
     case EPERM:
-    case EROFS:
         return trashSide ? trashUnwritableText() : notMovableText();
     case ENOTDIR:
     case EEXIST:
@@ -136,7 +148,7 @@ bool usableFolder(const QByteArray &folder, bool create, bool followLinks, bool 
             return false;
         }
         if (!create) {
-            if (::access(parentOf(folder).constData(), W_OK | X_OK) == 0)
+            if (accessPath(parentOf(folder).constData(), W_OK | X_OK) == 0)
                 return true;
             *code = errno;
             return false;
@@ -158,7 +170,7 @@ bool usableFolder(const QByteArray &folder, bool create, bool followLinks, bool 
         *code = EPERM;
         return false;
     }
-    if (::access(folder.constData(), W_OK | X_OK) != 0) {
+    if (accessPath(folder.constData(), W_OK | X_OK) != 0) {
         *code = errno;
         return false;
     }
@@ -277,7 +289,7 @@ Source examine(const QString &path)
     // Taking a file out of a folder needs the folder to be writable, and in a sticky folder (a shared one)
     // the file or the folder to be this user's.
     struct stat folder;
-    if (::stat(source.folder.constData(), &folder) != 0 || ::access(source.folder.constData(), W_OK | X_OK) != 0) {
+    if (::stat(source.folder.constData(), &folder) != 0 || accessPath(source.folder.constData(), W_OK | X_OK) != 0) {
         source.error = reasonFor(errno, false);
         return source;
     }
@@ -437,6 +449,11 @@ void setTrashFunctionsForTesting(TrashCheckFunction check, TrashFunction move)
 {
     checkOverride.store(check);
     moveOverride.store(move);
+}
+
+void setTrashAccessForTesting(TrashAccessFunction access)
+{
+    accessOverride.store(access);
 }
 
 } // namespace desktop_files

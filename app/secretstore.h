@@ -34,6 +34,19 @@ public:
     // The entry of the AI service key.
     static QString aiApiKeyName() { return QStringLiteral("ai/apiKey"); }
 
+    // Why the store could not be used, as the user is told: the keyring cannot be reached (no session bus,
+    // no Secret Service), it stayed locked (an unlock prompt cancelled or not possible), it refused access,
+    // or it failed otherwise. The keyring's own words only go to the log: they are in English, or in the
+    // system's language rather than the interface's.
+    enum class Problem { None, Unreachable, Locked, Refused, Failed };
+    // The sentence for a failed read or write of the key, in the installed translation; empty for None.
+    static QString readProblemText(Problem problem);
+    static QString writeProblemText(Problem problem);
+    // The reason behind a keyring answer: keychainError is QtKeychain's error code, detail its error text
+    // (D-Bus error names in it are the same in every language), serviceReachable whether the session bus
+    // and a Secret Service on it can be reached. An entry that is not found is no problem here.
+    static Problem problemOf(int keychainError, const QString &detail, bool serviceReachable);
+
     // The store of this run, chosen from ORVEX_TEST_SETTINGS_DIR on first use.
     static SecretStore &instance();
 
@@ -48,20 +61,21 @@ public:
     QString useFolder(const QString &folder);
 
     // True with the value when the entry exists. False with an empty error when there is no such entry,
-    // false with an error text when the store could not be read.
-    bool read(const QString &name, QString *value, QString *error = nullptr);
-    // Reads without waiting: done gets read's answer (found, the value, the error text) once the keyring has
+    // false with an error text (readProblemText) and the problem when the store could not be read. An entry
+    // kept in a keyring that stayed locked counts as not read (Locked), not as missing.
+    bool read(const QString &name, QString *value, QString *error = nullptr, Problem *problem = nullptr);
+    // Reads without waiting: done gets read's answer (found, the value, the problem) once the keyring has
     // given it, which may take as long as an unlock prompt stays open; the caller goes on meanwhile. A value
     // held in memory and the test file answer before readLater returns.
-    using ReadDone = std::function<void(bool found, const QString &value, const QString &error)>;
+    using ReadDone = std::function<void(bool found, const QString &value, Problem problem)>;
     void readLater(const QString &name, ReadDone done);
-    // True when the value was stored. False with the error text to show when it could not be: the value is
-    // then still returned by read until the program ends.
-    bool write(const QString &name, const QString &value, QString *error = nullptr);
+    // True when the value was stored. False with the error text to show (writeProblemText) and the problem
+    // when it could not be: the value is then still returned by read until the program ends.
+    bool write(const QString &name, const QString &value, QString *error = nullptr, Problem *problem = nullptr);
     // Writes without waiting: read answers with the value at once, and done (when given) runs from the event
-    // loop once the keyring has answered, with write's result and error text. Writes of one entry land in the
+    // loop once the keyring has answered, with write's result and problem. Writes of one entry land in the
     // order they were asked for; when several wait, only the newest value is written.
-    using WriteDone = std::function<void(bool saved, const QString &error)>;
+    using WriteDone = std::function<void(bool saved, Problem problem)>;
     void writeLater(const QString &name, const QString &value, WriteDone done = {});
     // Waits, at most timeoutMs, until every write of writeLater has the keyring's answer, handling nothing
     // else that the user does meanwhile. Called at quit, so that a key typed just before is not lost with
@@ -76,8 +90,12 @@ private:
     // Names a job that answers from the event loop; the result tells whether the store still exists then.
     std::weak_ptr<char> answersLater(QKeychain::Job *job, const QString &name) const;
     void startKeyringWrite(const QString &name);
-    void keyringWriteFinished(const QString &name, const QString &value, bool saved, const QString &detail);
-    bool kept(const QString &name, bool saved, const QString &value, const QString &detail, QString *error);
+    void keyringWriteFinished(const QString &name, const QString &value, Problem problem);
+    bool kept(const QString &name, Problem problem, const QString &value, QString *error);
+    // Whether the keyring holds the entry in a locked collection: a read whose unlock prompt was cancelled
+    // answers "not found". done runs from the event loop.
+    void findLockedEntry(const QString &name, std::function<void(bool locked)> done) const;
+    bool entryLocked(const QString &name) const;
 
     QString m_service;
     QString m_folder;

@@ -33,8 +33,9 @@ QString unwritableReason(const QString &file);
 QString cannotSaveText(const QString &file, const QString &reason);
 
 // Where the user is told: by default a message dialog over the active window, opened from the event loop.
-// Tests replace it; an empty function restores the default. Also forgets whether this run has told already.
-using Reporter = std::function<void(const QString &text)>;
+// Tests replace it; it is called from the event loop as the dialog would be, with the heading and the text.
+// An empty function restores the default. Also forgets whether this run has told already.
+using Reporter = std::function<void(const QString &heading, const QString &text)>;
 void setReporterForTest(Reporter reporter);
 
 } // namespace settings_store

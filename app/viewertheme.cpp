@@ -61,6 +61,8 @@ const QVector<std::pair<QString, QString>> &lightTable()
         {"#939393", "#666666"}, {"#353535", "#dcdcdc"},
         // The video page's failure card: the dark theme's pale red reads at 1.5:1 on the light page.
         {"#e6b8b8", "#b3261e"},
+        // The settings' warning under the key field (2:1 on the light card unmapped).
+        {"#e0a050", "#8a5300"},
     };
     return table;
 }

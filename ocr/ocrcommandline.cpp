@@ -5,6 +5,7 @@
 #include "ocr/ocrerrortext.h"
 #include "ocr/ocrtypes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,27 @@ namespace {
 // is recognised from its reduction that fits this side.
 constexpr qint64 kRecognitionByteBudget = 268435456;
 constexpr int kRecognitionMaxDimension = 4096;
+
+// The mode's own messages, in the interface language the caller installed, as the window's texts are.
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("OcrCommandLine", text);
+}
+
+// The PNG check's reasons are fixed English texts; the message gives them in the installed translation.
+QString chunkReasonText(const QString &reason)
+{
+    static const char *const reasons[] = {
+        QT_TRANSLATE_NOOP("OcrCommandLine", "PNG ancillary chunk runs past the end of the file"),
+        QT_TRANSLATE_NOOP("OcrCommandLine", "PNG ancillary chunk is too large"),
+        QT_TRANSLATE_NOOP("OcrCommandLine", "PNG has too many chunks"),
+    };
+    for (const char *known : reasons) {
+        if (reason == QLatin1String(known))
+            return translated(known);
+    }
+    return reason;
+}
 
 bool sameFile(const struct stat &a, const struct stat &b)
 {
@@ -157,7 +179,9 @@ int runOcrCommandLine(const QString &imagePath, const QString &engineName, const
 
     const QFileInfo imageInfo(imagePath);
     if (!imageInfo.isFile()) {
-        err << "image not found: " << QDir::toNativeSeparators(imagePath) << "\n";
+        err << translated(QT_TRANSLATE_NOOP("OcrCommandLine", "image not found: %1"))
+                   .arg(QDir::toNativeSeparators(imagePath))
+            << "\n";
         return 2;
     }
     QImageReader reader(imageInfo.absoluteFilePath());
@@ -167,7 +191,9 @@ int runOcrCommandLine(const QString &imagePath, const QString &engineName, const
     if (reader.format() == "png") {
         const QString chunkError = pngChunkLengthError(imageInfo.absoluteFilePath());
         if (!chunkError.isEmpty()) {
-            err << "failed to load image: " << QDir::toNativeSeparators(imagePath) << " (" << chunkError << ")\n";
+            err << translated(QT_TRANSLATE_NOOP("OcrCommandLine", "failed to load image: %1 (%2)"))
+                       .arg(QDir::toNativeSeparators(imagePath), chunkReasonText(chunkError))
+                << "\n";
             return 2;
         }
     }
@@ -177,13 +203,15 @@ int runOcrCommandLine(const QString &imagePath, const QString &engineName, const
                                                kRecognitionByteBudget, false, CancelFlag());
     const QImage image = loaded.image;
     if (image.isNull()) {
-        err << "failed to load image: " << QDir::toNativeSeparators(imagePath) << "\n";
+        err << translated(QT_TRANSLATE_NOOP("OcrCommandLine", "failed to load image: %1"))
+                   .arg(QDir::toNativeSeparators(imagePath))
+            << "\n";
         return 2;
     }
 
     std::unique_ptr<OcrEngine> engine = OcrEngine::createByName(engineName);
     if (!engine) {
-        err << "unknown engine: " << engineName << "\n";
+        err << translated(QT_TRANSLATE_NOOP("OcrCommandLine", "unknown engine: %1")).arg(engineName) << "\n";
         return 2;
     }
     const OcrResult result = engine->recognize(image, languageList);
@@ -199,12 +227,15 @@ int runOcrCommandLine(const QString &imagePath, const QString &engineName, const
         return 0;
     }
     if (isSameFile(imageInfo.absoluteFilePath(), outputPath)) {
-        err << "failed to write output: " << QDir::toNativeSeparators(outputPath)
-            << " (it is the input image)\n";
+        err << translated(QT_TRANSLATE_NOOP("OcrCommandLine", "failed to write output: %1 (it is the input image)"))
+                   .arg(QDir::toNativeSeparators(outputPath))
+            << "\n";
         return 2;
     }
     if (!writeText(outputPath, result.text)) {
-        err << "failed to write output: " << QDir::toNativeSeparators(outputPath) << "\n";
+        err << translated(QT_TRANSLATE_NOOP("OcrCommandLine", "failed to write output: %1"))
+                   .arg(QDir::toNativeSeparators(outputPath))
+            << "\n";
         return 2;
     }
     return 0;

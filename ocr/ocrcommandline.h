@@ -15,8 +15,8 @@ QList<QCommandLineOption> ocrCommandLineOptions();
 QStringList ocrLanguageList(const QString &languages);
 
 // Recognises one image and prints its text on the standard output, or writes it to outputPath (UTF-8, one
-// final line feed) when that is not empty. Messages go to the standard error; an engine's failure is worded
-// through the translated texts the window shows, in the translation the caller has installed. Returns the exit code:
+// final line feed) when that is not empty. Messages go to the standard error, in the translation the caller has
+// installed; an engine's failure is worded through the translated texts the window shows. Returns the exit code:
 // 0 text produced; 1 the engine failed; 2 image missing or unreadable, unknown engine, or output not written
 // (an output that is the input image itself is refused).
 int runOcrCommandLine(const QString &imagePath, const QString &engine, const QString &languages,

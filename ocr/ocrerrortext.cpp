@@ -40,6 +40,8 @@ const QVector<Known> &knownTexts()
          QT_TRANSLATE_NOOP("OcrErrorText", "The character list charset.txt is empty")},
         {QRegularExpression(QStringLiteral("^未找到 ONNX 模型：(.*)$")),
          QT_TRANSLATE_NOOP("OcrErrorText", "Recognition model not found: %1")},
+        {QRegularExpression(QStringLiteral("^ONNX 模型文件已损坏：(.*)$")),
+         QT_TRANSLATE_NOOP("OcrErrorText", "The recognition model file is damaged: %1")},
         {QRegularExpression(QStringLiteral("^ONNX 模型缺少输入或输出节点$")),
          QT_TRANSLATE_NOOP("OcrErrorText", "The recognition model has no input or output")},
         {QRegularExpression(QStringLiteral("^没有可识别的图片$")),

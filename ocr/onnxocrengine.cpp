@@ -327,6 +327,14 @@ bool OnnxOcrEngine::initializeSession(SessionState *state, const QString &modelP
         made.session = std::move(session);
         *state = std::move(made);
         return true;
+    } catch (const Ort::Exception &e) {
+        // A file the runtime cannot parse as a model is damaged (cut short, overwritten): said as such, the
+        // runtime's own words only in the log.
+        if (e.GetOrtErrorCode() == ORT_INVALID_PROTOBUF) {
+            qWarning("OCR model %s not loaded: %s", qUtf8Printable(modelPath), e.what());
+            return fail(QStringLiteral("ONNX 模型文件已损坏：%1").arg(QDir::toNativeSeparators(modelPath)));
+        }
+        return fail(QStringLiteral("初始化 ONNX Runtime 失败：%1").arg(QString::fromUtf8(e.what())));
     } catch (const std::exception &e) {
         return fail(QStringLiteral("初始化 ONNX Runtime 失败：%1").arg(QString::fromUtf8(e.what())));
     }

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QVector>
 
+#include "app/secretstore.h"
 #include "app/settingsstore.h"
 
 #include <functional>
@@ -65,12 +66,12 @@ public:
     // Replaces the secret store's write of the key (SecretStore::writeLater); an empty function restores it.
     // The writer answers through done, at once or later from the event loop. Tests play a keyring that
     // answers late or refuses.
-    using KeyWritten = std::function<void(bool saved, const QString &error)>;
+    using KeyWritten = std::function<void(bool saved, SecretStore::Problem problem)>;
     using KeyWriter = std::function<void(const QString &name, const QString &value, KeyWritten done)>;
     static void setKeyWriterForTest(KeyWriter writer);
     // Replaces the secret store's read of the key (SecretStore::readLater) the same way: the reader answers
     // through done, at once or later, as a keyring waiting for its unlock would.
-    using KeyRead = std::function<void(bool found, const QString &value, const QString &error)>;
+    using KeyRead = std::function<void(bool found, const QString &value, SecretStore::Problem problem)>;
     using KeyReader = std::function<void(const QString &name, KeyRead done)>;
     static void setKeyReaderForTest(KeyReader reader);
     // The connection test's time-out (15 s).
@@ -121,7 +122,10 @@ private:
     void saveKey(bool closing);
     // Asks the store for the key without waiting; the field is filled when the answer comes.
     void startKeyRead();
-    void keyReadFinished(bool found, const QString &value, const QString &error);
+    void keyReadFinished(bool found, const QString &value, SecretStore::Problem problem);
+    // Words the key's line under its field in the current language: why the key could not be read or saved,
+    // hidden when nothing went wrong.
+    void showKeyProblem();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Connection test (settingsdialogconnection.cpp).
@@ -150,7 +154,10 @@ private:
     bool m_keyTyped = false;
     QString m_storedKey;
     bool m_legacyKeyPending = false;
-    bool m_keyRefusalShown = false;
+    // Why the key could not be read or, after a refused write, saved; kept as a value so that the line is
+    // worded again when the language changes.
+    SecretStore::Problem m_keyProblem = SecretStore::Problem::None;
+    bool m_keyProblemOnWrite = false;
     // Writes the settings file a moment after the last save.
     QTimer *m_syncTimer = nullptr;
 

@@ -131,4 +131,5 @@ void SettingsDialog::retranslateGeneralPage()
     m_textModelField->setPlaceholderText(m_owner->uiText(QStringLiteral("textModelPlaceholder")));
     m_visionModelField->setPlaceholderText(m_owner->uiText(QStringLiteral("visionModelPlaceholder")));
     m_privacy->setText(m_owner->uiText(QStringLiteral("aiPrivacy")));
+    showKeyProblem();
 }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTimer>
 
@@ -68,19 +69,19 @@ void SettingsDialog::startKeyRead()
     m_keyField->setPlaceholderText(tr("Reading the system keyring…"));
     // The answer may come after the dialog has closed (a keyring waiting for its unlock): it is then dropped.
     QPointer<SettingsDialog> dialog(this);
-    readKey([dialog](bool found, const QString &value, const QString &error) {
+    readKey([dialog](bool found, const QString &value, SecretStore::Problem problem) {
         if (dialog)
-            dialog->keyReadFinished(found, value, error);
+            dialog->keyReadFinished(found, value, problem);
     });
 }
 
-void SettingsDialog::keyReadFinished(bool found, const QString &value, const QString &error)
+void SettingsDialog::keyReadFinished(bool found, const QString &value, SecretStore::Problem problem)
 {
     m_keyField->setPlaceholderText(keyPlaceholder());
     // A key written meanwhile (typed, then the field left) is newer than what was read.
     if (m_keyState != KeyState::Reading)
         return;
-    if (found || error.isEmpty()) {
+    if (found || problem == SecretStore::Problem::None) {
         m_keyState = KeyState::Known;
         m_storedKey = found ? value.trimmed() : QString();
         QString shown = found ? value : QString();
@@ -101,8 +102,19 @@ void SettingsDialog::keyReadFinished(bool found, const QString &value, const QSt
     // Not read (an unlock cancelled, no keyring): the field stays empty and says why; a key is written only
     // when the user types one, so the stored one is never replaced by an empty field.
     m_keyState = KeyState::Unreadable;
-    m_keyStatus->setText(tr("The key could not be read from the system keyring: %1").arg(error));
-    m_keyStatus->show();
+    m_keyProblem = problem;
+    m_keyProblemOnWrite = false;
+    showKeyProblem();
+}
+
+void SettingsDialog::showKeyProblem()
+{
+    if (m_keyState == KeyState::Reading)
+        m_keyField->setPlaceholderText(tr("Reading the system keyring…"));
+    const QString text = m_keyProblemOnWrite ? SecretStore::writeProblemText(m_keyProblem)
+                                             : SecretStore::readProblemText(m_keyProblem);
+    m_keyStatus->setText(text);
+    m_keyStatus->setVisible(!text.isEmpty());
 }
 
 bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
@@ -186,23 +198,30 @@ void SettingsDialog::saveKey(bool closing)
     m_legacyKeyPending = false;
     // The answer may come after the dialog has closed: the settings file is then cleaned up all the same.
     QPointer<SettingsDialog> dialog(closing ? nullptr : this);
-    writeKey(key, [dialog, legacy](bool saved, const QString &error) {
+    writeKey(key, [dialog, legacy](bool saved, SecretStore::Problem problem) {
         if (saved) {
             if (legacy) {
                 QSettings settings;
                 settings.remove(SecretStore::aiApiKeyName());
                 settings.sync();
             }
+            // The key is in the store now: whatever the line said about it no longer holds.
+            if (dialog) {
+                dialog->m_keyProblem = SecretStore::Problem::None;
+                dialog->showKeyProblem();
+            }
             return;
         }
         // Refused: the store keeps the key for this run only. Nothing goes to the settings file in the clear;
-        // the plain key stays where it was until a write succeeds, and the user is told once.
+        // the plain key stays where it was until a write succeeds. The user is told at the key's field, with
+        // the reason.
         if (!dialog)
             return;
         dialog->m_legacyKeyPending = dialog->m_legacyKeyPending || legacy;
-        if (!dialog->m_keyRefusalShown) {
-            dialog->m_keyRefusalShown = true;
-            dialog->m_testStatus->setText(error);
-        }
+        dialog->m_keyProblem = problem == SecretStore::Problem::None ? SecretStore::Problem::Failed : problem;
+        dialog->m_keyProblemOnWrite = true;
+        dialog->showKeyProblem();
+        if (dialog->m_generalScroll)
+            dialog->m_generalScroll->ensureWidgetVisible(dialog->m_keyStatus);
     });
 }

@@ -213,6 +213,10 @@
         <source>the trash already holds too many files with this name</source>
         <translation>der Papierkorb enthält bereits zu viele Dateien mit diesem Namen</translation>
     </message>
+    <message>
+        <source>the drive is read-only</source>
+        <translation>das Laufwerk ist schreibgeschützt</translation>
+    </message>
 </context>
 <context>
     <name>EditSaveDialog</name>
@@ -2267,10 +2271,6 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <translation>Systemschlüsselbund wird gelesen…</translation>
     </message>
     <message>
-        <source>The key could not be read from the system keyring: %1</source>
-        <translation>Der Schlüssel konnte nicht aus dem Systemschlüsselbund gelesen werden: %1</translation>
-    </message>
-    <message>
         <source>Installs when every Orvex window is closed</source>
         <translation>Wird installiert, sobald alle Orvex-Fenster geschlossen sind</translation>
     </message>
@@ -2326,6 +2326,45 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
     <message>
         <source>Live Photo pairing has changed</source>
         <translation>Die Zuordnung des Live Photos hat sich geändert</translation>
+    </message>
+</context>
+<context>
+    <name>OcrCommandLine</name>
+    <message>
+        <source>PNG ancillary chunk runs past the end of the file</source>
+        <translation>ein PNG-Zusatzblock reicht über das Dateiende hinaus</translation>
+    </message>
+    <message>
+        <source>PNG ancillary chunk is too large</source>
+        <translation>ein PNG-Zusatzblock ist zu groß</translation>
+    </message>
+    <message>
+        <source>PNG has too many chunks</source>
+        <translation>die PNG-Datei hat zu viele Blöcke</translation>
+    </message>
+    <message>
+        <source>image not found: %1</source>
+        <translation>Bild nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <source>failed to load image: %1 (%2)</source>
+        <translation>Bild konnte nicht geladen werden: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>failed to load image: %1</source>
+        <translation>Bild konnte nicht geladen werden: %1</translation>
+    </message>
+    <message>
+        <source>unknown engine: %1</source>
+        <translation>Unbekannte Engine: %1</translation>
+    </message>
+    <message>
+        <source>failed to write output: %1 (it is the input image)</source>
+        <translation>Ausgabe konnte nicht geschrieben werden: %1 (das ist das Eingabebild)</translation>
+    </message>
+    <message>
+        <source>failed to write output: %1</source>
+        <translation>Ausgabe konnte nicht geschrieben werden: %1</translation>
     </message>
 </context>
 <context>
@@ -2398,6 +2437,10 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>The character list does not match the recognition model: %1 / %2</source>
         <translation>Die Zeichenliste passt nicht zum Erkennungsmodell: %1 / %2</translation>
     </message>
+    <message>
+        <source>The recognition model file is damaged: %1</source>
+        <translation>Die Datei des Erkennungsmodells ist beschädigt: %1</translation>
+    </message>
 </context>
 <context>
     <name>QFileDialog</name>
@@ -2435,17 +2478,37 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>Der Schlüssel konnte nicht im Schlüsselbund des Systems gespeichert werden. Er bleibt nur erhalten, bis Orvex beendet wird.</translation>
     </message>
+    <message>
+        <source>The key could not be read: the system keyring cannot be reached.</source>
+        <translation>Der Schlüssel konnte nicht gelesen werden: Der Schlüsselbund des Systems ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>The key could not be read: the system keyring stayed locked.</source>
+        <translation>Der Schlüssel konnte nicht gelesen werden: Der Schlüsselbund des Systems blieb gesperrt.</translation>
+    </message>
+    <message>
+        <source>The key could not be read: the system keyring refused access.</source>
+        <translation>Der Schlüssel konnte nicht gelesen werden: Der Schlüsselbund des Systems hat den Zugriff verweigert.</translation>
+    </message>
+    <message>
+        <source>The key could not be read from the system keyring.</source>
+        <translation>Der Schlüssel konnte nicht aus dem Schlüsselbund des Systems gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring cannot be reached. It is kept only until Orvex quits.</source>
+        <translation>Der Schlüssel konnte nicht gespeichert werden: Der Schlüsselbund des Systems ist nicht erreichbar. Er bleibt nur erhalten, bis Orvex beendet wird.</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring stayed locked. It is kept only until Orvex quits.</source>
+        <translation>Der Schlüssel konnte nicht gespeichert werden: Der Schlüsselbund des Systems blieb gesperrt. Er bleibt nur erhalten, bis Orvex beendet wird.</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring refused access. It is kept only until Orvex quits.</source>
+        <translation>Der Schlüssel konnte nicht gespeichert werden: Der Schlüsselbund des Systems hat den Zugriff verweigert. Er bleibt nur erhalten, bis Orvex beendet wird.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsStore</name>
-    <message>
-        <source>it is locked against changes</source>
-        <translation>sie ist gegen Änderungen gesperrt</translation>
-    </message>
-    <message>
-        <source>there is no permission to change it</source>
-        <translation>es fehlt die Berechtigung, sie zu ändern</translation>
-    </message>
     <message>
         <source>its disk is read-only</source>
         <translation>ihr Datenträger ist schreibgeschützt</translation>
@@ -2473,6 +2536,14 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
     <message>
         <source>Orvex cannot save its settings in %1: %2. Changes made now are lost when Orvex quits.</source>
         <translation>Orvex kann seine Einstellungen nicht in %1 speichern: %2. Jetzt vorgenommene Änderungen gehen beim Beenden von Orvex verloren.</translation>
+    </message>
+    <message>
+        <source>it or its folder is locked against changes</source>
+        <translation>sie oder ihr Ordner ist gegen Änderungen gesperrt</translation>
+    </message>
+    <message>
+        <source>there is no permission to change it or its folder</source>
+        <translation>es fehlt die Berechtigung, sie oder ihren Ordner zu ändern</translation>
     </message>
 </context>
 <context>

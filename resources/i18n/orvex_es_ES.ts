@@ -213,6 +213,10 @@
         <source>the trash already holds too many files with this name</source>
         <translation>la papelera ya contiene demasiados archivos con este nombre</translation>
     </message>
+    <message>
+        <source>the drive is read-only</source>
+        <translation>la unidad es de solo lectura</translation>
+    </message>
 </context>
 <context>
     <name>EditSaveDialog</name>
@@ -2267,10 +2271,6 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <translation>Leyendo el llavero del sistema…</translation>
     </message>
     <message>
-        <source>The key could not be read from the system keyring: %1</source>
-        <translation>No se pudo leer la clave del llavero del sistema: %1</translation>
-    </message>
-    <message>
         <source>Installs when every Orvex window is closed</source>
         <translation>Se instala al cerrar todas las ventanas de Orvex</translation>
     </message>
@@ -2326,6 +2326,45 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
     <message>
         <source>Live Photo pairing has changed</source>
         <translation>La vinculación de la Live Photo ha cambiado</translation>
+    </message>
+</context>
+<context>
+    <name>OcrCommandLine</name>
+    <message>
+        <source>PNG ancillary chunk runs past the end of the file</source>
+        <translation>un bloque auxiliar PNG sobrepasa el final del archivo</translation>
+    </message>
+    <message>
+        <source>PNG ancillary chunk is too large</source>
+        <translation>un bloque auxiliar PNG es demasiado grande</translation>
+    </message>
+    <message>
+        <source>PNG has too many chunks</source>
+        <translation>el PNG tiene demasiados bloques</translation>
+    </message>
+    <message>
+        <source>image not found: %1</source>
+        <translation>no se encontró la imagen: %1</translation>
+    </message>
+    <message>
+        <source>failed to load image: %1 (%2)</source>
+        <translation>no se pudo cargar la imagen: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>failed to load image: %1</source>
+        <translation>no se pudo cargar la imagen: %1</translation>
+    </message>
+    <message>
+        <source>unknown engine: %1</source>
+        <translation>motor desconocido: %1</translation>
+    </message>
+    <message>
+        <source>failed to write output: %1 (it is the input image)</source>
+        <translation>no se pudo escribir la salida: %1 (es la imagen de entrada)</translation>
+    </message>
+    <message>
+        <source>failed to write output: %1</source>
+        <translation>no se pudo escribir la salida: %1</translation>
     </message>
 </context>
 <context>
@@ -2398,6 +2437,10 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <source>The character list does not match the recognition model: %1 / %2</source>
         <translation>La lista de caracteres no coincide con el modelo de reconocimiento: %1 / %2</translation>
     </message>
+    <message>
+        <source>The recognition model file is damaged: %1</source>
+        <translation>El archivo del modelo de reconocimiento está dañado: %1</translation>
+    </message>
 </context>
 <context>
     <name>QFileDialog</name>
@@ -2435,17 +2478,37 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>No se ha podido guardar la clave en el llavero del sistema. Solo se conservará hasta que se cierre Orvex.</translation>
     </message>
+    <message>
+        <source>The key could not be read: the system keyring cannot be reached.</source>
+        <translation>No se ha podido leer la clave: no se puede acceder al llavero del sistema.</translation>
+    </message>
+    <message>
+        <source>The key could not be read: the system keyring stayed locked.</source>
+        <translation>No se ha podido leer la clave: el llavero del sistema sigue bloqueado.</translation>
+    </message>
+    <message>
+        <source>The key could not be read: the system keyring refused access.</source>
+        <translation>No se ha podido leer la clave: el llavero del sistema ha denegado el acceso.</translation>
+    </message>
+    <message>
+        <source>The key could not be read from the system keyring.</source>
+        <translation>No se ha podido leer la clave del llavero del sistema.</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring cannot be reached. It is kept only until Orvex quits.</source>
+        <translation>No se ha podido guardar la clave: no se puede acceder al llavero del sistema. Solo se conservará hasta que se cierre Orvex.</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring stayed locked. It is kept only until Orvex quits.</source>
+        <translation>No se ha podido guardar la clave: el llavero del sistema sigue bloqueado. Solo se conservará hasta que se cierre Orvex.</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring refused access. It is kept only until Orvex quits.</source>
+        <translation>No se ha podido guardar la clave: el llavero del sistema ha denegado el acceso. Solo se conservará hasta que se cierre Orvex.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsStore</name>
-    <message>
-        <source>it is locked against changes</source>
-        <translation>está bloqueado contra cambios</translation>
-    </message>
-    <message>
-        <source>there is no permission to change it</source>
-        <translation>no hay permiso para modificarlo</translation>
-    </message>
     <message>
         <source>its disk is read-only</source>
         <translation>su disco es de solo lectura</translation>
@@ -2473,6 +2536,14 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
     <message>
         <source>Orvex cannot save its settings in %1: %2. Changes made now are lost when Orvex quits.</source>
         <translation>Orvex no puede guardar sus ajustes en %1: %2. Los cambios hechos ahora se perderán al salir de Orvex.</translation>
+    </message>
+    <message>
+        <source>it or its folder is locked against changes</source>
+        <translation>el archivo o su carpeta están bloqueados contra cambios</translation>
+    </message>
+    <message>
+        <source>there is no permission to change it or its folder</source>
+        <translation>falta permiso para cambiar el archivo o su carpeta</translation>
     </message>
 </context>
 <context>

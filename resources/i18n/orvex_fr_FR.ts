@@ -109,11 +109,11 @@
     </message>
     <message>
         <source>The desktop did not apply the change; this format is still opened by %1. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
-        <translation>Le bureau n’a pas appliqué la modification ; ce format est toujours ouvert par %1. Vous pouvez le changer dans les applications par défaut de votre bureau ou dans la boîte « Ouvrir avec » du gestionnaire de fichiers.</translation>
+        <translation>Le bureau n’a pas appliqué la modification ; ce format est toujours ouvert par %1. Vous pouvez le changer dans les applications par défaut de votre bureau ou dans la boîte «&#xa0;Ouvrir avec&#xa0;» du gestionnaire de fichiers.</translation>
     </message>
     <message>
         <source>The desktop did not apply the change. You can change it in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog.</source>
-        <translation>Le bureau n’a pas appliqué la modification. Vous pouvez le changer dans les applications par défaut de votre bureau ou dans la boîte « Ouvrir avec » du gestionnaire de fichiers.</translation>
+        <translation>Le bureau n’a pas appliqué la modification. Vous pouvez le changer dans les applications par défaut de votre bureau ou dans la boîte «&#xa0;Ouvrir avec&#xa0;» du gestionnaire de fichiers.</translation>
     </message>
     <message>
         <source>it is not a regular file but a named pipe, a socket or a device</source>
@@ -212,6 +212,10 @@
     <message>
         <source>the trash already holds too many files with this name</source>
         <translation>la corbeille contient déjà trop de fichiers portant ce nom</translation>
+    </message>
+    <message>
+        <source>the drive is read-only</source>
+        <translation>le disque est en lecture seule</translation>
     </message>
 </context>
 <context>
@@ -332,7 +336,7 @@
     </message>
     <message>
         <source>The system always keeps one default app for each format, so a whole section cannot be cleared. Use a row&apos;s “Change” to switch a format to another app.</source>
-        <translation>Le système conserve toujours une application par défaut pour chaque format ; une section entière ne peut donc pas être vidée. Utilisez « Modifier » sur une ligne pour passer un format à une autre application.</translation>
+        <translation>Le système conserve toujours une application par défaut pour chaque format ; une section entière ne peut donc pas être vidée. Utilisez «&#xa0;Modifier&#xa0;» sur une ligne pour passer un format à une autre application.</translation>
     </message>
     <message>
         <source>Setting…</source>
@@ -348,7 +352,7 @@
     </message>
     <message>
         <source>The list has been refreshed after the “Open with” choice for %1.</source>
-        <translation>La liste a été actualisée après le choix « Ouvrir avec » pour %1.</translation>
+        <translation>La liste a été actualisée après le choix «&#xa0;Ouvrir avec&#xa0;» pour %1.</translation>
     </message>
     <message>
         <source>No change was made for %1.</source>
@@ -360,7 +364,7 @@
     </message>
     <message>
         <source>The desktop did not accept the change. To change the app for %1, use your desktop&apos;s default applications settings or the file manager&apos;s “Open With” dialog.</source>
-        <translation>Le bureau n’a pas accepté la modification. Pour changer l’application de %1, utilisez les applications par défaut de votre bureau ou la boîte « Ouvrir avec » du gestionnaire de fichiers.</translation>
+        <translation>Le bureau n’a pas accepté la modification. Pour changer l’application de %1, utilisez les applications par défaut de votre bureau ou la boîte «&#xa0;Ouvrir avec&#xa0;» du gestionnaire de fichiers.</translation>
     </message>
     <message>
         <source>Cannot reveal the application.</source>
@@ -372,11 +376,11 @@
     </message>
     <message>
         <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, select a file in Finder → Get Info → Open with → Change All.</source>
-        <translation>Le système conserve toujours une app par défaut pour chaque format ; elle ne peut donc pas être réglée sur « aucune ». Pour changer l’app de %1, sélectionnez un fichier dans le Finder → Lire les informations → Ouvrir avec → Tout modifier.</translation>
+        <translation>Le système conserve toujours une app par défaut pour chaque format ; elle ne peut donc pas être réglée sur «&#xa0;aucune&#xa0;». Pour changer l’app de %1, sélectionnez un fichier dans le Finder → Lire les informations → Ouvrir avec → Tout modifier.</translation>
     </message>
     <message>
         <source>The system always keeps one default app for each format, so a default cannot be set to “none”. To change the app for %1, choose another one with “Open picker”, or use your desktop&apos;s default applications settings.</source>
-        <translation>Le système conserve toujours une application par défaut pour chaque format ; elle ne peut donc pas être réglée sur « aucune ». Pour changer l’application de %1, choisissez-en une autre avec « Ouvrir le sélecteur » ou utilisez les applications par défaut de votre bureau.</translation>
+        <translation>Le système conserve toujours une application par défaut pour chaque format ; elle ne peut donc pas être réglée sur «&#xa0;aucune&#xa0;». Pour changer l’application de %1, choisissez-en une autre avec «&#xa0;Ouvrir le sélecteur&#xa0;» ou utilisez les applications par défaut de votre bureau.</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -452,7 +456,7 @@
     </message>
     <message>
         <source>A tick means Orvex is the current default for that format. Tick to set it right away. You can also choose the default in your desktop&apos;s default applications settings or in the file manager&apos;s “Open With” dialog. Only formats listed below are registered; video codecs depend on the system.</source>
-        <translation>Une coche indique qu’Orvex est l’application par défaut actuelle pour ce format. Cochez pour la définir aussitôt. Vous pouvez aussi choisir l’application par défaut dans les réglages de votre bureau ou dans la boîte « Ouvrir avec » du gestionnaire de fichiers. Seuls les formats ci-dessous sont enregistrés ; les codecs vidéo dépendent du système.</translation>
+        <translation>Une coche indique qu’Orvex est l’application par défaut actuelle pour ce format. Cochez pour la définir aussitôt. Vous pouvez aussi choisir l’application par défaut dans les réglages de votre bureau ou dans la boîte «&#xa0;Ouvrir avec&#xa0;» du gestionnaire de fichiers. Seuls les formats ci-dessous sont enregistrés ; les codecs vidéo dépendent du système.</translation>
     </message>
     <message>
         <source>Show application in file manager</source>
@@ -472,7 +476,7 @@
     </message>
     <message>
         <source>Change with “Open with”</source>
-        <translation>Modifier avec « Ouvrir avec »</translation>
+        <translation>Modifier avec «&#xa0;Ouvrir avec&#xa0;»</translation>
     </message>
     <message>
         <source>Welcome to Orvex</source>
@@ -480,7 +484,7 @@
     </message>
     <message>
         <source>Installation complete. Use “Set as default app” to open images and videos with Orvex, or tick individual formats below. You can skip this and return to More → Settings → File associations later.</source>
-        <translation>Installation terminée. Utilisez « Définir comme app par défaut » pour ouvrir images et vidéos avec Orvex, ou cochez des formats ci-dessous. Vous pouvez passer cette étape et revenir plus tard dans Plus → Réglages → Associations de fichiers.</translation>
+        <translation>Installation terminée. Utilisez «&#xa0;Définir comme app par défaut&#xa0;» pour ouvrir images et vidéos avec Orvex, ou cochez des formats ci-dessous. Vous pouvez passer cette étape et revenir plus tard dans Plus → Réglages → Associations de fichiers.</translation>
     </message>
     <message>
         <source>Drag Orvex.app into Applications first, then quit this copy and launch the installed app. File associations will be offered there; do not associate files with a copy on the disk image.</source>
@@ -883,11 +887,11 @@
     </message>
     <message>
         <source>Not kept, as the editor writes it only into JPEG and PNG files: %1.</source>
-        <translation>Non conservé, car l’éditeur ne l’écrit que dans les fichiers JPEG et PNG : %1.</translation>
+        <translation>Non conservé, car l’éditeur ne l’écrit que dans les fichiers JPEG et PNG&#xa0;: %1.</translation>
     </message>
     <message>
         <source>Left out, as it no longer matches the edited picture: %1.</source>
-        <translation>Omis, car ne correspond plus à l’image retouchée : %1.</translation>
+        <translation>Omis, car ne correspond plus à l’image retouchée&#xa0;: %1.</translation>
     </message>
     <message>
         <source>Colours are stored as RGB, without the original&apos;s CMYK colour profile.</source>
@@ -1017,7 +1021,7 @@
     </message>
     <message>
         <source>Expected JSON with a regions array</source>
-        <translation>JSON avec un tableau « regions » attendu</translation>
+        <translation>JSON avec un tableau «&#xa0;regions&#xa0;» attendu</translation>
     </message>
     <message>
         <source>Invalid translated text</source>
@@ -1343,7 +1347,7 @@
     </message>
     <message>
         <source>Incomplete source file. Save As preserves its original bytes.</source>
-        <translation>Fichier source incomplet. « Enregistrer sous » conserve ses octets d’origine.</translation>
+        <translation>Fichier source incomplet. «&#xa0;Enregistrer sous&#xa0;» conserve ses octets d’origine.</translation>
     </message>
     <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
@@ -2079,7 +2083,7 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     </message>
     <message>
         <source>[Shortened for display: the first %1 of %2 characters are shown. “Copy all” copies the whole text.]</source>
-        <translation>[Raccourci pour l’affichage : les %1 premiers caractères sur %2 sont affichés. « Tout copier » copie le texte entier.]</translation>
+        <translation>[Raccourci pour l’affichage : les %1 premiers caractères sur %2 sont affichés. «&#xa0;Tout copier&#xa0;» copie le texte entier.]</translation>
     </message>
     <message>
         <source>Unable to open the image in the default application</source>
@@ -2267,10 +2271,6 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <translation>Lecture du trousseau système…</translation>
     </message>
     <message>
-        <source>The key could not be read from the system keyring: %1</source>
-        <translation>La clé n’a pas pu être lue dans le trousseau système : %1</translation>
-    </message>
-    <message>
         <source>Installs when every Orvex window is closed</source>
         <translation>S’installe une fois toutes les fenêtres d’Orvex fermées</translation>
     </message>
@@ -2326,6 +2326,45 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     <message>
         <source>Live Photo pairing has changed</source>
         <translation>L’association de la Live Photo a changé</translation>
+    </message>
+</context>
+<context>
+    <name>OcrCommandLine</name>
+    <message>
+        <source>PNG ancillary chunk runs past the end of the file</source>
+        <translation>un bloc auxiliaire PNG dépasse la fin du fichier</translation>
+    </message>
+    <message>
+        <source>PNG ancillary chunk is too large</source>
+        <translation>un bloc auxiliaire PNG est trop grand</translation>
+    </message>
+    <message>
+        <source>PNG has too many chunks</source>
+        <translation>le PNG contient trop de blocs</translation>
+    </message>
+    <message>
+        <source>image not found: %1</source>
+        <translation>image introuvable : %1</translation>
+    </message>
+    <message>
+        <source>failed to load image: %1 (%2)</source>
+        <translation>impossible de charger l’image : %1 (%2)</translation>
+    </message>
+    <message>
+        <source>failed to load image: %1</source>
+        <translation>impossible de charger l’image : %1</translation>
+    </message>
+    <message>
+        <source>unknown engine: %1</source>
+        <translation>moteur inconnu : %1</translation>
+    </message>
+    <message>
+        <source>failed to write output: %1 (it is the input image)</source>
+        <translation>impossible d’écrire la sortie : %1 (c’est l’image d’entrée)</translation>
+    </message>
+    <message>
+        <source>failed to write output: %1</source>
+        <translation>impossible d’écrire la sortie : %1</translation>
     </message>
 </context>
 <context>
@@ -2398,6 +2437,10 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>The character list does not match the recognition model: %1 / %2</source>
         <translation>La liste de caractères ne correspond pas au modèle de reconnaissance : %1 / %2</translation>
     </message>
+    <message>
+        <source>The recognition model file is damaged: %1</source>
+        <translation>Le fichier du modèle de reconnaissance est endommagé : %1</translation>
+    </message>
 </context>
 <context>
     <name>QFileDialog</name>
@@ -2435,17 +2478,37 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>La clé n’a pas pu être enregistrée dans le trousseau du système. Elle n’est conservée que jusqu’à la fermeture d’Orvex.</translation>
     </message>
+    <message>
+        <source>The key could not be read: the system keyring cannot be reached.</source>
+        <translation>La clé n’a pas pu être lue : le trousseau du système est injoignable.</translation>
+    </message>
+    <message>
+        <source>The key could not be read: the system keyring stayed locked.</source>
+        <translation>La clé n’a pas pu être lue : le trousseau du système est resté verrouillé.</translation>
+    </message>
+    <message>
+        <source>The key could not be read: the system keyring refused access.</source>
+        <translation>La clé n’a pas pu être lue : le trousseau du système a refusé l’accès.</translation>
+    </message>
+    <message>
+        <source>The key could not be read from the system keyring.</source>
+        <translation>La clé n’a pas pu être lue dans le trousseau du système.</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring cannot be reached. It is kept only until Orvex quits.</source>
+        <translation>La clé n’a pas pu être enregistrée : le trousseau du système est injoignable. Elle n’est conservée que jusqu’à la fermeture d’Orvex.</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring stayed locked. It is kept only until Orvex quits.</source>
+        <translation>La clé n’a pas pu être enregistrée : le trousseau du système est resté verrouillé. Elle n’est conservée que jusqu’à la fermeture d’Orvex.</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring refused access. It is kept only until Orvex quits.</source>
+        <translation>La clé n’a pas pu être enregistrée : le trousseau du système a refusé l’accès. Elle n’est conservée que jusqu’à la fermeture d’Orvex.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsStore</name>
-    <message>
-        <source>it is locked against changes</source>
-        <translation>il est verrouillé contre les modifications</translation>
-    </message>
-    <message>
-        <source>there is no permission to change it</source>
-        <translation>l’autorisation de le modifier manque</translation>
-    </message>
     <message>
         <source>its disk is read-only</source>
         <translation>son disque est en lecture seule</translation>
@@ -2473,6 +2536,14 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     <message>
         <source>Orvex cannot save its settings in %1: %2. Changes made now are lost when Orvex quits.</source>
         <translation>Orvex ne peut pas enregistrer ses réglages dans %1 : %2. Les modifications faites maintenant seront perdues à la fermeture d’Orvex.</translation>
+    </message>
+    <message>
+        <source>it or its folder is locked against changes</source>
+        <translation>le fichier ou son dossier est verrouillé contre les modifications</translation>
+    </message>
+    <message>
+        <source>there is no permission to change it or its folder</source>
+        <translation>l’autorisation de modifier le fichier ou son dossier manque</translation>
     </message>
 </context>
 <context>
@@ -2634,7 +2705,7 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     </message>
     <message>
         <source>Show Update in the title bar when a new version is available</source>
-        <translation>Afficher « Mettre à jour » dans la barre de titre si nouvelle version</translation>
+        <translation>Afficher «&#xa0;Mettre à jour&#xa0;» dans la barre de titre si nouvelle version</translation>
     </message>
     <message>
         <source>Downloading update… %1</source>
@@ -2678,7 +2749,7 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     </message>
     <message>
         <source>Orvex %1 is held back because its install was rolled back. Choose Check for updates to install it anyway.</source>
-        <translation>Orvex %1 est mis de côté car son installation a été annulée. Choisissez « Rechercher des mises à jour » pour l’installer quand même.</translation>
+        <translation>Orvex %1 est mis de côté car son installation a été annulée. Choisissez «&#xa0;Rechercher des mises à jour&#xa0;» pour l’installer quand même.</translation>
     </message>
     <message>
         <source>The update server did not answer in time. Retry later or download the update manually.</source>

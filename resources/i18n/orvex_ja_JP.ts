@@ -213,6 +213,10 @@
         <source>the trash already holds too many files with this name</source>
         <translation>ゴミ箱にこの名前のファイルが多すぎます</translation>
     </message>
+    <message>
+        <source>the drive is read-only</source>
+        <translation>ドライブが読み取り専用です</translation>
+    </message>
 </context>
 <context>
     <name>EditSaveDialog</name>
@@ -2246,10 +2250,6 @@ Local viewing and text extraction work offline.</source>
         <translation>システムのキーリングを読み込み中…</translation>
     </message>
     <message>
-        <source>The key could not be read from the system keyring: %1</source>
-        <translation>システムのキーリングからキーを読み込めませんでした：%1</translation>
-    </message>
-    <message>
         <source>Installs when every Orvex window is closed</source>
         <translation>すべての Orvex ウインドウを閉じるとインストールされます</translation>
     </message>
@@ -2305,6 +2305,45 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Live Photo pairing has changed</source>
         <translation>Live Photos のペアリングが変更されました</translation>
+    </message>
+</context>
+<context>
+    <name>OcrCommandLine</name>
+    <message>
+        <source>PNG ancillary chunk runs past the end of the file</source>
+        <translation>PNG の補助チャンクがファイルの終わりを越えています</translation>
+    </message>
+    <message>
+        <source>PNG ancillary chunk is too large</source>
+        <translation>PNG の補助チャンクが大きすぎます</translation>
+    </message>
+    <message>
+        <source>PNG has too many chunks</source>
+        <translation>PNG のチャンクが多すぎます</translation>
+    </message>
+    <message>
+        <source>image not found: %1</source>
+        <translation>画像が見つかりません: %1</translation>
+    </message>
+    <message>
+        <source>failed to load image: %1 (%2)</source>
+        <translation>画像を読み込めませんでした: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>failed to load image: %1</source>
+        <translation>画像を読み込めませんでした: %1</translation>
+    </message>
+    <message>
+        <source>unknown engine: %1</source>
+        <translation>不明な認識エンジン: %1</translation>
+    </message>
+    <message>
+        <source>failed to write output: %1 (it is the input image)</source>
+        <translation>出力を書き込めませんでした: %1 (入力画像そのものです)</translation>
+    </message>
+    <message>
+        <source>failed to write output: %1</source>
+        <translation>出力を書き込めませんでした: %1</translation>
     </message>
 </context>
 <context>
@@ -2377,6 +2416,10 @@ Local viewing and text extraction work offline.</source>
         <source>The character list does not match the recognition model: %1 / %2</source>
         <translation>文字リストが認識モデルと一致しません: %1 / %2</translation>
     </message>
+    <message>
+        <source>The recognition model file is damaged: %1</source>
+        <translation>認識モデルのファイルが破損しています: %1</translation>
+    </message>
 </context>
 <context>
     <name>QFileDialog</name>
@@ -2414,17 +2457,37 @@ Local viewing and text extraction work offline.</source>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>キーをシステムのキーリングに保存できませんでした。Orvex を終了するまでのみ保持されます。</translation>
     </message>
+    <message>
+        <source>The key could not be read: the system keyring cannot be reached.</source>
+        <translation>キーを読み込めませんでした: システムのキーリングに接続できません。</translation>
+    </message>
+    <message>
+        <source>The key could not be read: the system keyring stayed locked.</source>
+        <translation>キーを読み込めませんでした: システムのキーリングがロックされたままです。</translation>
+    </message>
+    <message>
+        <source>The key could not be read: the system keyring refused access.</source>
+        <translation>キーを読み込めませんでした: システムのキーリングがアクセスを拒否しました。</translation>
+    </message>
+    <message>
+        <source>The key could not be read from the system keyring.</source>
+        <translation>システムのキーリングからキーを読み込めませんでした。</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring cannot be reached. It is kept only until Orvex quits.</source>
+        <translation>キーを保存できませんでした: システムのキーリングに接続できません。Orvex を終了するまでのみ保持されます。</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring stayed locked. It is kept only until Orvex quits.</source>
+        <translation>キーを保存できませんでした: システムのキーリングがロックされたままです。Orvex を終了するまでのみ保持されます。</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring refused access. It is kept only until Orvex quits.</source>
+        <translation>キーを保存できませんでした: システムのキーリングがアクセスを拒否しました。Orvex を終了するまでのみ保持されます。</translation>
+    </message>
 </context>
 <context>
     <name>SettingsStore</name>
-    <message>
-        <source>it is locked against changes</source>
-        <translation>ファイルが変更できないようにロックされています</translation>
-    </message>
-    <message>
-        <source>there is no permission to change it</source>
-        <translation>ファイルを変更する権限がありません</translation>
-    </message>
     <message>
         <source>its disk is read-only</source>
         <translation>ディスクが読み取り専用です</translation>
@@ -2452,6 +2515,14 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Orvex cannot save its settings in %1: %2. Changes made now are lost when Orvex quits.</source>
         <translation>Orvex は設定を %1 に保存できません：%2。今行った変更は Orvex の終了時に失われます。</translation>
+    </message>
+    <message>
+        <source>it or its folder is locked against changes</source>
+        <translation>ファイルまたはそのフォルダが変更できないようにロックされています</translation>
+    </message>
+    <message>
+        <source>there is no permission to change it or its folder</source>
+        <translation>ファイルまたはそのフォルダを変更する権限がありません</translation>
     </message>
 </context>
 <context>

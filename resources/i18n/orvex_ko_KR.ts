@@ -213,6 +213,10 @@
         <source>the trash already holds too many files with this name</source>
         <translation>휴지통에 이 이름의 파일이 이미 너무 많습니다</translation>
     </message>
+    <message>
+        <source>the drive is read-only</source>
+        <translation>드라이브가 읽기 전용입니다</translation>
+    </message>
 </context>
 <context>
     <name>EditSaveDialog</name>
@@ -2246,10 +2250,6 @@ Local viewing and text extraction work offline.</source>
         <translation>시스템 키링을 읽는 중…</translation>
     </message>
     <message>
-        <source>The key could not be read from the system keyring: %1</source>
-        <translation>시스템 키링에서 키를 읽을 수 없습니다: %1</translation>
-    </message>
-    <message>
         <source>Installs when every Orvex window is closed</source>
         <translation>모든 Orvex 창을 닫으면 설치됩니다</translation>
     </message>
@@ -2305,6 +2305,45 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Live Photo pairing has changed</source>
         <translation>Live Photo 페어링이 변경되었습니다</translation>
+    </message>
+</context>
+<context>
+    <name>OcrCommandLine</name>
+    <message>
+        <source>PNG ancillary chunk runs past the end of the file</source>
+        <translation>PNG 보조 청크가 파일 끝을 넘어갑니다</translation>
+    </message>
+    <message>
+        <source>PNG ancillary chunk is too large</source>
+        <translation>PNG 보조 청크가 너무 큽니다</translation>
+    </message>
+    <message>
+        <source>PNG has too many chunks</source>
+        <translation>PNG 청크가 너무 많습니다</translation>
+    </message>
+    <message>
+        <source>image not found: %1</source>
+        <translation>이미지를 찾을 수 없습니다: %1</translation>
+    </message>
+    <message>
+        <source>failed to load image: %1 (%2)</source>
+        <translation>이미지를 불러올 수 없습니다: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>failed to load image: %1</source>
+        <translation>이미지를 불러올 수 없습니다: %1</translation>
+    </message>
+    <message>
+        <source>unknown engine: %1</source>
+        <translation>알 수 없는 인식 엔진: %1</translation>
+    </message>
+    <message>
+        <source>failed to write output: %1 (it is the input image)</source>
+        <translation>출력을 쓸 수 없습니다: %1 (입력 이미지 자체입니다)</translation>
+    </message>
+    <message>
+        <source>failed to write output: %1</source>
+        <translation>출력을 쓸 수 없습니다: %1</translation>
     </message>
 </context>
 <context>
@@ -2377,6 +2416,10 @@ Local viewing and text extraction work offline.</source>
         <source>The character list does not match the recognition model: %1 / %2</source>
         <translation>문자 목록이 인식 모델과 일치하지 않습니다: %1 / %2</translation>
     </message>
+    <message>
+        <source>The recognition model file is damaged: %1</source>
+        <translation>인식 모델 파일이 손상되었습니다: %1</translation>
+    </message>
 </context>
 <context>
     <name>QFileDialog</name>
@@ -2414,17 +2457,37 @@ Local viewing and text extraction work offline.</source>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>키를 시스템 키링에 저장할 수 없습니다. Orvex를 종료할 때까지만 유지됩니다.</translation>
     </message>
+    <message>
+        <source>The key could not be read: the system keyring cannot be reached.</source>
+        <translation>키를 읽을 수 없습니다: 시스템 키링에 연결할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>The key could not be read: the system keyring stayed locked.</source>
+        <translation>키를 읽을 수 없습니다: 시스템 키링이 잠긴 상태로 남아 있습니다.</translation>
+    </message>
+    <message>
+        <source>The key could not be read: the system keyring refused access.</source>
+        <translation>키를 읽을 수 없습니다: 시스템 키링이 접근을 거부했습니다.</translation>
+    </message>
+    <message>
+        <source>The key could not be read from the system keyring.</source>
+        <translation>시스템 키링에서 키를 읽을 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring cannot be reached. It is kept only until Orvex quits.</source>
+        <translation>키를 저장할 수 없습니다: 시스템 키링에 연결할 수 없습니다. Orvex를 종료할 때까지만 유지됩니다.</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring stayed locked. It is kept only until Orvex quits.</source>
+        <translation>키를 저장할 수 없습니다: 시스템 키링이 잠긴 상태로 남아 있습니다. Orvex를 종료할 때까지만 유지됩니다.</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring refused access. It is kept only until Orvex quits.</source>
+        <translation>키를 저장할 수 없습니다: 시스템 키링이 접근을 거부했습니다. Orvex를 종료할 때까지만 유지됩니다.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsStore</name>
-    <message>
-        <source>it is locked against changes</source>
-        <translation>파일이 변경할 수 없도록 잠겨 있습니다</translation>
-    </message>
-    <message>
-        <source>there is no permission to change it</source>
-        <translation>파일을 변경할 권한이 없습니다</translation>
-    </message>
     <message>
         <source>its disk is read-only</source>
         <translation>디스크가 읽기 전용입니다</translation>
@@ -2452,6 +2515,14 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Orvex cannot save its settings in %1: %2. Changes made now are lost when Orvex quits.</source>
         <translation>Orvex가 설정을 %1에 저장할 수 없습니다: %2. 지금 바꾼 내용은 Orvex를 종료하면 사라집니다.</translation>
+    </message>
+    <message>
+        <source>it or its folder is locked against changes</source>
+        <translation>파일 또는 해당 폴더가 변경할 수 없도록 잠겨 있습니다</translation>
+    </message>
+    <message>
+        <source>there is no permission to change it or its folder</source>
+        <translation>파일 또는 해당 폴더를 변경할 권한이 없습니다</translation>
     </message>
 </context>
 <context>

@@ -213,6 +213,10 @@
         <source>the trash already holds too many files with this name</source>
         <translation>o lixo já contém demasiados ficheiros com este nome</translation>
     </message>
+    <message>
+        <source>the drive is read-only</source>
+        <translation>a unidade é só de leitura</translation>
+    </message>
 </context>
 <context>
     <name>EditSaveDialog</name>
@@ -2267,10 +2271,6 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <translation>A ler o porta-chaves do sistema…</translation>
     </message>
     <message>
-        <source>The key could not be read from the system keyring: %1</source>
-        <translation>Não foi possível ler a chave do porta-chaves do sistema: %1</translation>
-    </message>
-    <message>
         <source>Installs when every Orvex window is closed</source>
         <translation>É instalada quando todas as janelas do Orvex forem fechadas</translation>
     </message>
@@ -2326,6 +2326,45 @@ A visualização local e a extração de texto funcionam offline.</translation>
     <message>
         <source>Live Photo pairing has changed</source>
         <translation>A associação da Live Photo foi alterada</translation>
+    </message>
+</context>
+<context>
+    <name>OcrCommandLine</name>
+    <message>
+        <source>PNG ancillary chunk runs past the end of the file</source>
+        <translation>um bloco auxiliar PNG ultrapassa o fim do ficheiro</translation>
+    </message>
+    <message>
+        <source>PNG ancillary chunk is too large</source>
+        <translation>um bloco auxiliar PNG é demasiado grande</translation>
+    </message>
+    <message>
+        <source>PNG has too many chunks</source>
+        <translation>o PNG tem demasiados blocos</translation>
+    </message>
+    <message>
+        <source>image not found: %1</source>
+        <translation>imagem não encontrada: %1</translation>
+    </message>
+    <message>
+        <source>failed to load image: %1 (%2)</source>
+        <translation>não foi possível carregar a imagem: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>failed to load image: %1</source>
+        <translation>não foi possível carregar a imagem: %1</translation>
+    </message>
+    <message>
+        <source>unknown engine: %1</source>
+        <translation>motor desconhecido: %1</translation>
+    </message>
+    <message>
+        <source>failed to write output: %1 (it is the input image)</source>
+        <translation>não foi possível escrever a saída: %1 (é a imagem de entrada)</translation>
+    </message>
+    <message>
+        <source>failed to write output: %1</source>
+        <translation>não foi possível escrever a saída: %1</translation>
     </message>
 </context>
 <context>
@@ -2398,6 +2437,10 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <source>The character list does not match the recognition model: %1 / %2</source>
         <translation>A lista de caracteres não corresponde ao modelo de reconhecimento: %1 / %2</translation>
     </message>
+    <message>
+        <source>The recognition model file is damaged: %1</source>
+        <translation>O ficheiro do modelo de reconhecimento está danificado: %1</translation>
+    </message>
 </context>
 <context>
     <name>QFileDialog</name>
@@ -2435,17 +2478,37 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>Não foi possível guardar a chave no porta-chaves do sistema. Só será mantida até o Orvex ser fechado.</translation>
     </message>
+    <message>
+        <source>The key could not be read: the system keyring cannot be reached.</source>
+        <translation>Não foi possível ler a chave: não é possível aceder ao porta-chaves do sistema.</translation>
+    </message>
+    <message>
+        <source>The key could not be read: the system keyring stayed locked.</source>
+        <translation>Não foi possível ler a chave: o porta-chaves do sistema continua bloqueado.</translation>
+    </message>
+    <message>
+        <source>The key could not be read: the system keyring refused access.</source>
+        <translation>Não foi possível ler a chave: o porta-chaves do sistema recusou o acesso.</translation>
+    </message>
+    <message>
+        <source>The key could not be read from the system keyring.</source>
+        <translation>Não foi possível ler a chave do porta-chaves do sistema.</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring cannot be reached. It is kept only until Orvex quits.</source>
+        <translation>Não foi possível guardar a chave: não é possível aceder ao porta-chaves do sistema. Só será mantida até o Orvex ser fechado.</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring stayed locked. It is kept only until Orvex quits.</source>
+        <translation>Não foi possível guardar a chave: o porta-chaves do sistema continua bloqueado. Só será mantida até o Orvex ser fechado.</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring refused access. It is kept only until Orvex quits.</source>
+        <translation>Não foi possível guardar a chave: o porta-chaves do sistema recusou o acesso. Só será mantida até o Orvex ser fechado.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsStore</name>
-    <message>
-        <source>it is locked against changes</source>
-        <translation>está bloqueado contra alterações</translation>
-    </message>
-    <message>
-        <source>there is no permission to change it</source>
-        <translation>não há permissão para o alterar</translation>
-    </message>
     <message>
         <source>its disk is read-only</source>
         <translation>o seu disco é só de leitura</translation>
@@ -2473,6 +2536,14 @@ A visualização local e a extração de texto funcionam offline.</translation>
     <message>
         <source>Orvex cannot save its settings in %1: %2. Changes made now are lost when Orvex quits.</source>
         <translation>O Orvex não consegue guardar as definições em %1: %2. As alterações feitas agora perdem-se quando o Orvex fechar.</translation>
+    </message>
+    <message>
+        <source>it or its folder is locked against changes</source>
+        <translation>o ficheiro ou a sua pasta estão bloqueados contra alterações</translation>
+    </message>
+    <message>
+        <source>there is no permission to change it or its folder</source>
+        <translation>falta permissão para alterar o ficheiro ou a sua pasta</translation>
     </message>
 </context>
 <context>

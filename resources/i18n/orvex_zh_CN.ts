@@ -213,6 +213,10 @@
         <source>the trash already holds too many files with this name</source>
         <translation>废纸篓中同名文件已过多</translation>
     </message>
+    <message>
+        <source>the drive is read-only</source>
+        <translation>磁盘为只读</translation>
+    </message>
 </context>
 <context>
     <name>EditSaveDialog</name>
@@ -2246,10 +2250,6 @@ Local viewing and text extraction work offline.</source>
         <translation>正在读取系统密钥环…</translation>
     </message>
     <message>
-        <source>The key could not be read from the system keyring: %1</source>
-        <translation>无法从系统密钥环读取密钥：%1</translation>
-    </message>
-    <message>
         <source>Installs when every Orvex window is closed</source>
         <translation>关闭所有 Orvex 窗口后安装</translation>
     </message>
@@ -2305,6 +2305,45 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Live Photo pairing has changed</source>
         <translation>实况照片配对已改变</translation>
+    </message>
+</context>
+<context>
+    <name>OcrCommandLine</name>
+    <message>
+        <source>PNG ancillary chunk runs past the end of the file</source>
+        <translation>PNG 辅助数据块超出了文件末尾</translation>
+    </message>
+    <message>
+        <source>PNG ancillary chunk is too large</source>
+        <translation>PNG 辅助数据块过大</translation>
+    </message>
+    <message>
+        <source>PNG has too many chunks</source>
+        <translation>PNG 的数据块过多</translation>
+    </message>
+    <message>
+        <source>image not found: %1</source>
+        <translation>找不到图片：%1</translation>
+    </message>
+    <message>
+        <source>failed to load image: %1 (%2)</source>
+        <translation>无法载入图片：%1（%2）</translation>
+    </message>
+    <message>
+        <source>failed to load image: %1</source>
+        <translation>无法载入图片：%1</translation>
+    </message>
+    <message>
+        <source>unknown engine: %1</source>
+        <translation>未知的识别引擎：%1</translation>
+    </message>
+    <message>
+        <source>failed to write output: %1 (it is the input image)</source>
+        <translation>无法写入输出：%1（它就是输入的图片）</translation>
+    </message>
+    <message>
+        <source>failed to write output: %1</source>
+        <translation>无法写入输出：%1</translation>
     </message>
 </context>
 <context>
@@ -2377,6 +2416,10 @@ Local viewing and text extraction work offline.</source>
         <source>The character list does not match the recognition model: %1 / %2</source>
         <translation>字符表与识别模型不匹配：%1 / %2</translation>
     </message>
+    <message>
+        <source>The recognition model file is damaged: %1</source>
+        <translation>识别模型文件已损坏：%1</translation>
+    </message>
 </context>
 <context>
     <name>QFileDialog</name>
@@ -2414,17 +2457,37 @@ Local viewing and text extraction work offline.</source>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>无法将密钥保存到系统钥匙串，它只会保留到 Orvex 退出为止。</translation>
     </message>
+    <message>
+        <source>The key could not be read: the system keyring cannot be reached.</source>
+        <translation>无法读取密钥：无法连接系统密钥环。</translation>
+    </message>
+    <message>
+        <source>The key could not be read: the system keyring stayed locked.</source>
+        <translation>无法读取密钥：系统密钥环仍处于锁定状态。</translation>
+    </message>
+    <message>
+        <source>The key could not be read: the system keyring refused access.</source>
+        <translation>无法读取密钥：系统密钥环拒绝了访问。</translation>
+    </message>
+    <message>
+        <source>The key could not be read from the system keyring.</source>
+        <translation>无法从系统密钥环读取密钥。</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring cannot be reached. It is kept only until Orvex quits.</source>
+        <translation>无法保存密钥：无法连接系统密钥环。它只会保留到 Orvex 退出为止。</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring stayed locked. It is kept only until Orvex quits.</source>
+        <translation>无法保存密钥：系统密钥环仍处于锁定状态。它只会保留到 Orvex 退出为止。</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring refused access. It is kept only until Orvex quits.</source>
+        <translation>无法保存密钥：系统密钥环拒绝了访问。它只会保留到 Orvex 退出为止。</translation>
+    </message>
 </context>
 <context>
     <name>SettingsStore</name>
-    <message>
-        <source>it is locked against changes</source>
-        <translation>该文件已被锁定，禁止修改</translation>
-    </message>
-    <message>
-        <source>there is no permission to change it</source>
-        <translation>没有修改该文件的权限</translation>
-    </message>
     <message>
         <source>its disk is read-only</source>
         <translation>所在磁盘为只读</translation>
@@ -2452,6 +2515,14 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Orvex cannot save its settings in %1: %2. Changes made now are lost when Orvex quits.</source>
         <translation>Orvex 无法将设置保存到 %1：%2。现在所做的更改将在 Orvex 退出时丢失。</translation>
+    </message>
+    <message>
+        <source>it or its folder is locked against changes</source>
+        <translation>它或它所在的文件夹已被锁定，不可更改</translation>
+    </message>
+    <message>
+        <source>there is no permission to change it or its folder</source>
+        <translation>没有更改它或它所在文件夹的权限</translation>
     </message>
 </context>
 <context>

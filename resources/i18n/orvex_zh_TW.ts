@@ -213,6 +213,10 @@
         <source>the trash already holds too many files with this name</source>
         <translation>垃圾桶中同名檔案已過多</translation>
     </message>
+    <message>
+        <source>the drive is read-only</source>
+        <translation>磁碟為唯讀</translation>
+    </message>
 </context>
 <context>
     <name>EditSaveDialog</name>
@@ -2246,10 +2250,6 @@ Local viewing and text extraction work offline.</source>
         <translation>正在讀取系統鑰匙圈…</translation>
     </message>
     <message>
-        <source>The key could not be read from the system keyring: %1</source>
-        <translation>無法從系統鑰匙圈讀取金鑰：%1</translation>
-    </message>
-    <message>
         <source>Installs when every Orvex window is closed</source>
         <translation>關閉所有 Orvex 視窗後安裝</translation>
     </message>
@@ -2305,6 +2305,45 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Live Photo pairing has changed</source>
         <translation>原況照片的配對已變更</translation>
+    </message>
+</context>
+<context>
+    <name>OcrCommandLine</name>
+    <message>
+        <source>PNG ancillary chunk runs past the end of the file</source>
+        <translation>PNG 輔助資料區塊超出了檔案結尾</translation>
+    </message>
+    <message>
+        <source>PNG ancillary chunk is too large</source>
+        <translation>PNG 輔助資料區塊過大</translation>
+    </message>
+    <message>
+        <source>PNG has too many chunks</source>
+        <translation>PNG 的資料區塊過多</translation>
+    </message>
+    <message>
+        <source>image not found: %1</source>
+        <translation>找不到圖片：%1</translation>
+    </message>
+    <message>
+        <source>failed to load image: %1 (%2)</source>
+        <translation>無法載入圖片：%1（%2）</translation>
+    </message>
+    <message>
+        <source>failed to load image: %1</source>
+        <translation>無法載入圖片：%1</translation>
+    </message>
+    <message>
+        <source>unknown engine: %1</source>
+        <translation>未知的辨識引擎：%1</translation>
+    </message>
+    <message>
+        <source>failed to write output: %1 (it is the input image)</source>
+        <translation>無法寫入輸出：%1（它就是輸入的圖片）</translation>
+    </message>
+    <message>
+        <source>failed to write output: %1</source>
+        <translation>無法寫入輸出：%1</translation>
     </message>
 </context>
 <context>
@@ -2377,6 +2416,10 @@ Local viewing and text extraction work offline.</source>
         <source>The character list does not match the recognition model: %1 / %2</source>
         <translation>字元表與辨識模型不相符：%1 / %2</translation>
     </message>
+    <message>
+        <source>The recognition model file is damaged: %1</source>
+        <translation>辨識模型檔案已損毀：%1</translation>
+    </message>
 </context>
 <context>
     <name>QFileDialog</name>
@@ -2414,17 +2457,37 @@ Local viewing and text extraction work offline.</source>
         <source>The key could not be saved in the system keyring. It is kept only until Orvex quits.</source>
         <translation>無法將金鑰儲存到系統鑰匙圈，它只會保留到 Orvex 結束為止。</translation>
     </message>
+    <message>
+        <source>The key could not be read: the system keyring cannot be reached.</source>
+        <translation>無法讀取金鑰：無法連線到系統鑰匙圈。</translation>
+    </message>
+    <message>
+        <source>The key could not be read: the system keyring stayed locked.</source>
+        <translation>無法讀取金鑰：系統鑰匙圈仍處於鎖定狀態。</translation>
+    </message>
+    <message>
+        <source>The key could not be read: the system keyring refused access.</source>
+        <translation>無法讀取金鑰：系統鑰匙圈拒絕了存取。</translation>
+    </message>
+    <message>
+        <source>The key could not be read from the system keyring.</source>
+        <translation>無法從系統鑰匙圈讀取金鑰。</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring cannot be reached. It is kept only until Orvex quits.</source>
+        <translation>無法儲存金鑰：無法連線到系統鑰匙圈。它只會保留到 Orvex 結束為止。</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring stayed locked. It is kept only until Orvex quits.</source>
+        <translation>無法儲存金鑰：系統鑰匙圈仍處於鎖定狀態。它只會保留到 Orvex 結束為止。</translation>
+    </message>
+    <message>
+        <source>The key could not be saved: the system keyring refused access. It is kept only until Orvex quits.</source>
+        <translation>無法儲存金鑰：系統鑰匙圈拒絕了存取。它只會保留到 Orvex 結束為止。</translation>
+    </message>
 </context>
 <context>
     <name>SettingsStore</name>
-    <message>
-        <source>it is locked against changes</source>
-        <translation>該檔案已被鎖定，禁止修改</translation>
-    </message>
-    <message>
-        <source>there is no permission to change it</source>
-        <translation>沒有修改該檔案的權限</translation>
-    </message>
     <message>
         <source>its disk is read-only</source>
         <translation>所在磁碟為唯讀</translation>
@@ -2452,6 +2515,14 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Orvex cannot save its settings in %1: %2. Changes made now are lost when Orvex quits.</source>
         <translation>Orvex 無法將設定儲存到 %1：%2。現在所做的變更將在 Orvex 結束時遺失。</translation>
+    </message>
+    <message>
+        <source>it or its folder is locked against changes</source>
+        <translation>它或它所在的資料夾已被鎖定，無法變更</translation>
+    </message>
+    <message>
+        <source>there is no permission to change it or its folder</source>
+        <translation>沒有變更它或它所在資料夾的權限</translation>
     </message>
 </context>
 <context>

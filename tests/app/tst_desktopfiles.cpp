@@ -1,9 +1,11 @@
 #include "app/desktopfiles.h"
 
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +125,23 @@ QString checkAndRestore(const QString &trash, const QString &original, const QBy
     if (QFileInfo::exists(original) || !QFile::rename(trashed, original) || !QFile::remove(info))
         return QString();
     return original;
+}
+
+// A read-only drive, which a test cannot mount: access(2) answers EROFS for writing anywhere under one folder.
+QByteArray &readOnlyFolder()
+{
+    static QByteArray folder;
+    return folder;
+}
+
+int readOnlyDriveAccess(const char *path, int mode)
+{
+    const QByteArray checked(path);
+    if ((mode & W_OK) && (checked == readOnlyFolder() || checked.startsWith(readOnlyFolder() + '/'))) {
+        errno = EROFS;
+        return -1;
+    }
+    return ::access(path, mode);
 }
 
 } // namespace
@@ -270,6 +289,8 @@ private slots:
         QTest::newRow("every name taken") << "names taken" << "the trash already holds too many files with this name";
         QTest::newRow("file gone") << "gone" << "the file is no longer there";
         QTest::newRow("info folder read-only") << "info read-only" << "the trash folder cannot be written";
+        QTest::newRow("file on a read-only drive") << "file drive read-only" << "the drive is read-only";
+        QTest::newRow("trash on a read-only drive") << "trash drive read-only" << "the drive is read-only";
     }
 
     void failureLeavesTheFile()
@@ -313,6 +334,13 @@ private slots:
             QVERIFY(QFile::setPermissions(trashFolder + QStringLiteral("/info"),
                                           QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         }
+        const auto writable = qScopeGuard([] { desktop_files::setTrashAccessForTesting(nullptr); });
+        if (obstacle.endsWith(QLatin1String("drive read-only"))) {
+            QVERIFY(QDir().mkpath(trashFolder + QStringLiteral("/info")));
+            readOnlyFolder() = QFile::encodeName(
+                QFileInfo(obstacle.startsWith(QLatin1String("file")) ? folder.path() : trashFolder).canonicalFilePath());
+            desktop_files::setTrashAccessForTesting(readOnlyDriveAccess);
+        }
         const QStringList entriesBefore = QDir(trashFolder + QStringLiteral("/info")).entryList(QDir::Files);
 
         const desktop_files::TrashMove moved = desktop_files::moveToTrash(path);
@@ -324,6 +352,8 @@ private slots:
         if (obstacle == QLatin1String("info read-only"))
             QFile::setPermissions(trashFolder + QStringLiteral("/info"), QFileDevice::ReadOwner
                                       | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        else if (obstacle.endsWith(QLatin1String("drive read-only")))
+            QCOMPARE(desktop_files::trashRefusal(path), reason);
         else if (obstacle != QLatin1String("gone"))
             QCOMPARE(desktop_files::trashRefusal(path).isEmpty(), obstacle == QLatin1String("names taken"));
     }

@@ -224,6 +224,75 @@ private slots:
         QVERIFY2(errorLines.first().endsWith(QStringLiteral("/ctc_rec/charset.txt")), qPrintable(errorLines.first()));
     }
 
+    // The mode's own messages are worded in the interface language too, and a model file the runtime cannot
+    // parse is called damaged, without the runtime's English. "<dir>" is the test's folder.
+    void recognitionMessagesInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("image not found") << QStringList{QStringLiteral("--ocr"), QStringLiteral("<dir>/missing.png")} << 2
+                                         << QStringLiteral("Bild nicht gefunden: <dir>/missing.png");
+        QTest::newRow("no image") << QStringList{QStringLiteral("--ocr"), QStringLiteral("<dir>/notes.png")} << 2
+                                  << QStringLiteral("Bild konnte nicht geladen werden: <dir>/notes.png");
+        QTest::newRow("unknown engine")
+            << QStringList{QStringLiteral("--ocr"), QStringLiteral("<dir>/blank.png"), QStringLiteral("--engine"),
+                           QStringLiteral("nope")}
+            << 2 << QStringLiteral("Unbekannte Engine: nope");
+        QTest::newRow("output not written")
+            << QStringList{QStringLiteral("--ocr"), QStringLiteral("<dir>/blank.png"), QStringLiteral("-o"),
+                           QStringLiteral("<dir>/no/such/out.txt")}
+            << 2 << QStringLiteral("Ausgabe konnte nicht geschrieben werden: <dir>/no/such/out.txt");
+        QTest::newRow("damaged model") << QStringList{QStringLiteral("--ocr"), QStringLiteral("<dir>/blank.png")} << 1
+                                       << QStringLiteral("Die Datei des Erkennungsmodells ist beschädigt: "
+                                                         "<dir>/damaged/model.onnx");
+    }
+
+    void recognitionMessagesInTheInterfaceLanguage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("settings"));
+        {
+            QSettings store(QDir(settings).filePath(QStringLiteral("Quorvelind/Quorvelind.ini")), QSettings::IniFormat);
+            store.setValue(QStringLiteral("app/language"), QStringLiteral("de-DE"));
+        }
+        QVERIFY(QImage(32, 32, QImage::Format_RGB32).save(dir.filePath(QStringLiteral("blank.png"))));
+        QFile notes(dir.filePath(QStringLiteral("notes.png")));
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("plain words, no pixels") > 0);
+        notes.close();
+        // A recogniser cut short: the start of a real model, or bytes that are none.
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("damaged"))));
+        QFile model(dir.filePath(QStringLiteral("damaged/model.onnx")));
+        QVERIFY(model.open(QIODevice::WriteOnly));
+        QFile real(QStringLiteral(ORVEX_BUNDLE_DIR "/Contents/Resources/models/ctc_rec_zh/model.onnx"));
+        model.write(real.open(QIODevice::ReadOnly) ? real.read(4096) : QByteArray(4096, '\x7f'));
+        model.close();
+        QFile charset(dir.filePath(QStringLiteral("damaged/charset.txt")));
+        QVERIFY(charset.open(QIODevice::WriteOnly) && charset.write("a\nb\n") == 4);
+        charset.close();
+        for (QString &argument : arguments)
+            argument.replace(QLatin1String("<dir>"), dir.path());
+        message.replace(QLatin1String("<dir>"), dir.path());
+
+        QProcessEnvironment environment = orvexprocess::sandbox(dir.path(), settings);
+        if (message.contains(QLatin1String("/damaged/")))
+            environment.insert(QStringLiteral("QUORVELIND_MODEL_DIR"), dir.filePath(QStringLiteral("damaged")));
+        const orvexprocess::Result result = orvexprocess::run(arguments, environment, 120000);
+        QVERIFY(result.started);
+        QStringList errorLines = result.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        errorLines.erase(std::remove_if(errorLines.begin(), errorLines.end(),
+                                        [](const QString &line) {
+                                            return line.startsWith(QLatin1String("QStandardPaths:"))
+                                                || line.startsWith(QLatin1String("OCR model "));
+                                        }),
+                         errorLines.end());
+        QCOMPARE(errorLines, QStringList{message});
+        QCOMPARE(result.exitCode, exitCode);
+    }
+
     void migrationInTheProgram_data()
     {
         QTest::addColumn<QString>("argument");

@@ -92,13 +92,18 @@ private slots:
     void unsavedValueIsKeptForTheRun_data()
     {
         QTest::addColumn<bool>("keyring");
-        QTest::newRow("no Secret Service") << true;
-        QTest::newRow("unwritable folder") << false;
+        QTest::addColumn<QString>("told");
+        QTest::newRow("no Secret Service")
+            << true
+            << "The key could not be saved: the system keyring cannot be reached. It is kept only until Orvex quits.";
+        QTest::newRow("unwritable folder")
+            << false << "The key could not be saved in the system keyring. It is kept only until Orvex quits.";
     }
 
     void unsavedValueIsKeptForTheRun()
     {
         QFETCH(bool, keyring);
+        QFETCH(QString, told);
         QTemporaryDir dir;
         QFile blocker(dir.filePath(QStringLiteral("blocked")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -109,7 +114,7 @@ private slots:
         QString error;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Secret ai/apiKey not saved: ")));
         QVERIFY(!store.write(QStringLiteral("ai/apiKey"), QStringLiteral("sk-memory"), &error));
-        QCOMPARE(error, QStringLiteral("The key could not be saved in the system keyring. It is kept only until Orvex quits."));
+        QCOMPARE(error, told);
 
         QString value;
         QVERIFY(store.read(QStringLiteral("ai/apiKey"), &value, &error));
@@ -124,13 +129,88 @@ private slots:
         QVERIFY(!store.read(QStringLiteral("ai/apiKey"), &value));
     }
 
-    void keyringReadFailureIsReported()
+    // With no session bus the keyring cannot be reached: said in a sentence of the catalogues, never with the
+    // keyring's own text ("Could not connect: No such file or directory"), whether the caller waits or not.
+    void keyringOutOfReachIsWorded_data()
     {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("read") << "read" << "The key could not be read: the system keyring cannot be reached.";
+        QTest::newRow("read later") << "read later" << "The key could not be read: the system keyring cannot be reached.";
+        QTest::newRow("write")
+            << "write" << "The key could not be saved: the system keyring cannot be reached. It is kept only until Orvex quits.";
+        QTest::newRow("write later")
+            << "write later" << "The key could not be saved: the system keyring cannot be reached. It is kept only until Orvex quits.";
+    }
+
+    void keyringOutOfReachIsWorded()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, told);
         SecretStore store(QStringLiteral("OrvexTest"), QString());
+        const QString name = QStringLiteral("ai/apiKey");
         QString value;
         QString error;
-        QVERIFY(!store.read(QStringLiteral("ai/apiKey"), &value, &error));
-        QVERIFY(!error.isEmpty());
+        SecretStore::Problem problem = SecretStore::Problem::None;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Secret ai/apiKey not (read|saved): ")));
+        if (operation == QLatin1String("read")) {
+            QVERIFY(!store.read(name, &value, &error, &problem));
+        } else if (operation == QLatin1String("write")) {
+            QVERIFY(!store.write(name, QStringLiteral("sk-x"), &error, &problem));
+        } else if (operation == QLatin1String("read later")) {
+            bool answered = false;
+            store.readLater(name, [&](bool found, const QString &, SecretStore::Problem why) {
+                answered = !found;
+                problem = why;
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+            error = SecretStore::readProblemText(problem);
+        } else {
+            bool answered = false;
+            store.writeLater(name, QStringLiteral("sk-x"), [&](bool saved, SecretStore::Problem why) {
+                answered = !saved;
+                problem = why;
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+            error = SecretStore::writeProblemText(problem);
+        }
+        QVERIFY(problem == SecretStore::Problem::Unreachable);
+        QCOMPARE(error, told);
+    }
+
+    // QtKeychain's answers as the reasons the user is told.
+    void keychainAnswersAsReasons_data()
+    {
+        QTest::addColumn<int>("keychainError");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<int>("problem");
+        using P = SecretStore::Problem;
+        QTest::newRow("no entry") << 1 << "Entry not found" << true << int(P::None);
+        QTest::newRow("user declined") << 3 << "" << true << int(P::Refused);
+        QTest::newRow("locked collection") << 4 << "Cannot create an item in a locked collection" << true << int(P::Locked);
+        QTest::newRow("no backend") << 5 << "" << true << int(P::Unreachable);
+        QTest::newRow("no bus") << 7 << "Could not connect: No such file or directory" << false << int(P::Unreachable);
+        QTest::newRow("no dbus-launch") << 7 << "Failed to execute child process \u201cdbus-launch\u201d" << false
+                                        << int(P::Unreachable);
+        QTest::newRow("no Secret Service on the bus")
+            << 7 << "GDBus.Error:org.freedesktop.DBus.Error.ServiceUnknown: The name is not activatable" << true
+            << int(P::Unreachable);
+        QTest::newRow("bus policy refuses")
+            << 7 << "GDBus.Error:org.freedesktop.DBus.Error.AccessDenied: Rejected send message" << true
+            << int(P::Refused);
+        QTest::newRow("locked, in the service's words")
+            << 7 << "GDBus.Error:org.freedesktop.Secret.Error.IsLocked: Zugriff verweigert" << true << int(P::Locked);
+        QTest::newRow("anything else") << 7 << "Object does not exist at path" << true << int(P::Failed);
+    }
+
+    void keychainAnswersAsReasons()
+    {
+        QFETCH(int, keychainError);
+        QFETCH(QString, detail);
+        QFETCH(bool, reachable);
+        QFETCH(int, problem);
+        QCOMPARE(int(SecretStore::problemOf(keychainError, detail, reachable)), problem);
     }
 
     void programStoreFollowsTestSettingsFolder()

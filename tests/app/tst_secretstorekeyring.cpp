@@ -78,10 +78,9 @@ private slots:
         SecretStore store(service, QString());
         int answers = 0;
         bool allSaved = true;
-        const auto done = [&](bool saved, const QString &error) {
+        const auto done = [&](bool saved, SecretStore::Problem problem) {
             ++answers;
-            allSaved = allSaved && saved;
-            QVERIFY2(error.isEmpty(), qPrintable(error));
+            allSaved = allSaved && saved && problem == SecretStore::Problem::None;
         };
         store.writeLater(QStringLiteral("ai/apiKey"), QStringLiteral("sk-A"), done);
         store.writeLater(QStringLiteral("ai/apiKey"), QStringLiteral("sk-AB"), done);
@@ -113,14 +112,14 @@ private slots:
             int count = 0;
             bool found = false;
             QString value;
-            QString error;
+            SecretStore::Problem problem = SecretStore::Problem::Failed;
         };
         const auto into = [](Answer &answer) {
-            return [&answer](bool found, const QString &value, const QString &error) {
+            return [&answer](bool found, const QString &value, SecretStore::Problem problem) {
                 ++answer.count;
                 answer.found = found;
                 answer.value = value;
-                answer.error = error;
+                answer.problem = problem;
             };
         };
         Answer stored;
@@ -131,10 +130,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(stored.count, 1, 30000);
         QVERIFY(stored.found);
         QCOMPARE(stored.value, QStringLiteral("sk-read ✓"));
-        QVERIFY2(stored.error.isEmpty(), qPrintable(stored.error));
+        QVERIFY(stored.problem == SecretStore::Problem::None);
         QTRY_COMPARE_WITH_TIMEOUT(missing.count, 1, 30000);
         QVERIFY(!missing.found);
-        QVERIFY2(missing.error.isEmpty(), qPrintable(missing.error));
+        QVERIFY(missing.problem == SecretStore::Problem::None);
         QVERIFY(store.remove(QStringLiteral("ai/apiKey"), &error));
         QCOMPARE(secretServiceItems(service), 0);
     }

@@ -30,12 +30,13 @@ void TestSettingsStore::init()
 {
     QVERIFY(m_folder.isValid());
     m_told.clear();
-    settings_store::setReporterForTest([this](const QString &text) { m_told.append(text); });
+    settings_store::setReporterForTest([this](const QString &, const QString &text) { m_told.append(text); });
 }
 
 void TestSettingsStore::cleanup()
 {
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), file()});
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_folder.path()});
     QDir(file()).removeRecursively();
     QFile::remove(file());
     settings_store::setReporterForTest({});
@@ -66,7 +67,9 @@ void TestSettingsStore::unwritableFileToldOnce_data()
     QTest::addColumn<QString>("obstacle");
     QTest::addColumn<QString>("reason");
     QTest::newRow("a folder in its place") << "folder" << "a folder is in its place";
-    QTest::newRow("immutable") << "immutable" << "it is locked against changes";
+    QTest::newRow("immutable") << "immutable" << "it or its folder is locked against changes";
+    // The file itself could be changed; the new file that replaces it cannot be made in its folder.
+    QTest::newRow("folder immutable") << "immutable folder" << "it or its folder is locked against changes";
 }
 
 void TestSettingsStore::unwritableFileToldOnce()
@@ -80,7 +83,8 @@ void TestSettingsStore::unwritableFileToldOnce()
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.write("[app]\nlanguage=de-DE\n");
         existing.close();
-        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), file()}) != 0)
+        const QString locked = obstacle == QLatin1String("immutable") ? file() : m_folder.path();
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), locked}) != 0)
             QSKIP("chattr +i is not allowed here");
     }
     QCOMPARE(settings_store::unwritableReason(file()), reason);
@@ -89,7 +93,9 @@ void TestSettingsStore::unwritableFileToldOnce()
         settings.setValue(QStringLiteral("associations/promptShownV1"), true);
         QVERIFY(!settings_store::sync(settings));
     }
-    QCOMPARE(m_told.size(), 1);
+    // Told from the event loop, as the message dialog opens.
+    QVERIFY(m_told.isEmpty());
+    QTRY_COMPARE(m_told.size(), 1);
     QVERIFY2(m_told.first().contains(QDir::toNativeSeparators(file())), qPrintable(m_told.first()));
     QVERIFY2(m_told.first().contains(reason), qPrintable(m_told.first()));
     QCOMPARE(m_told.first(), settings_store::cannotSaveText(file(), reason));
@@ -97,6 +103,7 @@ void TestSettingsStore::unwritableFileToldOnce()
     settings_store::BatchedSettings again(file(), QSettings::IniFormat);
     again.setValue(QStringLiteral("app/language"), QStringLiteral("fr-FR"));
     QVERIFY(!settings_store::sync(again));
+    QCoreApplication::processEvents();
     QCOMPARE(m_told.size(), 1);
 }
 
@@ -106,6 +113,7 @@ void TestSettingsStore::writableFileTellsNothing()
     settings.setValue(QStringLiteral("app/language"), QStringLiteral("fr-FR"));
     QVERIFY(settings_store::sync(settings));
     QVERIFY(settings_store::unwritableReason(file()).isEmpty());
+    QCoreApplication::processEvents();
     QVERIFY(m_told.isEmpty());
 }
 

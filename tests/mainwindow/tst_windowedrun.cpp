@@ -335,7 +335,7 @@ private slots:
         bool answered = false;
         bool saved = false;
         QTimer::singleShot(0, [&] {
-            store.writeLater(name, QStringLiteral("sk-QuitRightAfter"), [&](bool ok, const QString &) {
+            store.writeLater(name, QStringLiteral("sk-QuitRightAfter"), [&](bool ok, SecretStore::Problem) {
                 answered = true;
                 saved = ok;
             });

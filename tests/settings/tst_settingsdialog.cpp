@@ -37,6 +37,8 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace widget_test;
@@ -174,8 +176,11 @@ private slots:
     void keyReadWithoutWaiting_data();
     void keyReadWithoutWaiting();
     void keyUnreadableSaidAtField();
+    void keyProblemWordedInTheLanguage_data();
+    void keyProblemWordedInTheLanguage();
     void unwritableSettingsToldOnce();
-    void refusedKeySaidOnceNeverInClear();
+    void unwritableSettingsToldInTheNewLanguage();
+    void refusedKeySaidAtFieldNeverInClear();
     void newWindowsAndPairingSwitches();
     void associationListTakesThePageHeight_data();
     void associationListTakesThePageHeight();
@@ -569,7 +574,7 @@ void TestSettingsDialog::mixedCaseKeyStoredAsTyped()
         }
         QTimer::singleShot(300, qApp, [&lateKeyring, name, value, done] {
             lateKeyring.insert(name, value);
-            done(true, QString());
+            done(true, SecretStore::Problem::None);
         });
     });
     Open o;
@@ -672,7 +677,7 @@ void TestSettingsDialog::keyReadWithoutWaiting()
     QStringList written;
     SettingsDialog::setKeyWriterForTest([&](const QString &, const QString &value, SettingsDialog::KeyWritten done) {
         written.append(value);
-        done(true, QString());
+        done(true, SecretStore::Problem::None);
     });
     {
         Open o;
@@ -681,7 +686,7 @@ void TestSettingsDialog::keyReadWithoutWaiting()
         QCOMPARE(o.keyField()->placeholderText(), QStringLiteral("Reading the system keyring…"));
         if (typeFirst)
             type(o.keyField(), QStringLiteral("sk-typed"));
-        answer(true, QStringLiteral("sk-stored"), QString());
+        answer(true, QStringLiteral("sk-stored"), SecretStore::Problem::None);
         QCOMPARE(o.keyField()->text(), typeFirst ? QStringLiteral("sk-typed") : QStringLiteral("sk-stored"));
         QCOMPARE(o.keyField()->placeholderText(), QStringLiteral("sk-…"));
         QVERIFY(!o.find<QLabel>(QStringLiteral("settingsKeyStatus"))->isVisibleTo(o.dialog.get()));
@@ -696,19 +701,19 @@ void TestSettingsDialog::keyUnreadableSaidAtField()
 {
     const auto restore = qScopeGuard([] { SettingsDialog::setKeyReaderForTest({}); });
     SettingsDialog::setKeyReaderForTest([](const QString &, SettingsDialog::KeyRead done) {
-        QTimer::singleShot(0, qApp, [done] { done(false, QString(), QStringLiteral("Unlock cancelled")); });
+        QTimer::singleShot(0, qApp, [done] { done(false, QString(), SecretStore::Problem::Locked); });
     });
     QStringList written;
     SettingsDialog::setKeyWriterForTest([&](const QString &, const QString &value, SettingsDialog::KeyWritten done) {
         written.append(value);
-        done(true, QString());
+        done(true, SecretStore::Problem::None);
     });
     {
         Open o;
         auto *status = o.find<QLabel>(QStringLiteral("settingsKeyStatus"));
         QVERIFY(status);
         QTRY_VERIFY(status->isVisibleTo(o.dialog.get()));
-        QCOMPARE(status->text(), QStringLiteral("The key could not be read from the system keyring: Unlock cancelled"));
+        QCOMPARE(status->text(), QStringLiteral("The key could not be read: the system keyring stayed locked."));
         QCOMPARE(status->textFormat(), Qt::PlainText);
         QVERIFY(o.keyField()->text().isEmpty());
         type(o.baseUrlField(), QStringLiteral("http://127.0.0.1"));
@@ -719,17 +724,123 @@ void TestSettingsDialog::keyUnreadableSaidAtField()
     QVERIFY(written.isEmpty());
     {
         Open o;
-        QTRY_VERIFY(o.find<QLabel>(QStringLiteral("settingsKeyStatus"))->isVisibleTo(o.dialog.get()));
+        auto *status = o.find<QLabel>(QStringLiteral("settingsKeyStatus"));
+        QTRY_VERIFY(status->isVisibleTo(o.dialog.get()));
         type(o.keyField(), QStringLiteral("sk-new"));
+        // Once the typed key is in the store, the line about the old one goes.
+        o.baseUrlField()->setFocus();
+        QVERIFY(!status->isVisibleTo(o.dialog.get()));
     }
     QCOMPARE(written, QStringList{QStringLiteral("sk-new")});
+}
+
+// Why the key could not be read or saved is said at the key's field, in words of the interface language for
+// each case, never the keyring's own text; the line follows a language switch in the open dialog. The Test
+// button's line is left alone.
+void TestSettingsDialog::keyProblemWordedInTheLanguage_data()
+{
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QString>("english");
+    using P = SecretStore::Problem;
+    QTest::newRow("read: keyring out of reach") << false << int(P::Unreachable)
+                                                << "The key could not be read: the system keyring cannot be reached.";
+    QTest::newRow("read: unlock cancelled") << false << int(P::Locked)
+                                            << "The key could not be read: the system keyring stayed locked.";
+    QTest::newRow("read: access refused") << false << int(P::Refused)
+                                          << "The key could not be read: the system keyring refused access.";
+    QTest::newRow("read: other failure") << false << int(P::Failed)
+                                         << "The key could not be read from the system keyring.";
+    QTest::newRow("write: keyring out of reach")
+        << true << int(P::Unreachable)
+        << "The key could not be saved: the system keyring cannot be reached. It is kept only until Orvex quits.";
+    QTest::newRow("write: stayed locked")
+        << true << int(P::Locked)
+        << "The key could not be saved: the system keyring stayed locked. It is kept only until Orvex quits.";
+    QTest::newRow("write: access refused")
+        << true << int(P::Refused)
+        << "The key could not be saved: the system keyring refused access. It is kept only until Orvex quits.";
+    QTest::newRow("write: other failure")
+        << true << int(P::Failed) << "The key could not be saved in the system keyring. It is kept only until Orvex quits.";
+}
+
+void TestSettingsDialog::keyProblemWordedInTheLanguage()
+{
+    QFETCH(bool, writing);
+    QFETCH(int, problem);
+    QFETCH(QString, english);
+    const auto problemValue = static_cast<SecretStore::Problem>(problem);
+    const auto restore = qScopeGuard([] {
+        SettingsDialog::setKeyReaderForTest({});
+        viewer_theme::setMode(QStringLiteral("dark"));
+    });
+    SettingsDialog::setKeyReaderForTest([writing, problemValue](const QString &, SettingsDialog::KeyRead done) {
+        QTimer::singleShot(0, qApp, [=] {
+            if (writing)
+                done(true, QStringLiteral("sk-old"), SecretStore::Problem::None);
+            else
+                done(false, QString(), problemValue);
+        });
+    });
+    SettingsDialog::setKeyWriterForTest([problemValue](const QString &, const QString &, SettingsDialog::KeyWritten done) {
+        QTimer::singleShot(0, qApp, [=] { done(false, problemValue); });
+    });
+    Open o;
+    auto *status = o.find<QLabel>(QStringLiteral("settingsKeyStatus"));
+    QVERIFY(status);
+    if (writing) {
+        QTRY_COMPARE(o.keyField()->text(), QStringLiteral("sk-old"));
+        type(o.keyField(), QStringLiteral("-new"));
+        o.baseUrlField()->setFocus();
+    }
+    QTRY_VERIFY(status->isVisibleTo(o.dialog.get()));
+    QCOMPARE(status->text(), english);
+    QCOMPARE(o.status()->text(), o.window.uiText(QStringLiteral("testReady")));
+
+    o.languageCombo()->setCurrentIndex(o.languageCombo()->findData(QStringLiteral("de-DE")));
+    const QString german = writing ? SecretStore::writeProblemText(problemValue) : SecretStore::readProblemText(problemValue);
+    QVERIFY2(german != english, qPrintable(german));
+    QCOMPARE(status->text(), german);
+    QVERIFY(status->isVisibleTo(o.dialog.get()));
+    QCOMPARE(o.status()->text(), o.window.uiText(QStringLiteral("testReady")));
+    // The whole line shows under the field, in both themes.
+    auto *page = qobject_cast<QScrollArea *>(o.tabs()->widget(SettingsDialog::GeneralTab));
+    QVERIFY(page);
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        o.modeCombo()->setCurrentIndex(o.modeCombo()->findData(mode));
+        QCoreApplication::processEvents();
+        page->ensureWidgetVisible(status);
+        QCoreApplication::processEvents();
+        QVERIFY(status->heightForWidth(status->width()) <= status->height());
+        // Readable on the card in either theme: WCAG's 4.5:1 for text of its size.
+        const QColor ink = status->palette().color(QPalette::WindowText);
+        const QColor background = status->parentWidget()->grab().toImage().pixelColor(4, status->geometry().center().y());
+        const auto luminance = [](const QColor &c) {
+            const auto channel = [](qreal v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const qreal contrast = (std::max(luminance(ink), luminance(background)) + 0.05)
+            / (std::min(luminance(ink), luminance(background)) + 0.05);
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3:1").arg(ink.name(), background.name()).arg(contrast)));
+        QVERIFY(status->geometry().right() <= status->parentWidget()->contentsRect().right());
+        // The card's rows from the key field down to its line.
+        QWidget *card = status->parentWidget();
+        const QPoint top = o.keyField()->mapTo(o.dialog.get(), QPoint(0, 0));
+        const QPoint bottom = status->mapTo(o.dialog.get(), QPoint(0, status->height()));
+        const QRect area(QPoint(card->mapTo(o.dialog.get(), QPoint(0, 0)).x(), top.y() - 12),
+                         QPoint(card->mapTo(o.dialog.get(), QPoint(card->width(), 0)).x(), bottom.y() + 12));
+        QVERIFY(saveScreen(o.dialog->grab(area), QStringLiteral("settingsdialog-key-%1-%2-de-%3")
+                                                     .arg(writing ? QStringLiteral("write") : QStringLiteral("read"))
+                                                     .arg(problem)
+                                                     .arg(mode)));
+    }
 }
 
 // A settings file that cannot be written is told once, naming the file and the reason.
 void TestSettingsDialog::unwritableSettingsToldOnce()
 {
     QStringList told;
-    settings_store::setReporterForTest([&told](const QString &text) { told.append(text); });
+    settings_store::setReporterForTest([&told](const QString &, const QString &text) { told.append(text); });
     const QString file = QSettings().fileName();
     QFile::remove(file);
     QVERIFY(QDir().mkpath(file));
@@ -753,24 +864,57 @@ void TestSettingsDialog::unwritableSettingsToldOnce()
     QCOMPARE(told.first(), settings_store::cannotSaveText(file, QStringLiteral("a folder is in its place")));
 }
 
-void TestSettingsDialog::refusedKeySaidOnceNeverInClear()
+// The first write that fails may be the language switch's own: the message is worded whole in the language
+// just chosen, heading and text alike.
+void TestSettingsDialog::unwritableSettingsToldInTheNewLanguage()
 {
-    const QString refusal = QStringLiteral("The key could not be saved in the system keyring.");
+    QString heading;
+    QString told;
+    settings_store::setReporterForTest([&](const QString &shownHeading, const QString &text) {
+        heading = shownHeading;
+        told = text;
+    });
+    const QString file = QSettings().fileName();
+    QFile::remove(file);
+    QVERIFY(QDir().mkpath(file));
+    const auto restore = qScopeGuard([file] {
+        QDir(file).removeRecursively();
+        settings_store::setReporterForTest({});
+    });
+    Open o;
+    o.languageCombo()->setCurrentIndex(o.languageCombo()->findData(QStringLiteral("de-DE")));
+    QTRY_VERIFY(!told.isEmpty());
+    const QString germanHeading = QCoreApplication::translate("SettingsStore", "Settings cannot be saved");
+    QVERIFY(germanHeading != QLatin1String("Settings cannot be saved"));
+    QCOMPARE(heading, germanHeading);
+    const QString reason = QCoreApplication::translate("SettingsStore", "a folder is in its place");
+    QVERIFY(reason != QLatin1String("a folder is in its place"));
+    QCOMPARE(told, settings_store::cannotSaveText(file, reason));
+    QVERIFY2(!told.startsWith(QLatin1String("Orvex cannot save")), qPrintable(told));
+}
+
+// A refused write is said at the key's field with its reason, every time it happens; the key is never put
+// into the settings file in the clear.
+void TestSettingsDialog::refusedKeySaidAtFieldNeverInClear()
+{
     int writes = 0;
     SettingsDialog::setKeyWriterForTest([&](const QString &, const QString &, SettingsDialog::KeyWritten done) {
         ++writes;
-        QTimer::singleShot(0, qApp, [done, refusal] { done(false, refusal); });
+        QTimer::singleShot(0, qApp, [done] { done(false, SecretStore::Problem::Locked); });
     });
     Open o;
+    auto *status = o.find<QLabel>(QStringLiteral("settingsKeyStatus"));
     type(o.keyField(), QStringLiteral("s"));
     o.baseUrlField()->setFocus();
-    QTRY_COMPARE_WITH_TIMEOUT(o.status()->text(), refusal, 20000);
-    o.status()->setText(QStringLiteral("something else"));
+    const QString refusal = SecretStore::writeProblemText(SecretStore::Problem::Locked);
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), refusal, 20000);
+    QVERIFY(status->isVisibleTo(o.dialog.get()));
+    QCOMPARE(o.status()->text(), o.window.uiText(QStringLiteral("testReady")));
+    status->clear();
     type(o.keyField(), QStringLiteral("k"));
     o.baseUrlField()->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(writes, 2, 20000);
-    QCoreApplication::processEvents();
-    QCOMPARE(o.status()->text(), QStringLiteral("something else"));
+    QTRY_COMPARE(status->text(), refusal);
     QVERIFY(!QSettings().contains(SecretStore::aiApiKeyName()));
     QVERIFY(!QSettings().contains(QStringLiteral("ai/apiKey")));
 }
