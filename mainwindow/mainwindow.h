@@ -651,6 +651,8 @@ private:
     QStringList m_goneFromListFiles;
     int m_goneFromListIndex = -1;
     bool stepFromGoneFile(int step);
+    bool stepOnto(const QString &path);
+    bool openMedium(const QString &path, bool refresh, bool evenWhenGone);
 
     // Decode, prefetch and swipe jobs.
     CancelFlag m_decodeCancel;

@@ -247,8 +247,11 @@ void MainWindow::deleteCurrentFile()
     const QString path = m_currentPath;
     if (!confirmDiscardEdits() || m_currentPath != path)
         return;
-    if (!isExistingFile(path))
+    // A file that left the disk (or its folder that went) is named as a step names it.
+    if (!isExistingFile(path)) {
+        noteVanishedFile(path);
         return;
+    }
 
     const bool withVideo = hasPairedVideo(m_motionPhoto) && isExistingFile(m_motionPhoto.pairedVideoPath);
     QDialog dialog(this);
@@ -290,8 +293,13 @@ void MainWindow::deleteCurrentFile()
 bool MainWindow::trashCurrentFile()
 {
     const QString path = m_currentPath;
-    if (!isExistingFile(path))
+    if (path.isEmpty())
         return false;
+    // Gone while the question was open, or before: the user hears why nothing moved.
+    if (!isExistingFile(path)) {
+        noteVanishedFile(path);
+        return false;
+    }
 
     // The player lets go of the file while it moves; it comes back where it was when the move fails.
     const bool videoMode = isVideoMode();
@@ -367,8 +375,10 @@ void MainWindow::renameCurrentFile()
     const QString path = m_currentPath;
     if (!confirmDiscardEdits() || m_currentPath != path)
         return;
-    if (!isExistingFile(path))
+    if (!isExistingFile(path)) {
+        noteVanishedFile(path);
         return;
+    }
 
     const QFileInfo info(path);
     QDialog dialog(this);

@@ -125,7 +125,7 @@ void MainWindow::openAdjacentImage(int step)
     m_navigationDirection = step < 0 ? -1 : 1;
     const int count = files.size();
     const int next = ((index + step) % count + count) % count;
-    openImageFile(files.at(next), false);
+    stepOnto(files.at(next));
 }
 
 // The shown file has left the listing (deleted, moved or trashed from outside): the step starts where it stood,
@@ -148,7 +148,7 @@ bool MainWindow::stepFromGoneFile(int step)
     if (target.isEmpty())
         target = direction > 0 ? m_imageFiles.constFirst() : m_imageFiles.constLast();
     m_navigationDirection = direction;
-    openImageFile(target, false);
+    stepOnto(target);
     return true;
 }
 

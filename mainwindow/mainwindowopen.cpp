@@ -34,10 +34,24 @@ bool MainWindow::openImageFile(const QString &path)
 
 bool MainWindow::openImageFile(const QString &path, bool refresh)
 {
+    return openMedium(path, refresh, false);
+}
+
+// A step never stays where it was: a listed neighbour that left the disk becomes the shown item all the same,
+// with the card that says why, and the next step goes on from there.
+bool MainWindow::stepOnto(const QString &path)
+{
+    return openMedium(path, false, true);
+}
+
+bool MainWindow::openMedium(const QString &path, bool refresh, bool evenWhenGone)
+{
     if (!supported_media::isImageFile(path) && !supported_media::isVideoFile(path))
         return false;
-    // A file that left the disk since it was listed opens nothing, and the user hears why.
-    if (!QFileInfo(path).isFile()) {
+    // A file that left the disk since it was listed opens nothing, and the user hears why. A step lands on it
+    // (its decode fails and the card names the reason) unless its whole folder went, which the toast says.
+    const bool gone = !QFileInfo(path).isFile();
+    if (gone && (!evenWhenGone || !QFileInfo(QFileInfo(path).absolutePath()).isDir())) {
         if (ImagePreviewLabel *label = canvas())
             label->slideOverlay()->reset();
         noteVanishedFile(QFileInfo(path).absoluteFilePath());
@@ -62,10 +76,10 @@ bool MainWindow::openImageFile(const QString &path, bool refresh)
     m_closed = false;
     noteOpenForWholeDecode();
 
-    if (VideoPlayerWidget::supportsFile(path))
+    if (!gone && VideoPlayerWidget::supportsFile(path))
         return openVideoFile(path, refresh);
 
-    if (!info.isFile())
+    if (!gone && !info.isFile())
         return false;
 
     dropShownMediumState();
@@ -76,6 +90,8 @@ bool MainWindow::openImageFile(const QString &path, bool refresh)
 
     if (refresh)
         refreshDirectoryImages(info.absolutePath(), absolute, false);
+    else if (gone && info.absolutePath() == m_currentDirectory)
+        refreshDirectoryImages(m_currentDirectory, absolute, false); // the listing catches up with the disk
 
     resetImageTranslation(true);
     if (m_videoPlayer)

@@ -1,10 +1,19 @@
 #include "media/directorymonitor.h"
 
+#include "media/supportedmedia.h"
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMutexLocker>
+#include <QSocketNotifier>
 #include <QThread>
+
+#include <functional>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +33,100 @@ void reportChange(const std::shared_ptr<DirectoryMonitor::State> &state, Directo
         QMetaObject::invokeMethod(monitor, [monitor] { emit monitor->changed(); }, Qt::QueuedConnection);
 }
 
+// Qt's folder watch reports files made, removed, renamed or changed in their attributes, but not a file whose
+// content is written in place (`cp` or `cat >` onto a name, an editor saving over its file): that makes,
+// removes and renames nothing. The folder's own inotify watch reports each write when its writer closes the
+// file, so a copy in progress is one report at its end, not one per block. Hidden files and files the listing
+// does not hold (a log, an editor's swap file) are not reported: their writes change nothing the owner shows.
+class FolderWriteWatch : public QObject
+{
+public:
+    FolderWriteWatch(QObject *parent, std::function<void()> onWrite)
+        : QObject(parent)
+        , m_onWrite(std::move(onWrite))
+    {
+        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd < 0)
+            return;
+        m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, [this] { readEvents(); });
+    }
+
+    ~FolderWriteWatch() override
+    {
+        if (m_fd >= 0) {
+            delete m_notifier;
+            ::close(m_fd);
+        }
+    }
+
+    // Watches the folder now at `folder` instead of what was watched before; an empty folder stops watching.
+    // Asking again for the same folder keeps its watch (the system hands back the same one), and a folder
+    // made anew under the old name gets its own.
+    void watch(const QString &folder)
+    {
+        if (m_fd < 0)
+            return;
+        const int wd = folder.isEmpty() ? -1
+                                        : inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                                                            IN_CLOSE_WRITE | IN_ONLYDIR | IN_EXCL_UNLINK);
+        if (m_wd >= 0 && m_wd != wd)
+            inotify_rm_watch(m_fd, m_wd);
+        m_wd = wd;
+    }
+
+private:
+    void readEvents()
+    {
+        alignas(inotify_event) char buffer[16384];
+        bool written = false;
+        for (;;) {
+            const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
+            if (length <= 0)
+                break;
+            for (ssize_t at = 0; at < length;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if (event->mask & IN_Q_OVERFLOW) {
+                    written = true; // events were lost: one of them may have been a write
+                    continue;
+                }
+                if (event->wd != m_wd)
+                    continue;
+                if (event->mask & IN_IGNORED) {
+                    m_wd = -1; // the folder went; the next look at the disk watches what is there then
+                    continue;
+                }
+                if (!(event->mask & IN_CLOSE_WRITE) || event->len == 0 || event->name[0] == '.')
+                    continue;
+                const QString name = QFile::decodeName(event->name);
+                if (supported_media::isImageFile(name) || supported_media::isVideoFile(name))
+                    written = true;
+            }
+        }
+        if (written)
+            m_onWrite();
+    }
+
+    std::function<void()> m_onWrite;
+    int m_fd = -1;
+    int m_wd = -1;
+    QSocketNotifier *m_notifier = nullptr;
+};
+
+void reportWrite(const std::shared_ptr<DirectoryMonitor::State> &state, DirectoryMonitor *monitor)
+{
+    if (state->writeReportQueued.exchange(true))
+        return;
+    QMutexLocker lock(&state->mutex);
+    if (state->stopping.load())
+        return;
+    QMetaObject::invokeMethod(monitor, [state, monitor] {
+        state->writeReportQueued.store(false);
+        emit monitor->changed();
+    }, Qt::QueuedConnection);
+}
+
 // Runs on the monitor thread: watches the file when it is there and lies in the watched folder.
 void watchFile(QFileSystemWatcher *watcher, const QString &folder, const QString &file)
 {
@@ -37,27 +140,26 @@ void watchFile(QFileSystemWatcher *watcher, const QString &folder, const QString
         watcher->addPath(file);
 }
 
-// Runs on the monitor thread: brings the watcher to the wanted folder, its parent and the file.
-void applyWantedPaths(const std::shared_ptr<DirectoryMonitor::State> &state, QFileSystemWatcher *watcher,
-                      DirectoryMonitor *monitor)
+// Runs on the monitor thread: brings the watches to the folder as it is on disk now. A folder that is there is
+// watched with its parent, its written files and the wanted file; a folder that is not, through the nearest
+// folder above its path that is there. True when the folder's own watch was newly added.
+bool watchFolderAsItIs(const std::shared_ptr<DirectoryMonitor::State> &state, QFileSystemWatcher *watcher)
 {
-    QString folder;
-    QString file;
-    {
-        QMutexLocker lock(&state->mutex);
-        folder = state->wantedFolder;
-        file = state->wantedFile;
-        state->pending.store(false);
-    }
-    if (state->stopping.load())
-        return;
-
-    const QString parent = parentFolder(folder);
+    const QString &folder = state->folder;
+    const bool present = !folder.isEmpty() && QFileInfo(folder).isDir();
     QStringList wanted;
-    if (!folder.isEmpty())
+    if (present) {
         wanted << folder;
-    if (!parent.isEmpty())
-        wanted << parent;
+        const QString parent = parentFolder(folder);
+        if (!parent.isEmpty())
+            wanted << parent;
+    } else {
+        QString above = parentFolder(folder);
+        while (!above.isEmpty() && !QFileInfo(above).isDir())
+            above = parentFolder(above);
+        if (!above.isEmpty())
+            wanted << above;
+    }
     const QStringList watched = watcher->directories();
     QStringList unwanted;
     for (const QString &path : watched) {
@@ -74,17 +176,32 @@ void applyWantedPaths(const std::shared_ptr<DirectoryMonitor::State> &state, QFi
                 folderAdded = added;
         }
     }
-    state->folder = folder;
-    state->file = file;
-    state->parent = parent;
-    state->folderPresent = !folder.isEmpty() && QFileInfo(folder).isDir();
+    state->folderPresent = present;
+    if (auto *writes = static_cast<FolderWriteWatch *>(state->writes))
+        writes->watch(present ? folder : QString());
+    // The file's watch follows the folder: a file left under a name that is gone is no longer watched.
+    watchFile(watcher, folder, present ? state->file : QString());
+    return folderAdded;
+}
+
+// Runs on the monitor thread: brings the watcher to the wanted folder and file.
+void applyWantedPaths(const std::shared_ptr<DirectoryMonitor::State> &state, QFileSystemWatcher *watcher,
+                      DirectoryMonitor *monitor)
+{
+    {
+        QMutexLocker lock(&state->mutex);
+        state->folder = state->wantedFolder;
+        state->file = state->wantedFile;
+        state->pending.store(false);
+    }
     if (state->stopping.load())
         return;
+    if (!state->writes)
+        state->writes = new FolderWriteWatch(watcher, [state, monitor] { reportWrite(state, monitor); });
 
-    watchFile(watcher, folder, file);
-
+    const bool folderAdded = watchFolderAsItIs(state, watcher);
     // The folder may have changed before the watch was in place: one report lets the owner catch up.
-    if (folderAdded)
+    if (folderAdded && !state->stopping.load())
         reportChange(state, monitor);
 }
 
@@ -94,28 +211,17 @@ void folderChanged(const std::shared_ptr<DirectoryMonitor::State> &state, QFileS
 {
     if (state->stopping.load())
         return;
-    if (path != state->parent || state->folder.isEmpty()) {
+    if (state->folder.isEmpty() || path == state->folder) {
         reportChange(state, monitor);
         return;
     }
-    // Something changed beside the folder: only the folder leaving its place or coming back concerns the owner.
-    const bool present = QFileInfo(state->folder).isDir();
-    if (present == state->folderPresent)
-        return;
-    state->folderPresent = present;
-    if (present) {
-        if (!watcher->directories().contains(state->folder))
-            watcher->addPath(state->folder);
-        watchFile(watcher, state->folder, state->file);
-    } else {
-        // A renamed folder keeps its watch under the old name; a folder made later under that name needs a new
-        // one, and the file's watch follows the folder.
-        if (watcher->directories().contains(state->folder))
-            watcher->removePath(state->folder);
-        if (!watcher->files().isEmpty())
-            watcher->removePaths(watcher->files());
-    }
-    reportChange(state, monitor);
+    // The parent, or the folder above a missing one: only the folder leaving its place or coming back concerns
+    // the owner. The watches follow what is on disk either way (a folder renamed higher up keeps its watches
+    // under the old names, and a folder that came back needs its own).
+    const bool wasPresent = state->folderPresent;
+    watchFolderAsItIs(state, watcher);
+    if (state->folderPresent != wasPresent)
+        reportChange(state, monitor);
 }
 
 } // namespace

@@ -15,7 +15,10 @@ class QThread;
 // the GUI thread. Re-targeting is cheap and may happen at any rate: requests that arrive while one is still
 // queued are folded into it. Every change the watcher reports arrives as one changed() on the owner's thread.
 // The folder's parent is watched as well: a folder renamed or moved away reports nothing of its own, so the
-// folder going from its place (renamed, moved, removed) or coming back is reported through the parent.
+// folder going from its place (renamed, moved, removed) is reported through the parent. While the folder is
+// not there, the nearest folder above its path that is there is watched instead, so that the path coming back
+// (the folder itself, or a folder higher up renamed back) is reported too. A media file of the folder written
+// in place (which makes, removes and renames nothing) is reported when its writer closes it.
 class DirectoryMonitor : public QObject {
     Q_OBJECT
 
@@ -41,8 +44,10 @@ public:
         // last looked at.
         QString folder;
         QString file;
-        QString parent;
         bool folderPresent = false;
+        QObject *writes = nullptr; // the folder's write watch, a child of the watcher
+        // A report of a write is on its way to the owner's thread; later writes until it arrives go with it.
+        std::atomic_bool writeReportQueued{false};
     };
 
 private:

@@ -7,8 +7,11 @@
 #include "media/samenamepairing.h"
 #include "support/motionfixtures.h"
 #include "viewer/imagepreviewlabel.h"
+#include "viewer/imagethumbnaillist.h"
 
+#include <QBuffer>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 
 #include <algorithm>
@@ -63,6 +66,31 @@ public:
 private:
     QAtomicInt *m_calls;
 };
+
+// The colour at the middle of the strip's tile of `row`; invalid while the tile is not loaded.
+QColor tileColor(MainWindow &window, int row)
+{
+    auto *list = window.thumbnailList()->findChild<QListWidget *>(QStringLiteral("thumbnailList"));
+    QListWidgetItem *item = list ? list->item(row) : nullptr;
+    if (!item)
+        return QColor();
+    const QImage tile = item->data(ImageThumbnailList::ThumbnailPixmapRole).value<QPixmap>().toImage();
+    return tile.isNull() ? QColor() : QColor(tile.pixel(tile.width() / 2, tile.height() / 2));
+}
+
+// Writes a PNG of one colour over the file's content in place, as `cp` or `cat >` onto an existing name does:
+// the same file, opened, truncated and written, with no file made, removed or renamed.
+bool rewriteInPlace(const QString &path, const QColor &color)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return false;
+    QFile file(path);
+    return file.exists() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(png) == png.size();
+}
 
 } // namespace
 
@@ -421,6 +449,95 @@ private slots:
         QVERIFY(waitUntil([&] { return window.imageFilesInCurrentDirectory().size() == 3 && idle(window); }, 10000));
         QCOMPARE(window.imageFilesInCurrentDirectory(), paths({"Camera/a.png", "Camera/b.png", "Camera/c.png"}));
         QVERIFY(window.openAdjacentImageForTest(1));
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
+    }
+
+    // A file rewritten in place gets a fresh tile in the strip after the quiet period, whether it is shown or
+    // not; stepped onto, it shows its new picture beside its new tile.
+    void fileWrittenInPlaceGetsAFreshTile_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::newRow("a file beside the shown one") << 1;
+        QTest::newRow("the shown file") << 0;
+    }
+
+    void fileWrittenInPlaceGetsAFreshTile()
+    {
+        QFETCH(int, row);
+        const QStringList names{"a.png", "b.png", "c.png"};
+        QVERIFY(writeImage(path("a.png"), Qt::red));
+        QVERIFY(writeImage(path("b.png"), Qt::green));
+        QVERIFY(writeImage(path("c.png"), Qt::blue));
+        MainWindow window;
+        window.resize(900, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.thumbnailList()->setCollapsed(false);
+        QVERIFY(openAndSettle(window, m_dir.path()));
+        QVERIFY(waitUntil([&] {
+            return tileColor(window, 0) == QColor(Qt::red) && tileColor(window, 1) == QColor(Qt::green)
+                && tileColor(window, 2) == QColor(Qt::blue) && idle(window);
+        }));
+        QTest::qWait(600); // the monitor's first report after the watch is in place has come and gone
+        QVERIFY(waitUntil([&] { return idle(window); }));
+
+        QVERIFY(rewriteInPlace(path(names.at(row)), Qt::yellow));
+        QVERIFY(waitUntil([&] { return tileColor(window, row) == QColor(Qt::yellow) && idle(window); }, 10000));
+        QCOMPARE(window.imageFilesInCurrentDirectory(), paths(names));
+        if (row != 0)
+            QVERIFY(window.openAdjacentImageForTest(1));
+        QVERIFY(waitUntil([&] {
+            const QImage shown = window.currentImage();
+            return !shown.isNull() && QColor(shown.pixel(1, 1)) == QColor(Qt::yellow) && idle(window);
+        }));
+        QCOMPARE(window.currentFilePathForTest(), absolute(path(names.at(row))));
+        QCOMPARE(tileColor(window, row), QColor(Qt::yellow));
+    }
+
+    // Showing Trip/Camera/x2.png, a folder above Camera is renamed away (a step finds the file gone, says the
+    // folder was moved or removed and empties the list) and back: the list comes back by itself, and the
+    // arrows step again.
+    void folderComesBackWithTheFolderAbove_data()
+    {
+        QTest::addColumn<QString>("renamed");
+        QTest::newRow("its parent") << "Trip";
+        QTest::newRow("two levels up") << "Photos";
+    }
+
+    void folderComesBackWithTheFolderAbove()
+    {
+        QFETCH(QString, renamed);
+        const QString base = renamed == "Trip" ? QString() : QStringLiteral("Photos/");
+        const QString camera = base + "Trip/Camera/";
+        QVERIFY(writeImage(path(camera + "x1.png"), Qt::red));
+        QVERIFY(writeImage(path(camera + "x2.png"), Qt::green));
+        QVERIFY(writeImage(path(camera + "x3.png"), Qt::blue));
+        MainWindow window;
+        window.resize(900, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.openImageDirectory(path(camera), path(camera + "x2.png")));
+        QVERIFY(waitUntil([&] {
+            return window.imageFilesInCurrentDirectory().size() == 3 && !window.currentImage().isNull() && idle(window);
+        }));
+        QTest::qWait(600); // the monitor's first report after the watch is in place has come and gone
+        QVERIFY(waitUntil([&] { return idle(window); }));
+        ToastRecorder toasts(window.toastLabel());
+        const QString shown = window.currentFilePathForTest();
+
+        const QString folderAbove = path(renamed);
+        QVERIFY(QDir().rename(folderAbove, folderAbove + "2"));
+        window.openAdjacentImageForTest(1);
+        QVERIFY(waitUntil([&] { return window.imageFilesInCurrentDirectory().isEmpty() && idle(window); }, 10000));
+        QVERIFY(toasts.texts.contains(QStringLiteral("The folder was moved or removed")));
+        QCOMPARE(window.currentFilePathForTest(), shown);
+
+        QVERIFY(QDir().rename(folderAbove + "2", folderAbove));
+        QVERIFY(waitUntil([&] { return window.imageFilesInCurrentDirectory().size() == 3 && idle(window); }, 10000));
+        QCOMPARE(window.imageFilesInCurrentDirectory(),
+                 paths({camera + "x1.png", camera + "x2.png", camera + "x3.png"}));
+        QVERIFY(window.openAdjacentImageForTest(1));
+        QCOMPARE(window.currentFilePathForTest(), absolute(path(camera + "x3.png")));
         QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
     }
 

@@ -1,11 +1,14 @@
 #include "mainwindow/navigationtesthelpers.h"
 
+#include "app/viewertheme.h"
 #include "media/samenamepairing.h"
 #include "support/motionfixtures.h"
+#include "viewer/imagepreviewlabel.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QApplication>
+#include <QBuffer>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -15,9 +18,36 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace navigation_test;
 
 namespace {
+
+// A PNG of one colour at exactly these bytes of a name: whatever the program makes of names, the file system
+// gets the bytes as they are.
+bool writePngAtName(const QByteArray &name, const QColor &color)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return false;
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, png.constData(), size_t(png.size())) == png.size();
+    return ::close(fd) == 0 && written;
+}
+
+// The colour at the middle of the window's current image; invalid while it has none.
+QColor shownColor(const MainWindow &window)
+{
+    const QImage image = window.currentImage();
+    return image.isNull() ? QColor() : QColor(image.pixel(image.width() / 2, image.height() / 2));
+}
 
 // Runs `action` on the open dialog once it is shown; a dialog still open afterwards is cancelled, so that a
 // failing test never hangs in its modal loop.
@@ -211,6 +241,117 @@ private slots:
 
         QVERIFY(window.openAdjacentImageForTest(step));
         QCOMPARE(window.currentFilePathForTest(), absolute(path(shown)));
+    }
+
+    // Linux names are bytes: a file whose name is not UTF-8 is listed, stepped onto and over in both directions,
+    // and opened by its path (as the command line hands it over), like any other.
+    void nameThatIsNotUtf8()
+    {
+        const QByteArray folder = QFile::encodeName(m_dir.path()) + '/';
+        const QByteArray oddName = folder + "b\xff\xfe.png";
+        QVERIFY(writePngAtName(folder + "a.png", Qt::red));
+        QVERIFY(writePngAtName(oddName, Qt::green));
+        QVERIFY(writePngAtName(folder + "c.png", Qt::blue));
+
+        MainWindow window;
+        QVERIFY(window.openImageDirectory(m_dir.path(), path("a.png")));
+        QVERIFY(waitUntil([&] {
+            return window.imageFilesInCurrentDirectory().size() == 3 && shownColor(window) == QColor(Qt::red)
+                && idle(window);
+        }));
+        const QString odd = window.imageFilesInCurrentDirectory().at(1);
+        QCOMPARE(QFile::encodeName(odd), oddName);
+        QVERIFY(QFileInfo(odd).isFile());
+
+        const QList<int> steps{1, 1, -1, -1};
+        const QList<QColor> colors{Qt::green, Qt::blue, Qt::green, Qt::red};
+        for (int i = 0; i < steps.size(); ++i) {
+            QVERIFY2(window.openAdjacentImageForTest(steps.at(i)), qPrintable(QStringLiteral("step %1").arg(i)));
+            QVERIFY2(waitUntil([&] { return shownColor(window) == colors.at(i) && idle(window); }),
+                     qPrintable(QStringLiteral("step %1").arg(i)));
+        }
+        QVERIFY(window.openAdjacentImageForTest(1));
+        QCOMPARE(QFile::encodeName(window.currentFilePathForTest()), oddName);
+
+        MainWindow opened;
+        QVERIFY(opened.openPath(QFile::decodeName(oddName)));
+        QVERIFY(waitUntil([&] { return shownColor(opened) == QColor(Qt::green) && idle(opened); }));
+        QCOMPARE(QFile::encodeName(opened.currentFilePathForTest()), oddName);
+    }
+
+    // A step onto a listed neighbour that left the disk before the listing caught up does not stay put: it
+    // shows the neighbour's card saying why, and the next press goes on past it. The card of a name that is
+    // not UTF-8 is grabbed in English and German, in both themes.
+    void aStepOntoAGoneNeighbourGoesOn_data()
+    {
+        QTest::addColumn<QByteArray>("goneName");
+        QTest::addColumn<int>("step");
+        QTest::newRow("next") << QByteArray("b.png") << 1;
+        QTest::newRow("previous") << QByteArray("b.png") << -1;
+        QTest::newRow("next, a name that is not UTF-8") << QByteArray("b\xff\xfe.png") << 1;
+        QTest::newRow("previous, a name that is not UTF-8") << QByteArray("b\xff\xfe.png") << -1;
+    }
+
+    void aStepOntoAGoneNeighbourGoesOn()
+    {
+        QFETCH(QByteArray, goneName);
+        QFETCH(int, step);
+        const QByteArray folder = QFile::encodeName(m_dir.path()) + '/';
+        QVERIFY(writePngAtName(folder + "a.png", Qt::red));
+        QVERIFY(writePngAtName(folder + goneName, Qt::green));
+        QVERIFY(writePngAtName(folder + "c.png", Qt::blue));
+        const QString start = path(step > 0 ? "a.png" : "c.png");
+        const QString beyond = path(step > 0 ? "c.png" : "a.png");
+
+        MainWindow window;
+        window.setLanguage(QStringLiteral("en-US"));
+        window.applyLanguage();
+        window.resize(900, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.openImageDirectory(m_dir.path(), start));
+        QVERIFY(waitUntil([&] {
+            return window.imageFilesInCurrentDirectory().size() == 3 && window.currentFilePathForTest() == start
+                && !window.currentImage().isNull() && idle(window);
+        }));
+
+        // Removed from a shell; the step comes before the folder's change is reported.
+        QVERIFY(::unlink((folder + goneName).constData()) == 0);
+        QVERIFY(window.openAdjacentImageForTest(step));
+        QCOMPARE(QFile::encodeName(window.currentFilePathForTest()), folder + goneName);
+        QVERIFY(waitUntil([&] { return window.imageLoadFailure().has_value() && idle(window); }));
+        ImagePreviewLabel *canvas = window.canvas();
+        QVERIFY(canvas);
+        QCOMPARE(canvas->loadErrorTitle(),
+                 QStringLiteral("Cannot open %1").arg(QFileInfo(window.currentFilePathForTest()).fileName()));
+        QCOMPARE(window.imageLoadFailureReason(window.currentFilePathForTest(), *window.imageLoadFailure()),
+                 QStringLiteral("The file no longer exists. It may have been moved or deleted."));
+        QVERIFY(window.currentImage().isNull());
+        QVERIFY(!canvas->hasImage());
+
+        if (goneName.contains('\xff') && step > 0) {
+            for (const char *theme : {"dark", "light"}) {
+                viewer_theme::setMode(QString::fromLatin1(theme));
+                window.applyThemeMode();
+                for (const char *language : {"en-US", "de-DE"}) {
+                    window.setLanguage(QString::fromLatin1(language));
+                    window.applyLanguage();
+                    QTest::qWait(50);
+                    QVERIFY(widget_test::saveScreen(
+                        window.grab(), QStringLiteral("mainwindow_step_gone_name_not_utf8_%1_%2").arg(theme, language)));
+                }
+            }
+            viewer_theme::setMode(QStringLiteral("dark"));
+            window.applyThemeMode();
+            window.setLanguage(QStringLiteral("en-US"));
+            window.applyLanguage();
+        }
+
+        // The next press goes on, whether the listing without the gone file has arrived or not.
+        QVERIFY(window.openAdjacentImageForTest(step));
+        QCOMPARE(window.currentFilePathForTest(), absolute(beyond));
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
+        QVERIFY(waitUntil([&] { return window.imageFilesInCurrentDirectory().size() == 2 && idle(window); }));
     }
 
     // Without a listing, none arrived and none on its way, there is nothing to step through.

@@ -9,6 +9,7 @@
 #include "app/uilanguage.h"
 #include "app/widgettesthelpers.h"
 #include "viewer/imagepreviewlabel.h"
+#include "viewer/imageviewertoolbar.h"
 #include "viewer/videoplayerwidget.h"
 #include "viewer/viewerwelcomepage.h"
 
@@ -379,6 +380,67 @@ private slots:
         QVERIFY(QFile::exists(path("a.png")));
         QCOMPARE(window.imageFilesInCurrentDirectory(), listed);
         QCOMPARE(window.currentFilePathForTest(), path("a.png"));
+    }
+
+    // F2, Delete and the toolbar's trash button on a photo whose file is gone (removed or renamed from a shell,
+    // its folder moved away, or removed while the delete prompt is open) say why nothing happens, as a step
+    // does, and ask nothing more.
+    void commandsOnAGoneFileSayWhy_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("toast");
+        const QString fileGone = QStringLiteral("The file no longer exists. It may have been moved or deleted.");
+        const QString folderGone = QStringLiteral("The folder was moved or removed");
+        for (const char *command : {"F2", "Delete", "toolbar trash"}) {
+            QTest::addRow("%s, removed", command) << command << "remove" << fileGone;
+            QTest::addRow("%s, renamed", command) << command << "rename" << fileGone;
+            QTest::addRow("%s, folder moved away", command) << command << "move folder" << folderGone;
+        }
+        QTest::newRow("removed while the delete prompt is open") << "Delete" << "remove at the prompt" << fileGone;
+    }
+
+    void commandsOnAGoneFileSayWhy()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, how);
+        QFETCH(QString, toast);
+        const QString photo = path(QStringLiteral("Camera/b.png"));
+        QVERIFY(writeImage(path(QStringLiteral("Camera/a.png"))));
+        QVERIFY(writeImage(photo));
+        MainWindow window;
+        show(window);
+        open(window, photo);
+
+        // The prompt shows only when the file is there as it opens; any other dialog is a fault.
+        QStringList dialogs;
+        const auto shown = onNextModal([&](QDialog *dialog) {
+            dialogs << dialog->objectName();
+            if (how == QLatin1String("remove at the prompt") && dialog->objectName() == QLatin1String("deleteConfirmDialog")) {
+                QVERIFY(QFile::remove(photo));
+                dialog->findChild<QPushButton *>(QStringLiteral("deleteConfirmAccept"))->click();
+            } else {
+                dialog->reject();
+            }
+        }, QString(), 5000);
+        if (how == QLatin1String("remove"))
+            QVERIFY(QFile::remove(photo));
+        else if (how == QLatin1String("rename"))
+            QVERIFY(QFile::rename(photo, path(QStringLiteral("Camera/renamed.png"))));
+        else if (how == QLatin1String("move folder"))
+            QVERIFY(QDir().rename(path(QStringLiteral("Camera")), path(QStringLiteral("Camera-moved"))));
+
+        if (command == QLatin1String("F2"))
+            QTest::keyClick(&window, Qt::Key_F2);
+        else if (command == QLatin1String("Delete"))
+            QTest::keyClick(&window, Qt::Key_Delete);
+        else
+            emit window.toolBar()->deleteFileRequested();
+
+        QCOMPARE(toastText(window), toast);
+        QCOMPARE(dialogs, how == QLatin1String("remove at the prompt") ? QStringList{"deleteConfirmDialog"}
+                                                                        : QStringList());
+        QCOMPARE(window.currentFilePathForTest(), photo);
     }
 
     // The prompt for a name with no place to break the line stays on the screen, its buttons with it.

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include <cstdio>
 #include <memory>
 
 using namespace viewer_windows_test;
@@ -254,6 +256,36 @@ private slots:
             QVERIFY2(painted, "the photo was never painted");
             QCOMPARE(painted->path, QFileInfo(photo).absoluteFilePath());
         }
+    }
+
+    // A photo whose name is not UTF-8, given on the command line: the program receives the name's bytes, finds
+    // the file and paints it (Linux names are bytes).
+    void launchWithANameThatIsNotUtf8()
+    {
+        QTemporaryDir dir;
+        const QString made = writePhoto(dir, QStringLiteral("photo.png"));
+        QVERIFY(!made.isEmpty());
+        const QByteArray name = QFile::encodeName(dir.path()) + "/photo-\xff\xfe.png";
+        QVERIFY(::rename(QFile::encodeName(made).constData(), name.constData()) == 0);
+
+        const QString trace = dir.filePath(QStringLiteral("trace.jsonl"));
+        QProcessEnvironment environment = orvexprocess::sandbox(dir.path(), dir.filePath(QStringLiteral("settings")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("ORVEX_STARTUP_TRACE"), trace);
+        environment.insert(QStringLiteral("ORVEX_TEST_QUIT_AFTER_MS"), QStringLiteral("5000"));
+        // The shell puts the bytes into the argument, as a terminal does.
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"), QStringLiteral("exec \"$1\" \"$2$(printf '\\377\\376').png\""),
+                       QStringLiteral("sh"), orvexprocess::programPath(), dir.filePath(QStringLiteral("photo-"))});
+        QVERIFY(process.waitForStarted(10000));
+        QVERIFY(process.waitForFinished(60000));
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(!errors.contains(QLatin1String("path not found")), qPrintable(errors));
+        QVERIFY2(findStage(readTrace(trace), QStringLiteral("image_painted")), "the photo was never painted");
     }
 
     // A path that names nothing opens nothing, and the window says so over its empty page.

@@ -1,4 +1,5 @@
 #include "media/albumfiles.h"
+#include "media/platformfiles.h"
 #include "media/samenamepairing.h"
 #include "media/supportedmedia.h"
 
@@ -14,6 +15,9 @@
 
 #include <algorithm>
 #include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace motionfixtures;
 
@@ -34,6 +38,9 @@ private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
 private slots:
+    // As in the program, where the application object does it when it is made.
+    void initTestCase() { platform_files::keepFileNameBytes(); }
+
     void init()
     {
         setSameNamePairingEnabled(true);
@@ -236,6 +243,42 @@ private slots:
         const album_files::FolderListing missing = album_files::listMediaFolder(path("missing"), true, {});
         QVERIFY(missing.files.isEmpty());
         QCOMPARE(missing.error, ENOENT);
+    }
+
+    // Linux names are bytes: each name is listed as a path that names the same bytes again, so that the file
+    // is found, examined and listed by Qt under it; valid UTF-8 reads as itself.
+    void namesKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("text"); // how the name reads, when it is UTF-8
+        QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9 \xf0\x9f\x93\xb7.png") << QString::fromUtf8("caf\xc3\xa9 \xf0\x9f\x93\xb7.png");
+        QTest::newRow("bytes that are no UTF-8") << QByteArray("b\xff\xfe.jpg") << QString();
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9.png") << QString();
+        QTest::newRow("a sequence cut short") << QByteArray("x\xe2\x82.png") << QString();
+        QTest::newRow("an encoded surrogate") << QByteArray("\xed\xa0\x80.png") << QString();
+        QTest::newRow("an overlong slash") << QByteArray("\xc0\xaf.png") << QString();
+    }
+
+    void namesKeepTheirBytes()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, text);
+        const QByteArray bytes = QFile::encodeName(m_dir.path()) + '/' + name;
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "x", 1), ssize_t(1));
+        QCOMPARE(::close(fd), 0);
+
+        const album_files::FolderListing listing = album_files::listMediaFolder(m_dir.path(), true, {});
+        QCOMPARE(listing.files.size(), 1);
+        const QString listed = listing.files.first();
+        QCOMPARE(QFile::encodeName(listed), bytes);
+        if (!text.isEmpty())
+            QCOMPARE(QFileInfo(listed).fileName(), text);
+        QVERIFY(QFileInfo(listed).isFile());
+        QCOMPARE(listing.versions.value(listed), album_files::mediaFileVersion(listed));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QFileInfo(listed).fileName()});
+        QVERIFY(QFile::remove(listed));
     }
 
     void cancelledListingIsUnchanged()

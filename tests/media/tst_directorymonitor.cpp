@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int quietMs = 400; // long enough for a report that should not come
@@ -142,6 +144,46 @@ private slots:
         QVERIFY(spy.wait());
     }
 
+    // A folder whose path goes because a folder above it is renamed (which the owner learns when it looks again:
+    // a step finds the file gone, lists the folder and re-targets), and comes back when that one is renamed
+    // back: the return is reported, and the folder is watched again where it is.
+    void pathComingBackFromHigherUpIsReported_data()
+    {
+        QTest::addColumn<QString>("renamed"); // the folder above Camera that is renamed away and back
+        QTest::newRow("its parent") << "Photos/Trip";
+        QTest::newRow("two levels up") << "Photos";
+    }
+
+    void pathComingBackFromHigherUpIsReported()
+    {
+        QFETCH(QString, renamed);
+        QTemporaryDir root;
+        const QString folder = root.filePath("Photos/Trip/Camera");
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(folder + "/x2.jpg", "x");
+        DirectoryMonitor monitor;
+        QSignalSpy spy(&monitor, &DirectoryMonitor::changed);
+        monitor.watch(folder, folder + "/x2.jpg");
+        QVERIFY(spy.wait());
+        QTest::qWait(quietMs);
+        spy.clear();
+
+        const QString away = root.filePath(renamed) + "-moved";
+        QVERIFY(QDir().rename(root.filePath(renamed), away));
+        monitor.watch(folder, folder + "/x2.jpg");
+        { ThreadBlocker applied(monitorThread()); }
+        QTest::qWait(quietMs);
+        spy.clear();
+
+        QVERIFY(QDir().rename(away, root.filePath(renamed)));
+        QVERIFY(spy.wait());
+        QTest::qWait(quietMs);
+        spy.clear();
+        // Watched again where it is now.
+        writeFile(folder + "/y.jpg", "y");
+        QVERIFY(spy.wait());
+    }
+
     void quickRetargetsCoalesce()
     {
         QTemporaryDir first;
@@ -171,6 +213,11 @@ private slots:
         QTemporaryDir dir;
         writeFile(dir.filePath("a.jpg"), "a");
         writeFile(dir.filePath("b.jpg"), "b");
+        QTemporaryDir outside;
+        QVERIFY(::link(QFile::encodeName(dir.filePath("a.jpg")).constData(),
+                       QFile::encodeName(outside.filePath("a-link")).constData()) == 0);
+        QVERIFY(::link(QFile::encodeName(dir.filePath("b.jpg")).constData(),
+                       QFile::encodeName(outside.filePath("b-link")).constData()) == 0);
         DirectoryMonitor monitor;
         QSignalSpy spy(&monitor, &DirectoryMonitor::changed);
         monitor.watch(dir.path(), dir.filePath("a.jpg"));
@@ -187,11 +234,54 @@ private slots:
         { ThreadBlocker applied(monitorThread()); } // the swap ran before this turn of the monitor's thread
         QTest::qWait(quietMs);
         QCOMPARE(spy.count(), 0); // same folder: no report for the swap
-        writeFile(dir.filePath("a.jpg"), "more");
+        // Written through links from outside the folder, the files are seen only through the file watch.
+        writeFile(outside.filePath("a-link"), "more");
         QTest::qWait(quietMs);
         QCOMPARE(spy.count(), 0);
-        writeFile(dir.filePath("b.jpg"), "more");
+        writeFile(outside.filePath("b-link"), "more");
         QVERIFY(spy.wait());
+    }
+
+    // A file of the folder written in place (`cp` or `cat >` onto its name, an editor saving over it) makes,
+    // removes and renames nothing, yet it is reported once its writer closes it; hidden files and files that
+    // are no media are not.
+    void writtenInPlaceIsReported_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("a photo") << "b.jpg" << true;
+        QTest::newRow("a video") << "clip.mp4" << true;
+        QTest::newRow("a hidden file") << ".b.jpg" << false;
+        QTest::newRow("a text file") << "notes.txt" << false;
+    }
+
+    void writtenInPlaceIsReported()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, reported);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("a.jpg"), "a");
+        writeFile(dir.filePath(name), "old");
+        DirectoryMonitor monitor;
+        QSignalSpy spy(&monitor, &DirectoryMonitor::changed);
+        monitor.watch(dir.path(), dir.filePath("a.jpg"));
+        QVERIFY(spy.wait());
+        QTest::qWait(quietMs);
+        spy.clear();
+
+        {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write("new content"), qint64(11));
+        }
+        if (reported) {
+            QVERIFY(spy.wait());
+            QTest::qWait(quietMs);
+            QCOMPARE(spy.count(), 1);
+        } else {
+            QTest::qWait(quietMs);
+            QCOMPARE(spy.count(), 0);
+        }
     }
 
     void ignoresFilesOutsideTheFolder()
