@@ -179,9 +179,9 @@ void setXmpTextIfAbsent(Exiv2::XmpData &xmp, const char *key, const std::string 
 }
 
 
-// A language alternative of a text that takes several (dc:title, dc:description, dc:rights): the text in its
-// language tag's place, and as the default when the field is new. A field that already has a text for that
-// language, or for the default when the chunk names no language, keeps it.
+// A text that takes language alternatives (dc:title, dc:description, dc:rights): the default when the field is
+// new, else an alternative in the chunk's language beside the photo's own text. A field that already has a
+// text for that language, or a default when the chunk names no language, keeps it.
 void setXmpLanguageText(Exiv2::XmpData &xmp, const char *key, const std::string &language, const std::string &value)
 {
     const Exiv2::XmpKey xmpKey(key);
@@ -189,8 +189,6 @@ void setXmpLanguageText(Exiv2::XmpData &xmp, const char *key, const std::string 
     if (found == xmp.end()) {
         Exiv2::LangAltValue text;
         text.value_["x-default"] = value;
-        if (!language.empty())
-            text.value_[language] = value;
         xmp.add(xmpKey, &text);
         return;
     }
