@@ -1,5 +1,6 @@
 #include "mainwindow/filecommandstesthelpers.h"
 #include "mainwindow/mainwindowtestaccess.h"
+#include "mainwindow/windowlanguage.h"
 
 #include "app/uilanguage.h"
 
@@ -267,14 +268,7 @@ private slots:
     void renameOfALongPairFitsTheScreen()
     {
         QFETCH(QString, language);
-        QSettings().setValue(QStringLiteral("app/language"), language);
-        struct Restore {
-            ~Restore()
-            {
-                QSettings().remove(QStringLiteral("app/language"));
-                ui_language::install(QStringLiteral("en-US"));
-            }
-        } restore;
+        const WindowLanguage windowLanguage(language);
         const QString base(246, QLatin1Char('x'));
         writeLivePair(path(base + QStringLiteral(".jpg")), path(base + QStringLiteral(".MOV")));
         MainWindow window;

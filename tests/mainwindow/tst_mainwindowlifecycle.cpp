@@ -1,4 +1,5 @@
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/windowlanguage.h"
 #include "mainwindowtestaccess.h"
 #include "toasttesthelpers.h"
 
@@ -292,14 +293,7 @@ void MainWindowLifecycleTest::toastStaysInsideTheWindow()
     QFETCH(QString, language);
     QFETCH(int, width);
     QFETCH(QString, kind);
-    QSettings().setValue(QStringLiteral("app/language"), language);
-    struct Restore {
-        ~Restore()
-        {
-            QSettings().remove(QStringLiteral("app/language"));
-            ui_language::install(QStringLiteral("en-US"));
-        }
-    } restore;
+    const WindowLanguage windowLanguage(language);
     MainWindow window;
     QCOMPARE(window.language(), language);
     window.resize(width, 700);

@@ -4,6 +4,7 @@
 #include "mainwindow/filecommandstesthelpers.h"
 #include "mainwindow/mainwindowtestaccess.h"
 #include "mainwindow/toasttesthelpers.h"
+#include "mainwindow/windowlanguage.h"
 
 #include "app/desktopfiles.h"
 #include "app/uilanguage.h"
@@ -253,14 +254,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(int, width);
         QFETCH(QString, outcome);
-        QSettings().setValue(QStringLiteral("app/language"), language);
-        struct Restore {
-            ~Restore()
-            {
-                QSettings().remove(QStringLiteral("app/language"));
-                ui_language::install(QStringLiteral("en-US"));
-            }
-        } restore;
+        const WindowLanguage windowLanguage(language);
         MainWindow window;
         openLivePair(window);
         window.resize(width, 700);
