@@ -301,8 +301,9 @@ private slots:
                                        << QStringLiteral("charset.txt 为空，无法进行 CTC 解码");
         QTest::newRow("charset of empty lines") << "f4" << QByteArray("\n\r\n\n") << QByteArray("x")
                                                 << QStringLiteral("charset.txt 为空，无法进行 CTC 解码");
+        // A file the runtime cannot even parse is a damaged model, named with its path, not the runtime's text.
         QTest::newRow("model the runtime refuses") << "f5" << QByteArray("a\n") << QByteArray("not a model")
-                                                   << QStringLiteral("初始化 ONNX Runtime 失败：");
+                                                   << QStringLiteral("ONNX 模型文件已损坏：%1/model.onnx");
     }
     void setUpFailures()
     {
