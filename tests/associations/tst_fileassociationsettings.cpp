@@ -311,11 +311,13 @@ private slots:
     // with nothing as before; ticking it writes a default that the page, xdg-mime and GIO then all report.
     void typeWithoutADefault()
     {
-        macRegisterApplicationBundle(); // as every start does: the entry declares every format
+        macRegisterApplicationBundle(); // as every start does
+        // The cache as the start's own rebuild leaves it, once that background rebuild has ended: this program
+        // is not listed for the type (a cache written by the test beside that rebuild raced with it).
+        QTRY_VERIFY_WITH_TIMEOUT(!launch_services::refreshingApplicationsCache(), 30000);
         const QString type = macContentTypeForExtension(QStringLiteral("bmp"));
-        // As update-desktop-database leaves it: the user's applications listed by type.
-        XdgSandbox::write(m_sandbox->userApplications() + QStringLiteral("/mimeinfo.cache"),
-                          "[MIME Cache]\n" + type.toUtf8() + "=local.quorvelind.viewer.desktop;\n");
+        QVERIFY(!XdgSandbox::read(m_sandbox->userApplications() + QStringLiteral("/mimeinfo.cache"))
+                     .contains(type.toUtf8() + "=" + OrvexDesktop.toUtf8()));
         FileAssociationSettings page;
         QVERIFY(!rowCheck(page, "bmp")->isChecked());
         rowCheck(page, "bmp")->click();
