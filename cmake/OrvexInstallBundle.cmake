@@ -24,3 +24,11 @@ execute_process(COMMAND "${ORVEX_SEAL_PROGRAM}" "${bundle}" RESULT_VARIABLE seal
 if(NOT sealed EQUAL 0)
   message(FATAL_ERROR "orvex-seal could not seal ${bundle}")
 endif()
+# Every copy of the bundle, whoever starts it, holds the run lock beside it while it runs, so that an update
+# never moves the bundle away under a running copy. The file exists from the install on, readable by every user
+# and writable by its owner alone: a user who cannot write the folder could not create it.
+set(run_lock "${destination}/.orvex-run-Orvex.app.lock")
+if(NOT EXISTS "${run_lock}" AND NOT IS_SYMLINK "${run_lock}")
+  file(TOUCH "${run_lock}")
+  file(CHMOD "${run_lock}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endif()

@@ -118,8 +118,13 @@ void MainWindow::refreshUpdateTitleButton()
         tip = tr("Verifying update…");
         break;
     case UpdateService::Ready:
-        tip = tr("Restart to update");
-        text = tr("Restart");
+        // Another window's install waits for every copy to end: no restart is offered here.
+        if (service->installWaitsElsewhere()) {
+            tip = tr("Installs when every Orvex window is closed");
+        } else {
+            tip = tr("Restart to update");
+            text = tr("Restart");
+        }
         break;
     case UpdateService::PreparingExit:
     case UpdateService::PreparingUpdate:
@@ -149,7 +154,8 @@ void MainWindow::refreshUpdateTitleButton()
     }
 
     const updates::Manifest manifest = service->manifest();
-    const QString status = state == UpdateService::Ready ? tr("Downloaded. Restart to update.") : tip;
+    const QString status =
+        state == UpdateService::Ready && !service->installWaitsElsewhere() ? tr("Downloaded. Restart to update.") : tip;
     m_updateButton->setPopoverContent(QStringLiteral("Orvex %1").arg(manifest.version), status,
                                       popoverNotes(manifest, ui_language::normalized(m_language)));
     m_updateButton->update();
@@ -160,7 +166,7 @@ void MainWindow::onUpdateTitleButtonClicked()
     UpdateService *service = UpdateService::instance();
     if (!service)
         return;
-    if (service->state() == UpdateService::Ready)
+    if (service->state() == UpdateService::Ready && !service->installWaitsElsewhere())
         service->install();
     else
         showSettingsDialog(false, true);

@@ -122,31 +122,45 @@ void addAncestors(const QString &key, QSet<QString> *ancestors)
     }
 }
 
-// Steps through one entry header; false rejects the archive.
-bool acceptEntry(archive *reader, archive_entry *entry, AuditState *state)
+QString quoted(const QString &text)
 {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// Steps through one entry header; false rejects the archive, with the reason in *reason.
+bool acceptEntry(archive *reader, archive_entry *entry, AuditState *state, QString *reason)
+{
+    const auto refuse = [reason](const QString &why) {
+        *reason = why;
+        return false;
+    };
     QString name;
     if (!utf8Text(archive_entry_pathname_utf8(entry), &name) || name.size() > kMaximumNameLength)
-        return false;
-    if (name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || hasDotComponent(name))
-        return false;
+        return refuse(QStringLiteral("an entry's name is not UTF-8 text of at most 4,096 characters"));
+    if (name.startsWith(QLatin1Char('/')))
+        return refuse(QStringLiteral("the entry %1 is an absolute path").arg(quoted(name)));
+    if (name.contains(QLatin1Char('\\')))
+        return refuse(QStringLiteral("the entry %1 has a backslash in its name").arg(quoted(name)));
+    if (hasDotComponent(name))
+        return refuse(QStringLiteral("the entry %1 has a \".\" or \"..\" component and could be unpacked outside "
+                                     "Orvex.app").arg(quoted(name)));
     const bool metadata = name.startsWith(kMetadataFolder);
     if (!metadata && name != kBundleFolder && !name.startsWith(kBundleFolder))
-        return false;
+        return refuse(QStringLiteral("the archive holds %1 beside Orvex.app").arg(quoted(name)));
     const QString key = entryKey(name);
     // A folder "X/" and a file or link "X" unpack to the same path: they collide like equal names.
     state->keys.push_back(digestOf(key.endsWith(QLatin1String("//")) ? key.chopped(2) : key));
     addAncestors(key, &state->ancestors);
     if (state->entries >= kMaximumEntries)
-        return false;
+        return refuse(QStringLiteral("the archive has more than 200,000 entries"));
     const qint64 size = archive_entry_size(entry);
     if (size < 0)
-        return false;
+        return refuse(QStringLiteral("the entry %1 declares no size").arg(quoted(name)));
     state->totalSize += size;
     if (state->totalSize > kMaximumTotalSize)
-        return false;
+        return refuse(QStringLiteral("the archive declares more than 16 GiB of content"));
     if (archive_entry_hardlink(entry))
-        return false;
+        return refuse(QStringLiteral("the entry %1 is a hard link").arg(quoted(name)));
 
     const auto type = archive_entry_filetype(entry);
     if (type == AE_IFDIR || type == AE_IFREG) {
@@ -155,16 +169,16 @@ bool acceptEntry(archive *reader, archive_entry *entry, AuditState *state)
         return true;
     }
     if (type != AE_IFLNK)
-        return false;
+        return refuse(QStringLiteral("the entry %1 is neither a folder, a file nor a link").arg(quoted(name)));
     QString target;
     // An empty target cannot be created on disk: unpacking would fail after the audit passed.
     if (!utf8Text(archive_entry_symlink_utf8(entry), &target) || target.isEmpty())
-        return false;
+        return refuse(QStringLiteral("the link %1 has no target").arg(quoted(name)));
+    if (metadata)
+        return refuse(QStringLiteral("the link %1 lies in __MACOSX").arg(quoted(name)));
     if (target.startsWith(QLatin1Char('/')) || target.startsWith(QLatin1Char('~')) || target.contains(QLatin1Char('\\'))
-        || metadata)
-        return false;
-    if (!targetInsideBundle(name, target))
-        return false;
+        || !targetInsideBundle(name, target))
+        return refuse(QStringLiteral("the link %1 points outside Orvex.app (to %2)").arg(quoted(name), quoted(target)));
     state->links.insert(key, target);
     archive_read_data_skip(reader);
     ++state->entries;
@@ -222,30 +236,49 @@ QString entryKey(const QString &path)
     return key.toLower();
 }
 
-bool auditZip(const QString &zipPath)
+bool auditZip(const QString &zipPath, QString *reason)
 {
+    QString why;
+    const auto refuse = [reason](const QString &text) {
+        if (reason)
+            *reason = text;
+        return false;
+    };
+    // What the reader says of an archive it cannot walk: cut short, or not a ZIP archive at all.
+    const auto damaged = [&refuse](archive *reader) {
+        const char *detail = reader ? archive_error_string(reader) : nullptr;
+        return refuse(detail ? QStringLiteral("the archive is damaged or incomplete (%1)").arg(QString::fromUtf8(detail))
+                             : QStringLiteral("the archive is damaged or incomplete"));
+    };
     AuditState state;
-    bool walkedWell = false;
     {
         std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
         if (!reader || archive_read_support_format_zip(reader.get()) != ARCHIVE_OK
             || archive_read_support_filter_all(reader.get()) != ARCHIVE_OK)
-            return false;
+            return refuse(QStringLiteral("the archive reader cannot be set up"));
         if (archive_read_open_filename(reader.get(), QFile::encodeName(zipPath).constData(), 65536) != ARCHIVE_OK)
-            return false;
+            return damaged(reader.get());
         archive_entry *entry = nullptr;
         int status = ARCHIVE_OK;
         while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
-            if (!acceptEntry(reader.get(), entry, &state))
-                return false;
+            if (!acceptEntry(reader.get(), entry, &state, &why))
+                return refuse(why);
         }
-        walkedWell = status == ARCHIVE_EOF && state.entries > 0;
+        if (status != ARCHIVE_EOF)
+            return damaged(reader.get());
+        if (state.entries == 0)
+            return refuse(QStringLiteral("the archive is empty"));
     }
     const qint64 archiveSize = QFileInfo(zipPath).size();
     if (state.totalSize > archiveSize * kMaximumExpansion + kExpansionAllowance)
-        return false;
-    return walkedWell && keysDistinct(&state.keys) && nothingBeneathALink(state)
-        && paths::linkChainsStayInside(state.links, QStringLiteral("orvex.app"), entryKey);
+        return refuse(QStringLiteral("the archive declares more content than it could hold"));
+    if (!keysDistinct(&state.keys))
+        return refuse(QStringLiteral("two entries unpack to the same path"));
+    if (!nothingBeneathALink(state))
+        return refuse(QStringLiteral("an entry lies beneath a link"));
+    if (!paths::linkChainsStayInside(state.links, QStringLiteral("orvex.app"), entryKey))
+        return refuse(QStringLiteral("a chain of links leads outside Orvex.app, or is longer than 64 links"));
+    return true;
 }
 
 } // namespace macupdate

@@ -12,8 +12,9 @@ namespace macupdate {
 // 200,000 entries declaring at most 16 GiB (and no more than deflate could have packed into the archive's
 // size), there are only folders, files and relative links with a target, nothing lies beneath a link, a
 // folder "X/" never stands beside a file or link "X", and every chain of links ends inside the bundle within
-// 64 expansions. Each link is resolved once, so the time stays near that of walking the directory.
-bool auditZip(const QString &zipPath);
+// 64 expansions. Each link is resolved once, so the time stays near that of walking the directory. On failure
+// *reason (when given) says in one English sentence what is wrong, naming the entry where there is one.
+bool auditZip(const QString &zipPath, QString *reason = nullptr);
 
 // The comparison form of an archive path: its components joined with "/", in Unicode composition (NFC),
 // lower-cased.

@@ -188,9 +188,9 @@ bool verifyArchive(const QString &archivePath, const QString &manifestPath, cons
         return refuse(QStringLiteral("the asset's sha256 is not 64 hexadecimal digits"));
     if (!archiveMatches(archivePath, qint64(size), digest.toString()))
         return refuse(QStringLiteral("the archive's size or SHA-256 differs from the manifest's"));
-    if (!auditZip(archivePath))
-        return refuse(QStringLiteral("the archive holds something besides Orvex.app, or entries that may not be "
-                                     "unpacked"));
+    QString unsafe;
+    if (!auditZip(archivePath, &unsafe))
+        return refuse(unsafe);
     return true;
 }
 

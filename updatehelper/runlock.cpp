@@ -1,16 +1,16 @@
 #include "updatehelper/runlock.h"
 
 #include "updatehelper/bundlechecks.h"
-#include "updatehelper/installsteps.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/auxv.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +25,70 @@ bool runningFrom(const QByteArray &program)
     struct stat atPath;
     return ::stat("/proc/self/exe", &self) == 0 && ::stat(program.constData(), &atPath) == 0
         && self.st_dev == atPath.st_dev && self.st_ino == atPath.st_ino;
+}
+
+// The run lock file is empty, readable by everyone and writable by its owner alone (who may write the folder,
+// and so update the bundle). The locks are record locks of the open file description: a shared one needs a
+// descriptor open for reading, an exclusive one a descriptor open for writing. So every user who can read the
+// bundle can hold the swap off for as long as a copy of theirs runs, as any running copy does, but only the
+// owner of the file can hold copies off. Links are never followed and a planted FIFO does not block the open.
+constexpr mode_t kRunLockMode = 0644;
+
+bool acceptable(int fd, bool mayRepair)
+{
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1)
+        return false;
+    const mode_t mode = status.st_mode & 07777;
+    if (mode == kRunLockMode)
+        return true;
+    // A file this user made with a stricter mode (an earlier version created it 0600, as does a umask of 077)
+    // is opened up for the other users' copies, and one with a looser mode closed to their writing.
+    if (mayRepair && status.st_uid == ::geteuid() && status.st_size == 0)
+        return ::fchmod(fd, kRunLockMode) == 0;
+    // Someone else's file serves while nobody but its owner can open it for writing.
+    return (mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The run lock file, opened for locking: created when missing by a user who may write the folder (writable),
+// opened read-only by anyone else. -1 when it is missing, a link, not a plain file of one name, or open to
+// writing by others.
+int openRunLock(const QString &path, bool writable)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const int fd = writable ? ::open(name.constData(), O_RDWR | O_CREAT | flags, kRunLockMode)
+                            : ::open(name.constData(), O_RDONLY | flags);
+    if (fd < 0)
+        return -1;
+    if (!acceptable(fd, writable)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool lockRecord(int fd, short type, bool wait)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    while (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+// The folder may be written by every user: anyone could have put a lock file there and hold every copy off
+// with it.
+bool folderOpenToOthers(const QString &bundle)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(QFileInfo(bundle).path()).constData(), &status) != 0
+        || (status.st_mode & S_IWOTH) != 0;
 }
 
 } // namespace
@@ -53,9 +117,7 @@ void enterBundle(char **argv)
     if (at <= 0 || path.indexOf(QLatin1Char('/'), at + marker.size()) >= 0)
         return;
     const QString bundle = path.left(at);
-    if (!trustedTarget(bundle))
-        return;
-    const int descriptor = lockFile(runLockPath(bundle), LOCK_SH);
+    const int descriptor = holdRunLock(bundle);
     if (descriptor < 0)
         return;
     // Held from here on (the descriptor stays open for the life of the process): the bundle is not swapped until
@@ -71,9 +133,33 @@ void enterBundle(char **argv)
     ::_exit(1);
 }
 
+int holdRunLock(const QString &bundlePath)
+{
+    // A user who may replace the bundle creates the lock file; any other user who can read the bundle (a
+    // shared install in /Applications) holds the lock all the same, through the file its owner made.
+    const bool owner = trustedTarget(bundlePath);
+    if (!owner && folderOpenToOthers(bundlePath))
+        return -1;
+    const int fd = openRunLock(runLockPath(bundlePath), owner);
+    if (fd < 0)
+        return -1;
+    if (!lockRecord(fd, F_RDLCK, true)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 int lockOutCopies(const QString &bundlePath)
 {
-    return lockFile(runLockPath(bundlePath), LOCK_EX | LOCK_NB);
+    const int fd = openRunLock(runLockPath(bundlePath), true);
+    if (fd < 0)
+        return -1;
+    if (!lockRecord(fd, F_WRLCK, false)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 void releaseRunLock(int descriptor)

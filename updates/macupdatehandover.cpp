@@ -23,6 +23,7 @@
 #include <QtConcurrent>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <unistd.h>
@@ -260,6 +261,30 @@ bool settleLastInstall(const QString &bundle, qint64 pid)
 }
 
 } // namespace
+
+bool installHeldAt(const QString &bundle)
+{
+    if (bundle.isEmpty())
+        return false;
+    struct stat status;
+    const QString lock = QDir(QFileInfo(bundle).path()).filePath(QStringLiteral(".orvex-update.lock"));
+    if (::stat(QFile::encodeName(lock).constData(), &status) != 0)
+        return false;
+    // "1: FLOCK  ADVISORY  WRITE 4711 fe:00:123456 0 EOF". Taking the lock to find out, however briefly, could
+    // make an update program that starts at that moment give up.
+    const QByteArray file = QByteArray::number(major(status.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(minor(status.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(quint64(status.st_ino));
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 5 && fields.at(1) == "FLOCK" && fields.at(3) == "WRITE" && fields.at(5) == file)
+            return true;
+    }
+    return false;
+}
 
 void removeLeftoversOf(const QString &bundle)
 {

@@ -99,6 +99,9 @@ bool safeTransactionFolder(const QString &folder);
 // nothing to settle, removes the leftovers of earlier installs in the background. True when it started the
 // update program.
 bool acknowledgeLaunchOf(const QString &bundle, qint64 pid);
+// Whether an update program holds the lock beside the bundle (an install that waits for the copies to end);
+// looked up without taking the lock.
+bool installHeldAt(const QString &bundle);
 // Removes what no running update program owns beside the bundle and in the updater root; blocks, and does
 // nothing while an update program holds the lock beside the bundle.
 void removeLeftoversOf(const QString &bundle);

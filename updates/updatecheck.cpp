@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslError>
 #include <QSettings>
 #include <QSysInfo>
 #include <QTimer>
@@ -74,6 +76,7 @@ void UpdateService::signatureStep(bool manual, const QByteArray &signature)
     // The manifest may hold a changelog of up to 1 MiB: its signature check and parse, notes and changelog
     // included, run on a worker, and the release comes back whole.
     struct Parsed {
+        bool releaseInformation = false;
         bool signatureOk = false;
         bool ok = false;
         Manifest manifest;
@@ -89,6 +92,10 @@ void UpdateService::signatureStep(bool manual, const QByteArray &signature)
             return;
         }
         const Parsed parsed = watcher->result();
+        if (!parsed.releaseInformation) {
+            fail(QStringLiteral("manifest"), QStringLiteral("NotReleaseInformation"), true);
+            return;
+        }
         if (!parsed.signatureOk) {
             fail(QStringLiteral("manifest"), QStringLiteral("SignatureMismatch"), false);
             return;
@@ -113,6 +120,9 @@ void UpdateService::signatureStep(bool manual, const QByteArray &signature)
     watcher->setFuture(QtConcurrent::run([bytes, signature, key, previous] {
         Parsed parsed;
         parsed.signatureOk = verifyManifestSignature(bytes, signature, key);
+        // Unsigned bytes that are not even a JSON object (a network's sign-in page answering for every address)
+        // are no release information at all, rather than a release whose signature does not match.
+        parsed.releaseInformation = parsed.signatureOk || QJsonDocument::fromJson(bytes).isObject();
         if (parsed.signatureOk) {
             parsed.manifest = previous;
             parsed.ok = Manifest::parse(bytes, QStringLiteral("stable"), macupdate::platformKey(), &parsed.manifest,
@@ -174,7 +184,7 @@ void UpdateService::request(const QUrl &url, qint64 maxBytes, std::function<void
     // The limit covers the whole request, however steadily the bytes arrive.
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
+    connect(timer, &QTimer::timeout, reply, watchReply(reply));
     timer->start(m_requestTimeoutMs);
 
     connect(reply, &QNetworkReply::readyRead, this, [reply, body, maxBytes] {
@@ -204,9 +214,38 @@ void UpdateService::request(const QUrl &url, qint64 maxBytes, std::function<void
     });
 }
 
+namespace {
+
+const char *const kTimedOutProperty = "updateTimedOut";
+const char *const kCertificateRefusedProperty = "updateCertificateRefused";
+
+} // namespace
+
+std::function<void()> UpdateService::watchReply(QNetworkReply *reply)
+{
+    connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError> &errors) {
+        if (!errors.isEmpty())
+            reply->setProperty(kCertificateRefusedProperty, true);
+    });
+    return [reply] {
+        reply->setProperty(kTimedOutProperty, true);
+        reply->abort();
+    };
+}
+
 RequestCause UpdateService::causeOf(const QNetworkReply &reply)
 {
     RequestCause cause;
+    // Ended by its own time limit: the server accepted the connection (and perhaps sent its headers) but not
+    // the answer. Aborted replies carry no other cause.
+    if (reply.property(kTimedOutProperty).toBool()) {
+        cause.timedOut = true;
+        return cause;
+    }
+    if (reply.error() == QNetworkReply::SslHandshakeFailedError && reply.property(kCertificateRefusedProperty).toBool()) {
+        cause.untrustedCertificate = true;
+        return cause;
+    }
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 400) {
         cause.httpStatus = status;
@@ -224,6 +263,7 @@ RequestCause UpdateService::causeOf(const QNetworkReply &reply)
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::SslHandshakeFailedError: // no secure connection could be made
         cause.unreachable = true;
         break;
     default:

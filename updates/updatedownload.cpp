@@ -96,6 +96,7 @@ struct UpdateService::Transfer {
     QString error;
     QTimer *stall = nullptr; // restarted by everything received; a child of the reply
     bool ending = false;     // every signed byte has arrived; the response is given a moment to end
+    bool received = false;   // some of the archive arrived in this response
 };
 
 QStringList UpdateService::candidateFolders() const
@@ -260,13 +261,14 @@ void UpdateService::beginDownload(qint64 offset)
     // However fast it goes, one fetch ends after the limit; a later start resumes it.
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
+    const auto timeOut = watchReply(reply);
+    connect(timer, &QTimer::timeout, reply, timeOut);
     timer->start(m_downloadTimeoutMs);
     // A server that stops sending without closing would hold the download forever: nothing received for the
     // stall limit ends it, and a retry resumes from what arrived.
     transfer->stall = new QTimer(reply);
     transfer->stall->setSingleShot(true);
-    connect(transfer->stall, &QTimer::timeout, reply, &QNetworkReply::abort);
+    connect(transfer->stall, &QTimer::timeout, reply, timeOut);
     transfer->stall->start(m_stallTimeoutMs);
     connect(reply, &QNetworkReply::metaDataChanged, transfer->stall, [transfer] { transfer->stall->start(); });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply, offset, transfer] {
@@ -332,6 +334,7 @@ void UpdateService::receive(QNetworkReply *reply, qint64 offset, const std::shar
             error = QStringLiteral("FileWriteFailed");
         } else {
             m_received += block.size();
+            transfer->received = true;
             m_hash->addData(block);
             emit progress(m_received, m_manifest.size);
         }
@@ -388,8 +391,12 @@ void UpdateService::completeDownload(QNetworkReply *reply, qint64 offset, const 
             fail(QStringLiteral("download"), QStringLiteral("InsecureRedirect"), false);
             return;
         }
-        // A fetch that got nowhere names its cause: the server's error answer, or no connection at all.
-        fail(QStringLiteral("download"), code, true, discard ? RequestCause() : causeOf(*reply));
+        // A fetch that got nowhere names its cause: the server's error answer, no connection at all, no answer
+        // in time. One that stalled after part of the archive arrived was interrupted, and resumes.
+        RequestCause cause = discard ? RequestCause() : causeOf(*reply);
+        if (transfer->received)
+            cause.timedOut = false;
+        fail(QStringLiteral("download"), code, true, cause);
         return;
     }
 

@@ -43,6 +43,13 @@ void UpdateService::installWithPolicy(bool relaunch)
         fail(QStringLiteral("install"), QStringLiteral("NotInstalled"), false);
         return;
     }
+    // Another copy's update program holds the folder: it installs this update once the copies have ended, and
+    // one started here would only be refused.
+    noteInstallElsewhere();
+    if (m_installElsewhere) {
+        emit changed();
+        return;
+    }
     // The staged bundle lies in the cache, which the update program reads until it is ready.
     if (!claimCache()) {
         fail(QStringLiteral("install"), QStringLiteral("CacheInUse"), true);
@@ -106,6 +113,15 @@ void UpdateService::finishInstall(bool ok, const QString &error, const QString &
     }
     if (!ok) {
         QString code = error.isEmpty() ? QStringLiteral("HelperLaunchFailed") : error;
+        // Another copy's update program took the folder first: that install goes on, and nothing failed here.
+        if (code == QLatin1String("Busy")) {
+            if (m_clearSession)
+                m_clearSession();
+            setState(Ready, kReady);
+            if (!relaunch)
+                scheduleQuit(); // the user closed the program; the other install follows
+            return;
+        }
         // The update program refuses a process it cannot tell apart from another copy of the program; when one
         // was started meanwhile, that is what the user can act on.
         if (code == QLatin1String("ProcessIdentityMismatch") && runningCopies() > 1)
@@ -169,7 +185,9 @@ bool UpdateService::prepareForClose()
     if (m_state != Ready)
         return true;
     installWithPolicy(false);
-    return m_state == Restarting || m_state == Failed || m_state == ManualRequired || m_state == QuittingAfterUpdate;
+    // With another copy's install waiting, this copy's end is what that install waits for.
+    return m_state == Restarting || m_state == Failed || m_state == ManualRequired || m_state == QuittingAfterUpdate
+        || (m_state == Ready && m_installElsewhere);
 }
 
 void UpdateService::abortPreparedInstall()
@@ -201,11 +219,13 @@ void UpdateService::retry()
         return;
     }
     // A check that failed is retried as a check. A release that was refused (a digest, a build or an application
-    // that does not match) is asked for again before anything is fetched: the feed may have been corrected
-    // since, and the release in hand would only be refused again. A download cut short resumes below.
+    // that does not match), and an archive address that the server refused (404, 410, …), are asked for again
+    // before anything is fetched: the feed may have been corrected since, and the release in hand would only be
+    // refused again. A download cut short resumes below.
+    const bool archiveRefused = m_error.kind == QLatin1String("download") && m_error.httpStatus >= 400;
     if (m_state == Failed
         && (m_error.kind == QLatin1String("network") || m_error.kind == QLatin1String("manifest")
-            || refusedRelease(m_error))) {
+            || refusedRelease(m_error) || archiveRefused)) {
         check(true);
         return;
     }

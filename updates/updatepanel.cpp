@@ -251,7 +251,14 @@ QString failureMessage(const updates::UpdateError &error)
     if (is("InsecureRedirect"))
         return UpdatePanel::tr("The update server redirected to an insecure (http) address, so nothing was "
                                "downloaded. Try again later or download the update manually.");
-    // A request that got nowhere says why: the server's error answer, or no connection at all.
+    // A request that got nowhere says why: no answer in time, a certificate this system does not trust, the
+    // server's error answer, or no connection at all.
+    if ((is("NetworkFailure") || is("NetworkOrSizeFailure")) && error.timedOut)
+        return UpdatePanel::tr("The update server did not answer in time. Retry later or download the update "
+                               "manually.");
+    if ((is("NetworkFailure") || is("NetworkOrSizeFailure")) && error.untrustedCertificate)
+        return UpdatePanel::tr("The update server's certificate is not trusted by this system, so nothing was "
+                               "downloaded. Retry later or download the update manually.");
     if ((is("NetworkFailure") || is("NetworkOrSizeFailure")) && error.httpStatus > 0)
         return UpdatePanel::tr("The server answered with error %1. Retry later or download the update manually.")
             .arg(error.httpStatus);
@@ -259,6 +266,10 @@ QString failureMessage(const updates::UpdateError &error)
         return UpdatePanel::tr("The server cannot be reached. Check the internet connection, then retry.");
     if (is("NetworkFailure") || is("NetworkOrSizeFailure"))
         return UpdatePanel::tr("Connection interrupted. Retry to resume the download.");
+    // Something else answered for the release information: a network's sign-in page, say.
+    if (is("NotReleaseInformation"))
+        return UpdatePanel::tr("The update server's answer is not release information (a network sign-in page, "
+                               "perhaps). Sign in to the network if needed, then retry.");
     // A signed manifest that cannot be read as a release of this product.
     if (error.kind == QLatin1String("manifest") && (is("FeedInvalid") || is("VersionInvalid") || is("AssetInvalid")))
         return UpdatePanel::tr("The release information from the update server is unreadable. Retry later or "
@@ -345,8 +356,16 @@ void UpdatePanel::refresh()
         buttonText = tr("Cancel");
         break;
     case UpdateService::Ready:
-        status = tr("%1 downloaded. Quit to install without reopening, or restart to update now.").arg(offered);
         buttonText = tr("Restart to update");
+        // Another window's install waits for every copy to end; a restart here would only be refused.
+        if (service->installWaitsElsewhere()) {
+            status = tr("Another Orvex window is already installing %1. It installs when every Orvex window is "
+                        "closed.")
+                         .arg(offered);
+            actionable = false;
+        } else {
+            status = tr("%1 downloaded. Quit to install without reopening, or restart to update now.").arg(offered);
+        }
         break;
     case UpdateService::PreparingExit:
     case UpdateService::PreparingUpdate:

@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
 // The service itself: construction, states, the failure record and the update settings. The feed check is in
 // updatecheck.cpp, the download in updatedownload.cpp, the cache in updatecache.cpp, the start-up steps and the
@@ -65,6 +66,7 @@ void UpdateService::setState(State state, const QString &status)
         m_error = UpdateError();
     m_state = state;
     m_status = status;
+    noteInstallElsewhere();
     settleCacheLock();
     emit changed();
 }
@@ -101,6 +103,30 @@ int UpdateService::runningCopies() const
     return bundle.isEmpty() ? 1 : int(macupdate::running(bundle).size());
 }
 
+void UpdateService::noteInstallElsewhere()
+{
+    bool held = false;
+    if (m_state == Ready) {
+        held = m_installElsewhereProbe ? m_installElsewhereProbe()
+                                       : installer::installHeldAt(MacUpdateInstaller::bundlePath());
+    }
+    if (held && !m_installElsewhereTimer) {
+        m_installElsewhereTimer = new QTimer(this);
+        m_installElsewhereTimer->setInterval(1000);
+        connect(m_installElsewhereTimer, &QTimer::timeout, this, [this] {
+            const bool before = m_installElsewhere;
+            noteInstallElsewhere();
+            if (m_installElsewhere != before)
+                emit changed();
+        });
+    }
+    if (held && !m_installElsewhereTimer->isActive())
+        m_installElsewhereTimer->start();
+    else if (!held && m_installElsewhereTimer)
+        m_installElsewhereTimer->stop();
+    m_installElsewhere = held;
+}
+
 bool refusedRelease(const UpdateError &error)
 {
     const QString &code = error.code;
@@ -117,7 +143,7 @@ bool refusedRelease(const UpdateError &error)
 void UpdateService::fail(const QString &kind, const QString &code, bool retryable, const RequestCause &cause)
 {
     m_error = UpdateError{kind, code, retryable, m_manifest.build, QStringLiteral("Retry or download manually"),
-                          cause.httpStatus, cause.unreachable};
+                          cause.httpStatus, cause.unreachable, cause.timedOut, cause.untrustedCertificate};
     // The back-off spares the feed and the network after failed attempts; a release this copy refused is
     // fetched no more often for it, and waiting longer would only delay its correction.
     if (!refusedRelease(m_error)) {

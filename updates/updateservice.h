@@ -19,6 +19,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 namespace updates {
 
@@ -32,12 +33,17 @@ struct UpdateError {
     // What the server said or that it could not be reached, for a request that failed so (the user is told).
     int httpStatus = 0;       // the server's answer other than success (404, 500, …); 0 when it gave none
     bool unreachable = false; // no connection to the server could be made
+    bool timedOut = false;    // the server sent nothing (more) within the time limit, and nothing was received
+    bool untrustedCertificate = false; // the server's certificate is not one this system trusts
 };
 
-// Why a feed or archive request failed, when it is known: the server's answer, or no connection at all.
+// Why a feed or archive request failed, when it is known: the server's answer, no connection at all, no answer
+// in time, or a certificate that is not trusted.
 struct RequestCause {
     int httpStatus = 0;
     bool unreachable = false;
+    bool timedOut = false;
+    bool untrustedCertificate = false;
 };
 
 // The release in hand itself was refused (its build is not above this copy's, its archive does not match the
@@ -207,6 +213,12 @@ public:
     // The copies of this application that run now (this one included); an install needs this one alone, as
     // the update program refuses to replace a bundle that another copy still runs from. Tests stand in.
     void setRunningCopiesProbe(std::function<int()> probe) { m_runningCopies = std::move(probe); }
+    // Whether another copy's update program holds the Applications folder (it waits for the copies to end, and
+    // installs then); tests stand in.
+    void setInstallElsewhereProbe(std::function<bool()> probe) { m_installElsewhereProbe = std::move(probe); }
+    // In Ready: another copy's install holds the folder, so this copy offers no install of its own; it is looked
+    // at again every second until that install has let the folder go.
+    bool installWaitsElsewhere() const { return m_installElsewhere; }
     // Whether this service owns the update cache now (see CacheLock).
     bool ownsCache() const { return m_cacheLock.held(); }
     // Bytes free on the volume of a folder; tests stand in for a full disk.
@@ -241,8 +253,12 @@ private:
     void manifestStep(const QUrl &address, bool manual, const QByteArray &bytes);
     void signatureStep(bool manual, const QByteArray &signature);
     void acceptRelease(bool manual);
-    // What a failed reply tells of its cause: the server's error status, or that no connection was made.
+    // What a failed reply tells of its cause: the server's error status, that no connection was made, that the
+    // time limit ended it (see watchReply), or that the server's certificate was refused.
     static RequestCause causeOf(const QNetworkReply &reply);
+    // Notes on the reply what causeOf reads: certificate errors, and an abort by one of its time limits (the
+    // returned function aborts it so).
+    static std::function<void()> watchReply(QNetworkReply *reply);
     void receive(QNetworkReply *reply, qint64 offset, const std::shared_ptr<Transfer> &transfer);
     void completeDownload(QNetworkReply *reply, qint64 offset, const std::shared_ptr<Transfer> &transfer);
     // The folder in hand, then the 64 newest folders of the cache.
@@ -266,6 +282,8 @@ private:
     void scheduleQuit();
     bool installedCopy() const { return m_installed ? m_installed().isEmpty() : MacUpdateInstaller::installed(); }
     int runningCopies() const;
+    // Looks whether another install holds the folder (in Ready only) and keeps looking while it does.
+    void noteInstallElsewhere();
     // Takes the update cache for this service (a no-op while it is held); false while another copy has it.
     bool claimCache();
     // Lets the cache go once nothing of it is in hand: no task or request running, no download, staged bundle
@@ -303,6 +321,9 @@ private:
     std::function<qint64(const QString &)> m_freeSpace;
     std::function<QString()> m_installed;
     std::function<int()> m_runningCopies;
+    std::function<bool()> m_installElsewhereProbe;
+    bool m_installElsewhere = false;
+    QTimer *m_installElsewhereTimer = nullptr;
     HelperLauncher m_launchHelper;
     std::function<void()> m_quit;
     // Raised by every install and by a vetoed close; an install's completion and its quit act only while it

@@ -2270,6 +2270,10 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
         <source>Reading the system keyring…</source>
         <translation>Systemschlüsselbund wird gelesen…</translation>
     </message>
+    <message>
+        <source>Installs when every Orvex window is closed</source>
+        <translation>Wird installiert, sobald alle Orvex-Fenster geschlossen sind</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2746,6 +2750,22 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
     <message>
         <source>Orvex %1 is held back because its install was rolled back. Choose Check for updates to install it anyway.</source>
         <translation>Orvex %1 wird zurückgehalten, weil seine Installation zurückgenommen wurde. Wählen Sie „Nach Updates suchen“, um es dennoch zu installieren.</translation>
+    </message>
+    <message>
+        <source>The update server did not answer in time. Retry later or download the update manually.</source>
+        <translation>Der Update-Server hat nicht rechtzeitig geantwortet. Versuchen Sie es später erneut oder laden Sie das Update manuell herunter.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s certificate is not trusted by this system, so nothing was downloaded. Retry later or download the update manually.</source>
+        <translation>Das Zertifikat des Update-Servers wird von diesem System nicht als vertrauenswürdig anerkannt, daher wurde nichts heruntergeladen. Versuchen Sie es später erneut oder laden Sie das Update manuell herunter.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer is not release information (a network sign-in page, perhaps). Sign in to the network if needed, then retry.</source>
+        <translation>Die Antwort des Update-Servers ist keine Versionsinformation (vielleicht eine Anmeldeseite des Netzwerks). Melden Sie sich gegebenenfalls beim Netzwerk an und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <source>Another Orvex window is already installing %1. It installs when every Orvex window is closed.</source>
+        <translation>Ein anderes Orvex-Fenster installiert bereits %1. Die Installation erfolgt, sobald alle Orvex-Fenster geschlossen sind.</translation>
     </message>
 </context>
 <context>

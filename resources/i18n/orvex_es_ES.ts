@@ -2270,6 +2270,10 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
         <source>Reading the system keyring…</source>
         <translation>Leyendo el llavero del sistema…</translation>
     </message>
+    <message>
+        <source>Installs when every Orvex window is closed</source>
+        <translation>Se instala al cerrar todas las ventanas de Orvex</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2746,6 +2750,22 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
     <message>
         <source>Orvex %1 is held back because its install was rolled back. Choose Check for updates to install it anyway.</source>
         <translation>Orvex %1 se ha retenido porque su instalación se revirtió. Elige «Buscar actualizaciones» para instalarlo de todos modos.</translation>
+    </message>
+    <message>
+        <source>The update server did not answer in time. Retry later or download the update manually.</source>
+        <translation>El servidor de actualizaciones no respondió a tiempo. Vuelve a intentarlo más tarde o descarga la actualización manualmente.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s certificate is not trusted by this system, so nothing was downloaded. Retry later or download the update manually.</source>
+        <translation>Este sistema no confía en el certificado del servidor de actualizaciones, así que no se descargó nada. Vuelve a intentarlo más tarde o descarga la actualización manualmente.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer is not release information (a network sign-in page, perhaps). Sign in to the network if needed, then retry.</source>
+        <translation>La respuesta del servidor de actualizaciones no es información de versión (quizá una página de inicio de sesión de la red). Inicia sesión en la red si hace falta y vuelve a intentarlo.</translation>
+    </message>
+    <message>
+        <source>Another Orvex window is already installing %1. It installs when every Orvex window is closed.</source>
+        <translation>Otra ventana de Orvex ya está instalando %1. Se instalará cuando cierres todas las ventanas de Orvex.</translation>
     </message>
 </context>
 <context>

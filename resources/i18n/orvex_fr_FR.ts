@@ -2270,6 +2270,10 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
         <source>Reading the system keyring…</source>
         <translation>Lecture du trousseau système…</translation>
     </message>
+    <message>
+        <source>Installs when every Orvex window is closed</source>
+        <translation>S’installe une fois toutes les fenêtres d’Orvex fermées</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2746,6 +2750,22 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     <message>
         <source>Orvex %1 is held back because its install was rolled back. Choose Check for updates to install it anyway.</source>
         <translation>Orvex %1 est mis de côté car son installation a été annulée. Choisissez «&#xa0;Rechercher des mises à jour&#xa0;» pour l’installer quand même.</translation>
+    </message>
+    <message>
+        <source>The update server did not answer in time. Retry later or download the update manually.</source>
+        <translation>Le serveur de mise à jour n’a pas répondu à temps. Réessayez plus tard ou téléchargez la mise à jour manuellement.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s certificate is not trusted by this system, so nothing was downloaded. Retry later or download the update manually.</source>
+        <translation>Le certificat du serveur de mise à jour n’est pas reconnu par ce système ; rien n’a donc été téléchargé. Réessayez plus tard ou téléchargez la mise à jour manuellement.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer is not release information (a network sign-in page, perhaps). Sign in to the network if needed, then retry.</source>
+        <translation>La réponse du serveur de mise à jour n’est pas une information de version (peut-être une page de connexion au réseau). Connectez-vous au réseau si nécessaire, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Another Orvex window is already installing %1. It installs when every Orvex window is closed.</source>
+        <translation>Une autre fenêtre d’Orvex installe déjà %1. L’installation aura lieu une fois toutes les fenêtres d’Orvex fermées.</translation>
     </message>
 </context>
 <context>

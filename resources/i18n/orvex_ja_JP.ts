@@ -2249,6 +2249,10 @@ Local viewing and text extraction work offline.</source>
         <source>Reading the system keyring…</source>
         <translation>システムのキーリングを読み込み中…</translation>
     </message>
+    <message>
+        <source>Installs when every Orvex window is closed</source>
+        <translation>すべての Orvex ウインドウを閉じるとインストールされます</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2725,6 +2729,22 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Orvex %1 is held back because its install was rolled back. Choose Check for updates to install it anyway.</source>
         <translation>Orvex %1 はインストールが元に戻されたため保留中です。それでもインストールするには「アップデートを確認」を選んでください。</translation>
+    </message>
+    <message>
+        <source>The update server did not answer in time. Retry later or download the update manually.</source>
+        <translation>アップデートサーバーが時間内に応答しませんでした。後で再試行するか、アップデートを手動でダウンロードしてください。</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s certificate is not trusted by this system, so nothing was downloaded. Retry later or download the update manually.</source>
+        <translation>アップデートサーバーの証明書がこのシステムで信頼されていないため、何もダウンロードされませんでした。後で再試行するか、アップデートを手動でダウンロードしてください。</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer is not release information (a network sign-in page, perhaps). Sign in to the network if needed, then retry.</source>
+        <translation>アップデートサーバーの応答はリリース情報ではありません（ネットワークのサインインページかもしれません）。必要ならネットワークにサインインしてから再試行してください。</translation>
+    </message>
+    <message>
+        <source>Another Orvex window is already installing %1. It installs when every Orvex window is closed.</source>
+        <translation>別の Orvex ウインドウが %1 をインストールしています。すべての Orvex ウインドウを閉じるとインストールされます。</translation>
     </message>
 </context>
 <context>

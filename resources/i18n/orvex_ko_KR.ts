@@ -2249,6 +2249,10 @@ Local viewing and text extraction work offline.</source>
         <source>Reading the system keyring…</source>
         <translation>시스템 키링을 읽는 중…</translation>
     </message>
+    <message>
+        <source>Installs when every Orvex window is closed</source>
+        <translation>모든 Orvex 창을 닫으면 설치됩니다</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2725,6 +2729,22 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Orvex %1 is held back because its install was rolled back. Choose Check for updates to install it anyway.</source>
         <translation>Orvex %1은(는) 설치가 되돌려져 보류되었습니다. 그래도 설치하려면 &apos;업데이트 확인&apos;을 선택하세요.</translation>
+    </message>
+    <message>
+        <source>The update server did not answer in time. Retry later or download the update manually.</source>
+        <translation>업데이트 서버가 제시간에 응답하지 않았습니다. 나중에 다시 시도하거나 업데이트를 직접 다운로드하세요.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s certificate is not trusted by this system, so nothing was downloaded. Retry later or download the update manually.</source>
+        <translation>이 시스템이 업데이트 서버의 인증서를 신뢰하지 않아 아무것도 다운로드하지 않았습니다. 나중에 다시 시도하거나 업데이트를 직접 다운로드하세요.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer is not release information (a network sign-in page, perhaps). Sign in to the network if needed, then retry.</source>
+        <translation>업데이트 서버의 응답이 릴리스 정보가 아닙니다(네트워크 로그인 페이지일 수 있습니다). 필요하면 네트워크에 로그인한 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>Another Orvex window is already installing %1. It installs when every Orvex window is closed.</source>
+        <translation>다른 Orvex 창에서 이미 %1을(를) 설치하고 있습니다. 모든 Orvex 창을 닫으면 설치됩니다.</translation>
     </message>
 </context>
 <context>

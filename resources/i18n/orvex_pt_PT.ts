@@ -2270,6 +2270,10 @@ A visualização local e a extração de texto funcionam offline.</translation>
         <source>Reading the system keyring…</source>
         <translation>A ler o porta-chaves do sistema…</translation>
     </message>
+    <message>
+        <source>Installs when every Orvex window is closed</source>
+        <translation>É instalada quando todas as janelas do Orvex forem fechadas</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2746,6 +2750,22 @@ A visualização local e a extração de texto funcionam offline.</translation>
     <message>
         <source>Orvex %1 is held back because its install was rolled back. Choose Check for updates to install it anyway.</source>
         <translation>O Orvex %1 foi retido porque a sua instalação foi revertida. Escolha «Procurar atualizações» para o instalar mesmo assim.</translation>
+    </message>
+    <message>
+        <source>The update server did not answer in time. Retry later or download the update manually.</source>
+        <translation>O servidor de atualizações não respondeu a tempo. Tente novamente mais tarde ou transfira a atualização manualmente.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s certificate is not trusted by this system, so nothing was downloaded. Retry later or download the update manually.</source>
+        <translation>Este sistema não confia no certificado do servidor de atualizações, pelo que nada foi transferido. Tente novamente mais tarde ou transfira a atualização manualmente.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer is not release information (a network sign-in page, perhaps). Sign in to the network if needed, then retry.</source>
+        <translation>A resposta do servidor de atualizações não é informação de versão (talvez uma página de início de sessão da rede). Inicie sessão na rede, se necessário, e tente novamente.</translation>
+    </message>
+    <message>
+        <source>Another Orvex window is already installing %1. It installs when every Orvex window is closed.</source>
+        <translation>Outra janela do Orvex já está a instalar %1. A instalação é feita quando todas as janelas do Orvex forem fechadas.</translation>
     </message>
 </context>
 <context>

@@ -2249,6 +2249,10 @@ Local viewing and text extraction work offline.</source>
         <source>Reading the system keyring…</source>
         <translation>正在读取系统密钥环…</translation>
     </message>
+    <message>
+        <source>Installs when every Orvex window is closed</source>
+        <translation>关闭所有 Orvex 窗口后安装</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2725,6 +2729,22 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Orvex %1 is held back because its install was rolled back. Choose Check for updates to install it anyway.</source>
         <translation>Orvex %1 的安装已回滚，因此暂不自动安装。如仍要安装，请选择“检查更新”。</translation>
+    </message>
+    <message>
+        <source>The update server did not answer in time. Retry later or download the update manually.</source>
+        <translation>更新服务器未能及时响应。请稍后重试，或手动下载更新。</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s certificate is not trusted by this system, so nothing was downloaded. Retry later or download the update manually.</source>
+        <translation>此系统不信任更新服务器的证书，因此未下载任何内容。请稍后重试，或手动下载更新。</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer is not release information (a network sign-in page, perhaps). Sign in to the network if needed, then retry.</source>
+        <translation>更新服务器返回的不是版本信息（可能是网络登录页面）。如有需要请先登录网络，然后重试。</translation>
+    </message>
+    <message>
+        <source>Another Orvex window is already installing %1. It installs when every Orvex window is closed.</source>
+        <translation>另一个 Orvex 窗口正在安装 %1。关闭所有 Orvex 窗口后即会安装。</translation>
     </message>
 </context>
 <context>

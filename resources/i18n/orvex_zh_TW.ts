@@ -2249,6 +2249,10 @@ Local viewing and text extraction work offline.</source>
         <source>Reading the system keyring…</source>
         <translation>正在讀取系統鑰匙圈…</translation>
     </message>
+    <message>
+        <source>Installs when every Orvex window is closed</source>
+        <translation>關閉所有 Orvex 視窗後安裝</translation>
+    </message>
 </context>
 <context>
     <name>MediaExportController</name>
@@ -2725,6 +2729,22 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>Orvex %1 is held back because its install was rolled back. Choose Check for updates to install it anyway.</source>
         <translation>Orvex %1 的安裝已還原，因此暫不自動安裝。如仍要安裝，請選擇「檢查更新」。</translation>
+    </message>
+    <message>
+        <source>The update server did not answer in time. Retry later or download the update manually.</source>
+        <translation>更新伺服器未能及時回應。請稍後重試，或手動下載更新。</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s certificate is not trusted by this system, so nothing was downloaded. Retry later or download the update manually.</source>
+        <translation>此系統不信任更新伺服器的憑證，因此未下載任何內容。請稍後重試，或手動下載更新。</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer is not release information (a network sign-in page, perhaps). Sign in to the network if needed, then retry.</source>
+        <translation>更新伺服器回應的不是版本資訊（可能是網路登入頁面）。如有需要請先登入網路，然後重試。</translation>
+    </message>
+    <message>
+        <source>Another Orvex window is already installing %1. It installs when every Orvex window is closed.</source>
+        <translation>另一個 Orvex 視窗正在安裝 %1。關閉所有 Orvex 視窗後即會安裝。</translation>
     </message>
 </context>
 <context>

@@ -463,6 +463,40 @@ private slots:
         QCOMPARE(states, (QList<UpdateService::State>{UpdateService::PreparingExit, UpdateService::Ready}));
     }
 
+    // Another window's install holds the folder and waits for every copy to end: the button offers no restart,
+    // and a click shows the update panel, which says when the update installs.
+    void readyWhileAnotherInstallWaits()
+    {
+        auto service = makeService();
+        MainWindow window;
+        showWindow(window);
+        QVERIFY(offer(service.get(), m_release));
+        service->setInstalledProbe([] { return true; });
+        service->setInstallElsewhereProbe([] { return true; });
+        service->setState(UpdateService::Ready, QStringLiteral("Ready / 已就绪"));
+        UpdateTitleButton *button = window.updateButton();
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->text(), QStringLiteral("Update"));
+        QCOMPARE(button->toolTip(), QStringLiteral("Installs when every Orvex window is closed"));
+        QVERIFY(button->isEnabled());
+        QList<UpdateService::State> states;
+        connect(service.get(), &UpdateService::changed, this, [&] { states << service->state(); });
+        bool settingsShown = false;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                settingsShown = true;
+                modal->close();
+            }
+        });
+        closer.start(50);
+        button->click();
+        closer.stop();
+        QVERIFY(settingsShown);
+        QVERIFY(states.isEmpty());
+        QCOMPARE(service->state(), UpdateService::Ready);
+    }
+
     void buttonGrabs()
     {
         Release release = m_release;

@@ -195,12 +195,19 @@ QList<zipwriter::Entry> zipEntriesOf(const QString &folder, const QByteArray &pr
 bool publishRelease(const QString &bundle, const QString &folder, const QString &version, qint64 build,
                     const QString &platformKey, const QString &keyFolder, qint64 *size)
 {
-    const QString archive = QDir(folder).filePath(QStringLiteral("download.part"));
     zipwriter::Archive zip;
     zip.entries = zipEntriesOf(bundle, QByteArrayLiteral("Orvex.app/"));
-    if (!QDir().mkpath(folder) || !zipwriter::writeFile(archive, zip))
+    const QByteArray bytes = zipwriter::build(zip);
+    if (size)
+        *size = bytes.size();
+    return publishArchive(bytes, folder, version, build, platformKey, keyFolder);
+}
+
+bool publishArchive(const QByteArray &bytes, const QString &folder, const QString &version, qint64 build,
+                    const QString &platformKey, const QString &keyFolder)
+{
+    if (!QDir().mkpath(folder) || !writeFile(QDir(folder).filePath(QStringLiteral("download.part")), bytes, kFile))
         return false;
-    const QByteArray bytes = readAll(archive);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QJsonObject asset{{QStringLiteral("url"), QStringLiteral("https://downloads.example.org/Orvex.zip")},
                             {QStringLiteral("kind"), QStringLiteral("app-zip")},
@@ -221,8 +228,6 @@ bool publishRelease(const QString &bundle, const QString &folder, const QString 
                            {QStringLiteral("assets"), QJsonObject{{platformKey, asset}}}};
     const QByteArray manifest = QJsonDocument(root).toJson(QJsonDocument::Compact);
     const QByteArray signature = sign(manifest, keyFolder);
-    if (size)
-        *size = bytes.size();
     return !signature.isEmpty() && writeFile(QDir(folder).filePath(QStringLiteral("manifest.json")), manifest, kFile)
         && writeFile(QDir(folder).filePath(QStringLiteral("manifest.json.sig")), signature, kFile);
 }

@@ -48,5 +48,8 @@ QList<zipwriter::Entry> zipEntriesOf(const QString &folder, const QByteArray &pr
 // hour ago and expiring in 30 days. The archive's size lands in *size when given.
 bool publishRelease(const QString &bundle, const QString &folder, const QString &version, qint64 build,
                     const QString &platformKey, const QString &keyFolder, qint64 *size = nullptr);
+// The same for archive bytes made otherwise (a crafted or damaged archive).
+bool publishArchive(const QByteArray &archive, const QString &folder, const QString &version, qint64 build,
+                    const QString &platformKey, const QString &keyFolder);
 
 } // namespace updatefixtures

@@ -130,6 +130,50 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Orvex.app")));
     }
 
+    // A correctly signed release whose archive cannot be installed as it is: the refusal says what is wrong and
+    // names the entry.
+    void verifyUpdateNamesWhatIsWrongWithTheArchive_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cut short") << "truncated" << "the archive is damaged or incomplete";
+        QTest::newRow("entry climbing out")
+            << "climbing" << "the entry \"Orvex.app/../escaped.txt\" has a \".\" or \"..\" component";
+        QTest::newRow("link pointing outside")
+            << "link" << "the link \"Orvex.app/Contents/outside\" points outside Orvex.app (to \"../../..\")";
+        QTest::newRow("extra top-level entry") << "extra" << "the archive holds \"README.txt\" beside Orvex.app";
+    }
+    void verifyUpdateNamesWhatIsWrongWithTheArchive()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QString, reason);
+        zipwriter::Archive zip;
+        zip.entries = updatefixtures::zipEntriesOf(m_dir.filePath(QStringLiteral("source/Orvex.app")), "Orvex.app/");
+        const auto entry = [](const QByteArray &name, const QByteArray &data, quint32 mode) {
+            zipwriter::Entry made = zipwriter::storedEntry(name, data);
+            made.externalAttributes = updatefixtures::unixAttributes(mode);
+            return made;
+        };
+        if (shape == QLatin1String("climbing"))
+            zip.entries << entry("Orvex.app/../escaped.txt", "x", S_IFREG | 0644);
+        else if (shape == QLatin1String("link"))
+            zip.entries << entry("Orvex.app/Contents/outside", "../../..", S_IFLNK | 0777);
+        else if (shape == QLatin1String("extra"))
+            zip.entries << entry("README.txt", "read me", S_IFREG | 0644);
+        QByteArray archive = zipwriter::build(zip);
+        if (shape == QLatin1String("truncated"))
+            archive.chop(archive.size() / 3);
+        const QString folder = m_dir.filePath(QStringLiteral("shaped-") + shape);
+        QVERIFY(updatefixtures::publishArchive(archive, folder, QStringLiteral("1.4.0"), 210, macupdate::platformKey(),
+                                               kKeyFolder));
+        const QStringList verify{QStringLiteral("--verify-update"), folder + QStringLiteral("/download.part"),
+                                 folder + QStringLiteral("/manifest.json"), folder + QStringLiteral("/manifest.json.sig"),
+                                 kKeyFolder + QStringLiteral("/public.b64"), QStringLiteral("1.4.0"), QStringLiteral("210")};
+        QByteArray errors;
+        QCOMPARE(run(verify, {}, nullptr, &errors), 1);
+        QVERIFY2(errors.startsWith("OrvexUpdateHelper: not verified: " + reason.toUtf8()), errors.constData());
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("change");
@@ -420,7 +464,7 @@ private slots:
         // goes on.
         const qint64 copy = startApplication();
         QVERIFY(copy > 0);
-        QVERIFY(waitFor([&] { return inFlock(copy); }, 30000));
+        QVERIFY(waitFor([&] { return waitsForRunLock(copy); }, 30000));
         ::kill(pid_t(helper.processId()), SIGCONT);
         QVERIFY(helper.waitForFinished(60000));
         QCOMPARE(helper.exitCode(), 0);
@@ -439,6 +483,75 @@ private slots:
         QVERIFY(waitFor([&] { return state(resultFile()) == QLatin1String("completed"); }, 15000));
         QVERIFY(waitFor([&] { return !QFileInfo::exists(backup); }, 5000));
         QVERIFY(runsFrom(m_target));
+    }
+
+    // A shared install: another user, who can read the bundle but not write its folder, starts a copy. It holds
+    // the run lock as the owner's copies do. Started while the update program makes its last checks, it waits
+    // for the swap and then runs the new version, never the backup; started before, it holds the swap off
+    // until it ends.
+    void anotherUsersCopy_data()
+    {
+        QTest::addColumn<bool>("duringLastChecks");
+        QTest::newRow("started during the last checks") << true;
+        QTest::newRow("running before the swap") << false;
+    }
+    void anotherUsersCopy()
+    {
+        QFETCH(bool, duringLastChecks);
+        const QString transaction = newTransaction();
+        const qint64 pid = startApplication();
+        QProcess helper;
+        QProcessEnvironment extra;
+        if (duringLastChecks)
+            extra.insert(QStringLiteral("ORVEX_UPDATE_TEST_STOP_AT"), QStringLiteral("checked"));
+        QVERIFY(startUntilReady(&helper, transaction, pid, extra));
+        // The lock file that the owner's copy made can be opened by every user, and written by its owner alone.
+        struct stat lockStatus;
+        QCOMPARE(::stat(QFile::encodeName(macupdate::runLockPath(m_target)).constData(), &lockStatus), 0);
+        QCOMPARE(int(lockStatus.st_mode & 07777), 0644);
+        std::unique_ptr<QProcess> copy;
+        auto endCopy = qScopeGuard([&] {
+            if (copy) {
+                copy->kill();
+                copy->waitForFinished();
+            }
+        });
+        if (duringLastChecks) {
+            stopApplications();
+            QVERIFY2(waitFor([&] { return stopped(helper.processId()); }, 60000), qPrintable(applicationsReport()));
+            copy = startSharedCopy();
+            QVERIFY(copy);
+            QVERIFY2(waitFor([&] { return waitsForRunLock(copy->processId()); }, 30000),
+                     copy->readAllStandardOutput() + copy->readAllStandardError());
+            QVERIFY(copy->readAllStandardOutput().isEmpty());
+            ::kill(pid_t(helper.processId()), SIGCONT);
+        } else {
+            copy = startSharedCopy();
+            QVERIFY(copy);
+            QVERIFY(copy->waitForReadyRead(30000));
+            QCOMPARE(copy->readAllStandardOutput(), QByteArray("entered 186\n"));
+            stopApplications();
+            QVERIFY(!helper.waitForFinished(1500));
+            QCOMPARE(state(resultFile()), QStringLiteral("prepared"));
+            QCOMPARE(sealedBuild(m_target), QStringLiteral("186"));
+            copy->kill();
+            copy->waitForFinished();
+            copy.reset();
+        }
+        QVERIFY(helper.waitForFinished(60000));
+        QCOMPARE(helper.exitCode(), 0);
+        QCOMPARE(state(resultFile()), QStringLiteral("awaitingLaunch"));
+        QCOMPARE(sealedBuild(m_target), QStringLiteral("210"));
+        if (duringLastChecks) {
+            // The copy went on only after the swap, as the new version at the path it was started by.
+            QVERIFY(copy->waitForReadyRead(30000));
+            QCOMPARE(copy->readAllStandardOutput(), QByteArray("entered 210\n"));
+            const auto runs = macupdate::running(m_target);
+            QVERIFY2(runs.size() == 1 && runs.first().processIdentifier == copy->processId(),
+                     qPrintable(applicationsReport()));
+            const QString backup = macupdate::readJSON(resultFile())->value(QStringLiteral("backup")).toString();
+            QVERIFY(macupdate::running(backup).isEmpty());
+        }
     }
 
     void newVersionWithoutHealthRecord_data()

@@ -8,6 +8,7 @@
 #include "updatehelper/buildinfo.h"
 #include "updatehelper/fileprimitives.h"
 #include "updatehelper/installsteps.h"
+#include "updatehelper/runlock.h"
 #include "updatehelper/updaterroot.h"
 
 #include "support/updatefixtures.h"
@@ -95,6 +96,7 @@ protected:
             return false;
         const QString helpers = path + QStringLiteral("/Contents/Helpers");
         return QDir().mkpath(helpers) && QFile::copy(kHelper, helpers + QStringLiteral("/OrvexUpdateHelper"))
+            && QFile::copy(QStringLiteral(ORVEX_SHARED_COPY), path + QStringLiteral("/Contents/MacOS/shared-copy"))
             && macupdate::writeSeal(path);
     }
 
@@ -243,16 +245,45 @@ protected:
         return end > 0 && stat.size() > end + 2 && stat.at(end + 2) == 'T';
     }
 
-    // The process holds an flock, or waits for one (as a starting copy does for its bundle's run lock).
-    static bool inFlock(qint64 pid)
+    // The process has the target's run lock file open while a request for a lock on that file waits: a
+    // starting copy that waits for the run lock (the locks of an open file are not listed by process).
+    bool waitsForRunLock(qint64 pid) const
     {
-        const QList<QByteArray> lines = readAll(QStringLiteral("/proc/locks")).split('\n');
-        for (const QByteArray &line : lines) {
+        const QString lock = macupdate::runLockPath(m_target);
+        struct stat status;
+        if (::stat(QFile::encodeName(lock).constData(), &status) != 0)
+            return false;
+        const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+        bool open = false;
+        for (const QString &name : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            open = open || QFileInfo(descriptors.filePath(name)).symLinkTarget() == lock;
+        if (!open)
+            return false;
+        // "1: -> OFDLCK ADVISORY READ -1 fe:00:4711 0 EOF": a waiting request on device fe:00, inode 4711.
+        const QByteArray inode = ':' + QByteArray::number(quint64(status.st_ino));
+        for (const QByteArray &line : readAll(QStringLiteral("/proc/locks")).split('\n')) {
             const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.contains("FLOCK") && fields.contains(QByteArray::number(pid)))
+            if (fields.size() > 6 && fields.at(1) == "->" && fields.at(6).endsWith(inode))
                 return true;
         }
         return false;
+    }
+
+    // Starts the bundle's stand-in for another user's copy as the user nobody, for whom the bundle is readable
+    // but its folder not writable (a shared install). The folders above the bundle are opened for reading.
+    std::unique_ptr<QProcess> startSharedCopy()
+    {
+        for (QString folder = m_target; folder.startsWith(m_dir.path()); folder = QFileInfo(folder).path())
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
+        ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
+        auto copy = std::make_unique<QProcess>();
+        copy->setProcessEnvironment(m_environment);
+        copy->start(QStringLiteral("/usr/bin/setpriv"),
+                    {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+                     m_target + QStringLiteral("/Contents/MacOS/shared-copy")});
+        if (!copy->waitForStarted())
+            return nullptr;
+        return copy;
     }
 
     QString failure(const QString &transaction) const

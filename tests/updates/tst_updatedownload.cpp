@@ -688,6 +688,39 @@ private slots:
                  QByteArray("bytes=") + QByteArray::number(m_release.size / 2) + '-');
     }
 
+    // The archive address of the release answers 404 (or another refusal); the distributor publishes the release
+    // again with a working address. Retry asks the feed first and downloads from the new address; the refused
+    // one is not asked again.
+    void retryAfterTheArchiveWasRefusedReadsTheFeedAgain_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("not found") << 404;
+        QTest::newRow("gone") << 410;
+        QTest::newRow("forbidden") << 403;
+    }
+    void retryAfterTheArchiveWasRefusedReadsTheFeedAgain()
+    {
+        QFETCH(int, status);
+        Release misplaced = m_release;
+        misplaced.assetUrl = m_server.url(QStringLiteral("/files/misplaced.zip")).toString();
+        m_server.setRoute("/files/misplaced.zip", HttpsServer::text("refused", status));
+        auto service = offered(misplaced, true);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*service), 60000);
+        QCOMPARE(service->state(), UpdateService::Failed);
+        QCOMPARE(service->error().httpStatus, status);
+
+        updateserver::publish(&m_server, "/version.json", m_release.bytes(), kKeyFolder);
+        m_server.clearRequests();
+        service->retry();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*service) && service->state() != UpdateService::Checking, 60000);
+        QCOMPARE(service->state(), UpdateService::Ready);
+        QVERIFY(!m_server.requests().isEmpty());
+        QCOMPARE(m_server.requests().first().path, QByteArray("/version.json"));
+        for (const auto &request : m_server.requests())
+            QVERIFY(request.path != "/files/misplaced.zip");
+        QCOMPARE(archiveFetches(), 1);
+    }
+
     // A full disk while the verified download is unpacked is no fault of the release: the download stays, nothing
     // marks the release as rejected, and a retry once there is room again stages the same bytes, in the same
     // folder and without fetching them again.

@@ -17,6 +17,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <memory>
 
 using updates::UpdateService;
@@ -352,6 +356,55 @@ private slots:
         QCOMPARE(m_quits, 0);
     }
 
+    // Another copy's update program holds the folder while it waits for the copies to end (this one included):
+    // an install here starts no update program of its own, and one that answers "Busy" (it took the folder
+    // after this copy looked) is no failure: the state stays Ready, nothing is counted for the back-off, and the
+    // install is offered again once the folder is free.
+    void installWhileAnotherInstallWaits_data()
+    {
+        QTest::addColumn<bool>("folderHeld");
+        QTest::newRow("the folder is held") << true;
+        QTest::newRow("the update program answers Busy") << false;
+    }
+    void installWhileAnotherInstallWaits()
+    {
+        QFETCH(bool, folderHeld);
+        auto service = readyService();
+        QVERIFY(service);
+        const QString bundle = m_bundle;
+        service->setInstallElsewhereProbe([bundle] { return updates::installer::installHeldAt(bundle); });
+        const QByteArray lockPath = QFile::encodeName(QFileInfo(m_bundle).path() + QStringLiteral("/.orvex-update.lock"));
+        const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(lock >= 0);
+        auto release = qScopeGuard([lock] { ::close(lock); });
+        if (folderHeld) {
+            QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
+        } else {
+            qputenv("ORVEX_HANDSHAKE_ANSWER", "failed");
+            qputenv("ORVEX_HANDSHAKE_ERROR", R"({"error":"Busy"})");
+        }
+        auto unset = qScopeGuard([] { qunsetenv("ORVEX_HANDSHAKE_ERROR"); });
+        QSignalSpy changed(service.get(), &UpdateService::changed);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            service->install();
+            settle(service.get());
+            QCOMPARE(service->state(), UpdateService::Ready);
+            QCOMPARE(service->error().code, QString());
+            QCOMPARE(service->failureCount(), 0);
+            QCOMPARE(m_quits, 0);
+        }
+        if (folderHeld) {
+            QVERIFY(service->installWaitsElsewhere());
+            QVERIFY(transactions().isEmpty());
+            QCOMPARE(m_calls, QString());
+            // The other install ends: this copy offers its own again.
+            changed.clear();
+            QCOMPARE(::flock(lock, LOCK_UN), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!service->installWaitsElsewhere(), 10000);
+            QVERIFY(!changed.isEmpty());
+        }
+    }
+
     // While the update program is being prepared, every other command waits and every close is vetoed; the
     // hand-over then goes on and the program quits by itself.
     void closeDuringPreparation()
@@ -385,6 +438,8 @@ private slots:
         QTest::newRow("Ready, install fails at once") << "not installed" << true << UpdateService::Failed;
         QTest::newRow("Ready, windows refuse") << "refuse" << false << UpdateService::Ready;
         QTest::newRow("Ready, the hand-over is prepared") << "ready" << false << UpdateService::PreparingUpdate;
+        // Another copy's install waits for this one to end.
+        QTest::newRow("Ready, another install waits") << "elsewhere" << true << UpdateService::Ready;
     }
     void prepareForClose()
     {
@@ -399,6 +454,8 @@ private slots:
             service->setInstalledProbe([] { return false; });
         else if (situation == QLatin1String("refuse"))
             m_answers = QStringLiteral("n");
+        else if (situation == QLatin1String("elsewhere"))
+            service->setInstallElsewhereProbe([] { return true; });
         QCOMPARE(service->prepareForClose(), allowed);
         QCOMPARE(service->state(), state);
         settle(service.get());

@@ -415,6 +415,19 @@ private slots:
             << "not json"
             << "The release information from the update server is unreadable. Retry later or download the update "
                "manually.";
+        // Nothing was downloaded in any of these: there is nothing to resume.
+        const QString noAnswer =
+            QStringLiteral("The update server did not answer in time. Retry later or download the update manually.");
+        QTest::newRow("feed stalls after its headers") << "feed stalls" << noAnswer;
+        QTest::newRow("archive stalls after its headers") << "archive stalls" << noAnswer;
+        QTest::newRow("certificate not trusted")
+            << "untrusted certificate"
+            << "The update server's certificate is not trusted by this system, so nothing was downloaded. Retry "
+               "later or download the update manually.";
+        QTest::newRow("sign-in page answers for the feed")
+            << "sign-in page"
+            << "The update server's answer is not release information (a network sign-in page, perhaps). Sign in "
+               "to the network if needed, then retry.";
     }
     void failureNamesTheCause()
     {
@@ -434,19 +447,48 @@ private slots:
             asset.setPort(closedPort);
             release.assetUrl = asset.toString();
         }
-        if (setup == QLatin1String("not json"))
+        // A server whose authority this system does not trust.
+        HttpsServer untrusted;
+        if (setup == QLatin1String("untrusted certificate")) {
+            testtls::Authority authority;
+            QString error;
+            const QString folder = m_dir.filePath(QStringLiteral("untrusted-authority"));
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY2(testtls::makeAuthority(folder, &authority, &error), qPrintable(error));
+            QVERIFY(untrusted.start(authority));
+            untrusted.setRoute("/version.json", HttpsServer::text(release.bytes()));
+        }
+        HttpsServer::Route stalled = HttpsServer::text(QByteArray(4096, 'x'));
+        stalled.stallAfter = 0;
+        const QByteArray signInPage = "<!DOCTYPE html><html><body><form>Sign in to the network</form></body></html>";
+        if (setup == QLatin1String("archive stalls"))
+            m_server.setRoute("/Orvex-2.1.0.zip", stalled);
+        if (setup == QLatin1String("not json")) {
             updateserver::publish(&m_server, "/version.json", "{\"schemaVersion\": 1, not json", kKeyFolder);
-        else if (setup == QLatin1String("feed 500"))
+        } else if (setup == QLatin1String("feed stalls")) {
+            m_server.setRoute("/version.json", stalled);
+        } else if (setup == QLatin1String("sign-in page")) {
+            m_server.setRoute("/version.json", HttpsServer::text(signInPage));
+            m_server.setRoute("/version.json.sig", HttpsServer::text(signInPage));
+        } else if (setup == QLatin1String("feed 500")) {
             m_server.setRoute("/version.json", HttpsServer::text("broken", 500));
-        else if (setup != QLatin1String("feed 404"))
+        } else if (setup != QLatin1String("feed 404")) {
             updateserver::publish(&m_server, "/version.json", release.bytes(), kKeyFolder);
+        }
         // "archive 404": the archive's address is not served.
 
         updates::UpdateConfig configuration = config();
         if (setup == QLatin1String("feed unreachable"))
             configuration.feedUrl = nowhere;
+        if (setup == QLatin1String("untrusted certificate"))
+            configuration.feedUrl = untrusted.url(QStringLiteral("/version.json"));
         UpdateService service(configuration, nullptr);
         service.setInstalledProbe([] { return false; });
+        // Short limits only where they are meant to run out.
+        if (setup.endsWith(QLatin1String("stalls"))) {
+            service.setRequestTimeout(1500);
+            service.setStallTimeout(1500);
+        }
         UpdatePanel panel(nullptr);
         service.check(true);
         QTRY_VERIFY_WITH_TIMEOUT(service.state() != UpdateService::Checking, 30000);
@@ -565,6 +607,35 @@ private slots:
                 QCOMPARE(service->state(), UpdateService::Checking);
         }
         service->cancel();
+    }
+
+    // Another window's install holds the folder and waits for every copy to end: the panel offers no restart,
+    // says when the update installs, and offers it again once that install has let the folder go.
+    void readyWhileAnotherInstallWaits()
+    {
+        auto service = makeService(true, true);
+        QVERIFY(offer(service.get(), true));
+        bool held = true;
+        service->setInstallElsewhereProbe([&held] { return held; });
+        int restarts = 0;
+        UpdatePanel panel([&restarts] { ++restarts; }, nullptr);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        service->setState(UpdateService::Ready, QStringLiteral("Ready / 已就绪"));
+        QCOMPARE(shown(panel).status, QStringLiteral("Another Orvex window is already installing 2.1.0. It installs "
+                                                     "when every Orvex window is closed."));
+        QVERIFY(!shown(panel).buttonEnabled);
+        QTest::mouseClick(primary(panel), Qt::LeftButton);
+        QCOMPARE(restarts, 0);
+        saveGrab(&panel, QStringLiteral("install-elsewhere"));
+        QVERIFY(QFileInfo::exists(QStringLiteral(ORVEX_SCREENS_DIR "/updatepanel-install-elsewhere-dark.png")));
+
+        held = false;
+        QTRY_VERIFY_WITH_TIMEOUT(shown(panel).buttonEnabled, 10000);
+        QCOMPARE(shown(panel).status,
+                 QStringLiteral("2.1.0 downloaded. Quit to install without reopening, or restart to update now."));
+        QTest::mouseClick(primary(panel), Qt::LeftButton);
+        QCOMPARE(restarts, 1);
     }
 
     void readyWithoutRestartActionDoesNothing()
