@@ -151,6 +151,11 @@ bool launchHelperFrom(const QString &bundle, qint64 pid, const QString &stagedBu
     if (transaction)
         *transaction = folder;
 
+    // What this copy let go of still holds the folder for a moment: an update program it called off (it notices
+    // within its poll) or its clean-up of leftovers. The new one would find the folder busy and give up.
+    for (int poll = 0; poll < MinimumPolls && folderHoldAt(bundle) == FolderHold::ThisCopy; ++poll)
+        QThread::msleep(PollIntervalMs);
+
     const QString program = QDir(folder).filePath(QStringLiteral("OrvexUpdateHelper"));
     if (!QFile::copy(helperInBundle(bundle), program)
         || !QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
@@ -262,14 +267,34 @@ bool settleLastInstall(const QString &bundle, qint64 pid)
 
 } // namespace
 
-bool installHeldAt(const QString &bundle)
+namespace {
+
+// Whether the process that holds the lock is this copy or works for it: this copy's own clean-up of leftovers,
+// or an update program whose command line names this copy as the process it waits for (an install handed over
+// by this copy, called off and still winding down, or the completion of this start). The update program's
+// command line carries that process as its third argument in both.
+bool lockHolderIsOurs(qint64 holder)
+{
+    const qint64 self = qint64(::getpid());
+    if (holder == self)
+        return true;
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(holder));
+    if (!commandLine.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> arguments = commandLine.readAll().split('\0');
+    return arguments.size() > 3 && arguments.at(3) == QByteArray::number(self);
+}
+
+} // namespace
+
+FolderHold folderHoldAt(const QString &bundle)
 {
     if (bundle.isEmpty())
-        return false;
+        return FolderHold::Free;
     struct stat status;
     const QString lock = QDir(QFileInfo(bundle).path()).filePath(QStringLiteral(".orvex-update.lock"));
     if (::stat(QFile::encodeName(lock).constData(), &status) != 0)
-        return false;
+        return FolderHold::Free;
     // "1: FLOCK  ADVISORY  WRITE 4711 fe:00:123456 0 EOF". Taking the lock to find out, however briefly, could
     // make an update program that starts at that moment give up.
     const QByteArray file = QByteArray::number(major(status.st_dev), 16).rightJustified(2, '0') + ':'
@@ -277,13 +302,18 @@ bool installHeldAt(const QString &bundle)
         + QByteArray::number(quint64(status.st_ino));
     QFile locks(QStringLiteral("/proc/locks"));
     if (!locks.open(QIODevice::ReadOnly))
-        return false;
+        return FolderHold::Free;
     for (const QByteArray &line : locks.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() > 5 && fields.at(1) == "FLOCK" && fields.at(3) == "WRITE" && fields.at(5) == file)
-            return true;
+            return lockHolderIsOurs(fields.at(4).toLongLong()) ? FolderHold::ThisCopy : FolderHold::AnotherCopy;
     }
-    return false;
+    return FolderHold::Free;
+}
+
+bool installHeldAt(const QString &bundle)
+{
+    return folderHoldAt(bundle) == FolderHold::AnotherCopy;
 }
 
 void removeLeftoversOf(const QString &bundle)

@@ -99,8 +99,11 @@ bool safeTransactionFolder(const QString &folder);
 // nothing to settle, removes the leftovers of earlier installs in the background. True when it started the
 // update program.
 bool acknowledgeLaunchOf(const QString &bundle, qint64 pid);
-// Whether an update program holds the lock beside the bundle (an install that waits for the copies to end);
-// looked up without taking the lock.
+// Who holds the lock beside the bundle, looked up without taking it: nobody, this copy (its clean-up of leftovers,
+// or an update program that waits for this copy: the one this copy handed an install to, or the completion of
+// its start) or another copy's update program (an install that waits for the copies to end).
+enum class FolderHold { Free, ThisCopy, AnotherCopy };
+FolderHold folderHoldAt(const QString &bundle);
 bool installHeldAt(const QString &bundle);
 // Removes what no running update program owns beside the bundle and in the updater root; blocks, and does
 // nothing while an update program holds the lock beside the bundle.

@@ -12,8 +12,15 @@
 #include <QJsonObject>
 #include <QtDebug>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace updatefixtures {
 
@@ -230,6 +237,69 @@ bool publishArchive(const QByteArray &bytes, const QString &folder, const QStrin
     const QByteArray signature = sign(manifest, keyFolder);
     return !signature.isEmpty() && writeFile(QDir(folder).filePath(QStringLiteral("manifest.json")), manifest, kFile)
         && writeFile(QDir(folder).filePath(QStringLiteral("manifest.json.sig")), signature, kFile);
+}
+
+LockHolder::LockHolder(const QString &path, const QStringList &sleepArguments)
+{
+    // Everything the child needs is made before the fork: between fork and exec it may only make system calls.
+    const QByteArray file = QFile::encodeName(path);
+    QList<QByteArray> words{QByteArrayLiteral("sleep")};
+    for (const QString &argument : sleepArguments)
+        words << argument.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    // The pipe's write end closes when the child's exec succeeds: read() then returns 0, with the lock held and
+    // the command line the lock's holder shows already the command's.
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        return;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        const int fd = ::open(file.constData(), O_RDWR | O_CREAT, 0644);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const char failed = 1;
+            (void)!::write(pipe[1], &failed, 1);
+            ::_exit(1);
+        }
+        ::execvp("sleep", argv.data());
+        const char failed = 1;
+        (void)!::write(pipe[1], &failed, 1);
+        ::_exit(1);
+    }
+    ::close(pipe[1]);
+    if (child < 0) {
+        ::close(pipe[0]);
+        return;
+    }
+    char answer = 0;
+    ssize_t read = 0;
+    do
+        read = ::read(pipe[0], &answer, 1);
+    while (read < 0 && errno == EINTR);
+    ::close(pipe[0]);
+    m_pid = child;
+    if (read != 0) {
+        qWarning() << "could not hold a lock on" << path << "in another process";
+        release();
+    }
+}
+
+LockHolder::~LockHolder()
+{
+    release();
+}
+
+void LockHolder::release()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(pid_t(m_pid), SIGKILL);
+    while (::waitpid(pid_t(m_pid), nullptr, 0) < 0 && errno == EINTR) {
+    }
+    m_pid = -1;
 }
 
 } // namespace updatefixtures

@@ -52,4 +52,21 @@ bool publishRelease(const QString &bundle, const QString &folder, const QString 
 bool publishArchive(const QByteArray &archive, const QString &folder, const QString &version, qint64 build,
                     const QString &platformKey, const QString &keyFolder);
 
+// An exclusive flock on a file, held by another process: a child that takes the lock and then runs
+// "sleep <arguments>" (whose command line is what the lock's holder shows; the numbers it sleeps are summed)
+// until this object releases it. held() once the child runs the command with the lock taken.
+class LockHolder
+{
+public:
+    LockHolder(const QString &path, const QStringList &sleepArguments);
+    ~LockHolder();
+    LockHolder(const LockHolder &) = delete;
+    LockHolder &operator=(const LockHolder &) = delete;
+    bool held() const { return m_pid > 0; }
+    void release();
+
+private:
+    qint64 m_pid = -1;
+};
+
 } // namespace updatefixtures

@@ -23,6 +23,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -712,6 +715,47 @@ private slots:
         QCOMPARE(QFileInfo::exists(folder), kept);
         QVERIFY(QFileInfo::exists(QDir(root()).filePath(QStringLiteral("result.json"))));
         QDir(folder).removeRecursively();
+    }
+
+    // Whether another copy's install holds the folder. The lock taken by this copy itself (its clean-up of
+    // leftovers) and by the update program that waits for this copy (an install it handed over and then called
+    // off, which lets the folder go only once it has noticed) is no other install: this copy would otherwise
+    // wait for itself.
+    void installHeldByAnotherCopy_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("nobody") << "" << false;
+        QTest::newRow("another copy's update program") << "other" << true;
+        QTest::newRow("an update program that waits for another process") << "waits for 1" << true;
+        QTest::newRow("the update program that waits for this copy") << "waits for us" << false;
+        QTest::newRow("this copy's own clean-up") << "us" << false;
+    }
+    void installHeldByAnotherCopy()
+    {
+        QFETCH(QString, holder);
+        QFETCH(bool, elsewhere);
+        const QString lock = QFileInfo(m_bundle).path() + QStringLiteral("/.orvex-update.lock");
+        QStringList command{QStringLiteral("600")};
+        if (holder.startsWith(QLatin1String("waits for")))
+            command << QStringLiteral("0")
+                    << (holder.endsWith(QLatin1String("us")) ? QString::number(::getpid()) : QStringLiteral("1"));
+        std::unique_ptr<updatefixtures::LockHolder> other;
+        if (holder == QLatin1String("other") || holder.startsWith(QLatin1String("waits for"))) {
+            other = std::make_unique<updatefixtures::LockHolder>(lock, command);
+            QVERIFY(other->held());
+        }
+        int own = -1;
+        auto closeOwn = qScopeGuard([&own] {
+            if (own >= 0)
+                ::close(own);
+        });
+        if (holder == QLatin1String("us")) {
+            own = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            QVERIFY(own >= 0);
+            QCOMPARE(::flock(own, LOCK_EX | LOCK_NB), 0);
+        }
+        QCOMPARE(installer::installHeldAt(m_bundle), elsewhere);
     }
 
     // A home folder reached through a link (/home -> /var/home): the hand-over works there, and the result the

@@ -17,10 +17,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <memory>
 
 using updates::UpdateService;
@@ -373,12 +369,13 @@ private slots:
         QVERIFY(service);
         const QString bundle = m_bundle;
         service->setInstallElsewhereProbe([bundle] { return updates::installer::installHeldAt(bundle); });
-        const QByteArray lockPath = QFile::encodeName(QFileInfo(m_bundle).path() + QStringLiteral("/.orvex-update.lock"));
-        const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        QVERIFY(lock >= 0);
-        auto release = qScopeGuard([lock] { ::close(lock); });
+        // The other copy's update program is another process; this copy's own hold on the folder (its clean-up)
+        // is not another install.
+        std::unique_ptr<updatefixtures::LockHolder> otherInstall;
         if (folderHeld) {
-            QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
+            otherInstall = std::make_unique<updatefixtures::LockHolder>(
+                QFileInfo(m_bundle).path() + QStringLiteral("/.orvex-update.lock"), QStringList{QStringLiteral("600")});
+            QVERIFY(otherInstall->held());
         } else {
             qputenv("ORVEX_HANDSHAKE_ANSWER", "failed");
             qputenv("ORVEX_HANDSHAKE_ERROR", R"({"error":"Busy"})");
@@ -399,10 +396,41 @@ private slots:
             QCOMPARE(m_calls, QString());
             // The other install ends: this copy offers its own again.
             changed.clear();
-            QCOMPARE(::flock(lock, LOCK_UN), 0);
+            otherInstall->release();
             QTRY_VERIFY_WITH_TIMEOUT(!service->installWaitsElsewhere(), 10000);
             QVERIFY(!changed.isEmpty());
         }
+    }
+
+    // The windows refuse once the update program is ready (a task still runs): it is called off and lets the
+    // folder go only when its next poll sees that. The user quits again at once: this copy's own update program
+    // is no other copy's install to wait for, and the new one does not find the folder busy: the install is
+    // handed over again and the program quits.
+    void quitAgainRightAfterTheWindowsRefused()
+    {
+        qputenv("ORVEX_HANDSHAKE_ANSWER", "ready");
+        qputenv("ORVEX_HANDSHAKE_HOLD_FOLDER", "1");
+        auto unset = qScopeGuard([] { qunsetenv("ORVEX_HANDSHAKE_HOLD_FOLDER"); });
+        auto service = readyService();
+        QVERIFY(service);
+        const QString bundle = m_bundle;
+        service->setInstallElsewhereProbe([bundle] { return updates::installer::installHeldAt(bundle); });
+        m_answers = QStringLiteral("yn");
+        QVERIFY(!service->prepareForClose());
+        settle(service.get());
+        QCOMPARE(service->state(), UpdateService::Ready);
+        QCOMPARE(transactions().size(), 1);
+        QVERIFY(!service->installWaitsElsewhere());
+
+        QVERIFY(!service->prepareForClose());
+        settle(service.get());
+        QCOMPARE(service->state(), UpdateService::QuittingAfterUpdate);
+        QCOMPARE(service->error().code, QString());
+        QCOMPARE(m_quits, 1);
+        // The prepared update program is called off in turn and lets the folder go for the next test.
+        service->abortPreparedInstall();
+        QTRY_VERIFY_WITH_TIMEOUT(updates::installer::folderHoldAt(m_bundle) == updates::installer::FolderHold::Free,
+                                 30000);
     }
 
     // While the update program is being prepared, every other command waits and every close is vetoed; the
