@@ -3,7 +3,6 @@
 #include "updatehelper/runlock.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -17,18 +16,6 @@
 #include <memory>
 
 namespace {
-
-bool waitFor(const std::function<bool()> &condition, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QThread::msleep(25);
-    }
-    return true;
-}
 
 int modeOf(const QString &path)
 {
@@ -183,7 +170,7 @@ private slots:
                 }
                 return false;
             };
-            QVERIFY2(waitFor(waiting, 30000), copy.readAllStandardError().constData());
+            QVERIFY2(QTest::qWaitFor(waiting, 30000), copy.readAllStandardError().constData());
             QVERIFY(copy.readAllStandardOutput().isEmpty());
             closeLock.dismiss();
             ::close(fd);

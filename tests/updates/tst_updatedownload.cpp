@@ -663,13 +663,9 @@ private slots:
         QCOMPARE(service->error().code, QStringLiteral("HashOrSizeMismatch"));
         QCOMPARE(service->failureCount(), 0);
 
-        updateserver::publish(&m_server, "/version.json", m_release.bytes(), kKeyFolder);
-        m_server.clearRequests();
-        service->retry();
-        QTRY_VERIFY_WITH_TIMEOUT(settled(*service) && service->state() != UpdateService::Checking, 60000);
-        QCOMPARE(service->state(), UpdateService::Ready);
-        QVERIFY(!m_server.requests().isEmpty());
-        QCOMPARE(m_server.requests().first().path, QByteArray("/version.json"));
+        retryAfterTheReleaseIsPublishedAgain(service.get());
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(service->manifest().sha256, m_release.sha256);
         QCOMPARE(archiveFetches(), 1);
 
@@ -709,13 +705,9 @@ private slots:
         QCOMPARE(service->state(), UpdateService::Failed);
         QCOMPARE(service->error().httpStatus, status);
 
-        updateserver::publish(&m_server, "/version.json", m_release.bytes(), kKeyFolder);
-        m_server.clearRequests();
-        service->retry();
-        QTRY_VERIFY_WITH_TIMEOUT(settled(*service) && service->state() != UpdateService::Checking, 60000);
-        QCOMPARE(service->state(), UpdateService::Ready);
-        QVERIFY(!m_server.requests().isEmpty());
-        QCOMPARE(m_server.requests().first().path, QByteArray("/version.json"));
+        retryAfterTheReleaseIsPublishedAgain(service.get());
+        if (QTest::currentTestFailed())
+            return;
         for (const auto &request : m_server.requests())
             QVERIFY(request.path != "/files/misplaced.zip");
         QCOMPARE(archiveFetches(), 1);
@@ -909,6 +901,19 @@ private slots:
     }
 
 private:
+    // The distributor publishes the working release again; Retry reads the feed before anything else and ends
+    // with the release ready.
+    void retryAfterTheReleaseIsPublishedAgain(UpdateService *service)
+    {
+        updateserver::publish(&m_server, "/version.json", m_release.bytes(), kKeyFolder);
+        m_server.clearRequests();
+        service->retry();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*service) && service->state() != UpdateService::Checking, 60000);
+        QCOMPARE(service->state(), UpdateService::Ready);
+        QVERIFY(!m_server.requests().isEmpty());
+        QCOMPARE(m_server.requests().first().path, QByteArray("/version.json"));
+    }
+
     HttpsServer::Route asset() const
     {
         HttpsServer::Route route = HttpsServer::text(m_archive);
