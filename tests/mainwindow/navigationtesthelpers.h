@@ -6,6 +6,7 @@
 #include "mainwindow/mainwindow.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QColor>
 #include <QDateTime>
 #include <QDir>
@@ -49,6 +50,16 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The bytes of a PNG of one colour, for tests that write them by other means than a save to a path.
+inline QByteArray pngBytes(const QColor &color, const QSize &size = QSize(64, 48))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG") ? png : QByteArray();
 }
 
 // A plain image of one colour; the format follows the suffix.

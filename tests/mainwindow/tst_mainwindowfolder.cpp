@@ -9,7 +9,6 @@
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imagethumbnaillist.h"
 
-#include <QBuffer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -82,11 +81,8 @@ QColor tileColor(MainWindow &window, int row)
 // the same file, opened, truncated and written, with no file made, removed or renamed.
 bool rewriteInPlace(const QString &path, const QColor &color)
 {
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+    const QByteArray png = pngBytes(color);
+    if (png.isEmpty())
         return false;
     QFile file(path);
     return file.exists() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(png) == png.size();

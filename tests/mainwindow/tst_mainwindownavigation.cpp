@@ -8,7 +8,6 @@
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QApplication>
-#include <QBuffer>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -29,11 +28,8 @@ namespace {
 // gets the bytes as they are.
 bool writePngAtName(const QByteArray &name, const QColor &color)
 {
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+    const QByteArray png = pngBytes(color);
+    if (png.isEmpty())
         return false;
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
