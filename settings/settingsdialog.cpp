@@ -22,14 +22,12 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
@@ -292,8 +290,7 @@ SettingsDialog::SettingsDialog(SettingsOwner *owner, bool welcome, bool about)
     // 15. Restyle once more, now that every widget exists, and size the dialog to the screen.
     applyDialogTheme();
     // Every page scrolls, so the dialog fits a short screen (1024 x 600 at a scale of 1.5 leaves 400 px).
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    resize(680, dialogHeight(screen ? screen->availableGeometry().height() : 0));
+    resize(680, dialogHeight(availableScreenHeight(parentWidget())));
     fitWidthToPages();
 
     // 16. Welcome buttons; the About page wins over the welcome page.
