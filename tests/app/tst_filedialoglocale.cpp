@@ -4,7 +4,7 @@
 #include "app/filedialoglocale.h"
 #include "app/uilanguage.h"
 #include "app/widgettesthelpers.h"
-#include "support/xsession.h"
+#include "support/xvfbmain.h"
 
 #include <QApplication>
 #include <QFile>
@@ -92,20 +92,7 @@ void TestFileDialogLocale::sizedToTheScreen()
 
 int main(int argc, char **argv)
 {
-    QByteArray display;
-    const pid_t xvfb = x_session::startXvfb(&display, "1280x800x24");
-    if (xvfb > 0) {
-        qputenv("DISPLAY", display);
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-    int result = 0;
-    {
-        QApplication application(argc, argv);
-        TestFileDialogLocale test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    x_session::stop(xvfb);
-    return result;
+    return x_session::runTestsOnXvfb<TestFileDialogLocale>(argc, argv, "1280x800x24");
 }
 
 #include "tst_filedialoglocale.moc"

@@ -7,7 +7,7 @@
 #include "app/widgettesthelpers.h"
 #include "associations/firstrunassociationdialog.h"
 #include "associations/launchservices.h"
-#include "support/xsession.h"
+#include "support/xvfbmain.h"
 #include "xdgsandbox.h"
 
 #include <QAbstractButton>
@@ -167,25 +167,12 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    QByteArray display;
-    const pid_t xvfb = x_session::startXvfb(&display, "1024x600x24");
-    if (xvfb > 0) {
-        qputenv("DISPLAY", display);
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
     // 1.5 unless the test's environment names a scale of its own.
     if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         qputenv("QT_SCALE_FACTOR", "1.5");
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    int result = 0;
-    {
-        QApplication application(argc, argv);
-        FirstRunAssociationDialogSmallScreenTest test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    x_session::stop(xvfb);
-    return result;
+    return x_session::runTestsOnXvfb<FirstRunAssociationDialogSmallScreenTest>(argc, argv, "1024x600x24");
 }
 
 #include "tst_firstrunassociationdialogsmallscreen.moc"

@@ -199,12 +199,7 @@ int main(int argc, char **argv)
     }
     qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
 
-    QByteArray display;
-    const pid_t xvfb = x_session::startXvfb(&display);
-    if (xvfb > 0) {
-        qputenv("DISPLAY", display);
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
+    const pid_t xvfb = x_session::useXvfb();
     int result = 0;
     {
         QApplication app(argc, argv);

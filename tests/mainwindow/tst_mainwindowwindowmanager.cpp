@@ -199,11 +199,9 @@ int main(int argc, char **argv)
 {
     QTemporaryDir home;
     navigation_test::isolateHome(home.path());
-    const pid_t xvfb = x_session::startXvfb(&g_display);
+    const pid_t xvfb = x_session::useXvfb("1280x800x24", &g_display);
     pid_t manager = -1;
     if (xvfb > 0) {
-        qputenv("DISPLAY", g_display);
-        qputenv("QT_QPA_PLATFORM", "xcb");
         // Qt reports X errors in its platform category, which the test run silences otherwise.
         qputenv("QT_LOGGING_RULES", "qt.qpa.*=false;qt.qpa.xcb.warning=true");
         manager = x_session::startWindowManager(g_display);

@@ -6,7 +6,7 @@
 #include "app/uilanguage.h"
 #include "app/widgettesthelpers.h"
 #include "mainwindow/mainwindow.h"
-#include "support/xsession.h"
+#include "support/xvfbmain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -114,23 +114,10 @@ void TestSettingsDialogSmallScreen::fitsTheScreen()
 
 int main(int argc, char **argv)
 {
-    QByteArray display;
-    const pid_t xvfb = x_session::startXvfb(&display, "1024x600x24");
-    if (xvfb > 0) {
-        qputenv("DISPLAY", display);
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
     qputenv("QT_SCALE_FACTOR", "1.5");
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    int result = 0;
-    {
-        QApplication application(argc, argv);
-        TestSettingsDialogSmallScreen test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    x_session::stop(xvfb);
-    return result;
+    return x_session::runTestsOnXvfb<TestSettingsDialogSmallScreen>(argc, argv, "1024x600x24");
 }
 
 #include "tst_settingsdialogsmallscreen.moc"

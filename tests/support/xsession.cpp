@@ -175,4 +175,17 @@ QStringList netWmState(const QByteArray &display, quint32 window)
     return names;
 }
 
+pid_t useXvfb(const char *screen, QByteArray *display)
+{
+    QByteArray name;
+    const pid_t xvfb = startXvfb(&name, screen);
+    if (xvfb > 0) {
+        qputenv("DISPLAY", name);
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        if (display)
+            *display = name;
+    }
+    return xvfb;
+}
+
 } // namespace x_session

@@ -18,6 +18,11 @@ pid_t startWindowManager(const QByteArray &display);
 // Ends a process started above and reaps it.
 void stop(pid_t pid);
 
+// Starts an Xvfb as startXvfb does and points this process's Qt at it (DISPLAY, the xcb platform); its process
+// id, or -1 when it could not start (Qt then stays on the platform the environment names). The display's name
+// lands in *display when given.
+pid_t useXvfb(const char *screen = "1280x800x24", QByteArray *display = nullptr);
+
 // The atom names of a window's _NET_WM_STATE property, read straight from the X server (empty when unset).
 QStringList netWmState(const QByteArray &display, quint32 window);
 
