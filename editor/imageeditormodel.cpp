@@ -70,7 +70,7 @@ void ImageEditorWidget::trimHistory(QVector<State> &stack)
         stack.remove(0, drop);
 }
 
-void ImageEditorWidget::begin(const QImage &image, const QString &path)
+void ImageEditorWidget::begin(const QImage &image, const QString &path, int turn)
 {
     exitCropSession();
     discardText();
@@ -87,6 +87,7 @@ void ImageEditorWidget::begin(const QImage &image, const QString &path)
     resetViewState();
     positionTextInput();
     m_path = path;
+    m_turn = ((turn % 360) + 360) % 360;
     m_undoStack.clear();
     m_redoStack.clear();
     m_drawing = false;
@@ -108,6 +109,7 @@ void ImageEditorWidget::releaseImage()
     m_crop = QRect();
     m_displayCacheCrop = QRect();
     m_savedCrop = QRect();
+    m_turn = 0;
     m_elements.clear();
     m_savedElements.clear();
     m_undoStack.clear();

@@ -2,6 +2,7 @@
 
 #include "editor/imageeditorwidget.h"
 
+#include "editor/printresolution.h"
 #include "editor/savedmetadata.h"
 
 #include "app/messagedialog.h"
@@ -74,19 +75,119 @@ QImage pictureForFormat(const QImage &picture, const QByteArray &format)
     return flat;
 }
 
-// The edited pixels are in sRGB, where every decoder brings the pictures it shows. A photo with a colour
-// profile of its own gets its pixels back into that profile's colour space, so that the profile it keeps
-// describes them. A profile Qt cannot read was not applied when the photo was decoded either: the pixels
-// still hold the photo's own values, which the profile describes as it is.
-QImage pictureInProfileSpace(QImage picture, const QByteArray &iccProfile)
+// What a save needs of the edit, taken on the GUI thread and handed to the worker.
+struct SaveJob
+{
+    // The flattened picture, in the form the format takes, in sRGB as shown.
+    QImage picture;
+    // The same crop with nothing drawn on it, in the same form: where the two agree the edit left the photo's
+    // pixels alone.
+    QImage unedited;
+    QString path;
+    QByteArray format;
+    // The document the edit started from.
+    QString source;
+    saved_metadata::Edit edit;
+    // The size of the picture the edit started from, which differs from the stored pixels' when it was turned.
+    QSize uncropped;
+    // The turn the editor was handed the picture with (degrees clockwise) and the crop over the turned picture.
+    int turn = 0;
+    QRect crop;
+};
+
+bool sameOpaqueColour(QRgb a, QRgb b, int tolerance)
+{
+    return qAlpha(a) == 255 && qAlpha(b) == 255 && qAbs(qRed(a) - qRed(b)) <= tolerance
+        && qAbs(qGreen(a) - qGreen(b)) <= tolerance && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// The photo's own pixels, in its own colour space, laid out as the edit's picture: upright by the file's
+// orientation, turned and cropped as the editor was, in the picture's pixel format. Null when the file cannot
+// be read again or its pixels do not line up with what the editor was given (another decoder, a file changed
+// meanwhile): a sample of them, brought into sRGB, must show what the editor showed.
+QImage storedPixelsAsEdited(const SaveJob &job, const QColorSpace &space)
+{
+    QImageReader reader(job.source);
+    reader.setAutoTransform(true);
+    QImage stored = reader.read();
+    if (stored.isNull())
+        return QImage();
+    stored = stored.convertToFormat(job.picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (job.turn != 0)
+        stored = stored.transformed(QTransform().rotate(job.turn));
+    if (stored.size() != job.uncropped || !stored.rect().contains(job.crop))
+        return QImage();
+    stored = stored.copy(job.crop);
+    stored.setColorSpace(space);
+    stored = pictureForFormat(stored, job.format).convertToFormat(job.picture.format());
+    if (stored.size() != job.picture.size())
+        return QImage();
+
+    constexpr int kGrid = 32;
+    constexpr int kTolerance = 12;
+    QImage samples(kGrid * kGrid, 1, stored.format());
+    QVector<QRgb> shown;
+    shown.reserve(kGrid * kGrid);
+    for (int j = 0; j < kGrid; ++j) {
+        for (int i = 0; i < kGrid; ++i) {
+            const int x = int((i + 0.5) * stored.width() / kGrid), y = int((j + 0.5) * stored.height() / kGrid);
+            reinterpret_cast<QRgb *>(samples.scanLine(0))[shown.size()] =
+                reinterpret_cast<const QRgb *>(stored.constScanLine(y))[x];
+            shown.append(reinterpret_cast<const QRgb *>(job.unedited.constScanLine(y))[x]);
+        }
+    }
+    samples.setColorSpace(space);
+    samples.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    int compared = 0, agreeing = 0;
+    for (int n = 0; n < shown.size(); ++n) {
+        const QRgb converted = reinterpret_cast<const QRgb *>(samples.constScanLine(0))[n];
+        if (qAlpha(shown.at(n)) != 255 || qAlpha(converted) != 255)
+            continue;
+        ++compared;
+        if (sameOpaqueColour(converted, shown.at(n), kTolerance))
+            ++agreeing;
+    }
+    if (agreeing * 10 < compared * 9)
+        return QImage();
+    return stored;
+}
+
+// The edited picture is in sRGB, where every decoder brings the pictures it shows. A photo with a colour
+// profile of its own keeps it, and its pixels must be in that profile's colour space. Converting the whole
+// picture would clip every colour sRGB cannot hold (the saturated greens and reds of an Adobe RGB or Display P3
+// photo) and dull the parts the edit never touched: those take the photo's own stored pixels instead, and only
+// what the edit drew is converted. A profile Qt cannot read was not applied when the photo was decoded either:
+// the pixels still hold the photo's own values, which the profile describes as it is.
+QImage pictureInProfileSpace(const SaveJob &job, const QByteArray &iccProfile)
 {
     const QColorSpace space = QColorSpace::fromIccProfile(iccProfile);
+    QImage picture = job.picture;
     if (!space.isValid())
         return picture;
     if (!picture.colorSpace().isValid())
         picture.setColorSpace(QColorSpace(QColorSpace::SRgb));
-    if (picture.colorSpace() != space)
-        picture.convertToColorSpace(space);
+    if (picture.colorSpace() == space)
+        return picture;
+    picture.convertToColorSpace(space);
+    const QImage::Format format = job.picture.format();
+    const bool packed = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+        || format == QImage::Format_ARGB32_Premultiplied;
+    if (!packed || job.unedited.size() != picture.size() || job.unedited.format() != format)
+        return picture;
+    const QImage stored = storedPixelsAsEdited(job, space);
+    if (stored.isNull())
+        return picture;
+    const int width = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *edited = reinterpret_cast<const QRgb *>(job.picture.constScanLine(y));
+        const auto *unedited = reinterpret_cast<const QRgb *>(job.unedited.constScanLine(y));
+        const auto *own = reinterpret_cast<const QRgb *>(stored.constScanLine(y));
+        auto *out = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            if (edited[x] == unedited[x])
+                out[x] = own[x];
+        }
+    }
     return picture;
 }
 
@@ -122,15 +223,32 @@ bool encode(const QImage &picture, const QByteArray &format, QIODevice *device, 
     return false;
 }
 
+// The print resolution the source declares, for the pixels as saved: across and down trade places when the
+// stored pixels and the saved ones lie a quarter turn apart (the file's own orientation and the canvas's turn
+// together). A source that declares none leaves the picture's own.
+QImage withSourceDensity(QImage picture, const QString &source, int turn)
+{
+    print_resolution::Density density = print_resolution::read(source);
+    if (!density.isValid())
+        return picture;
+    const bool sideways = QImageReader(source).transformation() & QImageIOHandler::TransformationRotate90;
+    if (sideways != (turn % 180 != 0))
+        density = density.transposed();
+    picture.setDotsPerMeterX(density.xDotsPerMetre());
+    picture.setDotsPerMeterY(density.yDotsPerMetre());
+    return picture;
+}
+
 // Runs on a worker: the target is written through a save file and replaced only when everything was written.
-// The photo's metadata (`source`, the document the edit started from) goes into the encoded file before any
-// byte of it reaches the target; when it cannot, the picture is saved without it. `edit` says what the edit
-// did; `uncropped` is the size of the picture the edit started from, which differs from the stored pixels'
-// when it was turned.
-EncodeResult encodeToFile(const QImage &picture, const QString &path, const QByteArray &format, const QString &source,
-                          saved_metadata::Edit edit, const QSize &uncropped)
+// The photo's metadata (the document the edit started from) goes into the encoded file before any byte of it
+// reaches the target; when it cannot, the picture is saved without it.
+EncodeResult encodeToFile(SaveJob job)
 {
     EncodeResult result;
+    const QString &path = job.path;
+    const QByteArray &format = job.format;
+    const QString &source = job.source;
+    saved_metadata::Edit &edit = job.edit;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         result.error = file.errorString();
@@ -142,10 +260,12 @@ EncodeResult encodeToFile(const QImage &picture, const QString &path, const QByt
     result.metadata.unreadable = !metadata.error.isEmpty();
     result.metadata.damaged = metadata.damaged;
     result.metadata.otherProfileSpace = metadata.otherProfileSpace;
-    result.metadata.fewerBits = hasDeepChannels(source) && !hasDeepChannels(picture);
+    result.metadata.fewerBits = hasDeepChannels(source) && !hasDeepChannels(job.picture);
     const QSize stored = QImageReader(source).size();
-    if (stored.isValid() && stored != uncropped)
+    if (stored.isValid() && stored != job.uncropped)
         edit.reshaped = true;
+    job.picture = withSourceDensity(std::move(job.picture), source, job.turn);
+    const QImage &picture = job.picture;
 
     if (metadata.isEmpty() || !carriesMetadata) {
         if (!carriesMetadata) {
@@ -158,7 +278,7 @@ EncodeResult encodeToFile(const QImage &picture, const QString &path, const QByt
         }
     } else {
         const QImage inProfileSpace =
-            metadata.iccProfile.isEmpty() ? picture : pictureInProfileSpace(picture, metadata.iccProfile);
+            metadata.iccProfile.isEmpty() ? picture : pictureInProfileSpace(job, metadata.iccProfile);
         QByteArray encoded;
         QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
@@ -302,7 +422,18 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error)
 {
     const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
     SaveBusyState busy(this);
-    const QImage picture = pictureForFormat(image(), format);
+    SaveJob job;
+    job.picture = pictureForFormat(image(), format);
+    job.unedited = pictureForFormat(m_crop == m_source.rect() ? m_source : m_source.copy(m_crop), format);
+    job.path = path;
+    job.format = format;
+    job.source = m_path;
+    job.edit.reshaped = m_crop != m_source.rect() || m_turn != 0;
+    job.edit.quarterTurn = m_turn % 180 != 0;
+    job.edit.changed = job.edit.reshaped || !m_elements.isEmpty();
+    job.uncropped = m_source.size();
+    job.turn = m_turn;
+    job.crop = m_crop;
 
     // A large picture takes seconds to encode: it is written on a worker while the window keeps painting and
     // shows that it is busy. Input waits until the file is in place, so the edit cannot change under the save;
@@ -310,14 +441,7 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error)
     auto *watcher = new QFutureWatcher<EncodeResult>();
     QEventLoop loop;
     connect(watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    saved_metadata::Edit edit;
-    edit.reshaped = m_crop != m_source.rect();
-    edit.changed = edit.reshaped || !m_elements.isEmpty();
-    const QString source = m_path;
-    const QSize uncropped = m_source.size();
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [=] {
-        return encodeToFile(picture, path, format, source, edit, uncropped);
-    }));
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [job] { return encodeToFile(job); }));
     if (!watcher->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     watcher->waitForFinished();

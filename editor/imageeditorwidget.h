@@ -64,8 +64,10 @@ public:
     explicit ImageEditorWidget(QWidget *parent = nullptr);
     ~ImageEditorWidget() override;
 
-    // Starts editing image; path is the document it came from. Tool, colour and sizes carry over.
-    void begin(const QImage &image, const QString &path);
+    // Starts editing image; path is the document it came from. turn is how far, in degrees clockwise, the
+    // picture was turned from the document's upright pixels before it was handed over (the canvas's turn); the
+    // save needs it to tell where the document's own pixels lie. Tool, colour and sizes carry over.
+    void begin(const QImage &image, const QString &path, int turn = 0);
     // Ends editing and lets go of every pixel and element.
     void releaseImage();
     // There are changes not saved yet (the open text box's typing included).
@@ -259,6 +261,8 @@ private:
     QVector<State> m_undoStack;
     QVector<State> m_redoStack;
     QString m_path;
+    // The turn handed to begin, 0, 90, 180 or 270.
+    int m_turn = 0;
     QString m_saveNotice;
     Tool m_tool = Rectangle;
     QColor m_color;

@@ -63,10 +63,25 @@ bool describesMotionVideo(const Exiv2::Xmpdatum &datum)
     return ns == kCameraNamespace && (name.rfind("MotionPhoto", 0) == 0 || name.rfind("MicroVideo", 0) == 0);
 }
 
-Exiv2::ExifData exifForCopy(Exiv2::ExifData exif, const QSize &size)
+// After a quarter turn the resolution across is the one that was down.
+template <class Data, class Key>
+void swapIfBoth(Data &data, const char *first, const char *second)
+{
+    const auto a = data.findKey(Key(first));
+    const auto b = data.findKey(Key(second));
+    if (a == data.end() || b == data.end())
+        return;
+    const auto value = a->getValue();
+    a->setValue(b->getValue().get());
+    b->setValue(value.get());
+}
+
+Exiv2::ExifData exifForCopy(Exiv2::ExifData exif, const QSize &size, bool transposed)
 {
     if (exif.empty())
         return exif;
+    if (transposed)
+        swapIfBoth<Exiv2::ExifData, Exiv2::ExifKey>(exif, "Exif.Image.XResolution", "Exif.Image.YResolution");
     // The pixels are stored the way they are shown.
     exif["Exif.Image.Orientation"] = uint16_t(1);
     Exiv2::ExifThumb(exif).erase();
@@ -92,10 +107,25 @@ bool storedUpright(const Exiv2::ExifData &exif, const Exiv2::XmpData &xmp)
     return true;
 }
 
+// Orientation 5 to 8: the pixels are stored on their side, and saved upright they are turned a quarter.
+bool storedSideways(const Exiv2::ExifData &exif, const Exiv2::XmpData &xmp)
+{
+    const auto exifOrientation = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+    if (exifOrientation != exif.end() && exifOrientation->count() > 0 && exifOrientation->toLong() >= 1
+        && exifOrientation->toLong() <= 8)
+        return exifOrientation->toLong() >= 5;
+    const auto xmpOrientation = xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation"));
+    if (xmpOrientation == xmp.end())
+        return false;
+    const std::string value = xmpOrientation->toString();
+    return value.size() == 1 && value[0] >= '5' && value[0] <= '8';
+}
+
 // The top property of a key ("Xmp.xmp.Thumbnails" for "Xmp.xmp.Thumbnails[1]/xmpGImg:image").
 std::string topProperty(const std::string &key);
 
-Exiv2::XmpData xmpForCopy(const Exiv2::XmpData &source, const QSize &size, const Edit &edit, Removals *removed)
+Exiv2::XmpData xmpForCopy(const Exiv2::XmpData &source, const QSize &size, const Edit &edit, bool transposed,
+                          Removals *removed)
 {
     Exiv2::XmpData xmp;
     for (const Exiv2::Xmpdatum &datum : source) {
@@ -117,6 +147,8 @@ Exiv2::XmpData xmpForCopy(const Exiv2::XmpData &source, const QSize &size, const
         }
         xmp.add(datum);
     }
+    if (transposed)
+        swapIfBoth<Exiv2::XmpData, Exiv2::XmpKey>(xmp, "Xmp.tiff.XResolution", "Xmp.tiff.YResolution");
     setIfPresent(xmp, "Xmp.tiff.Orientation", "1");
     setIfPresent(xmp, "Xmp.exif.PixelXDimension", std::to_string(size.width()));
     setIfPresent(xmp, "Xmp.exif.PixelYDimension", std::to_string(size.height()));
@@ -604,10 +636,12 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
             // Pixels stored on their side or upside down are saved upright: turned.
             if (!storedUpright(source.data->exif, source.data->xmp))
                 edit.reshaped = true;
-            all.exif = exifForCopy(source.data->exif, pixelSize);
+            // Across and down trade places when the stored pixels and the copy lie a quarter turn apart.
+            const bool transposed = edit.quarterTurn != storedSideways(source.data->exif, source.data->xmp);
+            all.exif = exifForCopy(source.data->exif, pixelSize, transposed);
             all.iptc = source.data->iptc;
             all.photoshop = photoshopForCopy(source.data->photoshop, edit, &removed);
-            all.xmp = xmpForCopy(source.data->xmp, pixelSize, edit, &removed);
+            all.xmp = xmpForCopy(source.data->xmp, pixelSize, edit, transposed, &removed);
             if (!png) {
                 all.comment = source.data->comment;
                 text = mapPngTextForJpeg(source.data->pngText, &all);

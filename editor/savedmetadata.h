@@ -55,9 +55,12 @@ Q_DECLARE_FLAGS(Removals, Removal)
 struct Edit {
     // Something was drawn on it or cut away: any copy of the picture as it was would show what the edit hides.
     bool changed = false;
-    // Its pixels no longer lie where the stored ones did: cropped or turned. A turn of the photo's own
-    // orientation is found in its metadata.
+    // Its pixels no longer lie where the stored ones did: cropped, or turned however far. A turn of the
+    // photo's own orientation is found in its metadata.
     bool reshaped = false;
+    // It was turned a quarter (90 or 270 degrees) from the photo as shown: what was across is now down. The
+    // photo's own orientation is added to it.
+    bool quarterTurn = false;
 };
 
 class Source

@@ -497,7 +497,8 @@ private:
     void endImageEditing();
     void cancelEditingLoad();
     void applySavedEditedImage(const QString &path);
-    void enterImageEditing(const QImage &image);
+    // turn: the canvas's turn the image was handed over with, in degrees clockwise.
+    void enterImageEditing(const QImage &image, int turn = 0);
     void startEditingLoad();
     // Decodes the shown file whole, within the editor's budget, off the GUI thread. done runs on the GUI thread
     // with the record and whether the window still shows that file as it was (not closed, not another file,

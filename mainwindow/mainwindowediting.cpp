@@ -103,7 +103,7 @@ void MainWindow::beginImageEditing()
     }
     // The editor starts from the picture as the canvas shows it, turn included, as Save as and Copy do.
     if (!m_imageDownscaled) {
-        enterImageEditing(turnedAsShown(m_currentImage, canvasRotation()));
+        enterImageEditing(turnedAsShown(m_currentImage, canvasRotation()), canvasRotation());
         return;
     }
     startEditingLoad();
@@ -128,7 +128,7 @@ void MainWindow::startEditingLoad()
         if (!current)
             return;
         if (completeForEditing(record, sourceSize))
-            enterImageEditing(turnedAsShown(record.image, canvasRotation()));
+            enterImageEditing(turnedAsShown(record.image, canvasRotation()), canvasRotation());
         else
             showToast(tr("Unable to load a complete original image for editing"));
     });
@@ -177,7 +177,7 @@ void MainWindow::setEditingTitleBar(bool editing)
     row->invalidate();
 }
 
-void MainWindow::enterImageEditing(const QImage &image)
+void MainWindow::enterImageEditing(const QImage &image, int turn)
 {
     if (!m_editor)
         return;
@@ -205,7 +205,7 @@ void MainWindow::enterImageEditing(const QImage &image)
     setEditingTitleBar(true);
     setViewerShortcutsEnabled(false);
 
-    m_editor->begin(image, m_currentPath);
+    m_editor->begin(image, m_currentPath, turn);
     if (QWidget *strip = m_editor->toolbar())
         strip->show();
     m_editor->show();

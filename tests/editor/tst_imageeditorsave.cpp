@@ -6,6 +6,7 @@
 #include "media/exifreader.h"
 #include "media/imagedecode.h"
 #include "support/metadatafixtures.h"
+#include "support/rgbprofiles.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -26,6 +27,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QTransform>
 
 #include <functional>
 
@@ -230,6 +232,87 @@ const QString &jpegComment()
     static const QString comment = QStringLiteral("Gr\u00fc\u00dfe vom Pier");
     return comment;
 }
+// A wide-gamut photo of flat quarters in colours sRGB cannot show (a saturated green, red, blue and cyan),
+// stored in the colour space of `profile`, which the file embeds.
+QString wideGamutPhoto(const QString &path, const QByteArray &profile)
+{
+    QImage stored(1200, 800, QImage::Format_RGB32);
+    QPainter painter(&stored);
+    painter.fillRect(QRect(0, 0, 600, 400), QColor(30, 200, 31));
+    painter.fillRect(QRect(600, 0, 600, 400), QColor(235, 25, 30));
+    painter.fillRect(QRect(0, 400, 600, 400), QColor(25, 40, 220));
+    painter.fillRect(QRect(600, 400, 600, 400), QColor(20, 190, 200));
+    painter.end();
+    const QString icc = path + QStringLiteral(".icc");
+    QFile profileFile(icc);
+    if (!stored.save(path, nullptr, 95) || !profileFile.open(QIODevice::WriteOnly) || profileFile.write(profile) != profile.size())
+        return QString();
+    profileFile.close();
+    if (exiftool({QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("-overwrite_original"),
+                  QStringLiteral("-ICC_Profile<=") + icc, path})
+            .isNull())
+        return QString();
+    return path;
+}
+
+// The values a file stores, as a decoder that manages no colour reads them (with its orientation applied).
+QImage storedValues(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
+bool near(QRgb a, QRgb b, int tolerance)
+{
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
+        && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+QString rgbText(QRgb rgb)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(qRed(rgb)).arg(qGreen(rgb)).arg(qBlue(rgb));
+}
+
+// A picture whose print resolution is `xDpi` across and `yDpi` down: in the JFIF header or the pHYs chunk
+// the image writer makes, and for "jpg" in the EXIF too; "jpg-exif" has only the EXIF (no JFIF header),
+// "tif" the TIFF's own resolution tags.
+QString picturePrintedAt(const QString &folder, const QString &kind, int xDpi, int yDpi)
+{
+    QImage picture = photo(160, 100);
+    picture.setDotsPerMeterX(qRound(xDpi / 0.0254));
+    picture.setDotsPerMeterY(qRound(yDpi / 0.0254));
+    const QString suffix = kind.startsWith(QLatin1String("jpg")) ? QStringLiteral("jpg") : kind;
+    const QString path = folder + QStringLiteral("/printed.") + suffix;
+    if (!picture.save(path, nullptr, 95))
+        return QString();
+    if (suffix == QLatin1String("jpg")
+        && exiv2({QStringLiteral("-M"), QStringLiteral("set Exif.Image.XResolution Rational %1/1").arg(xDpi),
+                  QStringLiteral("-M"), QStringLiteral("set Exif.Image.YResolution Rational %1/1").arg(yDpi),
+                  QStringLiteral("-M"), QStringLiteral("set Exif.Image.ResolutionUnit Short 2"),
+                  QStringLiteral("-M"), QStringLiteral("set Exif.Image.Make Ascii Canon"), path})
+               .isNull())
+        return QString();
+    if (kind == QLatin1String("jpg-exif")
+        && exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-JFIF:all="), path})
+               .isNull())
+        return QString();
+    return path;
+}
+
+// What exiftool reads of a file's print resolution, as "x y": JFIF's in dots per inch, or the pHYs chunk's
+// in dots per metre; and the EXIF's, when `exif` is set.
+QString printResolution(const QString &path, bool exif)
+{
+    QStringList tags;
+    if (exif)
+        tags << QStringLiteral("-IFD0:XResolution") << QStringLiteral("-IFD0:YResolution");
+    else if (path.endsWith(QLatin1String(".png")))
+        tags << QStringLiteral("-PNG:PixelsPerUnitX") << QStringLiteral("-PNG:PixelsPerUnitY");
+    else
+        tags << QStringLiteral("-JFIF:XResolution") << QStringLiteral("-JFIF:YResolution");
+    return QString::fromUtf8(exiftool(QStringList{QStringLiteral("-s3")} << tags << path)).simplified();
+}
 } // namespace
 
 class TestImageEditorSave : public QObject
@@ -264,6 +347,10 @@ private slots:
     void keepsTheMetadataThatFits();
     void keepsTextMetadata_data();
     void keepsTextMetadata();
+    void untouchedColoursKeepTheirStoredValues_data();
+    void untouchedColoursKeepTheirStoredValues();
+    void keepsThePrintResolution_data();
+    void keepsThePrintResolution();
 
 private:
     QTemporaryDir m_settings;
@@ -880,6 +967,124 @@ void TestImageEditorSave::keepsTextMetadata()
         QCOMPARE(tags.value(QStringLiteral("Xmp.dc.rights")), QStringLiteral("lang=\"x-default\" \u00a9 2023 Jane Doe"));
         QCOMPARE(comment, QStringLiteral("Shot from the pier"));
     }
+}
+
+// Colours of a wide-gamut photo that sRGB cannot show stay as the file stored them wherever the edit drew
+// nothing; only what was drawn is converted into the photo's colour space, whose profile the file keeps.
+void TestImageEditorSave::untouchedColoursKeepTheirStoredValues_data()
+{
+    QTest::addColumn<QByteArray>("profile");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<int>("turn");
+    QTest::addColumn<QRect>("crop");       // over the turned picture; empty: none
+    QTest::addColumn<QString>("target");   // empty: overwrite
+    QTest::newRow("Adobe RGB JPEG, overwrite") << rgb_profiles::adobeRgb() << "camera.jpg" << 0 << QRect() << QString();
+    QTest::newRow("Display P3 JPEG, overwrite") << rgb_profiles::displayP3() << "phone.jpg" << 0 << QRect() << QString();
+    QTest::newRow("Adobe RGB PNG, overwrite") << rgb_profiles::adobeRgb() << "scan.png" << 0 << QRect() << QString();
+    QTest::newRow("Display P3 PNG turned around and cropped, as JPEG")
+        << rgb_profiles::displayP3() << "phone.png" << 180 << QRect(100, 50, 1000, 700) << "phone-edited.jpg";
+    QTest::newRow("Adobe RGB JPEG turned right, as PNG")
+        << rgb_profiles::adobeRgb() << "camera.jpg" << 90 << QRect() << "camera-edited.png";
+}
+
+void TestImageEditorSave::untouchedColoursKeepTheirStoredValues()
+{
+    QFETCH(QByteArray, profile);
+    QFETCH(QString, document);
+    QFETCH(int, turn);
+    QFETCH(QRect, crop);
+    QFETCH(QString, target);
+    QVERIFY(QColorSpace::fromIccProfile(profile).isValid());
+    const QString path = wideGamutPhoto(m_dir->filePath(document), profile);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(exiv2({QStringLiteral("-pC"), path}), profile);
+    const QImage original = storedValues(path);
+    QCOMPARE(original.pixel(300, 200), qRgb(30, 200, 31));
+
+    const QImage shown = loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image;
+    Editor editor;
+    editor.begin(shown.transformed(QTransform().rotate(turn)), path, turn);
+    ImageEditorTestAccess access(editor);
+    if (!crop.isEmpty())
+        access.crop() = crop;
+    access.elements() << element(Editor::Rectangle, QPointF(300, 250), QPointF(500, 400), QColor(240, 60, 50), 8);
+    const QImage edited = editor.image();
+    const QString written = target.isEmpty() ? path : m_dir->filePath(target);
+    QVERIFY(target.isEmpty() ? editor.saveOriginal() : access.saveToPath(written));
+    QCOMPARE(exiv2({QStringLiteral("-pC"), written}), profile);
+
+    // Far from the edit, every quarter holds the values the photo stored, up to the noise of encoding.
+    const QImage saved = storedValues(written);
+    QCOMPARE(saved.size(), edited.size());
+    const QTransform turned = QTransform().rotate(turn);
+    const QRect whole = turned.mapRect(original.rect());
+    const QPoint offset = crop.isEmpty() ? QPoint() : crop.topLeft();
+    for (const QPointF &fraction : {QPointF(0.2, 0.2), QPointF(0.8, 0.2), QPointF(0.2, 0.85), QPointF(0.85, 0.85)}) {
+        const QPoint at(int(fraction.x() * saved.width()), int(fraction.y() * saved.height()));
+        // Back into the stored picture: undo the crop, then the turn.
+        const QPointF inTurned = QPointF(at + offset) + QPointF(whole.topLeft()) + QPointF(0.5, 0.5);
+        const QPoint stored = turned.inverted().map(inTurned).toPoint();
+        const QRgb was = original.pixel(qBound(0, stored.x(), original.width() - 1), qBound(0, stored.y(), original.height() - 1));
+        QVERIFY2(near(saved.pixel(at), was, 4),
+                 qPrintable(QStringLiteral("at %1, %2: stored %3, saved %4")
+                                .arg(at.x()).arg(at.y()).arg(rgbText(was), rgbText(saved.pixel(at)))));
+    }
+    // What was drawn is there, in the colour it was drawn in.
+    const QImage reopened = loadViewerImage(written, 4096, 256 << 20, false, CancelFlag()).image;
+    const QPoint stroke(300, 325);
+    QVERIFY2(near(reopened.pixel(stroke), edited.pixel(stroke), 8),
+             qPrintable(rgbText(reopened.pixel(stroke)) + QStringLiteral(" for ") + rgbText(edited.pixel(stroke))));
+}
+
+// The print resolution the picture declares, in its JFIF header, pHYs chunk, EXIF or TIFF tags, goes into the
+// saved picture's header and EXIF; after a quarter turn across and down change places.
+void TestImageEditorSave::keepsThePrintResolution_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("xDpi");
+    QTest::addColumn<int>("yDpi");
+    QTest::addColumn<int>("turn");
+    QTest::addColumn<QString>("target");   // empty: overwrite
+    QTest::addColumn<QString>("header");   // as exiftool reads the written header
+    QTest::addColumn<QString>("exif");     // the written EXIF's; empty when it has none
+    QTest::newRow("JPEG 300 dpi, overwrite") << "jpg" << 300 << 300 << 0 << QString() << "300 300" << "300 300";
+    QTest::newRow("JPEG 300 by 150 dpi, turned right") << "jpg" << 300 << 150 << 90 << QString() << "150 300" << "150 300";
+    QTest::newRow("JPEG 300 by 150 dpi, turned around") << "jpg" << 300 << 150 << 180 << QString() << "300 150" << "300 150";
+    QTest::newRow("JPEG with EXIF alone, as PNG") << "jpg-exif" << 300 << 300 << 0 << "printed-edited.png" << "11811 11811"
+                                                  << "300 300";
+    QTest::newRow("PNG 300 dpi, overwrite") << "png" << 300 << 300 << 0 << QString() << "11811 11811" << QString();
+    QTest::newRow("PNG 300 by 150 dpi, turned left, as JPEG") << "png" << 300 << 150 << 270 << "printed-edited.jpg"
+                                                              << "150 300" << QString();
+    QTest::newRow("TIFF 300 dpi, as PNG") << "tif" << 300 << 300 << 0 << "printed-edited.png" << "11811 11811" << QString();
+}
+
+void TestImageEditorSave::keepsThePrintResolution()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, xDpi);
+    QFETCH(int, yDpi);
+    QFETCH(int, turn);
+    QFETCH(QString, target);
+    QFETCH(QString, header);
+    QFETCH(QString, exif);
+    const QString path = picturePrintedAt(m_dir->path(), kind, xDpi, yDpi);
+    QVERIFY(!path.isEmpty());
+    if (kind == QLatin1String("jpg") || kind == QLatin1String("png"))
+        QCOMPARE(printResolution(path, false),
+                 kind == QLatin1String("png") ? QStringLiteral("%1 %2").arg(qRound(xDpi / 0.0254)).arg(qRound(yDpi / 0.0254))
+                                              : QStringLiteral("%1 %2").arg(xDpi).arg(yDpi));
+
+    const QImage shown = loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image;
+    QVERIFY(!shown.isNull());
+    Editor editor;
+    editor.begin(shown.transformed(QTransform().rotate(turn)), path, turn);
+    ImageEditorTestAccess access(editor);
+    access.elements() << element(Editor::Rectangle, QPointF(10, 10), QPointF(40, 30));
+    const QString written = target.isEmpty() ? path : m_dir->filePath(target);
+    QVERIFY(target.isEmpty() ? editor.saveOriginal() : access.saveToPath(written));
+    QCOMPARE(printResolution(written, false), header);
+    if (!exif.isEmpty())
+        QCOMPARE(printResolution(written, true), exif);
 }
 
 QTEST_MAIN(TestImageEditorSave)

@@ -17,6 +17,7 @@
 #include <QImageReader>
 #include <QMap>
 #include <QProcess>
+#include <QTransform>
 #include <QtEndian>
 
 using namespace editor_test;
@@ -190,6 +191,8 @@ private slots:
     void paddedPhotoshopBlockKeepsIptc();
     void editLeavesNoUneditedPicture_data();
     void editLeavesNoUneditedPicture();
+    void turnsLeaveOutWhatNoLongerLinesUp_data();
+    void turnsLeaveOutWhatNoLongerLinesUp();
     void damagedPngBlocksAreNamed_data();
     void damagedPngBlocksAreNamed();
     void noticesSayWhatHappened_data();
@@ -407,19 +410,22 @@ void TestSavedMetadata::sixteenBitPngSaysEightBits()
 namespace {
 
 // How a test edits the picture before it saves.
-enum class Change { Rectangle, Mosaic, Crop };
+// A turn is made on the canvas before editing: the editor gets the turned picture and the turn.
+enum class Change { Rectangle, Mosaic, Crop, TurnAround, QuarterTurn };
 
 QString saveChanged(Editor &editor, const QString &document, Change change, const QString &target, const QString &folder)
 {
     const LoadedImage opened = loadViewerImage(document, 4096, 256 << 20, false, CancelFlag());
     if (opened.image.isNull())
         return QString();
-    editor.begin(opened.image, document);
+    const int turn = change == Change::TurnAround ? 180 : change == Change::QuarterTurn ? 90 : 0;
+    editor.begin(opened.image.transformed(QTransform().rotate(turn)), document, turn);
     ImageEditorTestAccess access(editor);
     const QSize size = opened.image.size();
+    // A turn is the whole edit.
     if (change == Change::Crop)
         access.crop() = QRect(0, 0, size.width() - 10, size.height() - 6);
-    else
+    else if (turn == 0)
         access.elements() << element(change == Change::Mosaic ? Editor::Mosaic : Editor::Rectangle, QPointF(4, 4),
                                      QPointF(size.width() / 2, size.height() / 2));
     const QString written = target.isEmpty() ? document : folder + QLatin1Char('/') + target;
@@ -429,10 +435,10 @@ QString saveChanged(Editor &editor, const QString &document, Change change, cons
 
 // A JPEG whose Photoshop block holds, as Photoshop writes it, resolution info, IPTC keywords, a saved path
 // with its clipping-path name, and a thumbnail; `tail` bytes of padding end the block.
-QString photoshopPhoto(const QString &folder, const QByteArray &tail = QByteArray())
+QString photoshopPhoto(const QString &folder, const QByteArray &tail = QByteArray(), const QSize &size = QSize(120, 80))
 {
     using namespace photoshop_fixtures;
-    const QImage picture = photo(120, 80);
+    const QImage picture = photo(size.width(), size.height());
     const QByteArray small = jpegsegments::minimalJpeg(photo(24, 16));
     const QByteArray resources = resource(0x03ed, resolutionInfo())
         + resource(0x0404, iptcDataset(25, "harbour") + iptcDataset(25, "dusk") + iptcDataset(120, "Pier at dusk"))
@@ -459,12 +465,12 @@ QMap<QString, QString> photoshopTags(const QString &path)
 
 // A phone's depth photo: the photo as taken before the depth effect and the depth map in its XMP, too large
 // for one segment, beside a title.
-QString depthPhoto(const QString &folder)
+QString depthPhoto(const QString &folder, const QSize &size = QSize(120, 80))
 {
     const QString path = folder + QStringLiteral("/portrait.jpg");
     const QString original = folder + QStringLiteral("/portrait-original.jpg");
     const QString depth = folder + QStringLiteral("/portrait-depth.png");
-    if (!photo(120, 80).save(path, "JPEG", 95) || !finePattern(400, 300).save(original, "JPEG", 100)
+    if (!photo(size.width(), size.height()).save(path, "JPEG", 95) || !finePattern(400, 300).save(original, "JPEG", 100)
         || !photo(60, 40).convertToFormat(QImage::Format_Grayscale8).save(depth, "PNG"))
         return QString();
     if (exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
@@ -812,6 +818,48 @@ void TestSavedMetadata::noticeFollowsTheInterfaceLanguage()
     const bool wide = language.startsWith(QLatin1String("zh")) || language.startsWith(QLatin1String("ja"));
     QVERIFY2(!notice.contains(QStringLiteral("\u3002 ")), qPrintable(notice));
     QVERIFY2(notice.contains(QStringLiteral(". ")) == !wide, qPrintable(notice));
+}
+
+// Every turn is a change of geometry, also one that keeps the picture's size (turned around, or a square
+// turned a quarter): the paths and the depth map drawn over the stored pixels are left out and named, as after
+// a crop, and so are the thumbnail and the unedited picture.
+void TestSavedMetadata::turnsLeaveOutWhatNoLongerLinesUp_data()
+{
+    QTest::addColumn<bool>("depth");      // a depth photo; else a Photoshop one
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("change");
+    QTest::newRow("Photoshop photo turned around") << false << QSize(120, 80) << int(Change::TurnAround);
+    QTest::newRow("square Photoshop photo turned right") << false << QSize(100, 100) << int(Change::QuarterTurn);
+    QTest::newRow("depth photo turned around") << true << QSize(120, 80) << int(Change::TurnAround);
+    QTest::newRow("square depth photo turned right") << true << QSize(100, 100) << int(Change::QuarterTurn);
+}
+
+void TestSavedMetadata::turnsLeaveOutWhatNoLongerLinesUp()
+{
+    QFETCH(bool, depth);
+    QFETCH(QSize, size);
+    QFETCH(int, change);
+    const QString document = depth ? depthPhoto(m_dir->path(), size) : photoshopPhoto(m_dir->path(), QByteArray(), size);
+    QVERIFY(!document.isEmpty());
+    Editor editor;
+    const QString written = saveChanged(editor, document, Change(change), QString(), m_dir->path());
+    QVERIFY(!written.isEmpty());
+    if (depth) {
+        QCOMPARE(editor.saveNotice(), QStringLiteral("Image saved. Left out, as it no longer matches the edited "
+                                                     "picture: unedited picture and depth map."));
+        const QMap<QString, QString> tags = depthTags(written);
+        QCOMPARE(tags.value(QStringLiteral("Title")), QStringLiteral("Portrait"));
+        QVERIFY(!tags.contains(QStringLiteral("ImageData")));
+        QVERIFY(!tags.contains(QStringLiteral("DepthImage")));
+    } else {
+        QCOMPARE(editor.saveNotice(), QStringLiteral("Image saved. Left out, as it no longer matches the edited "
+                                                     "picture: thumbnail and Photoshop paths."));
+        const QMap<QString, QString> tags = photoshopTags(written);
+        QCOMPARE(tags.value(QStringLiteral("Keywords")), QStringLiteral("harbour, dusk"));
+        QVERIFY(!tags.contains(QStringLiteral("PhotoshopThumbnail")));
+        QVERIFY(!tags.contains(QStringLiteral("ClippingPathName")));
+        QVERIFY(!readAll(written).contains("Pier outline"));
+    }
 }
 
 QTEST_MAIN(TestSavedMetadata)

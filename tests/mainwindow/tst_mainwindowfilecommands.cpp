@@ -7,6 +7,8 @@
 #include "editor/imageeditorwidget.h"
 #include "support/motionfixtures.h"
 #include "support/metadatafixtures.h"
+#include "support/jpegsegments.h"
+#include "support/photoshopfixtures.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imagethumbnaillist.h"
 #include "viewer/videoplayerwidget.h"
@@ -572,6 +574,50 @@ private slots:
         QVERIFY(redFirst ? bluish(saved.pixel(second)) : reddish(saved.pixel(second)));
         if (!sameBytes)
             QCOMPARE(window.currentFilePathForTest(), path(target));
+    }
+
+    // Saving a turned photo as the canvas shows it changes its geometry, whichever way it was turned, also
+    // when the picture keeps its size: the Photoshop thumbnail (the unturned picture) and the paths drawn over
+    // the stored pixels are left out, and the message says so.
+    void saveAsOfATurnedPhotoshopPhoto_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("turns");       // quarter turns to the right before saving
+        QTest::newRow("turned around") << QSize(160, 80) << 2;
+        QTest::newRow("square, turned right") << QSize(100, 100) << 1;
+    }
+
+    void saveAsOfATurnedPhotoshopPhoto()
+    {
+        using namespace photoshop_fixtures;
+        QFETCH(QSize, size);
+        QFETCH(int, turns);
+        const QString source = path("pier.jpg");
+        const QByteArray resources = resource(0x0404, iptcDataset(25, "harbour"))
+            + resource(0x07d0, closedPath({{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.9}}), "Pier outline")
+            + resource(0x0bb7, clippingPathName("Pier outline"))
+            + resource(0x040c, thumbnail(jpegsegments::minimalJpeg(twoTone(QSize(16, 16))), 16, 16));
+        QVERIFY(writeBytes(source, jpegsegments::withSegments(jpegsegments::minimalJpeg(twoTone(size)), app13(resources))));
+        MainWindow window;
+        show(window);
+        open(window, source);
+        for (int i = 0; i < turns; ++i)
+            window.canvas()->rotateRight();
+        const QString target = path("turned.jpg");
+        const auto asked = onNextModal([&](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            files->selectFile(target);
+            static_cast<QDialog *>(files)->done(QDialog::Accepted);
+        }, QStringLiteral("imageSaveAsDialog"));
+        QVERIFY(MainWindowTestAccess::saveCurrentImageAs(window));
+        QVERIFY(*asked);
+        QCOMPARE(toastText(window), QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: "
+                                                   "thumbnail and Photoshop paths."));
+        const QByteArray tags = metadata_fixtures::exiftool({QStringLiteral("-s"), QStringLiteral("-Photoshop:All"),
+                                                             QStringLiteral("-IPTC:Keywords"), target});
+        QVERIFY2(tags.contains("harbour"), tags.constData());
+        QVERIFY2(!tags.contains("PhotoshopThumbnail") && !tags.contains("ClippingPathName"), tags.constData());
+        QVERIFY(!readAll(target).contains("Pier outline"));
     }
 
     // A save that has to leave part of the photo's metadata out says so in its own message.
