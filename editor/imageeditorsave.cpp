@@ -141,6 +141,7 @@ EncodeResult encodeToFile(const QImage &picture, const QString &path, const QByt
     result.metadataError = metadata.error;
     result.metadata.unreadable = !metadata.error.isEmpty();
     result.metadata.damaged = metadata.damaged;
+    result.metadata.damagedText = metadata.damagedText;
     result.metadata.otherProfileSpace = metadata.otherProfileSpace;
     result.metadata.fewerBits = hasDeepChannels(source) && !hasDeepChannels(picture);
     const QSize stored = QImageReader(source).size();
