@@ -259,6 +259,7 @@ EncodeResult encodeToFile(SaveJob job)
     result.metadataError = metadata.error;
     result.metadata.unreadable = !metadata.error.isEmpty();
     result.metadata.damaged = metadata.damaged;
+    result.metadata.damagedText = metadata.damagedText;
     result.metadata.otherProfileSpace = metadata.otherProfileSpace;
     result.metadata.fewerBits = hasDeepChannels(source) && !hasDeepChannels(job.picture);
     const QSize stored = QImageReader(source).size();

@@ -464,17 +464,13 @@ Source readBack(const QByteArray &written, bool png)
 {
     Source back;
     auto data = std::make_shared<Source::Data>();
-    if (!png) {
-        QBuffer buffer;
-        buffer.setData(written);
-        buffer.open(QIODevice::ReadOnly);
+    QBuffer buffer;
+    buffer.setData(written);
+    buffer.open(QIODevice::ReadOnly);
+    if (!png)
         readJpeg(&buffer, data.get(), &back.iccProfile, &back.damaged);
-    } else {
-        try {
-            readWhole(*openEncoded(written), data.get(), &back.iccProfile);
-        } catch (const std::exception &) {
-        }
-    }
+    else
+        readPng(&buffer, data.get(), &back.iccProfile, &back.damaged, &back.damagedText);
     back.data = std::move(data);
     return back;
 }
@@ -683,6 +679,16 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
         if (png && source.data) {
             blocks::removePngText(&written);
             QByteArray chunks;
+            // The Photoshop resources go where ImageMagick keeps them, but for the IPTC, which the library
+            // wrote in its own profile: one copy that every reader finds and updates.
+            QVector<blocks::PhotoshopResource> resources = all.photoshop;
+            resources.erase(std::remove_if(resources.begin(), resources.end(),
+                                           [](const blocks::PhotoshopResource &resource) {
+                                               return resource.id == blocks::kIptcResource;
+                                           }),
+                            resources.end());
+            if (!resources.isEmpty())
+                chunks += blocks::rawProfileChunk("8bim", blocks::photoshopBlock(resources));
             for (const PngText &chunk : source.data->pngText)
                 chunks += blocks::pngChunk(chunk.type, chunk.data);
             if (!source.data->comment.empty())

@@ -72,6 +72,9 @@ public:
     QByteArray iccProfile;
     // The blocks that are damaged and could not be read; the others were read each on its own.
     Parts damaged;
+    // The PNG text chunks, by keyword, that are damaged (Text is among `damaged` then); the copy goes without
+    // them.
+    QStringList damagedText;
     // The colour space of a profile that describes no RGB pixels ("CMYK", "GRAY"), which the copy cannot keep;
     // empty when there is none.
     QByteArray otherProfileSpace;
@@ -116,6 +119,8 @@ struct Outcome {
     bool formatWithoutMetadata = false;
     // The blocks that were damaged in the source.
     Parts damaged;
+    // As Source::damagedText.
+    QStringList damagedText;
     // The source's metadata could not be read at all.
     bool unreadable = false;
     // The photo had more than 8 bits per channel, and the file written has 8.

@@ -275,11 +275,36 @@ namespace {
 
 const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
 
+// More than any metadata a PNG chunk holds: a stream that inflates past it is not believed.
+constexpr int kInflatedLimit = 256 << 20;
+
+// A zlib stream, inflated into `bytes`; false when it is damaged or cut short, which an empty text is not.
+bool inflate(const QByteArray &stream, QByteArray *bytes)
+{
+    bytes->clear();
+    z_stream zlib{};
+    if (inflateInit(&zlib) != Z_OK)
+        return false;
+    zlib.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(stream.constData()));
+    zlib.avail_in = uInt(stream.size());
+    char buffer[16384];
+    int status = Z_OK;
+    while (status == Z_OK && bytes->size() <= kInflatedLimit) {
+        zlib.next_out = reinterpret_cast<Bytef *>(buffer);
+        zlib.avail_out = sizeof buffer;
+        // Z_BUF_ERROR once the input ends before the stream does.
+        status = ::inflate(&zlib, Z_NO_FLUSH);
+        bytes->append(buffer, int(sizeof buffer - zlib.avail_out));
+    }
+    inflateEnd(&zlib);
+    return status == Z_STREAM_END;
+}
+
 // A zlib stream, inflated; empty when it is damaged.
 QByteArray inflate(const QByteArray &stream)
 {
-    // qUncompress wants the size up front; it grows its buffer when the guess is short.
-    return qUncompress(bigEndianBytes(quint32(qMin<qint64>(qint64(stream.size()) * 4, 1 << 24))) + stream);
+    QByteArray bytes;
+    return inflate(stream, &bytes) ? bytes : QByteArray();
 }
 
 // What a tEXt, zTXt or iTXt chunk says; false when it is damaged.
@@ -297,9 +322,10 @@ bool decodePngText(PngText *chunk)
     if (chunk->type == "zTXt") {
         if (data.size() < end + 2 || data.at(end + 1) != 0)
             return false;
-        const QByteArray text = inflate(data.mid(end + 2));
+        QByteArray text;
+        const bool inflated = inflate(data.mid(end + 2), &text);
         chunk->text = QString::fromLatin1(text);
-        return !text.isEmpty() || data.size() == end + 2;
+        return inflated || data.size() == end + 2;
     }
     // iTXt: compression flag and method, language tag, translated keyword, UTF-8 text.
     if (data.size() < end + 3)
@@ -311,15 +337,24 @@ bool decodePngText(PngText *chunk)
     const int translatedEnd = languageEnd < 0 ? -1 : data.indexOf('\0', languageEnd + 1);
     if (translatedEnd < 0)
         return false;
-    const QByteArray text = compressed ? inflate(data.mid(translatedEnd + 1)) : data.mid(translatedEnd + 1);
+    QByteArray text = data.mid(translatedEnd + 1);
+    const bool inflated = !compressed || inflate(data.mid(translatedEnd + 1), &text);
     chunk->text = QString::fromUtf8(text);
-    return !compressed || !text.isEmpty();
+    return inflated;
 }
+
+const char kRawProfile[] = "Raw profile type ";
 
 // The keywords under which the metadata library keeps EXIF, IPTC and XMP in a PNG; it writes those itself.
 bool heldByLibrary(const QString &keyword)
 {
-    return keyword.startsWith(QLatin1String("Raw profile type ")) || keyword == QLatin1String("XML:com.adobe.xmp");
+    return keyword.startsWith(QLatin1String(kRawProfile)) || keyword == QLatin1String("XML:com.adobe.xmp");
+}
+
+// The profile ImageMagick keeps Photoshop resources in, which the library neither reads nor writes.
+bool isPhotoshopProfile(const QString &keyword)
+{
+    return keyword.compare(QLatin1String(kRawProfile) + QLatin1String("8bim"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -426,20 +461,31 @@ PngMetadata readPngMetadata(QIODevice *device)
                 metadata.damaged |= 2;
             else if (metadata.iptc.isEmpty())
                 metadata.iptc = iptc;
+        } else if (isPhotoshopProfile(chunk.keyword)) {
+            const QByteArray photoshop = read ? rawProfile(chunk.text) : QByteArray();
+            if (photoshop.isEmpty())
+                metadata.damaged |= 0x40;
+            else if (metadata.photoshop.isEmpty())
+                metadata.photoshop = photoshop;
         }
     });
     return metadata;
 }
 
-QVector<PngText> readPngText(QIODevice *device)
+QVector<PngText> readPngText(QIODevice *device, QStringList *damaged)
 {
     QVector<PngText> chunks;
-    forEachPngChunk(device, isTextChunk, [&chunks](const QByteArray &type, const QByteArray &data) {
+    forEachPngChunk(device, isTextChunk, [&chunks, damaged](const QByteArray &type, const QByteArray &data) {
         PngText chunk;
         chunk.type = type;
         chunk.data = data;
-        if (decodePngText(&chunk) && !heldByLibrary(chunk.keyword))
+        const bool read = decodePngText(&chunk);
+        if (heldByLibrary(chunk.keyword))
+            return;
+        if (read)
             chunks.append(chunk);
+        else
+            damaged->append(chunk.keyword);
     });
     return chunks;
 }
@@ -449,6 +495,16 @@ QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
     const QByteArray typed = type + data;
     const uLong crc = ::crc32(0L, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()));
     return bigEndianBytes(quint32(data.size())) + typed + bigEndianBytes(quint32(crc));
+}
+
+QByteArray rawProfileChunk(const QByteArray &name, const QByteArray &bytes)
+{
+    // As ImageMagick writes it: the length right-aligned in eight places, then 36 bytes to a line.
+    QByteArray text = '\n' + name + '\n' + QByteArray::number(bytes.size()).rightJustified(8, ' ') + '\n';
+    const QByteArray hex = bytes.toHex();
+    for (int at = 0; at < hex.size(); at += 72)
+        text += hex.mid(at, 72) + '\n';
+    return pngChunk("zTXt", kRawProfile + name + QByteArray(2, '\0') + qCompress(text).mid(4));
 }
 
 QByteArray commentChunk(const QString &text)
@@ -473,7 +529,8 @@ void removePngText(QByteArray *encoded)
         PngText chunk;
         chunk.type = type;
         chunk.data = encoded->mid(at + 8, int(length));
-        if (!isTextChunk(type) || !decodePngText(&chunk) || heldByLibrary(chunk.keyword))
+        if (!isTextChunk(type) || !decodePngText(&chunk)
+            || (heldByLibrary(chunk.keyword) && !isPhotoshopProfile(chunk.keyword)))
             kept += encoded->mid(at, int(length) + 12);
         at += int(length) + 12;
     }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class QIODevice;
@@ -91,8 +92,10 @@ struct PngMetadata {
     QByteArray iptc;
     QByteArray xmp;
     QByteArray iccProfile;
+    // Photoshop image resources in a raw profile of type 8bim, where ImageMagick keeps a JPEG's APP13.
+    QByteArray photoshop;
     // Blocks whose chunk could not be unpacked (a damaged zlib stream or hex profile): 1 EXIF, 2 IPTC,
-    // 4 XMP, 8 ICC, as saved_metadata::Part.
+    // 4 XMP, 8 ICC, 0x40 Photoshop, as saved_metadata::Part.
     int damaged = 0;
 };
 PngMetadata readPngMetadata(QIODevice *device);
@@ -108,11 +111,15 @@ struct PngText {
 };
 
 // The text chunks of the PNG on `device`, read chunk by chunk without touching the pixels, but for those
-// that hold its EXIF, IPTC or XMP (the metadata library keeps those).
-QVector<PngText> readPngText(QIODevice *device);
+// that hold its EXIF, IPTC, XMP or Photoshop resources, which are read as such. The keywords of text chunks
+// that could not be read (a damaged zlib stream) go to `damaged`, an empty one for a chunk without a keyword.
+QVector<PngText> readPngText(QIODevice *device, QStringList *damaged);
 QByteArray pngChunk(const QByteArray &type, const QByteArray &data);
 // A text chunk with the PNG's standard keyword for a comment: Latin-1 text as tEXt, any other as iTXt.
 QByteArray commentChunk(const QString &text);
+// A raw profile as ImageMagick stores it (`name` "8bim" for Photoshop resources): a zTXt chunk with the
+// keyword "Raw profile type " and the name, whose text gives the name, the length and the bytes in hex.
+QByteArray rawProfileChunk(const QByteArray &name, const QByteArray &bytes);
 // Drops the text chunks the image writer took from the picture, which the source's own chunks replace.
 void removePngText(QByteArray *encoded);
 // Puts `chunks` right after the header chunk of the PNG `encoded`, where readers that stop at the pixels

@@ -44,6 +44,10 @@ const Exiv2::byte *bytePointer(const QByteArray &bytes);
 
 // A JPEG's metadata, each block on its own.
 void readJpeg(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Parts *damaged);
+// A PNG's metadata, each block on its own: the metadata library only warns about a damaged XMP packet or
+// colour profile and leaves it out, and knows no Photoshop resources but the IPTC. The keywords of damaged text
+// chunks go to `damagedText`. False when the file is no PNG.
+bool readPng(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Parts *damaged, QStringList *damagedText);
 // The whole file through the metadata library.
 void readWhole(Exiv2::Image &image, Source::Data *data, QByteArray *iccProfile);
 // A complete file in memory, opened by the metadata library; throws when it knows no such format.

@@ -67,7 +67,7 @@ QString notice(const Outcome &outcome)
     const QStringList removed = removalNames(outcome.losses.removed);
     if (!removed.isEmpty())
         sentences << QCoreApplication::translate("ImageEditorWidget", "Left out, as it no longer matches the edited picture: %1.").arg(locale.createSeparatedList(removed));
-    QStringList damaged = partNames(outcome.damaged, {}, locale);
+    QStringList damaged = partNames(outcome.damaged, outcome.damagedText, locale);
     if (outcome.unreadable)
         damaged << QCoreApplication::translate("ImageEditorWidget", "metadata");
     if (!damaged.isEmpty())

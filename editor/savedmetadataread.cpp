@@ -93,13 +93,18 @@ bool readIptcRecords(const QByteArray &records, Exiv2::IptcData *iptc)
     return false;
 }
 
-// The Photoshop image resources of a block and the IPTC records among them. The resources are kept, to be
-// written back beside the IPTC; damaged IPTC is left out of them.
-void readPhotoshop(const QByteArray &block, Source::Data *data, Parts *damaged)
+QVector<blocks::PhotoshopResource> photoshopResources(const QByteArray &block, Parts *damaged)
 {
     QVector<blocks::PhotoshopResource> resources;
     if (!blocks::readPhotoshopResources(block, &resources))
         *damaged |= Photoshop;
+    return resources;
+}
+
+// Photoshop image resources and the IPTC records among them. The resources are kept, to be written back
+// beside the IPTC; damaged IPTC is left out of them.
+void takePhotoshop(QVector<blocks::PhotoshopResource> resources, Source::Data *data, Parts *damaged)
+{
     QByteArray records;
     for (const blocks::PhotoshopResource &resource : resources) {
         if (resource.id == blocks::kIptcResource)
@@ -114,6 +119,36 @@ void readPhotoshop(const QByteArray &block, Source::Data *data, Parts *damaged)
                         resources.end());
     }
     data->photoshop = resources;
+}
+
+void readPhotoshop(const QByteArray &block, Source::Data *data, Parts *damaged)
+{
+    takePhotoshop(photoshopResources(block, damaged), data, damaged);
+}
+
+// ImageMagick keeps a PNG's Photoshop block in a profile of its own and its IPTC once more in the IPTC profile,
+// which other programs update alone: the IPTC comes from there when the file has one, and the resources
+// beside it there join those of the block.
+void readPngPhotoshop(const blocks::PngMetadata &png, Source::Data *data, Parts *damaged)
+{
+    QVector<blocks::PhotoshopResource> resources = photoshopResources(png.photoshop, damaged);
+    QVector<blocks::PhotoshopResource> beside;
+    if (png.iptc.contains("8BIM"))
+        beside = photoshopResources(png.iptc, damaged);
+    else if (!png.iptc.isEmpty())
+        beside.append({QByteArrayLiteral("8BIM"), blocks::kIptcResource, QByteArray(), png.iptc});
+    const auto isIptc = [](const blocks::PhotoshopResource &resource) { return resource.id == blocks::kIptcResource; };
+    for (const blocks::PhotoshopResource &resource : beside) {
+        const auto sameId = [&resource](const blocks::PhotoshopResource &other) { return other.id == resource.id; };
+        if (isIptc(resource)) {
+            const int at = int(std::find_if(resources.begin(), resources.end(), isIptc) - resources.begin());
+            resources.erase(std::remove_if(resources.begin(), resources.end(), isIptc), resources.end());
+            resources.insert(std::min(at, int(resources.size())), resource);
+        } else if (std::none_of(resources.begin(), resources.end(), sameId)) {
+            resources.append(resource);
+        }
+    }
+    takePhotoshop(resources, data, damaged);
 }
 
 // The standard packet and, when it names one, its extension joined and merged into it. The note that names
@@ -156,9 +191,9 @@ Parts readXmp(const blocks::JpegSegments &segments, Exiv2::XmpData *xmp)
     }
 }
 
-// A PNG, read block by block: the metadata library only warns about a damaged XMP packet or colour profile
-// and leaves it out. False when the file is no PNG.
-bool readPng(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Parts *damaged)
+} // namespace
+
+bool readPng(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Parts *damaged, QStringList *damagedText)
 {
     if (!device->peek(8).startsWith("\x89PNG"))
         return false;
@@ -166,7 +201,9 @@ bool readPng(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Part
     *damaged |= Parts(QFlag(png.damaged));
     if (!png.exif.isEmpty() && !readExif(png.exif, &data->exif))
         *damaged |= Exif;
-    if (!png.iptc.isEmpty()) {
+    if (!png.photoshop.isEmpty()) {
+        readPngPhotoshop(png, data, damaged);
+    } else if (!png.iptc.isEmpty()) {
         if (png.iptc.contains("8BIM"))
             readPhotoshop(png.iptc, data, damaged);
         else if (!readIptcRecords(png.iptc, &data->iptc))
@@ -185,11 +222,13 @@ bool readPng(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Part
     }
     *iccProfile = png.iccProfile;
     if (device->seek(0))
-        data->pngText = blocks::readPngText(device);
+        data->pngText = blocks::readPngText(device, damagedText);
+    if (!damagedText->isEmpty()) {
+        *damaged |= Text;
+        damagedText->removeAll(QString());
+    }
     return true;
 }
-
-} // namespace
 
 void readJpeg(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Parts *damaged)
 {
@@ -258,7 +297,7 @@ Source read(const QString &path)
     const bool opened = file.open(QIODevice::ReadOnly);
     if (opened && file.peek(2) == QByteArray("\xff\xd8", 2)) {
         readJpeg(&file, data.get(), &iccProfile, &source.damaged);
-    } else if (opened && readPng(&file, data.get(), &iccProfile, &source.damaged)) {
+    } else if (opened && readPng(&file, data.get(), &iccProfile, &source.damaged, &source.damagedText)) {
         // read block by block
     } else {
         file.close();

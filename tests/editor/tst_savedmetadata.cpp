@@ -433,20 +433,62 @@ QString saveChanged(Editor &editor, const QString &document, Change change, cons
     return saved ? written : QString();
 }
 
-// A JPEG whose Photoshop block holds, as Photoshop writes it, resolution info, IPTC keywords, a saved path
-// with its clipping-path name, and a thumbnail; `tail` bytes of padding end the block.
-QString photoshopPhoto(const QString &folder, const QByteArray &tail = QByteArray(), const QSize &size = QSize(120, 80))
+// A Photoshop block as Photoshop writes it: resolution info, IPTC keywords, a saved path with its clipping-path
+// name, and a thumbnail.
+QByteArray photoshopResources()
 {
     using namespace photoshop_fixtures;
-    const QImage picture = photo(size.width(), size.height());
     const QByteArray small = jpegsegments::minimalJpeg(photo(24, 16));
-    const QByteArray resources = resource(0x03ed, resolutionInfo())
+    return resource(0x03ed, resolutionInfo())
         + resource(0x0404, iptcDataset(25, "harbour") + iptcDataset(25, "dusk") + iptcDataset(120, "Pier at dusk"))
         + resource(0x07d0, closedPath({{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.9}}), "Pier outline")
-        + resource(0x0bb7, clippingPathName("Pier outline")) + resource(0x040c, thumbnail(small, 24, 16)) + tail;
+        + resource(0x0bb7, clippingPathName("Pier outline")) + resource(0x040c, thumbnail(small, 24, 16));
+}
+
+// A JPEG with that block in its APP13 segment; `tail` bytes of padding end the block.
+QString photoshopPhoto(const QString &folder, const QByteArray &tail = QByteArray(), const QSize &size = QSize(120, 80))
+{
     const QString path = folder + QStringLiteral("/photoshop.jpg");
-    return writeFile(path, jpegsegments::withSegments(jpegsegments::minimalJpeg(picture), app13(resources))) ? path
-                                                                                                              : QString();
+    const QByteArray app13 = photoshop_fixtures::app13(photoshopResources() + tail);
+    return writeFile(path, jpegsegments::withSegments(jpegsegments::minimalJpeg(photo(size.width(), size.height())), app13))
+        ? path
+        : QString();
+}
+
+// Where a photo with that block comes from.
+enum class PhotoshopSource {
+    Jpeg,
+    // The JPEG converted by ImageMagick, which keeps the block in a "Raw profile type 8bim" chunk and the IPTC
+    // again in "Raw profile type iptc".
+    ImageMagickPng,
+    // A PNG whose "Raw profile type iptc" chunk holds the whole block, the resources beside the IPTC.
+    IptcProfilePng,
+};
+
+QString runConvert(const QStringList &arguments)
+{
+    QString error;
+    fixture_program::run(QStringLiteral("/usr/bin/convert"), arguments, &error);
+    return error;
+}
+
+QString photoshopDocument(const QString &folder, PhotoshopSource kind)
+{
+    const QString jpeg = photoshopPhoto(folder);
+    const QString png = folder + QStringLiteral("/photoshop.png");
+    if (kind == PhotoshopSource::Jpeg || jpeg.isEmpty())
+        return jpeg;
+    if (kind == PhotoshopSource::ImageMagickPng)
+        // Without the dates of the conversion, which a JPEG has no place for.
+        return runConvert({jpeg, QStringLiteral("-define"), QStringLiteral("png:exclude-chunk=date,time"), png}).isEmpty()
+            ? png
+            : QString();
+    // A raw profile: its name, its length and its bytes in hex.
+    const QByteArray block = photoshopResources();
+    const QByteArray profile = "\nIPTC profile\n" + QByteArray::number(block.size()).rightJustified(8) + '\n'
+        + block.toHex() + '\n';
+    const QByteArray chunk = pngChunk("zTXt", QByteArray("Raw profile type iptc\0\0", 23) + zlibStream(profile));
+    return savePngWithChunks(photo(120, 80), png, chunk) ? png : QString();
 }
 
 // The Photoshop tags of a file as exiftool reads them, by name; binary values as exiftool summarises them.
@@ -498,44 +540,46 @@ QMap<QString, QString> depthTags(const QString &path)
     return tags;
 }
 
-QString runConvert(const QStringList &arguments)
-{
-    QString error;
-    fixture_program::run(QStringLiteral("/usr/bin/convert"), arguments, &error);
-    return error;
-}
-
 } // namespace
 
-// The resources beside the IPTC stay with it in a JPEG; the thumbnail, which shows the unedited picture, goes
-// after any edit, and the path, drawn over the pixels as they were stored, after a crop. What goes is named.
+// The resources beside the IPTC stay with it, in a JPEG's APP13 segment and in a PNG's "Raw profile type 8bim"
+// chunk, from either kind of photo; the thumbnail, which shows the unedited picture, goes after any edit, and
+// the path, drawn over the pixels as they were stored, after a crop. What goes is named.
 void TestSavedMetadata::keepsPhotoshopResources_data()
 {
+    QTest::addColumn<int>("source");
     QTest::addColumn<int>("change");
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("pathKept");
-    QTest::addColumn<QString>("notice");
-    QTest::newRow("rectangle, overwrite")
-        << int(Change::Rectangle) << QString() << true
-        << QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: thumbnail.");
-    QTest::newRow("crop, save as JPEG")
-        << int(Change::Crop) << QStringLiteral("photoshop-edited.jpg") << false
-        << QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: thumbnail and Photoshop paths.");
-    QTest::newRow("rectangle, save as PNG")
-        << int(Change::Rectangle) << QStringLiteral("photoshop-edited.png") << false
-        << QStringLiteral("Image saved. Not kept, as this file type cannot hold it: Photoshop resources. Left out, as "
-                          "it no longer matches the edited picture: thumbnail.");
+    const int jpeg = int(PhotoshopSource::Jpeg);
+    const int imageMagick = int(PhotoshopSource::ImageMagickPng);
+    const int iptcProfile = int(PhotoshopSource::IptcProfilePng);
+    QTest::newRow("JPEG, rectangle, overwrite") << jpeg << int(Change::Rectangle) << QString() << true;
+    QTest::newRow("JPEG, crop, save as JPEG") << jpeg << int(Change::Crop) << QStringLiteral("photoshop-edited.jpg") << false;
+    QTest::newRow("JPEG, rectangle, save as PNG")
+        << jpeg << int(Change::Rectangle) << QStringLiteral("photoshop-edited.png") << true;
+    QTest::newRow("ImageMagick PNG, rectangle, overwrite") << imageMagick << int(Change::Rectangle) << QString() << true;
+    QTest::newRow("ImageMagick PNG, crop, overwrite") << imageMagick << int(Change::Crop) << QString() << false;
+    QTest::newRow("ImageMagick PNG, rectangle, save as JPEG")
+        << imageMagick << int(Change::Rectangle) << QStringLiteral("photoshop-edited.jpg") << true;
+    QTest::newRow("PNG with resources in its IPTC profile, rectangle, overwrite")
+        << iptcProfile << int(Change::Rectangle) << QString() << true;
+    QTest::newRow("PNG with resources in its IPTC profile, crop, save as JPEG")
+        << iptcProfile << int(Change::Crop) << QStringLiteral("photoshop-edited.jpg") << false;
 }
 
 void TestSavedMetadata::keepsPhotoshopResources()
 {
+    QFETCH(int, source);
     QFETCH(int, change);
     QFETCH(QString, target);
     QFETCH(bool, pathKept);
-    QFETCH(QString, notice);
-    const QString document = photoshopPhoto(m_dir->path());
+    const QString document = photoshopDocument(m_dir->path(), PhotoshopSource(source));
     QVERIFY(!document.isEmpty());
     QMap<QString, QString> tags = photoshopTags(document);
+    // ImageMagick sets the resolution resource to the picture's own.
+    const QString resolution = tags.value(QStringLiteral("XResolution"));
+    QVERIFY(!resolution.isEmpty());
     QCOMPARE(tags.value(QStringLiteral("ClippingPathName")), QStringLiteral("Pier outline"));
     QVERIFY(tags.contains(QStringLiteral("PhotoshopThumbnail")));
     QCOMPARE(tags.value(QStringLiteral("Keywords")), QStringLiteral("harbour, dusk"));
@@ -543,19 +587,24 @@ void TestSavedMetadata::keepsPhotoshopResources()
     Editor editor;
     const QString written = saveChanged(editor, document, Change(change), target, m_dir->path());
     QVERIFY(!written.isEmpty());
-    QCOMPARE(editor.saveNotice(), notice);
+    QCOMPARE(editor.saveNotice(),
+             pathKept ? QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: thumbnail.")
+                      : QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: thumbnail "
+                                       "and Photoshop paths."));
     tags = photoshopTags(written);
     QCOMPARE(tags.value(QStringLiteral("Keywords")), QStringLiteral("harbour, dusk"));
     QCOMPARE(tags.value(QStringLiteral("Caption-Abstract")), QStringLiteral("Pier at dusk"));
     QVERIFY(!tags.contains(QStringLiteral("PhotoshopThumbnail")));
-    if (written.endsWith(QLatin1String(".png")))
-        return;
-    QCOMPARE(tags.value(QStringLiteral("XResolution")), QStringLiteral("72"));
+    QCOMPARE(tags.value(QStringLiteral("XResolution")), resolution);
     QCOMPARE(tags.value(QStringLiteral("ClippingPathName")), pathKept ? QStringLiteral("Pier outline") : QString());
-    const QByteArray jpeg = readAll(written);
-    QCOMPARE(jpeg.contains(photoshop_fixtures::resource(
-                 0x07d0, photoshop_fixtures::closedPath({{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.9}}), "Pier outline")),
-             pathKept);
+    // The IPTC is written once, whichever chunks it came in.
+    QCOMPARE(exiv2({QStringLiteral("-pi"), written}).count("Iptc.Application2.Keywords"), 2);
+    if (written.endsWith(QLatin1String(".jpg"))) {
+        QCOMPARE(readAll(written).contains(photoshop_fixtures::resource(
+                     0x07d0, photoshop_fixtures::closedPath({{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.9}}),
+                     "Pier outline")),
+                 pathKept);
+    }
 }
 
 // Padding after the last resource ends the walk through the block; the IPTC found is intact and kept.
@@ -628,11 +677,14 @@ void TestSavedMetadata::editLeavesNoUneditedPicture()
     QVERIFY(!readAll(written).contains("GImage"));
 }
 
-// A PNG's damaged XMP packet or colour profile costs only itself, and the save says so, as for a JPEG.
+// A PNG's damaged XMP packet, colour profile, compressed text or Photoshop profile costs only itself, and the save
+// says so, as for a JPEG; the copy goes without it.
 void TestSavedMetadata::damagedPngBlocksAreNamed_data()
 {
     QTest::addColumn<QByteArray>("chunks");
     QTest::addColumn<QString>("damaged");
+    // The keyword of a damaged chunk that the copy goes without.
+    QTest::addColumn<QByteArray>("dropped");
     const QByteArray goodXmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
                                "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
                                "<dc:creator><rdf:Seq><rdf:li>Jane Doe</rdf:li></rdf:Seq></dc:creator>"
@@ -643,16 +695,34 @@ void TestSavedMetadata::damagedPngBlocksAreNamed_data()
     brokenStream.chop(40);
     QTest::newRow("damaged XMP") << pngChunk("iCCP", QByteArray("P3\0\0", 4) + zlibStream(profile))
                                         + pngChunk("iTXt", xmpHeader + goodXmp.left(goodXmp.size() - 30))
-                                 << QStringLiteral("XMP");
+                                 << QStringLiteral("XMP") << QByteArray();
     QTest::newRow("damaged colour profile") << pngChunk("iCCP", QByteArray("P3\0\0", 4) + brokenStream)
                                                    + pngChunk("iTXt", xmpHeader + goodXmp)
-                                            << QStringLiteral("colour profile");
+                                            << QStringLiteral("colour profile") << QByteArray();
+    // A stream cut short still inflates to most of its text, but not to its end.
+    const auto cutShort = [](const QByteArray &text) { return zlibStream(text).chopped(8); };
+    const QByteArray note = QByteArray("Wide open at f/1.8, the pier lights just on. ").repeated(6);
+    QTest::newRow("damaged zTXt") << pngChunk("iTXt", xmpHeader + goodXmp)
+                                         + pngChunk("zTXt", QByteArray("Lens note\0\0", 11) + cutShort(note))
+                                  << QStringLiteral("text \u201cLens note\u201d") << QByteArray("Lens note");
+    QTest::newRow("damaged compressed iTXt")
+        << pngChunk("iTXt", xmpHeader + goodXmp)
+               + pngChunk("iTXt", QByteArray("Lens note\0\1\0en\0\0", 15) + cutShort(note))
+        << QStringLiteral("text \u201cLens note\u201d") << QByteArray("Lens note");
+    const QByteArray resolution = photoshop_fixtures::resource(0x03ed, photoshop_fixtures::resolutionInfo());
+    QTest::newRow("damaged Photoshop profile")
+        << pngChunk("iTXt", xmpHeader + goodXmp)
+               + pngChunk("zTXt", QByteArray("Raw profile type 8bim\0\0", 23)
+                                      + cutShort("\n8bim\n" + QByteArray::number(resolution.size()).rightJustified(8)
+                                                 + '\n' + resolution.toHex() + '\n'))
+        << QStringLiteral("Photoshop resources") << QByteArray("Raw profile type 8bim");
 }
 
 void TestSavedMetadata::damagedPngBlocksAreNamed()
 {
     QFETCH(QByteArray, chunks);
     QFETCH(QString, damaged);
+    QFETCH(QByteArray, dropped);
     const QString document = m_dir->filePath(QStringLiteral("damaged-block.png"));
     const QByteArray text = pngChunk("tEXt", QByteArray("Source\0Pier camera", 18));
     QVERIFY(savePngWithChunks(photo(120, 80), document, chunks + text));
@@ -660,8 +730,10 @@ void TestSavedMetadata::damagedPngBlocksAreNamed()
     const QString written = saveChanged(editor, document, Change::Rectangle, QString(), m_dir->path());
     QVERIFY(!written.isEmpty());
     QCOMPARE(editor.saveNotice(), QStringLiteral("Image saved. Not kept, as it is damaged: %1.").arg(damaged));
-    // The intact blocks are kept.
+    // The intact blocks are kept, and the damaged one is not.
     QCOMPARE(pngText(written).value(QStringLiteral("Source")), QStringLiteral("Pier camera"));
+    if (!dropped.isEmpty())
+        QVERIFY(!readAll(written).contains(dropped));
     if (damaged == QLatin1String("XMP"))
         QCOMPARE(exiv2({QStringLiteral("-pC"), written}), QColorSpace(QColorSpace::DisplayP3).iccProfile());
     else
