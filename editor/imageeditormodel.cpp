@@ -87,6 +87,7 @@ void ImageEditorWidget::begin(const QImage &image, const QString &path)
     resetViewState();
     positionTextInput();
     m_path = path;
+    m_documentStamp = regular_file::stamp(path);
     m_undoStack.clear();
     m_redoStack.clear();
     m_drawing = false;

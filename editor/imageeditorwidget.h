@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/regularfile.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -92,6 +94,9 @@ public:
     bool saveToPath(const QString &path);
     bool saveOriginal();
     bool canOverwrite() const;
+    // The document file as it was on disk when the edit began or this editor last saved it there. Another
+    // program that rewrote the file in place or replaced it since leaves a file with another stamp.
+    regular_file::Stamp documentStamp() const { return m_documentStamp; }
     // What the last save could not keep of the photo's metadata, said to the user with the save; empty when
     // the file holds all of it.
     QString saveNotice() const { return m_saveNotice; }
@@ -259,6 +264,7 @@ private:
     QVector<State> m_undoStack;
     QVector<State> m_redoStack;
     QString m_path;
+    regular_file::Stamp m_documentStamp;
     QString m_saveNotice;
     Tool m_tool = Rectangle;
     QColor m_color;
