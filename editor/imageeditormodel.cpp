@@ -88,6 +88,7 @@ void ImageEditorWidget::begin(const QImage &image, const QString &path, int turn
     positionTextInput();
     m_path = path;
     m_turn = ((turn % 360) + 360) % 360;
+    m_documentStamp = regular_file::stamp(path);
     m_undoStack.clear();
     m_redoStack.clear();
     m_drawing = false;

@@ -415,6 +415,7 @@ bool ImageEditorWidget::saveToPath(const QString &path)
     m_savedCrop = m_crop;
     m_savedElements = m_elements;
     m_path = QFileInfo(path).absoluteFilePath();
+    m_documentStamp = regular_file::stamp(m_path);
     emit saved(m_path);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/regularfile.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -94,6 +96,9 @@ public:
     bool saveToPath(const QString &path);
     bool saveOriginal();
     bool canOverwrite() const;
+    // The document file as it was on disk when the edit began or this editor last saved it there. Another
+    // program that rewrote the file in place or replaced it since leaves a file with another stamp.
+    regular_file::Stamp documentStamp() const { return m_documentStamp; }
     // What the last save could not keep of the photo's metadata, said to the user with the save; empty when
     // the file holds all of it.
     QString saveNotice() const { return m_saveNotice; }
@@ -263,6 +268,7 @@ private:
     QString m_path;
     // The turn handed to begin, 0, 90, 180 or 270.
     int m_turn = 0;
+    regular_file::Stamp m_documentStamp;
     QString m_saveNotice;
     Tool m_tool = Rectangle;
     QColor m_color;

@@ -32,7 +32,7 @@ void setAnswerForTest(const Answer &answer)
     answerForTest() = answer;
 }
 
-int ask(QWidget *parent, const QString &path, bool canOverwrite)
+int ask(QWidget *parent, const QString &path, bool canOverwrite, bool newerOnDisk)
 {
     if (answerForTest())
         return answerForTest()(parent, path, canOverwrite);
@@ -47,6 +47,13 @@ int ask(QWidget *parent, const QString &path, bool canOverwrite)
     name->setObjectName(QStringLiteral("editSaveFileName"));
     name->setText(QFontMetrics(dialog.font()).elidedText(QFileInfo(path).fileName(), Qt::ElideMiddle, 500));
     name->setToolTip(path);
+    const bool replacesNewer = canOverwrite && newerOnDisk;
+    if (replacesNewer) {
+        dialog.addText(text(QT_TRANSLATE_NOOP("EditSaveDialog",
+                                              "This file was changed by another program since you began editing. "
+                                              "Overwrite replaces that newer version.")))
+            ->setObjectName(QStringLiteral("editSaveNewerOnDisk"));
+    }
 
     // The footer starts with a stretch that would push every button right; this row wants Discard on the left.
     QHBoxLayout *footer = dialog.footerLayout();
@@ -59,8 +66,10 @@ int ask(QWidget *parent, const QString &path, bool canOverwrite)
     footer->addStretch();
     dialog.addAction(text(QT_TRANSLATE_NOOP("EditSaveDialog", "Keep editing")), QStringLiteral("editSaveContinue"),
                      KeepEditing, false);
-    QPushButton *overwrite = dialog.addAction(text(QT_TRANSLATE_NOOP("EditSaveDialog", "Overwrite")),
-                                              QStringLiteral("editSaveOverwrite"), Overwrite, false);
+    QPushButton *overwrite = dialog.addAction(
+        replacesNewer ? text(QT_TRANSLATE_NOOP("EditSaveDialog", "Overwrite newer file"))
+                      : text(QT_TRANSLATE_NOOP("EditSaveDialog", "Overwrite")),
+        QStringLiteral("editSaveOverwrite"), Overwrite, false);
     if (!canOverwrite) {
         overwrite->setEnabled(false);
         overwrite->setToolTip(

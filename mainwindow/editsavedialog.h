@@ -16,8 +16,9 @@ enum Result {
     Discard = 4,
 };
 
-// Runs the question modally on parent about the document at path and returns a Result.
-int ask(QWidget *parent, const QString &path, bool canOverwrite);
+// Runs the question modally on parent about the document at path and returns a Result. newerOnDisk: another
+// program changed the file since the edit began, and Overwrite would replace that newer version.
+int ask(QWidget *parent, const QString &path, bool canOverwrite, bool newerOnDisk = false);
 
 // Test seam: when set, ask returns its answer instead of running the dialog. Empty restores the dialog.
 using Answer = std::function<int(QWidget *parent, const QString &path, bool canOverwrite)>;

@@ -1,6 +1,7 @@
 #include "mainwindow/mainwindow.h"
 
 #include "app/messagedialog.h"
+#include "app/regularfile.h"
 #include "app/svgtoolbutton.h"
 #include "editor/imageeditorwidget.h"
 #include "mainwindow/editsavedialog.h"
@@ -42,6 +43,22 @@ bool completeForEditing(const LoadedImage &record, const QSize &sourceSize)
            && qint64(record.image.sizeInBytes()) <= kEditingByteBudget;
 }
 
+// The "Save your edits?" question about the document at path. A file that another program rewrote or
+// replaced since the edit began (or was last saved here) is a newer version: the question says so before
+// Overwrite may replace it.
+int askSaveEdits(QWidget *window, const ImageEditorWidget *editor, const QString &path)
+{
+    for (;;) {
+        const regular_file::Stamp onDisk = regular_file::stamp(path);
+        const int answer =
+            edit_save_dialog::ask(window, path, editor->canOverwrite(), onDisk != editor->documentStamp());
+        // The file changed while the question was open: the Overwrite was chosen for a file that is no longer
+        // there, so the question is asked again about the one that is.
+        if (answer != edit_save_dialog::Overwrite || regular_file::stamp(path) == onDisk)
+            return answer;
+    }
+}
+
 } // namespace
 
 bool MainWindow::isEditing() const
@@ -58,7 +75,7 @@ bool MainWindow::confirmDiscardEdits()
         return true;
     }
     bool leave = false;
-    switch (edit_save_dialog::ask(this, m_currentPath, m_editor->canOverwrite())) {
+    switch (askSaveEdits(this, m_editor, m_currentPath)) {
     case edit_save_dialog::SaveAs:
         leave = m_editor->saveAs();
         break;

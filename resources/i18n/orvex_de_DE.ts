@@ -241,6 +241,14 @@
         <translation>Überschreiben</translation>
     </message>
     <message>
+        <source>This file was changed by another program since you began editing. Overwrite replaces that newer version.</source>
+        <translation>Diese Datei wurde seit Beginn der Bearbeitung von einem anderen Programm geändert. Beim Überschreiben wird diese neuere Fassung ersetzt.</translation>
+    </message>
+    <message>
+        <source>Overwrite newer file</source>
+        <translation>Neuere Datei überschreiben</translation>
+    </message>
+    <message>
         <source>This format or location cannot be overwritten. Use Save as.</source>
         <translation>Dieses Format oder dieser Ort kann nicht überschrieben werden. Verwenden Sie „Speichern unter“.</translation>
     </message>

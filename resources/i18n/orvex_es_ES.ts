@@ -241,6 +241,14 @@
         <translation>Sobrescribir</translation>
     </message>
     <message>
+        <source>This file was changed by another program since you began editing. Overwrite replaces that newer version.</source>
+        <translation>Otro programa ha modificado este archivo desde que empezó a editarlo. Al sobrescribir se reemplaza esa versión más reciente.</translation>
+    </message>
+    <message>
+        <source>Overwrite newer file</source>
+        <translation>Sobrescribir la versión nueva</translation>
+    </message>
+    <message>
         <source>This format or location cannot be overwritten. Use Save as.</source>
         <translation>Este formato o ubicación no se puede sobrescribir. Use Guardar como.</translation>
     </message>

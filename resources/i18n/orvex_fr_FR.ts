@@ -241,6 +241,14 @@
         <translation>Remplacer</translation>
     </message>
     <message>
+        <source>This file was changed by another program since you began editing. Overwrite replaces that newer version.</source>
+        <translation>Un autre programme a modifié ce fichier depuis que vous avez commencé vos retouches. Remplacer écrase cette version plus récente.</translation>
+    </message>
+    <message>
+        <source>Overwrite newer file</source>
+        <translation>Remplacer la version récente</translation>
+    </message>
+    <message>
         <source>This format or location cannot be overwritten. Use Save as.</source>
         <translation>Ce format ou cet emplacement ne peut pas être remplacé. Utilisez Enregistrer sous.</translation>
     </message>

@@ -241,6 +241,14 @@
         <translation>上書き</translation>
     </message>
     <message>
+        <source>This file was changed by another program since you began editing. Overwrite replaces that newer version.</source>
+        <translation>編集を始めた後、このファイルは別のプログラムによって変更されました。上書きすると、その新しいバージョンが置き換えられます。</translation>
+    </message>
+    <message>
+        <source>Overwrite newer file</source>
+        <translation>最新版を上書き</translation>
+    </message>
+    <message>
         <source>This format or location cannot be overwritten. Use Save as.</source>
         <translation>この形式または場所は上書きできません。「名前を付けて保存」を使ってください。</translation>
     </message>

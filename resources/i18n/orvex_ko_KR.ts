@@ -241,6 +241,14 @@
         <translation>덮어쓰기</translation>
     </message>
     <message>
+        <source>This file was changed by another program since you began editing. Overwrite replaces that newer version.</source>
+        <translation>편집을 시작한 뒤 다른 프로그램이 이 파일을 변경했습니다. 덮어쓰면 그 최신 버전이 대체됩니다.</translation>
+    </message>
+    <message>
+        <source>Overwrite newer file</source>
+        <translation>최신 파일 덮어쓰기</translation>
+    </message>
+    <message>
         <source>This format or location cannot be overwritten. Use Save as.</source>
         <translation>이 형식이나 위치는 덮어쓸 수 없습니다. 다른 이름으로 저장을 사용하세요.</translation>
     </message>

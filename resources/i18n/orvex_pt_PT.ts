@@ -241,6 +241,14 @@
         <translation>Substituir</translation>
     </message>
     <message>
+        <source>This file was changed by another program since you began editing. Overwrite replaces that newer version.</source>
+        <translation>Outro programa alterou este ficheiro desde que começou a editá-lo. Substituir apaga essa versão mais recente.</translation>
+    </message>
+    <message>
+        <source>Overwrite newer file</source>
+        <translation>Substituir a versão nova</translation>
+    </message>
+    <message>
         <source>This format or location cannot be overwritten. Use Save as.</source>
         <translation>Este formato ou localização não pode ser substituído. Use Guardar como.</translation>
     </message>

@@ -241,6 +241,14 @@
         <translation>覆盖</translation>
     </message>
     <message>
+        <source>This file was changed by another program since you began editing. Overwrite replaces that newer version.</source>
+        <translation>开始编辑后，此文件已被其他程序更改。覆盖会替换那个较新的版本。</translation>
+    </message>
+    <message>
+        <source>Overwrite newer file</source>
+        <translation>覆盖较新的文件</translation>
+    </message>
+    <message>
         <source>This format or location cannot be overwritten. Use Save as.</source>
         <translation>无法覆盖此格式或位置。请使用“另存为”。</translation>
     </message>

@@ -241,6 +241,14 @@
         <translation>覆寫</translation>
     </message>
     <message>
+        <source>This file was changed by another program since you began editing. Overwrite replaces that newer version.</source>
+        <translation>開始編輯後，此檔案已被其他程式變更。覆寫會取代那個較新的版本。</translation>
+    </message>
+    <message>
+        <source>Overwrite newer file</source>
+        <translation>覆寫較新的檔案</translation>
+    </message>
+    <message>
         <source>This format or location cannot be overwritten. Use Save as.</source>
         <translation>無法覆寫此格式或位置。請使用「另存新檔」。</translation>
     </message>

@@ -1,13 +1,18 @@
+#include "mainwindow/filecommandstesthelpers.h"
 #include "mainwindow/mainwindowtestaccess.h"
-#include "mainwindow/navigationtesthelpers.h"
 
+#include "app/regularfile.h"
+#include "app/uilanguage.h"
+#include "app/viewertheme.h"
 #include "editor/editortesthelpers.h"
 #include "mainwindow/editsavedialog.h"
 #include "support/metadatafixtures.h"
 #include "viewer/imageviewertoolbar.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
+#include <QImageWriter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +21,10 @@
 #include <QSplitter>
 #include <QTimer>
 
+#include <cstdio>
+
+using file_commands_test::onNextModal;
+using file_commands_test::readAll;
 using navigation_test::waitUntil;
 using Shown = MainWindowTestAccess::ShownImage;
 
@@ -39,17 +48,84 @@ QString toastText(const MainWindow &window)
     return window.toastLabel()->isVisible() ? window.toastLabel()->text() : QString();
 }
 
-// Closes the next modal dialog (the editor's "Save failed" message) as soon as it shows.
-void closeNextModal()
+// The suite's limit for a dialog to show. A dialog still open then is rejected: a slow machine fails the test
+// instead of leaving it waiting on a dialog that nobody answers.
+constexpr int kDialogLimitMs = 60000;
+
+void endDialogsAfterTheLimit(QObject *context)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [poll] {
+    QTimer::singleShot(kDialogLimitMs, context, [] {
         if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             dialog->reject();
-        else
-            QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(10, *poll);
+    });
+}
+
+// What one "Save your edits?" question showed.
+struct Question
+{
+    QString warning;   // the paragraph about a newer file on disk; empty when there is none
+    QString overwrite;
+    bool overwriteEnabled = false;
+    bool saveAsDefault = false;
+};
+
+// Answers the next questions in turn, each with the button of that object name, and appends what each showed
+// to *asked. atFirst runs while the first question is open, before it is answered.
+void answerQuestions(QStringList buttons, const std::shared_ptr<QVector<Question>> &asked,
+                     const std::function<void()> &atFirst = {})
+{
+    if (buttons.isEmpty())
+        return;
+    const QString button = buttons.takeFirst();
+    onNextModal([buttons, asked, atFirst, button](QDialog *dialog) {
+        Question seen;
+        auto *warning = dialog->findChild<QLabel *>(QStringLiteral("editSaveNewerOnDisk"));
+        if (warning && warning->isVisibleTo(dialog))
+            seen.warning = warning->text();
+        if (auto *overwrite = dialog->findChild<QPushButton *>(QStringLiteral("editSaveOverwrite"))) {
+            seen.overwrite = overwrite->text();
+            seen.overwriteEnabled = overwrite->isEnabled();
+        }
+        if (auto *saveAs = dialog->findChild<QPushButton *>(QStringLiteral("editSaveAs")))
+            seen.saveAsDefault = saveAs->isDefault();
+        asked->append(seen);
+        if (!seen.warning.isEmpty())
+            (void)widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_edit_save_newer_on_disk"));
+        if (atFirst)
+            atFirst();
+        answerQuestions(buttons, asked);
+        if (auto *answer = dialog->findChild<QPushButton *>(button))
+            answer->click();
+    }, QStringLiteral("editSaveDialog"), kDialogLimitMs);
+}
+
+// A PNG stored without compression: two pictures of one size give files of one size.
+QByteArray storedPng(const QColor &color)
+{
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(100);
+    return writer.write(image) ? png : QByteArray();
+}
+
+// Another program changes the file under the editor: "in place" rewrites it as cp does (same file, here of the
+// same size, so that only its modification time tells), "rename" replaces it as a sync client does.
+bool changeOnDisk(const QString &path, const QString &how, const QByteArray &bytes)
+{
+    if (how == QLatin1String("rename")) {
+        const QString beside = path + QStringLiteral(".sync");
+        return navigation_test::writeBytes(beside, bytes)
+            && std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()) == 0;
+    }
+    const qint64 before = regular_file::stamp(path).modifiedNs;
+    // Written again until the clock that stamps files has moved on from the edit's start.
+    return waitUntil([&] {
+        return navigation_test::writeBytes(path, bytes) && regular_file::stamp(path).modifiedNs != before;
+    });
 }
 
 // The question's buttons in order, Overwrite disabled with its tooltip, the file name elided with the path as tooltip.
@@ -113,6 +189,14 @@ private:
     {
         editor_test::drag(*window.editor(), {QPointF(5, 5), QPointF(30, 25)});
         QVERIFY(window.editor()->needsSave());
+    }
+
+    // The rows of a test that answers the question about a newer file with Overwrite or Keep editing.
+    static void overwriteOrKeepEditing()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("overwrite") << QStringLiteral("editSaveOverwrite");
+        QTest::newRow("keep editing") << QStringLiteral("editSaveContinue");
     }
 
 private slots:
@@ -383,7 +467,8 @@ private slots:
         ImageEditorWidget::FileSystem fileSystem;
         if (!commitWorks) {
             fileSystem.commit = [](QSaveFile &file) { file.cancelWriting(); return false; };
-            closeNextModal();
+            // The editor's "Save failed" message.
+            onNextModal([](QDialog *dialog) { dialog->reject(); }, QStringLiteral("messageDialog"), kDialogLimitMs);
         }
         ImageEditorWidget::setFileSystemForTest(fileSystem);
         const QByteArray before = [&] { QFile f(m_photo); f.open(QIODevice::ReadOnly); return f.readAll(); }();
@@ -419,28 +504,204 @@ private slots:
         enterEditor(window);
         makeChange(window);
         edit_save_dialog::setAnswerForTest([](QWidget *, const QString &, bool) { return 2; });
-        QString said;
-        bool windowShown = false;
-        bool grabbed = false;
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [poll, &said, &windowShown, &grabbed, &window] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog || dialog->objectName() != QLatin1String("messageDialog")) {
-                QTimer::singleShot(10, *poll);
-                return;
-            }
-            for (QLabel *label : dialog->findChildren<QLabel *>())
-                said += label->text() + QLatin1Char('\n');
-            windowShown = window.isVisible();
-            grabbed = widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_close_save_notice"));
-            dialog->accept();
+        // What the watch saw lives as long as the watch: it outlives this function if it has to.
+        struct Seen
+        {
+            QString said;
+            bool windowShown = false;
+            bool grabbed = false;
         };
-        QTimer::singleShot(10, *poll);
+        const auto seen = std::make_shared<Seen>();
+        QPointer<MainWindow> guarded(&window);
+        const auto shown = onNextModal([seen, guarded](QDialog *dialog) {
+            for (QLabel *label : dialog->findChildren<QLabel *>())
+                seen->said += label->text() + QLatin1Char('\n');
+            seen->windowShown = guarded && guarded->isVisible();
+            seen->grabbed = widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_close_save_notice"));
+            dialog->accept();
+        }, QStringLiteral("messageDialog"), kDialogLimitMs);
+        endDialogsAfterTheLimit(&window);
         QVERIFY(window.close());
-        QVERIFY2(said.contains(QStringLiteral("Not kept, as it is damaged: XMP.")), qPrintable(said));
-        QVERIFY(windowShown);
-        QVERIFY(grabbed);
+        QVERIFY(*shown);
+        QVERIFY2(seen->said.contains(QStringLiteral("Not kept, as it is damaged: XMP.")), qPrintable(seen->said));
+        QVERIFY(seen->windowShown);
+        QVERIFY(seen->grabbed);
         QVERIFY(!window.isVisible());
+    }
+
+    // A file that another program rewrote in place or replaced while the edit was open is a newer version: the
+    // question says so and names what Overwrite does, Save as stays the default, Overwrite then writes, and
+    // Keep editing leaves the newer file as it is. An unchanged file gets the question as before.
+    void newerFileOnDiskIsNamedInTheQuestion_data()
+    {
+        QTest::addColumn<QString>("change");   // "", "in place" or "rename"
+        QTest::addColumn<QString>("button");
+        const QString overwrite = QStringLiteral("editSaveOverwrite");
+        const QString keep = QStringLiteral("editSaveContinue");
+        QTest::newRow("unchanged, overwrite") << QString() << overwrite;
+        QTest::newRow("unchanged, keep editing") << QString() << keep;
+        QTest::newRow("rewritten in place, overwrite") << QStringLiteral("in place") << overwrite;
+        QTest::newRow("rewritten in place, keep editing") << QStringLiteral("in place") << keep;
+        QTest::newRow("replaced by rename, overwrite") << QStringLiteral("rename") << overwrite;
+        QTest::newRow("replaced by rename, keep editing") << QStringLiteral("rename") << keep;
+    }
+
+    void newerFileOnDiskIsNamedInTheQuestion()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, button);
+        const QByteArray original = storedPng(Qt::darkCyan);
+        const QByteArray newer = storedPng(Qt::yellow);
+        QCOMPARE(newer.size(), original.size());
+        QVERIFY(navigation_test::writeBytes(m_photo, original));
+        MainWindow window;
+        enterEditor(window);
+        makeChange(window);
+        if (!change.isEmpty())
+            QVERIFY(changeOnDisk(m_photo, change, newer));
+        const QByteArray before = readAll(m_photo);
+
+        const auto asked = std::make_shared<QVector<Question>>();
+        answerQuestions({button}, asked);
+        endDialogsAfterTheLimit(&window);
+        const bool overwrite = button == QLatin1String("editSaveOverwrite");
+        QCOMPARE(window.confirmDiscardEdits(), overwrite);
+
+        QCOMPARE(asked->size(), 1);
+        const Question &question = asked->first();
+        QVERIFY(question.overwriteEnabled);
+        QVERIFY(question.saveAsDefault);
+        if (change.isEmpty()) {
+            QCOMPARE(question.warning, QString());
+            QCOMPARE(question.overwrite, QStringLiteral("Overwrite"));
+        } else {
+            QCOMPARE(question.warning, QStringLiteral("This file was changed by another program since you began "
+                                                      "editing. Overwrite replaces that newer version."));
+            QCOMPARE(question.overwrite, QStringLiteral("Overwrite newer file"));
+        }
+        QCOMPARE(window.editor()->isVisible(), !overwrite);
+        if (overwrite) {
+            QVERIFY(readAll(m_photo) != before);
+            QCOMPARE(QImage(m_photo).size(), QSize(60, 40));
+        } else {
+            QCOMPARE(readAll(m_photo), before);
+            QVERIFY(window.editor()->needsSave());
+        }
+    }
+
+    // The file changes while the question is open: the Overwrite chosen then does not go through; the question
+    // is asked again, now with the warning, and its answer (the row's button) decides.
+    void fileChangedDuringTheQuestionIsAskedAgain_data() { overwriteOrKeepEditing(); }
+
+    void fileChangedDuringTheQuestionIsAskedAgain()
+    {
+        QFETCH(QString, button);
+        MainWindow window;
+        enterEditor(window);
+        makeChange(window);
+        const QByteArray newer = storedPng(Qt::yellow);
+        const auto asked = std::make_shared<QVector<Question>>();
+        const auto changed = std::make_shared<bool>(false);
+        answerQuestions({QStringLiteral("editSaveOverwrite"), button}, asked, [changed, photo = m_photo, newer] {
+            *changed = changeOnDisk(photo, QStringLiteral("rename"), newer);
+        });
+        endDialogsAfterTheLimit(&window);
+        const bool overwrite = button == QLatin1String("editSaveOverwrite");
+        QCOMPARE(window.confirmDiscardEdits(), overwrite);
+        QVERIFY(*changed);
+        QCOMPARE(asked->size(), 2);
+        QVERIFY(asked->at(0).warning.isEmpty());
+        QVERIFY(!asked->at(1).warning.isEmpty());
+        QCOMPARE(asked->at(1).overwrite, QStringLiteral("Overwrite newer file"));
+        QCOMPARE(readAll(m_photo) == newer, !overwrite);
+        QCOMPARE(window.editor()->isVisible(), !overwrite);
+    }
+
+    // Closing the window with edits over a file that another program replaced asks the same question.
+    void closingOverANewerFileWarns_data() { overwriteOrKeepEditing(); }
+
+    void closingOverANewerFileWarns()
+    {
+        QFETCH(QString, button);
+        MainWindow window;
+        enterEditor(window);
+        makeChange(window);
+        const QByteArray newer = storedPng(Qt::yellow);
+        QVERIFY(changeOnDisk(m_photo, QStringLiteral("rename"), newer));
+        const auto asked = std::make_shared<QVector<Question>>();
+        answerQuestions({button}, asked);
+        endDialogsAfterTheLimit(&window);
+        const bool overwrite = button == QLatin1String("editSaveOverwrite");
+        QCOMPARE(window.close(), overwrite);
+        QCOMPARE(asked->size(), 1);
+        QCOMPARE(asked->first().overwrite, QStringLiteral("Overwrite newer file"));
+        QVERIFY(!asked->first().warning.isEmpty());
+        QCOMPARE(window.isVisible(), !overwrite);
+        QCOMPARE(readAll(m_photo) == newer, !overwrite);
+    }
+
+    // The warning and the buttons show whole in every interface language. The question keeps its fixed width
+    // where its row of buttons fits in it; the European languages' buttons are wider than 560 px in this
+    // platform's font already without the warning, and the question grows to hold them.
+    void newerFileQuestionIsWholeInEveryLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<bool>("fixedWidth");
+        const QStringList wideButtons = {"de-DE", "fr-FR", "es-ES", "pt-PT"};
+        for (const ui_language::Language &language : ui_language::supported()) {
+            const bool fixedWidth = !wideButtons.contains(language.code);
+            QTest::addRow("%s dark", qPrintable(language.code)) << language.code << QStringLiteral("dark") << fixedWidth;
+            if (language.code == QLatin1String("de-DE") || language.code == QLatin1String("ja-JP"))
+                QTest::addRow("%s light", qPrintable(language.code)) << language.code << QStringLiteral("light")
+                                                                     << fixedWidth;
+        }
+    }
+
+    void newerFileQuestionIsWholeInEveryLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        QFETCH(bool, fixedWidth);
+        QVERIFY(ui_language::install(language));
+        const QString themeBefore = viewer_theme::modeStorage();
+        viewer_theme::setMode(theme);
+        struct Seen
+        {
+            int width = 0;
+            QStringList cut;
+            QString warning;
+            bool grabbed = false;
+        };
+        const auto seen = std::make_shared<Seen>();
+        const QString screen = QStringLiteral("mainwindow_edit_save_newer_%1_%2").arg(language, theme);
+        const auto shown = onNextModal([seen, screen](QDialog *dialog) {
+            QApplication::processEvents();
+            seen->width = dialog->width();
+            for (QLabel *label : dialog->findChildren<QLabel *>()) {
+                if (label->isVisibleTo(dialog) && label->height() < label->heightForWidth(label->width()))
+                    seen->cut << label->text();
+            }
+            for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                if (button->isVisibleTo(dialog) && button->width() < button->sizeHint().width())
+                    seen->cut << button->text();
+            }
+            if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("editSaveNewerOnDisk")))
+                seen->warning = label->text();
+            seen->grabbed = widget_test::saveScreen(dialog->grab(), screen);
+            dialog->reject();
+        }, QStringLiteral("editSaveDialog"), kDialogLimitMs);
+        QObject scope;
+        endDialogsAfterTheLimit(&scope);
+        edit_save_dialog::ask(nullptr, m_photo, true, true);
+        viewer_theme::setMode(themeBefore);
+        ui_language::install(QStringLiteral("en-US"));
+        QVERIFY(*shown);
+        QVERIFY(seen->grabbed);
+        if (fixedWidth)
+            QCOMPARE(seen->width, 560);
+        QVERIFY(!seen->warning.isEmpty());
+        QVERIFY2(seen->cut.isEmpty(), qPrintable(seen->cut.join(QLatin1String(" | "))));
     }
 
     void finishWithChangesAsks()

@@ -406,17 +406,20 @@ private slots:
         show(window);
         open(window, photo);
 
-        // The prompt shows only when the file is there as it opens; any other dialog is a fault.
-        QStringList dialogs;
-        const auto shown = onNextModal([&](QDialog *dialog) {
-            dialogs << dialog->objectName();
-            if (how == QLatin1String("remove at the prompt") && dialog->objectName() == QLatin1String("deleteConfirmDialog")) {
+        // The prompt shows only when the file is there as it opens; any other dialog is a fault. The watch waits
+        // for it as long as the suite waits for any dialog: on a loaded machine the prompt can take seconds to
+        // show, and one that shows after the watch ended is answered by nobody. What it saw outlives the row.
+        const auto dialogs = std::make_shared<QStringList>();
+        const bool removeAtPrompt = how == QLatin1String("remove at the prompt");
+        const auto shown = onNextModal([dialogs, removeAtPrompt, photo](QDialog *dialog) {
+            *dialogs << dialog->objectName();
+            if (removeAtPrompt && dialog->objectName() == QLatin1String("deleteConfirmDialog")) {
                 QVERIFY(QFile::remove(photo));
                 dialog->findChild<QPushButton *>(QStringLiteral("deleteConfirmAccept"))->click();
             } else {
                 dialog->reject();
             }
-        }, QString(), 5000);
+        });
         if (how == QLatin1String("remove"))
             QVERIFY(QFile::remove(photo));
         else if (how == QLatin1String("rename"))
@@ -432,8 +435,7 @@ private slots:
             emit window.toolBar()->deleteFileRequested();
 
         QCOMPARE(toastText(window), toast);
-        QCOMPARE(dialogs, how == QLatin1String("remove at the prompt") ? QStringList{"deleteConfirmDialog"}
-                                                                        : QStringList());
+        QCOMPARE(*dialogs, removeAtPrompt ? QStringList{"deleteConfirmDialog"} : QStringList());
         QCOMPARE(window.currentFilePathForTest(), photo);
     }
 
