@@ -31,22 +31,30 @@ inline QByteArray currentTestRow()
 
 // Runs `answer` on the next modal dialog that shows within the time (optionally only one with this object
 // name), once. The answer must end the dialog; a dialog still open two seconds after the answer ran is
-// rejected, so a failed check cannot hang the test. Returns a flag that tells whether such a dialog showed.
+// rejected, so a failed check cannot hang the test. A dialog that shows only after the time, while the same
+// test row runs, is rejected unanswered: the test then fails instead of waiting on it for good. Returns a
+// flag that tells whether such a dialog showed in time.
 inline std::shared_ptr<bool> onNextModal(const std::function<void(QDialog *)> &answer,
                                          const QString &objectName = QString(), int withinMs = 60000)
 {
     auto shown = std::make_shared<bool>(false);
     auto poll = std::make_shared<std::function<void()>>();
-    // A wall-clock deadline: on a loaded machine the ticks come late, and a watch that outlived its test
-    // must not answer the next test's dialog.
+    // A wall-clock deadline: on a loaded machine the ticks come late.
     // A watch belongs to the test row that set it: a dialog it never saw must not be answered in a later row.
     const QDeadlineTimer deadline(withinMs);
     const QByteArray row = currentTestRow();
     *poll = [poll, shown, answer, objectName, deadline, row] {
-        if (deadline.hasExpired() || currentTestRow() != row)
+        if (currentTestRow() != row)
             return;
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (dialog && (objectName.isEmpty() || dialog->objectName() == objectName)) {
+        const bool matches = dialog && (objectName.isEmpty() || dialog->objectName() == objectName);
+        if (matches && deadline.hasExpired()) {
+            qWarning("A dialog (%s) showed after the test stopped waiting for it; it is closed unanswered.",
+                     qPrintable(dialog->objectName()));
+            dialog->reject();
+            return;
+        }
+        if (matches) {
             *shown = true;
             QPointer<QDialog> guarded = dialog;
             answer(dialog);

@@ -59,13 +59,13 @@ private:
     {
         const bool deleting = command == QLatin1String("delete");
         const QString dialogName = deleting ? QStringLiteral("deleteConfirmDialog") : QStringLiteral("renameDialog");
-        // The watch outlives the command by a margin for a loaded machine, and ends before the next test.
-        const auto shown = onNextModal([](QDialog *dialog) { dialog->reject(); }, dialogName, 1500);
+        // The command runs its dialog modally inside the call, so the answer is known when it returns. The watch
+        // waits as long as the suite waits for any dialog and ends with the test row.
+        const auto shown = onNextModal([](QDialog *dialog) { dialog->reject(); }, dialogName);
         if (deleting)
             MainWindowTestAccess::deleteCurrentFile(window);
         else
             MainWindowTestAccess::renameCurrentFile(window);
-        QTest::qWait(1600);
         return *shown;
     }
 
