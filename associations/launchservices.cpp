@@ -295,6 +295,17 @@ QString writtenDefault(const QString &type)
     return QString();
 }
 
+// Whether the user's own lists name a default for the type that the desktop cannot start now.
+bool userChoiceUnseen(const QString &type)
+{
+    const std::optional<QStringList> chosen = xdg::userDefaults(type);
+    if (!chosen)
+        return false;
+    return std::none_of(chosen->cbegin(), chosen->cend(), [](const QString &id) {
+        return id == launch_services::orvexBundleId() + desktopSuffix() || xdg::isLaunchable(id);
+    });
+}
+
 // The types the entry declares. The applications folder's cache lists this program for each of them, and for a
 // type without a written default xdg-mime and GIO take the first application of the user's cache: declaring
 // a type would make this program its default. So a type is declared only once a mimeapps.list names its
@@ -306,18 +317,23 @@ QString writtenDefault(const QString &type)
 // one nothing opens. What opens a type is looked up as if this program were not installed, so a type that an
 // earlier version took over this way goes back to its application. A type that nothing else opens, or whose
 // default could not be written, stays out of the entry until the user chooses this program for it.
+// A line of the user's own lists is never written over, nor outranked by a line of this program's, even when
+// no application it names can be found now (its folder missing from the data folders, its program on a drive
+// not mounted yet): it stays the user's choice and opens the type again once the application is back. Until
+// then the type stays out of the entry, as one whose default cannot be seen.
 QStringList typesToDeclare()
 {
     const QString ours = launch_services::orvexBundleId();
     const QStringList types = orvexMimeTypes();
     QVector<QPair<QString, QString>> kept;
     for (const QString &type : types) {
-        if (!writtenDefault(type).isEmpty())
+        if (!writtenDefault(type).isEmpty() || userChoiceUnseen(type))
             continue;
         QString current = handlerFor(type, Lookup::TypeItself, ours);
         // Before this program registered it, a Live Photo was a ZIP archive to the desktop: that was its type.
-        if (current.isEmpty() && type == launch_services::livePhotoMimeType())
-            current = handlerFor(QStringLiteral("application/zip"), Lookup::TypeItself, ours);
+        const QString zip = QStringLiteral("application/zip");
+        if (current.isEmpty() && type == launch_services::livePhotoMimeType() && !userChoiceUnseen(zip))
+            current = handlerFor(zip, Lookup::TypeItself, ours);
         if (!current.isEmpty())
             kept.append({type, current + desktopSuffix()});
     }

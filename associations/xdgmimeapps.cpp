@@ -412,6 +412,20 @@ QStringList writtenDefaults(const QString &mimeType)
     return ids;
 }
 
+std::optional<QStringList> userDefaults(const QString &mimeType)
+{
+    std::optional<QStringList> ids;
+    for (const QString &folder : {configHome(), userApplicationsDir()}) {
+        for (const QString &file : mimeAppsFiles(folder)) {
+            const Group defaults = readGroup(file, QStringLiteral("Default Applications"));
+            const auto line = defaults.constFind(mimeType);
+            if (line != defaults.constEnd())
+                ids = ids.value_or(QStringList()) + listValue(*line);
+        }
+    }
+    return ids;
+}
+
 QStringList handlersListing(const QString &mimeType)
 {
     QStringList ids;

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 // The freedesktop side of the association layer: base folders, key files (desktop entries, mimeapps.list,
 // defaults.list, mimeinfo.cache), which installed application opens a MIME type, and changing the user's mimeapps.list.
 // Reading follows the desktop's own library (GIO), since that is what opens files on most desktops: key
@@ -54,6 +56,11 @@ QString handlerFor(const QString &mimeType, Lookup lookup, const QString &ignore
 // first, installed or not. A legacy defaults.list is not among them: xdg-mime ranks it below the user's
 // applications cache.
 QStringList writtenDefaults(const QString &mimeType);
+// What the [Default Applications] lines of the user's own mimeapps.list files name for the type, most important
+// first and as written (installed or not, ".desktop" kept); none without such a line. The user's choice, even
+// while its application cannot be found (its folder missing from the data folders, its program on a drive not
+// mounted yet).
+std::optional<QStringList> userDefaults(const QString &mimeType);
 // The applications whose entries declare the type, in folder and name order, then those the user added.
 QStringList handlersListing(const QString &mimeType);
 

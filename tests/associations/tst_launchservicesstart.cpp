@@ -12,6 +12,8 @@ const QString OrvexDesktop = QStringLiteral("local.quorvelind.viewer.desktop");
 const QString Png = QStringLiteral("image/png");
 const QString Gif = QStringLiteral("image/gif");
 const QString Svg = QStringLiteral("image/svg+xml");
+const QString Jpeg = QStringLiteral("image/jpeg");
+const QString Zip = QStringLiteral("application/zip");
 } // namespace
 
 // What a start of the program leaves the desktop to open each type with, read back through xdg-mime and GIO
@@ -22,6 +24,7 @@ class LaunchServicesStartTest : public QObject
 
 private:
     std::optional<XdgSandbox> m_sandbox;
+    QByteArray m_dataDirs; // the sandbox's own, for a test that changes them
 
     void start()
     {
@@ -42,7 +45,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_sandbox.emplace(); }
+    void initTestCase()
+    {
+        m_sandbox.emplace();
+        m_dataDirs = qgetenv("XDG_DATA_DIRS");
+    }
 
     void init()
     {
@@ -53,7 +60,11 @@ private slots:
         launch_services::setExecutableFolderForTesting(folder);
     }
 
-    void cleanup() { qunsetenv("XDG_CURRENT_DESKTOP"); }
+    void cleanup()
+    {
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        qputenv("XDG_DATA_DIRS", m_dataDirs);
+    }
 
     // A distribution's legacy defaults.list names "Chosen Viewer" while "Another Viewer" comes first in the
     // cache: GIO and xdg-mime open the types with Chosen Viewer, read where they read it (in every data
@@ -172,6 +183,104 @@ private slots:
         // Declared now that its own application is written down.
         QVERIFY2(userList().contains(Svg.toUtf8() + "=svgviewer.desktop;"), userList().constData());
         QVERIFY2(entry().contains(Svg.toUtf8() + ';'), entry().constData());
+    }
+
+    // The user's own list names a viewer this start cannot see: the folder of its entry is not among the data
+    // folders now (a Flatpak export folder missing from XDG_DATA_DIRS), or its program lies on a drive not
+    // mounted yet. The line is still the user's choice: the start leaves it as it is, adds no line for the type
+    // to any list (nor one for Live Photos, which take the user's ZIP application), and the desktop opens the
+    // type as before the start. Once the viewer is back, GIO and xdg-mime open the type with it, before the next
+    // start and after it. A type the user's lists say nothing about (JPEG) is still written down, without
+    // touching the user's other lines.
+    void startKeepsTheUsersDefaultForAnApplicationItCannotSee_data()
+    {
+        QTest::addColumn<QString>("list");    // the user's list holding the lines, relative to the sandbox
+        QTest::addColumn<QString>("desktop"); // XDG_CURRENT_DESKTOP
+        QTest::addColumn<bool>("folderGone"); // true: the entry's folder is missing; false: its program
+        QTest::addColumn<QString>("type");    // of the user's line
+        const QString config = QStringLiteral("home/.config/mimeapps.list");
+        QTest::newRow("entry's folder missing") << config << "" << true << Png;
+        QTest::newRow("program missing") << config << "" << false << Png;
+        QTest::newRow("entry's folder missing, the user's data folder's list")
+            << "home/.local/share/applications/mimeapps.list" << "" << true << Png;
+        QTest::newRow("program missing, a desktop-specific list")
+            << "home/.config/gnome-mimeapps.list" << "GNOME" << false << Png;
+        QTest::newRow("ZIP application's program missing") << config << "" << false << Zip;
+    }
+
+    void startKeepsTheUsersDefaultForAnApplicationItCannotSee()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, desktop);
+        QFETCH(bool, folderGone);
+        QFETCH(QString, type);
+        if (!desktop.isEmpty())
+            qputenv("XDG_CURRENT_DESKTOP", desktop.toUtf8());
+        const QString exports = m_sandbox->path() + QStringLiteral("/flatpak/exports/share");
+        const QString drive = m_sandbox->path() + QStringLiteral("/media/drive");
+        for (const QString &folder : {exports, drive})
+            QVERIFY(QDir(folder).removeRecursively());
+
+        const QString system = m_sandbox->systemApplications();
+        XdgSandbox::addApplication(system, QStringLiteral("another"), QStringLiteral("Another Viewer"), {type, Gif, Jpeg});
+        const QString viewerFolder = folderGone ? exports + QStringLiteral("/applications") : system;
+        const QString program = folderGone ? QStringLiteral("/bin/true") : drive + QStringLiteral("/viewer");
+        XdgSandbox::write(viewerFolder + QStringLiteral("/viewer.desktop"),
+                          "[Desktop Entry]\nType=Application\nName=User's Viewer\nExec=" + program.toUtf8()
+                              + " %F\nMimeType=" + type.toUtf8() + ";\n");
+        rebuildCache(system);
+        rebuildCache(viewerFolder);
+        const QString listPath = m_sandbox->path() + QLatin1Char('/') + list;
+        const QByteArray chosen = "# chosen by hand\n[Default Applications]\n" + type.toUtf8()
+                                  + "=viewer.desktop;\nimage/gif=another.desktop;\n\n[Added Associations]\n"
+                                  + type.toUtf8() + "=viewer.desktop;\n";
+        XdgSandbox::write(listPath, chosen);
+        const QString before = m_sandbox->gioDefault(type);
+        QCOMPARE(before, QStringLiteral("another.desktop")); // the viewer cannot be seen
+        QCOMPARE(m_sandbox->xdgMimeDefault(type), before);
+
+        // The type a start would write down on the strength of the user's line.
+        const QByteArray pinned = (type == Zip ? launch_services::livePhotoMimeType() : type).toUtf8() + '=';
+        QVector<QByteArray> written{"image/jpeg=another.desktop;\n"};
+        const auto checkLists = [&](const char *when) {
+            // The user's lines as they were; beside them only the lines the start writes down, in the list it
+            // writes.
+            QByteArray held = XdgSandbox::read(listPath);
+            QByteArray others = userList();
+            for (const QByteArray &line : qAsConst(written)) {
+                QVERIFY2(others.contains(line), when);
+                held.replace(line, QByteArray());
+                others.replace(line, QByteArray());
+            }
+            QVERIFY2(held == chosen, held.constData());
+            if (listPath != m_sandbox->configHome() + QStringLiteral("/mimeapps.list"))
+                QVERIFY2(!others.contains(pinned), others.constData());
+        };
+        start();
+        checkLists("after a start without the viewer");
+        QCOMPARE(m_sandbox->gioDefault(type), before);
+        QCOMPARE(m_sandbox->xdgMimeDefault(type), before);
+
+        // The folder or the drive is back.
+        if (folderGone) {
+            qputenv("XDG_DATA_DIRS", m_dataDirs + ':' + exports.toUtf8());
+        } else {
+            XdgSandbox::write(program, "#!/bin/sh\n");
+            QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner));
+        }
+        const auto checkViewer = [&](const char *when) {
+            QVERIFY2(m_sandbox->gioDefault(type) == QStringLiteral("viewer.desktop"), when);
+            QVERIFY2(m_sandbox->xdgMimeDefault(type) == QStringLiteral("viewer.desktop"), when);
+        };
+        checkViewer("once the viewer is back");
+        start();
+        if (type == Zip)
+            written.append(pinned + "viewer.desktop;\n"); // now that the user's ZIP application can be seen
+        checkLists("after a start with the viewer");
+        checkViewer("after a start with the viewer");
+        if (type == Png)
+            QCOMPARE(macDefaultApplicationForExtension(QStringLiteral("png")), QStringLiteral("User's Viewer"));
+        QCOMPARE(m_sandbox->xdgMimeDefault(Jpeg), QStringLiteral("another.desktop"));
     }
 };
 
