@@ -93,6 +93,9 @@ struct SaveJob
     // The turn the editor was handed the picture with (degrees clockwise) and the crop over the turned picture.
     int turn = 0;
     QRect crop;
+    // Overwriting: the file the user chose to replace, which must still be the one on disk at the end.
+    bool replacing = false;
+    regular_file::Stamp replaced;
 };
 
 bool sameOpaqueColour(QRgb a, QRgb b, int tolerance)
@@ -309,6 +312,16 @@ EncodeResult encodeToFile(SaveJob job)
             return result;
         }
     }
+    if (fileSystemSeam().beforeCommit)
+        fileSystemSeam().beforeCommit(path);
+    // Another program that rewrote the file while the picture was encoded wrote a newer version than the one
+    // the user chose to replace: it stays, and the user decides again.
+    if (job.replacing && regular_file::stamp(path) != job.replaced) {
+        file.cancelWriting();
+        result.error = ImageEditorWidget::tr("Another program changed this file while it was being saved, so it was "
+                                             "not overwritten. Your edits are still open.");
+        return result;
+    }
     if (!commit(file)) {
         result.error = file.errorString();
         return result;
@@ -407,8 +420,13 @@ bool ImageEditorWidget::saveAs()
 
 bool ImageEditorWidget::saveToPath(const QString &path)
 {
+    return save(path, nullptr);
+}
+
+bool ImageEditorWidget::save(const QString &path, const regular_file::Stamp *replacing)
+{
     QString error;
-    if (!exportToFile(path, &error)) {
+    if (!exportToFile(path, &error, replacing)) {
         MessageDialog::information(this, tr("Save failed"), error);
         return false;
     }
@@ -420,7 +438,7 @@ bool ImageEditorWidget::saveToPath(const QString &path)
     return true;
 }
 
-bool ImageEditorWidget::exportToFile(const QString &path, QString *error)
+bool ImageEditorWidget::exportToFile(const QString &path, QString *error, const regular_file::Stamp *replacing)
 {
     const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
     SaveBusyState busy(this);
@@ -436,6 +454,9 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error)
     job.uncropped = m_source.size();
     job.turn = m_turn;
     job.crop = m_crop;
+    job.replacing = replacing != nullptr;
+    if (replacing)
+        job.replaced = *replacing;
 
     // A large picture takes seconds to encode: it is written on a worker while the window keeps painting and
     // shows that it is busy. Input waits until the file is in place, so the edit cannot change under the save;
@@ -469,7 +490,9 @@ bool ImageEditorWidget::saveOriginal()
     commitText();
     if (!hasImage() || !canOverwrite())
         return false;
-    return saveToPath(m_path);
+    // The file on disk now is the one the user chose to overwrite.
+    const regular_file::Stamp onDisk = regular_file::stamp(m_path);
+    return save(m_path, &onDisk);
 }
 
 void ImageEditorWidget::copyImage()

@@ -123,6 +123,8 @@ public:
     {
         std::function<bool(const QString &path)> isWritable;   // a file or a folder
         std::function<bool(QSaveFile &file)> commit;
+        // Runs on the saving thread just before the file written takes the target's place.
+        std::function<void(const QString &path)> beforeCommit;
     };
     static void setFileSystemForTest(const FileSystem &fileSystem);
 
@@ -228,7 +230,9 @@ private:
     void paintCropOverlay(QPainter &painter) const;
 
     // Saving and copying.
-    bool exportToFile(const QString &path, QString *error);
+    // replacing: when set, the target must still be this file when the new one takes its place.
+    bool exportToFile(const QString &path, QString *error, const regular_file::Stamp *replacing = nullptr);
+    bool save(const QString &path, const regular_file::Stamp *replacing);
 
     // In-place text box.
     void editText(int index, const QPointF &anchor);

@@ -757,6 +757,10 @@
         <translation>Speichern fehlgeschlagen</translation>
     </message>
     <message>
+        <source>Another program changed this file while it was being saved, so it was not overwritten. Your edits are still open.</source>
+        <translation>Ein anderes Programm hat diese Datei während des Speicherns geändert, daher wurde sie nicht überschrieben. Ihre Bearbeitung ist weiterhin geöffnet.</translation>
+    </message>
+    <message>
         <source>Rectangle</source>
         <translation>Rechteck</translation>
     </message>

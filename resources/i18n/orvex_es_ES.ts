@@ -757,6 +757,10 @@
         <translation>No se pudo guardar</translation>
     </message>
     <message>
+        <source>Another program changed this file while it was being saved, so it was not overwritten. Your edits are still open.</source>
+        <translation>Otro programa ha modificado este archivo mientras se guardaba, así que no se ha sobrescrito. Tus ediciones siguen abiertas.</translation>
+    </message>
+    <message>
         <source>Rectangle</source>
         <translation>Rectángulo</translation>
     </message>

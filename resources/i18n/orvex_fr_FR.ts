@@ -757,6 +757,10 @@
         <translation>Échec de l’enregistrement</translation>
     </message>
     <message>
+        <source>Another program changed this file while it was being saved, so it was not overwritten. Your edits are still open.</source>
+        <translation>Un autre programme a modifié ce fichier pendant l’enregistrement, il n’a donc pas été remplacé. Vos retouches sont toujours ouvertes.</translation>
+    </message>
+    <message>
         <source>Rectangle</source>
         <translation>Rectangle</translation>
     </message>

@@ -746,6 +746,10 @@
         <translation>保存に失敗しました</translation>
     </message>
     <message>
+        <source>Another program changed this file while it was being saved, so it was not overwritten. Your edits are still open.</source>
+        <translation>保存中に別のプログラムがこのファイルを変更したため、上書きしませんでした。編集内容はそのまま開いています。</translation>
+    </message>
+    <message>
         <source>Rectangle</source>
         <translation>四角形</translation>
     </message>

@@ -746,6 +746,10 @@
         <translation>저장 실패</translation>
     </message>
     <message>
+        <source>Another program changed this file while it was being saved, so it was not overwritten. Your edits are still open.</source>
+        <translation>저장하는 동안 다른 프로그램이 이 파일을 변경하여 덮어쓰지 않았습니다. 편집 내용은 그대로 열려 있습니다.</translation>
+    </message>
+    <message>
         <source>Rectangle</source>
         <translation>사각형</translation>
     </message>

@@ -757,6 +757,10 @@
         <translation>Falha ao guardar</translation>
     </message>
     <message>
+        <source>Another program changed this file while it was being saved, so it was not overwritten. Your edits are still open.</source>
+        <translation>Outro programa alterou este ficheiro enquanto era guardado, por isso não foi substituído. As suas edições continuam abertas.</translation>
+    </message>
+    <message>
         <source>Rectangle</source>
         <translation>Retângulo</translation>
     </message>

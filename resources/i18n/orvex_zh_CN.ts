@@ -746,6 +746,10 @@
         <translation>保存失败</translation>
     </message>
     <message>
+        <source>Another program changed this file while it was being saved, so it was not overwritten. Your edits are still open.</source>
+        <translation>保存期间其他程序更改了此文件，因此未覆盖。您的编辑仍处于打开状态。</translation>
+    </message>
+    <message>
         <source>Rectangle</source>
         <translation>矩形</translation>
     </message>

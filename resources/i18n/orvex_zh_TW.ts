@@ -746,6 +746,10 @@
         <translation>儲存失敗</translation>
     </message>
     <message>
+        <source>Another program changed this file while it was being saved, so it was not overwritten. Your edits are still open.</source>
+        <translation>儲存期間其他程式變更了此檔案，因此未覆寫。您的編輯仍保持開啟。</translation>
+    </message>
+    <message>
         <source>Rectangle</source>
         <translation>矩形</translation>
     </message>

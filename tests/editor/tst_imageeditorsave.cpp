@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QTransform>
 
+#include <cstdio>
 #include <functional>
 
 using namespace editor_test;
@@ -329,6 +330,8 @@ private slots:
     void unsupportedSuffixFails();
     void failedWriteLeavesTargetAlone();
     void failedCommitLeavesTargetAlone();
+    void overwriteKeepsAFileRewrittenDuringTheSave_data();
+    void overwriteKeepsAFileRewrittenDuringTheSave();
     void folderThatCannotBeOpened();
     void saveAsMovesTheDocument();
     void pngIsCompressed();
@@ -507,6 +510,55 @@ void TestImageEditorSave::failedCommitLeavesTargetAlone()
     QCOMPARE(readAll(target), QByteArray("the original document"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("photo.png")}));
     QVERIFY(editor.needsSave());
+}
+
+// Another program that rewrites the document while Overwrite encodes the picture wrote a newer version: it
+// is not replaced, the user is told, and the edit stays open to be saved again.
+void TestImageEditorSave::overwriteKeepsAFileRewrittenDuringTheSave_data()
+{
+    QTest::addColumn<bool>("replaced");   // replaced by a rename, as a sync client does; else rewritten in place
+    QTest::newRow("rewritten in place") << false;
+    QTest::newRow("replaced") << true;
+}
+
+void TestImageEditorSave::overwriteKeepsAFileRewrittenDuringTheSave()
+{
+    QFETCH(bool, replaced);
+    const QString target = m_dir->filePath(QStringLiteral("photo.png"));
+    QVERIFY(solid(40, 30, Qt::red).save(target));
+    Editor editor;
+    start(editor, QSize(400, 300), solid(40, 30, Qt::red), target);
+    drag(editor, {QPointF(5, 5), QPointF(20, 20)});
+    const QByteArray newer = readAll(target) + QByteArray("written by another program");
+    const QString staged = m_dir->filePath(QStringLiteral("staged"));
+    Editor::FileSystem fileSystem;
+    fileSystem.beforeCommit = [newer, replaced, staged](const QString &path) {
+        QFile file(replaced ? staged : path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(newer);
+        file.close();
+        if (replaced)
+            std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData());
+    };
+    Editor::setFileSystemForTest(fileSystem);
+    QSignalSpy saved(&editor, &Editor::saved);
+    QStringList message;
+    onMessage(&message);
+    QVERIFY(!editor.saveOriginal());
+    QVERIFY2(message.contains(QStringLiteral("Another program changed this file while it was being saved, so it was "
+                                             "not overwritten. Your edits are still open.")),
+             qPrintable(message.join(QLatin1Char('|'))));
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(readAll(target), newer);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("photo.png")}));
+    QVERIFY(editor.needsSave());
+
+    // Asked again, the user overwrites the newer file.
+    Editor::setFileSystemForTest({});
+    QVERIFY(editor.saveOriginal());
+    QCOMPARE(saved.count(), 1);
+    QVERIFY(readAll(target) != newer);
+    QVERIFY(!editor.needsSave());
 }
 
 void TestImageEditorSave::folderThatCannotBeOpened()
