@@ -7,6 +7,7 @@
 
 #include "app/messagedialog.h"
 #include "app/viewertheme.h"
+#include "media/imagedecode.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -105,14 +106,12 @@ bool sameOpaqueColour(QRgb a, QRgb b, int tolerance)
 }
 
 // The photo's own pixels, in its own colour space, laid out as the edit's picture: upright by the file's
-// orientation, turned and cropped as the editor was, in the picture's pixel format. Null when the file cannot
+// orientation (a HEIF photo's as libheif turns it), turned and cropped as the editor was, in the picture's pixel format. Null when the file cannot
 // be read again or its pixels do not line up with what the editor was given (another decoder, a file changed
 // meanwhile): a sample of them, brought into sRGB, must show what the editor showed.
 QImage storedPixelsAsEdited(const SaveJob &job, const QColorSpace &space)
 {
-    QImageReader reader(job.source);
-    reader.setAutoTransform(true);
-    QImage stored = reader.read();
+    QImage stored = loadStoredPixels(job.source, CancelFlag());
     if (stored.isNull())
         return QImage();
     stored = stored.convertToFormat(job.picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);

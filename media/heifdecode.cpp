@@ -617,6 +617,43 @@ LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudg
     return result;
 }
 
+QImage loadHeifStoredPixels(const QString &path, const CancelFlag &cancel)
+{
+    LoadedImage failure;
+    PrimaryImage primary;
+    if (isCancelled(cancel) || !heifLibraryReady() || !openPrimaryImage(path, &primary, &failure))
+        return QImage();
+    const HandleColor handleColor = colorOfHandle(primary.handle.get());
+    const int width = heif_image_handle_get_width(primary.handle.get());
+    const int height = heif_image_handle_get_height(primary.handle.get());
+    if (handleColor.color->isHdr() || width < 1 || height < 1 || 4 * qint64(width) * height > kFullDecodeSampleLimit)
+        return QImage();
+    const OptionsPtr options = makeDecodingOptions(false, handleColor.nclx.get(), cancel);
+    if (!options)
+        return QImage();
+    heif_image *rawImage = nullptr;
+    const heif_error error =
+        heif_decode_image(primary.handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options.get());
+    const ImagePtr decoded(rawImage);
+    if (isCancelled(cancel) || error.code != heif_error_Ok || !decoded)
+        return QImage();
+    int stride = 0;
+    const uint8_t *plane = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
+    const int decodedWidth = heif_image_get_width(decoded.get(), heif_channel_interleaved);
+    const int decodedHeight = heif_image_get_height(decoded.get(), heif_channel_interleaved);
+    if (!plane || decodedWidth < 1 || decodedHeight < 1 || qint64(stride) < qint64(decodedWidth) * 4)
+        return QImage();
+    const bool hasAlpha = heif_image_handle_has_alpha_channel(primary.handle.get());
+    const bool premultiplied = hasAlpha && heif_image_is_premultiplied_alpha(decoded.get());
+    const QImage view(plane, decodedWidth, decodedHeight, stride,
+                      !hasAlpha ? QImage::Format_RGBX8888
+                                : (premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888));
+    QImage image = view.convertToFormat(hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (handleColor.color->iccSpace.isValid())
+        image.setColorSpace(handleColor.color->iccSpace);
+    return image;
+}
+
 LoadedImage loadHeifThumbnail(const QString &path, const CancelFlag &cancel)
 {
     LoadedImage result;

@@ -22,6 +22,12 @@ LoadedImage loadHeifImage(const QString &path, int maxDimension, qint64 byteBudg
 // primary's, when anything fails, or when the token is set.
 LoadedImage loadHeifThumbnail(const QString &path, const CancelFlag &cancel);
 
+// The primary image as the file stores its colours: 8 bits a channel, turned, mirrored and cropped as the
+// file says, in the colour space of its embedded ICC profile (the image is tagged with it; untagged without
+// one), with no conversion to display colours. A null image for an HDR picture, on failure or when the token
+// is set.
+QImage loadHeifStoredPixels(const QString &path, const CancelFlag &cancel);
+
 // The pool on which the tiles of every decode run, shared by all decodes so that concurrent ones (the shown
 // image, prefetch, thumbnails, detail) never hold more than its few threads between them. Process-wide.
 QThreadPool *heifTilePool();

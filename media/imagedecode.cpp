@@ -365,6 +365,27 @@ LoadedImage loadViewerImage(const QString &path, int maxDimension, qint64 byteBu
     return loadReaderImage(path, clamped, byteBudget, allowPixelCache, cancel, purpose);
 }
 
+QImage loadStoredPixels(const QString &path, const CancelFlag &cancel)
+{
+    if (isCancelled(cancel))
+        return QImage();
+    if (isNativeImageFile(path)) {
+        if (!startsWithFtyp(path))
+            return QImage();
+        return loadHeifStoredPixels(path, cancel);
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull() || isCancelled(cancel))
+        return QImage();
+    const QColorSpace space = image.colorSpace();
+    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    image = std::move(image).convertToFormat(format);
+    image.setColorSpace(space);
+    return image;
+}
+
 LoadedImage loadReducedJpeg(const QString &path, const QSize &area, const CancelFlag &cancel)
 {
     if (isCancelled(cancel))

@@ -48,6 +48,12 @@ LoadedImage loadViewerImageRegion(const QString &path, const QRect &sourceRect, 
 // pixels; an error for a damaged or cut-off file; the empty record when the token is set.
 LoadedImage loadWholeJpeg(const QString &path, qint64 maxPixels, int threads, const CancelFlag &cancel);
 
+// The picture as the file stores its colours, for writing the photo's own values back: 8 bits a channel,
+// upright as the file's orientation says, in the colour space the file names (the image is tagged with it),
+// with no conversion to display colours; at full size, whatever its size. A null image when the file cannot be
+// read so (an HDR picture, an SVG, an archive), or when the token is set. Any thread.
+QImage loadStoredPixels(const QString &path, const CancelFlag &cancel);
+
 // Suffixes decoded by the program's own decoders rather than Qt's image readers.
 QStringList nativeImageSuffixes();
 bool isNativeImageFile(const QString &path);

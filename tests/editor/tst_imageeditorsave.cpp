@@ -5,6 +5,7 @@
 #include "app/viewertheme.h"
 #include "media/exifreader.h"
 #include "media/imagedecode.h"
+#include "support/heiffixture.h"
 #include "support/metadatafixtures.h"
 #include "support/rgbprofiles.h"
 
@@ -244,21 +245,38 @@ QString wideGamutPhoto(const QString &path, const QByteArray &profile)
     painter.fillRect(QRect(0, 400, 600, 400), QColor(25, 40, 220));
     painter.fillRect(QRect(600, 400, 600, 400), QColor(20, 190, 200));
     painter.end();
+    // A HEIF photo is encoded from a PNG that holds the profile.
+    const bool heif = path.endsWith(QLatin1String(".heic"));
+    const QString picture = heif ? path + QStringLiteral(".png") : path;
     const QString icc = path + QStringLiteral(".icc");
     QFile profileFile(icc);
-    if (!stored.save(path, nullptr, 95) || !profileFile.open(QIODevice::WriteOnly) || profileFile.write(profile) != profile.size())
+    if (!stored.save(picture, nullptr, 95) || !profileFile.open(QIODevice::WriteOnly) || profileFile.write(profile) != profile.size())
         return QString();
     profileFile.close();
     if (exiftool({QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("-overwrite_original"),
-                  QStringLiteral("-ICC_Profile<=") + icc, path})
+                  QStringLiteral("-ICC_Profile<=") + icc, picture})
             .isNull())
         return QString();
+    QString error;
+    if (heif && !heif_fixture::encodeFile(picture, path, {QStringLiteral("-q"), QStringLiteral("95")}, &error)) {
+        qWarning("%s", qPrintable(error));
+        return QString();
+    }
     return path;
 }
 
-// The values a file stores, as a decoder that manages no colour reads them (with its orientation applied).
+// The values a file stores, as a decoder that manages no colour reads them (with its orientation applied):
+// libheif's own command-line decoder for a HEIF photo.
 QImage storedValues(const QString &path)
 {
+    if (path.endsWith(QLatin1String(".heic"))) {
+        const QString decoded = path + QStringLiteral("-decoded.png");
+        QProcess heifDec;
+        heifDec.start(QStringLiteral("/usr/bin/heif-dec"), {path, decoded});
+        if (!heifDec.waitForFinished(-1) || heifDec.exitCode() != 0)
+            return QImage();
+        return storedValues(decoded);
+    }
     QImageReader reader(path);
     reader.setAutoTransform(true);
     return reader.read().convertToFormat(QImage::Format_RGB32);
@@ -1037,6 +1055,8 @@ void TestImageEditorSave::untouchedColoursKeepTheirStoredValues_data()
         << rgb_profiles::displayP3() << "phone.png" << 180 << QRect(100, 50, 1000, 700) << "phone-edited.jpg";
     QTest::newRow("Adobe RGB JPEG turned right, as PNG")
         << rgb_profiles::adobeRgb() << "camera.jpg" << 90 << QRect() << "camera-edited.png";
+    QTest::newRow("Display P3 HEIC, as JPEG") << rgb_profiles::displayP3() << "phone.heic" << 0 << QRect()
+                                              << "phone-edited.jpg";
 }
 
 void TestImageEditorSave::untouchedColoursKeepTheirStoredValues()
