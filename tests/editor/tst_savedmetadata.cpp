@@ -900,10 +900,13 @@ void TestSavedMetadata::turnsLeaveOutWhatNoLongerLinesUp_data()
     QTest::addColumn<bool>("depth");      // a depth photo; else a Photoshop one
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("change");
-    QTest::newRow("Photoshop photo turned around") << false << QSize(120, 80) << int(Change::TurnAround);
-    QTest::newRow("square Photoshop photo turned right") << false << QSize(100, 100) << int(Change::QuarterTurn);
-    QTest::newRow("depth photo turned around") << true << QSize(120, 80) << int(Change::TurnAround);
-    QTest::newRow("square depth photo turned right") << true << QSize(100, 100) << int(Change::QuarterTurn);
+    QTest::addColumn<QString>("leftOut");
+    const QString photoshop = QStringLiteral("thumbnail and Photoshop paths");
+    const QString depth = QStringLiteral("unedited picture and depth map");
+    QTest::newRow("Photoshop photo turned around") << false << QSize(120, 80) << int(Change::TurnAround) << photoshop;
+    QTest::newRow("square Photoshop photo turned right") << false << QSize(100, 100) << int(Change::QuarterTurn) << photoshop;
+    QTest::newRow("depth photo turned around") << true << QSize(120, 80) << int(Change::TurnAround) << depth;
+    QTest::newRow("square depth photo turned right") << true << QSize(100, 100) << int(Change::QuarterTurn) << depth;
 }
 
 void TestSavedMetadata::turnsLeaveOutWhatNoLongerLinesUp()
@@ -911,21 +914,20 @@ void TestSavedMetadata::turnsLeaveOutWhatNoLongerLinesUp()
     QFETCH(bool, depth);
     QFETCH(QSize, size);
     QFETCH(int, change);
+    QFETCH(QString, leftOut);
     const QString document = depth ? depthPhoto(m_dir->path(), size) : photoshopPhoto(m_dir->path(), QByteArray(), size);
     QVERIFY(!document.isEmpty());
     Editor editor;
     const QString written = saveChanged(editor, document, Change(change), QString(), m_dir->path());
     QVERIFY(!written.isEmpty());
+    QCOMPARE(editor.saveNotice(),
+             QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: %1.").arg(leftOut));
     if (depth) {
-        QCOMPARE(editor.saveNotice(), QStringLiteral("Image saved. Left out, as it no longer matches the edited "
-                                                     "picture: unedited picture and depth map."));
         const QMap<QString, QString> tags = depthTags(written);
         QCOMPARE(tags.value(QStringLiteral("Title")), QStringLiteral("Portrait"));
         QVERIFY(!tags.contains(QStringLiteral("ImageData")));
         QVERIFY(!tags.contains(QStringLiteral("DepthImage")));
     } else {
-        QCOMPARE(editor.saveNotice(), QStringLiteral("Image saved. Left out, as it no longer matches the edited "
-                                                     "picture: thumbnail and Photoshop paths."));
         const QMap<QString, QString> tags = photoshopTags(written);
         QCOMPARE(tags.value(QStringLiteral("Keywords")), QStringLiteral("harbour, dusk"));
         QVERIFY(!tags.contains(QStringLiteral("PhotoshopThumbnail")));

@@ -604,11 +604,7 @@ private slots:
         for (int i = 0; i < turns; ++i)
             window.canvas()->rotateRight();
         const QString target = path("turned.jpg");
-        const auto asked = onNextModal([&](QDialog *dialog) {
-            auto *files = qobject_cast<QFileDialog *>(dialog);
-            files->selectFile(target);
-            static_cast<QDialog *>(files)->done(QDialog::Accepted);
-        }, QStringLiteral("imageSaveAsDialog"));
+        const auto asked = chooseInNextFileDialog(target);
         QVERIFY(MainWindowTestAccess::saveCurrentImageAs(window));
         QVERIFY(*asked);
         QCOMPARE(toastText(window), QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: "
