@@ -227,18 +227,19 @@ bool encode(const QImage &picture, const QByteArray &format, QIODevice *device, 
 
 // The print resolution the source declares, for the pixels as saved: across and down trade places when the
 // stored pixels and the saved ones lie a quarter turn apart (the file's own orientation and the canvas's turn
-// together). A source that declares none leaves the picture's own.
-QImage withSourceDensity(QImage picture, const QString &source, int turn)
+// together). False when the source is known to declare none, so that the copy declares none either.
+bool takeSourceDensity(QImage *picture, const QString &source, int turn)
 {
-    print_resolution::Density density = print_resolution::read(source);
+    bool declaresNone = false;
+    print_resolution::Density density = print_resolution::read(source, &declaresNone);
     if (!density.isValid())
-        return picture;
+        return !declaresNone;
     const bool sideways = QImageReader(source).transformation() & QImageIOHandler::TransformationRotate90;
     if (sideways != (turn % 180 != 0))
         density = density.transposed();
-    picture.setDotsPerMeterX(density.xDotsPerMetre());
-    picture.setDotsPerMeterY(density.yDotsPerMetre());
-    return picture;
+    picture->setDotsPerMeterX(density.xDotsPerMetre());
+    picture->setDotsPerMeterY(density.yDotsPerMetre());
+    return true;
 }
 
 // Runs on a worker: the target is written through a save file and replaced only when everything was written.
@@ -267,23 +268,25 @@ EncodeResult encodeToFile(SaveJob job)
     const QSize stored = QImageReader(source).size();
     if (stored.isValid() && stored != job.uncropped)
         edit.reshaped = true;
-    job.picture = withSourceDensity(std::move(job.picture), source, job.turn);
+    const bool keepsDensity = takeSourceDensity(&job.picture, source, job.turn);
     const QImage &picture = job.picture;
 
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
     if (metadata.isEmpty() || !carriesMetadata) {
         if (!carriesMetadata) {
             result.metadata.losses = saved_metadata::everything(metadata);
             result.metadata.formatWithoutMetadata = true;
         }
-        if (!encode(picture, format, &file, &result.error)) {
+        buffer.open(QIODevice::WriteOnly);
+        if (!encode(picture, format, &buffer, &result.error)) {
             file.cancelWriting();
             return result;
         }
+        buffer.close();
     } else {
         const QImage inProfileSpace =
             metadata.iccProfile.isEmpty() ? picture : pictureInProfileSpace(job, metadata.iccProfile);
-        QByteArray encoded;
-        QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
         if (!encode(inProfileSpace, format, &buffer, &result.error)) {
             file.cancelWriting();
@@ -305,11 +308,13 @@ EncodeResult encodeToFile(SaveJob job)
                 buffer.close();
             }
         }
-        if (file.write(encoded) != encoded.size()) {
-            result.error = file.errorString();
-            file.cancelWriting();
-            return result;
-        }
+    }
+    if (!keepsDensity)
+        print_resolution::removeDensity(&encoded);
+    if (file.write(encoded) != encoded.size()) {
+        result.error = file.errorString();
+        file.cancelWriting();
+        return result;
     }
     if (fileSystemSeam().beforeCommit)
         fileSystemSeam().beforeCommit(path);

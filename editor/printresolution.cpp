@@ -139,19 +139,65 @@ int Density::yDotsPerMetre() const
     return int(std::lround(yPerMetre));
 }
 
-Density read(const QString &path)
+Density read(const QString &path, bool *declaresNone)
 {
+    if (declaresNone)
+        *declaresNone = false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray signature = file.peek(8);
+    const bool jpeg = signature.startsWith("\xff\xd8");
+    const bool png = signature == QByteArray("\x89PNG\r\n\x1a\n", 8);
+    const bool tiff = signature.startsWith("II*\0") || signature.startsWith("MM\0*");
     Density density;
-    if (signature.startsWith("\xff\xd8"))
+    if (jpeg)
         density = jfifDensity(file);
-    else if (signature == QByteArray("\x89PNG\r\n\x1a\n", 8))
+    else if (png)
         density = physDensity(file);
     file.close();
-    return density.isValid() ? density : exifDensity(path);
+    if (!density.isValid())
+        density = exifDensity(path);
+    if (declaresNone && !density.isValid())
+        *declaresNone = jpeg || png || tiff;
+    return density;
+}
+
+void removeDensity(QByteArray *encoded)
+{
+    if (!encoded)
+        return;
+    if (encoded->startsWith("\xff\xd8")) {
+        int at = 2;
+        while (at + 4 <= encoded->size() && uchar(encoded->at(at)) == 0xff) {
+            const uchar type = uchar(encoded->at(at + 1));
+            const int length = qFromBigEndian<quint16>(encoded->constData() + at + 2);
+            if (type == 0xda || length < 2 || at + 2 + length > encoded->size())
+                return;
+            if (type == 0xe0 && length >= 16 && encoded->mid(at + 4, 5) == QByteArray("JFIF\0", 5)) {
+                // Units 0, density 1 by 1: square pixels, no size.
+                const char aspectOnly[5] = {0, 0, 1, 0, 1};
+                encoded->replace(at + 11, 5, aspectOnly, 5);
+                return;
+            }
+            at += 2 + length;
+        }
+        return;
+    }
+    if (!encoded->startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)))
+        return;
+    int at = 8;
+    while (at + 12 <= encoded->size()) {
+        const quint32 length = qFromBigEndian<quint32>(encoded->constData() + at);
+        const QByteArray type = encoded->mid(at + 4, 4);
+        if (length > quint32(encoded->size() - at - 12) || type == "IDAT" || type == "IEND")
+            return;
+        if (type == "pHYs") {
+            encoded->remove(at, int(length) + 12);
+            return;
+        }
+        at += int(length) + 12;
+    }
 }
 
 } // namespace print_resolution

@@ -21,7 +21,13 @@ struct Density {
 };
 
 // The density of the pixels as the file stores them; invalid when the file declares none, or only an aspect
-// ratio, or cannot be read.
-Density read(const QString &path);
+// ratio, or cannot be read. `declaresNone` (when given) is set when the file is a JPEG, PNG or TIFF that was
+// read and declares no density anywhere, so a copy of it should declare none either.
+Density read(const QString &path, bool *declaresNone = nullptr);
+
+// Takes the density out of an encoded JPEG or PNG, whose writer always puts one in (the screen's): a JPEG's
+// JFIF header then gives only the square pixels' aspect ratio, and a PNG loses its pHYs chunk. Anything
+// else is left as it is.
+void removeDensity(QByteArray *encoded);
 
 } // namespace print_resolution

@@ -295,9 +295,16 @@ QString rgbText(QRgb rgb)
 
 // A picture whose print resolution is `xDpi` across and `yDpi` down: in the JFIF header or the pHYs chunk
 // the image writer makes, and for "jpg" in the EXIF too; "jpg-exif" has only the EXIF (no JFIF header),
-// "tif" the TIFF's own resolution tags.
+// "tif" the TIFF's own resolution tags. "jpg-none" and "png-none" declare none anywhere.
 QString picturePrintedAt(const QString &folder, const QString &kind, int xDpi, int yDpi)
 {
+    if (kind == QLatin1String("png-none")) {
+        const QString path = folder + QStringLiteral("/printed.png");
+        QProcess convert;
+        convert.start(QStringLiteral("/usr/bin/convert"), {QStringLiteral("-size"), QStringLiteral("160x100"),
+                                                            QStringLiteral("gradient:red-blue"), path});
+        return convert.waitForFinished(-1) && convert.exitCode() == 0 ? path : QString();
+    }
     QImage picture = photo(160, 100);
     picture.setDotsPerMeterX(qRound(xDpi / 0.0254));
     picture.setDotsPerMeterY(qRound(yDpi / 0.0254));
@@ -305,14 +312,14 @@ QString picturePrintedAt(const QString &folder, const QString &kind, int xDpi, i
     const QString path = folder + QStringLiteral("/printed.") + suffix;
     if (!picture.save(path, nullptr, 95))
         return QString();
-    if (suffix == QLatin1String("jpg")
+    if (suffix == QLatin1String("jpg") && kind != QLatin1String("jpg-none")
         && exiv2({QStringLiteral("-M"), QStringLiteral("set Exif.Image.XResolution Rational %1/1").arg(xDpi),
                   QStringLiteral("-M"), QStringLiteral("set Exif.Image.YResolution Rational %1/1").arg(yDpi),
                   QStringLiteral("-M"), QStringLiteral("set Exif.Image.ResolutionUnit Short 2"),
                   QStringLiteral("-M"), QStringLiteral("set Exif.Image.Make Ascii Canon"), path})
                .isNull())
         return QString();
-    if (kind == QLatin1String("jpg-exif")
+    if ((kind == QLatin1String("jpg-exif") || kind == QLatin1String("jpg-none"))
         && exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-JFIF:all="), path})
                .isNull())
         return QString();
@@ -1128,6 +1135,12 @@ void TestImageEditorSave::keepsThePrintResolution_data()
     QTest::newRow("PNG 300 by 150 dpi, turned left, as JPEG") << "png" << 300 << 150 << 270 << "printed-edited.jpg"
                                                               << "150 300" << QString();
     QTest::newRow("TIFF 300 dpi, as PNG") << "tif" << 300 << 300 << 0 << "printed-edited.png" << "11811 11811" << QString();
+    // A picture that declares no resolution is saved declaring none: a JFIF header with the pixels' aspect
+    // ratio alone, no pHYs chunk.
+    QTest::newRow("JPEG without resolution, overwrite") << "jpg-none" << 0 << 0 << 0 << QString() << "1 1" << QString();
+    QTest::newRow("PNG without resolution, overwrite") << "png-none" << 0 << 0 << 0 << QString() << "" << QString();
+    QTest::newRow("PNG without resolution, as JPEG") << "png-none" << 0 << 0 << 0 << "printed-edited.jpg" << "1 1"
+                                                     << QString();
 }
 
 void TestImageEditorSave::keepsThePrintResolution()
@@ -1145,6 +1158,8 @@ void TestImageEditorSave::keepsThePrintResolution()
         QCOMPARE(printResolution(path, false),
                  kind == QLatin1String("png") ? QStringLiteral("%1 %2").arg(qRound(xDpi / 0.0254)).arg(qRound(yDpi / 0.0254))
                                               : QStringLiteral("%1 %2").arg(xDpi).arg(yDpi));
+    if (kind.endsWith(QLatin1String("-none")))
+        QCOMPARE(printResolution(path, false), QString());
 
     const QImage shown = loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image;
     QVERIFY(!shown.isNull());
