@@ -6,7 +6,9 @@
 #include "app/viewertheme.h"
 #include "editor/editortesthelpers.h"
 #include "mainwindow/editsavedialog.h"
+#include "support/jpegsegments.h"
 #include "support/metadatafixtures.h"
+#include "support/photoshopfixtures.h"
 #include "viewer/imageviewertoolbar.h"
 
 #include <QApplication>
@@ -166,12 +168,12 @@ private:
     QString m_photo;
 
     // A shown, complete 60 x 40 photo in a fresh window.
-    void showPhoto(MainWindow &window)
+    void showPhoto(MainWindow &window, const QString &photo = QString())
     {
         window.resize(900, 600);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(window.openImageFile(m_photo, false));
+        QVERIFY(window.openImageFile(photo.isEmpty() ? m_photo : photo, false));
         QVERIFY(waitUntil([&] { return !window.currentImage().isNull(); }));
         QVERIFY(waitUntil([&] { return !window.isScanRunning(); }));
     }
@@ -488,6 +490,45 @@ private slots:
             QCOMPARE(MainWindowTestAccess::currentPath(window), m_photo);
             QCOMPARE(window.currentImage().size(), QSize(60, 40));
         }
+    }
+
+    // A photo turned on the canvas and then edited is saved as turned: its Photoshop paths, drawn over the
+    // pixels as they were stored, no longer line up and are left out and named, also after a turn that keeps
+    // the picture's size.
+    void editOfATurnedPhotoLeavesOutItsPaths_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("turns");   // quarter turns to the right before editing
+        QTest::newRow("turned around") << QSize(60, 40) << 2;
+        QTest::newRow("square, turned right") << QSize(50, 50) << 1;
+    }
+
+    void editOfATurnedPhotoLeavesOutItsPaths()
+    {
+        using namespace photoshop_fixtures;
+        QFETCH(QSize, size);
+        QFETCH(int, turns);
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString photo = m_dir.filePath(QStringLiteral("pier.jpg"));
+        const QByteArray resources = resource(0x0404, iptcDataset(25, "harbour"))
+            + resource(0x07d0, closedPath({{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.9}}), "Pier outline")
+            + resource(0x0bb7, clippingPathName("Pier outline"));
+        QVERIFY(navigation_test::writeBytes(photo, jpegsegments::withSegments(jpegsegments::minimalJpeg(picture),
+                                                                              app13(resources))));
+        MainWindow window;
+        showPhoto(window, photo);
+        for (int i = 0; i < turns; ++i)
+            window.canvas()->rotateRight();
+        MainWindowTestAccess::beginImageEditing(window);
+        QVERIFY(window.editor()->isVisible());
+        QVERIFY(window.editor()->saveOriginal());
+        QCOMPARE(window.editor()->saveNotice(),
+                 QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: Photoshop paths."));
+        QCOMPARE(QImage(photo).size(), turns % 2 ? size.transposed() : size);
+        const QByteArray tags = metadata_fixtures::exiftool({QStringLiteral("-s"), QStringLiteral("-Photoshop:All"),
+                                                             QStringLiteral("-IPTC:Keywords"), photo});
+        QVERIFY2(tags.contains("harbour") && !tags.contains("ClippingPathName"), tags.constData());
     }
 
     // Closing the window with edits and choosing Overwrite: what the save left out (here a damaged XMP packet)
