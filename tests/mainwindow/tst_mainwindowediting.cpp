@@ -6,7 +6,6 @@
 #include "app/viewertheme.h"
 #include "editor/editortesthelpers.h"
 #include "mainwindow/editsavedialog.h"
-#include "support/jpegsegments.h"
 #include "support/metadatafixtures.h"
 #include "support/photoshopfixtures.h"
 #include "viewer/imageviewertoolbar.h"
@@ -505,17 +504,12 @@ private slots:
 
     void editOfATurnedPhotoLeavesOutItsPaths()
     {
-        using namespace photoshop_fixtures;
         QFETCH(QSize, size);
         QFETCH(int, turns);
         QImage picture(size, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
         const QString photo = m_dir.filePath(QStringLiteral("pier.jpg"));
-        const QByteArray resources = resource(0x0404, iptcDataset(25, "harbour"))
-            + resource(0x07d0, closedPath({{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.9}}), "Pier outline")
-            + resource(0x0bb7, clippingPathName("Pier outline"));
-        QVERIFY(navigation_test::writeBytes(photo, jpegsegments::withSegments(jpegsegments::minimalJpeg(picture),
-                                                                              app13(resources))));
+        QVERIFY(navigation_test::writeBytes(photo, photoshop_fixtures::jpegWithPath(picture, false)));
         MainWindow window;
         showPhoto(window, photo);
         for (int i = 0; i < turns; ++i)

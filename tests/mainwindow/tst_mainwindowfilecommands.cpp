@@ -7,7 +7,6 @@
 #include "editor/imageeditorwidget.h"
 #include "support/motionfixtures.h"
 #include "support/metadatafixtures.h"
-#include "support/jpegsegments.h"
 #include "support/photoshopfixtures.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imagethumbnaillist.h"
@@ -589,15 +588,10 @@ private slots:
 
     void saveAsOfATurnedPhotoshopPhoto()
     {
-        using namespace photoshop_fixtures;
         QFETCH(QSize, size);
         QFETCH(int, turns);
         const QString source = path("pier.jpg");
-        const QByteArray resources = resource(0x0404, iptcDataset(25, "harbour"))
-            + resource(0x07d0, closedPath({{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.9}}), "Pier outline")
-            + resource(0x0bb7, clippingPathName("Pier outline"))
-            + resource(0x040c, thumbnail(jpegsegments::minimalJpeg(twoTone(QSize(16, 16))), 16, 16));
-        QVERIFY(writeBytes(source, jpegsegments::withSegments(jpegsegments::minimalJpeg(twoTone(size)), app13(resources))));
+        QVERIFY(writeBytes(source, photoshop_fixtures::jpegWithPath(twoTone(size), true)));
         MainWindow window;
         show(window);
         open(window, source);

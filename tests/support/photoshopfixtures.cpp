@@ -82,4 +82,14 @@ QByteArray app13(const QByteArray &resources)
     return jpegsegments::segment(0xed, QByteArray("Photoshop 3.0\0", 14) + resources);
 }
 
+QByteArray jpegWithPath(const QImage &picture, bool withThumbnail)
+{
+    QByteArray resources = resource(0x0404, iptcDataset(25, "harbour"))
+        + resource(0x07d0, closedPath({{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.9}}), "Pier outline")
+        + resource(0x0bb7, clippingPathName("Pier outline"));
+    if (withThumbnail)
+        resources += resource(0x040c, thumbnail(jpegsegments::minimalJpeg(picture.scaled(16, 16)), 16, 16));
+    return jpegsegments::withSegments(jpegsegments::minimalJpeg(picture), app13(resources));
+}
+
 } // namespace photoshop_fixtures

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QPointF>
 #include <QVector>
 
@@ -23,5 +24,9 @@ QByteArray resolutionInfo();
 QByteArray thumbnail(const QByteArray &jpeg, int width, int height);
 // The APP13 segment: "Photoshop 3.0", a zero byte and `resources`.
 QByteArray app13(const QByteArray &resources);
+
+// A JPEG of `picture` whose Photoshop block holds the IPTC keyword "harbour", a saved path "Pier outline" with
+// its clipping-path name and, when `withThumbnail`, a small thumbnail.
+QByteArray jpegWithPath(const QImage &picture, bool withThumbnail);
 
 } // namespace photoshop_fixtures
