@@ -81,9 +81,8 @@ struct SaveJob
 {
     // The flattened picture, in the form the format takes, in sRGB as shown.
     QImage picture;
-    // The same crop with nothing drawn on it, in the same form: where the two agree the edit left the photo's
-    // pixels alone.
-    QImage unedited;
+    // The picture the edit started from, before the crop (shared with the editor, which keeps it unchanged).
+    QImage uneditedWhole;
     QString path;
     QByteArray format;
     // The document the edit started from.
@@ -106,10 +105,11 @@ bool sameOpaqueColour(QRgb a, QRgb b, int tolerance)
 }
 
 // The photo's own pixels, in its own colour space, laid out as the edit's picture: upright by the file's
-// orientation (a HEIF photo's as libheif turns it), turned and cropped as the editor was, in the picture's pixel format. Null when the file cannot
-// be read again or its pixels do not line up with what the editor was given (another decoder, a file changed
-// meanwhile): a sample of them, brought into sRGB, must show what the editor showed.
-QImage storedPixelsAsEdited(const SaveJob &job, const QColorSpace &space)
+// orientation (a HEIF photo's as libheif turns it), turned and cropped as the editor was, in the picture's
+// pixel format. Null when the file cannot be read again or its pixels do not line up with `unedited`, what the
+// editor was given (another decoder, a file changed meanwhile): a sample of them, brought into sRGB, must show
+// what the editor showed.
+QImage storedPixelsAsEdited(const SaveJob &job, const QImage &unedited, const QColorSpace &space)
 {
     QImage stored = loadStoredPixels(job.source, CancelFlag());
     if (stored.isNull())
@@ -135,7 +135,7 @@ QImage storedPixelsAsEdited(const SaveJob &job, const QColorSpace &space)
             const int x = int((i + 0.5) * stored.width() / kGrid), y = int((j + 0.5) * stored.height() / kGrid);
             reinterpret_cast<QRgb *>(samples.scanLine(0))[shown.size()] =
                 reinterpret_cast<const QRgb *>(stored.constScanLine(y))[x];
-            shown.append(reinterpret_cast<const QRgb *>(job.unedited.constScanLine(y))[x]);
+            shown.append(reinterpret_cast<const QRgb *>(unedited.constScanLine(y))[x]);
         }
     }
     samples.setColorSpace(space);
@@ -171,22 +171,25 @@ QImage pictureInProfileSpace(const SaveJob &job, const QByteArray &iccProfile)
     if (picture.colorSpace() == space)
         return picture;
     picture.convertToColorSpace(space);
+    // The crop with nothing drawn on it: where it agrees with the picture, the edit left the photo alone.
+    const QImage unedited = pictureForFormat(
+        job.crop == job.uneditedWhole.rect() ? job.uneditedWhole : job.uneditedWhole.copy(job.crop), job.format);
     const QImage::Format format = job.picture.format();
     const bool packed = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
         || format == QImage::Format_ARGB32_Premultiplied;
-    if (!packed || job.unedited.size() != picture.size() || job.unedited.format() != format)
+    if (!packed || unedited.size() != picture.size() || unedited.format() != format)
         return picture;
-    const QImage stored = storedPixelsAsEdited(job, space);
+    const QImage stored = storedPixelsAsEdited(job, unedited, space);
     if (stored.isNull())
         return picture;
     const int width = picture.width();
     for (int y = 0; y < picture.height(); ++y) {
         const auto *edited = reinterpret_cast<const QRgb *>(job.picture.constScanLine(y));
-        const auto *unedited = reinterpret_cast<const QRgb *>(job.unedited.constScanLine(y));
+        const auto *untouched = reinterpret_cast<const QRgb *>(unedited.constScanLine(y));
         const auto *own = reinterpret_cast<const QRgb *>(stored.constScanLine(y));
         auto *out = reinterpret_cast<QRgb *>(picture.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            if (edited[x] == unedited[x])
+            if (edited[x] == untouched[x])
                 out[x] = own[x];
         }
     }
@@ -448,7 +451,7 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error, const 
     SaveBusyState busy(this);
     SaveJob job;
     job.picture = pictureForFormat(image(), format);
-    job.unedited = pictureForFormat(m_crop == m_source.rect() ? m_source : m_source.copy(m_crop), format);
+    job.uneditedWhole = m_source;
     job.path = path;
     job.format = format;
     job.source = m_path;

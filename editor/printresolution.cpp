@@ -1,7 +1,9 @@
 #include "editor/printresolution.h"
 
 #include "editor/savedmetadatainternal.h"
+#include "media/jpegmarkers.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QtEndian>
 
@@ -26,65 +28,55 @@ Density checked(double x, double y)
     return {x, y};
 }
 
-// A JPEG's JFIF header: units 1 (per inch) or 2 (per centimetre); 0 gives only the pixels' aspect ratio.
-Density jfifDensity(QFile &file)
+// The JFIF header's payload: "JFIF", a zero byte, the version (2 bytes), the units and the density across and
+// down (2 bytes each). Units 1 are per inch, 2 per centimetre; 0 gives only the pixels' aspect ratio.
+constexpr int kJfifUnits = 7;
+constexpr int kJfifSize = 12;
+
+// Where the JFIF header's payload starts in the JPEG on `device`; -1 when it has none.
+qint64 jfifPayload(QIODevice &device)
 {
-    if (!file.seek(2))
-        return {};
-    for (;;) {
-        const QByteArray marker = file.read(4);
-        if (marker.size() < 4 || uchar(marker[0]) != 0xff)
-            return {};
-        const uchar type = uchar(marker[1]);
-        // The header comes before the frame; past it there is none.
-        if (type == 0xda || type == 0xd9 || (type >= 0xc0 && type <= 0xcf && type != 0xc4 && type != 0xc8 && type != 0xcc))
-            return {};
-        const int length = qFromBigEndian<quint16>(marker.constData() + 2);
-        if (length < 2)
-            return {};
-        if (type == 0xe0 && length >= 16) {
-            const QByteArray app0 = file.read(14);
-            if (app0.size() == 14 && app0.startsWith(QByteArray("JFIF\0", 5))) {
-                const uchar units = uchar(app0[7]);
-                const double x = qFromBigEndian<quint16>(app0.constData() + 8);
-                const double y = qFromBigEndian<quint16>(app0.constData() + 10);
-                if (units == 1)
-                    return checked(x / kMetresPerInch, y / kMetresPerInch);
-                if (units == 2)
-                    return checked(x * 100, y * 100);
-                return {};
-            }
-            if (!file.seek(file.pos() - app0.size()))
-                return {};
+    qint64 found = -1;
+    jpeg_markers::walk(device, CancelFlag(), [&device, &found](const jpeg_markers::Segment &segment) {
+        if (segment.marker != 0xe0 || segment.payloadSize < kJfifSize)
+            return jpeg_markers::Step::Next;
+        if (device.read(5) == QByteArray("JFIF\0", 5)) {
+            found = segment.payloadStart;
+            return jpeg_markers::Step::Stop;
         }
-        if (!file.seek(file.pos() + length - 2))
-            return {};
-    }
+        return jpeg_markers::Step::Next;
+    });
+    return found;
+}
+
+Density jfifDensity(QIODevice &device)
+{
+    const qint64 payload = jfifPayload(device);
+    if (payload < 0 || !device.seek(payload + kJfifUnits))
+        return {};
+    const QByteArray fields = device.read(5);
+    if (fields.size() != 5)
+        return {};
+    const double x = qFromBigEndian<quint16>(fields.constData() + 1);
+    const double y = qFromBigEndian<quint16>(fields.constData() + 3);
+    if (fields[0] == 1)
+        return checked(x / kMetresPerInch, y / kMetresPerInch);
+    if (fields[0] == 2)
+        return checked(x * 100, y * 100);
+    return {};
 }
 
 // A PNG's pHYs chunk, in pixels per metre (unit 1); unit 0 gives only the aspect ratio.
-Density physDensity(QFile &file)
+Density physDensity(QIODevice &device)
 {
-    if (!file.seek(8))
-        return {};
-    for (;;) {
-        const QByteArray head = file.read(8);
-        if (head.size() < 8)
-            return {};
-        const quint32 length = qFromBigEndian<quint32>(head.constData());
-        const QByteArray type = head.mid(4);
-        // pHYs comes before the pixel data.
-        if (type == "IDAT" || type == "IEND" || length > 0x7fffffff)
-            return {};
-        if (type == "pHYs") {
-            const QByteArray data = file.read(9);
-            if (length != 9 || data.size() != 9 || data[8] != 1)
-                return {};
-            return checked(qFromBigEndian<quint32>(data.constData()), qFromBigEndian<quint32>(data.constData() + 4));
-        }
-        if (!file.seek(file.pos() + qint64(length) + 4))
-            return {};
-    }
+    Density density;
+    saved_metadata::blocks::forEachPngChunk(
+        &device, [](const QByteArray &type) { return type == "pHYs"; },
+        [&density](const QByteArray &, const QByteArray &data) {
+            if (data.size() == 9 && data[8] == 1)
+                density = checked(qFromBigEndian<quint32>(data.constData()), qFromBigEndian<quint32>(data.constData() + 4));
+        });
+    return density;
 }
 
 double rationalValue(const Exiv2::ExifData &exif, const char *key)
@@ -168,36 +160,20 @@ void removeDensity(QByteArray *encoded)
     if (!encoded)
         return;
     if (encoded->startsWith("\xff\xd8")) {
-        int at = 2;
-        while (at + 4 <= encoded->size() && uchar(encoded->at(at)) == 0xff) {
-            const uchar type = uchar(encoded->at(at + 1));
-            const int length = qFromBigEndian<quint16>(encoded->constData() + at + 2);
-            if (type == 0xda || length < 2 || at + 2 + length > encoded->size())
-                return;
-            if (type == 0xe0 && length >= 16 && encoded->mid(at + 4, 5) == QByteArray("JFIF\0", 5)) {
-                // Units 0, density 1 by 1: square pixels, no size.
-                const char aspectOnly[5] = {0, 0, 1, 0, 1};
-                encoded->replace(at + 11, 5, aspectOnly, 5);
-                return;
-            }
-            at += 2 + length;
-        }
+        QBuffer buffer(encoded);
+        qint64 payload = -1;
+        if (buffer.open(QIODevice::ReadOnly))
+            payload = jfifPayload(buffer);
+        buffer.close();
+        // Units 0, density 1 by 1: square pixels, no size.
+        const char aspectOnly[5] = {0, 0, 1, 0, 1};
+        if (payload >= 0)
+            encoded->replace(int(payload) + kJfifUnits, 5, aspectOnly, 5);
         return;
     }
-    if (!encoded->startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)))
-        return;
-    int at = 8;
-    while (at + 12 <= encoded->size()) {
-        const quint32 length = qFromBigEndian<quint32>(encoded->constData() + at);
-        const QByteArray type = encoded->mid(at + 4, 4);
-        if (length > quint32(encoded->size() - at - 12) || type == "IDAT" || type == "IEND")
-            return;
-        if (type == "pHYs") {
-            encoded->remove(at, int(length) + 12);
-            return;
-        }
-        at += int(length) + 12;
-    }
+    saved_metadata::blocks::removePngChunks(encoded, [](const QByteArray &type, const QByteArray &) {
+        return type == "pHYs";
+    });
 }
 
 } // namespace print_resolution

@@ -92,33 +92,21 @@ Exiv2::ExifData exifForCopy(Exiv2::ExifData exif, const QSize &size, bool transp
     return exif;
 }
 
-// Orientation 1, or none: the pixels are stored as they are shown.
-bool storedUpright(const Exiv2::ExifData &exif, const Exiv2::XmpData &xmp)
+// The orientation the stored pixels are shown in, 1 to 8: the EXIF's when it turns or mirrors them, else the
+// XMP's; 1 (stored as shown) when neither does.
+int storedOrientation(const Exiv2::ExifData &exif, const Exiv2::XmpData &xmp)
 {
     const auto exifOrientation = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
     if (exifOrientation != exif.end() && exifOrientation->count() > 0 && exifOrientation->toLong() > 1
         && exifOrientation->toLong() <= 8)
-        return false;
+        return int(exifOrientation->toLong());
     const auto xmpOrientation = xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation"));
     if (xmpOrientation != xmp.end()) {
         const std::string value = xmpOrientation->toString();
-        return value.empty() || value == "0" || value == "1" || value.size() != 1 || value[0] > '8';
+        if (value.size() == 1 && value[0] > '1' && value[0] <= '8')
+            return value[0] - '0';
     }
-    return true;
-}
-
-// Orientation 5 to 8: the pixels are stored on their side, and saved upright they are turned a quarter.
-bool storedSideways(const Exiv2::ExifData &exif, const Exiv2::XmpData &xmp)
-{
-    const auto exifOrientation = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
-    if (exifOrientation != exif.end() && exifOrientation->count() > 0 && exifOrientation->toLong() >= 1
-        && exifOrientation->toLong() <= 8)
-        return exifOrientation->toLong() >= 5;
-    const auto xmpOrientation = xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation"));
-    if (xmpOrientation == xmp.end())
-        return false;
-    const std::string value = xmpOrientation->toString();
-    return value.size() == 1 && value[0] >= '5' && value[0] <= '8';
+    return 1;
 }
 
 // The top property of a key ("Xmp.xmp.Thumbnails" for "Xmp.xmp.Thumbnails[1]/xmpGImg:image").
@@ -630,10 +618,12 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
         if (source.data) {
             Edit edit = requestedEdit;
             // Pixels stored on their side or upside down are saved upright: turned.
-            if (!storedUpright(source.data->exif, source.data->xmp))
+            const int orientation = storedOrientation(source.data->exif, source.data->xmp);
+            if (orientation != 1)
                 edit.reshaped = true;
-            // Across and down trade places when the stored pixels and the copy lie a quarter turn apart.
-            const bool transposed = edit.quarterTurn != storedSideways(source.data->exif, source.data->xmp);
+            // Across and down trade places when the stored pixels and the copy lie a quarter turn apart:
+            // orientations 5 to 8 store them on their side.
+            const bool transposed = edit.quarterTurn != (orientation >= 5);
             all.exif = exifForCopy(source.data->exif, pixelSize, transposed);
             all.iptc = source.data->iptc;
             all.photoshop = photoshopForCopy(source.data->photoshop, edit, &removed);

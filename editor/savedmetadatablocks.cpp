@@ -359,10 +359,6 @@ bool isPhotoshopProfile(const QString &keyword)
 
 } // namespace
 
-namespace {
-
-// Calls `take` with the type and the data of every chunk of the PNG on `device` whose type `wanted`
-// accepts, up to the image end; the others are skipped unread.
 void forEachPngChunk(QIODevice *device, const std::function<bool(const QByteArray &)> &wanted,
                      const std::function<void(const QByteArray &, const QByteArray &)> &take)
 {
@@ -387,6 +383,8 @@ void forEachPngChunk(QIODevice *device, const std::function<bool(const QByteArra
         take(type, data);
     }
 }
+
+namespace {
 
 bool isTextChunk(const QByteArray &type)
 {
@@ -515,7 +513,7 @@ QByteArray commentChunk(const QString &text)
     return pngChunk("iTXt", QByteArrayLiteral("Comment") + QByteArray(4, '\0') + '\0' + text.toUtf8());
 }
 
-void removePngText(QByteArray *encoded)
+void removePngChunks(QByteArray *encoded, const std::function<bool(const QByteArray &, const QByteArray &)> &drop)
 {
     if (!encoded->startsWith(QByteArray(kPngSignature, 8)))
         return;
@@ -525,17 +523,23 @@ void removePngText(QByteArray *encoded)
         const qint64 length = byte_order::be32(*encoded, at);
         if (length > encoded->size() - at - 12)
             return; // damaged: left as it is
-        const QByteArray type = encoded->mid(at + 4, 4);
-        PngText chunk;
-        chunk.type = type;
-        chunk.data = encoded->mid(at + 8, int(length));
-        if (!isTextChunk(type) || !decodePngText(&chunk)
-            || (heldByLibrary(chunk.keyword) && !isPhotoshopProfile(chunk.keyword)))
+        if (!drop(encoded->mid(at + 4, 4), encoded->mid(at + 8, int(length))))
             kept += encoded->mid(at, int(length) + 12);
         at += int(length) + 12;
     }
     kept += encoded->mid(at);
     *encoded = std::move(kept);
+}
+
+void removePngText(QByteArray *encoded)
+{
+    removePngChunks(encoded, [](const QByteArray &type, const QByteArray &data) {
+        PngText chunk;
+        chunk.type = type;
+        chunk.data = data;
+        return isTextChunk(type) && decodePngText(&chunk)
+            && !(heldByLibrary(chunk.keyword) && !isPhotoshopProfile(chunk.keyword));
+    });
 }
 
 void insertPngChunks(QByteArray *encoded, const QByteArray &chunks)

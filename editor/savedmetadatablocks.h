@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class QIODevice;
 
 namespace saved_metadata::blocks {
@@ -120,6 +122,12 @@ QByteArray commentChunk(const QString &text);
 // A raw profile as ImageMagick stores it (`name` "8bim" for Photoshop resources): a zTXt chunk with the
 // keyword "Raw profile type " and the name, whose text gives the name, the length and the bytes in hex.
 QByteArray rawProfileChunk(const QByteArray &name, const QByteArray &bytes);
+// Calls `take` with the type and the data of every chunk of the PNG on `device` whose type `wanted`
+// accepts, up to the image end; the others are skipped unread.
+void forEachPngChunk(QIODevice *device, const std::function<bool(const QByteArray &)> &wanted,
+                     const std::function<void(const QByteArray &, const QByteArray &)> &take);
+// Drops the chunks of the PNG `encoded` that `drop` picks by type and data; a damaged PNG is left as it is.
+void removePngChunks(QByteArray *encoded, const std::function<bool(const QByteArray &, const QByteArray &)> &drop);
 // Drops the text chunks the image writer took from the picture, which the source's own chunks replace.
 void removePngText(QByteArray *encoded);
 // Puts `chunks` right after the header chunk of the PNG `encoded`, where readers that stop at the pixels

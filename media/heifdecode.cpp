@@ -411,22 +411,17 @@ QString heifErrorText(const char *message, const QString &fallback)
     return QStringLiteral("HEIC/HEIF: %1").arg(text);
 }
 
-QImage heifImageToQImage(const heif_image *image, bool hasAlpha, bool wide, const HeifDisplayColor &color,
-                         const CancelFlag &cancel)
+namespace {
+
+// An 8-bit interleaved RGBA image of libheif as a 32-bit QImage of its samples, unconverted: RGB32, or ARGB32
+// (premultiplied when libheif's samples are). Null on bad input.
+QImage rgb32Samples(const heif_image *image, bool hasAlpha)
 {
-    if (!image)
-        return QImage();
     const bool premultiplied = hasAlpha && heif_image_is_premultiplied_alpha(const_cast<heif_image *>(image));
     int stride = 0;
     const uint8_t *plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
     const int width = heif_image_get_width(image, heif_channel_interleaved);
     const int height = heif_image_get_height(image, heif_channel_interleaved);
-    if (wide) {
-        const int bits = heif_image_get_bits_per_pixel_range(image, heif_channel_interleaved);
-        const QSize size(width, height);
-        return color.isHdr() ? color.hdrRgba16(plane, stride, size, bits, hasAlpha, premultiplied, cancel)
-                             : color.sdrRgba16(plane, stride, size, bits, hasAlpha, premultiplied, cancel);
-    }
     if (!plane || width < 1 || height < 1 || qint64(stride) < qint64(width) * 4)
         return QImage();
     // Qt's own conversion (vectorised) copies the rows out of libheif's buffer into the 32-bit layout the display
@@ -434,8 +429,28 @@ QImage heifImageToQImage(const heif_image *image, bool hasAlpha, bool wide, cons
     const QImage view(plane, width, height, stride,
                       !hasAlpha ? QImage::Format_RGBX8888
                                 : (premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888));
-    QImage rgba = view.convertToFormat(!hasAlpha ? QImage::Format_RGB32
-                                                 : (premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32));
+    return view.convertToFormat(!hasAlpha ? QImage::Format_RGB32
+                                          : (premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32));
+}
+
+} // namespace
+
+QImage heifImageToQImage(const heif_image *image, bool hasAlpha, bool wide, const HeifDisplayColor &color,
+                         const CancelFlag &cancel)
+{
+    if (!image)
+        return QImage();
+    if (wide) {
+        const bool premultiplied = hasAlpha && heif_image_is_premultiplied_alpha(const_cast<heif_image *>(image));
+        int stride = 0;
+        const uint8_t *plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+        const QSize size(heif_image_get_width(image, heif_channel_interleaved),
+                         heif_image_get_height(image, heif_channel_interleaved));
+        const int bits = heif_image_get_bits_per_pixel_range(image, heif_channel_interleaved);
+        return color.isHdr() ? color.hdrRgba16(plane, stride, size, bits, hasAlpha, premultiplied, cancel)
+                             : color.sdrRgba16(plane, stride, size, bits, hasAlpha, premultiplied, cancel);
+    }
+    QImage rgba = rgb32Samples(image, hasAlpha);
     if (rgba.isNull())
         return QImage();
     return color.sdrImage(std::move(rgba), cancel);
@@ -637,18 +652,12 @@ QImage loadHeifStoredPixels(const QString &path, const CancelFlag &cancel)
     const ImagePtr decoded(rawImage);
     if (isCancelled(cancel) || error.code != heif_error_Ok || !decoded)
         return QImage();
-    int stride = 0;
-    const uint8_t *plane = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
-    const int decodedWidth = heif_image_get_width(decoded.get(), heif_channel_interleaved);
-    const int decodedHeight = heif_image_get_height(decoded.get(), heif_channel_interleaved);
-    if (!plane || decodedWidth < 1 || decodedHeight < 1 || qint64(stride) < qint64(decodedWidth) * 4)
-        return QImage();
     const bool hasAlpha = heif_image_handle_has_alpha_channel(primary.handle.get());
-    const bool premultiplied = hasAlpha && heif_image_is_premultiplied_alpha(decoded.get());
-    const QImage view(plane, decodedWidth, decodedHeight, stride,
-                      !hasAlpha ? QImage::Format_RGBX8888
-                                : (premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888));
-    QImage image = view.convertToFormat(hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage image = rgb32Samples(decoded.get(), hasAlpha);
+    if (image.isNull())
+        return QImage();
+    if (hasAlpha)
+        image = std::move(image).convertToFormat(QImage::Format_ARGB32);
     if (handleColor.color->iccSpace.isValid())
         image.setColorSpace(handleColor.color->iccSpace);
     return image;
