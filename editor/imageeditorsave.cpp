@@ -85,8 +85,9 @@ struct SaveJob
     QImage uneditedWhole;
     QString path;
     QByteArray format;
-    // The document the edit started from.
+    // The document the edit started from, and its stamp when the edit started (or last saved it).
     QString source;
+    regular_file::Stamp sourceStamp;
     saved_metadata::Edit edit;
     // The size of the picture the edit started from, which differs from the stored pixels' when it was turned.
     QSize uncropped;
@@ -106,13 +107,17 @@ bool sameOpaqueColour(QRgb a, QRgb b, int tolerance)
 
 // The photo's own pixels, in its own colour space, laid out as the edit's picture: upright by the file's
 // orientation (a HEIF photo's as libheif turns it), turned and cropped as the editor was, in the picture's
-// pixel format. Null when the file cannot be read again or its pixels do not line up with `unedited`, what the
-// editor was given (another decoder, a file changed meanwhile): a sample of them, brought into sRGB, must show
-// what the editor showed.
+// pixel format. Null when the file changed since the edit began, cannot be read again, or its pixels do not
+// line up with `unedited`, what the editor was given (another decoder): a sample of them, brought into sRGB,
+// must show what the editor showed.
 QImage storedPixelsAsEdited(const SaveJob &job, const QImage &unedited, const QColorSpace &space)
 {
+    // Only the version the edit started from: pixels of a file another program rewrote since then (which the
+    // user may be overwriting now) are no part of this picture, even where they look alike.
+    if (regular_file::stamp(job.source) != job.sourceStamp)
+        return QImage();
     QImage stored = loadStoredPixels(job.source, CancelFlag());
-    if (stored.isNull())
+    if (stored.isNull() || regular_file::stamp(job.source) != job.sourceStamp)
         return QImage();
     stored = stored.convertToFormat(job.picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (job.turn != 0)
@@ -455,6 +460,7 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error, const 
     job.path = path;
     job.format = format;
     job.source = m_path;
+    job.sourceStamp = m_documentStamp;
     job.edit.reshaped = m_crop != m_source.rect() || m_turn != 0;
     job.edit.quarterTurn = m_turn % 180 != 0;
     job.edit.changed = job.edit.reshaped || !m_elements.isEmpty();

@@ -377,6 +377,7 @@ private slots:
     void keepsTextMetadata();
     void untouchedColoursKeepTheirStoredValues_data();
     void untouchedColoursKeepTheirStoredValues();
+    void overwritingANewerFileTakesNoPixelsOfIt();
     void keepsThePrintResolution_data();
     void keepsThePrintResolution();
 
@@ -1113,6 +1114,34 @@ void TestImageEditorSave::untouchedColoursKeepTheirStoredValues()
     const QPoint stroke(300, 325);
     QVERIFY2(near(reopened.pixel(stroke), edited.pixel(stroke), 8),
              qPrintable(rgbText(reopened.pixel(stroke)) + QStringLiteral(" for ") + rgbText(edited.pixel(stroke))));
+}
+
+// The user overwrites a wide-gamut photo that another program retouched during the edit: the saved picture
+// is the one the editor showed, with none of the newer file's pixels, also where the two look alike.
+void TestImageEditorSave::overwritingANewerFileTakesNoPixelsOfIt()
+{
+    const QString path = wideGamutPhoto(m_dir->filePath(QStringLiteral("camera.jpg")), rgb_profiles::adobeRgb());
+    QVERIFY(!path.isEmpty());
+    Editor editor;
+    editor.begin(loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image, path);
+    ImageEditorTestAccess access(editor);
+    access.elements() << element(Editor::Rectangle, QPointF(700, 500), QPointF(900, 600));
+
+    // Retouched elsewhere: a white patch in the green quarter, the rest as it was.
+    const QString retouched = m_dir->filePath(QStringLiteral("retouched.jpg"));
+    QVERIFY(QFile::copy(path, retouched));
+    QImage newer(retouched);
+    QPainter(&newer).fillRect(QRect(100, 100, 200, 200), Qt::white);
+    QVERIFY(newer.save(retouched, "JPEG", 95));
+    QVERIFY(!exiftool({QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("-overwrite_original"),
+                       QStringLiteral("-ICC_Profile<=") + path + QStringLiteral(".icc"), retouched})
+                 .isNull());
+    QVERIFY(std::rename(QFile::encodeName(retouched).constData(), QFile::encodeName(path).constData()) == 0);
+
+    QVERIFY(editor.saveOriginal());
+    const QImage saved = loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image;
+    const QColor patch = saved.pixelColor(200, 200);
+    QVERIFY2(patch.green() > 150 && patch.red() < 60 && patch.blue() < 60, qPrintable(patch.name()));
 }
 
 // The print resolution the picture declares, in its JFIF header, pHYs chunk, EXIF or TIFF tags, goes into the
