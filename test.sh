@@ -8,5 +8,5 @@ root=$(cd "$(dirname "$0")" && pwd)
 build=$("$root/scripts/build.sh" | tail -n 1)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
-# Tests that need the Secret Service run in their own D-Bus session with an unlocked keyring.
-exec dbus-run-session -- "$root/scripts/ctest-session.sh" "$build" "$@"
+# The tests run in a throw-away home, in their own D-Bus session with an unlocked keyring.
+exec "$root/scripts/ctest-session.sh" "$build" "$@"

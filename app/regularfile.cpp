@@ -19,6 +19,7 @@ Stamp stampOf(const struct stat &info)
     result.inode = quint64(info.st_ino);
     result.size = qint64(info.st_size);
     result.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    result.changedNs = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
     return result;
 }
 
@@ -30,6 +31,27 @@ Stamp stamp(const QString &path)
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
         return Stamp();
     return stampOf(info);
+}
+
+Stamp documentStamp(const QString &path)
+{
+    if (path.isEmpty())
+        return Stamp();
+    const QByteArray name = QFile::encodeName(path);
+    struct stat own;
+    if (::lstat(name.constData(), &own) != 0)
+        return Stamp();
+    if (!S_ISLNK(own.st_mode))
+        return stampOf(own);
+    struct stat named;
+    if (::stat(name.constData(), &named) != 0)
+        return Stamp();
+    Stamp result = stampOf(named);
+    if (result.size < 0)
+        return Stamp();
+    // A link is never inode 0, so this stamp never equals the stamp of a plain file at the same path.
+    result.linkInode = quint64(own.st_ino);
+    return result;
 }
 
 bool read(const QString &path, qint64 maxBytes, QByteArray *content, Stamp *stampOut)

@@ -9,21 +9,34 @@
 namespace regular_file {
 
 // What identifies one version of a file: a cache keyed by it re-reads the file after any replacement or write.
+// The change time is part of it: a rewrite of the same size that puts the old modification time back (as
+// copying tools that keep times do) still moves it, and no program can set it.
 struct Stamp
 {
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = -1;
     qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    // The symbolic link the path is, when the stamp was taken through one (documentStamp); 0 for none.
+    quint64 linkInode = 0;
     bool operator==(const Stamp &other) const
     {
-        return device == other.device && inode == other.inode && size == other.size && modifiedNs == other.modifiedNs;
+        return device == other.device && inode == other.inode && size == other.size && modifiedNs == other.modifiedNs
+            && changedNs == other.changedNs && linkInode == other.linkInode;
     }
     bool operator!=(const Stamp &other) const { return !(*this == other); }
 };
 
-// The stamp of a regular file; size -1 when the path names no regular file.
+// The stamp of a regular file; size -1 when the path names no regular file. Links are followed.
 Stamp stamp(const QString &path);
+
+// The stamp of the document a viewer or editor shows at path, for telling whether the file there is still
+// the version that was read. The path itself is looked at first: when it is a symbolic link, the stamp holds
+// the link's own identity besides the stamp of the file it names, so a file replaced by a link (whose write
+// would land in another file) differs, and a document opened through a link still sees its file rewritten.
+// size -1 when the path names no regular file, through a link or not.
+Stamp documentStamp(const QString &path);
 
 // The whole content of a regular file of at most maxBytes; false (content emptied) for anything else:
 // missing, unreadable, not a regular file, or larger than maxBytes. stampOut (when given) receives the

@@ -5,7 +5,9 @@
 #include "editor/imageeditorinternal.h"
 
 #include <QPlainTextEdit>
+#include <QThreadPool>
 #include <QToolButton>
+#include <QtConcurrent>
 
 using namespace image_editor;
 
@@ -23,6 +25,23 @@ bool sameElements(const QVector<ImageEditorWidget::Element> &a, const QVector<Im
             return false;
     }
     return true;
+}
+
+// The largest document whose bytes an edit keeps; a larger one is read again from disk while it is unchanged.
+constexpr qint64 kMaxKeptDocument = qint64(1) << 30;
+
+// The bytes of the version `stamp` names, read on a worker; empty when the file is another version by now.
+QFuture<QByteArray> readDocument(const QString &path, const regular_file::Stamp &stamp)
+{
+    if (path.isEmpty() || stamp.size < 0)
+        return QFuture<QByteArray>();
+    return QtConcurrent::run(QThreadPool::globalInstance(), [path, stamp] {
+        QByteArray content;
+        if (regular_file::documentStamp(path) != stamp || !regular_file::read(path, kMaxKeptDocument, &content)
+            || regular_file::documentStamp(path) != stamp)
+            return QByteArray();
+        return content;
+    });
 }
 
 } // namespace
@@ -70,7 +89,7 @@ void ImageEditorWidget::trimHistory(QVector<State> &stack)
         stack.remove(0, drop);
 }
 
-void ImageEditorWidget::begin(const QImage &image, const QString &path, int turn)
+void ImageEditorWidget::begin(const QImage &image, const QString &path, int turn, const regular_file::Stamp &shown)
 {
     exitCropSession();
     discardText();
@@ -88,7 +107,10 @@ void ImageEditorWidget::begin(const QImage &image, const QString &path, int turn
     positionTextInput();
     m_path = path;
     m_turn = ((turn % 360) + 360) % 360;
-    m_documentStamp = regular_file::stamp(path);
+    m_documentStamp = shown.size >= 0 ? shown : regular_file::documentStamp(path);
+    m_documentTurn = m_turn;
+    m_documentRect = m_source.rect();
+    m_documentContent = readDocument(path, m_documentStamp);
     m_undoStack.clear();
     m_redoStack.clear();
     m_drawing = false;
@@ -111,6 +133,9 @@ void ImageEditorWidget::releaseImage()
     m_displayCacheCrop = QRect();
     m_savedCrop = QRect();
     m_turn = 0;
+    m_documentContent = QFuture<QByteArray>();
+    m_documentRect = QRect();
+    m_documentTurn = 0;
     m_elements.clear();
     m_savedElements.clear();
     m_undoStack.clear();

@@ -4,14 +4,20 @@
 
 #include "editor/printresolution.h"
 #include "editor/savedmetadata.h"
+#include "editor/savedmetadatablocks.h"
+#include "editor/savedpixels.h"
 
 #include "app/messagedialog.h"
 #include "app/viewertheme.h"
 #include "media/imagedecode.h"
+#include "media/jpegdecode.h"
+#include "media/jpegencode.h"
+#include "media/platformfiles.h"
 
 #include <QBuffer>
 #include <QClipboard>
 #include <QColorSpace>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
@@ -24,11 +30,16 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtDebug>
 #include <QtConcurrent>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -59,147 +70,38 @@ struct EncodeResult
     QString metadataError;
     // What the user is told of the photo's metadata.
     saved_metadata::Outcome metadata;
+    // The file as written: the document's next version when the save is kept.
+    QByteArray encoded;
 };
 
-// JPEG has no transparency: transparent parts would come out black, and dark text drawn over them would
-// vanish. The picture is laid on white instead. The copy also leaves the source's text entries (a PNG's text
-// chunks) behind, which the JPEG writer would otherwise store as comments; the photo's metadata carries them.
-QImage pictureForFormat(const QImage &picture, const QByteArray &format)
+bool isJpegFormat(const QByteArray &format)
 {
-    if (format != "jpg" && format != "jpeg")
-        return picture;
-    QImage flat(picture.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, picture);
-    painter.end();
-    return flat;
+    return format == "jpg" || format == "jpeg";
 }
 
 // What a save needs of the edit, taken on the GUI thread and handed to the worker.
 struct SaveJob
 {
-    // The flattened picture, in the form the format takes, in sRGB as shown.
+    // The flattened picture, in sRGB as shown, in the editor's format.
     QImage picture;
     // The picture the edit started from, before the crop (shared with the editor, which keeps it unchanged).
     QImage uneditedWhole;
     QString path;
     QByteArray format;
-    // The document the edit started from, and its stamp when the edit started (or last saved it).
+    // The document the edit started from (or last saved), its stamp then, and its bytes as they were then
+    // (empty when they could not be kept).
     QString source;
     regular_file::Stamp sourceStamp;
+    QFuture<QByteArray> sourceContent;
+    // Where the document's upright pixels lie in the edit's picture.
+    saved_pixels::Layout layout;
     saved_metadata::Edit edit;
-    // The size of the picture the edit started from, which differs from the stored pixels' when it was turned.
-    QSize uncropped;
-    // The turn the editor was handed the picture with (degrees clockwise) and the crop over the turned picture.
-    int turn = 0;
+    // The crop over the (turned) picture the edit started from.
     QRect crop;
     // Overwriting: the file the user chose to replace, which must still be the one on disk at the end.
     bool replacing = false;
     regular_file::Stamp replaced;
 };
-
-bool sameOpaqueColour(QRgb a, QRgb b, int tolerance)
-{
-    return qAlpha(a) == 255 && qAlpha(b) == 255 && qAbs(qRed(a) - qRed(b)) <= tolerance
-        && qAbs(qGreen(a) - qGreen(b)) <= tolerance && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-// The photo's own pixels, in its own colour space, laid out as the edit's picture: upright by the file's
-// orientation (a HEIF photo's as libheif turns it), turned and cropped as the editor was, in the picture's
-// pixel format. Null when the file changed since the edit began, cannot be read again, or its pixels do not
-// line up with `unedited`, what the editor was given (another decoder): a sample of them, brought into sRGB,
-// must show what the editor showed.
-QImage storedPixelsAsEdited(const SaveJob &job, const QImage &unedited, const QColorSpace &space)
-{
-    // Only the version the edit started from: pixels of a file another program rewrote since then (which the
-    // user may be overwriting now) are no part of this picture, even where they look alike.
-    if (regular_file::stamp(job.source) != job.sourceStamp)
-        return QImage();
-    QImage stored = loadStoredPixels(job.source, CancelFlag());
-    if (stored.isNull() || regular_file::stamp(job.source) != job.sourceStamp)
-        return QImage();
-    stored = stored.convertToFormat(job.picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (job.turn != 0)
-        stored = stored.transformed(QTransform().rotate(job.turn));
-    if (stored.size() != job.uncropped || !stored.rect().contains(job.crop))
-        return QImage();
-    stored = stored.copy(job.crop);
-    stored.setColorSpace(space);
-    stored = pictureForFormat(stored, job.format).convertToFormat(job.picture.format());
-    if (stored.size() != job.picture.size())
-        return QImage();
-
-    constexpr int kGrid = 32;
-    constexpr int kTolerance = 12;
-    QImage samples(kGrid * kGrid, 1, stored.format());
-    QVector<QRgb> shown;
-    shown.reserve(kGrid * kGrid);
-    for (int j = 0; j < kGrid; ++j) {
-        for (int i = 0; i < kGrid; ++i) {
-            const int x = int((i + 0.5) * stored.width() / kGrid), y = int((j + 0.5) * stored.height() / kGrid);
-            reinterpret_cast<QRgb *>(samples.scanLine(0))[shown.size()] =
-                reinterpret_cast<const QRgb *>(stored.constScanLine(y))[x];
-            shown.append(reinterpret_cast<const QRgb *>(unedited.constScanLine(y))[x]);
-        }
-    }
-    samples.setColorSpace(space);
-    samples.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
-    int compared = 0, agreeing = 0;
-    for (int n = 0; n < shown.size(); ++n) {
-        const QRgb converted = reinterpret_cast<const QRgb *>(samples.constScanLine(0))[n];
-        if (qAlpha(shown.at(n)) != 255 || qAlpha(converted) != 255)
-            continue;
-        ++compared;
-        if (sameOpaqueColour(converted, shown.at(n), kTolerance))
-            ++agreeing;
-    }
-    if (agreeing * 10 < compared * 9)
-        return QImage();
-    return stored;
-}
-
-// The edited picture is in sRGB, where every decoder brings the pictures it shows. A photo with a colour
-// profile of its own keeps it, and its pixels must be in that profile's colour space. Converting the whole
-// picture would clip every colour sRGB cannot hold (the saturated greens and reds of an Adobe RGB or Display P3
-// photo) and dull the parts the edit never touched: those take the photo's own stored pixels instead, and only
-// what the edit drew is converted. A profile Qt cannot read was not applied when the photo was decoded either:
-// the pixels still hold the photo's own values, which the profile describes as it is.
-QImage pictureInProfileSpace(const SaveJob &job, const QByteArray &iccProfile)
-{
-    const QColorSpace space = QColorSpace::fromIccProfile(iccProfile);
-    QImage picture = job.picture;
-    if (!space.isValid())
-        return picture;
-    if (!picture.colorSpace().isValid())
-        picture.setColorSpace(QColorSpace(QColorSpace::SRgb));
-    if (picture.colorSpace() == space)
-        return picture;
-    picture.convertToColorSpace(space);
-    // The crop with nothing drawn on it: where it agrees with the picture, the edit left the photo alone.
-    const QImage unedited = pictureForFormat(
-        job.crop == job.uneditedWhole.rect() ? job.uneditedWhole : job.uneditedWhole.copy(job.crop), job.format);
-    const QImage::Format format = job.picture.format();
-    const bool packed = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
-        || format == QImage::Format_ARGB32_Premultiplied;
-    if (!packed || unedited.size() != picture.size() || unedited.format() != format)
-        return picture;
-    const QImage stored = storedPixelsAsEdited(job, unedited, space);
-    if (stored.isNull())
-        return picture;
-    const int width = picture.width();
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto *edited = reinterpret_cast<const QRgb *>(job.picture.constScanLine(y));
-        const auto *untouched = reinterpret_cast<const QRgb *>(unedited.constScanLine(y));
-        const auto *own = reinterpret_cast<const QRgb *>(stored.constScanLine(y));
-        auto *out = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            if (edited[x] == untouched[x])
-                out[x] = own[x];
-        }
-    }
-    return picture;
-}
 
 bool deepFormat(QImage::Format format)
 {
@@ -208,116 +110,367 @@ bool deepFormat(QImage::Format format)
 }
 
 // More than 8 bits per channel in the file, as its header says.
-bool hasDeepChannels(const QString &path)
+bool hasDeepChannels(const QByteArray &content)
 {
-    return deepFormat(QImageReader(path).imageFormat());
+    QBuffer buffer;
+    buffer.setData(content);
+    buffer.open(QIODevice::ReadOnly);
+    return deepFormat(QImageReader(&buffer).imageFormat());
 }
 
-bool hasDeepChannels(const QImage &picture)
+// A WebP coded without loss (its VP8L bitstream) is saved without loss again.
+bool isLosslessWebp(const QByteArray &content)
 {
-    return deepFormat(picture.format());
+    if (!content.startsWith("RIFF") || content.mid(8, 4) != "WEBP")
+        return false;
+    for (int at = 12; at + 8 <= content.size();) {
+        const QByteArray type = content.mid(at, 4);
+        if (type == "VP8L")
+            return true;
+        if (type == "VP8 ")
+            return false;
+        const quint32 size = quint8(content[at + 4]) | quint32(quint8(content[at + 5])) << 8
+            | quint32(quint8(content[at + 6])) << 16 | quint32(quint8(content[at + 7])) << 24;
+        at += 8 + int(qMin<quint32>(size + (size & 1), quint32(content.size())));
+    }
+    return false;
 }
 
 // The quality of the image writer is the JPEG level; for PNG it stands for the zlib level (100 - quality) * 9 / 91.
-// zlib level 1 writes a large photo several times faster than the default for a file about a tenth larger.
+// zlib level 1 writes a large photo several times faster than the default for a file about a tenth larger. A
+// WebP writer codes without loss at 100.
 constexpr int kJpegQuality = 95;
 constexpr int kPngFastQuality = 85;
+constexpr int kLosslessWebpQuality = 100;
 
-bool encode(const QImage &picture, const QByteArray &format, QIODevice *device, QString *error)
+bool encodeWithWriter(const QImage &picture, const QByteArray &format, int quality, QByteArray *encoded,
+                      QString *error)
 {
-    QImageWriter writer(device, format);
-    writer.setQuality(format == "png" ? kPngFastQuality : kJpegQuality);
+    encoded->clear();
+    QBuffer buffer(encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
     if (writer.write(picture))
         return true;
     *error = writer.errorString();
     return false;
 }
 
+// The colour chunks of a PNG that describe its pixels without an ICC profile (gamma, primaries, the sRGB
+// intent) and its background colour: a copy whose pixels keep the stored values keeps them too. The background
+// is given as RGB, in the copy's bit depth, since the copy is never a palette or grey picture.
+QByteArray pngColourChunks(const QByteArray &source, int copyDepth)
+{
+    QByteArray header, palette, background, chunks;
+    QBuffer device;
+    device.setData(source);
+    device.open(QIODevice::ReadOnly);
+    saved_metadata::blocks::forEachPngChunk(
+        &device,
+        [](const QByteArray &type) {
+            return type == "IHDR" || type == "PLTE" || type == "gAMA" || type == "cHRM" || type == "sRGB"
+                || type == "bKGD";
+        },
+        [&](const QByteArray &type, const QByteArray &data) {
+            if (type == "IHDR")
+                header = data;
+            else if (type == "PLTE")
+                palette = data;
+            else if (type == "bKGD")
+                background = data;
+            else
+                chunks += saved_metadata::blocks::pngChunk(type, data);
+        });
+    if (header.size() < 13 || background.isEmpty())
+        return chunks;
+    const int depth = quint8(header[8]), colourType = quint8(header[9]);
+    auto sample = [&](int at) { return int(quint8(background[at]) << 8 | quint8(background[at + 1])); };
+    int r = 0, g = 0, b = 0;
+    int sourceMax = (1 << depth) - 1;
+    if (colourType == 3 && background.size() >= 1 && palette.size() >= 3 * (quint8(background[0]) + 1)) {
+        const int index = quint8(background[0]);
+        r = quint8(palette[3 * index]);
+        g = quint8(palette[3 * index + 1]);
+        b = quint8(palette[3 * index + 2]);
+        sourceMax = 255;
+    } else if ((colourType == 0 || colourType == 4) && background.size() >= 2) {
+        r = g = b = sample(0);
+    } else if ((colourType == 2 || colourType == 6) && background.size() >= 6) {
+        r = sample(0);
+        g = sample(2);
+        b = sample(4);
+    } else {
+        return chunks;
+    }
+    const int copyMax = (1 << copyDepth) - 1;
+    QByteArray rgb;
+    for (const int value : {r, g, b}) {
+        const int scaled = sourceMax == copyMax ? value : int((qint64(value) * copyMax + sourceMax / 2) / sourceMax);
+        rgb.append(char(scaled >> 8));
+        rgb.append(char(scaled & 0xff));
+    }
+    return chunks + saved_metadata::blocks::pngChunk("bKGD", rgb);
+}
+
 // The print resolution the source declares, for the pixels as saved: across and down trade places when the
-// stored pixels and the saved ones lie a quarter turn apart (the file's own orientation and the canvas's turn
+// stored pixels and the saved ones lie a quarter turn apart (the file's own orientation and the edit's turn
 // together). False when the source is known to declare none, so that the copy declares none either.
-bool takeSourceDensity(QImage *picture, const QString &source, int turn)
+bool takeSourceDensity(QImage *picture, const QByteArray &content, int turn, bool storedOrientation)
 {
     bool declaresNone = false;
-    print_resolution::Density density = print_resolution::read(source, &declaresNone);
+    print_resolution::Density density = print_resolution::read(content, &declaresNone);
     if (!density.isValid())
         return !declaresNone;
-    const bool sideways = QImageReader(source).transformation() & QImageIOHandler::TransformationRotate90;
-    if (sideways != (turn % 180 != 0))
+    const bool sideways = saved_pixels::orientation(content) >= 5;
+    if (!storedOrientation && sideways != (turn % 180 != 0))
         density = density.transposed();
     picture->setDotsPerMeterX(density.xDotsPerMetre());
     picture->setDotsPerMeterY(density.yDotsPerMetre());
     return true;
 }
 
+// The saved picture in the source's own terms: its stored values where the edit drew nothing, what was drawn
+// brought into its colour space. Without the source's pixels (a file that could not be read again, another
+// decoder), the whole picture is converted into the profile's space, which clips what sRGB cannot hold.
+QImage savedValues(const SaveJob &job, const QImage &own, const QImage &touched, const QByteArray &iccProfile)
+{
+    if (!own.isNull() && !touched.isNull()) {
+        QImage merged = saved_pixels::merge(own, job.picture, touched);
+        if (!merged.isNull())
+            return merged;
+    }
+    QImage picture = job.picture;
+    const QColorSpace space = QColorSpace::fromIccProfile(iccProfile);
+    // A profile Qt cannot read was not applied when the photo was decoded either: the pixels still hold the
+    // photo's own values, which the profile describes as it is.
+    if (!space.isValid())
+        return picture;
+    if (!picture.colorSpace().isValid())
+        picture.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    if (picture.colorSpace() != space)
+        picture.convertToColorSpace(space);
+    return picture;
+}
+
+struct Coded
+{
+    QByteArray bytes;
+    // The pixels lie as the source stores them, under its own orientation.
+    bool storedOrientation = false;
+    QSize pixelSize;
+    // The source declares a print resolution, or is not known to declare none.
+    bool keepsDensity = true;
+};
+
+// Where a JPEG saved over a JPEG can keep the original's coded blocks: the saved picture still lies on the
+// original's block grid, not turned and cropped (in the stored orientation) at a corner of a block row and
+// column. The rectangle of stored pixels it covers then; null when it cannot. Each save of a photo would
+// otherwise lose a little more of it.
+QRect keptBlockGrid(const SaveJob &job, const QByteArray &content, const jpeg_encode::Coding &coding,
+                    const QImage &touched)
+{
+    if (!coding.valid || touched.isNull() || job.layout.turn % 360 != 0 || !job.layout.rect.contains(job.crop))
+        return QRect();
+    const QRect part = job.crop.translated(-job.layout.rect.topLeft());
+    const QRect stored = saved_pixels::storedRect(part, coding.size, saved_pixels::orientation(content));
+    const QSize mcu = coding.mcuSize();
+    if (stored.isEmpty() || mcu.isEmpty() || stored.x() % mcu.width() != 0 || stored.y() % mcu.height() != 0)
+        return QRect();
+    return stored;
+}
+
+
+// Codes a JPEG over its original on the block grid `grid` (stored pixels the saved picture covers): only the
+// blocks around what the edit changed are decoded, brought to the file's values (the photo's own pixels, what
+// was drawn converted into its colour space) and coded again; all others are copied as they were coded.
+bool codeTouchedBlocks(const SaveJob &job, const QByteArray &content, const jpeg_encode::Coding &coding,
+                       const QRect &grid, const QImage &unedited, const QImage &touched, const QRect &touchedBounds,
+                       Coded *coded)
+{
+    const int orientation = saved_pixels::orientation(content);
+    // Only the blocks around the drawing are read from this picture, and they are all written below: the rest
+    // is never filled, so a large photo costs no pass over memory it does not use.
+    QImage picture(grid.size(), QImage::Format_RGB32);
+    if (picture.isNull())
+        return false;
+    if (!touchedBounds.isEmpty()) {
+        const QSize mcu = coding.mcuSize();
+        const QRect around = saved_pixels::storedRect(touchedBounds, grid.size(), orientation);
+        const QRect blocks(QPoint(around.left() / mcu.width() * mcu.width(), around.top() / mcu.height() * mcu.height()),
+                           QPoint(qMin((around.right() / mcu.width() + 1) * mcu.width(), grid.width()) - 1,
+                                  qMin((around.bottom() / mcu.height() + 1) * mcu.height(), grid.height()) - 1));
+        jpeg_decode::Request request;
+        request.region = blocks.translated(grid.topLeft());
+        request.applyOrientation = false;
+        const jpeg_decode::Result decoded = jpeg_decode::decode(content, request, CancelFlag());
+        if (decoded.image.size() != blocks.size())
+            return false;
+        QImage own = jpeg_decode::oriented(decoded.image, orientation);
+        own.setColorSpace(decoded.image.colorSpace());
+        const QRect upright =
+            saved_pixels::storedRect(blocks, job.picture.size(), saved_pixels::inverseOrientation(orientation));
+        if (own.size() != upright.size() || !saved_pixels::agrees(own, unedited.copy(upright)))
+            return false;
+        const QImage merged = saved_pixels::merge(own, job.picture.copy(upright), touched.copy(upright));
+        const QImage stored = saved_pixels::toStored(merged, orientation).convertToFormat(QImage::Format_RGB32);
+        if (stored.size() != blocks.size())
+            return false;
+        for (int y = 0; y < stored.height(); ++y)
+            std::memcpy(picture.scanLine(blocks.top() + y) + blocks.left() * 4, stored.constScanLine(y),
+                        size_t(stored.width()) * 4);
+    }
+    coded->keepsDensity = takeSourceDensity(&picture, content, 0, true);
+    QString error;
+    if (!jpeg_encode::encodeKeepingBlocks(content, picture, grid.topLeft(), saved_pixels::toStored(touched, orientation),
+                                          &coded->bytes, &error)) {
+        qWarning() << "Saving" << job.path << "with every block coded again:" << error;
+        return false;
+    }
+    coded->storedOrientation = true;
+    coded->pixelSize = grid.size();
+    return true;
+}
+
+// Codes the saved picture in the target's format, with the source's print resolution.
+bool code(const SaveJob &job, const QByteArray &content, const QImage &values, Coded *coded, QString *error)
+{
+    QImage picture = values;
+    coded->pixelSize = values.size();
+    if (!isJpegFormat(job.format)) {
+        coded->keepsDensity = takeSourceDensity(&picture, content, job.layout.turn, false);
+        int quality = kJpegQuality;
+        if (job.format == "png")
+            quality = kPngFastQuality;
+        else if (job.format == "webp" && isLosslessWebp(content))
+            quality = kLosslessWebpQuality;
+        return encodeWithWriter(picture, job.format, quality, &coded->bytes, error);
+    }
+    const jpeg_encode::Coding coding =
+        content.startsWith("\xff\xd8") ? jpeg_encode::readCoding(content) : jpeg_encode::Coding();
+    coded->keepsDensity = takeSourceDensity(&picture, content, job.layout.turn, false);
+    // Coded as coarsely as the source at most: its own sampling and tables, or full colour at the writer's
+    // quality for a source that is not a JPEG.
+    return jpeg_encode::encode(saved_pixels::onWhite(picture), coding, kJpegQuality, &coded->bytes, error);
+}
+
 // Runs on a worker: the target is written through a save file and replaced only when everything was written.
-// The photo's metadata (the document the edit started from) goes into the encoded file before any byte of it
-// reaches the target; when it cannot, the picture is saved without it.
+// The photo's metadata (the version of the document the edit started from) goes into the encoded file before
+// any byte of it reaches the target; when it cannot, the picture is saved without it.
 EncodeResult encodeToFile(SaveJob job)
 {
     EncodeResult result;
     const QString &path = job.path;
     const QByteArray &format = job.format;
-    const QString &source = job.source;
     saved_metadata::Edit &edit = job.edit;
+
+    // The version the user edited, even when another program replaced the file since: its metadata, its
+    // colours and its coded blocks are what the copy keeps. Without its bytes, the file serves only while it
+    // is still that version.
+    QByteArray content = job.sourceContent.isCanceled() ? QByteArray() : job.sourceContent.result();
+    // Without them (the file changed before the edit could keep it), the file as it is now still gives the
+    // photo's metadata, but none of its pixels.
+    bool ownVersion = !content.isEmpty();
+    if (content.isEmpty()) {
+        const regular_file::Stamp before = regular_file::documentStamp(job.source);
+        QFile file(job.source);
+        if (before.size >= 0 && file.open(QIODevice::ReadOnly))
+            content = file.readAll();
+        ownVersion = before == job.sourceStamp && regular_file::documentStamp(job.source) == before;
+    }
+
     QSaveFile file(path);
+    // A document replaced by a symbolic link is replaced, link and all: the edit is never written into the
+    // other file the link names.
+    const bool replaceLink =
+        job.replacing && job.sourceStamp.linkInode == 0 && QFileInfo(path).isSymLink();
+    QString written = path;
+    if (replaceLink) {
+        const QFileInfo info(path);
+        written = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".orvex-save");
+        file.setFileName(written);
+    }
     if (!file.open(QIODevice::WriteOnly)) {
         result.error = file.errorString();
         return result;
     }
-    const bool carriesMetadata = format == "jpg" || format == "jpeg" || format == "png";
-    const saved_metadata::Source metadata = saved_metadata::read(source);
+    const bool carriesMetadata = isJpegFormat(format) || format == "png";
+    const saved_metadata::Source metadata =
+        content.isEmpty() ? saved_metadata::Source() : saved_metadata::read(content);
     result.metadataError = metadata.error;
     result.metadata.unreadable = !metadata.error.isEmpty();
     result.metadata.damaged = metadata.damaged;
     result.metadata.damagedText = metadata.damagedText;
     result.metadata.otherProfileSpace = metadata.otherProfileSpace;
-    result.metadata.fewerBits = hasDeepChannels(source) && !hasDeepChannels(job.picture);
-    const QSize stored = QImageReader(source).size();
-    if (stored.isValid() && stored != job.uncropped)
+    const QSize stored = saved_pixels::storedSize(content);
+    if (stored.isValid() && stored != job.layout.rect.size())
         edit.reshaped = true;
-    const bool keepsDensity = takeSourceDensity(&job.picture, source, job.turn);
-    const QImage &picture = job.picture;
 
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    if (metadata.isEmpty() || !carriesMetadata) {
-        if (!carriesMetadata) {
-            result.metadata.losses = saved_metadata::everything(metadata);
-            result.metadata.formatWithoutMetadata = true;
-        }
-        buffer.open(QIODevice::WriteOnly);
-        if (!encode(picture, format, &buffer, &result.error)) {
+    const QImage unedited =
+        job.crop == job.uneditedWhole.rect() ? job.uneditedWhole : job.uneditedWhole.copy(job.crop);
+    QRect touchedBounds;
+    const QImage touched = saved_pixels::touchedMask(job.picture, unedited, &touchedBounds);
+    Coded coded;
+    bool codedAlready = false;
+    QImage values;
+    if (isJpegFormat(format) && ownVersion && content.startsWith("\xff\xd8")) {
+        const jpeg_encode::Coding coding = jpeg_encode::readCoding(content);
+        const QRect grid = keptBlockGrid(job, content, coding, touched);
+        codedAlready = !grid.isNull()
+            && codeTouchedBlocks(job, content, coding, grid, unedited, touched, touchedBounds, &coded);
+    }
+    if (!codedAlready) {
+        // The source's own pixels where they line up with the edit and show what the editor was given.
+        QImage own =
+            ownVersion ? saved_pixels::asEdited(saved_pixels::stored(content), job.layout, job.crop) : QImage();
+        // Pixels without a colour space of their own are taken for sRGB, but for HEIF, whose colours may be
+        // given otherwise.
+        if (!own.isNull() && !own.colorSpace().isValid() && content.mid(4, 4) == "ftyp")
+            own = QImage();
+        if (!own.isNull() && !saved_pixels::agrees(own, unedited))
+            own = QImage();
+        values = savedValues(job, own, own.isNull() ? QImage() : touched, metadata.iccProfile);
+        // The file describes its colours as the source did: by its ICC profile (the metadata carries it into a
+        // JPEG or PNG, the writer into other formats), or by a PNG's own colour chunks, copied below.
+        if (metadata.iccProfile.isEmpty())
+            values.setColorSpace(QColorSpace());
+        if (!code(job, content, values, &coded, &result.error)) {
             file.cancelWriting();
             return result;
         }
-        buffer.close();
-    } else {
-        const QImage inProfileSpace =
-            metadata.iccProfile.isEmpty() ? picture : pictureInProfileSpace(job, metadata.iccProfile);
-        buffer.open(QIODevice::WriteOnly);
-        if (!encode(inProfileSpace, format, &buffer, &result.error)) {
-            file.cancelWriting();
-            return result;
-        }
-        buffer.close();
+        if (!own.isNull() && format == "png" && content.startsWith("\x89PNG") && metadata.iccProfile.isEmpty())
+            saved_metadata::blocks::insertPngChunks(&coded.bytes,
+                                                    pngColourChunks(content, values.depth() == 64 ? 16 : 8));
+    }
+    // Only PNG and TIFF hold more than 8 bits a channel.
+    const bool deepTarget = format == "png" || format == "tif" || format == "tiff";
+    result.metadata.fewerBits = hasDeepChannels(content) && !(deepTarget && deepFormat(values.format()));
+    edit.keepsOrientation = coded.storedOrientation;
+    QByteArray encoded = coded.bytes;
+
+    if (!carriesMetadata) {
+        result.metadata.losses = saved_metadata::everything(metadata);
+        result.metadata.formatWithoutMetadata = true;
+    } else if (!metadata.isEmpty()) {
         QString writeError;
-        if (!saved_metadata::write(metadata, picture.size(), edit, &encoded, &result.metadata.losses, &writeError)) {
-            qWarning() << "Saving" << path << "without the metadata of" << source << ":" << writeError;
+        if (!saved_metadata::write(metadata, coded.pixelSize, edit, &encoded, &result.metadata.losses, &writeError)) {
+            qWarning() << "Saving" << path << "without the metadata of" << job.source << ":" << writeError;
             result.metadata.losses = saved_metadata::everything(metadata);
-            if (inProfileSpace.colorSpace() != picture.colorSpace()) {
+            if (!metadata.iccProfile.isEmpty()) {
                 // Without the profile, the pixels as they were shown.
-                encoded.clear();
-                buffer.open(QIODevice::WriteOnly);
-                if (!encode(picture, format, &buffer, &result.error)) {
+                Coded shown;
+                QImage picture = job.picture;
+                picture.setColorSpace(QColorSpace());
+                if (!code(job, content, picture, &shown, &result.error)) {
                     file.cancelWriting();
                     return result;
                 }
-                buffer.close();
+                encoded = shown.bytes;
+                coded.keepsDensity = shown.keepsDensity;
             }
         }
     }
-    if (!keepsDensity)
+    if (!coded.keepsDensity)
         print_resolution::removeDensity(&encoded);
     if (file.write(encoded) != encoded.size()) {
         result.error = file.errorString();
@@ -328,18 +481,33 @@ EncodeResult encodeToFile(SaveJob job)
         fileSystemSeam().beforeCommit(path);
     // Another program that rewrote the file while the picture was encoded wrote a newer version than the one
     // the user chose to replace: it stays, and the user decides again.
-    if (job.replacing && regular_file::stamp(path) != job.replaced) {
+    const QString changedText = ImageEditorWidget::tr(
+        "Another program changed this file while it was being saved, so it was not overwritten. Your edits are "
+        "still open.");
+    if (job.replacing && regular_file::documentStamp(path) != job.replaced) {
         file.cancelWriting();
-        result.error = ImageEditorWidget::tr("Another program changed this file while it was being saved, so it was "
-                                             "not overwritten. Your edits are still open.");
+        result.error = changedText;
         return result;
     }
     if (!commit(file)) {
         result.error = file.errorString();
         return result;
     }
+    if (replaceLink) {
+        if (regular_file::documentStamp(path) != job.replaced) {
+            QFile::remove(written);
+            result.error = changedText;
+            return result;
+        }
+        if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0) {
+            result.error = QString::fromLocal8Bit(std::strerror(errno));
+            QFile::remove(written);
+            return result;
+        }
+    }
     if (!result.metadataError.isEmpty())
-        qWarning() << "Saved" << path << "without the metadata of" << source << ":" << result.metadataError;
+        qWarning() << "Saved" << path << "without the metadata of" << job.source << ":" << result.metadataError;
+    result.encoded = encoded;
     result.ok = true;
     return result;
 }
@@ -427,7 +595,36 @@ bool ImageEditorWidget::saveAs()
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty())
         return false;
+    // The document's own name replaces the document: the dialog's "already exists" knows nothing of a newer
+    // version another program put there, so this takes the same way as Overwrite.
+    const QString chosen = QFileInfo(files.first()).absoluteFilePath();
+    if (!m_path.isEmpty()
+        && (chosen == QFileInfo(m_path).absoluteFilePath() || platform_files::sameFileIdentity(chosen, m_path)))
+        return saveOverDocument();
     return saveToPath(files.first());
+}
+
+bool ImageEditorWidget::saveOverDocument()
+{
+    const regular_file::Stamp onDisk = regular_file::documentStamp(m_path);
+    if (onDisk != m_documentStamp) {
+        auto text = [](const char *source) { return QCoreApplication::translate("EditSaveDialog", source); };
+        MessageDialog question(this, text(QT_TRANSLATE_NOOP("EditSaveDialog", "Save your edits?")),
+                               text(QT_TRANSLATE_NOOP("EditSaveDialog",
+                                                      "This file was changed by another program since you began "
+                                                      "editing. Overwrite replaces that newer version.")));
+        question.setObjectName(QStringLiteral("editSaveNewerQuestion"));
+        QPushButton *keep = question.addAction(text(QT_TRANSLATE_NOOP("EditSaveDialog", "Keep editing")),
+                                               QStringLiteral("editSaveContinue"), 0, false);
+        question.addAction(text(QT_TRANSLATE_NOOP("EditSaveDialog", "Overwrite newer file")),
+                           QStringLiteral("editSaveOverwrite"), 2, false);
+        keep->setDefault(true);
+        keep->setFocus();
+        // The question is about the file as it was when it was asked: a change while it is open asks again.
+        if (question.exec() != 2 || regular_file::documentStamp(m_path) != onDisk)
+            return false;
+    }
+    return save(m_path, &onDisk);
 }
 
 bool ImageEditorWidget::saveToPath(const QString &path)
@@ -438,34 +635,45 @@ bool ImageEditorWidget::saveToPath(const QString &path)
 bool ImageEditorWidget::save(const QString &path, const regular_file::Stamp *replacing)
 {
     QString error;
-    if (!exportToFile(path, &error, replacing)) {
+    QByteArray written;
+    if (!exportToFile(path, &error, replacing, &written)) {
         MessageDialog::information(this, tr("Save failed"), error);
         return false;
     }
     m_savedCrop = m_crop;
     m_savedElements = m_elements;
     m_path = QFileInfo(path).absoluteFilePath();
-    m_documentStamp = regular_file::stamp(m_path);
+    m_documentStamp = regular_file::documentStamp(m_path);
+    // The file written is the version the next save starts from, its pixels laid out as saved.
+    QFutureInterface<QByteArray> content;
+    content.reportStarted();
+    content.reportResult(written);
+    content.reportFinished();
+    m_documentContent = content.future();
+    m_documentTurn = 0;
+    m_documentRect = m_crop;
     emit saved(m_path);
     return true;
 }
 
-bool ImageEditorWidget::exportToFile(const QString &path, QString *error, const regular_file::Stamp *replacing)
+bool ImageEditorWidget::exportToFile(const QString &path, QString *error, const regular_file::Stamp *replacing,
+                                     QByteArray *written)
 {
     const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
     SaveBusyState busy(this);
     SaveJob job;
-    job.picture = pictureForFormat(image(), format);
+    job.picture = image();
     job.uneditedWhole = m_source;
     job.path = path;
     job.format = format;
     job.source = m_path;
     job.sourceStamp = m_documentStamp;
-    job.edit.reshaped = m_crop != m_source.rect() || m_turn != 0;
-    job.edit.quarterTurn = m_turn % 180 != 0;
+    job.sourceContent = m_documentContent;
+    job.layout.turn = m_documentTurn;
+    job.layout.rect = m_documentRect;
+    job.edit.reshaped = m_crop != m_documentRect || m_documentTurn != 0;
+    job.edit.quarterTurn = m_documentTurn % 180 != 0;
     job.edit.changed = job.edit.reshaped || !m_elements.isEmpty();
-    job.uncropped = m_source.size();
-    job.turn = m_turn;
     job.crop = m_crop;
     job.replacing = replacing != nullptr;
     if (replacing)
@@ -486,6 +694,8 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error, const 
     m_saveNotice = result.ok ? saved_metadata::notice(result.metadata) : QString();
     if (!result.ok && error)
         *error = result.error;
+    if (result.ok && written)
+        *written = result.encoded;
     return result.ok;
 }
 
@@ -504,7 +714,7 @@ bool ImageEditorWidget::saveOriginal()
     if (!hasImage() || !canOverwrite())
         return false;
     // The file on disk now is the one the user chose to overwrite.
-    const regular_file::Stamp onDisk = regular_file::stamp(m_path);
+    const regular_file::Stamp onDisk = regular_file::documentStamp(m_path);
     return save(m_path, &onDisk);
 }
 

@@ -3,6 +3,7 @@
 #include "app/regularfile.h"
 
 #include <QColor>
+#include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -68,8 +69,11 @@ public:
 
     // Starts editing image; path is the document it came from. turn is how far, in degrees clockwise, the
     // picture was turned from the document's upright pixels before it was handed over (the canvas's turn); the
-    // save needs it to tell where the document's own pixels lie. Tool, colour and sizes carry over.
-    void begin(const QImage &image, const QString &path, int turn = 0);
+    // save needs it to tell where the document's own pixels lie. shown is the stamp of the version of the file
+    // image was decoded from (regular_file::documentStamp); a save asks before it replaces any other version.
+    // Without one, the file as it is now is taken for that version. Tool, colour and sizes carry over.
+    void begin(const QImage &image, const QString &path, int turn = 0,
+               const regular_file::Stamp &shown = regular_file::Stamp());
     // Ends editing and lets go of every pixel and element.
     void releaseImage();
     // There are changes not saved yet (the open text box's typing included).
@@ -231,8 +235,11 @@ private:
 
     // Saving and copying.
     // replacing: when set, the target must still be this file when the new one takes its place.
-    bool exportToFile(const QString &path, QString *error, const regular_file::Stamp *replacing = nullptr);
+    bool exportToFile(const QString &path, QString *error, const regular_file::Stamp *replacing = nullptr,
+                      QByteArray *written = nullptr);
     bool save(const QString &path, const regular_file::Stamp *replacing);
+    // Save as onto the document itself: the same checks as Overwrite.
+    bool saveOverDocument();
 
     // In-place text box.
     void editText(int index, const QPointF &anchor);
@@ -273,6 +280,13 @@ private:
     // The turn handed to begin, 0, 90, 180 or 270.
     int m_turn = 0;
     regular_file::Stamp m_documentStamp;
+    // The version of the document a save starts from: its bytes, read while the edit runs (another program
+    // may replace the file meanwhile, and what the user edited is still what the save keeps), and where its
+    // upright pixels lie in m_source: turned by m_documentTurn they cover m_documentRect. After a save the
+    // file written is that version.
+    QFuture<QByteArray> m_documentContent;
+    int m_documentTurn = 0;
+    QRect m_documentRect;
     QString m_saveNotice;
     Tool m_tool = Rectangle;
     QColor m_color;

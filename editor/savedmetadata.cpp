@@ -76,14 +76,23 @@ void swapIfBoth(Data &data, const char *first, const char *second)
     b->setValue(value.get());
 }
 
-Exiv2::ExifData exifForCopy(Exiv2::ExifData exif, const QSize &size, bool transposed)
+// `upright`: the copy's pixels are stored the way they are shown, whatever the source's orientation said.
+Exiv2::ExifData exifForCopy(Exiv2::ExifData exif, const QSize &size, bool transposed, bool upright)
 {
     if (exif.empty())
         return exif;
+    // What pointed into the source file, or came as another block, has no place in the copy's EXIF: the
+    // library would leave it out, and the copy would seem to have lost it.
+    for (auto datum = exif.begin(); datum != exif.end();) {
+        if (keptByNoCopy(*datum))
+            datum = exif.erase(datum);
+        else
+            ++datum;
+    }
     if (transposed)
         swapIfBoth<Exiv2::ExifData, Exiv2::ExifKey>(exif, "Exif.Image.XResolution", "Exif.Image.YResolution");
-    // The pixels are stored the way they are shown.
-    exif["Exif.Image.Orientation"] = uint16_t(1);
+    if (upright)
+        exif["Exif.Image.Orientation"] = uint16_t(1);
     Exiv2::ExifThumb(exif).erase();
     setIfPresent(exif, "Exif.Photo.PixelXDimension", quint32(size.width()));
     setIfPresent(exif, "Exif.Photo.PixelYDimension", quint32(size.height()));
@@ -113,7 +122,7 @@ int storedOrientation(const Exiv2::ExifData &exif, const Exiv2::XmpData &xmp)
 std::string topProperty(const std::string &key);
 
 Exiv2::XmpData xmpForCopy(const Exiv2::XmpData &source, const QSize &size, const Edit &edit, bool transposed,
-                          Removals *removed)
+                          bool upright, Removals *removed)
 {
     Exiv2::XmpData xmp;
     for (const Exiv2::Xmpdatum &datum : source) {
@@ -137,7 +146,8 @@ Exiv2::XmpData xmpForCopy(const Exiv2::XmpData &source, const QSize &size, const
     }
     if (transposed)
         swapIfBoth<Exiv2::XmpData, Exiv2::XmpKey>(xmp, "Xmp.tiff.XResolution", "Xmp.tiff.YResolution");
-    setIfPresent(xmp, "Xmp.tiff.Orientation", "1");
+    if (upright)
+        setIfPresent(xmp, "Xmp.tiff.Orientation", "1");
     setIfPresent(xmp, "Xmp.exif.PixelXDimension", std::to_string(size.width()));
     setIfPresent(xmp, "Xmp.exif.PixelYDimension", std::to_string(size.height()));
     setIfPresent(xmp, "Xmp.tiff.ImageWidth", std::to_string(size.width()));
@@ -557,21 +567,16 @@ Losses compare(const Source &source, const Blocks &meant, const QVector<MappedTe
     return losses;
 }
 
-// A TIFF's own tags, which the metadata library reads as EXIF: how its pixels are stored, and the other blocks
-// (XMP, IPTC, Photoshop resources, colour profile) that are counted apart. A copy in another format has no use
-// for them.
-bool describesStoredPixels(const std::string &key)
+// The tags that describe how a TIFF stores its pixels rather than the photo: the layout, and the resolution,
+// orientation, page and colorimetry that writers give every picture. A copy that takes no metadata loses no
+// EXIF when the source has only these.
+bool describesStoredPixels(const Exiv2::Exifdatum &datum)
 {
-    static const std::unordered_set<std::string> structure = {
-        "ImageWidth", "ImageLength", "BitsPerSample", "Compression", "PhotometricInterpretation", "FillOrder",
-        "StripOffsets", "Orientation", "SamplesPerPixel", "RowsPerStrip", "StripByteCounts", "XResolution",
-        "YResolution", "PlanarConfiguration", "ResolutionUnit", "PageNumber", "WhitePoint", "PrimaryChromaticities",
-        "ExtraSamples", "SampleFormat", "TileWidth", "TileLength", "TileOffsets", "TileByteCounts", "Predictor",
-        "NewSubfileType", "SubfileType", "ColorMap", "YCbCrCoefficients", "YCbCrSubSampling", "YCbCrPositioning",
-        "ReferenceBlackWhite", "TransferFunction", "JPEGTables", "InterColorProfile", "XMLPacket", "IPTCNAA",
-        "ImageResources"};
-    static const std::string prefix = "Exif.Image.";
-    return key.compare(0, prefix.size(), prefix) == 0 && structure.count(key.substr(prefix.size())) != 0;
+    static const std::unordered_set<std::string> written = {
+        "Exif.Image.Orientation", "Exif.Image.XResolution", "Exif.Image.YResolution", "Exif.Image.ResolutionUnit",
+        "Exif.Image.PageNumber", "Exif.Image.WhitePoint", "Exif.Image.PrimaryChromaticities",
+        "Exif.Image.ReferenceBlackWhite"};
+    return laysOutStoredPixels(datum) || written.count(datum.key()) != 0;
 }
 
 } // namespace
@@ -585,7 +590,7 @@ Losses everything(const Source &source)
         return losses;
     const Source::Data &data = *source.data;
     if (std::any_of(data.exif.begin(), data.exif.end(),
-                    [](const Exiv2::Exifdatum &datum) { return !describesStoredPixels(datum.key()); }))
+                    [](const Exiv2::Exifdatum &datum) { return !describesStoredPixels(datum); }))
         losses.parts |= Exif;
     if (!data.iptc.empty())
         losses.parts |= Iptc;
@@ -617,17 +622,21 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
         Removals removed;
         if (source.data) {
             Edit edit = requestedEdit;
-            // Pixels stored on their side or upside down are saved upright: turned.
-            const int orientation = storedOrientation(source.data->exif, source.data->xmp);
-            if (orientation != 1)
-                edit.reshaped = true;
-            // Across and down trade places when the stored pixels and the copy lie a quarter turn apart:
-            // orientations 5 to 8 store them on their side.
-            const bool transposed = edit.quarterTurn != (orientation >= 5);
-            all.exif = exifForCopy(source.data->exif, pixelSize, transposed);
+            bool transposed = false;
+            if (!edit.keepsOrientation) {
+                // Pixels stored on their side or upside down are saved upright: turned.
+                const int orientation = storedOrientation(source.data->exif, source.data->xmp);
+                if (orientation != 1)
+                    edit.reshaped = true;
+                // Across and down trade places when the stored pixels and the copy lie a quarter turn apart:
+                // orientations 5 to 8 store them on their side.
+                transposed = edit.quarterTurn != (orientation >= 5);
+            }
+            const bool upright = !edit.keepsOrientation;
+            all.exif = exifForCopy(source.data->exif, pixelSize, transposed, upright);
             all.iptc = source.data->iptc;
             all.photoshop = photoshopForCopy(source.data->photoshop, edit, &removed);
-            all.xmp = xmpForCopy(source.data->xmp, pixelSize, edit, transposed, &removed);
+            all.xmp = xmpForCopy(source.data->xmp, pixelSize, edit, transposed, upright, &removed);
             if (!png) {
                 all.comment = source.data->comment;
                 text = mapPngTextForJpeg(source.data->pngText, &all);

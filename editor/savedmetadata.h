@@ -10,8 +10,8 @@
 
 // The photo's own metadata carried into an edited copy: its EXIF (camera, date taken, GPS, copyright, lens),
 // IPTC with the Photoshop resources around it, and XMP, and its ICC profile. The edited pixels are saved
-// upright and may be cropped, so the copy says so: orientation 1, the new pixel size, and no embedded
-// thumbnail (it would show the old picture). What else the edit makes wrong is left out and named: a copy of
+// upright (or as stored, when the edit says so) and may be cropped, so the copy says so: orientation 1 (or the
+// photo's own), the new pixel size, and no embedded thumbnail (it would show the old picture). What else the edit makes wrong is left out and named: a copy of
 // the unedited picture, and after a crop or a turn what is drawn in the old pixels' coordinates. Motion photo
 // properties are left behind, since the copy carries no video.
 //
@@ -61,6 +61,10 @@ struct Edit {
     // It was turned a quarter (90 or 270 degrees) from the photo as shown: what was across is now down. The
     // photo's own orientation is added to it.
     bool quarterTurn = false;
+    // The copy's pixels lie as the source's stored pixels do, not upright: the copy keeps the orientation the
+    // photo's EXIF and XMP give, its size is the stored pixels' size, and what is across stays across
+    // (`quarterTurn` then has no meaning). A stored orientation is then no change of geometry either.
+    bool keepsOrientation = false;
 };
 
 class Source
@@ -86,8 +90,12 @@ public:
     std::shared_ptr<const Data> data;
 };
 
-// Reads the metadata of the file at `path`. A JPEG's and a PNG's blocks are read one by one, so that a damaged
-// block costs only itself, and a JPEG's extended XMP is joined to its standard packet.
+// Reads the metadata of a picture file from its bytes: the version of the document an edit started from, which
+// may no longer be the file on disk. A JPEG's and a PNG's blocks are read one by one, so that a damaged block
+// costs only itself, and a JPEG's extended XMP is joined to its standard packet. The tags with which a TIFF
+// (or a raw file built like one) lays out its own pixels are no part of the photo's metadata and are left out.
+Source read(const QByteArray &content);
+// The same for the file at `path` as it is now; a file that cannot be read gives an error.
 Source read(const QString &path);
 
 // What a copy went without, beyond what it is meant to drop.
@@ -100,8 +108,8 @@ struct Losses {
     Removals removed;
 };
 
-// Puts the metadata of `source` into `encoded`, a complete JPEG or PNG file of `pixelSize` upright pixels,
-// in place: a JPEG takes an XMP too large for one segment as a standard packet and extended segments, a PNG
+// Puts the metadata of `source` into `encoded`, a complete JPEG or PNG file of `pixelSize` pixels (upright, or
+// as the source stores them when the edit keeps the orientation), in place: a JPEG takes an XMP too large for one segment as a standard packet and extended segments, a PNG
 // as one packet. What was written is read back and compared with the source; every block that lost anything
 // is named in `losses`. False with `error` set when nothing could be written (the colour profile included);
 // `encoded` is then left as it was.

@@ -53,4 +53,14 @@ void readWhole(Exiv2::Image &image, Source::Data *data, QByteArray *iccProfile);
 // A complete file in memory, opened by the metadata library; throws when it knows no such format.
 Exiv2::Image::AutoPtr openEncoded(const QByteArray &encoded);
 
+// A tag of the first directory of a TIFF-structured file that says how its own pixels are stored (size, strips
+// or tiles, compression, samples), or one of the directories of its other pages and sub-images, or a tag that
+// carries a block the copy takes on its own (colour profile, XMP, IPTC, Photoshop resources). The metadata
+// library reads them all as EXIF, but they are not the photographer's metadata, and describe nothing in a copy
+// encoded anew.
+bool laysOutStoredPixels(const Exiv2::Exifdatum &datum);
+// Of those, the ones no copy can hold in its EXIF, which the library leaves out of a JPEG's or PNG's: they point
+// into the file they were read from (strip and tile offsets, sub-images) or carry another block.
+bool keptByNoCopy(const Exiv2::Exifdatum &datum);
+
 } // namespace saved_metadata::detail

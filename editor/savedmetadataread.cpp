@@ -273,6 +273,122 @@ Exiv2::Image::AutoPtr openEncoded(const QByteArray &encoded)
     return image;
 }
 
+namespace {
+
+// The directories of the other pictures a TIFF-structured file holds: sub-images (a raw file's full-size data,
+// reduced pages), further pages, and a raw format's own.
+bool describesOtherPicture(const std::string &group)
+{
+    return group.rfind("SubImage", 0) == 0 || group.rfind("SubThumb", 0) == 0 || group == "Image2"
+        || group == "Image3" || group == "PanasonicRaw";
+}
+
+// TIFF tags, by number: the metadata library has no names for some of them.
+enum Tag : quint16 {
+    NewSubfileType = 0x00fe, SubfileType = 0x00ff, ImageWidth = 0x0100, ImageLength = 0x0101,
+    BitsPerSample = 0x0102, Compression = 0x0103, PhotometricInterpretation = 0x0106, Threshholding = 0x0107,
+    FillOrder = 0x010a, StripOffsets = 0x0111, SamplesPerPixel = 0x0115, RowsPerStrip = 0x0116,
+    StripByteCounts = 0x0117, MinSampleValue = 0x0118, MaxSampleValue = 0x0119, PlanarConfiguration = 0x011c,
+    FreeOffsets = 0x0120, FreeByteCounts = 0x0121, TransferFunction = 0x012d, Predictor = 0x013d,
+    ColorMap = 0x0140, TileWidth = 0x0142, TileLength = 0x0143, TileOffsets = 0x0144, TileByteCounts = 0x0145,
+    SubIfds = 0x014a, ExtraSamples = 0x0152, SampleFormat = 0x0153, JpegTables = 0x015b, JpegProc = 0x0200,
+    JpegInterchangeFormat = 0x0201, JpegInterchangeFormatLength = 0x0202, YCbCrCoefficients = 0x0211,
+    YCbCrSubSampling = 0x0212, YCbCrPositioning = 0x0213, XmlPacket = 0x02bc, IptcNaa = 0x83bb,
+    ImageResources = 0x8649, InterColorProfile = 0x8773,
+};
+
+bool pointsIntoFile(quint16 tag)
+{
+    switch (tag) {
+    case PhotometricInterpretation: // left out with the strips by the library
+    case StripOffsets:
+    case RowsPerStrip:
+    case StripByteCounts:
+    case FreeOffsets:
+    case FreeByteCounts:
+    case TileOffsets:
+    case TileByteCounts:
+    case SubIfds:
+    case JpegInterchangeFormat:
+    case JpegInterchangeFormatLength:
+    case XmlPacket:
+    case IptcNaa:
+    case ImageResources:
+    case InterColorProfile:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool describesLayout(quint16 tag)
+{
+    switch (tag) {
+    case NewSubfileType:
+    case SubfileType:
+    case ImageWidth:
+    case ImageLength:
+    case BitsPerSample:
+    case Compression:
+    case Threshholding:
+    case FillOrder:
+    case SamplesPerPixel:
+    case MinSampleValue:
+    case MaxSampleValue:
+    case PlanarConfiguration:
+    case TransferFunction:
+    case Predictor:
+    case ColorMap:
+    case TileWidth:
+    case TileLength:
+    case ExtraSamples:
+    case SampleFormat:
+    case JpegTables:
+    case JpegProc:
+    case YCbCrCoefficients:
+    case YCbCrSubSampling:
+    case YCbCrPositioning:
+        return true;
+    default:
+        return pointsIntoFile(tag);
+    }
+}
+
+// A file whose first directory is its own picture's (TIFF, DNG and the raw formats built on TIFF), not a block
+// of metadata beside the picture as in a JPEG, a WebP or a HEIF file.
+bool isTiffStructured(const QByteArray &content, const Exiv2::Image &image)
+{
+    const int type = image.imageType();
+    return content.startsWith(QByteArray("II*\0", 4)) || content.startsWith(QByteArray("MM\0*", 4))
+        || type == Exiv2::ImageType::tiff || type == Exiv2::ImageType::orf || type == Exiv2::ImageType::rw2
+        || type == Exiv2::ImageType::cr2;
+}
+
+// Leaves out what laid out the file's own pixels, keeping the photo's metadata.
+void dropLayout(Exiv2::ExifData *exif)
+{
+    for (auto datum = exif->begin(); datum != exif->end();) {
+        if (laysOutStoredPixels(*datum))
+            datum = exif->erase(datum);
+        else
+            ++datum;
+    }
+}
+
+} // namespace
+
+bool laysOutStoredPixels(const Exiv2::Exifdatum &datum)
+{
+    const std::string group = datum.groupName();
+    return (group == "Image" && describesLayout(datum.tag())) || describesOtherPicture(group);
+}
+
+bool keptByNoCopy(const Exiv2::Exifdatum &datum)
+{
+    const std::string group = datum.groupName();
+    return (group == "Image" && pointsIntoFile(datum.tag())) || describesOtherPicture(group);
+}
+
 } // namespace detail
 
 using namespace detail;
@@ -285,30 +401,31 @@ bool Source::isEmpty() const
                 && data->pngText.isEmpty() && data->photoshop.isEmpty()));
 }
 
-Source read(const QString &path)
+Source read(const QByteArray &content)
 {
     Source source;
-    if (!QFileInfo(path).isFile())
+    if (content.isEmpty())
         return source;
     initialise();
     auto data = std::make_shared<Source::Data>();
     QByteArray iccProfile;
-    QFile file(path);
-    const bool opened = file.open(QIODevice::ReadOnly);
-    if (opened && file.peek(2) == QByteArray("\xff\xd8", 2)) {
-        readJpeg(&file, data.get(), &iccProfile, &source.damaged);
-    } else if (opened && readPng(&file, data.get(), &iccProfile, &source.damaged, &source.damagedText)) {
+    QBuffer buffer;
+    buffer.setData(content);
+    buffer.open(QIODevice::ReadOnly);
+    if (content.startsWith(QByteArray("\xff\xd8", 2))) {
+        readJpeg(&buffer, data.get(), &iccProfile, &source.damaged);
+    } else if (readPng(&buffer, data.get(), &iccProfile, &source.damaged, &source.damagedText)) {
         // read block by block
     } else {
-        file.close();
         try {
-            // Opened as a plain file: the library's own path parsing would take names such as "-" or
-            // "http://..." for standard input or a download.
-            Exiv2::BasicIo::AutoPtr io(new Exiv2::FileIo(std::string(QFile::encodeName(path).constData())));
+            // Over the bytes as they are: the library reads them in place, without a copy.
+            Exiv2::BasicIo::AutoPtr io(new Exiv2::MemIo(bytePointer(content), long(content.size())));
             Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
             if (!image.get())
-                return source; // a format that holds no metadata the library knows (BMP, for example)
+                return source; // a format that holds no metadata the library knows
             readWhole(*image, data.get(), &iccProfile);
+            if (isTiffStructured(content, *image))
+                dropLayout(&data->exif);
         } catch (const std::exception &error) {
             source.error = errorText(error);
             return source;
@@ -325,6 +442,22 @@ Source read(const QString &path)
         source.otherProfileSpace = iccProfile.mid(16, 4).trimmed();
     source.data = std::move(data);
     return source;
+}
+
+Source read(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return Source();
+    QFile file(path);
+    QByteArray content;
+    if (file.open(QIODevice::ReadOnly))
+        content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        Source source;
+        source.error = file.errorString();
+        return source;
+    }
+    return read(content);
 }
 
 } // namespace saved_metadata

@@ -26,28 +26,32 @@ LoadedImage ImagePreviewCache::recordToRemember(const QString &path, const Loade
 }
 
 LoadedImage lookupImagePreview(QCache<QString, ImagePreviewCache::Entry> &cache, const QString &path,
-                               const QString &version)
+                               const QString &version, regular_file::Stamp *stamp)
 {
     // object() moves a found entry to the front of the eviction order.
     const ImagePreviewCache::Entry *entry = cache.object(path);
     if (!entry)
         return LoadedImage();
-    if (entry->mediaVersion == version && pairedMotionPhotoUnchanged(entry->image.motion))
+    if (entry->mediaVersion == version && pairedMotionPhotoUnchanged(entry->image.motion)) {
+        if (stamp)
+            *stamp = entry->stamp;
         return entry->image;
+    }
     cache.remove(path);
     return LoadedImage();
 }
 
 bool storeImagePreview(QCache<QString, ImagePreviewCache::Entry> &cache, const QString &path,
-                       const QString &version, LoadedImage record, bool prefetched)
+                       const QString &version, LoadedImage record, bool prefetched, const regular_file::Stamp &stamp)
 {
     return storeImagePreview(cache, path, version, std::move(record),
-                             prefetched ? ImagePreviewCache::Insert::Prefetched : ImagePreviewCache::Insert::Shown);
+                             prefetched ? ImagePreviewCache::Insert::Prefetched : ImagePreviewCache::Insert::Shown,
+                             QString(), stamp);
 }
 
 bool storeImagePreview(QCache<QString, ImagePreviewCache::Entry> &cache, const QString &path,
                        const QString &version, LoadedImage record, ImagePreviewCache::Insert kind,
-                       const QString &keep)
+                       const QString &keep, const regular_file::Stamp &stamp)
 {
     // These are decoded again at each show: partial files may still grow, animations play from the file,
     // and SVG documents are painted from their source.
@@ -72,5 +76,5 @@ bool storeImagePreview(QCache<QString, ImagePreviewCache::Entry> &cache, const Q
                 return false;
         }
     }
-    return cache.insert(path, new ImagePreviewCache::Entry{version, record}, int(cost));
+    return cache.insert(path, new ImagePreviewCache::Entry{version, record, stamp}, int(cost));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/regularfile.h"
 #include "mainwindow/imagepreviewcache.h"
 #include "media/cancelflag.h"
 #include "media/mediarecords.h"
@@ -208,6 +209,9 @@ public:
     // Lifecycle.
     void setStartupLoading(bool on);
     void showToast(const QString &text);
+    // A toast about the file at path (how it was read, why it does not play): it goes as soon as another medium
+    // is shown, where it would be read as news about that one. Timed as any toast.
+    void showFileToast(const QString &text, const QString &path);
     static int toastDurationMs(const QString &text);
     // Shows what could not be opened as a toast, and keeps it, with the path when one is given, on the welcome
     // page (in the language of the moment: the text is asked for again after a switch) until a medium shows.
@@ -360,6 +364,8 @@ private:
 
     // Lifecycle (mainwindowlifecycle.cpp): sizes and places the toast for its text and the window's width.
     void placeToast();
+    // Hides a toast about a file other than path (the medium now being shown).
+    void hideToastAboutAnotherFile(const QString &path);
 
     // Wiring (mainwindowwiring.cpp).
     void connectWidgets();
@@ -390,10 +396,12 @@ private:
     void landOnCurrentImage();
     void cancelReducedDecodes(bool passedOnly);
     void dropShownMediumState();
-    void applyLoadedImage(const LoadedImage &record);
+    // stamp: the file's document stamp taken as the record's decode started, kept as the shown picture's.
+    void applyLoadedImage(const LoadedImage &record, const regular_file::Stamp &stamp);
 
     // Preview cache and prefetch (mainwindowpreviewcache.cpp); swipe neighbours (mainwindowswipe.cpp).
-    bool rememberImagePreview(const QString &path, const LoadedImage &record, bool prefetched);
+    bool rememberImagePreview(const QString &path, const LoadedImage &record, bool prefetched,
+                              const regular_file::Stamp &stamp);
     void prefetchAdjacentImages(bool atOnce = false);
     void doPrefetch();
     void requestSlideNeighbor(int direction, std::function<void(QImage, std::function<void()>)> reply);
@@ -497,13 +505,19 @@ private:
     void endImageEditing();
     void cancelEditingLoad();
     void applySavedEditedImage(const QString &path);
-    // turn: the canvas's turn the image was handed over with, in degrees clockwise.
-    void enterImageEditing(const QImage &image, int turn = 0);
+    // turn: the canvas's turn the image was handed over with, in degrees clockwise. shown: the document stamp of
+    // the version the image was decoded from (none: the file as it is now).
+    void enterImageEditing(const QImage &image, int turn = 0, const regular_file::Stamp &shown = regular_file::Stamp());
     void startEditingLoad();
     // Decodes the shown file whole, within the editor's budget, off the GUI thread. done runs on the GUI thread
-    // with the record and whether the window still shows that file as it was (not closed, not another file,
-    // the file unchanged, no video, the token not cancelled).
-    void decodeShownFileWhole(const CancelFlag &token, std::function<void(const LoadedImage &, bool)> done);
+    // with the record, whether the window still shows that file as it was (not closed, not another file,
+    // the file unchanged, no video, the token not cancelled) and the file's document stamp taken as the decode
+    // started.
+    void decodeShownFileWhole(const CancelFlag &token,
+                              std::function<void(const LoadedImage &, bool, const regular_file::Stamp &)> done);
+    // Once editing has ended: when the shown file changed on disk since the shown picture was read, and the
+    // window still shows it, the file is shown as it is now.
+    void showChangedFileAfterEditing();
     // The editor page's visibility is the editing state.
     bool isEditing() const;
     void setEditingTitleBar(bool editing);
@@ -591,6 +605,9 @@ private:
 
     // Shown image.
     QImage m_currentImage;
+    // The document stamp of the file version m_currentImage was decoded from, taken as its decode started (or
+    // of the file an edit was saved to); the editor starts from it and is checked against it when it ends.
+    regular_file::Stamp m_shownStamp;
     std::optional<LoadedImage> m_imageLoadFailure;
     QSize m_imageSourceSize = QSize(-1, -1);
     bool m_imageDownscaled = false;
@@ -756,5 +773,6 @@ private:
     QLabel *m_toast = nullptr;
     QTimer *m_toastTimer = nullptr;
     QString m_toastText; // as it was asked for; the label may show its long names cut to the window
+    QString m_toastAboutPath; // the file the toast speaks of; empty for a plain toast
     std::function<QString()> m_welcomeNotice;
 };

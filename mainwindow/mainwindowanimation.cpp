@@ -75,7 +75,7 @@ void MainWindow::onImageAnimationError()
     const QString text = m_imageMovie ? m_imageMovie->lastErrorString() : QString();
     // The frame last shown stays on the canvas.
     stopImageAnimation();
-    showToast(tr("Cannot play animation: ") + text);
+    showFileToast(tr("Cannot play animation: ") + text, m_currentPath);
 }
 
 // The lines and text of the frame that was shown no longer apply.

@@ -44,17 +44,17 @@ bool completeForEditing(const LoadedImage &record, const QSize &sourceSize)
 }
 
 // The "Save your edits?" question about the document at path. A file that another program rewrote or
-// replaced since the edit began (or was last saved here) is a newer version: the question says so before
-// Overwrite may replace it.
+// replaced since the picture being edited was read (or since the edit was last saved here) is a newer version:
+// the question says so before Overwrite may replace it. A path that became a link is another file too.
 int askSaveEdits(QWidget *window, const ImageEditorWidget *editor, const QString &path)
 {
     for (;;) {
-        const regular_file::Stamp onDisk = regular_file::stamp(path);
+        const regular_file::Stamp onDisk = regular_file::documentStamp(path);
         const int answer =
             edit_save_dialog::ask(window, path, editor->canOverwrite(), onDisk != editor->documentStamp());
         // The file changed while the question was open: the Overwrite was chosen for a file that is no longer
         // there, so the question is asked again about the one that is.
-        if (answer != edit_save_dialog::Overwrite || regular_file::stamp(path) == onDisk)
+        if (answer != edit_save_dialog::Overwrite || regular_file::documentStamp(path) == onDisk)
             return answer;
     }
 }
@@ -118,9 +118,11 @@ void MainWindow::beginImageEditing()
         showToast(tr("Editing supports up to 256 MiB of source pixels (about 67 megapixels)"));
         return;
     }
-    // The editor starts from the picture as the canvas shows it, turn included, as Save as and Copy do.
+    // The editor starts from the picture as the canvas shows it, turn included, as Save as and Copy do, and
+    // from the version of the file that picture was read from: a file rewritten since then is a newer version
+    // even when the folder has not been listed again yet.
     if (!m_imageDownscaled) {
-        enterImageEditing(turnedAsShown(m_currentImage, canvasRotation()), canvasRotation());
+        enterImageEditing(turnedAsShown(m_currentImage, canvasRotation()), canvasRotation(), m_shownStamp);
         return;
     }
     startEditingLoad();
@@ -135,7 +137,8 @@ void MainWindow::startEditingLoad()
     cancel(m_prefetchCancel);
     updateUiState();
     showToast(tr("Loading original image for editing…"));
-    decodeShownFileWhole(token, [this, sourceSize, token](const LoadedImage &record, bool current) {
+    decodeShownFileWhole(token, [this, sourceSize, token](const LoadedImage &record, bool current,
+                                                          const regular_file::Stamp &stamp) {
         // The token is the load's identity: a cancelled or replaced load finds another one here.
         if (m_editingLoadCancel != token)
             return;
@@ -144,26 +147,30 @@ void MainWindow::startEditingLoad()
         updateUiState();
         if (!current)
             return;
+        // The editor holds this decode's picture: its version is the one the load read.
         if (completeForEditing(record, sourceSize))
-            enterImageEditing(turnedAsShown(record.image, canvasRotation()), canvasRotation());
+            enterImageEditing(turnedAsShown(record.image, canvasRotation()), canvasRotation(), stamp);
         else
             showToast(tr("Unable to load a complete original image for editing"));
     });
 }
 
-void MainWindow::decodeShownFileWhole(const CancelFlag &token, std::function<void(const LoadedImage &, bool)> done)
+void MainWindow::decodeShownFileWhole(const CancelFlag &token,
+                                      std::function<void(const LoadedImage &, bool, const regular_file::Stamp &)> done)
 {
     const QString path = m_currentPath;
     const QString version = album_files::mediaFileVersion(path);
+    // Taken before the file is read: a change after this shows as another stamp, never as this one.
+    const regular_file::Stamp stamp = regular_file::documentStamp(path);
     const quint64 generation = m_openGeneration;
     auto *watcher = new QFutureWatcher<LoadedImage>(this);
     connect(watcher, &QFutureWatcher<LoadedImage>::finished, this,
-            [this, watcher, path, version, generation, token, done = std::move(done)] {
+            [this, watcher, path, version, stamp, generation, token, done = std::move(done)] {
                 const LoadedImage record = watcher->result();
                 watcher->deleteLater();
                 const bool current = !m_closed && !isCancelled(token) && generation == m_openGeneration
                     && path == m_currentPath && album_files::mediaFileVersion(path) == version && !isVideoMode();
-                done(record, current);
+                done(record, current, stamp);
             });
     watcher->setFuture(QtConcurrent::run(imageDecodePool(), [path, version, token] {
         if (isCancelled(token) || album_files::mediaFileVersion(path) != version)
@@ -194,7 +201,7 @@ void MainWindow::setEditingTitleBar(bool editing)
     row->invalidate();
 }
 
-void MainWindow::enterImageEditing(const QImage &image, int turn)
+void MainWindow::enterImageEditing(const QImage &image, int turn, const regular_file::Stamp &shown)
 {
     if (!m_editor)
         return;
@@ -222,7 +229,7 @@ void MainWindow::enterImageEditing(const QImage &image, int turn)
     setEditingTitleBar(true);
     setViewerShortcutsEnabled(false);
 
-    m_editor->begin(image, m_currentPath, turn);
+    m_editor->begin(image, m_currentPath, turn, shown);
     if (QWidget *strip = m_editor->toolbar())
         strip->show();
     m_editor->show();
@@ -255,6 +262,30 @@ void MainWindow::endImageEditing()
     if (ImagePreviewLabel *preview = canvas())
         preview->setFocus(Qt::OtherFocusReason);
     updateUiState();
+
+    // The folder's re-listing leaves the shown file alone while the editor is open, and the edit may have begun
+    // just after another program rewrote it: the picture behind the editor may be an older version. Looked at
+    // once the caller is done, so that opening another medium or closing the window, which end editing first,
+    // find nothing to do here.
+    const QString path = m_currentPath;
+    const quint64 generation = m_openGeneration;
+    QTimer::singleShot(0, this, [this, path, generation] {
+        if (path == m_currentPath && generation == m_openGeneration)
+            showChangedFileAfterEditing();
+    });
+}
+
+void MainWindow::showChangedFileAfterEditing()
+{
+    // Only a picture whose version is known can be told to be older.
+    if (m_closed || isEditing() || m_currentPath.isEmpty() || m_currentImage.isNull() || isVideoMode()
+        || m_shownStamp.size < 0)
+        return;
+    const regular_file::Stamp onDisk = regular_file::documentStamp(m_currentPath);
+    // A file that has gone stays on screen until the user moves on, as while viewing.
+    if (onDisk.size < 0 || onDisk == m_shownStamp)
+        return;
+    openImageFile(m_currentPath, false);
 }
 
 void MainWindow::applySavedEditedImage(const QString &path)
@@ -276,6 +307,8 @@ void MainWindow::applySavedEditedImage(const QString &path)
     const QFileInfo info(path);
     const QString absolute = info.absoluteFilePath();
     m_currentPath = absolute;
+    // The file just written is the version the picture shows.
+    m_shownStamp = regular_file::documentStamp(absolute);
 
     m_previewCache.remove(oldPath);
     m_previewCache.remove(absolute);

@@ -555,7 +555,7 @@ bool MainWindow::saveCurrentImageAs()
             return saveUneditedImageAs();
         // A turned photo is saved as the canvas shows it: the editor re-encodes the turned picture without
         // showing itself.
-        m_editor->begin(turnedAsShown(m_currentImage, rotation), m_currentPath, rotation);
+        m_editor->begin(turnedAsShown(m_currentImage, rotation), m_currentPath, rotation, m_shownStamp);
         saved = m_editor->saveAs();
         m_editor->releaseImage();
     }
@@ -598,7 +598,7 @@ bool MainWindow::saveUneditedImageAs()
     if (sameImageFormat(chosen.suffix(), suffix))
         return copyOriginalBytes(chosen.absoluteFilePath(), tr("Image saved"));
 
-    m_editor->begin(m_currentImage, m_currentPath);
+    m_editor->begin(m_currentImage, m_currentPath, 0, m_shownStamp);
     const bool saved = m_editor->saveToPath(chosen.absoluteFilePath());
     m_editor->releaseImage();
     if (saved)
@@ -728,7 +728,8 @@ void MainWindow::startWholeCopy(int rotation)
     m_wholeCopyCancel = token;
     m_wholeCopyPath = m_currentPath;
     m_wholeCopyRotation = rotation;
-    decodeShownFileWhole(token, [this, sourceSize, token](const LoadedImage &record, bool current) {
+    decodeShownFileWhole(token, [this, sourceSize, token](const LoadedImage &record, bool current,
+                                                          const regular_file::Stamp &) {
         if (m_wholeCopyCancel != token)
             return;
         m_wholeCopyCancel.reset();

@@ -273,7 +273,8 @@ void MainWindow::applyDirectoryScan(QStringList files, const QHash<QString, QStr
         m_thumbnailList->setCurrentFile(m_currentPath);
     }
 
-    // An open editor keeps its document; the shown file is reloaded only while viewing.
+    // An open editor keeps its document; the shown file is reloaded only while viewing. The change is not lost
+    // for that: when the edit ends, the shown picture's stamp is compared with the file (showChangedFileAfterEditing).
     const bool editorIdle = !isEditing();
     if (!openFirst && !shownKept && changed.contains(m_currentPath) && QFileInfo(m_currentPath).isFile()
         && !isVideoMode() && editorIdle) {

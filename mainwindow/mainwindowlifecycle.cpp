@@ -70,9 +70,15 @@ void MainWindow::setStartupLoading(bool on)
 
 void MainWindow::showToast(const QString &text)
 {
+    showFileToast(text, QString());
+}
+
+void MainWindow::showFileToast(const QString &text, const QString &path)
+{
     if (!m_toast)
         return;
     m_toastText = text;
+    m_toastAboutPath = path;
     placeToast();
     m_toast->show();
     m_toast->raise();
@@ -83,6 +89,14 @@ void MainWindow::showToast(const QString &text)
         connect(m_toastTimer, &QTimer::timeout, m_toast, &QWidget::hide);
     }
     m_toastTimer->start(toastDurationMs(m_toast->text()));
+}
+
+void MainWindow::hideToastAboutAnotherFile(const QString &path)
+{
+    if (!m_toast || m_toastAboutPath.isEmpty() || m_toastAboutPath == path)
+        return;
+    m_toastAboutPath.clear();
+    m_toast->hide();
 }
 
 // One line as wide as its text when the window has room for it; otherwise as wide as the window allows, the

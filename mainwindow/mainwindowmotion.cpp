@@ -56,7 +56,7 @@ void MainWindow::playMotionPhoto()
     const QString root = motionPhotoTemporaryRoot().isEmpty() ? QDir::tempPath() : motionPhotoTemporaryRoot();
     auto folder = std::make_shared<QTemporaryDir>(root + QStringLiteral("/orvex-motion-XXXXXX"));
     if (!folder->isValid()) {
-        showToast(tr("Cannot prepare motion-photo playback"));
+        showFileToast(tr("Cannot prepare motion-photo playback"), path);
         return;
     }
     m_motionPhotoPreparing = true;
@@ -78,7 +78,8 @@ void MainWindow::playMotionPhoto()
                     startMotionPhotoPlayback(folder, path, version, generation);
                     return;
                 }
-                showToast(tr("Cannot prepare motion photo: ") + (error.isEmpty() ? tr("Source file changed") : error));
+                showFileToast(tr("Cannot prepare motion photo: ") + (error.isEmpty() ? tr("Source file changed") : error),
+                              path);
             });
     const MotionPhotoInfo info = m_motionPhoto;
     watcher->setFuture(QtConcurrent::run([path, info, folder, token] {
@@ -112,7 +113,7 @@ void MainWindow::startMotionPhotoPlayback(const std::shared_ptr<QTemporaryDir> &
         player->setPlaybackRate(1.0);
     if (!m_videoPlayer->openFile(folder->filePath(kMotionVideoName), true, 0)) {
         returnToMotionPhoto();
-        showToast(tr("Cannot play this motion photo"));
+        showFileToast(tr("Cannot play this motion photo"), path);
     }
     updateUiState(QString());
 }
@@ -161,7 +162,7 @@ void MainWindow::endMotionPhotoPlayback(bool failed, const QString &message)
             return;
         returnToMotionPhoto();
         if (failed)
-            showToast(tr("Motion-photo playback failed: ") + message);
+            showFileToast(tr("Motion-photo playback failed: ") + message, m_currentPath);
     });
 }
 

@@ -68,6 +68,8 @@ bool MainWindow::openMedium(const QString &path, bool refresh, bool evenWhenGone
 
     const QFileInfo info(path);
     const QString absolute = info.absoluteFilePath();
+    // What was said about the file shown before would be read as news about this one.
+    hideToastAboutAnotherFile(absolute);
     // A committed swipe opens exactly its neighbour and keeps its slide running into the new medium.
     if (absolute != m_slideCommitPath) {
         if (ImagePreviewLabel *label = canvas())
@@ -86,7 +88,14 @@ bool MainWindow::openMedium(const QString &path, bool refresh, bool evenWhenGone
 
     // Looked up before the listing request below, which empties the cache when the folder changes.
     const QString version = album_files::mediaFileVersion(absolute);
-    const LoadedImage cached = lookupImagePreview(m_previewCache, absolute, version);
+    regular_file::Stamp cachedStamp;
+    LoadedImage cached = lookupImagePreview(m_previewCache, absolute, version, &cachedStamp);
+    // The media version misses a rewrite of the same size that put the modification time back; the picture
+    // must be of the file as it is now all the same.
+    if (!cached.image.isNull() && cachedStamp != regular_file::documentStamp(absolute)) {
+        m_previewCache.remove(absolute);
+        cached = LoadedImage();
+    }
 
     if (refresh)
         refreshDirectoryImages(info.absolutePath(), absolute, false);
@@ -148,7 +157,7 @@ bool MainWindow::openMedium(const QString &path, bool refresh, bool evenWhenGone
             startImageDecode();
         startReducedDecode();
     } else {
-        applyLoadedImage(cached);
+        applyLoadedImage(cached, cachedStamp);
     }
     return true;
 }
@@ -168,11 +177,13 @@ void MainWindow::startImageDecode()
     const QString path = m_currentPath;
     const quint64 generation = m_openGeneration;
     const QString version = album_files::mediaFileVersion(path);
+    // Taken before the file is read: a change after this shows as another stamp, never as this one.
+    const regular_file::Stamp stamp = regular_file::documentStamp(path);
     const CancelFlag token = makeCancelFlag();
     m_decodeCancel = token;
 
     auto *watcher = new QFutureWatcher<LoadedImage>(this);
-    connect(watcher, &QFutureWatcher<LoadedImage>::finished, this, [this, watcher, path, generation, version, token] {
+    connect(watcher, &QFutureWatcher<LoadedImage>::finished, this, [this, watcher, path, generation, version, stamp, token] {
         const LoadedImage record = watcher->result();
         watcher->deleteLater();
         m_imageDecodeRunning = false;
@@ -195,7 +206,7 @@ void MainWindow::startImageDecode()
             updateImageLoadFailureText();
             return;
         }
-        applyLoadedImage(record);
+        applyLoadedImage(record, stamp);
     });
     watcher->setFuture(QtConcurrent::run(imageDecodePool(), [path, token] {
         return loadViewerImage(path, kShownImageMaxDimension, kShownImageByteBudget, true, token,
@@ -279,11 +290,12 @@ void MainWindow::cancelReducedDecodes(bool passedOnly)
     }
 }
 
-void MainWindow::applyLoadedImage(const LoadedImage &record)
+void MainWindow::applyLoadedImage(const LoadedImage &record, const regular_file::Stamp &stamp)
 {
     m_imageLoadFailure.reset();
     cancelReducedDecodes(false); // a first look would come too late now
     m_currentImage = record.image;
+    m_shownStamp = stamp;
     m_imageSourceSize = record.sourceSize;
     m_imageDownscaled = record.downscaled;
     m_imagePartial = record.partial;
@@ -296,7 +308,7 @@ void MainWindow::applyLoadedImage(const LoadedImage &record)
     m_motionPhotoVersion = live ? album_files::mediaFileVersion(m_currentPath) : QString();
     syncMotionPhotoUi();
 
-    rememberImagePreview(m_currentPath, record, false);
+    rememberImagePreview(m_currentPath, record, false, stamp);
 
     if (m_imageViewer)
         m_imageViewer->setImage(record.image);
@@ -313,8 +325,9 @@ void MainWindow::applyLoadedImage(const LoadedImage &record)
     }
 
     if (record.partial) {
-        showToast(tr("Source file is incomplete. Available pixels are shown; missing data requires the original "
-                     "file."));
+        showFileToast(tr("Source file is incomplete. Available pixels are shown; missing data requires the original "
+                         "file."),
+                      m_currentPath);
         if (label)
             label->setToolTip(tr("Incomplete source file. Save As preserves its original bytes."));
     } else if (label) {
@@ -362,6 +375,7 @@ void MainWindow::dropShownMediumState()
     stopImageAnimation();   // also puts the animation panel off
     resetMotionPhoto();
     m_svgData.clear();
+    m_shownStamp = regular_file::Stamp();
     m_imageSourceSize = QSize(-1, -1);
     m_imageDownscaled = false;
     m_imagePartial = false;

@@ -39,10 +39,11 @@ LoadedImage prefetchNeighbour(const QString &path, const CancelFlag &cancel)
 
 } // namespace
 
-bool MainWindow::rememberImagePreview(const QString &path, const LoadedImage &record, bool prefetched)
+bool MainWindow::rememberImagePreview(const QString &path, const LoadedImage &record, bool prefetched,
+                                      const regular_file::Stamp &stamp)
 {
     return storeImagePreview(m_previewCache, path, album_files::mediaFileVersion(path),
-                             ImagePreviewCache::recordToRemember(path, record), prefetched);
+                             ImagePreviewCache::recordToRemember(path, record), prefetched, stamp);
 }
 
 void MainWindow::prefetchAdjacentImages(bool atOnce)
@@ -101,12 +102,14 @@ void MainWindow::doPrefetch()
         m_prefetchObserver(path);
     const quint64 generation = m_openGeneration;
     const QString version = album_files::mediaFileVersion(path);
+    // The version the picture will show, taken before the file is read (it may become the shown picture).
+    const regular_file::Stamp stamp = regular_file::documentStamp(path);
     const CancelFlag token = makeCancelFlag();
     m_prefetchCancel = token;
 
     auto *watcher = new QFutureWatcher<LoadedImage>(this);
     connect(watcher, &QFutureWatcher<LoadedImage>::finished, this,
-            [this, watcher, path, generation, version, token, inDirection] {
+            [this, watcher, path, generation, version, stamp, token, inDirection] {
                 const LoadedImage record = watcher->result();
                 watcher->deleteLater();
                 m_prefetchRunning = false;
@@ -118,7 +121,7 @@ void MainWindow::doPrefetch()
                     m_adoptedPrefetchGeneration = 0;
                     if (!isCancelled(token) && !record.image.isNull() && !isVideoMode() && m_currentImage.isNull()
                         && album_files::mediaFileVersion(path) == version) {
-                        applyLoadedImage(record);
+                        applyLoadedImage(record, stamp);
                         return;
                     }
                     // Skipped (an animation, a vector file) or failed: the shown decode takes its own turn.
@@ -131,7 +134,7 @@ void MainWindow::doPrefetch()
                                       ImagePreviewCache::recordToRemember(path, record),
                                       inDirection ? ImagePreviewCache::Insert::PrefetchedAhead
                                                   : ImagePreviewCache::Insert::Prefetched,
-                                      m_currentPath);
+                                      m_currentPath, stamp);
                 }
                 // A stale result still re-arms the chain: the next pass works for whatever is shown now.
                 if (!isVideoMode())

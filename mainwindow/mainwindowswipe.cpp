@@ -97,11 +97,13 @@ void MainWindow::requestSlideNeighbor(int direction, std::function<void(QImage, 
     }
 
     m_slideNeighborRunning = true;
+    // The version the cached picture will show once the swipe lands, taken before the file is read.
+    const regular_file::Stamp stamp = regular_file::documentStamp(neighbour);
     const CancelFlag token = makeCancelFlag();
     m_slideNeighborCancel = token;
     auto *watcher = new QFutureWatcher<LoadedImage>(this);
     connect(watcher, &QFutureWatcher<LoadedImage>::finished, this,
-            [this, watcher, token, generation, neighbour, version, context, reply, commit] {
+            [this, watcher, token, generation, neighbour, version, stamp, context, reply, commit] {
                 LoadedImage record = watcher->result();
                 watcher->deleteLater();
                 m_slideNeighborRunning = false;
@@ -111,7 +113,7 @@ void MainWindow::requestSlideNeighbor(int direction, std::function<void(QImage, 
                         // Decoded for a show that is about to happen: it may push out older entries.
                         LoadedImage copy = record;
                         copy.scalingSource = QImage();
-                        rememberImagePreview(neighbour, copy, false);
+                        rememberImagePreview(neighbour, copy, false, stamp);
                     }
                     if (record.image.isNull())
                         reply(QImage(), std::function<void()>());

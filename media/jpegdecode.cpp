@@ -1,9 +1,11 @@
 #include "media/jpegdecode.h"
 
 #include "media/exifreader.h"
+#include "media/jpegerrors.h"
 #include "media/pixelbufferpool.h"
 
 #include <QColorSpace>
+#include <QBuffer>
 #include <QFile>
 #include <QTransform>
 
@@ -38,40 +40,13 @@ constexpr J_COLOR_SPACE kDisplayOrder = JCS_EXT_BGRA;
 constexpr J_COLOR_SPACE kDisplayOrder = JCS_EXT_ARGB;
 #endif
 
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    bool truncated;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void errorExit(j_common_ptr info)
-{
-    auto *manager = reinterpret_cast<ErrorManager *>(info->err);
-    (*info->err->format_message)(info, manager->message);
-    std::longjmp(manager->jump, 1);
-}
-
-void emitMessage(j_common_ptr info, int level)
-{
-    if (level >= 0)
-        return; // trace messages
-    auto *manager = reinterpret_cast<ErrorManager *>(info->err);
-    // The data ended before the scans did: libjpeg fills the rest with grey and goes on.
-    if (info->err->msg_code == JWRN_JPEG_EOF)
-        manager->truncated = true;
-    ++info->err->num_warnings;
-}
-
-void outputMessage(j_common_ptr) {}
-
 // The file is read in chunks into one small buffer: reading a whole photo into memory first would fault in
 // pages for every byte of it, which costs more than the reads.
 constexpr qint64 kReadChunk = 256 * 1024;
 
 struct FileSource {
     jpeg_source_mgr base;
-    QFile *file;
+    QIODevice *file;
     JOCTET *buffer;
 };
 
@@ -166,6 +141,9 @@ private:
 // libjpeg jumps back on an error.
 struct State {
     QFile file;
+    // A file already in memory is read from here instead.
+    QBuffer memory;
+    QIODevice *device = &file;
     QByteArray buffer;
     Request request;
     CancelFlag cancel;
@@ -207,13 +185,8 @@ void cmykRowToDisplay(uchar *row, int width)
 void run(State *state)
 {
     jpeg_decompress_struct info;
-    ErrorManager errors;
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = errorExit;
-    errors.base.emit_message = emitMessage;
-    errors.base.output_message = outputMessage;
-    errors.truncated = false;
-    errors.message[0] = '\0';
+    jpeg_errors::Manager errors;
+    info.err = jpeg_errors::setUp(&errors);
     jpeg_create_decompress(&info);
 
     if (setjmp(errors.jump)) {
@@ -233,7 +206,7 @@ void run(State *state)
     source.base.term_source = termSource;
     source.base.next_input_byte = nullptr;
     source.base.bytes_in_buffer = 0;
-    source.file = &state->file;
+    source.file = state->device;
     source.buffer = reinterpret_cast<JOCTET *>(state->buffer.data());
     info.src = &source.base;
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
@@ -402,6 +375,36 @@ bool openFile(State *state, const QString &path, QString *error)
     return true;
 }
 
+bool openContent(State *state, const QByteArray &content, QString *error)
+{
+    state->memory.setData(content);
+    state->memory.open(QIODevice::ReadOnly);
+    state->device = &state->memory;
+    if (!isJpeg(content.left(3))) {
+        *error = QStringLiteral("Not a JPEG file");
+        return false;
+    }
+    state->buffer.resize(int(kReadChunk));
+    return true;
+}
+
+Result finishDecode(State &state)
+{
+    Result result = std::move(state.result);
+    if (result.cancelled || result.image.isNull())
+        return result;
+    if (state.cmykProfile.isOpen()) {
+        result.image.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    } else if (!state.icc.isEmpty()) {
+        const QColorSpace space = QColorSpace::fromIccProfile(state.icc);
+        if (space.isValid())
+            result.image.setColorSpace(space);
+    }
+    if (state.request.applyOrientation)
+        result.image = oriented(std::move(result.image), result.header.orientation);
+    return result;
+}
+
 } // namespace
 
 QSize Header::shownSize() const
@@ -545,19 +548,22 @@ Result decode(const QString &path, const Request &request, const CancelFlag &can
     state.request = request;
     state.cancel = cancel;
     run(&state);
-    Result result = std::move(state.result);
-    if (result.cancelled || result.image.isNull())
-        return result;
-    if (state.cmykProfile.isOpen()) {
-        result.image.setColorSpace(QColorSpace(QColorSpace::SRgb));
-    } else if (!state.icc.isEmpty()) {
-        const QColorSpace space = QColorSpace::fromIccProfile(state.icc);
-        if (space.isValid())
-            result.image.setColorSpace(space);
+    return finishDecode(state);
+}
+
+Result decode(const QByteArray &content, const Request &request, const CancelFlag &cancel)
+{
+    State state;
+    if (isCancelled(cancel)) {
+        state.result.cancelled = true;
+        return state.result;
     }
-    if (state.request.applyOrientation)
-        result.image = oriented(std::move(result.image), result.header.orientation);
-    return result;
+    if (!openContent(&state, content, &state.result.error))
+        return state.result;
+    state.request = request;
+    state.cancel = cancel;
+    run(&state);
+    return finishDecode(state);
 }
 
 std::vector<int> bandStarts(int height, int bands, int alignment, double entropyShare)

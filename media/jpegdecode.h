@@ -65,6 +65,8 @@ bool isJpeg(const QByteArray &head);
 QString precisionError(int bits);
 Header readHeader(const QString &path);
 Result decode(const QString &path, const Request &request, const CancelFlag &cancel);
+// The same for a file already in memory.
+Result decode(const QByteArray &content, const Request &request, const CancelFlag &cancel);
 
 // The smallest M in 1..8 whose M/8 scale of `stored` (rounded up, as libjpeg does) covers `wanted`.
 int scaleEighthsFor(const QSize &stored, const QSize &wanted);

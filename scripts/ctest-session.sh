@@ -1,17 +1,51 @@
 #!/usr/bin/env bash
-# Runs CTest inside a private D-Bus session with gnome-keyring's secret store unlocked, so the
-# keyring tests talk to a real Secret Service and never to the user's own.
+# Runs CTest in a throw-away home, inside a private D-Bus session with gnome-keyring's secret store unlocked, so
+# that the tests never write into the user's home (Qt's file-dialog history in QtProject.conf, dconf's and the
+# portals' caches, settings of the programs the tests run) and the keyring tests talk to a real Secret Service
+# and never to the user's own.
+#   ctest-session.sh <build folder> [CTest arguments]
 set -euo pipefail
 build=$1; shift
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-# A throw-away keyring folder and runtime folder (the daemon's control socket lives there).
-export XDG_DATA_HOME=$scratch/data
-mkdir -p "$XDG_DATA_HOME"
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  export XDG_RUNTIME_DIR=$scratch/runtime
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+if [ "${ORVEX_TEST_SESSION:-}" != inside ]; then
+  # The home is moved before the session starts: the D-Bus daemon and every service it starts on demand
+  # (dconf, the document portal) inherit this environment, and fall back to ~/.cache for their runtime files
+  # when XDG_RUNTIME_DIR is unset.
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/orvex-test-home.XXXXXX")
+  cleanup() {
+    # A service of the session may have left a FUSE mount (the document portal's) in the runtime folder;
+    # never delete through one.
+    local mount
+    while read -r mount; do
+      fusermount -u -z "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null || true
+    done < <(awk -v prefix="$scratch/" 'index($2, prefix) == 1 { print $2 }' /proc/self/mounts 2>/dev/null | sort -r)
+    rm -rf --one-file-system "$scratch"
+  }
+  trap cleanup EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  # What the tests that build (the release test) reuse from the real home: the compiler cache and the
+  # downloaded dependencies, found as the build found them.
+  if [ -z "${CCACHE_DIR:-}" ] && command -v ccache >/dev/null; then
+    if cache_dir=$(ccache --get-config cache_dir 2>/dev/null) && [ -n "$cache_dir" ]; then
+      export CCACHE_DIR=$cache_dir
+    fi
+  fi
+  export ORVEX_DEPS_DIR=${ORVEX_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/orvex-deps}
+  export HOME=$scratch/home
+  export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share \
+    XDG_STATE_HOME=$HOME/.local/state
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR=$scratch/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+  fi
+  status=0
+  ORVEX_TEST_SESSION=inside dbus-run-session -- "$0" "$build" "$@" || status=$?
+  exit "$status"
 fi
+
+# Inside the session. The keyring lives in the throw-away data folder; its control socket in the runtime folder.
 if command -v gnome-keyring-daemon >/dev/null; then
   # --unlock creates the login keyring with this password and makes it the default collection.
   if keyring_env=$(printf 'orvex-test' | gnome-keyring-daemon --unlock --components=secrets); then
@@ -23,6 +57,7 @@ if command -v gnome-keyring-daemon >/dev/null; then
 else
   echo "ctest-session: gnome-keyring-daemon is missing; the keyring test will fail" >&2
 fi
+unset ORVEX_TEST_SESSION
 # The keyring test runs only here, where it must pass.
 export ORVEX_TEST_KEYRING=1
 jobs=$(nproc 2>/dev/null || echo 2)

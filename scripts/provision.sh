@@ -17,7 +17,7 @@ PACKAGES=(
   qtbase5-dev qttools5-dev qttools5-dev-tools qtmultimedia5-dev libqt5multimedia5-plugins libqt5svg5-dev
   qt5-image-formats-plugins
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
-  libpng-dev libjpeg62-turbo-dev zlib1g-dev libarchive-dev libdeflate-dev
+  libpng-dev libjpeg62-turbo-dev libjpeg-turbo-progs zlib1g-dev libarchive-dev libdeflate-dev
   libssl-dev openssl qtkeychain-qt5-dev libsecret-1-0 dbus-daemon dbus-bin gnome-keyring
   xvfb xauth openbox libxcb1-dev imagemagick fonts-dejavu-core fonts-wqy-microhei libx11-dev libxtst-dev
   nodejs npm libvips-tools xdg-utils shared-mime-info libglib2.0-bin

@@ -3,18 +3,28 @@
 //     GUI thread went without running its event loop meanwhile (a 5 ms timer measures the gaps);
 //   - the PNG encode alone at the writer's default zlib level and at the level the editor uses (1);
 //   - Save as JPEG of a small picture whose XMP has thousands of properties (3,000 and 6,000, about 140 and
-//     290 KB), which the save splits into a standard packet and extended XMP.
+//     290 KB), which the save splits into a standard packet and extended XMP;
+//   - Overwrite of a 24 MP camera JPEG (6000 x 4000, 4:2:0) with one rectangle drawn, in sRGB and with an
+//     Adobe RGB profile, beside a plain libjpeg-turbo decode and encode of the same file, run by run.
 //
 //   bench_editor_save [width height]
 //
 // Targets: the window keeps turning its event loop during the save (longest gap well under 100 ms besides the
 // flattening of the picture before the encode starts); the XMP save takes well under a second at 3,000
-// properties and about twice that at 6,000 (it grows with the packet, not its square).
+// properties and about twice that at 6,000 (it grows with the packet, not its square); the JPEG overwrite, sRGB
+// and Adobe RGB alike, within 1.5 times the plain decode and encode.
 
 #include "editor/imageeditorwidget.h"
+#include "media/cancelflag.h"
+#include "media/imagedecode.h"
+#include "media/jpegdecode.h"
+#include "media/jpegencode.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QColorSpace>
+#include <QMouseEvent>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -134,6 +144,103 @@ void saveManyProperties(const QString &folder, int count)
     out().flush();
 }
 
+bool runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A camera-like JPEG of the photo: libjpeg's own encoder at quality 92, 4:2:0; with an ICC profile when given.
+QString cameraJpeg(const QString &folder, const QString &name, const QImage &picture, const QByteArray &profile)
+{
+    const QString ppm = folder + QStringLiteral("/camera.ppm");
+    const QString path = folder + QLatin1Char('/') + name;
+    if (!picture.save(ppm, "PPM")
+        || !runTool(QStringLiteral("cjpeg"), {QStringLiteral("-quality"), QStringLiteral("92"), QStringLiteral("-outfile"), path, ppm}))
+        return QString();
+    if (!profile.isEmpty()) {
+        const QString icc = folder + QStringLiteral("/profile.icc");
+        QFile file(icc);
+        if (!file.open(QIODevice::WriteOnly) || file.write(profile) != profile.size())
+            return QString();
+        file.close();
+        if (!runTool(QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                                  QStringLiteral("-ICC_Profile<=") + icc, path}))
+            return QString();
+    }
+    return path;
+}
+
+// The reference: libjpeg-turbo decodes the whole file and codes it again with its own tables.
+qint64 plainDecodeAndEncode(const QString &path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    jpeg_decode::Request request;
+    request.applyOrientation = false;
+    const jpeg_decode::Result decoded = jpeg_decode::decode(path, request, CancelFlag());
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const jpeg_encode::Coding coding = jpeg_encode::readCoding(file.readAll());
+    QByteArray out;
+    QString error;
+    jpeg_encode::encode(decoded.image, coding, 95, &out, &error);
+    return timer.elapsed();
+}
+
+// The editor's Overwrite of the file with one rectangle drawn, as the user draws it.
+qint64 editorOverwrite(const QString &path, bool *saved)
+{
+    const QImage shown = loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image;
+    ImageEditorWidget editor;
+    editor.resize(1200, 800);
+    editor.show();
+    editor.begin(shown, path);
+    editor.repaint();
+    QCoreApplication::processEvents();
+    auto mouse = [&editor](QEvent::Type type, const QPointF &at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, editor.mapToGlobal(at.toPoint()), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&editor, &event);
+    };
+    mouse(QEvent::MouseButtonPress, QPointF(500, 350), Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPointF(560, 400), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, QPointF(560, 400), Qt::NoButton);
+    QElapsedTimer timer;
+    timer.start();
+    *saved = editor.saveOriginal();
+    return timer.elapsed();
+}
+
+void jpegOverwrites(const QString &folder)
+{
+    const QImage picture = photo(6000, 4000);
+    const QString srgb = cameraJpeg(folder, QStringLiteral("srgb.jpg"), picture, QByteArray());
+    const QString adobe =
+        cameraJpeg(folder, QStringLiteral("adobe.jpg"), picture, QColorSpace(QColorSpace::AdobeRgb).iccProfile());
+    if (srgb.isEmpty() || adobe.isEmpty()) {
+        out() << QStringLiteral("  JPEG overwrite: cjpeg or exiftool missing\n");
+        return;
+    }
+    for (int run = 1; run <= 3; ++run) {
+        for (const QString &path : {srgb, adobe}) {
+            const qint64 reference = plainDecodeAndEncode(path);
+            bool saved = false;
+            const qint64 ours = editorOverwrite(path, &saved);
+            out() << QStringLiteral("  run %1, %2: editor overwrite %3 ms%4, libjpeg-turbo decode + encode %5 ms, "
+                                    "ratio %6 (target 1.5)\n")
+                         .arg(run)
+                         .arg(QFileInfo(path).fileName())
+                         .arg(ours)
+                         .arg(saved ? QString() : QStringLiteral(" (failed)"))
+                         .arg(reference)
+                         .arg(double(ours) / qMax<qint64>(1, reference), 0, 'f', 2);
+            out().flush();
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -184,5 +291,6 @@ int main(int argc, char **argv)
     encodeAlone(image, 85, QStringLiteral("zlib level 1 (the editor's)"));
     saveManyProperties(dir.path(), 3000);
     saveManyProperties(dir.path(), 6000);
+    jpegOverwrites(dir.path());
     return saved ? 0 : 1;
 }

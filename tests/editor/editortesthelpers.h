@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -57,6 +58,8 @@ public:
     int &lineWidth() { return e.m_lineWidth; }
     int &fontPixelSize() { return e.m_fontPixelSize; }
     QString &path() { return e.m_path; }
+    // The bytes of the document version the edit started from, read on a worker once the edit begins.
+    QFuture<QByteArray> &documentContent() { return e.m_documentContent; }
 
     QWidget *options() { return e.m_options; }
     QWidget *colorRow() { return e.m_colorRow; }
@@ -118,7 +121,15 @@ Q_DECLARE_METATYPE(ImageEditorWidget::Element)
 
 namespace editor_test {
 
-using widget_test::isolateSettings;
+// The settings store in a throw-away folder, Qt's own included: a file dialog keeps its history (folders,
+// view mode) through QSettings in the native format, which setDefaultFormat() does not reach, and would write
+// it to the user's QtProject.conf.
+inline void isolateSettings(const QString &folder)
+{
+    widget_test::isolateSettings(folder);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+}
+
 using widget_test::saveScreen;
 
 [[nodiscard]] inline bool saveScreen(const QImage &image, const QString &name)

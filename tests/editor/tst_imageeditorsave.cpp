@@ -7,6 +7,7 @@
 #include "media/imagedecode.h"
 #include "support/heiffixture.h"
 #include "support/metadatafixtures.h"
+#include "support/modalwatch.h"
 #include "support/rgbprofiles.h"
 
 #include <QApplication>
@@ -21,8 +22,10 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMap>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QProcess>
 #include <QSaveFile>
 #include <QSemaphore>
@@ -32,6 +35,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 using namespace editor_test;
 using namespace metadata_fixtures;
@@ -39,51 +43,28 @@ using Editor = ImageEditorWidget;
 
 namespace {
 
-QWidget *findTopLevel(const QString &objectName)
+// Runs action on the save dialog when it shows under the row's watch; the dialog runs modally inside the call
+// that follows. A check in the action that fails returns from it before it answers the dialog: the watch rejects
+// the dialog then, so the test fails instead of waiting on it.
+std::shared_ptr<const bool> onSaveDialog(ModalWatch &watch, const std::function<void(QFileDialog *)> &action)
 {
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *widget : widgets) {
-        if (widget->isVisible() && widget->objectName() == objectName)
-            return widget;
-    }
-    return nullptr;
+    return watch.expect(QStringLiteral("imageSaveAsDialog"), [action](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(files);
+        action(files);
+    });
 }
 
-// Runs action on the save dialog once it is open; the dialog runs modally inside the call that follows. A check
-// in the action that fails returns from it before it answers the dialog: the dialog is rejected then, so the
-// test fails instead of waiting on it.
-void onSaveDialog(const std::function<void(QFileDialog *)> &action)
+// Closes the next message dialog under the row's watch. What its labels said, once it showed, is in the list
+// returned, which the watch fills and the row keeps.
+std::shared_ptr<const QStringList> onMessage(ModalWatch &watch)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(findTopLevel(QStringLiteral("imageSaveAsDialog")))) {
-            QPointer<QFileDialog> guarded(dialog);
-            action(dialog);
-            if (QTest::currentTestFailed() && guarded && guarded->isVisible())
-                guarded->reject();
-        } else {
-            QTimer::singleShot(10, *poll);
-        }
-    };
-    QTimer::singleShot(10, *poll);
-}
-
-// Closes the next message dialog and keeps the texts it showed.
-void onMessage(QStringList *texts)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [texts, poll] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (dialog && !dialog->inherits("QFileDialog")) {
-            const auto labels = dialog->findChildren<QLabel *>();
-            for (QLabel *label : labels)
-                texts->append(label->text());
-            dialog->reject();
-        } else {
-            QTimer::singleShot(10, *poll);
-        }
-    };
-    QTimer::singleShot(10, *poll);
+    auto texts = std::make_shared<QStringList>();
+    watch.expect(QStringLiteral("messageDialog"), [texts](QDialog *dialog) {
+        *texts = ModalWatch::labelTexts(dialog);
+        dialog->reject();
+    });
+    return texts;
 }
 
 void typeName(QFileDialog *dialog, const QString &name)
@@ -380,6 +361,8 @@ private slots:
     void overwritingANewerFileTakesNoPixelsOfIt();
     void keepsThePrintResolution_data();
     void keepsThePrintResolution();
+    void saveAsOntoTheDocumentTakesTheOverwritePath_data();
+    void saveAsOntoTheDocumentTakesTheOverwritePath();
 
 private:
     QTemporaryDir m_settings;
@@ -412,7 +395,8 @@ void TestImageEditorSave::defaultNameAndFilters()
     start(editor, QSize(400, 300), solid(40, 30, Qt::red), m_dir->filePath(QStringLiteral("photo.2024.jpg")));
     QString shownName, directory, suffix, title;
     QStringList filters;
-    onSaveDialog([&](QFileDialog *dialog) {
+    ModalWatch watch;
+    onSaveDialog(watch, [&](QFileDialog *dialog) {
         shownName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
         directory = dialog->directory().absolutePath();
         filters = dialog->nameFilters();
@@ -435,7 +419,8 @@ void TestImageEditorSave::jpegFilterGivesJpg()
     Editor editor;
     start(editor, QSize(400, 300), solid(40, 30, Qt::red), m_dir->filePath(QStringLiteral("photo.2024.jpg")));
     QSignalSpy saved(&editor, &Editor::saved);
-    onSaveDialog([&](QFileDialog *dialog) {
+    ModalWatch watch;
+    onSaveDialog(watch, [&](QFileDialog *dialog) {
         pickJpegFilter(dialog);
         QCOMPARE(dialog->defaultSuffix(), QStringLiteral("jpg"));
         typeName(dialog, QStringLiteral("holiday"));
@@ -452,7 +437,8 @@ void TestImageEditorSave::upperCaseSuffixWritesJpeg()
 {
     Editor editor;
     start(editor, QSize(400, 300), solid(40, 30, Qt::red), m_dir->filePath(QStringLiteral("photo.png")));
-    onSaveDialog([&](QFileDialog *dialog) {
+    ModalWatch watch;
+    onSaveDialog(watch, [&](QFileDialog *dialog) {
         typeName(dialog, QStringLiteral("SHOUT.JPG"));
         static_cast<QDialog *>(dialog)->accept();
     });
@@ -470,7 +456,8 @@ void TestImageEditorSave::cancelledDialogSavesNothing()
     ImageEditorTestAccess access(editor);
     drag(editor, {QPointF(5, 5), QPointF(20, 20)});
     QSignalSpy saved(&editor, &Editor::saved);
-    onSaveDialog([](QFileDialog *dialog) { dialog->reject(); });
+    ModalWatch watch;
+    onSaveDialog(watch, [](QFileDialog *dialog) { dialog->reject(); });
     QVERIFY(!editor.saveAs());
     QCOMPARE(saved.count(), 0);
     QVERIFY(editor.needsSave());
@@ -482,14 +469,14 @@ void TestImageEditorSave::unsupportedSuffixFails()
     Editor editor;
     start(editor, QSize(400, 300), solid(40, 30, Qt::red), m_dir->filePath(QStringLiteral("photo.png")));
     QSignalSpy saved(&editor, &Editor::saved);
-    QStringList message;
-    onSaveDialog([&](QFileDialog *dialog) {
+    ModalWatch watch;
+    const auto message = onMessage(watch);
+    onSaveDialog(watch, [&](QFileDialog *dialog) {
         typeName(dialog, QStringLiteral("notes.xyz"));
-        onMessage(&message);
         static_cast<QDialog *>(dialog)->accept();
     });
     QVERIFY(!editor.saveAs());
-    QVERIFY2(message.contains(QStringLiteral("Save failed")), qPrintable(message.join(QLatin1Char('|'))));
+    QVERIFY2(message->contains(QStringLiteral("Save failed")), qPrintable(message->join(QLatin1Char('|'))));
     QCOMPARE(saved.count(), 0);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(ImageEditorTestAccess(editor).path(), m_dir->filePath(QStringLiteral("photo.png")));
@@ -528,10 +515,10 @@ void TestImageEditorSave::failedCommitLeavesTargetAlone()
     fileSystem.commit = [](QSaveFile &) { return false; };
     Editor::setFileSystemForTest(fileSystem);
     QSignalSpy saved(&editor, &Editor::saved);
-    QStringList message;
-    onMessage(&message);
+    ModalWatch watch;
+    const auto message = onMessage(watch);
     QVERIFY(!editor.saveOriginal());
-    QVERIFY2(message.contains(QStringLiteral("Save failed")), qPrintable(message.join(QLatin1Char('|'))));
+    QVERIFY2(message->contains(QStringLiteral("Save failed")), qPrintable(message->join(QLatin1Char('|'))));
     QCOMPARE(saved.count(), 0);
     QCOMPARE(readAll(target), QByteArray("the original document"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("photo.png")}));
@@ -568,12 +555,12 @@ void TestImageEditorSave::overwriteKeepsAFileRewrittenDuringTheSave()
     };
     Editor::setFileSystemForTest(fileSystem);
     QSignalSpy saved(&editor, &Editor::saved);
-    QStringList message;
-    onMessage(&message);
+    ModalWatch watch;
+    const auto message = onMessage(watch);
     QVERIFY(!editor.saveOriginal());
-    QVERIFY2(message.contains(QStringLiteral("Another program changed this file while it was being saved, so it was "
-                                             "not overwritten. Your edits are still open.")),
-             qPrintable(message.join(QLatin1Char('|'))));
+    QVERIFY2(message->contains(QStringLiteral("Another program changed this file while it was being saved, so it was "
+                                              "not overwritten. Your edits are still open.")),
+             qPrintable(message->join(QLatin1Char('|'))));
     QCOMPARE(saved.count(), 0);
     QCOMPARE(readAll(target), newer);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("photo.png")}));
@@ -592,13 +579,13 @@ void TestImageEditorSave::folderThatCannotBeOpened()
     Editor editor;
     start(editor, QSize(400, 300), solid(40, 30, Qt::red), m_dir->filePath(QStringLiteral("photo.png")));
     ImageEditorTestAccess access(editor);
-    QStringList message;
-    onMessage(&message);
+    ModalWatch watch;
+    const auto message = onMessage(watch);
     QVERIFY(!access.saveToPath(m_dir->filePath(QStringLiteral("missing/folder/out.png"))));
     // The heading, then the save file's own error text.
-    const int heading = message.indexOf(QStringLiteral("Save failed"));
+    const int heading = message->indexOf(QStringLiteral("Save failed"));
     QVERIFY(heading >= 0);
-    QVERIFY(message.size() > heading + 1 && !message.at(heading + 1).isEmpty());
+    QVERIFY(message->size() > heading + 1 && !message->at(heading + 1).isEmpty());
 }
 
 void TestImageEditorSave::saveAsMovesTheDocument()
@@ -613,7 +600,8 @@ void TestImageEditorSave::saveAsMovesTheDocument()
     drag(editor, {QPointF(5, 5), QPointF(20, 20)});
     QSignalSpy saved(&editor, &Editor::saved);
     QDir::setCurrent(m_dir->path());
-    onSaveDialog([&](QFileDialog *dialog) {
+    ModalWatch watch;
+    onSaveDialog(watch, [&](QFileDialog *dialog) {
         typeName(dialog, QStringLiteral("copy.png"));
         static_cast<QDialog *>(dialog)->accept();
     });
@@ -863,7 +851,8 @@ void TestImageEditorSave::endToEnd()
     QCOMPARE(access.crop(), QRect(0, 0, 300, 200));
     QCOMPARE(access.elements().size(), 2);
     const QImage flattened = editor.image();
-    onSaveDialog([&](QFileDialog *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+    ModalWatch watch;
+    onSaveDialog(watch, [&](QFileDialog *dialog) { static_cast<QDialog *>(dialog)->accept(); });
     QVERIFY(editor.saveAs());
     const QString written = m_dir->filePath(QStringLiteral("trip-edited.png"));
     const QImage reopened(written);
@@ -874,7 +863,8 @@ void TestImageEditorSave::endToEnd()
 }
 
 // An edited photo keeps its EXIF, XMP and colour profile, overwritten in place or saved under another name,
-// as JPEG or PNG: stored upright now, it says orientation 1, and the old thumbnail is gone.
+// as JPEG or PNG, and the old thumbnail is gone. A JPEG keeps the original's coded blocks, stored as they were,
+// and so its orientation; a PNG is stored upright and says orientation 1.
 void TestImageEditorSave::keepsThePhotosMetadata_data()
 {
     QTest::addColumn<QString>("target");
@@ -902,7 +892,8 @@ void TestImageEditorSave::keepsThePhotosMetadata()
     QVERIFY(target.isEmpty() ? editor.saveOriginal() : access.saveToPath(written));
 
     const QMap<QString, QString> tags = metadataTags(written);
-    QCOMPARE(tags.value(QStringLiteral("Exif.Image.Orientation")), QStringLiteral("top, left"));
+    const bool png = written.endsWith(QLatin1String(".png"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Image.Orientation")), png ? QStringLiteral("top, left") : QStringLiteral("right, top"));
     QCOMPARE(tags.value(QStringLiteral("Exif.Photo.DateTimeOriginal")), QStringLiteral("2023:07:14 18:32:05"));
     QCOMPARE(tags.value(QStringLiteral("Exif.Image.Copyright")), QStringLiteral("Holiday Owner"));
     QCOMPARE(tags.value(QStringLiteral("Exif.GPSInfo.GPSLatitude")), QStringLiteral("48deg 51' 24\""));
@@ -912,9 +903,9 @@ void TestImageEditorSave::keepsThePhotosMetadata()
         QVERIFY2(!it.key().startsWith(QLatin1String("Exif.Thumbnail.")), qPrintable(it.key()));
     QCOMPARE(exiv2({QStringLiteral("-pC"), written}), profile);
     QCOMPARE(editor.saveNotice(), QString());
-    if (!written.endsWith(QLatin1String(".png"))) {
+    if (!png) {
         const ExifMetadata exif = readExifMetadata(written);
-        QCOMPARE(exif.orientation, 1);
+        QCOMPARE(exif.orientation, 6);
         QCOMPARE(exif.captureTime, QDateTime(QDate(2023, 7, 14), QTime(18, 32, 5)));
     }
 
@@ -1201,6 +1192,67 @@ void TestImageEditorSave::keepsThePrintResolution()
     QCOMPARE(printResolution(written, false), header);
     if (!exif.isEmpty())
         QCOMPARE(printResolution(written, true), exif);
+}
+
+// Save as onto the document's own name replaces the document: when another program changed the file since the
+// edit began, the user is asked as Overwrite asks, and "Keep editing" leaves the newer file as it is.
+void TestImageEditorSave::saveAsOntoTheDocumentTakesTheOverwritePath_data()
+{
+    QTest::addColumn<bool>("newer");
+    QTest::addColumn<QString>("answer");   // the button pressed in the question; empty when none is expected
+    QTest::addColumn<bool>("written");
+    QTest::newRow("unchanged file") << false << QString() << true;
+    QTest::newRow("newer file, overwritten") << true << QStringLiteral("editSaveOverwrite") << true;
+    QTest::newRow("newer file, kept") << true << QStringLiteral("editSaveContinue") << false;
+}
+
+void TestImageEditorSave::saveAsOntoTheDocumentTakesTheOverwritePath()
+{
+    QFETCH(bool, newer);
+    QFETCH(QString, answer);
+    QFETCH(bool, written);
+    const QString path = m_dir->filePath(QStringLiteral("photo.png"));
+    QVERIFY(solid(120, 80, QColor(40, 90, 200)).save(path, "PNG"));
+    Editor editor;
+    editor.begin(QImage(path).convertToFormat(QImage::Format_RGB32), path);
+    ImageEditorTestAccess access(editor);
+    access.elements() << element(Editor::Rectangle, QPointF(10, 10), QPointF(50, 40), QColor(240, 30, 40), 6);
+    if (newer) {
+        const QString retouched = m_dir->filePath(QStringLiteral("retouched.png"));
+        QVERIFY(solid(120, 80, QColor(250, 250, 20)).save(retouched, "PNG"));
+        QVERIFY(std::rename(QFile::encodeName(retouched).constData(), QFile::encodeName(path).constData()) == 0);
+    }
+    const QByteArray before = readAll(path);
+
+    ModalWatch watch;
+    onSaveDialog(watch, [](QFileDialog *dialog) {
+        typeName(dialog, QStringLiteral("photo.png"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    std::shared_ptr<const bool> asked;
+    if (!answer.isEmpty()) {
+        asked = watch.expect(QStringLiteral("editSaveNewerQuestion"), [answer](QDialog *dialog) {
+            auto *button = dialog->findChild<QPushButton *>(answer);
+            QVERIFY(button);
+            button->click();
+        });
+    }
+    // The file dialog's own "already exists" question is answered by the user's choice of the name.
+    watch.expect(QStringLiteral("QMessageBox"), [](QDialog *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        QVERIFY(box && box->button(QMessageBox::Yes));
+        box->button(QMessageBox::Yes)->click();
+    });
+    QCOMPARE(editor.saveAs(), written);
+    if (asked)
+        QVERIFY(*asked);
+    if (written) {
+        QCOMPARE(QImage(path).pixelColor(100, 70), QColor(40, 90, 200));
+        QVERIFY(!editor.needsSave());
+    } else {
+        QCOMPARE(readAll(path), before);
+        QVERIFY(editor.needsSave());
+    }
 }
 
 QTEST_MAIN(TestImageEditorSave)

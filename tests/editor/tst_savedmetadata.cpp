@@ -7,14 +7,20 @@
 #include "media/imagedecode.h"
 #include "support/cmykprofile.h"
 #include "support/fixtureprogram.h"
+#include "support/heiffixture.h"
 #include "support/jpegsegments.h"
 #include "support/metadatafixtures.h"
 #include "support/photoshopfixtures.h"
+#include "support/tiffwriter.h"
 
+#include "editor/savedmetadata.h"
+
+#include <QBuffer>
 #include <QColorSpace>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QMap>
 #include <QProcess>
 #include <QTransform>
@@ -183,8 +189,8 @@ private slots:
     void damagedExifCostsOnlyItself_data();
     void damagedExifCostsOnlyItself();
     void namesEveryBlockThatLostAnything();
-    void sixteenBitPngSaysEightBits_data();
-    void sixteenBitPngSaysEightBits();
+    void sixteenBitsAreKeptOrNamed_data();
+    void sixteenBitsAreKeptOrNamed();
     void keepsPhotoshopResources_data();
     void keepsPhotoshopResources();
     void paddedPhotoshopBlockKeepsIptc_data();
@@ -201,6 +207,12 @@ private slots:
     void pngTitleInAnotherLanguage();
     void noticeFollowsTheInterfaceLanguage_data();
     void noticeFollowsTheInterfaceLanguage();
+    void bytesAndFileReadAlike_data();
+    void bytesAndFileReadAlike();
+    void tiffCopyKeepsTheCameraData_data();
+    void tiffCopyKeepsTheCameraData();
+    void keepsTheStoredOrientation_data();
+    void keepsTheStoredOrientation();
 
 private:
     QTemporaryDir m_settings;
@@ -378,16 +390,21 @@ void TestSavedMetadata::namesEveryBlockThatLostAnything()
 }
 
 // The viewer decodes 8 bits per channel: a 16-bit PNG written back says so.
-void TestSavedMetadata::sixteenBitPngSaysEightBits_data()
+void TestSavedMetadata::sixteenBitsAreKeptOrNamed_data()
 {
     QTest::addColumn<int>("depth");
-    QTest::newRow("16-bit PNG") << 16;
-    QTest::newRow("8-bit PNG") << 8;
+    QTest::addColumn<QString>("target");   // empty: overwrite
+    QTest::addColumn<int>("savedDepth");   // 0: a JPEG
+    QTest::newRow("16-bit PNG overwritten keeps 16 bits") << 16 << QString() << 16;
+    QTest::newRow("16-bit PNG saved as JPEG") << 16 << QStringLiteral("deep.jpg") << 0;
+    QTest::newRow("8-bit PNG") << 8 << QString() << 8;
 }
 
-void TestSavedMetadata::sixteenBitPngSaysEightBits()
+void TestSavedMetadata::sixteenBitsAreKeptOrNamed()
 {
     QFETCH(int, depth);
+    QFETCH(QString, target);
+    QFETCH(int, savedDepth);
     const QString document = m_dir->filePath(QStringLiteral("deep.png"));
     QString error;
     QVERIFY2(fixture_program::run(QStringLiteral("/usr/bin/convert"),
@@ -400,11 +417,17 @@ void TestSavedMetadata::sixteenBitPngSaysEightBits()
     QCOMPARE(readAll(document).at(24), char(depth));
 
     Editor editor;
-    QVERIFY(!saveEdited(editor, document, QString(), m_dir->path()).isEmpty());
-    QCOMPARE(readAll(document).at(24), char(8));
-    QCOMPARE(editor.saveNotice(),
-             depth == 16 ? QStringLiteral("Image saved. Colours are stored with 8 bits per channel; the original had 16.")
-                         : QString());
+    const QString written = saveEdited(editor, document, target, m_dir->path());
+    QVERIFY(!written.isEmpty());
+    if (savedDepth > 0)
+        QCOMPARE(readAll(written).at(24), char(savedDepth));
+    // ImageMagick's date chunks have no place in a JPEG: that is said besides.
+    if (savedDepth == 0)
+        QVERIFY2(editor.saveNotice().contains(
+                     QStringLiteral("Colours are stored with 8 bits per channel; the original had 16.")),
+                 qPrintable(editor.saveNotice()));
+    else
+        QCOMPARE(editor.saveNotice(), QString());
 }
 
 namespace {
@@ -740,7 +763,7 @@ void TestSavedMetadata::damagedPngBlocksAreNamed()
         QCOMPARE(metadataTags(written).value(QStringLiteral("Xmp.dc.creator")), QStringLiteral("Jane Doe"));
 }
 
-// Every notice says what happened: a CMYK photo becomes RGB without its profile, a 16-bit TIFF 8 bits, a TIFF
+// Every notice says what happened: a CMYK photo becomes RGB without its profile, a 16-bit TIFF keeps 16 bits, a TIFF
 // is given no metadata by the editor (which the file type could hold), and an extension that is not in the file
 // costs nothing.
 void TestSavedMetadata::noticesSayWhatHappened_data()
@@ -750,9 +773,8 @@ void TestSavedMetadata::noticesSayWhatHappened_data()
     QTest::newRow("CMYK JPEG") << QStringLiteral("cmyk")
                                << QStringLiteral("Image saved. Colours are stored as RGB, without the original's CMYK "
                                                  "colour profile.");
-    QTest::newRow("16-bit TIFF") << QStringLiteral("deep-tiff")
-                                 << QStringLiteral("Image saved. Colours are stored with 8 bits per channel; the "
-                                                   "original had 16.");
+    // Overwritten, a 16-bit TIFF keeps its 16 bits where the edit drew nothing: nothing to say.
+    QTest::newRow("16-bit TIFF") << QStringLiteral("deep-tiff") << QString();
     QTest::newRow("TIFF with XMP") << QStringLiteral("xmp-tiff")
                                    << QStringLiteral("Image saved. Not kept, as the editor writes it only into JPEG "
                                                      "and PNG files: XMP.");
@@ -934,6 +956,359 @@ void TestSavedMetadata::turnsLeaveOutWhatNoLongerLinesUp()
         QVERIFY(!tags.contains(QStringLiteral("ClippingPathName")));
         QVERIFY(!readAll(written).contains("Pier outline"));
     }
+}
+
+namespace {
+
+// The tags exiftool reads from a file in the groups asked for (as "-IFD0:All"), by group and name.
+QMap<QString, QString> exiftoolTags(const QString &path, const QStringList &groups)
+{
+    QMap<QString, QString> tags;
+    // -a: the same tag in several groups (the EXIF's and the XMP's orientation) is listed in each.
+    QStringList arguments{QStringLiteral("-a"), QStringLiteral("-G1"), QStringLiteral("-s"), QStringLiteral("-n")};
+    arguments << groups << path;
+    const QList<QByteArray> lines = exiftool(arguments).split('\n');
+    for (const QByteArray &line : lines) {
+        const int colon = line.indexOf(':');
+        if (colon > 0)
+            tags.insert(QString::fromUtf8(line.left(colon).simplified()), QString::fromUtf8(line.mid(colon + 1).trimmed()));
+    }
+    return tags;
+}
+
+// A picture encoded by Qt's writer, as the editor's save encodes its copy.
+QByteArray encoded(const QImage &picture, const QByteArray &format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return QImageWriter(&buffer, format).write(picture) ? bytes : QByteArray();
+}
+
+// An uncompressed RGB TIFF as a camera or a raw converter writes one: its own strip layout in the first
+// directory beside the camera's make, model, date and copyright, and the Exif and GPS directories.
+QByteArray cameraTiff(const QImage &picture, tiffwriter::ByteOrder order)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    QByteArray pixels;
+    for (int y = 0; y < rgb.height(); ++y)
+        pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+    const auto layout = [&](quint32 stripOffset) {
+        TiffIfd exif;
+        exif.rational(exiftag::ExposureTime, 1, 250)
+            .rational(exiftag::FNumber, 28, 10)
+            .ascii(exiftag::DateTimeOriginal, "2023:07:14 18:32:05")
+            .ascii(exiftag::LensModel, "EF 24-70mm f/2.8L II USM");
+        TiffIfd gps;
+        gps.bytes(0x0000, TiffIfd::Byte, QByteArray("\x02\x03\x00\x00", 4))
+            .ascii(0x0001, "N")
+            .values(0x0002, TiffIfd::Rational, {(quint64(51) << 32) | 1, (quint64(30) << 32) | 1, (quint64(0) << 32) | 1});
+        TiffIfd ifd0;
+        ifd0.longValue(0x00fe, 0)
+            .longValue(0x0100, quint32(rgb.width()))
+            .longValue(0x0101, quint32(rgb.height()))
+            .values(0x0102, TiffIfd::Short, {8, 8, 8})
+            .shortValue(0x0103, 1)
+            .shortValue(0x0106, 2)
+            .ascii(0x010e, "Pier at dusk")
+            .ascii(exiftag::Make, "Canon")
+            .ascii(exiftag::Model, "Canon EOS 5D Mark IV")
+            .longValue(0x0111, stripOffset)
+            .shortValue(exiftag::Orientation, 1)
+            .shortValue(0x0115, 3)
+            .longValue(0x0116, quint32(rgb.height()))
+            .longValue(0x0117, quint32(pixels.size()))
+            .rational(0x011a, 300, 1)
+            .rational(0x011b, 300, 1)
+            .shortValue(0x011c, 1)
+            .shortValue(0x0128, 2)
+            .ascii(0x0131, "Digital Photo Professional 4")
+            .ascii(exiftag::DateTime, "2023:07:15 09:00:00")
+            .ascii(0x013b, "Jane Doe")
+            .ascii(0x8298, "Jane Doe 2023")
+            .subIfd(exiftag::ExifIfdPointer, exif)
+            .subIfd(0x8825, gps);
+        QByteArray tiff = tiffwriter::tiff(ifd0, order);
+        if (tiff.size() % 2)
+            tiff.append('\0');
+        return tiff;
+    };
+    const QByteArray head = layout(0);
+    return layout(quint32(head.size())) + pixels;
+}
+
+// A document of the kind a row names, made at test time: its bytes are written to `path`.
+QString documentOfKind(const QString &kind, const QString &folder)
+{
+    const QImage picture = photo(120, 80);
+    const QStringList camera{QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-EXIF:Make=Canon"),
+                             QStringLiteral("-EXIF:Model=Canon EOS R5"),
+                             QStringLiteral("-EXIF:DateTimeOriginal=2023:07:14 18:32:05"),
+                             QStringLiteral("-XMP-dc:Title=Harbour at dusk")};
+    if (kind == QLatin1String("jpeg")) {
+        const QString path = folder + QStringLiteral("/document.jpg");
+        if (!picture.save(path, "JPEG", 95))
+            return QString();
+        const QString icc = folder + QStringLiteral("/p3.icc");
+        QFile profile(icc);
+        if (!profile.open(QIODevice::WriteOnly) || profile.write(QColorSpace(QColorSpace::DisplayP3).iccProfile()) <= 0)
+            return QString();
+        profile.close();
+        return exiftool(QStringList(camera) << QStringLiteral("-IPTC:Keywords=harbour") << QStringLiteral("-Comment=Pier")
+                                            << QStringLiteral("-ICC_Profile<=") + icc << path)
+                   .isNull()
+            ? QString()
+            : path;
+    }
+    if (kind == QLatin1String("png")) {
+        const QString path = folder + QStringLiteral("/document.png");
+        if (!savePngWithChunks(picture, path, pngChunk("tEXt", QByteArray("Source\0Pier camera", 18))))
+            return QString();
+        return exiftool(QStringList(camera) << path).isNull() ? QString() : path;
+    }
+    if (kind == QLatin1String("tiff")) {
+        const QString path = folder + QStringLiteral("/document.tif");
+        QFile file(path);
+        const QByteArray tiff = cameraTiff(picture, tiffwriter::BigEndian);
+        return file.open(QIODevice::WriteOnly) && file.write(tiff) == tiff.size() ? path : QString();
+    }
+    if (kind == QLatin1String("webp")) {
+        const QString path = folder + QStringLiteral("/document.webp");
+        if (!picture.save(path, "WEBP"))
+            return QString();
+        return exiftool(QStringList(camera) << path).isNull() ? QString() : path;
+    }
+    if (kind == QLatin1String("heic")) {
+        // heif-enc carries a JPEG's EXIF and XMP over, where a phone puts them.
+        const QString jpeg = folder + QStringLiteral("/document-for-heic.jpg");
+        const QString path = folder + QStringLiteral("/document.heic");
+        QString error;
+        if (!picture.save(jpeg, "JPEG", 95) || exiftool(QStringList(camera) << jpeg).isNull()
+            || !heif_fixture::encodeFile(jpeg, path, {}, &error))
+            return QString();
+        return path;
+    }
+    if (kind == QLatin1String("damaged-exif")) {
+        QByteArray profile;
+        return damagedExifPhoto(folder, &profile);
+    }
+    const QString path = folder + QStringLiteral("/document.txt");
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("Not a picture at all.\n") > 0 ? path : QString();
+}
+
+} // namespace
+
+// The save reads the version of the document the edit started from, which it holds in memory: the bytes give
+// what the file gave, block for block, and the copies written from either are the same to the byte.
+void TestSavedMetadata::bytesAndFileReadAlike_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("JPEG with EXIF, IPTC, XMP, comment and colour profile") << QStringLiteral("jpeg") << false;
+    QTest::newRow("PNG with text and EXIF") << QStringLiteral("png") << false;
+    QTest::newRow("big-endian TIFF from a camera") << QStringLiteral("tiff") << false;
+    QTest::newRow("WebP with EXIF and XMP") << QStringLiteral("webp") << false;
+    QTest::newRow("HEIC with EXIF and XMP") << QStringLiteral("heic") << false;
+    QTest::newRow("JPEG with damaged EXIF") << QStringLiteral("damaged-exif") << false;
+    QTest::newRow("no picture") << QStringLiteral("text") << true;
+}
+
+void TestSavedMetadata::bytesAndFileReadAlike()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, empty);
+    const QString document = documentOfKind(kind, m_dir->path());
+    QVERIFY(!document.isEmpty());
+    const QByteArray content = readAll(document);
+    const saved_metadata::Source fromFile = saved_metadata::read(document);
+    const saved_metadata::Source fromBytes = saved_metadata::read(content);
+    QCOMPARE(fromBytes.isEmpty(), empty);
+    QCOMPARE(fromFile.isEmpty(), empty);
+    QCOMPARE(fromBytes.iccProfile, fromFile.iccProfile);
+    QCOMPARE(int(fromBytes.damaged), int(fromFile.damaged));
+    QCOMPARE(fromBytes.damagedText, fromFile.damagedText);
+    QCOMPARE(fromBytes.otherProfileSpace, fromFile.otherProfileSpace);
+    QCOMPARE(fromBytes.error, fromFile.error);
+    if (!empty)
+        QCOMPARE(fromBytes.error, QString());
+
+    for (const QByteArray &format : {QByteArray("jpg"), QByteArray("png")}) {
+        QByteArray fileCopy = encoded(photo(120, 80), format);
+        QByteArray bytesCopy = fileCopy;
+        QVERIFY(!fileCopy.isEmpty());
+        saved_metadata::Losses fileLosses, bytesLosses;
+        QString error;
+        QVERIFY2(saved_metadata::write(fromFile, QSize(120, 80), {}, &fileCopy, &fileLosses, &error), qPrintable(error));
+        QVERIFY2(saved_metadata::write(fromBytes, QSize(120, 80), {}, &bytesCopy, &bytesLosses, &error), qPrintable(error));
+        QVERIFY(bytesCopy == fileCopy);
+        QCOMPARE(int(bytesLosses.parts), int(fileLosses.parts));
+        QCOMPARE(bytesLosses.text, fileLosses.text);
+        if (empty || kind == QLatin1String("damaged-exif"))
+            continue;
+        const QString written = m_dir->filePath(QStringLiteral("copy.") + QString::fromLatin1(format));
+        QVERIFY(writeFile(written, bytesCopy));
+        const QMap<QString, QString> tags = exiftoolTags(written, {QStringLiteral("-EXIF:Make"), QStringLiteral("-XMP-dc:Title")});
+        QCOMPARE(tags.value(QStringLiteral("[IFD0] Make")), QStringLiteral("Canon"));
+        if (kind != QLatin1String("tiff"))
+            QCOMPARE(tags.value(QStringLiteral("[XMP-dc] Title")), QStringLiteral("Harbour at dusk"));
+    }
+
+    // The bytes are what counts: the file replaced since by another program gives no part of the copy.
+    QVERIFY(writeFile(document, encoded(photo(120, 80), "png")));
+    QCOMPARE(saved_metadata::read(content).iccProfile, fromFile.iccProfile);
+    QCOMPARE(saved_metadata::read(content).isEmpty(), empty);
+}
+
+// A TIFF's first directory is its own picture's: the strips, samples and compression it lays its pixels out
+// with are not the photographer's metadata, and no JPEG or PNG copy holds them. The camera's make, model,
+// dates, copyright, resolution and its Exif and GPS directories go into the copy, and the save reports nothing
+// lost.
+void TestSavedMetadata::tiffCopyKeepsTheCameraData_data()
+{
+    // The byte order of a TIFF built here; -1 for one ImageMagick writes, given its EXIF by exiftool.
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("little-endian TIFF as JPEG") << int(tiffwriter::LittleEndian) << QByteArray("jpg");
+    QTest::newRow("big-endian TIFF as JPEG") << int(tiffwriter::BigEndian) << QByteArray("jpg");
+    QTest::newRow("little-endian TIFF as PNG") << int(tiffwriter::LittleEndian) << QByteArray("png");
+    QTest::newRow("ImageMagick TIFF as JPEG") << -1 << QByteArray("jpg");
+}
+
+void TestSavedMetadata::tiffCopyKeepsTheCameraData()
+{
+    QFETCH(int, order);
+    QFETCH(QByteArray, format);
+    const QImage picture = photo(120, 80);
+    const QString document = m_dir->filePath(QStringLiteral("camera.tif"));
+    if (order >= 0) {
+        QVERIFY(writeFile(document, cameraTiff(picture, tiffwriter::ByteOrder(order))));
+    } else {
+        const QString png = m_dir->filePath(QStringLiteral("camera.png"));
+        QVERIFY(picture.save(png, "PNG"));
+        const QString failure = runConvert({png, QStringLiteral("-strip"), QStringLiteral("-depth"), QStringLiteral("8"),
+                                            QStringLiteral("-density"), QStringLiteral("300"), QStringLiteral("-units"),
+                                            QStringLiteral("PixelsPerInch"), document});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(!exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-EXIF:Make=Canon"),
+                           QStringLiteral("-EXIF:Model=Canon EOS 5D Mark IV"),
+                           QStringLiteral("-EXIF:ImageDescription=Pier at dusk"), QStringLiteral("-EXIF:Artist=Jane Doe"),
+                           QStringLiteral("-EXIF:Copyright=Jane Doe 2023"),
+                           QStringLiteral("-EXIF:Software=Digital Photo Professional 4"),
+                           QStringLiteral("-EXIF:ModifyDate=2023:07:15 09:00:00"),
+                           QStringLiteral("-EXIF:DateTimeOriginal=2023:07:14 18:32:05"),
+                           QStringLiteral("-EXIF:LensModel=EF 24-70mm f/2.8L II USM"), QStringLiteral("-EXIF:FNumber=2.8"),
+                           QStringLiteral("-EXIF:ExposureTime=1/250"), QStringLiteral("-EXIF:GPSLatitude=51.5"),
+                           QStringLiteral("-EXIF:GPSLatitudeRef=N"), document})
+                     .isNull());
+    }
+    const QByteArray tiff = readAll(document);
+    QCOMPARE(QImage(document).convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(exiftoolTags(document, {QStringLiteral("-IFD0:StripOffsets")}).size(), 1);
+
+    // The save's own path: the document's bytes read, the copy encoded, the metadata written into it.
+    const saved_metadata::Source source = saved_metadata::read(tiff);
+    QVERIFY(!source.isEmpty());
+    QByteArray copy = encoded(picture, format);
+    saved_metadata::Losses losses;
+    QString error;
+    QVERIFY2(saved_metadata::write(source, picture.size(), {}, &copy, &losses, &error), qPrintable(error));
+    QCOMPARE(int(losses.parts), 0);
+    QCOMPARE(int(losses.removed), 0);
+    saved_metadata::Outcome outcome;
+    outcome.losses = losses;
+    QCOMPARE(saved_metadata::notice(outcome), QString());
+
+    const QString written = m_dir->filePath(QStringLiteral("camera-copy.") + QString::fromLatin1(format));
+    QVERIFY(writeFile(written, copy));
+    const QMap<QString, QString> tags = exiftoolTags(written, {QStringLiteral("-EXIF:All")});
+    QCOMPARE(tags.value(QStringLiteral("[IFD0] Make")), QStringLiteral("Canon"));
+    QCOMPARE(tags.value(QStringLiteral("[IFD0] Model")), QStringLiteral("Canon EOS 5D Mark IV"));
+    QCOMPARE(tags.value(QStringLiteral("[IFD0] ImageDescription")), QStringLiteral("Pier at dusk"));
+    QCOMPARE(tags.value(QStringLiteral("[IFD0] Artist")), QStringLiteral("Jane Doe"));
+    QCOMPARE(tags.value(QStringLiteral("[IFD0] Copyright")), QStringLiteral("Jane Doe 2023"));
+    QCOMPARE(tags.value(QStringLiteral("[IFD0] Software")), QStringLiteral("Digital Photo Professional 4"));
+    QCOMPARE(tags.value(QStringLiteral("[IFD0] ModifyDate")), QStringLiteral("2023:07:15 09:00:00"));
+    QCOMPARE(tags.value(QStringLiteral("[IFD0] XResolution")), QStringLiteral("300"));
+    QCOMPARE(tags.value(QStringLiteral("[IFD0] ResolutionUnit")), QStringLiteral("2"));
+    QCOMPARE(tags.value(QStringLiteral("[IFD0] Orientation")), QStringLiteral("1"));
+    QCOMPARE(tags.value(QStringLiteral("[ExifIFD] DateTimeOriginal")), QStringLiteral("2023:07:14 18:32:05"));
+    QCOMPARE(tags.value(QStringLiteral("[ExifIFD] LensModel")), QStringLiteral("EF 24-70mm f/2.8L II USM"));
+    QCOMPARE(tags.value(QStringLiteral("[ExifIFD] FNumber")), QStringLiteral("2.8"));
+    QCOMPARE(tags.value(QStringLiteral("[GPS] GPSLatitude")), QStringLiteral("51.5"));
+    for (const char *layout : {"ImageWidth", "ImageHeight", "BitsPerSample", "Compression", "PhotometricInterpretation",
+                               "StripOffsets", "SamplesPerPixel", "RowsPerStrip", "StripByteCounts",
+                               "PlanarConfiguration", "SubfileType"})
+        QVERIFY2(!tags.contains(QStringLiteral("[IFD0] ") + QLatin1String(layout)), layout);
+
+    // And as the user sees it: the editor saves the TIFF as a copy and says nothing was lost.
+    Editor editor;
+    const QString saved = saveChanged(editor, document, Change::Rectangle,
+                                      QStringLiteral("camera-edited.") + QString::fromLatin1(format), m_dir->path());
+    QVERIFY(!saved.isEmpty());
+    QCOMPARE(editor.saveNotice(), QString());
+    const QMap<QString, QString> savedTags = exiftoolTags(saved, {QStringLiteral("-EXIF:All")});
+    QCOMPARE(savedTags.value(QStringLiteral("[IFD0] Model")), QStringLiteral("Canon EOS 5D Mark IV"));
+    QCOMPARE(savedTags.value(QStringLiteral("[ExifIFD] DateTimeOriginal")), QStringLiteral("2023:07:14 18:32:05"));
+    QVERIFY(!savedTags.contains(QStringLiteral("[IFD0] StripOffsets")));
+    QVERIFY(!savedTags.contains(QStringLiteral("[IFD0] Compression")));
+}
+
+// A JPEG saved with its pixels as the photo stores them (its coded blocks kept) keeps the photo's orientation,
+// in the EXIF and the XMP, and its stored size and resolution across and down; one saved upright says
+// orientation 1, with across and down changed places.
+void TestSavedMetadata::keepsTheStoredOrientation_data()
+{
+    QTest::addColumn<bool>("keepsOrientation");
+    QTest::addColumn<QSize>("pixelSize");
+    QTest::addColumn<QString>("orientation");
+    QTest::addColumn<QString>("resolution");
+    QTest::newRow("kept as stored") << true << QSize(120, 80) << QStringLiteral("6") << QStringLiteral("300 150");
+    QTest::newRow("saved upright") << false << QSize(80, 120) << QStringLiteral("1") << QStringLiteral("150 300");
+}
+
+void TestSavedMetadata::keepsTheStoredOrientation()
+{
+    QFETCH(bool, keepsOrientation);
+    QFETCH(QSize, pixelSize);
+    QFETCH(QString, orientation);
+    QFETCH(QString, resolution);
+    const QString document = m_dir->filePath(QStringLiteral("sideways.jpg"));
+    QVERIFY(photo(120, 80).save(document, "JPEG", 95));
+    QVERIFY(!exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-n"),
+                       QStringLiteral("-EXIF:Make=Canon"), QStringLiteral("-IFD0:Orientation=6"),
+                       QStringLiteral("-IFD0:XResolution=300"), QStringLiteral("-IFD0:YResolution=150"),
+                       QStringLiteral("-IFD0:ResolutionUnit=2"), QStringLiteral("-ExifIFD:ExifImageWidth=120"),
+                       QStringLiteral("-ExifIFD:ExifImageHeight=80"), document})
+                 .isNull());
+    // exiftool leaves the XMP's copies of EXIF tags alone.
+    QVERIFY(!exiv2({QStringLiteral("-M"), QStringLiteral("set Xmp.tiff.Orientation 6"), QStringLiteral("-M"),
+                    QStringLiteral("set Xmp.exif.PixelXDimension 120"), QStringLiteral("-M"),
+                    QStringLiteral("set Xmp.exif.PixelYDimension 80"), document})
+                 .isNull());
+
+    const saved_metadata::Source source = saved_metadata::read(readAll(document));
+    saved_metadata::Edit edit;
+    edit.changed = true;
+    edit.keepsOrientation = keepsOrientation;
+    QByteArray copy = encoded(photo(pixelSize.width(), pixelSize.height()), "jpg");
+    saved_metadata::Losses losses;
+    QString error;
+    QVERIFY2(saved_metadata::write(source, pixelSize, edit, &copy, &losses, &error), qPrintable(error));
+    QCOMPARE(int(losses.parts), 0);
+    const QString written = m_dir->filePath(QStringLiteral("sideways-copy.jpg"));
+    QVERIFY(writeFile(written, copy));
+
+    const QMap<QString, QString> tags = exiftoolTags(written, {QStringLiteral("-EXIF:All"), QStringLiteral("-XMP:All")});
+    QCOMPARE(tags.value(QStringLiteral("[IFD0] Orientation")), orientation);
+    QCOMPARE(tags.value(QStringLiteral("[XMP-tiff] Orientation")), orientation);
+    QCOMPARE(tags.value(QStringLiteral("[ExifIFD] ExifImageWidth")), QString::number(pixelSize.width()));
+    QCOMPARE(tags.value(QStringLiteral("[ExifIFD] ExifImageHeight")), QString::number(pixelSize.height()));
+    QCOMPARE(tags.value(QStringLiteral("[XMP-exif] ExifImageWidth")), QString::number(pixelSize.width()));
+    QCOMPARE(tags.value(QStringLiteral("[XMP-exif] ExifImageHeight")), QString::number(pixelSize.height()));
+    QCOMPARE(tags.value(QStringLiteral("[IFD0] XResolution")) + QLatin1Char(' ') + tags.value(QStringLiteral("[IFD0] YResolution")),
+             resolution);
+    QCOMPARE(tags.value(QStringLiteral("[IFD0] Make")), QStringLiteral("Canon"));
 }
 
 QTEST_MAIN(TestSavedMetadata)

@@ -4,6 +4,7 @@
 // commands run, and fixtures of their own.
 
 #include "mainwindow/navigationtesthelpers.h"
+#include "support/modalwatch.h"
 #include "support/motionfixtures.h"
 
 #include <QAbstractItemView>
@@ -23,57 +24,21 @@
 
 namespace file_commands_test {
 
-// The running test function and data row.
-inline QByteArray currentTestRow()
+// Runs `answer` on the next modal dialog that shows within the time (optionally only one with this object name),
+// once, under the row's watch. The answer must end the dialog; one that a failed check left open is rejected.
+// Any other dialog, and this one if it shows after the time, is closed unanswered by the watch, which fails the
+// row then, as it does when this one never shows. Returns a flag that tells whether it showed in time.
+inline std::shared_ptr<const bool> onNextModal(ModalWatch &watch, const std::function<void(QDialog *)> &answer,
+                                               const QString &objectName = QString(), int withinMs = 60000)
 {
-    return QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag();
-}
-
-// Runs `answer` on the next modal dialog that shows within the time (optionally only one with this object
-// name), once. The answer must end the dialog; a dialog still open two seconds after the answer ran is
-// rejected, so a failed check cannot hang the test. A dialog that shows only after the time, while the same
-// test row runs, is rejected unanswered: the test then fails instead of waiting on it for good. Returns a
-// flag that tells whether such a dialog showed in time.
-inline std::shared_ptr<bool> onNextModal(const std::function<void(QDialog *)> &answer,
-                                         const QString &objectName = QString(), int withinMs = 60000)
-{
-    auto shown = std::make_shared<bool>(false);
-    auto poll = std::make_shared<std::function<void()>>();
-    // A wall-clock deadline: on a loaded machine the ticks come late.
-    // A watch belongs to the test row that set it: a dialog it never saw must not be answered in a later row.
-    const QDeadlineTimer deadline(withinMs);
-    const QByteArray row = currentTestRow();
-    *poll = [poll, shown, answer, objectName, deadline, row] {
-        if (currentTestRow() != row)
-            return;
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        const bool matches = dialog && (objectName.isEmpty() || dialog->objectName() == objectName);
-        if (matches && deadline.hasExpired()) {
-            qWarning("A dialog (%s) showed after the test stopped waiting for it; it is closed unanswered.",
-                     qPrintable(dialog->objectName()));
-            dialog->reject();
-            return;
-        }
-        if (matches) {
-            *shown = true;
-            QPointer<QDialog> guarded = dialog;
-            answer(dialog);
-            QTimer::singleShot(2000, [guarded] {
-                if (guarded && guarded->isVisible())
-                    guarded->reject();
-            });
-            return;
-        }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(10, *poll);
-    return shown;
+    return watch.expect(objectName, answer, withinMs);
 }
 
 // Answers the next save panel with a path, as if the user had typed it and accepted.
-inline std::shared_ptr<bool> chooseInNextFileDialog(const QString &path, QString *title = nullptr)
+inline std::shared_ptr<const bool> chooseInNextFileDialog(ModalWatch &watch, const QString &path,
+                                                         QString *title = nullptr)
 {
-    return onNextModal([path, title](QDialog *dialog) {
+    return onNextModal(watch, [path, title](QDialog *dialog) {
         auto *files = qobject_cast<QFileDialog *>(dialog);
         if (!files) {
             dialog->reject();

@@ -156,12 +156,16 @@ private slots:
         QVERIFY(file_commands_test::openAndSettle(window, m_photo));
 
         if (dialog == QLatin1String("delete")) {
-            const auto shown = onNextModal([&](QDialog *d) { measure(d, name); }, QStringLiteral("deleteConfirmDialog"));
+            ModalWatch watch;
+            const auto shown =
+                onNextModal(watch, [&](QDialog *d) { measure(d, name); }, QStringLiteral("deleteConfirmDialog"));
             emit window.canvas()->deleteFileRequested();
             QVERIFY(*shown);
         } else if (dialog == QLatin1String("rename")) {
             // With the error line showing: a name that cannot be used.
+            ModalWatch watch;
             const auto shown = onNextModal(
+                watch,
                 [&](QDialog *d) {
                     auto *field = d->findChild<QLineEdit *>(QStringLiteral("renameFileEdit"));
                     auto *accept = d->findChild<QPushButton *>(QStringLiteral("renameConfirmButton"));
@@ -177,7 +181,8 @@ private slots:
             emit window.canvas()->renameFileRequested();
             QVERIFY(*shown);
         } else if (dialog == QLatin1String("message")) {
-            const auto shown = onNextModal([&](QDialog *d) { measure(d, name); });
+            ModalWatch watch;
+            const auto shown = onNextModal(watch, [&](QDialog *d) { measure(d, name); });
             MessageDialog::information(&window, QStringLiteral("Save failed"),
                                        QStringLiteral("The file could not be written to this folder."));
             QVERIFY(*shown);
@@ -187,7 +192,8 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(info));
             measure(info, name);
         } else if (dialog == QLatin1String("editSave")) {
-            const auto shown = onNextModal([&](QDialog *d) { measure(d, name); });
+            ModalWatch watch;
+            const auto shown = onNextModal(watch, [&](QDialog *d) { measure(d, name); });
             edit_save_dialog::ask(&window, m_photo, true);
             QVERIFY(*shown);
         } else {

@@ -69,6 +69,28 @@ private slots:
         QVERIFY(!found.pixelCache);
     }
 
+    // The stamp of the version a picture was decoded from comes back with it, whichever way it was stored.
+    void storedStampComesBack()
+    {
+        Cache cache(ImagePreviewCache::maxCostKiB);
+        regular_file::Stamp shown;
+        shown.inode = 7;
+        shown.size = 1234;
+        shown.modifiedNs = 42;
+        shown.changedNs = 43;
+        QVERIFY(storeImagePreview(cache, "/a.png", "v1", recordOf(4), false, shown));
+        QVERIFY(storeImagePreview(cache, "/b.png", "v1", recordOf(4), ImagePreviewCache::Insert::PrefetchedAhead,
+                                  QStringLiteral("/a.png"), shown));
+        for (const char *path : {"/a.png", "/b.png"}) {
+            regular_file::Stamp found;
+            QVERIFY(!lookupImagePreview(cache, path, "v1", &found).image.isNull());
+            QVERIFY(found == shown);
+        }
+        regular_file::Stamp missed = shown;
+        QVERIFY(lookupImagePreview(cache, "/c.png", "v1", &missed).image.isNull());
+        QVERIFY(missed == shown);
+    }
+
     void staleVersionLeavesTheCache()
     {
         Cache cache(ImagePreviewCache::maxCostKiB);

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTimer>
@@ -70,15 +71,15 @@ struct Question
     bool saveAsDefault = false;
 };
 
-// Answers the next questions in turn, each with the button of that object name, and appends what each showed
-// to *asked. atFirst runs while the first question is open, before it is answered.
-void answerQuestions(QStringList buttons, const std::shared_ptr<QVector<Question>> &asked,
+// Answers the next questions in turn under the row's watch, each with the button of that object name, and
+// appends what each showed to *asked. atFirst runs while the first question is open, before it is answered.
+void answerQuestions(ModalWatch &watch, QStringList buttons, const std::shared_ptr<QVector<Question>> &asked,
                      const std::function<void()> &atFirst = {})
 {
     if (buttons.isEmpty())
         return;
     const QString button = buttons.takeFirst();
-    onNextModal([buttons, asked, atFirst, button](QDialog *dialog) {
+    onNextModal(watch, [&watch, buttons, asked, atFirst, button](QDialog *dialog) {
         Question seen;
         auto *warning = dialog->findChild<QLabel *>(QStringLiteral("editSaveNewerOnDisk"));
         if (warning && warning->isVisibleTo(dialog))
@@ -94,7 +95,7 @@ void answerQuestions(QStringList buttons, const std::shared_ptr<QVector<Question
             (void)widget_test::saveScreen(dialog->grab(), QStringLiteral("mainwindow_edit_save_newer_on_disk"));
         if (atFirst)
             atFirst();
-        answerQuestions(buttons, asked);
+        answerQuestions(watch, buttons, asked);
         if (auto *answer = dialog->findChild<QPushButton *>(button))
             answer->click();
     }, QStringLiteral("editSaveDialog"), kDialogLimitMs);
@@ -111,6 +112,17 @@ QByteArray storedPng(const QColor &color)
     QImageWriter writer(&buffer, "png");
     writer.setQuality(100);
     return writer.write(image) ? png : QByteArray();
+}
+
+// Every colour of the picture, opaque.
+QSet<QRgb> pictureColours(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QSet<QRgb> colours;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            colours.insert(rgb.pixel(x, y));
+    return colours;
 }
 
 // Another program changes the file under the editor: "in place" rewrites it as cp does (same file, here of the
@@ -175,6 +187,26 @@ private:
         QVERIFY(window.openImageFile(photo.isEmpty() ? m_photo : photo, false));
         QVERIFY(waitUntil([&] { return !window.currentImage().isNull(); }));
         QVERIFY(waitUntil([&] { return !window.isScanRunning(); }));
+    }
+
+    // The photo shown with its folder listed, so that the folder watcher's re-listings reach the window.
+    void showListedPhoto(MainWindow &window)
+    {
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.openImageFile(m_photo));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.currentImage().isNull() && !window.isScanRunning()
+                                     && window.mediaVersions().contains(m_photo),
+                                 30000);
+    }
+
+    // Edit pressed on the shown photo; the editor laid out to draw on.
+    void beginEditing(MainWindow &window)
+    {
+        MainWindowTestAccess::beginImageEditing(window);
+        QVERIFY(window.editor()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(window.editor()->width() > 200, 5000);
     }
 
     void enterEditor(MainWindow &window)
@@ -466,10 +498,12 @@ private slots:
             return answer;
         });
         ImageEditorWidget::FileSystem fileSystem;
+        ModalWatch watch;
         if (!commitWorks) {
             fileSystem.commit = [](QSaveFile &file) { file.cancelWriting(); return false; };
             // The editor's "Save failed" message.
-            onNextModal([](QDialog *dialog) { dialog->reject(); }, QStringLiteral("messageDialog"), kDialogLimitMs);
+            onNextModal(watch, [](QDialog *dialog) { dialog->reject(); }, QStringLiteral("messageDialog"),
+                        kDialogLimitMs);
         }
         ImageEditorWidget::setFileSystemForTest(fileSystem);
         const QByteArray before = [&] { QFile f(m_photo); f.open(QIODevice::ReadOnly); return f.readAll(); }();
@@ -548,7 +582,8 @@ private slots:
         };
         const auto seen = std::make_shared<Seen>();
         QPointer<MainWindow> guarded(&window);
-        const auto shown = onNextModal([seen, guarded](QDialog *dialog) {
+        ModalWatch watch;
+        const auto shown = onNextModal(watch, [seen, guarded](QDialog *dialog) {
             for (QLabel *label : dialog->findChildren<QLabel *>())
                 seen->said += label->text() + QLatin1Char('\n');
             seen->windowShown = guarded && guarded->isVisible();
@@ -597,7 +632,8 @@ private slots:
         const QByteArray before = readAll(m_photo);
 
         const auto asked = std::make_shared<QVector<Question>>();
-        answerQuestions({button}, asked);
+        ModalWatch watch;
+        answerQuestions(watch, {button}, asked);
         endDialogsAfterTheLimit(&window);
         const bool overwrite = button == QLatin1String("editSaveOverwrite");
         QCOMPARE(window.confirmDiscardEdits(), overwrite);
@@ -624,6 +660,116 @@ private slots:
         }
     }
 
+    // Another program puts a retouched version in place while the edit is open, and the folder's re-listing sees
+    // it then (the window does not show it while the editor is open). The question names the newer file;
+    // Discard changes leaves it on disk as it is and the window shows it. Editing again starts from it: the next
+    // question is the plain one, and an Overwrite then keeps the retouch under the edit, a Discard the file.
+    void discardOverANewerFileShowsIt_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("secondAnswer");
+        QTest::newRow("replaced by rename, then overwrite") << QStringLiteral("rename")
+                                                            << QStringLiteral("editSaveOverwrite");
+        QTest::newRow("replaced by rename, then discard") << QStringLiteral("rename") << QStringLiteral("editSaveDiscard");
+        QTest::newRow("rewritten in place, then overwrite") << QStringLiteral("in place")
+                                                            << QStringLiteral("editSaveOverwrite");
+    }
+
+    void discardOverANewerFileShowsIt()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, secondAnswer);
+        const QByteArray original = storedPng(Qt::darkCyan);
+        const QByteArray newer = storedPng(Qt::yellow);
+        QVERIFY(navigation_test::writeBytes(m_photo, original));
+        MainWindow window;
+        showListedPhoto(window);
+        beginEditing(window);
+        makeChange(window);
+
+        const QString listedVersion = window.mediaVersions().value(m_photo);
+        QVERIFY(changeOnDisk(m_photo, change, newer));
+        QTRY_VERIFY_WITH_TIMEOUT(window.mediaVersions().value(m_photo) != listedVersion && !window.isScanRunning(),
+                                 10000);
+        QVERIFY(window.editor()->isVisible());
+        QCOMPARE(pictureColours(window.currentImage()), QSet<QRgb>({QColor(Qt::darkCyan).rgb()}));
+
+        auto asked = std::make_shared<QVector<Question>>();
+        ModalWatch watch;
+        answerQuestions(watch, {QStringLiteral("editSaveDiscard")}, asked);
+        endDialogsAfterTheLimit(&window);
+        emit window.editor()->finishRequested();
+        QCOMPARE(asked->size(), 1);
+        QCOMPARE(asked->first().overwrite, QStringLiteral("Overwrite newer file"));
+        QVERIFY(!window.editor()->isVisible());
+        QCOMPARE(readAll(m_photo), newer);
+        QTRY_COMPARE_WITH_TIMEOUT(pictureColours(window.currentImage()), QSet<QRgb>({QColor(Qt::yellow).rgb()}),
+                                  10000);
+        QCOMPARE(window.canvas()->image().pixel(30, 20), QColor(Qt::yellow).rgb());
+        QVERIFY(widget_test::saveScreen(window.grab(), QStringLiteral("mainwindow_edit_discard_shows_newer_file")));
+
+        beginEditing(window);
+        QCOMPARE(window.editor()->image().pixel(59, 39), QColor(Qt::yellow).rgb());
+        makeChange(window);
+        asked = std::make_shared<QVector<Question>>();
+        answerQuestions(watch, {secondAnswer}, asked);
+        emit window.editor()->finishRequested();
+        QCOMPARE(asked->size(), 1);
+        QCOMPARE(asked->first().warning, QString());
+        QCOMPARE(asked->first().overwrite, QStringLiteral("Overwrite"));
+        QVERIFY(!window.editor()->isVisible());
+        if (secondAnswer == QLatin1String("editSaveDiscard")) {
+            QCOMPARE(readAll(m_photo), newer);
+        } else {
+            // The edit lies over the retouched picture: nothing of the version before it is left.
+            const QSet<QRgb> written = pictureColours(QImage(m_photo));
+            QVERIFY(written.contains(QColor(Qt::yellow).rgb()));
+            QVERIFY(!written.contains(QColor(Qt::darkCyan).rgb()));
+        }
+    }
+
+    // Edit pressed a moment after another program rewrote the shown file, before the folder was listed again:
+    // the picture on the canvas is the version before, and the question names the newer file. Once the edit
+    // is left, the window shows the file as it is now.
+    void editingJustAfterARewriteAsksAboutTheNewerFile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("rewritten in place") << QStringLiteral("in place");
+        QTest::newRow("replaced by rename") << QStringLiteral("rename");
+    }
+
+    void editingJustAfterARewriteAsksAboutTheNewerFile()
+    {
+        QFETCH(QString, change);
+        const QByteArray original = storedPng(Qt::darkCyan);
+        const QByteArray newer = storedPng(Qt::yellow);
+        QVERIFY(navigation_test::writeBytes(m_photo, original));
+        MainWindow window;
+        showListedPhoto(window);
+        const QString listedVersion = window.mediaVersions().value(m_photo);
+
+        QVERIFY(changeOnDisk(m_photo, change, newer));
+        // The folder watcher's re-listing waits for its quiet time: it has not seen the new version yet.
+        QCOMPARE(window.mediaVersions().value(m_photo), listedVersion);
+        beginEditing(window);
+        QCOMPARE(window.editor()->image().pixel(59, 39), QColor(Qt::darkCyan).rgb());
+        makeChange(window);
+
+        const auto asked = std::make_shared<QVector<Question>>();
+        ModalWatch watch;
+        answerQuestions(watch, {QStringLiteral("editSaveContinue"), QStringLiteral("editSaveDiscard")}, asked);
+        endDialogsAfterTheLimit(&window);
+        QVERIFY(!window.confirmDiscardEdits());
+        QVERIFY(window.confirmDiscardEdits());
+        QCOMPARE(asked->size(), 2);
+        QCOMPARE(asked->first().warning, QStringLiteral("This file was changed by another program since you began "
+                                                        "editing. Overwrite replaces that newer version."));
+        QCOMPARE(asked->first().overwrite, QStringLiteral("Overwrite newer file"));
+        QCOMPARE(readAll(m_photo), newer);
+        QTRY_COMPARE_WITH_TIMEOUT(pictureColours(window.currentImage()), QSet<QRgb>({QColor(Qt::yellow).rgb()}),
+                                  10000);
+    }
+
     // The file changes while the question is open: the Overwrite chosen then does not go through; the question
     // is asked again, now with the warning, and its answer (the row's button) decides.
     void fileChangedDuringTheQuestionIsAskedAgain_data() { overwriteOrKeepEditing(); }
@@ -637,7 +783,8 @@ private slots:
         const QByteArray newer = storedPng(Qt::yellow);
         const auto asked = std::make_shared<QVector<Question>>();
         const auto changed = std::make_shared<bool>(false);
-        answerQuestions({QStringLiteral("editSaveOverwrite"), button}, asked, [changed, photo = m_photo, newer] {
+        ModalWatch watch;
+        answerQuestions(watch, {QStringLiteral("editSaveOverwrite"), button}, asked, [changed, photo = m_photo, newer] {
             *changed = changeOnDisk(photo, QStringLiteral("rename"), newer);
         });
         endDialogsAfterTheLimit(&window);
@@ -664,7 +811,8 @@ private slots:
         const QByteArray newer = storedPng(Qt::yellow);
         QVERIFY(changeOnDisk(m_photo, QStringLiteral("rename"), newer));
         const auto asked = std::make_shared<QVector<Question>>();
-        answerQuestions({button}, asked);
+        ModalWatch watch;
+        answerQuestions(watch, {button}, asked);
         endDialogsAfterTheLimit(&window);
         const bool overwrite = button == QLatin1String("editSaveOverwrite");
         QCOMPARE(window.close(), overwrite);
@@ -710,7 +858,8 @@ private slots:
         };
         const auto seen = std::make_shared<Seen>();
         const QString screen = QStringLiteral("mainwindow_edit_save_newer_%1_%2").arg(language, theme);
-        const auto shown = onNextModal([seen, screen](QDialog *dialog) {
+        ModalWatch watch;
+        const auto shown = onNextModal(watch, [seen, screen](QDialog *dialog) {
             QApplication::processEvents();
             seen->width = dialog->width();
             for (QLabel *label : dialog->findChildren<QLabel *>()) {

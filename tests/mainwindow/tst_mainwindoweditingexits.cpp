@@ -54,19 +54,21 @@ private:
         });
     }
 
-    // Deletes or renames the shown file; true when its dialog showed (the dialog is cancelled).
-    bool fileCommandShowsItsDialog(MainWindow &window, const QString &command)
+    // Deletes or renames the shown file; true when its dialog showed (the dialog is cancelled). The row's watch
+    // expects the dialog only when the row does: one that shows otherwise is closed unanswered, and still counts.
+    bool fileCommandShowsItsDialog(ModalWatch &watch, MainWindow &window, const QString &command, bool expected)
     {
         const bool deleting = command == QLatin1String("delete");
         const QString dialogName = deleting ? QStringLiteral("deleteConfirmDialog") : QStringLiteral("renameDialog");
         // The command runs its dialog modally inside the call, so the answer is known when it returns. The watch
         // waits as long as the suite waits for any dialog and ends with the test row.
-        const auto shown = onNextModal([](QDialog *dialog) { dialog->reject(); }, dialogName);
+        if (expected)
+            onNextModal(watch, [](QDialog *dialog) { dialog->reject(); }, dialogName);
         if (deleting)
             MainWindowTestAccess::deleteCurrentFile(window);
         else
             MainWindowTestAccess::renameCurrentFile(window);
-        return *shown;
+        return watch.seenNames().contains(dialogName);
     }
 
 private slots:
@@ -100,7 +102,8 @@ private slots:
         MainWindow window;
         editWithChange(window);
         this->answer(answer);
-        const bool shown = fileCommandShowsItsDialog(window, command);
+        ModalWatch watch;
+        const bool shown = fileCommandShowsItsDialog(watch, window, command, goesOn);
         QCOMPARE(m_asked, 1);
         QCOMPARE(shown, goesOn);
         QCOMPARE(window.editor()->isVisible(), !goesOn);
@@ -155,12 +158,13 @@ private slots:
         editWithChange(window);
         answer(SaveAs);
         const QString copy = path("photo-edited.png");
-        const auto saved = onNextModal([&](QDialog *dialog) {
+        ModalWatch watch;
+        const auto saved = onNextModal(watch, [&](QDialog *dialog) {
             auto *files = qobject_cast<QFileDialog *>(dialog);
             files->selectFile(copy);
             static_cast<QDialog *>(files)->done(QDialog::Accepted);
         }, QStringLiteral("imageSaveAsDialog"));
-        const bool shown = fileCommandShowsItsDialog(window, command);
+        const bool shown = fileCommandShowsItsDialog(watch, window, command, false);
         QVERIFY(*saved);
         QCOMPARE(m_asked, 1);
         QVERIFY(!shown);

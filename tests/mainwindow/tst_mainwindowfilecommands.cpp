@@ -58,22 +58,27 @@ bool bluish(QRgb pixel)
     return qBlue(pixel) > 160 && qRed(pixel) < 100;
 }
 
-// The heading and text of the message dialog the next modal run shows, answered with its button.
+// Whether the row's watch saw the next message dialog, and its heading and text; it is answered with its
+// button. The watch fills it and the row keeps it.
 struct Message {
+    bool shown = false;
     QString heading;
     QStringList paragraphs;
 };
-std::shared_ptr<bool> readNextMessage(Message *message)
+std::shared_ptr<const Message> readNextMessage(ModalWatch &watch)
 {
-    return onNextModal([message](QDialog *dialog) {
+    auto message = std::make_shared<Message>();
+    onNextModal(watch, [message](QDialog *dialog) {
         for (QLabel *label : dialog->findChildren<QLabel *>()) {
             if (label->objectName() == QLatin1String("messageHeading"))
                 message->heading = label->text();
             else if (!label->text().isEmpty())
                 message->paragraphs << label->text();
         }
+        message->shown = true;
         dialog->accept();
     }, QStringLiteral("messageDialog"));
+    return message;
 }
 
 } // namespace
@@ -137,12 +142,13 @@ private slots:
         bool asked = false;
         QString shownError;
         bool stayedOpen = false;
-        const auto shown = onNextModal([&](QDialog *dialog) {
+        ModalWatch watch;
+        const auto shown = onNextModal(watch, [&](QDialog *dialog) {
             auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("renameFileEdit"));
             auto *errorLabel = dialog->findChild<QLabel *>(QStringLiteral("renameErrorLabel"));
             field->setText(typed);
             if (asksExtension) {
-                onNextModal([&, confirmsExtension](QDialog *question) {
+                onNextModal(watch, [&, confirmsExtension](QDialog *question) {
                     asked = true;
                     const QString button = confirmsExtension ? "messageConfirm" : "messageCancel";
                     question->findChild<QPushButton *>(button)->click();
@@ -190,7 +196,8 @@ private slots:
         // The rename dialog works on the current path, whatever its suffix; the decoder is not involved.
         MainWindowTestAccess::showStill(window, path(name), window.currentImage());
         QString selection;
-        const auto shown = onNextModal([&](QDialog *dialog) {
+        ModalWatch watch;
+        const auto shown = onNextModal(watch, [&](QDialog *dialog) {
             selection = dialog->findChild<QLineEdit *>(QStringLiteral("renameFileEdit"))->selectedText();
             dialog->reject();
         }, QStringLiteral("renameDialog"));
@@ -206,11 +213,12 @@ private slots:
         QVERIFY(writeImage(path("a.png")));
         MainWindow window;
         show(window);
+        // A watch that expects nothing closes and records any dialog, however late in the wait it shows.
         const auto noDialog = [&] {
-            const auto shown = onNextModal([](QDialog *dialog) { dialog->reject(); }, QString(), 200);
+            ModalWatch watch;
             MainWindowTestAccess::renameCurrentFile(window);
             QTest::qWait(300);
-            return !*shown;
+            return watch.seen().isEmpty();
         };
         QVERIFY(window.openImageFile(path("clip.mp4")));
         QVERIFY(window.isVideoMode());
@@ -242,7 +250,8 @@ private slots:
         QVERIFY(!MainWindowTestAccess::motionPhoto(window).hasMotionVideo());
 
         bool noted = true;
-        const auto shown = onNextModal([&](QDialog *dialog) {
+        ModalWatch watch;
+        const auto shown = onNextModal(watch, [&](QDialog *dialog) {
             noted = dialog->findChild<QLabel *>(QStringLiteral("renamePairedVideoNote")) != nullptr;
             dialog->reject();
         }, QStringLiteral("renameDialog"));
@@ -281,7 +290,8 @@ private slots:
         QStringList outside;
         QString note;
         bool saved = false;
-        const auto shown = onNextModal([&](QDialog *dialog) {
+        ModalWatch watch;
+        const auto shown = onNextModal(watch, [&](QDialog *dialog) {
             QApplication::processEvents();
             frame = dialog->frameGeometry();
             for (QWidget *part : dialog->findChildren<QWidget *>()) {
@@ -315,7 +325,8 @@ private slots:
         QString note;
         // The note takes room of its own: the field keeps its whole height above it, the buttons below it.
         QStringList squeezed;
-        const auto shown = onNextModal([&](QDialog *dialog) {
+        ModalWatch watch;
+        const auto shown = onNextModal(watch, [&](QDialog *dialog) {
             QApplication::processEvents();
             auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("renameFileEdit"));
             auto *label = dialog->findChild<QLabel *>(QStringLiteral("renamePairedVideoNote"));
@@ -396,7 +407,8 @@ private slots:
         const QString suffix = QFileInfo(source).suffix();
         const QString target = path("copy." + suffix);
         QString title;
-        const auto asked = chooseInNextFileDialog(target, &title);
+        ModalWatch watch;
+        const auto asked = chooseInNextFileDialog(watch, target, &title);
         QVERIFY(MainWindowTestAccess::saveCurrentImageAs(window));
         QVERIFY(*asked);
         QCOMPARE(title, QStringLiteral("Save original file as"));
@@ -420,14 +432,14 @@ private slots:
         const QString reason = probe.errorString();
         QVERIFY(!reason.isEmpty());
 
-        Message message;
-        const auto asked = chooseInNextFileDialog(path(target));
-        const auto told = readNextMessage(&message);
+        ModalWatch watch;
+        const auto asked = chooseInNextFileDialog(watch, path(target));
+        const auto message = readNextMessage(watch);
         QVERIFY(!MainWindowTestAccess::saveCurrentImageAs(window));
         QVERIFY(*asked);
-        QVERIFY(*told);
-        QCOMPARE(message.heading, QStringLiteral("Save failed"));
-        QCOMPARE(message.paragraphs, QStringList{reason});
+        QVERIFY(message->shown);
+        QCOMPARE(message->heading, QStringLiteral("Save failed"));
+        QCOMPARE(message->paragraphs, QStringList{reason});
         QVERIFY(!QFileInfo(path(target)).isFile());
         QCOMPARE(toastText(window), QString());
     }
@@ -442,7 +454,8 @@ private slots:
         show(window);
         openReduced(window, source);
         window.canvas()->rotateRight();
-        const auto asked = chooseInNextFileDialog(path("copy.gif"));
+        ModalWatch watch;
+        const auto asked = chooseInNextFileDialog(watch, path("copy.gif"));
         QVERIFY(MainWindowTestAccess::saveCurrentImageAs(window));
         QVERIFY(*asked);
         QCOMPARE(readAll(path("copy.gif")), readAll(source));
@@ -471,7 +484,8 @@ private slots:
         MainWindow window;
         show(window);
         openReduced(window, source);
-        const auto asked = chooseInNextFileDialog(target.isEmpty() ? QString() : path(target));
+        ModalWatch watch;
+        const auto asked = chooseInNextFileDialog(watch, target.isEmpty() ? QString() : path(target));
         QCOMPARE(MainWindowTestAccess::saveCurrentImageAs(window), result);
         QVERIFY(*asked);
         QCOMPARE(toastText(window), toast);
@@ -490,13 +504,13 @@ private slots:
         openReduced(window, source);
         // The shown file is gone by the time the copy starts.
         QVERIFY(QFile::remove(source));
-        const auto asked = chooseInNextFileDialog(path("copy.gif"));
-        Message message;
-        const auto told = readNextMessage(&message);
+        ModalWatch watch;
+        const auto asked = chooseInNextFileDialog(watch, path("copy.gif"));
+        const auto message = readNextMessage(watch);
         QVERIFY(!MainWindowTestAccess::saveCurrentImageAs(window));
         QVERIFY(*asked);
-        QVERIFY(*told);
-        QCOMPARE(message.heading, QStringLiteral("Save failed"));
+        QVERIFY(message->shown);
+        QCOMPARE(message->heading, QStringLiteral("Save failed"));
         QCOMPARE(readAll(path("copy.gif")), QByteArray("what was there"));
     }
 
@@ -539,7 +553,8 @@ private slots:
 
         QString shownTitle;
         QString proposed;
-        const auto asked = onNextModal([&](QDialog *panel) {
+        ModalWatch watch;
+        const auto asked = onNextModal(watch, [&](QDialog *panel) {
             auto *files = qobject_cast<QFileDialog *>(panel);
             shownTitle = files->windowTitle();
             if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
@@ -598,7 +613,8 @@ private slots:
         for (int i = 0; i < turns; ++i)
             window.canvas()->rotateRight();
         const QString target = path("turned.jpg");
-        const auto asked = chooseInNextFileDialog(target);
+        ModalWatch watch;
+        const auto asked = chooseInNextFileDialog(watch, target);
         QVERIFY(MainWindowTestAccess::saveCurrentImageAs(window));
         QVERIFY(*asked);
         QCOMPARE(toastText(window), QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: "
@@ -627,7 +643,8 @@ private slots:
         show(window);
         open(window, source);
         const QString target = path("notes-edited.jpg");
-        const auto asked = onNextModal([&](QDialog *dialog) {
+        ModalWatch watch;
+        const auto asked = onNextModal(watch, [&](QDialog *dialog) {
             auto *files = qobject_cast<QFileDialog *>(dialog);
             files->selectFile(target);
             static_cast<QDialog *>(files)->done(QDialog::Accepted);
@@ -646,14 +663,15 @@ private slots:
         show(window);
         QVERIFY(window.openImageFile(path("clip.mp4")));
         QString title;
-        auto asked = chooseInNextFileDialog(path("copy.mp4"), &title);
+        ModalWatch watch;
+        auto asked = chooseInNextFileDialog(watch, path("copy.mp4"), &title);
         QVERIFY(MainWindowTestAccess::saveCurrentImageAs(window));
         QVERIFY(*asked);
         QCOMPARE(title, QStringLiteral("Save video as"));
         QCOMPARE(toastText(window), QStringLiteral("Video saved"));
         QCOMPARE(readAll(path("copy.mp4")), readAll(path("clip.mp4")));
 
-        asked = chooseInNextFileDialog(path("clip.mp4"));
+        asked = chooseInNextFileDialog(watch, path("clip.mp4"));
         QVERIFY(!MainWindowTestAccess::saveCurrentImageAs(window));
         QVERIFY(*asked);
         QCOMPARE(toastText(window), QStringLiteral("Cannot save video; choose a different path"));

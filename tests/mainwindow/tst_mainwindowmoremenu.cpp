@@ -267,7 +267,9 @@ private slots:
         QVERIFY(feedback->isVisible() && feedback->isEnabled());
         QCOMPARE(feedback->text(), QStringLiteral("Feedback"));
         QWidget *parent = nullptr;
+        ModalWatch watch;
         const auto shown = onNextModal(
+            watch,
             [&parent](QDialog *dialog) {
                 parent = dialog->parentWidget();
                 dialog->reject();
@@ -287,7 +289,9 @@ private slots:
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         // Delete has no shortcut of its own: only the key map turns it into the trash question.
-        const auto shown = onNextModal([](QDialog *dialog) { dialog->reject(); }, QStringLiteral("deleteConfirmDialog"));
+        ModalWatch watch;
+        const auto shown =
+            onNextModal(watch, [](QDialog *dialog) { dialog->reject(); }, QStringLiteral("deleteConfirmDialog"));
         QTest::keyClick(window.thumbnailList(), Qt::Key_Delete);
         QVERIFY(*shown);
         QVERIFY(QFile::exists(path("a.png")));

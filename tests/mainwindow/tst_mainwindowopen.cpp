@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QLabel>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -381,6 +382,62 @@ private slots:
         QVERIFY(window.openImageFile(path("whole.jpg"), false));
         QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
         QVERIFY(canvas->toolTip().isEmpty());
+    }
+
+    // What the toast says of a cut-off JPEG is about that file: a step to the next one, made while it still
+    // shows, takes it away, also when the next file fails with a card of its own. A plain toast shown later is
+    // not about any file and stays through a step.
+    void incompleteFileToastGoesWithTheFile_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::newRow("a whole photo next") << QStringLiteral("b-next.png");
+        QTest::newRow("an empty file next") << QStringLiteral("b-empty.jpg");
+    }
+
+    void incompleteFileToastGoesWithTheFile()
+    {
+        QFETCH(QString, next);
+        QImage picture(200, 150, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x, y, (x * y) & 0xff));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(picture.save(&buffer, "JPEG", 92));
+        QVERIFY(writeBytes(path("a-cut.jpg"), bytes.left(bytes.size() * 3 / 5)));
+        if (next.startsWith(QLatin1String("b-empty")))
+            QVERIFY(writeBytes(path(next), QByteArray()));
+        else
+            QVERIFY(writeImage(path(next), Qt::darkGreen, QSize(120, 90)));
+        QVERIFY(writeImage(path("c-last.png"), Qt::darkBlue, QSize(120, 90)));
+
+        MainWindow window;
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.openPath(path("a-cut.jpg")));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.currentImage().isNull() && idle(window)
+                                     && window.imageFilesInCurrentDirectory().size() == 3,
+                                 30000);
+        QLabel *toast = window.toastLabel();
+        QVERIFY(toast->isVisible());
+        QVERIFY2(toast->text().startsWith(QLatin1String("Source file is incomplete.")), qPrintable(toast->text()));
+
+        QVERIFY(window.openAdjacentImageForTest(1));
+        QCOMPARE(window.currentFilePathForTest(), absolute(path(next)));
+        QVERIFY(!toast->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT((!window.currentImage().isNull() || window.imageLoadFailure().has_value())
+                                     && idle(window),
+                                 30000);
+        QVERIFY2(!toast->isVisible(), qPrintable(toast->text()));
+        QVERIFY(widget_test::saveScreen(window.grab(), QStringLiteral("mainwindow_step_after_incomplete_%1")
+                                                           .arg(QFileInfo(next).completeBaseName())));
+
+        window.showToast(QStringLiteral("Image copied"));
+        QVERIFY(window.openAdjacentImageForTest(1));
+        QVERIFY(toast->isVisible());
+        QCOMPARE(toast->text(), QStringLiteral("Image copied"));
     }
 
     void failedDecodeShowsTheErrorCard()

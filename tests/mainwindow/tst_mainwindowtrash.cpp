@@ -175,7 +175,8 @@ private slots:
 
         QString message;
         bool plain = false;
-        const auto shown = onNextModal([&](QDialog *dialog) {
+        ModalWatch watch;
+        const auto shown = onNextModal(watch, [&](QDialog *dialog) {
             auto *label = dialog->findChild<QLabel *>(QStringLiteral("deleteConfirmMessage"));
             if (label) {
                 message = label->text();
@@ -204,7 +205,8 @@ private slots:
         show(window);
         open(window, path(name));
         QString message;
-        const auto shown = onNextModal([&](QDialog *dialog) {
+        ModalWatch watch;
+        const auto shown = onNextModal(watch, [&](QDialog *dialog) {
             message = dialog->findChild<QLabel *>(QStringLiteral("deleteConfirmMessage"))->text();
             dialog->findChild<QPushButton *>(QStringLiteral("deleteConfirmCancel"))->click();
         }, QStringLiteral("deleteConfirmDialog"));
@@ -340,7 +342,8 @@ private slots:
         MainWindow window;
         show(window);
         open(window, path(name));
-        const auto shown = onNextModal([](QDialog *dialog) {
+        ModalWatch watch;
+        const auto shown = onNextModal(watch, [](QDialog *dialog) {
             dialog->findChild<QPushButton *>(QStringLiteral("deleteConfirmAccept"))->click();
         }, QStringLiteral("deleteConfirmDialog"));
         MainWindowTestAccess::deleteCurrentFile(window);
@@ -406,20 +409,17 @@ private slots:
         show(window);
         open(window, photo);
 
-        // The prompt shows only when the file is there as it opens; any other dialog is a fault. The watch waits
-        // for it as long as the suite waits for any dialog: on a loaded machine the prompt can take seconds to
-        // show, and one that shows after the watch ended is answered by nobody. What it saw outlives the row.
-        const auto dialogs = std::make_shared<QStringList>();
+        // The prompt shows only when the file is there as it opens; any other dialog is a fault, which the watch
+        // closes unanswered and records. It waits for the prompt as long as the suite waits for any dialog: on a
+        // loaded machine the prompt can take seconds to show.
         const bool removeAtPrompt = how == QLatin1String("remove at the prompt");
-        const auto shown = onNextModal([dialogs, removeAtPrompt, photo](QDialog *dialog) {
-            *dialogs << dialog->objectName();
-            if (removeAtPrompt && dialog->objectName() == QLatin1String("deleteConfirmDialog")) {
+        ModalWatch watch;
+        if (removeAtPrompt) {
+            onNextModal(watch, [photo](QDialog *dialog) {
                 QVERIFY(QFile::remove(photo));
                 dialog->findChild<QPushButton *>(QStringLiteral("deleteConfirmAccept"))->click();
-            } else {
-                dialog->reject();
-            }
-        });
+            }, QStringLiteral("deleteConfirmDialog"));
+        }
         if (how == QLatin1String("remove"))
             QVERIFY(QFile::remove(photo));
         else if (how == QLatin1String("rename"))
@@ -435,7 +435,7 @@ private slots:
             emit window.toolBar()->deleteFileRequested();
 
         QCOMPARE(toastText(window), toast);
-        QCOMPARE(*dialogs, removeAtPrompt ? QStringList{"deleteConfirmDialog"} : QStringList());
+        QCOMPARE(watch.seenNames(), removeAtPrompt ? QStringList{"deleteConfirmDialog"} : QStringList());
         QCOMPARE(window.currentFilePathForTest(), photo);
     }
 
@@ -465,7 +465,8 @@ private slots:
         QStringList outside;
         QString message;
         bool saved = false;
-        const auto shown = onNextModal([&](QDialog *dialog) {
+        ModalWatch watch;
+        const auto shown = onNextModal(watch, [&](QDialog *dialog) {
             QApplication::processEvents();
             frame = dialog->frameGeometry();
             const QRect inside = dialog->rect();

@@ -199,7 +199,8 @@ private slots:
         QVERIFY(file_commands_test::openAndSettle(window, m_photo));
 
         if (surface == QLatin1String("editSave")) {
-            const auto shown = onNextModal([&](QDialog *dialog) {
+            ModalWatch watch;
+            const auto shown = onNextModal(watch, [&](QDialog *dialog) {
                 QApplication::processEvents();
                 QVERIFY(widget_test::saveScreen(dialog->grab(), name));
                 problems = clippedTexts(dialog);
@@ -239,7 +240,8 @@ private slots:
                 }
             }
             QVERIFY(change);
-            const auto shown = onNextModal([&](QDialog *chooser) {
+            ModalWatch watch;
+            const auto shown = onNextModal(watch, [&](QDialog *chooser) {
                 QApplication::processEvents();
                 QVERIFY(widget_test::saveScreen(chooser->grab(), name));
                 problems = clippedTexts(chooser);
@@ -268,7 +270,8 @@ private slots:
             const bool save = surface == QLatin1String("saveDialog");
             const QLocale locale = ui_language::locale(language);
             const QString clip = m_dir.filePath(QStringLiteral("clip.mp4"));
-            const auto shown = onNextModal([&](QDialog *shownDialog) {
+            ModalWatch watch;
+            const auto shown = onNextModal(watch, [&](QDialog *shownDialog) {
                 auto *dialog = qobject_cast<QFileDialog *>(shownDialog);
                 if (!dialog) {
                     problems << QStringLiteral("not a file dialog");

@@ -1,0 +1,322 @@
+#include "editor/savedpixels.h"
+
+#include "media/cancelflag.h"
+#include "media/imagedecode.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QDir>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryFile>
+#include <QTransform>
+#include <QVector>
+
+#include <cstring>
+
+namespace saved_pixels {
+
+namespace {
+
+bool isHeif(const QByteArray &content)
+{
+    return content.size() >= 12 && content.mid(4, 4) == "ftyp";
+}
+
+bool deep(QImage::Format format)
+{
+    return format == QImage::Format_RGBA64 || format == QImage::Format_RGBX64
+        || format == QImage::Format_RGBA64_Premultiplied || format == QImage::Format_Grayscale16;
+}
+
+QImage turned(const QImage &image, int degrees)
+{
+    return degrees % 360 == 0 ? image : image.transformed(QTransform().rotate(degrees));
+}
+
+QRgb argbAt(const QImage &image, int x, int y)
+{
+    if (image.depth() == 64)
+        return reinterpret_cast<const QRgba64 *>(image.constScanLine(y))[x].toArgb32();
+    return reinterpret_cast<const QRgb *>(image.constScanLine(y))[x];
+}
+
+} // namespace
+
+QImage stored(const QByteArray &content)
+{
+    if (content.isEmpty())
+        return QImage();
+    if (isHeif(content)) {
+        // libheif is reached through the media library, which reads files.
+        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/orvex-stored-XXXXXX.heic"));
+        if (!file.open() || file.write(content) != content.size() || !file.flush())
+            return QImage();
+        return loadStoredPixels(file.fileName(), CancelFlag());
+    }
+    QBuffer buffer;
+    buffer.setData(content);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        return QImage();
+    const QColorSpace space = image.colorSpace();
+    QImage::Format format = QImage::Format_RGB32;
+    if (deep(image.format()))
+        format = QImage::Format_RGBA64;
+    else if (image.hasAlphaChannel())
+        format = QImage::Format_ARGB32;
+    image = std::move(image).convertToFormat(format);
+    // A fresh picture: the reader's text entries would go into the saved file beside the source's own.
+    QImage values(image.size(), format);
+    if (values.isNull())
+        return QImage();
+    const int lineBytes = int(qMin(image.bytesPerLine(), values.bytesPerLine()));
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(values.scanLine(y), image.constScanLine(y), size_t(lineBytes));
+    values.setColorSpace(space);
+    return values;
+}
+
+int orientation(const QByteArray &content)
+{
+    QBuffer buffer;
+    buffer.setData(content);
+    buffer.open(QIODevice::ReadOnly);
+    const QImageIOHandler::Transformations transformation = QImageReader(&buffer).transformation();
+    switch (int(transformation)) {
+    case QImageIOHandler::TransformationMirror:
+        return 2;
+    case QImageIOHandler::TransformationRotate180:
+        return 3;
+    case QImageIOHandler::TransformationFlip:
+        return 4;
+    case QImageIOHandler::TransformationFlipAndRotate90:
+        return 5;
+    case QImageIOHandler::TransformationRotate90:
+        return 6;
+    case QImageIOHandler::TransformationMirrorAndRotate90:
+        return 7;
+    case QImageIOHandler::TransformationRotate270:
+        return 8;
+    default:
+        return 1;
+    }
+}
+
+QSize storedSize(const QByteArray &content)
+{
+    QBuffer buffer;
+    buffer.setData(content);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
+}
+
+QImage asEdited(const QImage &upright, const Layout &layout, const QRect &crop)
+{
+    if (upright.isNull() || !layout.rect.contains(crop))
+        return QImage();
+    QImage laidOut = turned(upright, layout.turn);
+    if (laidOut.size() != layout.rect.size())
+        return QImage();
+    const QRect part = crop.translated(-layout.rect.topLeft());
+    if (part != laidOut.rect())
+        laidOut = laidOut.copy(part);
+    laidOut.setColorSpace(upright.colorSpace());
+    return laidOut;
+}
+
+QImage touchedMask(const QImage &edited, const QImage &unedited, QRect *bounds)
+{
+    if (bounds)
+        *bounds = QRect();
+    if (edited.size() != unedited.size() || edited.format() != unedited.format() || edited.depth() != 32)
+        return QImage();
+    QImage mask(edited.size(), QImage::Format_Grayscale8);
+    if (mask.isNull())
+        return QImage();
+    int left = edited.width(), right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < edited.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(edited.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(unedited.constScanLine(y));
+        uchar *out = mask.scanLine(y);
+        if (std::memcmp(a, b, size_t(edited.width()) * 4) == 0) {
+            std::memset(out, 0, size_t(edited.width()));
+            continue;
+        }
+        for (int x = 0; x < edited.width(); ++x) {
+            const bool differs = a[x] != b[x];
+            out[x] = differs ? 255 : 0;
+            if (differs) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    if (bounds && right >= 0)
+        *bounds = QRect(QPoint(left, top), QPoint(right, bottom));
+    return mask;
+}
+
+bool agrees(const QImage &own, const QImage &unedited)
+{
+    if (own.isNull() || own.size() != unedited.size() || unedited.depth() != 32)
+        return false;
+    constexpr int kGrid = 32;
+    constexpr int kTolerance = 12;
+    QImage samples(kGrid * kGrid, 1, QImage::Format_ARGB32);
+    QVector<QRgb> shown;
+    shown.reserve(kGrid * kGrid);
+    for (int j = 0; j < kGrid; ++j) {
+        for (int i = 0; i < kGrid; ++i) {
+            const int x = int((i + 0.5) * own.width() / kGrid), y = int((j + 0.5) * own.height() / kGrid);
+            reinterpret_cast<QRgb *>(samples.scanLine(0))[shown.size()] = argbAt(own, x, y);
+            shown.append(reinterpret_cast<const QRgb *>(unedited.constScanLine(y))[x]);
+        }
+    }
+    const QColorSpace srgb(QColorSpace::SRgb);
+    if (own.colorSpace().isValid() && own.colorSpace() != srgb) {
+        samples.setColorSpace(own.colorSpace());
+        samples.convertToColorSpace(srgb);
+    }
+    int compared = 0, agreeing = 0;
+    for (int n = 0; n < shown.size(); ++n) {
+        const QRgb a = reinterpret_cast<const QRgb *>(samples.constScanLine(0))[n];
+        const QRgb b = shown.at(n);
+        if (qAlpha(a) != 255 || qAlpha(b) != 255)
+            continue;
+        ++compared;
+        if (qAbs(qRed(a) - qRed(b)) <= kTolerance && qAbs(qGreen(a) - qGreen(b)) <= kTolerance
+            && qAbs(qBlue(a) - qBlue(b)) <= kTolerance)
+            ++agreeing;
+    }
+    return agreeing * 10 >= compared * 9;
+}
+
+QImage merge(const QImage &own, const QImage &edited, const QImage &touched)
+{
+    if (own.size() != edited.size() || touched.size() != edited.size() || edited.depth() != 32)
+        return QImage();
+    QImage result = own;
+    // Only the drawn pixels are converted: a colour transform of a whole photo costs seconds.
+    QVector<QPoint> where;
+    for (int y = 0; y < touched.height(); ++y) {
+        const uchar *mark = touched.constScanLine(y);
+        for (int x = 0; x < touched.width(); ++x) {
+            if (mark[x])
+                where.append(QPoint(x, y));
+        }
+    }
+    if (where.isEmpty())
+        return result;
+    constexpr int kRow = 4096;
+    const int rows = int((where.size() + kRow - 1) / kRow);
+    QImage drawn(kRow, rows, QImage::Format_ARGB32);
+    if (drawn.isNull())
+        return QImage();
+    drawn.fill(Qt::transparent);
+    for (int n = 0; n < where.size(); ++n) {
+        const QPoint &p = where.at(n);
+        const QRgb pixel = reinterpret_cast<const QRgb *>(edited.constScanLine(p.y()))[p.x()];
+        reinterpret_cast<QRgb *>(drawn.scanLine(n / kRow))[n % kRow] =
+            edited.format() == QImage::Format_ARGB32_Premultiplied ? qUnpremultiply(pixel) : pixel;
+    }
+    const QColorSpace srgb(QColorSpace::SRgb);
+    if (own.colorSpace().isValid() && own.colorSpace() != srgb) {
+        drawn.setColorSpace(srgb);
+        drawn.convertToColorSpace(own.colorSpace());
+    }
+    const bool opaque = !own.hasAlphaChannel();
+    for (int n = 0; n < where.size(); ++n) {
+        const QPoint &p = where.at(n);
+        QRgb pixel = reinterpret_cast<const QRgb *>(drawn.constScanLine(n / kRow))[n % kRow];
+        if (opaque)
+            pixel |= 0xff000000u;
+        if (result.depth() == 64)
+            reinterpret_cast<QRgba64 *>(result.scanLine(p.y()))[p.x()] = QRgba64::fromArgb32(pixel);
+        else
+            reinterpret_cast<QRgb *>(result.scanLine(p.y()))[p.x()] = pixel;
+    }
+    return result;
+}
+
+QPoint storedPoint(const QPoint &p, const QSize &stored, int orientation)
+{
+    const int sw = stored.width(), sh = stored.height(), x = p.x(), y = p.y();
+    switch (orientation) {
+    case 2:
+        return QPoint(sw - 1 - x, y);
+    case 3:
+        return QPoint(sw - 1 - x, sh - 1 - y);
+    case 4:
+        return QPoint(x, sh - 1 - y);
+    case 5:
+        return QPoint(y, x);
+    case 6:
+        return QPoint(y, sh - 1 - x);
+    case 7:
+        return QPoint(sw - 1 - y, sh - 1 - x);
+    case 8:
+        return QPoint(sw - 1 - y, x);
+    default:
+        return p;
+    }
+}
+
+QRect storedRect(const QRect &upright, const QSize &stored, int orientation)
+{
+    if (upright.isEmpty())
+        return QRect();
+    const QPoint a = storedPoint(upright.topLeft(), stored, orientation);
+    const QPoint b = storedPoint(upright.bottomRight(), stored, orientation);
+    return QRect(QPoint(qMin(a.x(), b.x()), qMin(a.y(), b.y())), QPoint(qMax(a.x(), b.x()), qMax(a.y(), b.y())));
+}
+
+QImage toStored(const QImage &upright, int orientation)
+{
+    switch (orientation) {
+    case 2:
+        return upright.mirrored(true, false);
+    case 3:
+        return upright.mirrored(true, true);
+    case 4:
+        return upright.mirrored(false, true);
+    case 5:
+        return upright.transformed(QTransform().rotate(90)).mirrored(true, false);
+    case 6:
+        return upright.transformed(QTransform().rotate(270));
+    case 7:
+        return upright.transformed(QTransform().rotate(90)).mirrored(false, true);
+    case 8:
+        return upright.transformed(QTransform().rotate(90));
+    default:
+        return upright;
+    }
+}
+
+int inverseOrientation(int orientation)
+{
+    return orientation == 6 ? 8 : orientation == 8 ? 6 : orientation;
+}
+
+QImage onWhite(const QImage &picture)
+{
+    if (!picture.hasAlphaChannel() && picture.format() == QImage::Format_RGB32)
+        return picture;
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    flat.setColorSpace(picture.colorSpace());
+    flat.setDotsPerMeterX(picture.dotsPerMeterX());
+    flat.setDotsPerMeterY(picture.dotsPerMeterY());
+    return flat;
+}
+
+} // namespace saved_pixels

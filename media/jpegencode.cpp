@@ -1,0 +1,615 @@
+#include "media/jpegencode.h"
+
+#include "media/jpegerrors.h"
+
+#include <QRect>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio> // jpeglib.h wants FILE declared
+#include <cstring>
+#include <limits>
+#include <memory>
+
+extern "C" {
+#include <jerror.h>
+#include <jpeglib.h>
+}
+
+namespace jpeg_encode {
+
+namespace {
+
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+// Format_RGB32 is 0xffRRGGBB in a 32-bit word: B, G, R, FF in memory on a little-endian machine. The fourth byte
+// is skipped, which is also how the alpha of an already composed ARGB32 picture is ignored.
+constexpr J_COLOR_SPACE kPictureOrder = JCS_EXT_BGRX;
+#else
+constexpr J_COLOR_SPACE kPictureOrder = JCS_EXT_XRGB;
+#endif
+
+// The most the output grows by at a time.
+constexpr int kLargestOutputStep = 16 * 1024 * 1024;
+// Touched runs of MCUs in one MCU row closer than this are coded as one sub-image: a few untouched MCUs cost less
+// to code along than another round trip through the coder.
+constexpr int kRunMergeGap = 8;
+
+// Compressed data into a QByteArray that grows as libjpeg fills it.
+struct ByteArrayDestination {
+    jpeg_destination_mgr base;
+    QByteArray *bytes;
+    int firstSize;
+};
+
+void growTo(j_compress_ptr info, QByteArray *bytes, int size)
+{
+    bytes->resize(size);
+    if (bytes->size() != size)
+        ERREXIT1(info, JERR_OUT_OF_MEMORY, 0);
+}
+
+void initDestination(j_compress_ptr info)
+{
+    auto *destination = reinterpret_cast<ByteArrayDestination *>(info->dest);
+    // A destination used again (the sub-images) starts from the room the last use needed.
+    growTo(info, destination->bytes, std::max(destination->firstSize, int(destination->bytes->capacity())));
+    destination->base.next_output_byte = reinterpret_cast<JOCTET *>(destination->bytes->data());
+    destination->base.free_in_buffer = size_t(destination->bytes->size());
+}
+
+boolean emptyOutputBuffer(j_compress_ptr info)
+{
+    // Called with the whole buffer full, whatever free_in_buffer says.
+    auto *destination = reinterpret_cast<ByteArrayDestination *>(info->dest);
+    const int used = destination->bytes->size();
+    const int step = std::min(used, kLargestOutputStep);
+    if (used > std::numeric_limits<int>::max() - step)
+        ERREXIT1(info, JERR_OUT_OF_MEMORY, 1);
+    growTo(info, destination->bytes, used + step);
+    destination->base.next_output_byte = reinterpret_cast<JOCTET *>(destination->bytes->data()) + used;
+    destination->base.free_in_buffer = size_t(step);
+    return TRUE;
+}
+
+void termDestination(j_compress_ptr info)
+{
+    auto *destination = reinterpret_cast<ByteArrayDestination *>(info->dest);
+    destination->bytes->resize(destination->bytes->size() - int(destination->base.free_in_buffer));
+}
+
+void setDestination(jpeg_compress_struct *info, ByteArrayDestination *destination, QByteArray *bytes, int firstSize)
+{
+    destination->base.init_destination = initDestination;
+    destination->base.empty_output_buffer = emptyOutputBuffer;
+    destination->base.term_destination = termDestination;
+    destination->bytes = bytes;
+    destination->firstSize = std::max(firstSize, 4096);
+    info->dest = &destination->base;
+}
+
+void setSource(jpeg_decompress_struct *info, const QByteArray &bytes)
+{
+    jpeg_mem_src(info, reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+}
+
+// The coding of a decompressor that has read the header. Once the coefficients are read, each component's table
+// is the one its scans were decoded with, which is what a copy has to reuse; before that, the table its slot holds.
+void describe(const jpeg_decompress_struct &info, Coding *coding)
+{
+    coding->valid = false;
+    coding->size = QSize(int(info.image_width), int(info.image_height));
+    coding->components = info.num_components;
+    coding->progressive = info.progressive_mode;
+    coding->perComponent.clear();
+    coding->maxH = coding->maxV = 1;
+    if (info.data_precision != 8) {
+        coding->error = QStringLiteral("Unsupported JPEG data precision %1").arg(info.data_precision);
+        return;
+    }
+    const bool grey = info.num_components == 1 && info.jpeg_color_space == JCS_GRAYSCALE;
+    const bool ycc = info.num_components == 3 && info.jpeg_color_space == JCS_YCbCr;
+    if (!grey && !ycc) {
+        coding->error = QStringLiteral("The JPEG is neither greyscale nor YCbCr");
+        return;
+    }
+    for (int ci = 0; ci < info.num_components; ++ci) {
+        const jpeg_component_info &component = info.comp_info[ci];
+        coding->maxH = std::max(coding->maxH, component.h_samp_factor);
+        coding->maxV = std::max(coding->maxV, component.v_samp_factor);
+    }
+    for (int ci = 0; ci < info.num_components; ++ci) {
+        const jpeg_component_info &component = info.comp_info[ci];
+        Coding::Component described;
+        described.h = component.h_samp_factor;
+        described.v = component.v_samp_factor;
+        described.table = component.quant_tbl_no;
+        // The encoder only downsamples by whole factors.
+        if (described.h < 1 || described.v < 1 || coding->maxH % described.h != 0 || coding->maxV % described.v != 0) {
+            coding->error = QStringLiteral("The JPEG's chroma sampling is not by whole factors");
+            coding->perComponent.clear();
+            return;
+        }
+        const JQUANT_TBL *table = component.quant_table;
+        if (!table && described.table >= 0 && described.table < NUM_QUANT_TBLS)
+            table = info.quant_tbl_ptrs[described.table];
+        if (!table || described.table < 0 || described.table >= NUM_QUANT_TBLS) {
+            coding->error = QStringLiteral("The JPEG lacks a quantisation table");
+            coding->perComponent.clear();
+            return;
+        }
+        for (int k = 0; k < DCTSIZE2; ++k)
+            described.quant[size_t(k)] = table->quantval[k];
+        coding->perComponent.push_back(described);
+    }
+    coding->error.clear();
+    coding->valid = true;
+}
+
+// Sets up a compressor for 32-bit picture rows with the coding of `like`, or 4:4:4 YCbCr at `quality` when `like`
+// is not valid.
+void configure(jpeg_compress_struct *info, const Coding &like, int quality)
+{
+    info->input_components = 4;
+    info->in_color_space = kPictureOrder;
+    jpeg_set_defaults(info);
+    if (!like.valid) {
+        jpeg_set_colorspace(info, JCS_YCbCr);
+        jpeg_set_quality(info, std::clamp(quality, 1, 100), TRUE);
+        for (int ci = 0; ci < info->num_components; ++ci)
+            info->comp_info[ci].h_samp_factor = info->comp_info[ci].v_samp_factor = 1;
+        return;
+    }
+    jpeg_set_colorspace(info, like.components == 1 ? JCS_GRAYSCALE : JCS_YCbCr);
+    for (int ci = 0; ci < info->num_components; ++ci) {
+        const Coding::Component &component = like.perComponent[size_t(ci)];
+        info->comp_info[ci].h_samp_factor = component.h;
+        info->comp_info[ci].v_samp_factor = component.v;
+        info->comp_info[ci].quant_tbl_no = component.table;
+        unsigned int values[DCTSIZE2];
+        for (int k = 0; k < DCTSIZE2; ++k)
+            values[k] = component.quant[size_t(k)];
+        // At a scale of 100 the values go in as they are; not forced to baseline, so a table with entries over
+        // 255 stays as fine as it was.
+        jpeg_add_quant_table(info, component.table, values, 100, FALSE);
+    }
+}
+
+// The JFIF APP0 as Qt's JPEG writer fills it: the picture's resolution in dots per inch.
+void setDensity(jpeg_compress_struct *info, const QImage &picture)
+{
+    info->write_JFIF_header = TRUE;
+    info->write_Adobe_marker = FALSE;
+    info->JFIF_major_version = 1;
+    info->JFIF_minor_version = 1;
+    const int x = qRound(picture.dotsPerMeterX() * 0.0254);
+    const int y = qRound(picture.dotsPerMeterY() * 0.0254);
+    if (x > 0 && y > 0 && x <= 0xffff && y <= 0xffff) {
+        info->density_unit = 1;
+        info->X_density = UINT16(x);
+        info->Y_density = UINT16(y);
+    } else {
+        // No usable resolution: JFIF wants a non-zero density, so only the square pixels are stated.
+        info->density_unit = 0;
+        info->X_density = info->Y_density = 1;
+    }
+}
+
+QImage rowsOf(const QImage &picture)
+{
+    switch (picture.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return picture;
+    default:
+        return picture.convertToFormat(QImage::Format_RGB32);
+    }
+}
+
+JSAMPROW pictureRow(const QImage &picture, int y, int x)
+{
+    return const_cast<JSAMPROW>(picture.constScanLine(y) + x * 4);
+}
+
+// ---- encode
+
+struct EncodeState {
+    QImage picture;
+    Coding like;
+    int quality = 75;
+    QByteArray bytes;
+    QString error;
+    jpeg_errors::Manager errors;
+    jpeg_compress_struct info;
+    ByteArrayDestination destination;
+};
+
+// The libjpeg part: no object that needs destroying is made here, as libjpeg may jump back out of any call.
+bool runEncode(EncodeState *state)
+{
+    std::memset(&state->info, 0, sizeof state->info);
+    state->info.err = jpeg_errors::setUp(&state->errors);
+    if (setjmp(state->errors.jump)) {
+        state->error = QString::fromLatin1(state->errors.message);
+        jpeg_destroy_compress(&state->info);
+        return false;
+    }
+    jpeg_compress_struct *info = &state->info;
+    jpeg_create_compress(info);
+    const QImage &picture = state->picture;
+    // About a bit per pixel: few photos need more, and a larger one grows in big steps.
+    setDestination(info, &state->destination, &state->bytes,
+                   int(std::min<qint64>(qint64(picture.width()) * picture.height() / 8, kLargestOutputStep)));
+    configure(info, state->like, state->quality);
+    setDensity(info, picture);
+    if (state->like.valid && state->like.progressive)
+        jpeg_simple_progression(info);
+    info->optimize_coding = TRUE;
+    info->image_width = JDIMENSION(picture.width());
+    info->image_height = JDIMENSION(picture.height());
+    jpeg_start_compress(info, TRUE);
+    while (info->next_scanline < info->image_height) {
+        JSAMPROW row = pictureRow(picture, int(info->next_scanline), 0);
+        jpeg_write_scanlines(info, &row, 1);
+    }
+    jpeg_finish_compress(info);
+    jpeg_destroy_compress(info);
+    return true;
+}
+
+// ---- encodeKeepingBlocks
+
+// A rectangle of MCUs coded again as one sub-image: right and bottom exclusive.
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct KeepState {
+    QByteArray original;
+    QImage picture;
+    QPoint offset;
+    QImage touched;
+    QByteArray bytes;
+    QString error;
+
+    Coding coding;
+    int mcuWidth = 8, mcuHeight = 8;
+    int mcuColumns = 0, mcuRows = 0;
+    std::vector<uchar> touchedMcus; // mcuColumns x mcuRows, non-zero where the edit changed a pixel
+    std::vector<Box> boxes;
+    QByteArray partBytes;
+    std::vector<JSAMPROW> partRows;
+
+    jpeg_errors::Manager errors;
+    jpeg_decompress_struct source;   // the original, read as coefficients
+    jpeg_compress_struct output;
+    jpeg_compress_struct part;       // codes the sub-images of touched MCUs
+    jpeg_decompress_struct partRead; // reads their coefficients back
+    ByteArrayDestination outputDestination;
+    ByteArrayDestination partDestination;
+};
+
+bool anyNonZero(const uchar *bytes, int count)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, 8);
+        if (word)
+            return true;
+    }
+    for (; i < count; ++i) {
+        if (bytes[i])
+            return true;
+    }
+    return false;
+}
+
+void findTouchedMcus(KeepState *state)
+{
+    state->touchedMcus.assign(size_t(state->mcuColumns) * size_t(state->mcuRows), 0);
+    const int width = state->touched.width();
+    for (int y = 0; y < state->touched.height(); ++y) {
+        const uchar *row = state->touched.constScanLine(y);
+        if (!anyNonZero(row, width))
+            continue;
+        uchar *flags = state->touchedMcus.data() + size_t(y / state->mcuHeight) * size_t(state->mcuColumns);
+        for (int mx = 0; mx < state->mcuColumns; ++mx) {
+            const int left = mx * state->mcuWidth;
+            if (!flags[mx] && anyNonZero(row + left, std::min(state->mcuWidth, width - left)))
+                flags[mx] = 1;
+        }
+    }
+}
+
+// Groups the touched MCUs into boxes: the runs of each MCU row (close runs joined), and a run exactly below a box
+// of the row above extends that box, so a drawn rectangle is a single sub-image.
+void findBoxes(KeepState *state)
+{
+    state->boxes.clear();
+    std::vector<size_t> above, current;
+    for (int my = 0; my < state->mcuRows; ++my) {
+        const uchar *flags = state->touchedMcus.data() + size_t(my) * size_t(state->mcuColumns);
+        current.clear();
+        int mx = 0;
+        while (mx < state->mcuColumns) {
+            if (!flags[mx]) {
+                ++mx;
+                continue;
+            }
+            const int left = mx;
+            int right = mx + 1; // past the last touched MCU of the run
+            for (int next = right; next < state->mcuColumns && next - right <= kRunMergeGap; ++next) {
+                if (flags[next])
+                    right = next + 1;
+            }
+            mx = right;
+            const auto below = std::find_if(above.begin(), above.end(), [&](size_t k) {
+                return state->boxes[k].left == left && state->boxes[k].right == right;
+            });
+            if (below != above.end()) {
+                state->boxes[*below].bottom = my + 1;
+                current.push_back(*below);
+            } else {
+                state->boxes.push_back(Box{left, my, right, my + 1});
+                current.push_back(state->boxes.size() - 1);
+            }
+        }
+        std::swap(above, current);
+    }
+}
+
+// Codes one box of the picture as a sub-image and pastes the coefficients of its touched MCUs into `arrays`.
+// The sub-image starts on the MCU grid and ends on it or at the picture's own edge, so every block comes out as
+// a whole encode of the picture would code it: colour conversion and downsampling never reach past an MCU, and
+// edge padding happens only where the whole picture pads too.
+void codeBox(KeepState *state, const Box &box, j_common_ptr arrayOwner, jvirt_barray_ptr *arrays)
+{
+    const int left = box.left * state->mcuWidth, top = box.top * state->mcuHeight;
+    const int width = std::min(box.right * state->mcuWidth, state->picture.width()) - left;
+    const int height = std::min(box.bottom * state->mcuHeight, state->picture.height()) - top;
+    jpeg_compress_struct *part = &state->part;
+    part->image_width = JDIMENSION(width);
+    part->image_height = JDIMENSION(height);
+    state->partRows.resize(size_t(height));
+    for (int y = 0; y < height; ++y)
+        state->partRows[size_t(y)] = pictureRow(state->picture, top + y, left);
+    jpeg_start_compress(part, TRUE);
+    while (part->next_scanline < part->image_height)
+        jpeg_write_scanlines(part, state->partRows.data() + part->next_scanline, part->image_height - part->next_scanline);
+    jpeg_finish_compress(part);
+
+    jpeg_decompress_struct *read = &state->partRead;
+    setSource(read, state->partBytes);
+    jpeg_read_header(read, TRUE);
+    jvirt_barray_ptr *coded = jpeg_read_coefficients(read);
+    for (int my = box.top; my < box.bottom; ++my) {
+        const uchar *flags = state->touchedMcus.data() + size_t(my) * size_t(state->mcuColumns);
+        for (int ci = 0; ci < state->coding.components; ++ci) {
+            const int h = state->coding.perComponent[size_t(ci)].h, v = state->coding.perComponent[size_t(ci)].v;
+            JBLOCKARRAY to = (*arrayOwner->mem->access_virt_barray)(arrayOwner, arrays[ci], JDIMENSION(my * v),
+                                                                    JDIMENSION(v), TRUE);
+            JBLOCKARRAY from = (*read->mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(read), coded[ci],
+                                                                JDIMENSION((my - box.top) * v), JDIMENSION(v), FALSE);
+            for (int mx = box.left; mx < box.right; ++mx) {
+                if (!flags[mx])
+                    continue;
+                for (int row = 0; row < v; ++row)
+                    std::memcpy(to[row] + mx * h, from[row] + (mx - box.left) * h, sizeof(JBLOCK) * size_t(h));
+            }
+        }
+    }
+    jpeg_finish_decompress(read);
+}
+
+// The libjpeg part: no object that needs destroying is made here, as libjpeg may jump back out of any call.
+bool runKeep(KeepState *state)
+{
+    std::memset(&state->source, 0, sizeof state->source);
+    std::memset(&state->output, 0, sizeof state->output);
+    std::memset(&state->part, 0, sizeof state->part);
+    std::memset(&state->partRead, 0, sizeof state->partRead);
+    jpeg_error_mgr *errors = jpeg_errors::setUp(&state->errors);
+    state->source.err = state->output.err = state->part.err = state->partRead.err = errors;
+    if (setjmp(state->errors.jump)) {
+        if (state->error.isEmpty())
+            state->error = QString::fromLatin1(state->errors.message);
+        jpeg_destroy_decompress(&state->partRead);
+        jpeg_destroy_compress(&state->part);
+        jpeg_destroy_compress(&state->output);
+        jpeg_destroy_decompress(&state->source);
+        return false;
+    }
+    jpeg_decompress_struct *source = &state->source;
+    jpeg_create_decompress(source);
+    setSource(source, state->original);
+    jpeg_read_header(source, TRUE);
+    // Refused from the header, before the whole file is entropy decoded.
+    describe(*source, &state->coding);
+    if (!state->coding.valid) {
+        state->error = state->coding.error;
+        jpeg_destroy_decompress(source);
+        return false;
+    }
+    const Coding &coding = state->coding;
+    state->mcuWidth = coding.mcuSize().width();
+    state->mcuHeight = coding.mcuSize().height();
+    const QPoint offset = state->offset;
+    const QSize size = state->picture.size();
+    if (offset.x() % state->mcuWidth != 0 || offset.y() % state->mcuHeight != 0) {
+        state->error = QStringLiteral("The offset (%1, %2) is not on the JPEG's %3 x %4 MCU grid")
+                           .arg(offset.x()).arg(offset.y()).arg(state->mcuWidth).arg(state->mcuHeight);
+        jpeg_destroy_decompress(source);
+        return false;
+    }
+    if (!QRect(QPoint(0, 0), coding.size).contains(QRect(offset, size))) {
+        state->error = QStringLiteral("The picture does not lie within the JPEG's %1 x %2 pixels")
+                           .arg(coding.size.width()).arg(coding.size.height());
+        jpeg_destroy_decompress(source);
+        return false;
+    }
+    jvirt_barray_ptr *sourceArrays = jpeg_read_coefficients(source);
+    // The tables the scans were actually decoded with.
+    describe(*source, &state->coding);
+    if (!state->coding.valid) {
+        state->error = state->coding.error;
+        jpeg_destroy_decompress(source);
+        return false;
+    }
+
+    state->mcuColumns = (size.width() + state->mcuWidth - 1) / state->mcuWidth;
+    state->mcuRows = (size.height() + state->mcuHeight - 1) / state->mcuHeight;
+    findTouchedMcus(state);
+    findBoxes(state);
+
+    jpeg_compress_struct *output = &state->output;
+    jpeg_create_compress(output);
+    setDestination(output, &state->outputDestination, &state->bytes,
+                   int(std::min<qint64>(state->original.size() + state->original.size() / 8 + 4096, kLargestOutputStep)));
+    jpeg_copy_critical_parameters(source, output);
+    output->image_width = JDIMENSION(size.width());
+    output->image_height = JDIMENSION(size.height());
+    setDensity(output, state->picture);
+    output->arith_code = FALSE;
+    output->restart_interval = 0;
+    output->restart_in_rows = 0;
+    output->optimize_coding = TRUE;
+    if (coding.progressive)
+        jpeg_simple_progression(output);
+
+    // The picture covering the whole original keeps the original's own arrays: only the touched MCUs change.
+    // Otherwise the output gets arrays of its size, in whole MCUs, with the covered part of the original copied in.
+    const bool sameGrid = offset.isNull() && size == coding.size;
+    j_common_ptr arrayOwner = sameGrid ? reinterpret_cast<j_common_ptr>(source) : reinterpret_cast<j_common_ptr>(output);
+    jvirt_barray_ptr *arrays = sourceArrays;
+    if (!sameGrid) {
+        arrays = static_cast<jvirt_barray_ptr *>((*output->mem->alloc_small)(
+            arrayOwner, JPOOL_IMAGE, sizeof(jvirt_barray_ptr) * size_t(coding.components)));
+        for (int ci = 0; ci < coding.components; ++ci) {
+            const Coding::Component &component = coding.perComponent[size_t(ci)];
+            arrays[ci] = (*output->mem->request_virt_barray)(arrayOwner, JPOOL_IMAGE, FALSE,
+                                                             JDIMENSION(state->mcuColumns * component.h),
+                                                             JDIMENSION(state->mcuRows * component.v),
+                                                             JDIMENSION(component.v));
+        }
+    }
+    jpeg_write_coefficients(output, arrays);
+
+    if (!sameGrid) {
+        const int firstColumn = offset.x() / state->mcuWidth, firstRow = offset.y() / state->mcuHeight;
+        for (int my = 0; my < state->mcuRows; ++my) {
+            for (int ci = 0; ci < coding.components; ++ci) {
+                const int h = coding.perComponent[size_t(ci)].h, v = coding.perComponent[size_t(ci)].v;
+                JBLOCKARRAY to = (*output->mem->access_virt_barray)(arrayOwner, arrays[ci], JDIMENSION(my * v),
+                                                                    JDIMENSION(v), TRUE);
+                JBLOCKARRAY from = (*source->mem->access_virt_barray)(
+                    reinterpret_cast<j_common_ptr>(source), sourceArrays[ci], JDIMENSION((firstRow + my) * v),
+                    JDIMENSION(v), FALSE);
+                for (int row = 0; row < v; ++row)
+                    std::memcpy(to[row], from[row] + firstColumn * h, sizeof(JBLOCK) * size_t(state->mcuColumns * h));
+            }
+        }
+    }
+
+    if (!state->boxes.empty()) {
+        jpeg_compress_struct *part = &state->part;
+        jpeg_create_compress(part);
+        setDestination(part, &state->partDestination, &state->partBytes, 0);
+        configure(part, coding, 0);
+        // Only the coefficients of the sub-images are used: the standard Huffman tables do, in one pass.
+        part->optimize_coding = FALSE;
+        part->write_JFIF_header = FALSE;
+        jpeg_create_decompress(&state->partRead);
+        for (const Box &box : state->boxes)
+            codeBox(state, box, arrayOwner, arrays);
+        jpeg_destroy_decompress(&state->partRead);
+        jpeg_destroy_compress(part);
+    }
+
+    jpeg_finish_compress(output);
+    jpeg_destroy_compress(output);
+    jpeg_destroy_decompress(source);
+    return true;
+}
+
+} // namespace
+
+QSize Coding::mcuSize() const
+{
+    return QSize(8 * maxH, 8 * maxV);
+}
+
+Coding readCoding(const QByteArray &jpeg)
+{
+    Coding coding;
+    jpeg_errors::Manager errors;
+    jpeg_decompress_struct info;
+    std::memset(&info, 0, sizeof info);
+    info.err = jpeg_errors::setUp(&errors);
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        Coding failed;
+        failed.error = QString::fromLatin1(errors.message);
+        return failed;
+    }
+    jpeg_create_decompress(&info);
+    setSource(&info, jpeg);
+    jpeg_read_header(&info, TRUE);
+    describe(info, &coding);
+    jpeg_destroy_decompress(&info);
+    return coding;
+}
+
+bool encode(const QImage &picture, const Coding &like, int quality, QByteArray *out, QString *error)
+{
+    const auto fail = [&](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (picture.isNull() || picture.width() > JPEG_MAX_DIMENSION || picture.height() > JPEG_MAX_DIMENSION)
+        return fail(QStringLiteral("A JPEG cannot hold a picture of %1 x %2 pixels").arg(picture.width()).arg(picture.height()));
+    if (like.valid && int(like.perComponent.size()) != like.components)
+        return fail(QStringLiteral("The coding to copy does not describe its components"));
+    auto state = std::make_unique<EncodeState>();
+    state->picture = rowsOf(picture);
+    if (state->picture.isNull())
+        return fail(QStringLiteral("Cannot convert the picture for encoding"));
+    state->like = like;
+    state->quality = quality;
+    if (!runEncode(state.get()))
+        return fail(state->error);
+    if (out)
+        *out = std::move(state->bytes);
+    return true;
+}
+
+bool encodeKeepingBlocks(const QByteArray &original, const QImage &picture, const QPoint &offset,
+                         const QImage &touched, QByteArray *out, QString *error)
+{
+    const auto fail = [&](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (picture.isNull())
+        return fail(QStringLiteral("The picture is empty"));
+    if (touched.format() != QImage::Format_Grayscale8 || touched.size() != picture.size())
+        return fail(QStringLiteral("The touched mask must be a greyscale image of the picture's size"));
+    if (offset.x() < 0 || offset.y() < 0)
+        return fail(QStringLiteral("The offset (%1, %2) lies outside the JPEG").arg(offset.x()).arg(offset.y()));
+    auto state = std::make_unique<KeepState>();
+    state->original = original;
+    state->picture = rowsOf(picture);
+    if (state->picture.isNull())
+        return fail(QStringLiteral("Cannot convert the picture for encoding"));
+    state->offset = offset;
+    state->touched = touched;
+    if (!runKeep(state.get()))
+        return fail(state->error);
+    if (out)
+        *out = std::move(state->bytes);
+    return true;
+}
+
+} // namespace jpeg_encode

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+// JPEG encoding for the editor's save with libjpeg-turbo. A photo saved after an edit keeps the original file's
+// coded DCT coefficients in every 8x8 block the edit did not touch, so that saving does not cost the rest of the
+// picture another generation of loss; the touched blocks are coded again with the original's quantisation tables
+// and chroma sampling. Where the block grid cannot be kept, the picture is coded with the source's own sampling
+// and tables, never coarser than the source. Failures come back as values; reentrant, callable from any thread.
+namespace jpeg_encode {
+
+// How a JPEG is coded, as far as a copy that must be no coarser needs it.
+struct Coding {
+    struct Component {
+        int h = 1, v = 1;            // sampling factors
+        int table = 0;               // the quantisation table slot the component uses
+        std::array<quint16, 64> quant{}; // its quantisation table, in natural (not zigzag) order
+    };
+
+    bool valid = false;        // a baseline/progressive 8-bit JPEG with 1 (grey) or 3 (YCbCr) components
+    QSize size;                // stored size
+    int components = 0;
+    int maxH = 1, maxV = 1;    // largest sampling factors: an MCU is 8*maxH x 8*maxV pixels
+    bool progressive = false;
+    std::vector<Component> perComponent; // `components` entries when valid
+    QString error;             // why it is not valid
+
+    QSize mcuSize() const;
+};
+Coding readCoding(const QByteArray &jpeg);
+
+// Codes picture (QImage RGB32 / ARGB32 / ARGB32_Premultiplied; alpha ignored, the caller has composed it; other
+// formats are converted to RGB32 first) as a complete JPEG: with `like`'s components, sampling factors and
+// quantisation tables when it is valid; else YCbCr 4:4:4 at `quality` (standard tables scaled by libjpeg's
+// quality). Writes a JFIF APP0 whose density is the picture's dotsPerMeterX/Y as dots per inch, units 1,
+// rounded as Qt's JPEG writer does (qRound(dpm * 0.0254)). Progressive when `like` is progressive. Huffman
+// tables optimised.
+bool encode(const QImage &picture, const Coding &like, int quality, QByteArray *out, QString *error);
+
+// Codes picture keeping the original's coded blocks. `picture` lies over the original's stored pixels with its
+// top-left at `offset` (stored pixels, a multiple of the MCU size; offset + picture size within the stored
+// size). `touched` is a Format_Grayscale8 image of picture's size, non-zero where the edit changed a pixel.
+// Every MCU of the output with no touched pixel takes the original's coefficients of the MCU it covers
+// (blocks copied, all components); every other MCU is coded from picture's pixels with the original's tables
+// and sampling, giving the very coefficients a whole encode() of picture like the original would. The output
+// has picture's size, the original's components, sampling, quantisation tables and progressive mode, and a
+// JFIF APP0 as encode() writes it; no other APPn/COM markers (the caller adds the metadata afterwards). False
+// with error when the original is not valid for this (see Coding::valid), the offset is not on the MCU grid,
+// the sizes do not fit, or libjpeg fails.
+bool encodeKeepingBlocks(const QByteArray &original, const QImage &picture, const QPoint &offset,
+                         const QImage &touched, QByteArray *out, QString *error);
+
+} // namespace jpeg_encode

@@ -1,0 +1,814 @@
+#include "media/jpegencode.h"
+
+#include "support/fixtureprogram.h"
+#include "support/jpegsegments.h"
+
+#include <QBuffer>
+#include <QtTest>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+namespace {
+
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE kRgb32Order = JCS_EXT_BGRX;
+#else
+constexpr J_COLOR_SPACE kRgb32Order = JCS_EXT_XRGB;
+#endif
+
+// ---- libjpeg's own reading of a file, as the reference the results are held to
+
+struct Errors {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void errorExit(j_common_ptr info)
+{
+    auto *errors = reinterpret_cast<Errors *>(info->err);
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+void quiet(j_common_ptr) {}
+
+jpeg_error_mgr *setUp(Errors *errors)
+{
+    jpeg_std_error(&errors->base);
+    errors->base.error_exit = errorExit;
+    errors->base.output_message = quiet;
+    errors->message[0] = '\0';
+    return &errors->base;
+}
+
+// The stored coefficients of each component: only the blocks that hold picture data.
+struct Blocks {
+    struct Plane {
+        int h = 1, v = 1;
+        int width = 0, height = 0; // in blocks
+        std::vector<JCOEF> values; // 64 a block, row by row
+        const JCOEF *block(int x, int y) const { return values.data() + (size_t(y) * size_t(width) + size_t(x)) * 64; }
+    };
+    std::vector<Plane> planes;
+    QString error;
+};
+
+struct Read {
+    Errors errors;
+    jpeg_decompress_struct info;
+};
+
+Blocks readBlocks(const QByteArray &jpeg)
+{
+    Blocks result;
+    auto read = std::make_unique<Read>();
+    std::memset(&read->info, 0, sizeof read->info);
+    read->info.err = setUp(&read->errors);
+    if (setjmp(read->errors.jump)) {
+        result.planes.clear();
+        result.error = QString::fromLatin1(read->errors.message);
+        jpeg_destroy_decompress(&read->info);
+        return result;
+    }
+    jpeg_create_decompress(&read->info);
+    jpeg_mem_src(&read->info, reinterpret_cast<const unsigned char *>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&read->info, TRUE);
+    jvirt_barray_ptr *arrays = jpeg_read_coefficients(&read->info);
+    result.planes.resize(size_t(read->info.num_components));
+    for (int ci = 0; ci < read->info.num_components; ++ci) {
+        const jpeg_component_info &component = read->info.comp_info[ci];
+        Blocks::Plane &plane = result.planes[size_t(ci)];
+        plane.h = component.h_samp_factor;
+        plane.v = component.v_samp_factor;
+        plane.width = int(component.width_in_blocks);
+        plane.height = int(component.height_in_blocks);
+        plane.values.resize(size_t(plane.width) * size_t(plane.height) * 64);
+        for (int y = 0; y < plane.height; ++y) {
+            JBLOCKARRAY row = (*read->info.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&read->info),
+                                                                    arrays[ci], JDIMENSION(y), 1, FALSE);
+            std::memcpy(plane.values.data() + size_t(y) * size_t(plane.width) * 64, row[0],
+                        sizeof(JBLOCK) * size_t(plane.width));
+        }
+    }
+    jpeg_finish_decompress(&read->info);
+    jpeg_destroy_decompress(&read->info);
+    return result;
+}
+
+struct Decoded {
+    QImage image; // Format_RGB32
+    int densityUnit = -1, xDensity = 0, yDensity = 0;
+    bool jfif = false;
+    QString error;
+};
+
+// libjpeg's default decode (fancy upsampling, the accurate integer IDCT) into 32-bit pixels.
+Decoded decode(const QByteArray &jpeg)
+{
+    Decoded result;
+    auto read = std::make_unique<Read>();
+    std::memset(&read->info, 0, sizeof read->info);
+    read->info.err = setUp(&read->errors);
+    if (setjmp(read->errors.jump)) {
+        result.image = QImage();
+        result.error = QString::fromLatin1(read->errors.message);
+        jpeg_destroy_decompress(&read->info);
+        return result;
+    }
+    jpeg_create_decompress(&read->info);
+    jpeg_mem_src(&read->info, reinterpret_cast<const unsigned char *>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&read->info, TRUE);
+    result.jfif = read->info.saw_JFIF_marker;
+    result.densityUnit = read->info.density_unit;
+    result.xDensity = read->info.X_density;
+    result.yDensity = read->info.Y_density;
+    read->info.out_color_space = kRgb32Order;
+    jpeg_start_decompress(&read->info);
+    result.image = QImage(int(read->info.output_width), int(read->info.output_height), QImage::Format_RGB32);
+    while (read->info.output_scanline < read->info.output_height) {
+        JSAMPROW row = result.image.scanLine(int(read->info.output_scanline));
+        jpeg_read_scanlines(&read->info, &row, 1);
+    }
+    jpeg_finish_decompress(&read->info);
+    jpeg_destroy_decompress(&read->info);
+    return result;
+}
+
+struct Write {
+    Errors errors;
+    jpeg_decompress_struct in;
+    jpeg_compress_struct out;
+};
+
+// The same coefficients entropy coded another way: arithmetic coding and restart markers, which ImageMagick
+// does not write.
+QByteArray recoded(const QByteArray &jpeg, bool arithmetic, int restartInterval)
+{
+    auto write = std::make_unique<Write>();
+    std::memset(&write->in, 0, sizeof write->in);
+    std::memset(&write->out, 0, sizeof write->out);
+    write->in.err = write->out.err = setUp(&write->errors);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    if (setjmp(write->errors.jump)) {
+        jpeg_destroy_compress(&write->out);
+        jpeg_destroy_decompress(&write->in);
+        std::free(buffer);
+        return QByteArray();
+    }
+    jpeg_create_decompress(&write->in);
+    jpeg_create_compress(&write->out);
+    jpeg_mem_src(&write->in, reinterpret_cast<const unsigned char *>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&write->in, TRUE);
+    jvirt_barray_ptr *arrays = jpeg_read_coefficients(&write->in);
+    jpeg_copy_critical_parameters(&write->in, &write->out);
+    write->out.arith_code = arithmetic;
+    write->out.restart_interval = unsigned(restartInterval);
+    jpeg_mem_dest(&write->out, &buffer, &size);
+    jpeg_write_coefficients(&write->out, arrays);
+    jpeg_finish_compress(&write->out);
+    jpeg_destroy_compress(&write->out);
+    jpeg_destroy_decompress(&write->in);
+    const QByteArray result(reinterpret_cast<const char *>(buffer), int(size));
+    std::free(buffer);
+    return result;
+}
+
+// ---- fixtures
+
+// Smooth colour ramps with a fine texture over them, so that every component has detail in every block.
+QImage pattern(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int texture = ((x * 7 + y * 13) ^ (x * y)) & 0x3f;
+            line[x] = qRgb((x * 255 / size.width() + texture) & 0xff, (y * 255 / size.height() + texture / 2) & 0xff,
+                           (128 + (x - y) + texture) & 0xff);
+        }
+    }
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(2835);
+    return image;
+}
+
+// ImageMagick's JPEG of the picture, with a comment and an APP2 segment that a saved copy must not carry over.
+QByteArray magickJpeg(const QImage &picture, const QStringList &options, QString *error)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    fixture_program::Options run;
+    run.input = png;
+    QByteArray jpeg;
+    if (!fixture_program::run(QStringLiteral("convert"), QStringList{QStringLiteral("png:-")} + options
+                                  + QStringList{QStringLiteral("jpg:-")},
+                              error, &jpeg, run))
+        return QByteArray();
+    return jpegsegments::withSegments(jpeg, jpegsegments::segment(0xfe, "made for the test")
+                                                + jpegsegments::segment(0xe2, QByteArray(40, 'x')));
+}
+
+QStringList sampling(const char *factors, int quality = 85)
+{
+    return {QStringLiteral("-sampling-factor"), QString::fromLatin1(factors), QStringLiteral("-quality"),
+            QString::number(quality)};
+}
+
+QStringList progressive(QStringList options)
+{
+    return options + QStringList{QStringLiteral("-interlace"), QStringLiteral("JPEG")};
+}
+
+QStringList grey(int quality = 85)
+{
+    return {QStringLiteral("-colorspace"), QStringLiteral("Gray"), QStringLiteral("-quality"), QString::number(quality)};
+}
+
+// Paints the rectangle on the picture and marks it in the touched mask.
+void paint(QImage &picture, QImage &touched, const QRect &rect, QRgb colour)
+{
+    const QRect clipped = rect & picture.rect();
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        for (int x = clipped.left(); x <= clipped.right(); ++x) {
+            reinterpret_cast<QRgb *>(picture.scanLine(y))[x] = colour;
+            touched.scanLine(y)[x] = 0xff;
+        }
+    }
+}
+
+// The MCUs (of `mcu` pixels) holding a non-zero pixel of the mask.
+std::vector<bool> touchedMcus(const QImage &touched, const QSize &mcu, int *columns)
+{
+    *columns = (touched.width() + mcu.width() - 1) / mcu.width();
+    const int rows = (touched.height() + mcu.height() - 1) / mcu.height();
+    std::vector<bool> flags(size_t(*columns) * size_t(rows), false);
+    for (int y = 0; y < touched.height(); ++y) {
+        for (int x = 0; x < touched.width(); ++x) {
+            if (touched.constScanLine(y)[x])
+                flags[size_t(y / mcu.height()) * size_t(*columns) + size_t(x / mcu.width())] = true;
+        }
+    }
+    return flags;
+}
+
+// The marker bytes of the segments before the first scan.
+QByteArray segmentMarkers(const QByteArray &jpeg)
+{
+    QByteArray markers;
+    int i = 2;
+    while (i + 4 <= jpeg.size() && uchar(jpeg[i]) == 0xff) {
+        const uchar marker = uchar(jpeg[i + 1]);
+        if (marker == 0xda)
+            break;
+        markers += char(marker);
+        i += 2 + (uchar(jpeg[i + 2]) << 8 | uchar(jpeg[i + 3]));
+    }
+    return markers;
+}
+
+bool sameCoding(const jpeg_encode::Coding &a, const jpeg_encode::Coding &b, QString *why)
+{
+    if (!a.valid || !b.valid) {
+        *why = QStringLiteral("invalid coding: %1 / %2").arg(a.error, b.error);
+        return false;
+    }
+    if (a.components != b.components || a.maxH != b.maxH || a.maxV != b.maxV || a.progressive != b.progressive) {
+        *why = QStringLiteral("components %1/%2, max sampling %3x%4/%5x%6, progressive %7/%8")
+                   .arg(a.components).arg(b.components).arg(a.maxH).arg(a.maxV).arg(b.maxH).arg(b.maxV)
+                   .arg(a.progressive).arg(b.progressive);
+        return false;
+    }
+    for (int ci = 0; ci < a.components; ++ci) {
+        const auto &x = a.perComponent[size_t(ci)], &y = b.perComponent[size_t(ci)];
+        if (x.h != y.h || x.v != y.v || x.quant != y.quant) {
+            *why = QStringLiteral("component %1: sampling %2x%3/%4x%5 or its table differs")
+                       .arg(ci).arg(x.h).arg(x.v).arg(y.h).arg(y.v);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Checks every stored block of `saved`: an untouched MCU's blocks equal the original's at the offset (in MCUs),
+// a touched MCU's blocks equal those of the whole re-encode.
+bool blocksAsExpected(const Blocks &saved, const Blocks &original, const Blocks &reencoded, const QPoint &mcuOffset,
+                      const std::vector<bool> &touched, int mcuColumns, QString *why)
+{
+    if (saved.planes.size() != original.planes.size() || saved.planes.size() != reencoded.planes.size()) {
+        *why = QStringLiteral("component counts differ");
+        return false;
+    }
+    for (size_t ci = 0; ci < saved.planes.size(); ++ci) {
+        const Blocks::Plane &s = saved.planes[ci], &o = original.planes[ci], &r = reencoded.planes[ci];
+        if (s.width != r.width || s.height != r.height) {
+            *why = QStringLiteral("component %1 has %2x%3 blocks, the whole encode %4x%5")
+                       .arg(ci).arg(s.width).arg(s.height).arg(r.width).arg(r.height);
+            return false;
+        }
+        for (int by = 0; by < s.height; ++by) {
+            for (int bx = 0; bx < s.width; ++bx) {
+                const bool changed = touched[size_t(by / s.v) * size_t(mcuColumns) + size_t(bx / s.h)];
+                const int ox = bx + mcuOffset.x() * s.h, oy = by + mcuOffset.y() * s.v;
+                if (!changed && (ox >= o.width || oy >= o.height)) {
+                    *why = QStringLiteral("component %1 block %2,%3 lies outside the original").arg(ci).arg(bx).arg(by);
+                    return false;
+                }
+                const JCOEF *expected = changed ? r.block(bx, by) : o.block(ox, oy);
+                if (std::memcmp(s.block(bx, by), expected, sizeof(JCOEF) * 64) != 0) {
+                    *why = QStringLiteral("component %1 block %2,%3 (%4 MCU) differs from the %5")
+                               .arg(ci).arg(bx).arg(by)
+                               .arg(changed ? QStringLiteral("touched") : QStringLiteral("untouched"),
+                                    changed ? QStringLiteral("whole encode") : QStringLiteral("original"));
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Pixels of the two pictures that differ in an MCU farther than `reach` MCUs from every touched one (and, when
+// `border` is set, from the picture's edge), as "x,y" of the first one, or empty.
+QString farDifference(const QImage &a, const QImage &b, const std::vector<bool> &touched, int columns, const QSize &mcu,
+                      int reach, bool border)
+{
+    const int rows = int(touched.size()) / columns;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) == b.pixel(x, y))
+                continue;
+            const int mx = x / mcu.width(), my = y / mcu.height();
+            bool near = border && reach > 0 && (mx < reach || my < reach || mx >= columns - reach || my >= rows - reach);
+            for (int ty = std::max(0, my - reach); !near && ty <= std::min(rows - 1, my + reach); ++ty) {
+                for (int tx = std::max(0, mx - reach); !near && tx <= std::min(columns - 1, mx + reach); ++tx)
+                    near = touched[size_t(ty) * size_t(columns) + size_t(tx)];
+            }
+            if (!near)
+                return QStringLiteral("%1,%2").arg(x).arg(y);
+        }
+    }
+    return QString();
+}
+
+// The picture's grey as JPEG's YCbCr has it, in RGB32.
+QImage luma(const QImage &picture)
+{
+    QImage grey(picture.size(), QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            const int l = qRound(0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p));
+            grey.setPixel(x, y, qRgb(l, l, l));
+        }
+    }
+    return grey;
+}
+
+double meanDifference(const QImage &a, const QImage &b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+} // namespace
+
+class TestJpegEncode : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // An edit over the whole stored picture: the untouched MCUs keep the original's blocks bit for bit, the
+    // touched ones are what a whole encode with the original's coding gives, and the decoded pixels change only
+    // in and (through chroma upsampling) next to the touched MCUs.
+    void keepsUntouchedBlocks_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("reach"); // MCUs around a touched one whose pixels may change
+        QTest::addColumn<QString>("entropy");
+
+        const QSize odd(203, 141);
+        QTest::newRow("4:4:4 baseline") << sampling("1x1") << odd << "rectangle" << 0 << "";
+        QTest::newRow("4:4:4 progressive") << progressive(sampling("1x1", 92)) << odd << "rectangle" << 0 << "";
+        QTest::newRow("4:2:0 baseline") << sampling("2x2") << odd << "rectangle" << 1 << "";
+        QTest::newRow("4:2:0 progressive") << progressive(sampling("2x2", 60)) << odd << "rectangle" << 1 << "";
+        QTest::newRow("4:2:2 baseline") << sampling("2x1", 75) << odd << "rectangle" << 1 << "";
+        QTest::newRow("4:2:2 progressive") << progressive(sampling("2x1")) << odd << "rectangle" << 1 << "";
+        QTest::newRow("4:1:1 baseline") << sampling("4x1") << odd << "strokes" << 1 << "";
+        QTest::newRow("4:4:0 progressive") << progressive(sampling("1x2")) << odd << "rectangle" << 1 << "";
+        QTest::newRow("grey baseline") << grey() << odd << "rectangle" << 0 << "";
+        QTest::newRow("grey, sampling factors 2") << grey() << odd << "strokes" << 0 << "grey sampled by 2";
+        QTest::newRow("grey progressive") << progressive(grey(70)) << odd << "rectangle" << 0 << "";
+        QTest::newRow("4:2:0, whole MCUs") << sampling("2x2") << QSize(192, 128) << "rectangle" << 1 << "";
+        QTest::newRow("4:2:0, strokes and edge dots") << sampling("2x2") << odd << "strokes" << 1 << "";
+        QTest::newRow("4:2:2 progressive, strokes") << progressive(sampling("2x1")) << odd << "strokes" << 1 << "";
+        QTest::newRow("4:4:4, strokes") << sampling("1x1") << odd << "strokes" << 0 << "";
+        QTest::newRow("4:2:0, all touched") << sampling("2x2") << odd << "all" << 1 << "";
+        QTest::newRow("4:2:0, nothing touched") << sampling("2x2") << odd << "none" << 0 << "";
+        QTest::newRow("4:2:0 arithmetic coded") << sampling("2x2") << odd << "rectangle" << 1 << "arithmetic";
+        QTest::newRow("4:2:0 with restart markers") << sampling("2x2") << odd << "strokes" << 1 << "restart";
+    }
+
+    void keepsUntouchedBlocks()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QSize, size);
+        QFETCH(QString, shape);
+        QFETCH(int, reach);
+        QFETCH(QString, entropy);
+
+        QString error;
+        QByteArray original = magickJpeg(pattern(size), options, &error);
+        QVERIFY2(!original.isEmpty(), qPrintable(error));
+        if (entropy == QLatin1String("grey sampled by 2")) {
+            // A greyscale file whose frame header gives sampling factors of 2: its blocks lie as usual, but its
+            // MCU rows are 16 pixels high. libjpeg writes one when asked to.
+            jpeg_encode::Coding coding = jpeg_encode::readCoding(original);
+            QVERIFY2(coding.valid, qPrintable(coding.error));
+            coding.maxH = coding.maxV = coding.perComponent[0].h = coding.perComponent[0].v = 2;
+            QVERIFY2(jpeg_encode::encode(pattern(size), coding, 0, &original, &error), qPrintable(error));
+        } else if (!entropy.isEmpty()) {
+            original = recoded(original, entropy == QLatin1String("arithmetic"), entropy == QLatin1String("restart") ? 2 : 0);
+            QVERIFY(!original.isEmpty());
+        }
+        const jpeg_encode::Coding coding = jpeg_encode::readCoding(original);
+        QVERIFY2(coding.valid, qPrintable(coding.error));
+        QCOMPARE(coding.size, size);
+        if (entropy == QLatin1String("grey sampled by 2"))
+            QCOMPARE(coding.mcuSize(), QSize(16, 16));
+        const Decoded before = decode(original);
+        QVERIFY2(!before.image.isNull(), qPrintable(before.error));
+
+        QImage picture = before.image.copy();
+        picture.setDotsPerMeterX(2835);
+        picture.setDotsPerMeterY(2835);
+        QImage touched(size, QImage::Format_Grayscale8);
+        touched.fill(0);
+        const QRect rectangle(size.width() / 3 + 3, size.height() / 3 + 5, 37, 29);
+        const QRgb colour = coding.components == 1 ? qRgb(240, 240, 240) : qRgb(250, 30, 90);
+        if (shape == QLatin1String("rectangle")) {
+            paint(picture, touched, rectangle, colour);
+        } else if (shape == QLatin1String("strokes")) {
+            // A diagonal line, dots near and far from each other on one MCU row (so that a sub-image holds
+            // untouched MCUs too) and one in each far corner of the picture.
+            for (int t = 0; t < 60; ++t)
+                paint(picture, touched, QRect(20 + t * 2, 30 + t, 3, 3), qRgb(10, 200, 40));
+            paint(picture, touched, QRect(5, 110, 2, 2), qRgb(0, 0, 255));
+            paint(picture, touched, QRect(60, 111, 2, 2), qRgb(255, 0, 255));
+            paint(picture, touched, QRect(180, 112, 2, 2), qRgb(255, 255, 0));
+            paint(picture, touched, QRect(size.width() - 1, 0, 1, 1), qRgb(255, 255, 255));
+            paint(picture, touched, QRect(size.width() - 2, size.height() - 2, 2, 2), qRgb(0, 0, 0));
+        } else if (shape == QLatin1String("all")) {
+            picture.invertPixels();
+            touched.fill(1);
+        }
+
+        QByteArray saved;
+        QVERIFY2(jpeg_encode::encodeKeepingBlocks(original, picture, QPoint(), touched, &saved, &error), qPrintable(error));
+
+        // The original's coding, and only a JFIF APP0 before the tables.
+        QString why;
+        const jpeg_encode::Coding savedCoding = jpeg_encode::readCoding(saved);
+        QVERIFY2(sameCoding(savedCoding, coding, &why), qPrintable(why));
+        QCOMPARE(savedCoding.size, size);
+        const QByteArray markers = segmentMarkers(saved);
+        QCOMPARE(markers.count(char(0xe0)), 1);
+        QCOMPARE(markers.at(0), char(0xe0));
+        for (const char marker : markers)
+            QVERIFY2((uchar(marker) < 0xe1 || uchar(marker) > 0xef) && uchar(marker) != 0xfe,
+                     qPrintable(QStringLiteral("marker %1").arg(uchar(marker), 2, 16)));
+        QVERIFY(!saved.contains("made for the test"));
+
+        // Blocks: the untouched ones are the original's, the touched ones a whole encode's.
+        int columns = 0;
+        const std::vector<bool> touchedFlags = touchedMcus(touched, coding.mcuSize(), &columns);
+        QByteArray whole;
+        QVERIFY2(jpeg_encode::encode(picture, coding, 0, &whole, &error), qPrintable(error));
+        const Blocks savedBlocks = readBlocks(saved), originalBlocks = readBlocks(original), wholeBlocks = readBlocks(whole);
+        QVERIFY2(savedBlocks.error.isEmpty(), qPrintable(savedBlocks.error));
+        QVERIFY2(blocksAsExpected(savedBlocks, originalBlocks, wholeBlocks, QPoint(), touchedFlags, columns, &why),
+                 qPrintable(why));
+        if (shape == QLatin1String("none"))
+            QCOMPARE(savedBlocks.planes[0].values, originalBlocks.planes[0].values);
+
+        // Pixels: those far from the edit are the original's, bit for bit; the edit itself is there.
+        const Decoded after = decode(saved);
+        QVERIFY2(!after.image.isNull(), qPrintable(after.error));
+        QCOMPARE(after.image.size(), size);
+        const QString far = farDifference(after.image, before.image, touchedFlags, columns, coding.mcuSize(), reach, false);
+        QVERIFY2(far.isEmpty(), qPrintable(QStringLiteral("pixel %1 changed far from the edit").arg(far)));
+        if (shape == QLatin1String("rectangle")) {
+            // Away from its edges, where chroma and ringing blur it, the rectangle's colour.
+            const QRect inner = rectangle.adjusted(6, 6, -6, -6);
+            QImage drawn(inner.size(), QImage::Format_RGB32);
+            drawn.fill(colour);
+            const double error = meanDifference(after.image.copy(inner), drawn);
+            QVERIFY2(error < 6, qPrintable(QString::number(error)));
+        } else if (shape == QLatin1String("none")) {
+            QCOMPARE(after.image, before.image);
+        } else if (shape == QLatin1String("all")) {
+            QVERIFY(meanDifference(after.image, picture) < 6);
+        }
+    }
+
+    // A picture that covers part of the original (a crop on the MCU grid): the output has the picture's size,
+    // and its untouched blocks are the original's at the offset.
+    void keepsBlocksAtOffset_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<QSize>("crop");
+        QTest::addColumn<bool>("edit");
+
+        QTest::newRow("4:2:0, inside") << sampling("2x2") << QPoint(32, 16) << QSize(101, 77) << true;
+        QTest::newRow("4:2:0, to the corner") << sampling("2x2") << QPoint(48, 64) << QSize(155, 77) << true;
+        QTest::newRow("4:2:0, whole MCUs, unedited") << sampling("2x2") << QPoint(16, 16) << QSize(96, 64) << false;
+        QTest::newRow("4:4:4, inside") << sampling("1x1") << QPoint(8, 24) << QSize(64, 41) << true;
+        QTest::newRow("4:2:2 progressive, inside") << progressive(sampling("2x1")) << QPoint(16, 8) << QSize(90, 50) << true;
+        QTest::newRow("grey, inside") << grey() << QPoint(8, 8) << QSize(33, 45) << true;
+        QTest::newRow("grey progressive, to the corner") << progressive(grey()) << QPoint(64, 40) << QSize(139, 101)
+                                                         << false;
+    }
+
+    void keepsBlocksAtOffset()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QPoint, offset);
+        QFETCH(QSize, crop);
+        QFETCH(bool, edit);
+
+        const QSize size(203, 141);
+        QString error;
+        const QByteArray original = magickJpeg(pattern(size), options, &error);
+        QVERIFY2(!original.isEmpty(), qPrintable(error));
+        const jpeg_encode::Coding coding = jpeg_encode::readCoding(original);
+        QVERIFY2(coding.valid, qPrintable(coding.error));
+        const Decoded before = decode(original);
+        QVERIFY2(!before.image.isNull(), qPrintable(before.error));
+
+        QImage picture = before.image.copy(QRect(offset, crop));
+        QImage touched(crop, QImage::Format_Grayscale8);
+        touched.fill(0);
+        if (edit)
+            paint(picture, touched, QRect(crop.width() / 2 - 5, crop.height() / 2 - 4, 11, 9), qRgb(20, 20, 220));
+
+        QByteArray saved;
+        QVERIFY2(jpeg_encode::encodeKeepingBlocks(original, picture, offset, touched, &saved, &error), qPrintable(error));
+        QString why;
+        const jpeg_encode::Coding savedCoding = jpeg_encode::readCoding(saved);
+        QVERIFY2(sameCoding(savedCoding, coding, &why), qPrintable(why));
+        QCOMPARE(savedCoding.size, crop);
+
+        int columns = 0;
+        const std::vector<bool> touchedFlags = touchedMcus(touched, coding.mcuSize(), &columns);
+        QByteArray whole;
+        QVERIFY2(jpeg_encode::encode(picture, coding, 0, &whole, &error), qPrintable(error));
+        const QPoint mcuOffset(offset.x() / coding.mcuSize().width(), offset.y() / coding.mcuSize().height());
+        QVERIFY2(blocksAsExpected(readBlocks(saved), readBlocks(original), readBlocks(whole), mcuOffset, touchedFlags,
+                                  columns, &why),
+                 qPrintable(why));
+
+        // Chroma upsampling at the crop's own edges sees no neighbours, so with subsampled chroma the MCUs along
+        // the border may decode a little differently.
+        const int reach = coding.maxH * coding.maxV > 1 ? 1 : 0;
+        const Decoded after = decode(saved);
+        QVERIFY2(!after.image.isNull(), qPrintable(after.error));
+        const QString far = farDifference(after.image, before.image.copy(QRect(offset, crop)), touchedFlags, columns,
+                                          coding.mcuSize(), reach, true);
+        QVERIFY2(far.isEmpty(), qPrintable(QStringLiteral("pixel %1 changed far from the edit").arg(far)));
+    }
+
+    // What cannot keep the original's blocks is refused with a reason, and nothing is written.
+    void refuses_data()
+    {
+        QTest::addColumn<QString>("original"); // how the original is made
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<QSize>("crop");       // empty: the whole picture
+        QTest::addColumn<QString>("mask");     // "ok", "small", "rgb"
+
+        QTest::newRow("offset off the grid across") << "4:2:0" << QPoint(8, 0) << QSize(64, 64) << "ok";
+        QTest::newRow("offset off the grid down") << "4:2:0" << QPoint(0, 8) << QSize(64, 64) << "ok";
+        QTest::newRow("4:2:2 offset off the grid") << "4:2:2" << QPoint(8, 8) << QSize(64, 64) << "ok";
+        QTest::newRow("4:4:4 offset off the block grid") << "4:4:4" << QPoint(4, 0) << QSize(64, 64) << "ok";
+        QTest::newRow("negative offset") << "4:2:0" << QPoint(-16, 0) << QSize(64, 64) << "ok";
+        QTest::newRow("picture past the right edge") << "4:2:0" << QPoint(16, 0) << QSize() << "ok";
+        QTest::newRow("picture past the bottom") << "4:4:4" << QPoint(0, 136) << QSize(64, 8) << "ok";
+        QTest::newRow("CMYK original") << "CMYK" << QPoint() << QSize() << "ok";
+        QTest::newRow("not a JPEG") << "PNG" << QPoint() << QSize() << "ok";
+        QTest::newRow("cut off in the header") << "cut" << QPoint() << QSize() << "ok";
+        QTest::newRow("mask of another size") << "4:2:0" << QPoint() << QSize() << "small";
+        QTest::newRow("mask not greyscale") << "4:2:0" << QPoint() << QSize() << "rgb";
+        QTest::newRow("empty picture") << "4:2:0" << QPoint() << QSize(0, 0) << "ok";
+    }
+
+    void refuses()
+    {
+        QFETCH(QString, original);
+        QFETCH(QPoint, offset);
+        QFETCH(QSize, crop);
+        QFETCH(QString, mask);
+
+        const QSize size(203, 141);
+        const QImage source = pattern(size);
+        QString error;
+        QByteArray bytes;
+        if (original == QLatin1String("4:2:0") || original == QLatin1String("cut"))
+            bytes = magickJpeg(source, sampling("2x2"), &error);
+        else if (original == QLatin1String("4:2:2"))
+            bytes = magickJpeg(source, sampling("2x1"), &error);
+        else if (original == QLatin1String("4:4:4"))
+            bytes = magickJpeg(source, sampling("1x1"), &error);
+        else if (original == QLatin1String("CMYK"))
+            bytes = magickJpeg(source, {QStringLiteral("-colorspace"), QStringLiteral("CMYK")}, &error);
+        if (original == QLatin1String("PNG")) {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            source.save(&buffer, "PNG");
+        }
+        QVERIFY2(!bytes.isEmpty(), qPrintable(error));
+        if (original == QLatin1String("cut"))
+            bytes.truncate(150);
+
+        const QImage picture = crop.isValid() ? (crop.isEmpty() ? QImage() : source.copy(QRect(QPoint(), crop))) : source;
+        QImage touched(mask == QLatin1String("small") ? QSize(8, 8) : picture.size(),
+                       mask == QLatin1String("rgb") ? QImage::Format_RGB32 : QImage::Format_Grayscale8);
+        touched.fill(0);
+
+        QByteArray saved("untouched");
+        error.clear();
+        QVERIFY(!jpeg_encode::encodeKeepingBlocks(bytes, picture, offset, touched, &saved, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(saved, QByteArray("untouched"));
+        if (original == QLatin1String("CMYK") || original == QLatin1String("PNG") || original == QLatin1String("cut")) {
+            const jpeg_encode::Coding coding = jpeg_encode::readCoding(bytes);
+            QVERIFY(!coding.valid);
+            QVERIFY(!coding.error.isEmpty());
+        }
+    }
+
+    // A whole encode takes the coding of a valid JPEG it is given, sampling, tables and progression alike.
+    void encodeCopiesCoding_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("4:2:0") << sampling("2x2", 80);
+        QTest::newRow("4:2:0 progressive") << progressive(sampling("2x2", 95));
+        QTest::newRow("4:2:2") << sampling("2x1", 50);
+        QTest::newRow("4:4:4 progressive") << progressive(sampling("1x1", 90));
+        QTest::newRow("grey") << grey(88);
+        QTest::newRow("fine tables") << sampling("2x2", 100);
+    }
+
+    void encodeCopiesCoding()
+    {
+        QFETCH(QStringList, options);
+        const QImage picture = pattern(QSize(97, 61));
+        QString error;
+        const QByteArray like = magickJpeg(picture, options, &error);
+        QVERIFY2(!like.isEmpty(), qPrintable(error));
+        const jpeg_encode::Coding coding = jpeg_encode::readCoding(like);
+        QVERIFY2(coding.valid, qPrintable(coding.error));
+
+        QByteArray saved;
+        QVERIFY2(jpeg_encode::encode(picture, coding, 10, &saved, &error), qPrintable(error));
+        QString why;
+        const jpeg_encode::Coding savedCoding = jpeg_encode::readCoding(saved);
+        QVERIFY2(sameCoding(savedCoding, coding, &why), qPrintable(why));
+        QCOMPARE(savedCoding.size, picture.size());
+        const Decoded decoded = decode(saved);
+        QVERIFY2(!decoded.image.isNull(), qPrintable(decoded.error));
+        // As close to the picture as ImageMagick's file with the same coding (its DCT and grey conversion differ a
+        // little from libjpeg's defaults, so the files are not the same bytes).
+        const Decoded theirs = decode(like);
+        const QImage reference = coding.components == 1 ? luma(picture) : picture;
+        const double ourError = meanDifference(decoded.image, reference);
+        const double theirError = meanDifference(theirs.image, reference);
+        QVERIFY2(ourError <= theirError + 0.5, qPrintable(QStringLiteral("%1 against %2").arg(ourError).arg(theirError)));
+    }
+
+    // Without a JPEG to copy, the picture is coded 4:4:4 at the quality asked, with libjpeg's standard tables.
+    void encodeWithoutLike_data()
+    {
+        QTest::addColumn<int>("quality");
+        QTest::newRow("quality 50") << 50;
+        QTest::newRow("quality 90") << 90;
+        QTest::newRow("quality 100") << 100;
+    }
+
+    void encodeWithoutLike()
+    {
+        QFETCH(int, quality);
+        const QImage picture = pattern(QSize(70, 45)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QByteArray saved;
+        QString error;
+        QVERIFY2(jpeg_encode::encode(picture, jpeg_encode::Coding(), quality, &saved, &error), qPrintable(error));
+        const jpeg_encode::Coding coding = jpeg_encode::readCoding(saved);
+        QVERIFY2(coding.valid, qPrintable(coding.error));
+        QCOMPARE(coding.components, 3);
+        QCOMPARE(coding.mcuSize(), QSize(8, 8));
+        QVERIFY(!coding.progressive);
+        for (const auto &component : coding.perComponent) {
+            QCOMPARE(component.h, 1);
+            QCOMPARE(component.v, 1);
+        }
+        // ImageMagick's writer scales the same standard tables by the same quality.
+        const QByteArray reference = magickJpeg(picture.convertToFormat(QImage::Format_RGB32),
+                                                sampling("1x1", quality), &error);
+        QVERIFY2(!reference.isEmpty(), qPrintable(error));
+        QString why;
+        QVERIFY2(sameCoding(coding, jpeg_encode::readCoding(reference), &why), qPrintable(why));
+    }
+
+    // The JFIF density is the picture's resolution in dots per inch, as Qt's writer rounds it, from both encodes.
+    void writesDensity_data()
+    {
+        QTest::addColumn<int>("xDpi");
+        QTest::addColumn<int>("yDpi");
+        QTest::addColumn<bool>("keepingBlocks");
+        QTest::newRow("300 dpi") << 300 << 300 << false;
+        QTest::newRow("300 dpi, keeping blocks") << 300 << 300 << true;
+        QTest::newRow("72 x 144 dpi") << 72 << 144 << false;
+        QTest::newRow("600 x 96 dpi, keeping blocks") << 600 << 96 << true;
+    }
+
+    void writesDensity()
+    {
+        QFETCH(int, xDpi);
+        QFETCH(int, yDpi);
+        QFETCH(bool, keepingBlocks);
+        QImage picture = pattern(QSize(48, 32));
+        picture.setDotsPerMeterX(qRound(xDpi / 0.0254));
+        picture.setDotsPerMeterY(qRound(yDpi / 0.0254));
+        QByteArray saved;
+        QString error;
+        if (keepingBlocks) {
+            const QByteArray original = magickJpeg(pattern(QSize(48, 32)), sampling("2x2"), &error);
+            QVERIFY2(!original.isEmpty(), qPrintable(error));
+            QImage touched(picture.size(), QImage::Format_Grayscale8);
+            touched.fill(0);
+            QVERIFY2(jpeg_encode::encodeKeepingBlocks(original, picture, QPoint(), touched, &saved, &error),
+                     qPrintable(error));
+        } else {
+            QVERIFY2(jpeg_encode::encode(picture, jpeg_encode::Coding(), 90, &saved, &error), qPrintable(error));
+        }
+        const Decoded decoded = decode(saved);
+        QVERIFY2(!decoded.image.isNull(), qPrintable(decoded.error));
+        QVERIFY(decoded.jfif);
+        QCOMPARE(decoded.densityUnit, 1);
+        QCOMPARE(decoded.xDensity, xDpi);
+        QCOMPARE(decoded.yDensity, yDpi);
+        // Qt reads the resolution back as it was, but for its truncation of the conversion.
+        const QImage read = QImage::fromData(saved, "JPEG");
+        QVERIFY(std::abs(read.dotsPerMeterX() - picture.dotsPerMeterX()) <= 1);
+        QVERIFY(std::abs(read.dotsPerMeterY() - picture.dotsPerMeterY()) <= 1);
+    }
+
+    // Saves running side by side on several threads give what one alone gives.
+    void concurrentSavesAgree()
+    {
+        const QImage source = pattern(QSize(160, 120));
+        QString error;
+        const QByteArray original = magickJpeg(source, progressive(sampling("2x2")), &error);
+        QVERIFY2(!original.isEmpty(), qPrintable(error));
+        QImage picture = source.copy();
+        QImage touched(picture.size(), QImage::Format_Grayscale8);
+        touched.fill(0);
+        paint(picture, touched, QRect(40, 30, 50, 20), qRgb(0, 128, 255));
+        QByteArray alone;
+        QVERIFY2(jpeg_encode::encodeKeepingBlocks(original, picture, QPoint(), touched, &alone, &error), qPrintable(error));
+        std::vector<QByteArray> together(8);
+        std::vector<std::thread> threads;
+        for (QByteArray &saved : together) {
+            threads.emplace_back([&] {
+                QString ignored;
+                jpeg_encode::encodeKeepingBlocks(original, picture, QPoint(), touched, &saved, &ignored);
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        for (const QByteArray &saved : together)
+            QCOMPARE(saved, alone);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJpegEncode)
+#include "tst_jpegencode.moc"
