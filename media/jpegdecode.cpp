@@ -536,14 +536,18 @@ Header readHeader(const QString &path)
     return header;
 }
 
-Result decode(const QString &path, const Request &request, const CancelFlag &cancel)
+namespace {
+
+// A decode of whatever `open` sets the state up to read.
+template <typename Open>
+Result decodeOpened(const Open &open, const Request &request, const CancelFlag &cancel)
 {
     State state;
     if (isCancelled(cancel)) {
         state.result.cancelled = true;
         return state.result;
     }
-    if (!openFile(&state, path, &state.result.error))
+    if (!open(&state))
         return state.result;
     state.request = request;
     state.cancel = cancel;
@@ -551,19 +555,18 @@ Result decode(const QString &path, const Request &request, const CancelFlag &can
     return finishDecode(state);
 }
 
+} // namespace
+
+Result decode(const QString &path, const Request &request, const CancelFlag &cancel)
+{
+    return decodeOpened([&path](State *state) { return openFile(state, path, &state->result.error); }, request,
+                        cancel);
+}
+
 Result decode(const QByteArray &content, const Request &request, const CancelFlag &cancel)
 {
-    State state;
-    if (isCancelled(cancel)) {
-        state.result.cancelled = true;
-        return state.result;
-    }
-    if (!openContent(&state, content, &state.result.error))
-        return state.result;
-    state.request = request;
-    state.cancel = cancel;
-    run(&state);
-    return finishDecode(state);
+    return decodeOpened([&content](State *state) { return openContent(state, content, &state->result.error); },
+                        request, cancel);
 }
 
 std::vector<int> bandStarts(int height, int bands, int alignment, double entropyShare)

@@ -11,6 +11,7 @@
 
 #include "app/uilanguage.h"
 #include "app/widgettesthelpers.h"
+#include "editor/imageeditorwidget.h"
 #include "mainwindow/editsavedialog.h"
 #include "ocr/imagetranslation.h"
 #include "settings/settingsdialog.h"
@@ -21,10 +22,13 @@
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTabWidget>
@@ -180,7 +184,8 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("surface");
         for (const ui_language::Language &language : ui_language::supported()) {
-            for (const char *surface : {"editSave", "settings", "changeApp", "assistant", "titleBar", "openDialog", "saveDialog"})
+            for (const char *surface : {"editSave", "editorNewerFile", "settings", "changeApp", "assistant", "titleBar",
+                                        "openDialog", "saveDialog"})
                 QTest::addRow("%s %s", surface, qPrintable(language.code)) << language.code << QString::fromLatin1(surface);
         }
     }
@@ -207,6 +212,32 @@ private slots:
                 dialog->reject();
             });
             edit_save_dialog::ask(&window, m_photo, true);
+            QVERIFY(*shown);
+        } else if (surface == QLatin1String("editorNewerFile")) {
+            // Save as onto the document's own name, which another program changed since the edit began.
+            ImageEditorWidget editor(&window);
+            regular_file::Stamp older;
+            older.size = 1;
+            editor.begin(window.currentImage(), m_photo, 0, older);
+            ModalWatch watch;
+            watch.expect(QStringLiteral("imageSaveAsDialog"), [&](QDialog *dialog) {
+                auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY(edit);
+                edit->setText(QFileInfo(m_photo).fileName());
+                dialog->accept();
+            });
+            watch.expect(QStringLiteral("QMessageBox"), [](QDialog *dialog) {
+                auto *box = qobject_cast<QMessageBox *>(dialog);
+                QVERIFY(box && box->button(QMessageBox::Yes));
+                box->button(QMessageBox::Yes)->click();
+            });
+            const auto shown = watch.expect(QStringLiteral("editSaveNewerQuestion"), [&](QDialog *dialog) {
+                QApplication::processEvents();
+                QVERIFY(widget_test::saveScreen(dialog->grab(), name));
+                problems = clippedTexts(dialog);
+                dialog->reject();
+            });
+            QVERIFY(!editor.saveAs());
             QVERIFY(*shown);
         } else if (surface == QLatin1String("settings")) {
             SettingsDialog dialog(&window, false, false);
