@@ -9,7 +9,6 @@
 
 #include "app/messagedialog.h"
 #include "app/viewertheme.h"
-#include "media/imagedecode.h"
 #include "media/jpegdecode.h"
 #include "media/jpegencode.h"
 #include "media/platformfiles.h"
@@ -18,7 +17,6 @@
 #include <QClipboard>
 #include <QColorSpace>
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -28,7 +26,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
@@ -37,8 +34,6 @@
 #include <QtDebug>
 #include <QtConcurrent>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -499,8 +494,7 @@ EncodeResult encodeToFile(SaveJob job)
             result.error = changedText;
             return result;
         }
-        if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0) {
-            result.error = QString::fromLocal8Bit(std::strerror(errno));
+        if (!platform_files::renameReplacing(written, path, &result.error)) {
             QFile::remove(written);
             return result;
         }

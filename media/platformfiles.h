@@ -14,6 +14,10 @@ enum class RenameFailure { None, TargetExists, Other };
 bool renameNoReplace(const QString &from, const QString &to, RenameFailure *failure = nullptr,
                      QString *error = nullptr, int *systemError = nullptr);
 
+// Renames `from` to `to` in one step of the file system, replacing whatever entry is at `to`: a symbolic link
+// there is replaced itself, never followed. On failure `error` (may be null) receives the system's text.
+bool renameReplacing(const QString &from, const QString &to, QString *error = nullptr);
+
 // Whether both paths can be examined and name the same file (same device and inode).
 bool sameFileIdentity(const QString &first, const QString &second);
 

@@ -233,6 +233,15 @@ bool renameNoReplace(const QString &from, const QString &to, RenameFailure *fail
     return true;
 }
 
+bool renameReplacing(const QString &from, const QString &to, QString *error)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (!source.isEmpty() && !target.isEmpty() && ::rename(source.constData(), target.constData()) == 0)
+        return true;
+    return fail(source.isEmpty() || target.isEmpty() ? ENOENT : errno, nullptr, error, nullptr);
+}
+
 bool sameFileIdentity(const QString &first, const QString &second)
 {
     struct stat a;

@@ -9,6 +9,8 @@
 #include "media/imagedecode.h"
 #include "media/jpegencode.h"
 #include "support/fixtureprogram.h"
+#include "support/metadatafixtures.h"
+#include "support/motionfixtures.h"
 #include "support/pngfixture.h"
 #include "support/rgbprofiles.h"
 
@@ -27,20 +29,10 @@
 
 using namespace editor_test;
 using Editor = ImageEditorWidget;
+using metadata_fixtures::readAll;
+using motionfixtures::writeFile;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // A photo-like picture with saturated colours meeting at sharp edges, where chroma subsampling shows most:
 // bars of pure green (1, 238, 0) beside magenta and blue, over a noisy gradient.
@@ -616,7 +608,7 @@ void TestImageEditorSaveKeeps::sameBytesAgainKeepTheStoredColours()
     drawRectangle(editor, QRect(100, 100, 30, 30));
     ImageEditorTestAccess(editor).documentContent().waitForFinished();
     // The same bytes written again: a new change time and modification time.
-    QVERIFY(writeAll(path, bytes));
+    QVERIFY(writeFile(path, bytes));
     QVERIFY(editor.saveOriginal());
 
     const QImage saved = exactValues(path);

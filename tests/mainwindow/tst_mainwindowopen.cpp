@@ -22,6 +22,20 @@ namespace {
 // A JPEG four times the size of the window in each direction: large enough for a reduced first decode.
 const QSize kLargeJpeg(3240, 2832);
 
+// A small JPEG of a smooth gradient, whole; a test cuts it short where it needs a damaged file.
+QByteArray gradientJpeg()
+{
+    QImage picture(200, 150, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x, y, (x * y) & 0xff));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "JPEG", 92))
+        return QByteArray();
+    return bytes;
+}
+
 } // namespace
 
 
@@ -358,14 +372,8 @@ private slots:
     // for a cut-off PNG.
     void truncatedJpegSaysItIsIncomplete()
     {
-        QImage picture(200, 150, QImage::Format_RGB32);
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                picture.setPixel(x, y, qRgb(x, y, (x * y) & 0xff));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        QVERIFY(buffer.open(QIODevice::WriteOnly));
-        QVERIFY(picture.save(&buffer, "JPEG", 92));
+        const QByteArray bytes = gradientJpeg();
+        QVERIFY(!bytes.isEmpty());
         QVERIFY(writeBytes(path("cut.jpg"), bytes.left(bytes.size() * 3 / 5)));
         QVERIFY(writeBytes(path("whole.jpg"), bytes));
 
@@ -397,14 +405,8 @@ private slots:
     void incompleteFileToastGoesWithTheFile()
     {
         QFETCH(QString, next);
-        QImage picture(200, 150, QImage::Format_RGB32);
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                picture.setPixel(x, y, qRgb(x, y, (x * y) & 0xff));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        QVERIFY(buffer.open(QIODevice::WriteOnly));
-        QVERIFY(picture.save(&buffer, "JPEG", 92));
+        const QByteArray bytes = gradientJpeg();
+        QVERIFY(!bytes.isEmpty());
         QVERIFY(writeBytes(path("a-cut.jpg"), bytes.left(bytes.size() * 3 / 5)));
         if (next.startsWith(QLatin1String("b-empty")))
             QVERIFY(writeBytes(path(next), QByteArray()));
