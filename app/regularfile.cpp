@@ -33,6 +33,14 @@ Stamp stamp(const QString &path)
     return stampOf(info);
 }
 
+Stamp stampOf(int fd)
+{
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0)
+        return Stamp();
+    return stampOf(info);
+}
+
 Stamp documentStamp(const QString &path)
 {
     if (path.isEmpty())

@@ -38,6 +38,9 @@ Stamp stamp(const QString &path);
 // size -1 when the path names no regular file, through a link or not.
 Stamp documentStamp(const QString &path);
 
+// The stamp of the regular file an open descriptor names, wherever it lies now; size -1 for anything else.
+Stamp stampOf(int fd);
+
 // The whole content of a regular file of at most maxBytes; false (content emptied) for anything else:
 // missing, unreadable, not a regular file, or larger than maxBytes. stampOut (when given) receives the
 // stamp of the file that was read.

@@ -5,6 +5,7 @@
 #include "editor/imageeditorwidget.h"
 
 #include <QColor>
+#include <QFuture>
 #include <QPointF>
 #include <QStringList>
 
@@ -74,5 +75,8 @@ inline QRect roundedRect(const QRectF &rect)
     const int bottom = int(std::lround(rect.y() + rect.height()));
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
+
+// A finished future holding content: the bytes of a version the editor already has.
+QFuture<QByteArray> readyContent(const QByteArray &content);
 
 } // namespace image_editor

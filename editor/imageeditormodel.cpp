@@ -46,6 +46,19 @@ QFuture<QByteArray> readDocument(const QString &path, const regular_file::Stamp 
 
 } // namespace
 
+namespace image_editor {
+
+QFuture<QByteArray> readyContent(const QByteArray &content)
+{
+    QFutureInterface<QByteArray> ready;
+    ready.reportStarted();
+    ready.reportResult(content);
+    ready.reportFinished();
+    return ready.future();
+}
+
+} // namespace image_editor
+
 bool ImageEditorWidget::Element::operator==(const Element &other) const
 {
     if (type != other.type || !nearlyEqual(start, other.start) || !nearlyEqual(end, other.end)
@@ -89,7 +102,8 @@ void ImageEditorWidget::trimHistory(QVector<State> &stack)
         stack.remove(0, drop);
 }
 
-void ImageEditorWidget::begin(const QImage &image, const QString &path, int turn, const regular_file::Stamp &shown)
+void ImageEditorWidget::begin(const QImage &image, const QString &path, int turn,
+                              const document_version::Version &shown)
 {
     exitCropSession();
     discardText();
@@ -107,10 +121,15 @@ void ImageEditorWidget::begin(const QImage &image, const QString &path, int turn
     positionTextInput();
     m_path = path;
     m_turn = ((turn % 360) + 360) % 360;
-    m_documentStamp = shown.size >= 0 ? shown : regular_file::documentStamp(path);
+    m_document = shown;
+    if (!m_document.isKnown())
+        m_document.stamp = regular_file::documentStamp(path);
     m_documentTurn = m_turn;
     m_documentRect = m_source.rect();
-    m_documentContent = readDocument(path, m_documentStamp);
+    m_baseline = m_source;
+    m_documentWritten = false;
+    m_documentContent = m_document.hasContent() ? readyContent(m_document.content)
+                                                : readDocument(path, m_document.stamp);
     m_undoStack.clear();
     m_redoStack.clear();
     m_drawing = false;
@@ -134,6 +153,9 @@ void ImageEditorWidget::releaseImage()
     m_savedCrop = QRect();
     m_turn = 0;
     m_documentContent = QFuture<QByteArray>();
+    m_document = document_version::Version();
+    m_baseline = QImage();
+    m_documentWritten = false;
     m_documentRect = QRect();
     m_documentTurn = 0;
     m_elements.clear();

@@ -2,6 +2,7 @@
 
 #include "editor/imageeditorwidget.h"
 
+#include "editor/imageeditorinternal.h"
 #include "editor/printresolution.h"
 #include "editor/savedmetadata.h"
 #include "editor/savedmetadatablocks.h"
@@ -36,6 +37,8 @@
 
 #include <cstring>
 
+#include <unistd.h>
+
 namespace {
 
 ImageEditorWidget::FileSystem &fileSystemSeam()
@@ -65,8 +68,10 @@ struct EncodeResult
     QString metadataError;
     // What the user is told of the photo's metadata.
     saved_metadata::Outcome metadata;
-    // The file as written: the document's next version when the save is kept.
+    // The file as written: the document's next version when the save is kept, and the stamp of the file it
+    // went into, taken from that file itself (whatever another program puts at the path afterwards).
     QByteArray encoded;
+    regular_file::Stamp writtenStamp;
 };
 
 bool isJpegFormat(const QByteArray &format)
@@ -81,6 +86,14 @@ struct SaveJob
     QImage picture;
     // The picture the edit started from, before the crop (shared with the editor, which keeps it unchanged).
     QImage uneditedWhole;
+    // The document version's picture as the editor knows it, over baselineRect of uneditedWhole: the picture
+    // the edit started from, or the one last saved. What the edit changed is found against it.
+    QImage baseline;
+    QRect baselineRect;
+    // The bytes are the file this editor wrote: its own pixels need no check against the picture.
+    bool ownSave = false;
+    // The file the document's path named when its version was read (a link's target), when known.
+    QString documentFile;
     QString path;
     QByteArray format;
     // The document the edit started from (or last saved), its stamp then, and its bytes as they were then
@@ -305,7 +318,7 @@ bool codeTouchedBlocks(const SaveJob &job, const QByteArray &content, const jpeg
         own.setColorSpace(decoded.image.colorSpace());
         const QRect upright =
             saved_pixels::storedRect(blocks, job.picture.size(), saved_pixels::inverseOrientation(orientation));
-        if (own.size() != upright.size() || !saved_pixels::agrees(own, unedited.copy(upright)))
+        if (own.size() != upright.size() || (!job.ownSave && !saved_pixels::agrees(own, unedited.copy(upright))))
             return false;
         const QImage merged = saved_pixels::merge(own, job.picture.copy(upright), touched.copy(upright));
         const QImage stored = saved_pixels::toStored(merged, orientation).convertToFormat(QImage::Format_RGB32);
@@ -363,15 +376,28 @@ EncodeResult encodeToFile(SaveJob job)
     // colours and its coded blocks are what the copy keeps. Without its bytes, the file serves only while it
     // is still that version.
     QByteArray content = job.sourceContent.isCanceled() ? QByteArray() : job.sourceContent.result();
-    // Without them (the file changed before the edit could keep it), the file as it is now still gives the
-    // photo's metadata, but none of its pixels.
-    bool ownVersion = !content.isEmpty();
-    if (content.isEmpty()) {
-        const regular_file::Stamp before = regular_file::documentStamp(job.source);
-        QFile file(job.source);
-        if (before.size >= 0 && file.open(QIODevice::ReadOnly))
-            content = file.readAll();
-        ownVersion = before == job.sourceStamp && regular_file::documentStamp(job.source) == before;
+    // Without them (a file too large to keep that changed before the edit could read it), nothing of the
+    // document is carried: the file as it is now is another version, whose metadata would describe other
+    // pixels. The user is told that the photo's metadata could not be kept.
+    const bool ownVersion = !content.isEmpty();
+    if (!ownVersion && job.sourceStamp.size > 0)
+        result.metadata.unreadable = true;
+
+    // A document opened through a link is the file the link named then: a link another program turned to
+    // another file since leads elsewhere, and nothing is written there.
+    const QString changedText = ImageEditorWidget::tr(
+        "Another program changed this file while it was being saved, so it was not overwritten. Your edits are "
+        "still open.");
+    const QString elsewhereText = ImageEditorWidget::tr(
+        "This name now leads to another file, so nothing was written. Your edits are still open.");
+    auto leadsElsewhere = [&job, &path] {
+        const QFileInfo info(path);
+        return job.replacing && job.sourceStamp.linkInode != 0 && !job.documentFile.isEmpty() && info.isSymLink()
+            && info.canonicalFilePath() != job.documentFile;
+    };
+    if (leadsElsewhere()) {
+        result.error = elsewhereText;
+        return result;
     }
 
     QSaveFile file(path);
@@ -393,7 +419,7 @@ EncodeResult encodeToFile(SaveJob job)
     const saved_metadata::Source metadata =
         content.isEmpty() ? saved_metadata::Source() : saved_metadata::read(content);
     result.metadataError = metadata.error;
-    result.metadata.unreadable = !metadata.error.isEmpty();
+    result.metadata.unreadable = result.metadata.unreadable || !metadata.error.isEmpty();
     result.metadata.damaged = metadata.damaged;
     result.metadata.damagedText = metadata.damagedText;
     result.metadata.otherProfileSpace = metadata.otherProfileSpace;
@@ -401,8 +427,14 @@ EncodeResult encodeToFile(SaveJob job)
     if (stored.isValid() && stored != job.layout.rect.size())
         edit.reshaped = true;
 
-    const QImage unedited =
-        job.crop == job.uneditedWhole.rect() ? job.uneditedWhole : job.uneditedWhole.copy(job.crop);
+    // The same part of the document's version as the editor knows it: the changes since then are what a save
+    // codes anew; everything else is the version's own.
+    QImage unedited;
+    if (!job.baseline.isNull() && job.baselineRect.contains(job.crop))
+        unedited = job.crop == job.baselineRect ? job.baseline
+                                                : job.baseline.copy(job.crop.translated(-job.baselineRect.topLeft()));
+    else
+        unedited = job.crop == job.uneditedWhole.rect() ? job.uneditedWhole : job.uneditedWhole.copy(job.crop);
     QRect touchedBounds;
     const QImage touched = saved_pixels::touchedMask(job.picture, unedited, &touchedBounds);
     Coded coded;
@@ -422,7 +454,7 @@ EncodeResult encodeToFile(SaveJob job)
         // given otherwise.
         if (!own.isNull() && !own.colorSpace().isValid() && content.mid(4, 4) == "ftyp")
             own = QImage();
-        if (!own.isNull() && !saved_pixels::agrees(own, unedited))
+        if (!own.isNull() && !job.ownSave && !saved_pixels::agrees(own, unedited))
             own = QImage();
         values = savedValues(job, own, own.isNull() ? QImage() : touched, metadata.iccProfile);
         // The file describes its colours as the source did: by its ICC profile (the metadata carries it into a
@@ -476,14 +508,23 @@ EncodeResult encodeToFile(SaveJob job)
         fileSystemSeam().beforeCommit(path);
     // Another program that rewrote the file while the picture was encoded wrote a newer version than the one
     // the user chose to replace: it stays, and the user decides again.
-    const QString changedText = ImageEditorWidget::tr(
-        "Another program changed this file while it was being saved, so it was not overwritten. Your edits are "
-        "still open.");
     if (job.replacing && regular_file::documentStamp(path) != job.replaced) {
         file.cancelWriting();
-        result.error = changedText;
+        result.error = leadsElsewhere() ? elsewhereText : changedText;
         return result;
     }
+    // The file written keeps its own identity after it takes the target's place: its stamp is read from it,
+    // not from whatever is at the path by then.
+    const int writtenFd = ::dup(file.handle());
+    struct WrittenFd
+    {
+        int fd;
+        ~WrittenFd()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } keepWritten{writtenFd};
     if (!commit(file)) {
         result.error = file.errorString();
         return result;
@@ -502,6 +543,7 @@ EncodeResult encodeToFile(SaveJob job)
     if (!result.metadataError.isEmpty())
         qWarning() << "Saved" << path << "without the metadata of" << job.source << ":" << result.metadataError;
     result.encoded = encoded;
+    result.writtenStamp = regular_file::stampOf(writtenFd);
     result.ok = true;
     return result;
 }
@@ -591,17 +633,23 @@ bool ImageEditorWidget::saveAs()
         return false;
     // The document's own name replaces the document: the dialog's "already exists" knows nothing of a newer
     // version another program put there, so this takes the same way as Overwrite.
+    // Another name of the same file (a hard link) is the name written: the user chose it.
     const QString chosen = QFileInfo(files.first()).absoluteFilePath();
     if (!m_path.isEmpty()
         && (chosen == QFileInfo(m_path).absoluteFilePath() || platform_files::sameFileIdentity(chosen, m_path)))
-        return saveOverDocument();
+        return saveOverDocument(chosen);
     return saveToPath(files.first());
 }
 
-bool ImageEditorWidget::saveOverDocument()
+bool ImageEditorWidget::documentUnchanged()
 {
-    const regular_file::Stamp onDisk = regular_file::documentStamp(m_path);
-    if (onDisk != m_documentStamp) {
+    return document_version::holdsWaiting(m_path, &m_document);
+}
+
+bool ImageEditorWidget::saveOverDocument(const QString &target)
+{
+    const regular_file::Stamp onDisk = regular_file::documentStamp(target);
+    if (!documentUnchanged()) {
         auto text = [](const char *source) { return QCoreApplication::translate("EditSaveDialog", source); };
         MessageDialog question(this, text(QT_TRANSLATE_NOOP("EditSaveDialog", "Save your edits?")),
                                text(QT_TRANSLATE_NOOP("EditSaveDialog",
@@ -615,10 +663,10 @@ bool ImageEditorWidget::saveOverDocument()
         keep->setDefault(true);
         keep->setFocus();
         // The question is about the file as it was when it was asked: a change while it is open asks again.
-        if (question.exec() != 2 || regular_file::documentStamp(m_path) != onDisk)
+        if (question.exec() != 2 || regular_file::documentStamp(target) != onDisk)
             return false;
     }
-    return save(m_path, &onDisk);
+    return save(target, &onDisk);
 }
 
 bool ImageEditorWidget::saveToPath(const QString &path)
@@ -629,39 +677,43 @@ bool ImageEditorWidget::saveToPath(const QString &path)
 bool ImageEditorWidget::save(const QString &path, const regular_file::Stamp *replacing)
 {
     QString error;
-    QByteArray written;
-    if (!exportToFile(path, &error, replacing, &written)) {
+    document_version::Version written;
+    QImage picture;
+    if (!exportToFile(path, &error, replacing, &written, &picture)) {
         MessageDialog::information(this, tr("Save failed"), error);
         return false;
     }
     m_savedCrop = m_crop;
     m_savedElements = m_elements;
     m_path = QFileInfo(path).absoluteFilePath();
-    m_documentStamp = regular_file::documentStamp(m_path);
-    // The file written is the version the next save starts from, its pixels laid out as saved.
-    QFutureInterface<QByteArray> content;
-    content.reportStarted();
-    content.reportResult(written);
-    content.reportFinished();
-    m_documentContent = content.future();
+    // The file written is the version the next save starts from: its bytes, its pixels laid out as saved, and
+    // the picture saved as what the next changes are found against (an undo after a save is a change too).
+    m_document = written;
+    m_documentContent = image_editor::readyContent(written.content);
     m_documentTurn = 0;
     m_documentRect = m_crop;
+    m_baseline = picture;
+    m_documentWritten = true;
     emit saved(m_path);
     return true;
 }
 
 bool ImageEditorWidget::exportToFile(const QString &path, QString *error, const regular_file::Stamp *replacing,
-                                     QByteArray *written)
+                                     document_version::Version *written, QImage *saved)
 {
     const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
     SaveBusyState busy(this);
     SaveJob job;
     job.picture = image();
     job.uneditedWhole = m_source;
+    job.baseline = m_baseline;
+    job.baselineRect = m_documentRect;
+    job.ownSave = m_documentWritten;
+    job.documentFile = m_document.file;
     job.path = path;
     job.format = format;
     job.source = m_path;
-    job.sourceStamp = m_documentStamp;
+    job.sourceStamp = m_document.stamp;
     job.sourceContent = m_documentContent;
     job.layout.turn = m_documentTurn;
     job.layout.rect = m_documentRect;
@@ -688,8 +740,14 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error, const 
     m_saveNotice = result.ok ? saved_metadata::notice(result.metadata) : QString();
     if (!result.ok && error)
         *error = result.error;
-    if (result.ok && written)
-        *written = result.encoded;
+    if (result.ok && written) {
+        const QFileInfo info(path);
+        const QString file = info.canonicalFilePath();
+        *written = document_version::written(result.encoded, result.writtenStamp,
+                                             file.isEmpty() ? info.absoluteFilePath() : file);
+    }
+    if (result.ok && saved)
+        *saved = job.picture;
     return result.ok;
 }
 

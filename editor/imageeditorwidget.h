@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/documentversion.h"
 #include "app/regularfile.h"
 
 #include <QColor>
@@ -69,11 +70,12 @@ public:
 
     // Starts editing image; path is the document it came from. turn is how far, in degrees clockwise, the
     // picture was turned from the document's upright pixels before it was handed over (the canvas's turn); the
-    // save needs it to tell where the document's own pixels lie. shown is the stamp of the version of the file
-    // image was decoded from (regular_file::documentStamp); a save asks before it replaces any other version.
-    // Without one, the file as it is now is taken for that version. Tool, colour and sizes carry over.
+    // save needs it to tell where the document's own pixels lie. shown is the version of the file image was
+    // decoded from: its bytes, which every save starts from (metadata, coded blocks, stored values), and a save
+    // asks before it replaces a file that holds other bytes. Without one, the file as it is now is taken for
+    // that version. Tool, colour and sizes carry over.
     void begin(const QImage &image, const QString &path, int turn = 0,
-               const regular_file::Stamp &shown = regular_file::Stamp());
+               const document_version::Version &shown = document_version::Version());
     // Ends editing and lets go of every pixel and element.
     void releaseImage();
     // There are changes not saved yet (the open text box's typing included).
@@ -100,9 +102,12 @@ public:
     bool saveToPath(const QString &path);
     bool saveOriginal();
     bool canOverwrite() const;
-    // The document file as it was on disk when the edit began or this editor last saved it there. Another
-    // program that rewrote the file in place or replaced it since leaves a file with another stamp.
-    regular_file::Stamp documentStamp() const { return m_documentStamp; }
+    // The version of the document the edit began from, or that this editor last saved: its stamp and bytes.
+    // Another program that rewrote the file or replaced it since leaves other bytes there.
+    const document_version::Version &documentVersion() const { return m_document; }
+    // Whether the document file holds that version still (a rename, chmod or touch changes nothing); GUI
+    // thread, may read the file on a worker.
+    bool documentUnchanged();
     // What the last save could not keep of the photo's metadata, said to the user with the save; empty when
     // the file holds all of it.
     QString saveNotice() const { return m_saveNotice; }
@@ -235,11 +240,12 @@ private:
 
     // Saving and copying.
     // replacing: when set, the target must still be this file when the new one takes its place.
+    // written (when given) receives the version the file now holds and saved the picture it was made from.
     bool exportToFile(const QString &path, QString *error, const regular_file::Stamp *replacing = nullptr,
-                      QByteArray *written = nullptr);
+                      document_version::Version *written = nullptr, QImage *saved = nullptr);
     bool save(const QString &path, const regular_file::Stamp *replacing);
-    // Save as onto the document itself: the same checks as Overwrite.
-    bool saveOverDocument();
+    // Save as onto the document itself or another name of it: the same checks as Overwrite, written to target.
+    bool saveOverDocument(const QString &target);
 
     // In-place text box.
     void editText(int index, const QPointF &anchor);
@@ -279,14 +285,19 @@ private:
     QString m_path;
     // The turn handed to begin, 0, 90, 180 or 270.
     int m_turn = 0;
-    regular_file::Stamp m_documentStamp;
-    // The version of the document a save starts from: its bytes, read while the edit runs (another program
-    // may replace the file meanwhile, and what the user edited is still what the save keeps), and where its
-    // upright pixels lie in m_source: turned by m_documentTurn they cover m_documentRect. After a save the
-    // file written is that version.
+    // The version of the document a save starts from: the bytes the picture was decoded from (another program
+    // may replace the file meanwhile, and what the user edited is still what the save keeps; a file too large
+    // to keep them with its picture is read while the edit runs, if it is still that version), and where its
+    // upright pixels lie in m_source: turned by m_documentTurn they cover m_documentRect. m_baseline is that
+    // version's picture over m_documentRect as the editor knows it, what a save finds the edit's changes
+    // against. After a save the file written is that version, and the picture saved its baseline.
+    document_version::Version m_document;
     QFuture<QByteArray> m_documentContent;
     int m_documentTurn = 0;
     QRect m_documentRect;
+    QImage m_baseline;
+    // The version is a file this editor wrote.
+    bool m_documentWritten = false;
     QString m_saveNotice;
     Tool m_tool = Rectangle;
     QColor m_color;

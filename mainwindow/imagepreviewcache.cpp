@@ -26,15 +26,15 @@ LoadedImage ImagePreviewCache::recordToRemember(const QString &path, const Loade
 }
 
 LoadedImage lookupImagePreview(QCache<QString, ImagePreviewCache::Entry> &cache, const QString &path,
-                               const QString &version, regular_file::Stamp *stamp)
+                               const QString &version, document_version::Version *fileVersion)
 {
     // object() moves a found entry to the front of the eviction order.
     const ImagePreviewCache::Entry *entry = cache.object(path);
     if (!entry)
         return LoadedImage();
     if (entry->mediaVersion == version && pairedMotionPhotoUnchanged(entry->image.motion)) {
-        if (stamp)
-            *stamp = entry->stamp;
+        if (fileVersion)
+            *fileVersion = entry->version;
         return entry->image;
     }
     cache.remove(path);
@@ -42,16 +42,17 @@ LoadedImage lookupImagePreview(QCache<QString, ImagePreviewCache::Entry> &cache,
 }
 
 bool storeImagePreview(QCache<QString, ImagePreviewCache::Entry> &cache, const QString &path,
-                       const QString &version, LoadedImage record, bool prefetched, const regular_file::Stamp &stamp)
+                       const QString &version, LoadedImage record, bool prefetched,
+                       const document_version::Version &fileVersion)
 {
     return storeImagePreview(cache, path, version, std::move(record),
                              prefetched ? ImagePreviewCache::Insert::Prefetched : ImagePreviewCache::Insert::Shown,
-                             QString(), stamp);
+                             QString(), fileVersion);
 }
 
 bool storeImagePreview(QCache<QString, ImagePreviewCache::Entry> &cache, const QString &path,
                        const QString &version, LoadedImage record, ImagePreviewCache::Insert kind,
-                       const QString &keep, const regular_file::Stamp &stamp)
+                       const QString &keep, const document_version::Version &fileVersion)
 {
     // These are decoded again at each show: partial files may still grow, animations play from the file,
     // and SVG documents are painted from their source.
@@ -60,7 +61,11 @@ bool storeImagePreview(QCache<QString, ImagePreviewCache::Entry> &cache, const Q
     record.pixelCache.reset();
     record.scalingSource = QImage();
 
-    const qint64 cost = ImagePreviewCache::costKiB(record.image);
+    // The file's bytes are kept beside the pixels: they count too.
+    auto entryCost = [](const QImage &image, const document_version::Version &kept) {
+        return ImagePreviewCache::costKiB(image) + (qint64(kept.content.size()) + 1023) / 1024;
+    };
+    const qint64 cost = entryCost(record.image, fileVersion);
     if (cost > cache.maxCost())
         return false;
     if (kind == ImagePreviewCache::Insert::Prefetched) {
@@ -72,9 +77,9 @@ bool storeImagePreview(QCache<QString, ImagePreviewCache::Entry> &cache, const Q
         // insert evicts from the least recently used end, so the kept entry goes to the front and the record
         // is refused when even the kept entry alone leaves no room for it.
         if (const ImagePreviewCache::Entry *kept = cache.object(keep)) {
-            if (cost + ImagePreviewCache::costKiB(kept->image.image) > cache.maxCost())
+            if (cost + entryCost(kept->image.image, kept->version) > cache.maxCost())
                 return false;
         }
     }
-    return cache.insert(path, new ImagePreviewCache::Entry{version, record, stamp}, int(cost));
+    return cache.insert(path, new ImagePreviewCache::Entry{version, record, fileVersion}, int(cost));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/regularfile.h"
+#include "app/documentversion.h"
 #include "media/mediarecords.h"
 
 #include <QCache>
@@ -21,9 +21,9 @@ struct Entry {
     QString mediaVersion;
     // The decoded record without its pixel cache and without its preview image.
     LoadedImage image;
-    // The file's document stamp taken as its decode started: the version the picture shows, which an edit of
-    // it starts from (size -1 when none was given).
-    regular_file::Stamp stamp;
+    // The version the picture was decoded from (its bytes and stamp), which an edit of it starts from
+    // (unknown when none was given).
+    document_version::Version version;
 };
 
 // How a record enters the cache.
@@ -46,21 +46,22 @@ LoadedImage recordToRemember(const QString &path, const LoadedImage &record);
 } // namespace ImagePreviewCache
 
 // The cached record of the path when its stored version equals the given one and its paired motion video is
-// unchanged; a stale entry is removed. A hit moves the entry to the front and gives the stamp it was stored
-// with to *stamp (when given). A miss gives an empty record.
+// unchanged; a stale entry is removed. A hit moves the entry to the front and gives the file version it was
+// stored with to *fileVersion (when given). A miss gives an empty record.
 LoadedImage lookupImagePreview(QCache<QString, ImagePreviewCache::Entry> &cache, const QString &path,
-                               const QString &version, regular_file::Stamp *stamp = nullptr);
+                               const QString &version, document_version::Version *fileVersion = nullptr);
 
 // Stores the record (without its pixel cache and preview image) under the path; refuses partial, animated
 // and SVG records and any record costing more than the whole cache. A prefetched record goes only into free
-// room unless its path is cached already; any other insert evicts the least recently used entries. stamp is
-// the file's document stamp taken as the record's decode started.
+// room unless its path is cached already; any other insert evicts the least recently used entries. fileVersion
+// is what the record was decoded from; its bytes count in the entry's cost.
 bool storeImagePreview(QCache<QString, ImagePreviewCache::Entry> &cache, const QString &path,
                        const QString &version, LoadedImage record, bool prefetched,
-                       const regular_file::Stamp &stamp = regular_file::Stamp());
+                       const document_version::Version &fileVersion = document_version::Version());
 
 // The same with the insert's kind; `keep` is the path that a PrefetchedAhead insert must not evict (the
 // shown image). A PrefetchedAhead record that fits only by evicting `keep` is refused.
 bool storeImagePreview(QCache<QString, ImagePreviewCache::Entry> &cache, const QString &path,
                        const QString &version, LoadedImage record, ImagePreviewCache::Insert kind,
-                       const QString &keep = QString(), const regular_file::Stamp &stamp = regular_file::Stamp());
+                       const QString &keep = QString(),
+                       const document_version::Version &fileVersion = document_version::Version());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/documentversion.h"
 #include "app/regularfile.h"
 #include "mainwindow/imagepreviewcache.h"
 #include "media/cancelflag.h"
@@ -396,12 +397,12 @@ private:
     void landOnCurrentImage();
     void cancelReducedDecodes(bool passedOnly);
     void dropShownMediumState();
-    // stamp: the file's document stamp taken as the record's decode started, kept as the shown picture's.
-    void applyLoadedImage(const LoadedImage &record, const regular_file::Stamp &stamp);
+    // version: the bytes the record was decoded from, kept as the shown picture's.
+    void applyLoadedImage(const LoadedImage &record, const document_version::Version &version);
 
     // Preview cache and prefetch (mainwindowpreviewcache.cpp); swipe neighbours (mainwindowswipe.cpp).
     bool rememberImagePreview(const QString &path, const LoadedImage &record, bool prefetched,
-                              const regular_file::Stamp &stamp);
+                              const document_version::Version &version);
     void prefetchAdjacentImages(bool atOnce = false);
     void doPrefetch();
     void requestSlideNeighbor(int direction, std::function<void(QImage, std::function<void()>)> reply);
@@ -505,16 +506,16 @@ private:
     void endImageEditing();
     void cancelEditingLoad();
     void applySavedEditedImage(const QString &path);
-    // turn: the canvas's turn the image was handed over with, in degrees clockwise. shown: the document stamp of
-    // the version the image was decoded from (none: the file as it is now).
-    void enterImageEditing(const QImage &image, int turn = 0, const regular_file::Stamp &shown = regular_file::Stamp());
+    // turn: the canvas's turn the image was handed over with, in degrees clockwise. shown: the version (the
+    // bytes) the image was decoded from (none: the file as it is now).
+    void enterImageEditing(const QImage &image, int turn = 0,
+                           const document_version::Version &shown = document_version::Version());
     void startEditingLoad();
     // Decodes the shown file whole, within the editor's budget, off the GUI thread. done runs on the GUI thread
     // with the record, whether the window still shows that file as it was (not closed, not another file,
-    // the file unchanged, no video, the token not cancelled) and the file's document stamp taken as the decode
-    // started.
+    // the file unchanged, no video, the token not cancelled) and the version (the bytes) it was decoded from.
     void decodeShownFileWhole(const CancelFlag &token,
-                              std::function<void(const LoadedImage &, bool, const regular_file::Stamp &)> done);
+                              std::function<void(const LoadedImage &, bool, const document_version::Version &)> done);
     // Once editing has ended: when the shown file changed on disk since the shown picture was read, and the
     // window still shows it, the file is shown as it is now.
     void showChangedFileAfterEditing();
@@ -605,9 +606,11 @@ private:
 
     // Shown image.
     QImage m_currentImage;
-    // The document stamp of the file version m_currentImage was decoded from, taken as its decode started (or
-    // of the file an edit was saved to); the editor starts from it and is checked against it when it ends.
-    regular_file::Stamp m_shownStamp;
+    // The version of the file m_currentImage was decoded from: its bytes and stamp (or those of the file an edit
+    // was saved to); the editor starts from it and is checked against it when it ends.
+    document_version::Version m_shownVersion;
+    // The canvas shows the editor's picture of a file it saved, not yet the file as written.
+    bool m_shownFromEditor = false;
     std::optional<LoadedImage> m_imageLoadFailure;
     QSize m_imageSourceSize = QSize(-1, -1);
     bool m_imageDownscaled = false;

@@ -5,6 +5,7 @@
 #include "app/svgtoolbutton.h"
 #include "editor/imageeditorwidget.h"
 #include "mainwindow/editsavedialog.h"
+#include "mainwindow/versionedimage.h"
 #include "media/albumfiles.h"
 #include "media/directorymonitor.h"
 #include "media/imagedecode.h"
@@ -46,12 +47,12 @@ bool completeForEditing(const LoadedImage &record, const QSize &sourceSize)
 // The "Save your edits?" question about the document at path. A file that another program rewrote or
 // replaced since the picture being edited was read (or since the edit was last saved here) is a newer version:
 // the question says so before Overwrite may replace it. A path that became a link is another file too.
-int askSaveEdits(QWidget *window, const ImageEditorWidget *editor, const QString &path)
+int askSaveEdits(QWidget *window, ImageEditorWidget *editor, const QString &path)
 {
     for (;;) {
         const regular_file::Stamp onDisk = regular_file::documentStamp(path);
-        const int answer =
-            edit_save_dialog::ask(window, path, editor->canOverwrite(), onDisk != editor->documentStamp());
+        // By the bytes: a rename, chmod, touch or the same bytes delivered again is no newer version.
+        const int answer = edit_save_dialog::ask(window, path, editor->canOverwrite(), !editor->documentUnchanged());
         // The file changed while the question was open: the Overwrite was chosen for a file that is no longer
         // there, so the question is asked again about the one that is.
         if (answer != edit_save_dialog::Overwrite || regular_file::documentStamp(path) == onDisk)
@@ -122,7 +123,7 @@ void MainWindow::beginImageEditing()
     // from the version of the file that picture was read from: a file rewritten since then is a newer version
     // even when the folder has not been listed again yet.
     if (!m_imageDownscaled) {
-        enterImageEditing(turnedAsShown(m_currentImage, canvasRotation()), canvasRotation(), m_shownStamp);
+        enterImageEditing(turnedAsShown(m_currentImage, canvasRotation()), canvasRotation(), m_shownVersion);
         return;
     }
     startEditingLoad();
@@ -138,7 +139,7 @@ void MainWindow::startEditingLoad()
     updateUiState();
     showToast(tr("Loading original image for editing…"));
     decodeShownFileWhole(token, [this, sourceSize, token](const LoadedImage &record, bool current,
-                                                          const regular_file::Stamp &stamp) {
+                                                          const document_version::Version &version) {
         // The token is the load's identity: a cancelled or replaced load finds another one here.
         if (m_editingLoadCancel != token)
             return;
@@ -147,35 +148,41 @@ void MainWindow::startEditingLoad()
         updateUiState();
         if (!current)
             return;
+        // The file holds other bytes than the picture shown was decoded from: the user is shown what the file
+        // is now before anything of it is edited.
+        if (m_shownVersion.hasContent() && version.hasContent() && version.content != m_shownVersion.content) {
+            openImageFile(m_currentPath, false);
+            return;
+        }
         // The editor holds this decode's picture: its version is the one the load read.
         if (completeForEditing(record, sourceSize))
-            enterImageEditing(turnedAsShown(record.image, canvasRotation()), canvasRotation(), stamp);
+            enterImageEditing(turnedAsShown(record.image, canvasRotation()), canvasRotation(), version);
         else
             showToast(tr("Unable to load a complete original image for editing"));
     });
 }
 
 void MainWindow::decodeShownFileWhole(const CancelFlag &token,
-                                      std::function<void(const LoadedImage &, bool, const regular_file::Stamp &)> done)
+                                      std::function<void(const LoadedImage &, bool, const document_version::Version &)> done)
 {
     const QString path = m_currentPath;
     const QString version = album_files::mediaFileVersion(path);
-    // Taken before the file is read: a change after this shows as another stamp, never as this one.
-    const regular_file::Stamp stamp = regular_file::documentStamp(path);
     const quint64 generation = m_openGeneration;
-    auto *watcher = new QFutureWatcher<LoadedImage>(this);
-    connect(watcher, &QFutureWatcher<LoadedImage>::finished, this,
-            [this, watcher, path, version, stamp, generation, token, done = std::move(done)] {
-                const LoadedImage record = watcher->result();
+    auto *watcher = new QFutureWatcher<VersionedImage>(this);
+    connect(watcher, &QFutureWatcher<VersionedImage>::finished, this,
+            [this, watcher, path, version, generation, token, done = std::move(done)] {
+                const VersionedImage decoded = watcher->result();
                 watcher->deleteLater();
                 const bool current = !m_closed && !isCancelled(token) && generation == m_openGeneration
                     && path == m_currentPath && album_files::mediaFileVersion(path) == version && !isVideoMode();
-                done(record, current, stamp);
+                done(decoded.record, current, decoded.version);
             });
     watcher->setFuture(QtConcurrent::run(imageDecodePool(), [path, version, token] {
         if (isCancelled(token) || album_files::mediaFileVersion(path) != version)
-            return LoadedImage();
-        return loadViewerImage(path, kPreviewMaxDimension, kEditingByteBudget, false, token);
+            return VersionedImage();
+        return decodeVersioned(path, [&] {
+            return loadViewerImage(path, kPreviewMaxDimension, kEditingByteBudget, false, token);
+        });
     }));
 }
 
@@ -201,7 +208,7 @@ void MainWindow::setEditingTitleBar(bool editing)
     row->invalidate();
 }
 
-void MainWindow::enterImageEditing(const QImage &image, int turn, const regular_file::Stamp &shown)
+void MainWindow::enterImageEditing(const QImage &image, int turn, const document_version::Version &shown)
 {
     if (!m_editor)
         return;
@@ -277,13 +284,20 @@ void MainWindow::endImageEditing()
 
 void MainWindow::showChangedFileAfterEditing()
 {
-    // Only a picture whose version is known can be told to be older.
-    if (m_closed || isEditing() || m_currentPath.isEmpty() || m_currentImage.isNull() || isVideoMode()
-        || m_shownStamp.size < 0)
+    if (m_closed || isEditing() || m_currentPath.isEmpty() || m_currentImage.isNull() || isVideoMode())
         return;
     const regular_file::Stamp onDisk = regular_file::documentStamp(m_currentPath);
     // A file that has gone stays on screen until the user moves on, as while viewing.
-    if (onDisk.size < 0 || onDisk == m_shownStamp)
+    if (onDisk.size < 0)
+        return;
+    // The editor's picture of a file it saved is not the file: a lossy format, fewer colours or no
+    // transparency may have made it another picture. The file is shown as it was written.
+    if (m_shownFromEditor) {
+        openImageFile(m_currentPath, false);
+        return;
+    }
+    // Only a picture whose version is known can be told to be older.
+    if (!m_shownVersion.isKnown() || onDisk == m_shownVersion.stamp)
         return;
     openImageFile(m_currentPath, false);
 }
@@ -307,8 +321,10 @@ void MainWindow::applySavedEditedImage(const QString &path)
     const QFileInfo info(path);
     const QString absolute = info.absoluteFilePath();
     m_currentPath = absolute;
-    // The file just written is the version the picture shows.
-    m_shownStamp = regular_file::documentStamp(absolute);
+    // The file just written is the version the picture stands for; the picture itself is the editor's until
+    // the edit ends and the file is shown as written.
+    m_shownVersion = m_editor->documentVersion();
+    m_shownFromEditor = true;
 
     m_previewCache.remove(oldPath);
     m_previewCache.remove(absolute);
@@ -333,8 +349,15 @@ void MainWindow::applySavedEditedImage(const QString &path)
     if (!m_editor->saveNotice().isEmpty())
         showToast(m_editor->saveNotice());
 
-    if (!isEditing())
-        recognizeCurrentImageSilently();
+    // Saved without the editor showing (the viewer's Save as of a turned photo): the file as written is shown
+    // once the save's caller is done.
+    if (!isEditing()) {
+        const quint64 generation = m_openGeneration;
+        QTimer::singleShot(0, this, [this, absolute, generation] {
+            if (absolute == m_currentPath && generation == m_openGeneration)
+                showChangedFileAfterEditing();
+        });
+    }
 }
 
 void MainWindow::setViewerShortcutsEnabled(bool enabled)

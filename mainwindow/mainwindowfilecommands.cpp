@@ -198,6 +198,26 @@ bool copyFileBytes(const QString &source, const QString &target, QString *error)
     return true;
 }
 
+// content through an atomic save on target, as copyFileBytes.
+bool writeFileBytes(const QByteArray &content, const QString &target, QString *error)
+{
+    QSaveFile output(target);
+    if (!output.open(QIODevice::WriteOnly)) {
+        *error = output.errorString();
+        return false;
+    }
+    if (output.write(content) != content.size()) {
+        *error = output.errorString();
+        output.cancelWriting();
+        return false;
+    }
+    if (!output.commit()) {
+        *error = output.errorString();
+        return false;
+    }
+    return true;
+}
+
 // Two suffixes of one file format: the original bytes can be kept under either.
 bool sameImageFormat(const QString &a, const QString &b)
 {
@@ -555,7 +575,7 @@ bool MainWindow::saveCurrentImageAs()
             return saveUneditedImageAs();
         // A turned photo is saved as the canvas shows it: the editor re-encodes the turned picture without
         // showing itself.
-        m_editor->begin(turnedAsShown(m_currentImage, rotation), m_currentPath, rotation, m_shownStamp);
+        m_editor->begin(turnedAsShown(m_currentImage, rotation), m_currentPath, rotation, m_shownVersion);
         saved = m_editor->saveAs();
         m_editor->releaseImage();
     }
@@ -598,7 +618,7 @@ bool MainWindow::saveUneditedImageAs()
     if (sameImageFormat(chosen.suffix(), suffix))
         return copyOriginalBytes(chosen.absoluteFilePath(), tr("Image saved"));
 
-    m_editor->begin(m_currentImage, m_currentPath, 0, m_shownStamp);
+    m_editor->begin(m_currentImage, m_currentPath, 0, m_shownVersion);
     const bool saved = m_editor->saveToPath(chosen.absoluteFilePath());
     m_editor->releaseImage();
     if (saved)
@@ -631,7 +651,11 @@ bool MainWindow::saveOriginalBytesAs(bool turned)
 bool MainWindow::copyOriginalBytes(const QString &target, const QString &savedMessage)
 {
     QString error;
-    if (!copyFileBytes(m_currentPath, target, &error)) {
+    // The copy is of the picture shown: the bytes it was decoded from, whatever another program has put in the
+    // file since. Only a file too large to keep them with its picture is copied as it is now.
+    const bool copied = m_shownVersion.hasContent() ? writeFileBytes(m_shownVersion.content, target, &error)
+                                                    : copyFileBytes(m_currentPath, target, &error);
+    if (!copied) {
         MessageDialog::information(this, tr("Save failed"), error);
         return false;
     }
@@ -729,7 +753,7 @@ void MainWindow::startWholeCopy(int rotation)
     m_wholeCopyPath = m_currentPath;
     m_wholeCopyRotation = rotation;
     decodeShownFileWhole(token, [this, sourceSize, token](const LoadedImage &record, bool current,
-                                                          const regular_file::Stamp &) {
+                                                          const document_version::Version &) {
         if (m_wholeCopyCancel != token)
             return;
         m_wholeCopyCancel.reset();

@@ -1,5 +1,7 @@
 #include "mainwindow/mainwindow.h"
 
+#include "mainwindow/versionedimage.h"
+
 #include "media/albumfiles.h"
 #include "media/directorymonitor.h"
 #include "media/imagedecode.h"
@@ -88,11 +90,11 @@ bool MainWindow::openMedium(const QString &path, bool refresh, bool evenWhenGone
 
     // Looked up before the listing request below, which empties the cache when the folder changes.
     const QString version = album_files::mediaFileVersion(absolute);
-    regular_file::Stamp cachedStamp;
-    LoadedImage cached = lookupImagePreview(m_previewCache, absolute, version, &cachedStamp);
-    // The media version misses a rewrite of the same size that put the modification time back; the picture
-    // must be of the file as it is now all the same.
-    if (!cached.image.isNull() && cachedStamp != regular_file::documentStamp(absolute)) {
+    document_version::Version cachedVersion;
+    LoadedImage cached = lookupImagePreview(m_previewCache, absolute, version, &cachedVersion);
+    // The picture must be of the file as it is now: a cached one of a file that changed in any way since is
+    // decoded again (by the bytes it is the same version; telling that would cost a read here).
+    if (!cached.image.isNull() && !document_version::unchanged(absolute, cachedVersion)) {
         m_previewCache.remove(absolute);
         cached = LoadedImage();
     }
@@ -157,7 +159,7 @@ bool MainWindow::openMedium(const QString &path, bool refresh, bool evenWhenGone
             startImageDecode();
         startReducedDecode();
     } else {
-        applyLoadedImage(cached, cachedStamp);
+        applyLoadedImage(cached, cachedVersion);
     }
     return true;
 }
@@ -177,14 +179,13 @@ void MainWindow::startImageDecode()
     const QString path = m_currentPath;
     const quint64 generation = m_openGeneration;
     const QString version = album_files::mediaFileVersion(path);
-    // Taken before the file is read: a change after this shows as another stamp, never as this one.
-    const regular_file::Stamp stamp = regular_file::documentStamp(path);
     const CancelFlag token = makeCancelFlag();
     m_decodeCancel = token;
 
-    auto *watcher = new QFutureWatcher<LoadedImage>(this);
-    connect(watcher, &QFutureWatcher<LoadedImage>::finished, this, [this, watcher, path, generation, version, stamp, token] {
-        const LoadedImage record = watcher->result();
+    auto *watcher = new QFutureWatcher<VersionedImage>(this);
+    connect(watcher, &QFutureWatcher<VersionedImage>::finished, this, [this, watcher, path, generation, version, token] {
+        const VersionedImage decoded = watcher->result();
+        const LoadedImage &record = decoded.record;
         watcher->deleteLater();
         m_imageDecodeRunning = false;
         if (m_closed)
@@ -206,11 +207,13 @@ void MainWindow::startImageDecode()
             updateImageLoadFailureText();
             return;
         }
-        applyLoadedImage(record, stamp);
+        applyLoadedImage(record, decoded.version);
     });
     watcher->setFuture(QtConcurrent::run(imageDecodePool(), [path, token] {
-        return loadViewerImage(path, kShownImageMaxDimension, kShownImageByteBudget, true, token,
-                               DecodePurpose::Display);
+        return decodeVersioned(path, [&] {
+            return loadViewerImage(path, kShownImageMaxDimension, kShownImageByteBudget, true, token,
+                                   DecodePurpose::Display);
+        });
     }));
 }
 
@@ -290,12 +293,13 @@ void MainWindow::cancelReducedDecodes(bool passedOnly)
     }
 }
 
-void MainWindow::applyLoadedImage(const LoadedImage &record, const regular_file::Stamp &stamp)
+void MainWindow::applyLoadedImage(const LoadedImage &record, const document_version::Version &version)
 {
     m_imageLoadFailure.reset();
     cancelReducedDecodes(false); // a first look would come too late now
     m_currentImage = record.image;
-    m_shownStamp = stamp;
+    m_shownVersion = version;
+    m_shownFromEditor = false;
     m_imageSourceSize = record.sourceSize;
     m_imageDownscaled = record.downscaled;
     m_imagePartial = record.partial;
@@ -308,7 +312,7 @@ void MainWindow::applyLoadedImage(const LoadedImage &record, const regular_file:
     m_motionPhotoVersion = live ? album_files::mediaFileVersion(m_currentPath) : QString();
     syncMotionPhotoUi();
 
-    rememberImagePreview(m_currentPath, record, false, stamp);
+    rememberImagePreview(m_currentPath, record, false, version);
 
     if (m_imageViewer)
         m_imageViewer->setImage(record.image);
@@ -375,7 +379,8 @@ void MainWindow::dropShownMediumState()
     stopImageAnimation();   // also puts the animation panel off
     resetMotionPhoto();
     m_svgData.clear();
-    m_shownStamp = regular_file::Stamp();
+    m_shownVersion = document_version::Version();
+    m_shownFromEditor = false;
     m_imageSourceSize = QSize(-1, -1);
     m_imageDownscaled = false;
     m_imagePartial = false;

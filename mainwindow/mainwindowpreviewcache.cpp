@@ -1,5 +1,7 @@
 #include "mainwindow/mainwindow.h"
 
+#include "mainwindow/versionedimage.h"
+
 #include "media/albumfiles.h"
 #include "media/imagedecode.h"
 #include "viewer/videoplayerwidget.h"
@@ -40,10 +42,10 @@ LoadedImage prefetchNeighbour(const QString &path, const CancelFlag &cancel)
 } // namespace
 
 bool MainWindow::rememberImagePreview(const QString &path, const LoadedImage &record, bool prefetched,
-                                      const regular_file::Stamp &stamp)
+                                      const document_version::Version &version)
 {
     return storeImagePreview(m_previewCache, path, album_files::mediaFileVersion(path),
-                             ImagePreviewCache::recordToRemember(path, record), prefetched, stamp);
+                             ImagePreviewCache::recordToRemember(path, record), prefetched, version);
 }
 
 void MainWindow::prefetchAdjacentImages(bool atOnce)
@@ -102,15 +104,15 @@ void MainWindow::doPrefetch()
         m_prefetchObserver(path);
     const quint64 generation = m_openGeneration;
     const QString version = album_files::mediaFileVersion(path);
-    // The version the picture will show, taken before the file is read (it may become the shown picture).
-    const regular_file::Stamp stamp = regular_file::documentStamp(path);
     const CancelFlag token = makeCancelFlag();
     m_prefetchCancel = token;
 
-    auto *watcher = new QFutureWatcher<LoadedImage>(this);
-    connect(watcher, &QFutureWatcher<LoadedImage>::finished, this,
-            [this, watcher, path, generation, version, stamp, token, inDirection] {
-                const LoadedImage record = watcher->result();
+    auto *watcher = new QFutureWatcher<VersionedImage>(this);
+    connect(watcher, &QFutureWatcher<VersionedImage>::finished, this,
+            [this, watcher, path, generation, version, token, inDirection] {
+                // The bytes the picture was decoded from go with it: it may become the shown picture.
+                const VersionedImage decoded = watcher->result();
+                const LoadedImage &record = decoded.record;
                 watcher->deleteLater();
                 m_prefetchRunning = false;
                 m_prefetchPath.clear();
@@ -121,7 +123,7 @@ void MainWindow::doPrefetch()
                     m_adoptedPrefetchGeneration = 0;
                     if (!isCancelled(token) && !record.image.isNull() && !isVideoMode() && m_currentImage.isNull()
                         && album_files::mediaFileVersion(path) == version) {
-                        applyLoadedImage(record, stamp);
+                        applyLoadedImage(record, decoded.version);
                         return;
                     }
                     // Skipped (an animation, a vector file) or failed: the shown decode takes its own turn.
@@ -134,13 +136,15 @@ void MainWindow::doPrefetch()
                                       ImagePreviewCache::recordToRemember(path, record),
                                       inDirection ? ImagePreviewCache::Insert::PrefetchedAhead
                                                   : ImagePreviewCache::Insert::Prefetched,
-                                      m_currentPath, stamp);
+                                      m_currentPath, decoded.version);
                 }
                 // A stale result still re-arms the chain: the next pass works for whatever is shown now.
                 if (!isVideoMode())
                     prefetchAdjacentImages();
             });
-    watcher->setFuture(QtConcurrent::run(adjacentImagePool(), [path, token] { return prefetchNeighbour(path, token); }));
+    watcher->setFuture(QtConcurrent::run(adjacentImagePool(), [path, token] {
+        return decodeVersioned(path, [&] { return prefetchNeighbour(path, token); });
+    }));
 }
 
 QThreadPool *MainWindow::adjacentImagePool()

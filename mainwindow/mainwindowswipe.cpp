@@ -1,5 +1,7 @@
 #include "mainwindow/mainwindow.h"
 
+#include "mainwindow/versionedimage.h"
+
 #include "mainwindow/slideneighborframe.h"
 #include "media/albumfiles.h"
 #include "media/ffmpegplayer.h"
@@ -97,14 +99,14 @@ void MainWindow::requestSlideNeighbor(int direction, std::function<void(QImage, 
     }
 
     m_slideNeighborRunning = true;
-    // The version the cached picture will show once the swipe lands, taken before the file is read.
-    const regular_file::Stamp stamp = regular_file::documentStamp(neighbour);
     const CancelFlag token = makeCancelFlag();
     m_slideNeighborCancel = token;
-    auto *watcher = new QFutureWatcher<LoadedImage>(this);
-    connect(watcher, &QFutureWatcher<LoadedImage>::finished, this,
-            [this, watcher, token, generation, neighbour, version, stamp, context, reply, commit] {
-                LoadedImage record = watcher->result();
+    auto *watcher = new QFutureWatcher<VersionedImage>(this);
+    connect(watcher, &QFutureWatcher<VersionedImage>::finished, this,
+            [this, watcher, token, generation, neighbour, version, context, reply, commit] {
+                // The bytes the picture was decoded from go with it into the cache: the swipe shows it next.
+                const VersionedImage decoded = watcher->result();
+                const LoadedImage &record = decoded.record;
                 watcher->deleteLater();
                 m_slideNeighborRunning = false;
                 if (!m_closed && !isCancelled(token) && generation == m_openGeneration
@@ -113,7 +115,7 @@ void MainWindow::requestSlideNeighbor(int direction, std::function<void(QImage, 
                         // Decoded for a show that is about to happen: it may push out older entries.
                         LoadedImage copy = record;
                         copy.scalingSource = QImage();
-                        rememberImagePreview(neighbour, copy, false, stamp);
+                        rememberImagePreview(neighbour, copy, false, decoded.version);
                     }
                     if (record.image.isNull())
                         reply(QImage(), std::function<void()>());
@@ -127,6 +129,9 @@ void MainWindow::requestSlideNeighbor(int direction, std::function<void(QImage, 
             });
     const bool video = context.video;
     watcher->setFuture(QtConcurrent::run(adjacentImagePool(), [neighbour, video, token] {
-        return decodeSlideNeighbour(neighbour, video, token);
+        // A video's frame is never edited: its file is not read whole.
+        if (video)
+            return VersionedImage{decodeSlideNeighbour(neighbour, video, token), document_version::Version()};
+        return decodeVersioned(neighbour, [&] { return decodeSlideNeighbour(neighbour, video, token); });
     }));
 }

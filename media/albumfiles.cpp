@@ -46,6 +46,15 @@ qint64 timespecMs(const timespec &time)
     return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
 }
 
+// The file's own time field: its modification time and its change time. A rewrite that keeps the size and
+// puts the old modification time back (as copying tools that keep times do) still moves the change time, which
+// no program can set.
+QString fileTimes(qint64 modifiedMs, const timespec &changed)
+{
+    return QString::number(modifiedMs) + QLatin1Char('.')
+        + QString::number(qint64(changed.tv_sec) * 1000000000 + changed.tv_nsec);
+}
+
 // The same-name video suffixes, in the order their siblings enter a stamp (as sameNameVideoCandidates).
 const char *const kSameNameVideoSuffixes[] = {"mov", "MOV", "Mov", "mp4", "MP4", "Mp4"};
 
@@ -53,6 +62,7 @@ struct ListedEntry {
     QString name;
     qint64 size = 0;
     qint64 modifiedMs = 0;
+    timespec changed {};
     bool readable = false;
 };
 } // namespace
@@ -60,7 +70,9 @@ struct ListedEntry {
 QString mediaFileVersion(const QString &path)
 {
     const QFileInfo info(path);
-    QString stamp = fileStamp(info.size(), msText(info.lastModified()));
+    struct stat status {};
+    const timespec changed = ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ctim : timespec {};
+    QString stamp = fileStamp(info.size(), fileTimes(info.lastModified().toMSecsSinceEpoch(), changed));
     if (!canHaveSameNameVideo(path))
         return stamp;
 
@@ -127,6 +139,7 @@ FolderListing listMediaFolder(const QString &folder, bool withVersions, const Ca
         listed.name = name;
         listed.size = qint64(status.st_size);
         listed.modifiedMs = timespecMs(status.st_mtim);
+        listed.changed = status.st_ctim;
         listed.readable = faccessat(folderFd, entry->d_name, R_OK, 0) == 0;
         byName.insert(name, int(entries.size()));
         entries.push_back(std::move(listed));
@@ -146,7 +159,7 @@ FolderListing listMediaFolder(const QString &folder, bool withVersions, const Ca
         listing.files.append(path);
         if (!withVersions)
             continue;
-        QString stamp = fileStamp(entry.size, QString::number(entry.modifiedMs));
+        QString stamp = fileStamp(entry.size, fileTimes(entry.modifiedMs, entry.changed));
         if (canHaveSameNameVideo(entry.name)) {
             stamp += QLatin1Char('|') + folderModified;
             const QString base = QFileInfo(entry.name).completeBaseName() + QLatin1Char('.');

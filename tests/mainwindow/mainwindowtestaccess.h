@@ -67,10 +67,12 @@ public:
     static QWidget *titleBar(const MainWindow &window) { return window.m_titleBar; }
 
     // Recognition: the shown frame, the run state, the cache and the panel.
+    // No file version goes with a picture put there by hand.
     static void showStill(MainWindow &window, const QString &path, const QImage &image)
     {
         window.m_currentPath = path;
         window.m_currentImage = image;
+        window.m_shownVersion = document_version::Version();
     }
     // What an open does to the recognition of the previous medium.
     static void switchTo(MainWindow &window, const QString &path, const QImage &image)

@@ -69,26 +69,30 @@ private slots:
         QVERIFY(!found.pixelCache);
     }
 
-    // The stamp of the version a picture was decoded from comes back with it, whichever way it was stored.
-    void storedStampComesBack()
+    // The version a picture was decoded from (its stamp and bytes) comes back with it, whichever way it was
+    // stored, and its bytes count in the cache's cost.
+    void storedVersionComesBack()
     {
         Cache cache(ImagePreviewCache::maxCostKiB);
-        regular_file::Stamp shown;
-        shown.inode = 7;
-        shown.size = 1234;
-        shown.modifiedNs = 42;
-        shown.changedNs = 43;
+        document_version::Version shown;
+        shown.stamp.inode = 7;
+        shown.stamp.size = 3000;
+        shown.stamp.modifiedNs = 42;
+        shown.stamp.changedNs = 43;
+        shown.content = QByteArray(3000, 'x');
         QVERIFY(storeImagePreview(cache, "/a.png", "v1", recordOf(4), false, shown));
+        QCOMPARE(cache.totalCost(), 4 + 3);
         QVERIFY(storeImagePreview(cache, "/b.png", "v1", recordOf(4), ImagePreviewCache::Insert::PrefetchedAhead,
                                   QStringLiteral("/a.png"), shown));
         for (const char *path : {"/a.png", "/b.png"}) {
-            regular_file::Stamp found;
+            document_version::Version found;
             QVERIFY(!lookupImagePreview(cache, path, "v1", &found).image.isNull());
-            QVERIFY(found == shown);
+            QVERIFY(found.stamp == shown.stamp);
+            QCOMPARE(found.content, shown.content);
         }
-        regular_file::Stamp missed = shown;
+        document_version::Version missed = shown;
         QVERIFY(lookupImagePreview(cache, "/c.png", "v1", &missed).image.isNull());
-        QVERIFY(missed == shown);
+        QVERIFY(missed.stamp == shown.stamp);
     }
 
     void staleVersionLeavesTheCache()

@@ -216,8 +216,8 @@ private slots:
         } else if (surface == QLatin1String("editorNewerFile")) {
             // Save as onto the document's own name, which another program changed since the edit began.
             ImageEditorWidget editor(&window);
-            regular_file::Stamp older;
-            older.size = 1;
+            document_version::Version older;
+            older.stamp.size = 1;
             editor.begin(window.currentImage(), m_photo, 0, older);
             ModalWatch watch;
             watch.expect(QStringLiteral("imageSaveAsDialog"), [&](QDialog *dialog) {

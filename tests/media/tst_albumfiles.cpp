@@ -17,6 +17,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace motionfixtures;
@@ -26,6 +27,15 @@ namespace {
 QString ms(const QString &path)
 {
     return QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch());
+}
+
+// A file's own time field: its modification time in ms and its change time in ns.
+QString times(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return QString();
+    return ms(path) + QLatin1Char('.') + QString::number(qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec);
 }
 
 } // namespace
@@ -53,23 +63,43 @@ private slots:
     {
         QVERIFY(writeFile(path("a.png"), "12345"));
         QVERIFY(writeFile(path("a.mov"), "video"));
-        QCOMPARE(album_files::mediaFileVersion(path("a.png")), "5|" + ms(path("a.png")));
-        QCOMPARE(album_files::mediaFileVersion(path("a.mov")), "5|" + ms(path("a.mov")));
+        QCOMPARE(album_files::mediaFileVersion(path("a.png")), "5|" + times(path("a.png")));
+        QCOMPARE(album_files::mediaFileVersion(path("a.mov")), "5|" + times(path("a.mov")));
     }
 
     void versionOfPhotos()
     {
         QVERIFY(writeFile(path("IMG.jpg"), "photo"));
         const QString folderTime = ms(m_dir.path());
-        QCOMPARE(album_files::mediaFileVersion(path("IMG.jpg")), "5|" + ms(path("IMG.jpg")) + "|" + folderTime);
+        QCOMPARE(album_files::mediaFileVersion(path("IMG.jpg")), "5|" + times(path("IMG.jpg")) + "|" + folderTime);
 
         // Same-name videos enter in the order mov, MOV, Mov, mp4, MP4, Mp4, each under the spelling tried.
         QVERIFY(writeFile(path("IMG.Mp4"), "1"));
         QVERIFY(writeFile(path("IMG.Mov"), "22"));
         QVERIFY(writeFile(path("IMG.mov"), "333"));
         QCOMPARE(album_files::mediaFileVersion(path("IMG.jpg")),
-                 "5|" + ms(path("IMG.jpg")) + "|" + ms(m_dir.path()) + "|IMG.mov|3|" + ms(path("IMG.mov"))
+                 "5|" + times(path("IMG.jpg")) + "|" + ms(m_dir.path()) + "|IMG.mov|3|" + ms(path("IMG.mov"))
                      + "|IMG.Mov|2|" + ms(path("IMG.Mov")) + "|IMG.Mp4|1|" + ms(path("IMG.Mp4")));
+    }
+
+    // A rewrite of the same size that puts the old modification time back (cp -p, rsync -t) is another
+    // version: only the change time tells, and no program can set it.
+    void versionFollowsARewriteWithTheOldTime()
+    {
+        QVERIFY(writeFile(path("a.png"), "12345"));
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-100);
+        QVERIFY(setModified(path("a.png"), old));
+        const QString before = album_files::mediaFileVersion(path("a.png"));
+        const album_files::FolderListing listed = album_files::listMediaFolder(m_dir.path(), true, CancelFlag());
+        QCOMPARE(listed.versions.value(path("a.png")), before);
+        // The kernel's clock for change times ticks coarsely: rewritten until it has moved.
+        const QString first = times(path("a.png"));
+        QTRY_VERIFY_WITH_TIMEOUT(writeFile(path("a.png"), "54321") && setModified(path("a.png"), old)
+                                     && times(path("a.png")) != first,
+                                 5000);
+        QVERIFY(album_files::mediaFileVersion(path("a.png")) != before);
+        const album_files::FolderListing again = album_files::listMediaFolder(m_dir.path(), true, CancelFlag());
+        QCOMPARE(again.versions.value(path("a.png")), album_files::mediaFileVersion(path("a.png")));
     }
 
     void versionFollowsTheVideoAndTheFolder()

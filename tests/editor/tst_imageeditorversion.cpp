@@ -1,0 +1,400 @@
+// The version an edit works from is the bytes its picture was decoded from: what happens to the file's stamp
+// alone (a chmod, a link, a touch, the same bytes again) changes nothing, another program's bytes are never taken
+// for it, the file a save wrote is the next save's version, and a link that now leads elsewhere is not written.
+
+#include "editortesthelpers.h"
+
+#include "app/documentversion.h"
+#include "editor/savedpixels.h"
+#include "media/cancelflag.h"
+#include "media/imagedecode.h"
+#include "media/jpegencode.h"
+#include "support/fixtureprogram.h"
+#include "support/metadatafixtures.h"
+#include "support/modalwatch.h"
+#include "support/motionfixtures.h"
+#include "support/photofixtures.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+using namespace editor_test;
+using namespace photo_fixtures;
+using Editor = ImageEditorWidget;
+using metadata_fixtures::readAll;
+using motionfixtures::writeFile;
+
+namespace {
+
+QImage shownImage(const QString &path)
+{
+    return loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image;
+}
+
+bool exiftoolSet(const QString &path, const QStringList &assignments)
+{
+    QString error;
+    QStringList arguments = {QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("-overwrite_original")};
+    arguments << assignments << path;
+    if (fixture_program::run(QStringLiteral("exiftool"), arguments, &error))
+        return true;
+    qWarning() << error;
+    return false;
+}
+
+QString exiftoolValue(const QString &path, const QString &tag)
+{
+    QByteArray output;
+    QString error;
+    if (!fixture_program::run(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-n"), tag, path},
+                              &error, &output))
+        return QStringLiteral("(exiftool failed: %1)").arg(error);
+    return QString::fromUtf8(output).trimmed();
+}
+
+bool renameOver(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Puts a file's modification time back, as copying tools that keep times do.
+bool setModifiedNs(const QString &path, qint64 ns)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(ns / 1000000000), long(ns % 1000000000)}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+void drawRectangle(Editor &editor, const QRect &rect, const QColor &color = QColor(240, 30, 40))
+{
+    ImageEditorTestAccess(editor).elements()
+        << element(Editor::Rectangle, rect.topLeft(), rect.bottomRight() + QPoint(1, 1), color, 6);
+}
+
+// The area an element may change: its rectangle grown by the stroke and its antialiasing.
+QRect drawnArea(const QRect &rect)
+{
+    return rect.adjusted(-8, -8, 8, 8);
+}
+
+} // namespace
+
+class TestImageEditorVersion : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_settings;
+    QTemporaryDir *m_dir = nullptr;
+
+    QString file(const QString &name) const { return m_dir->filePath(name); }
+
+    QString photo(const QString &name = QStringLiteral("photo.jpg"))
+    {
+        return cjpegPhoto(file(name), colourEdges(320, 240), QStringLiteral("2x2"), false);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_settings.isValid());
+        isolateSettings(m_settings.path());
+    }
+
+    void init()
+    {
+        resetTheme();
+        Editor::setFileSystemForTest({});
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+    }
+
+    void cleanup()
+    {
+        Editor::setFileSystemForTest({});
+        delete m_dir;
+        m_dir = nullptr;
+    }
+
+    // What happens to the file's stamp while it is shown, before Edit, leaves the version: the edit keeps every
+    // coded block outside the drawing and is asked no question about a newer file.
+    void harmlessChangesKeepTheVersion_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("renamed") << "rename";
+        QTest::newRow("permissions changed") << "chmod";
+        QTest::newRow("a new hard link") << "link";
+        QTest::newRow("touched") << "touch";
+        QTest::newRow("the same bytes delivered again through a rename") << "again";
+    }
+
+    void harmlessChangesKeepTheVersion()
+    {
+        QFETCH(QString, change);
+        QString path = photo();
+        QVERIFY(!path.isEmpty());
+        const QImage decodedBefore = djpeg(path);
+        const QImage shown = shownImage(path);
+        // What the window keeps of the picture it shows.
+        const document_version::Version version = document_version::read(path);
+        QVERIFY(version.hasContent());
+
+        const QByteArray bytes = readAll(path);
+        const QByteArray name = QFile::encodeName(path);
+        if (change == QLatin1String("rename")) {
+            const QString renamed = file(QStringLiteral("renamed.jpg"));
+            QVERIFY(renameOver(path, renamed));
+            path = renamed;
+        } else if (change == QLatin1String("chmod")) {
+            QCOMPARE(::chmod(name.constData(), 0640), 0);
+        } else if (change == QLatin1String("link")) {
+            QCOMPARE(::link(name.constData(), QFile::encodeName(file(QStringLiteral("linked.jpg"))).constData()), 0);
+        } else if (change == QLatin1String("touch")) {
+            QCOMPARE(::utimensat(AT_FDCWD, name.constData(), nullptr, 0), 0);
+        } else {
+            QVERIFY(writeFile(file(QStringLiteral("sync.tmp")), bytes));
+            QVERIFY(renameOver(file(QStringLiteral("sync.tmp")), path));
+        }
+        QVERIFY(regular_file::documentStamp(path) != version.stamp);
+
+        Editor editor;
+        editor.begin(shown, path, 0, version);
+        const QRect rect(100, 120, 60, 40);
+        drawRectangle(editor, rect);
+        QVERIFY(editor.documentUnchanged());
+        QVERIFY(editor.saveOriginal());
+
+        const jpeg_encode::Coding coding = jpeg_encode::readCoding(bytes);
+        int largest = 0;
+        QCOMPARE(differingOutside(djpeg(path), decodedBefore, blocksAround(drawnArea(rect), coding.mcuSize()), 0,
+                                  &largest),
+                 0);
+    }
+
+    // The file is another version by the time Edit is pressed (replaced, or rewritten in place at the same size
+    // with its old modification time put back): the save carries the metadata of the version whose pixels it
+    // carries, the one shown, and never the newer file's.
+    void otherBytesAreNeverTakenForTheVersion_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("replaced by a rename") << "rename";
+        QTest::newRow("rewritten in place, old time put back") << "in place";
+    }
+
+    void otherBytesAreNeverTakenForTheVersion()
+    {
+        QFETCH(QString, change);
+        const QString path = photo();
+        QVERIFY(exiftoolSet(path, {QStringLiteral("-Make=Shown version"), QStringLiteral("-XResolution=300"),
+                                   QStringLiteral("-YResolution=300"), QStringLiteral("-ResolutionUnit=inches")}));
+        const QImage shown = shownImage(path);
+        const document_version::Version version = document_version::read(path);
+        QVERIFY(version.hasContent());
+
+        // The newer version: same size, other metadata of the same length.
+        const QString newer = file(QStringLiteral("newer.jpg"));
+        QVERIFY(QFile::copy(path, newer));
+        QVERIFY(exiftoolSet(newer, {QStringLiteral("-Make=Newer version"), QStringLiteral("-XResolution=96"),
+                                    QStringLiteral("-YResolution=96")}));
+        if (change == QLatin1String("rename")) {
+            QVERIFY(renameOver(newer, path));
+        } else {
+            const qint64 modified = regular_file::stamp(path).modifiedNs;
+            QVERIFY(writeFile(path, readAll(newer)));
+            QVERIFY(setModifiedNs(path, modified));
+        }
+
+        Editor editor;
+        editor.begin(shown, path, 0, version);
+        drawRectangle(editor, QRect(100, 100, 30, 30));
+        QVERIFY(!editor.documentUnchanged());
+        QVERIFY(editor.saveOriginal());
+        QCOMPARE(exiftoolValue(path, QStringLiteral("-EXIF:Make")), QStringLiteral("Shown version"));
+        QCOMPARE(exiftoolValue(path, QStringLiteral("-EXIF:XResolution")), QStringLiteral("300"));
+    }
+
+    // Another program that replaces the file a moment after the save put it in place is not taken for the save:
+    // the version is the file written, and what is there now is newer.
+    void fileReplacedRightAfterTheSaveIsNewer()
+    {
+        const QString path = photo();
+        const QString other = file(QStringLiteral("other.jpg"));
+        QVERIFY(QFile::copy(path, other));
+        QVERIFY(exiftoolSet(other, {QStringLiteral("-Make=Another program")}));
+        Editor editor;
+        editor.begin(shownImage(path), path, 0, document_version::read(path));
+        drawRectangle(editor, QRect(100, 100, 30, 30));
+        Editor::FileSystem seam;
+        seam.commit = [&](QSaveFile &saving) {
+            const bool committed = saving.commit();
+            return committed && renameOver(other, path);
+        };
+        Editor::setFileSystemForTest(seam);
+        QVERIFY(editor.saveOriginal());
+        Editor::setFileSystemForTest({});
+        QVERIFY(!editor.documentUnchanged());
+        QVERIFY(editor.documentVersion().content != readAll(path));
+    }
+
+    // A document opened through a link that another program turned to another file: Overwrite writes into
+    // neither, says why, and the edit stays.
+    void linkTurnedElsewhereIsNotWritten()
+    {
+        const QString target = photo(QStringLiteral("target.jpg"));
+        const QString link = file(QStringLiteral("photo.jpg"));
+        QVERIFY(QFile::link(target, link));
+        const QString notes = file(QStringLiteral("notes.txt"));
+        QVERIFY(writeFile(notes, "my notes\n"));
+        const QByteArray targetBytes = readAll(target);
+
+        Editor editor;
+        editor.begin(shownImage(link), link, 0, document_version::read(link));
+        drawRectangle(editor, QRect(100, 100, 30, 30));
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::link(notes, link));
+
+        ModalWatch watch;
+        QStringList texts;
+        const auto failed = watch.expect(QStringLiteral("messageDialog"), [&](QDialog *dialog) {
+            for (QLabel *label : dialog->findChildren<QLabel *>())
+                texts << label->text();
+            dialog->reject();
+        });
+        QVERIFY(!editor.saveOriginal());
+        QVERIFY(*failed);
+        QVERIFY2(texts.join(QLatin1Char('\n')).contains(QStringLiteral("now leads to another file")),
+                 qPrintable(texts.join(QLatin1Char('|'))));
+        QCOMPARE(readAll(notes), QByteArray("my notes\n"));
+        QCOMPARE(readAll(target), targetBytes);
+        QVERIFY(editor.needsSave());
+    }
+
+    // Save as onto another name of the same file writes the name chosen, which the user then has the edit under.
+    void saveAsOntoAHardLinkWritesTheChosenName()
+    {
+        const QString path = photo();
+        const QString other = file(QStringLiteral("other name.jpg"));
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        Editor editor;
+        editor.begin(shownImage(path), path, 0, document_version::read(path));
+        const QRect rect(100, 100, 40, 40);
+        drawRectangle(editor, rect);
+        ModalWatch watch;
+        watch.expect(QStringLiteral("imageSaveAsDialog"), [&](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            QVERIFY(files);
+            files->selectFile(other);
+            if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(QFileInfo(other).fileName());
+            static_cast<QDialog *>(files)->done(QDialog::Accepted);
+        });
+        QVERIFY(editor.saveAs());
+        const QImage written = djpeg(other);
+        const QColor stroke = written.pixelColor(rect.left() + 1, rect.center().y());
+        QVERIFY2(stroke.red() > 180 && stroke.green() < 90, qPrintable(stroke.name()));
+        QCOMPARE(ImageEditorTestAccess(editor).path(), other);
+    }
+
+    // After a save, the next save starts from what was saved: an undo, a move of the drawing or a second drawing
+    // is in the file, and the blocks nobody touched since are the first save's.
+    void secondSaveStartsFromTheFirst_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("then");   // "undo", "move" or "another"
+        QTest::addColumn<bool>("mosaic");
+        QTest::newRow("JPEG, undo") << "jpg" << "undo" << false;
+        QTest::newRow("JPEG, drawing moved") << "jpg" << "move" << false;
+        QTest::newRow("JPEG, mosaic then another drawing") << "jpg" << "another" << true;
+        QTest::newRow("PNG, undo") << "png" << "undo" << false;
+        QTest::newRow("PNG, mosaic then another drawing") << "png" << "another" << true;
+    }
+
+    void secondSaveStartsFromTheFirst()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, then);
+        QFETCH(bool, mosaic);
+        const bool jpeg = format == QLatin1String("jpg");
+        const QString path = file(QStringLiteral("photo.") + format);
+        if (jpeg)
+            QVERIFY(!photo().isEmpty());
+        else
+            QVERIFY(colourEdges(320, 240).save(path, "PNG"));
+        auto decode = [&] { return jpeg ? djpeg(path) : QImage(path).convertToFormat(QImage::Format_RGB32); };
+        const QImage original = decode();
+
+        Editor editor;
+        editor.begin(shownImage(path), path, 0, document_version::read(path));
+        ImageEditorTestAccess access(editor);
+        const QRect first(40, 40, 48, 40);
+        if (mosaic) {
+            Editor::Element cover = element(Editor::Mosaic, first.topLeft(), first.bottomRight() + QPoint(1, 1));
+            cover.width = 4;
+            cover.block = 12;
+            access.elements() << cover;
+        } else {
+            drawRectangle(editor, first);
+        }
+        QVERIFY(editor.saveOriginal());
+        const QImage afterFirst = decode();
+        const QSize block = jpeg ? jpeg_encode::readCoding(readAll(path)).mcuSize() : QSize(1, 1);
+
+        QRect second;
+        if (then == QLatin1String("undo")) {
+            access.elements().clear();
+        } else if (then == QLatin1String("move")) {
+            second = QRect(200, 150, 48, 40);
+            access.elements().clear();
+            drawRectangle(editor, second);
+        } else {
+            second = QRect(200, 150, 48, 40);
+            drawRectangle(editor, second, QColor(20, 40, 230));
+        }
+        QVERIFY(editor.needsSave());
+        QVERIFY(editor.saveOriginal());
+        const QImage afterSecond = decode();
+
+        // Nothing outside the drawings' blocks moved since the first save: the mosaic's and a drawing's blocks
+        // that the second save did not touch are the first save's.
+        QVector<QRect> touched = {blocksAround(drawnArea(first), block)};
+        if (then == QLatin1String("another"))
+            touched = {};
+        if (!second.isNull())
+            touched << blocksAround(drawnArea(second), block);
+        QImage a = afterSecond, b = afterFirst;
+        for (const QRect &area : touched) {
+            QPainter(&a).fillRect(area, Qt::black);
+            QPainter(&b).fillRect(area, Qt::black);
+        }
+        QCOMPARE(differingOutside(a, b, QRect()), 0);
+        // The first drawing is where the last save left it: gone after an undo or a move (no pixel of its red
+        // stroke is left), kept otherwise.
+        const QRect firstArea = blocksAround(drawnArea(first), block);
+        if (then == QLatin1String("another")) {
+            QCOMPARE(differingOutside(afterSecond.copy(firstArea), afterFirst.copy(firstArea), QRect()), 0);
+            return;
+        }
+        auto strokePixels = [&firstArea](const QImage &image) {
+            int count = 0;
+            for (int y = firstArea.top(); y <= firstArea.bottom(); ++y)
+                for (int x = firstArea.left(); x <= firstArea.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    count += c.red() > 180 && c.green() < 90 && c.blue() < 110 ? 1 : 0;
+                }
+            return count;
+        };
+        QVERIFY(strokePixels(afterFirst) > 100);
+        QCOMPARE(strokePixels(afterSecond), 0);
+    }
+};
+
+QTEST_MAIN(TestImageEditorVersion)
+#include "tst_imageeditorversion.moc"

@@ -1,0 +1,101 @@
+#include "support/photofixtures.h"
+
+#include "support/fixtureprogram.h"
+
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QtDebug>
+
+namespace photo_fixtures {
+
+QImage colourEdges(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator noise(11);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int n = int(noise.bounded(7)) - 3;
+            line[x] = qRgb(qBound(0, 60 + x * 120 / width + n, 255), qBound(0, 90 + y * 100 / height + n, 255),
+                           qBound(0, 140 + n, 255));
+        }
+    }
+    QPainter painter(&image);
+    for (int x = 0; x < width; x += 37) {
+        painter.fillRect(QRect(x, 0, 9, height), QColor(1, 238, 0));
+        painter.fillRect(QRect(x + 9, 0, 5, height), QColor(230, 20, 200));
+        painter.fillRect(QRect(x + 14, 0, 3, height), QColor(10, 20, 240));
+    }
+    return image;
+}
+
+QString cjpegPhoto(const QString &path, const QImage &picture, const QString &sampling, bool progressive, bool grey,
+                   int quality)
+{
+    const QString ppm = path + QStringLiteral(".ppm");
+    if (!picture.save(ppm, "PPM"))
+        return QString();
+    QStringList arguments = {QStringLiteral("-quality"), QString::number(quality), QStringLiteral("-sample"), sampling};
+    if (progressive)
+        arguments << QStringLiteral("-progressive");
+    if (grey)
+        arguments << QStringLiteral("-grayscale");
+    arguments << QStringLiteral("-outfile") << path << ppm;
+    QString error;
+    if (!fixture_program::run(QStringLiteral("cjpeg"), arguments, &error)) {
+        qWarning() << error;
+        return QString();
+    }
+    return path;
+}
+
+QImage djpeg(const QString &path)
+{
+    QByteArray output;
+    QString error;
+    if (!fixture_program::run(QStringLiteral("djpeg"), {QStringLiteral("-nosmooth"), QStringLiteral("-ppm"), path},
+                              &error, &output)) {
+        qWarning() << error;
+        return QImage();
+    }
+    return QImage::fromData(output, "PPM").convertToFormat(QImage::Format_RGB32);
+}
+
+int differingOutside(const QImage &a, const QImage &b, const QRect &skip, int tolerance, int *largest)
+{
+    if (largest)
+        *largest = 0;
+    if (a.size() != b.size())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGBA64), y = b.convertToFormat(QImage::Format_RGBA64);
+    int count = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgba64 *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgba64 *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            if (skip.contains(col, row))
+                continue;
+            const int d = qMax(qMax(qAbs(int(p[col].red()) - int(q[col].red())),
+                                    qAbs(int(p[col].green()) - int(q[col].green()))),
+                               qMax(qAbs(int(p[col].blue()) - int(q[col].blue())),
+                                    qAbs(int(p[col].alpha()) - int(q[col].alpha()))));
+            if (largest)
+                *largest = qMax(*largest, d / 257);
+            if (d > tolerance * 257)
+                ++count;
+        }
+    }
+    return count;
+}
+
+QRect blocksAround(const QRect &rect, const QSize &block)
+{
+    const int left = rect.left() / block.width() * block.width();
+    const int top = rect.top() / block.height() * block.height();
+    const int right = (rect.right() / block.width() + 1) * block.width() - 1;
+    const int bottom = (rect.bottom() / block.height() + 1) * block.height() - 1;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace photo_fixtures

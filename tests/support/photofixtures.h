@@ -1,0 +1,33 @@
+#pragma once
+
+// Photos made at test time with libjpeg's own tools, and read back with them: what a user's other programs
+// would make of a file.
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+namespace photo_fixtures {
+
+// A photo-like picture with saturated colours meeting at sharp edges, where chroma subsampling shows most:
+// bars of pure green (1, 238, 0) beside magenta and blue, over a noisy gradient.
+QImage colourEdges(int width, int height);
+
+// A JPEG of picture made by cjpeg with the given sampling ("1x1" for 4:4:4, "2x2" for 4:2:0) and quality; the
+// path, or empty on failure.
+QString cjpegPhoto(const QString &path, const QImage &picture, const QString &sampling, bool progressive,
+                   bool grey = false, int quality = 88);
+
+// The pixels as djpeg decodes them, without smooth chroma upsampling (each block decodes by itself), in the
+// orientation the file stores them.
+QImage djpeg(const QString &path);
+
+// The pixels of two pictures of one size that differ by more than tolerance outside `skip` (-1 for another
+// size); the largest difference in *largest.
+int differingOutside(const QImage &a, const QImage &b, const QRect &skip, int tolerance = 0, int *largest = nullptr);
+
+// The rectangle grown outward to whole blocks of the grid `block`.
+QRect blocksAround(const QRect &rect, const QSize &block);
+
+} // namespace photo_fixtures
