@@ -442,7 +442,11 @@ void TestImageEditorSaveFormats::losslessWebpKeepsItsProfile()
 // mode; the save names nothing lost.
 void TestImageEditorSaveFormats::overwriteKeepsTheFilesAttributes()
 {
-    const QString path = m_dir->filePath(QStringLiteral("tagged.png"));
+    // In the build folder, whose file system is the one a user's photos are on, rather than a temporary one
+    // that may take no user attributes.
+    QTemporaryDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/attributes-XXXXXX"));
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("tagged.png"));
     QVERIFY(frame(2, QSize(160, 120)).save(path, "PNG"));
     QString refused;
     if (tool(QStringLiteral("setfattr"), {QStringLiteral("-n"), QStringLiteral("user.xdg.tags"), QStringLiteral("-v"),

@@ -3,6 +3,7 @@
 
 #include "media/platformfiles.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -54,7 +55,9 @@ private:
 
 void TestPlatformFiles::init()
 {
-    m_dir = new QTemporaryDir;
+    // In the build folder, whose file system is the one a user's photos are on, rather than a temporary one
+    // that may take no user attributes.
+    m_dir = new QTemporaryDir(QCoreApplication::applicationDirPath() + QStringLiteral("/attributes-XXXXXX"));
     QVERIFY(m_dir->isValid());
 }
 
