@@ -3,10 +3,12 @@
 #include "editor/imageeditorwidget.h"
 
 #include "editor/imageeditorinternal.h"
+#include "editor/imagewriters.h"
 #include "editor/printresolution.h"
 #include "editor/savedmetadata.h"
 #include "editor/savedmetadatablocks.h"
 #include "editor/savedpixels.h"
+#include "editor/writerlimits.h"
 
 #include "app/messagedialog.h"
 #include "app/viewertheme.h"
@@ -145,25 +147,9 @@ bool isLosslessWebp(const QByteArray &content)
 }
 
 // The quality of the image writer is the JPEG level; for PNG it stands for the zlib level (100 - quality) * 9 / 91.
-// zlib level 1 writes a large photo several times faster than the default for a file about a tenth larger. A
-// WebP writer codes without loss at 100.
+// zlib level 1 writes a large photo several times faster than the default for a file about a tenth larger.
 constexpr int kJpegQuality = 95;
 constexpr int kPngFastQuality = 85;
-constexpr int kLosslessWebpQuality = 100;
-
-bool encodeWithWriter(const QImage &picture, const QByteArray &format, int quality, QByteArray *encoded,
-                      QString *error)
-{
-    encoded->clear();
-    QBuffer buffer(encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    if (writer.write(picture))
-        return true;
-    *error = writer.errorString();
-    return false;
-}
 
 // The colour chunks of a PNG that describe its pixels without an ICC profile (gamma, primaries, the sRGB
 // intent) and its background colour: a copy whose pixels keep the stored values keeps them too. The background
@@ -347,12 +333,10 @@ bool code(const SaveJob &job, const QByteArray &content, const QImage &values, C
     coded->pixelSize = values.size();
     if (!isJpegFormat(job.format)) {
         coded->keepsDensity = takeSourceDensity(&picture, content, job.layout.turn, false);
-        int quality = kJpegQuality;
-        if (job.format == "png")
-            quality = kPngFastQuality;
-        else if (job.format == "webp" && isLosslessWebp(content))
-            quality = kLosslessWebpQuality;
-        return encodeWithWriter(picture, job.format, quality, &coded->bytes, error);
+        image_writers::Options options;
+        options.quality = job.format == "png" ? kPngFastQuality : kJpegQuality;
+        options.losslessWebp = job.format == "webp" && isLosslessWebp(content);
+        return image_writers::encode(picture, job.format, options, &coded->bytes, error);
     }
     const jpeg_encode::Coding coding =
         content.startsWith("\xff\xd8") ? jpeg_encode::readCoding(content) : jpeg_encode::Coding();
@@ -423,6 +407,8 @@ EncodeResult encodeToFile(SaveJob job)
     result.metadata.damaged = metadata.damaged;
     result.metadata.damagedText = metadata.damagedText;
     result.metadata.otherProfileSpace = metadata.otherProfileSpace;
+    // Pages, frames and inks that no save keeps.
+    writer_limits::noteLosses(content, &result.metadata);
     const QSize stored = saved_pixels::storedSize(content);
     if (stored.isValid() && stored != job.layout.rect.size())
         edit.reshaped = true;
@@ -503,6 +489,14 @@ EncodeResult encodeToFile(SaveJob job)
         result.error = file.errorString();
         file.cancelWriting();
         return result;
+    }
+    // The file replaced keeps its tags, rating and group: the new file takes them before it takes its place.
+    if (job.replacing) {
+        const platform_files::AttributeLosses attributes = platform_files::copyAttributes(path, file.handle());
+        result.metadata.attributes = attributes.attributes;
+        result.metadata.group = attributes.group;
+        if (!attributes.isEmpty())
+            qWarning() << "Saving" << path << "without some of its attributes:" << attributes.error;
     }
     if (fileSystemSeam().beforeCommit)
         fileSystemSeam().beforeCommit(path);
@@ -756,6 +750,12 @@ bool ImageEditorWidget::canOverwrite() const
     const QFileInfo info(m_path);
     if (m_path.isEmpty() || !info.exists() || !info.isFile() || !isWritable(info.absoluteFilePath())
         || !isWritable(info.absolutePath()))
+        return false;
+    // A file with pages, frames or inks beyond the one picture a save writes is not overwritten: Save as makes
+    // a copy and names what it leaves out. Before the document's bytes are read, the name decides alone.
+    const bool held = m_documentContent.isFinished() && !m_documentContent.isCanceled()
+        && m_documentContent.resultCount() > 0;
+    if (!writer_limits::overwriteKeepsAll(held ? m_documentContent.result() : QByteArray()))
         return false;
     return QImageWriter::supportedImageFormats().contains(info.suffix().toLower().toLatin1());
 }

@@ -135,6 +135,17 @@ struct Outcome {
     bool fewerBits = false;
     // As Source::otherProfileSpace.
     QByteArray otherProfileSpace;
+    // The pages of a file with more than one (a TIFF), of which the copy holds the first; 0 for one page.
+    int pages = 0;
+    // The frames of an animation, of which the copy holds the first as a still picture; 0 for a still.
+    int frames = 0;
+    // The source stored ink (CMYK) values, which the copy stores as RGB.
+    bool inkValues = false;
+    // The extended attributes of the replaced file a user sets (its tags, rating, comment) that could not be
+    // set on the new one, by name.
+    QStringList attributes;
+    // The replaced file's group, by name, when the new file could not be given it; empty when it was.
+    QString group;
 };
 
 // The message after a save, in the interface language: "Image saved." and what the file went without; empty

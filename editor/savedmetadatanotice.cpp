@@ -72,10 +72,28 @@ QString notice(const Outcome &outcome)
         damaged << QCoreApplication::translate("ImageEditorWidget", "metadata");
     if (!damaged.isEmpty())
         sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept, as it is damaged: %1.").arg(locale.createSeparatedList(damaged));
-    if (outcome.otherProfileSpace == "CMYK")
+    if (outcome.pages == 2)
+        sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept: page 2 of the TIFF; only the first page was saved.");
+    else if (outcome.pages > 2)
+        sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept: pages 2–%1 of the TIFF; only the first page was saved.").arg(outcome.pages);
+    if (outcome.frames > 0)
+        sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept: the animation (%1 frames); the first frame was saved.").arg(outcome.frames);
+    if (outcome.inkValues && outcome.otherProfileSpace == "CMYK")
+        sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept: the CMYK ink values and the CMYK colour profile; colours are stored as RGB.");
+    else if (outcome.inkValues)
+        sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept: the CMYK ink values; colours are stored as RGB.");
+    else if (outcome.otherProfileSpace == "CMYK")
         sentences << QCoreApplication::translate("ImageEditorWidget", "Colours are stored as RGB, without the original's CMYK colour profile.");
     else if (!outcome.otherProfileSpace.isEmpty())
         sentences << QCoreApplication::translate("ImageEditorWidget", "Colours are stored as RGB, without the original's colour profile.");
+    if (!outcome.attributes.isEmpty()) {
+        QStringList names;
+        for (const QString &name : outcome.attributes)
+            names << locale.quoteString(name);
+        sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept, as the file system refused them: the file's attributes %1.").arg(locale.createSeparatedList(names));
+    }
+    if (!outcome.group.isEmpty())
+        sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept: the file's group %1; the file now belongs to your own group.").arg(locale.quoteString(outcome.group));
     if (outcome.fewerBits)
         sentences << QCoreApplication::translate("ImageEditorWidget", "Colours are stored with 8 bits per channel; the original had 16.");
     if (sentences.isEmpty())

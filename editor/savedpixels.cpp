@@ -1,5 +1,7 @@
 #include "editor/savedpixels.h"
 
+#include "editor/storedtiff.h"
+
 #include "media/cancelflag.h"
 #include "media/imagedecode.h"
 
@@ -53,6 +55,14 @@ QImage stored(const QByteArray &content)
         if (!file.open() || file.write(content) != content.size() || !file.flush())
             return QImage();
         return loadStoredPixels(file.fileName(), CancelFlag());
+    }
+    // Qt reads a TIFF with unassociated alpha premultiplied, losing the colour under transparent pixels.
+    const QImage unassociated = stored_tiff::unassociatedAlpha(content);
+    if (!unassociated.isNull()) {
+        const int shown = orientation(content);
+        QImage upright = shown == 1 ? unassociated : toStored(unassociated, inverseOrientation(shown));
+        upright.setColorSpace(unassociated.colorSpace());
+        return upright;
     }
     QBuffer buffer;
     buffer.setData(content);

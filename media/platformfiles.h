@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // File-system primitives whose form depends on the operating system. Paths are passed to the system exactly
 // as given (encoded with QFile::encodeName); nothing is normalised.
@@ -20,6 +21,27 @@ bool renameReplacing(const QString &from, const QString &to, QString *error = nu
 
 // Whether both paths can be examined and name the same file (same device and inode).
 bool sameFileIdentity(const QString &first, const QString &second);
+
+// What of a file's own attributes could not be given to the file that replaces it.
+struct AttributeLosses {
+    // Extended attributes a user sets (the desktop's tags, rating, comment: the "user." ones) that the new
+    // file could not be given, by name.
+    QStringList attributes;
+    // The group of the old file, by name (its number when it has none), when the new file could not be given
+    // it; empty when it was.
+    QString group;
+    // The system's words for the first failure, for the log.
+    QString error;
+
+    bool isEmpty() const { return attributes.isEmpty() && group.isEmpty(); }
+};
+
+// Gives the open file `toFd` the extended attributes and the group of the file at `from` (through a link to
+// the file it names), before it takes that file's place. Attributes that the system keeps for itself (the
+// security label the new file gets by policy, capabilities) are left to it; the others are copied where the
+// system allows, and every "user." attribute or group that could not be copied is named. No file at `from`
+// (or one without attributes) gives nothing to copy and nothing lost.
+AttributeLosses copyAttributes(const QString &from, int toFd);
 
 // Makes every file name survive its trip through QString. Linux names are bytes, and Qt turns them into text
 // and back with the locale's codec (QFile::decodeName, QFile::encodeName, the program's arguments); under a

@@ -7,9 +7,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <vector>
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -249,6 +253,83 @@ bool sameFileIdentity(const QString &first, const QString &second)
     if (!statPath(first, &a) || !statPath(second, &b))
         return false;
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+AttributeLosses copyAttributes(const QString &from, int toFd)
+{
+    AttributeLosses losses;
+    const QByteArray source = QFile::encodeName(from);
+    struct stat old;
+    struct stat now;
+    if (source.isEmpty() || toFd < 0 || ::stat(source.constData(), &old) != 0 || ::fstat(toFd, &now) != 0)
+        return losses;
+    auto note = [&losses](int code) {
+        if (losses.error.isEmpty())
+            losses.error = QString::fromLocal8Bit(std::strerror(code));
+    };
+    if (now.st_gid != old.st_gid && ::fchown(toFd, uid_t(-1), old.st_gid) != 0) {
+        note(errno);
+        const struct group *entry = ::getgrgid(old.st_gid);
+        losses.group = entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(old.st_gid);
+    }
+
+    // The list of names, read again while it grows between the two calls.
+    std::vector<char> names;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = ::listxattr(source.constData(), nullptr, 0);
+        if (size <= 0)
+            return losses;
+        names.resize(size_t(size));
+        const ssize_t got = ::listxattr(source.constData(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(size_t(got));
+            break;
+        }
+        if (errno != ERANGE)
+            return losses;
+        names.clear();
+    }
+    std::vector<char> value;
+    for (size_t at = 0; at < names.size();) {
+        const char *name = names.data() + at;
+        const size_t length = std::strlen(name);
+        at += length + 1;
+        if (length == 0)
+            continue;
+        const bool user = std::strncmp(name, "user.", 5) == 0;
+        // A new file gets its security label from the system's policy, and capabilities mean nothing on a
+        // picture: those stay as the system made them.
+        if (std::strncmp(name, "security.", 9) == 0)
+            continue;
+        bool copied = false;
+        int code = 0;
+        for (int attempt = 0; attempt < 4 && !copied; ++attempt) {
+            const ssize_t size = ::getxattr(source.constData(), name, nullptr, 0);
+            if (size < 0) {
+                code = errno;
+                break;
+            }
+            value.resize(size_t(size));
+            const ssize_t got = ::getxattr(source.constData(), name, value.data(), value.size());
+            if (got < 0) {
+                code = errno;
+                if (code == ERANGE)
+                    continue;
+                break;
+            }
+            copied = ::fsetxattr(toFd, name, value.data(), size_t(got), 0) == 0;
+            if (!copied) {
+                code = errno;
+                break;
+            }
+        }
+        // An attribute that vanished from the old file meanwhile is not lost.
+        if (!copied && code != ENODATA && user) {
+            note(code);
+            losses.attributes << QString::fromLocal8Bit(name, int(length));
+        }
+    }
+    return losses;
 }
 
 void keepFileNameBytes()

@@ -913,6 +913,34 @@
         <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
         <translation>Farben werden als RGB gespeichert, ohne das Farbprofil des Originals.</translation>
     </message>
+    <message>
+        <source>Not kept: page 2 of the TIFF; only the first page was saved.</source>
+        <translation>Nicht übernommen: Seite 2 des TIFF; nur die erste Seite wurde gespeichert.</translation>
+    </message>
+    <message>
+        <source>Not kept: pages 2–%1 of the TIFF; only the first page was saved.</source>
+        <translation>Nicht übernommen: Seiten 2–%1 des TIFF; nur die erste Seite wurde gespeichert.</translation>
+    </message>
+    <message>
+        <source>Not kept: the animation (%1 frames); the first frame was saved.</source>
+        <translation>Nicht übernommen: die Animation (%1 Bilder); das erste Bild wurde gespeichert.</translation>
+    </message>
+    <message>
+        <source>Not kept: the CMYK ink values and the CMYK colour profile; colours are stored as RGB.</source>
+        <translation>Nicht übernommen: die CMYK-Druckfarbenwerte und das CMYK-Farbprofil; Farben werden als RGB gespeichert.</translation>
+    </message>
+    <message>
+        <source>Not kept: the CMYK ink values; colours are stored as RGB.</source>
+        <translation>Nicht übernommen: die CMYK-Druckfarbenwerte; Farben werden als RGB gespeichert.</translation>
+    </message>
+    <message>
+        <source>Not kept, as the file system refused them: the file&apos;s attributes %1.</source>
+        <translation>Nicht übernommen, da das Dateisystem sie abgelehnt hat: die Dateiattribute %1.</translation>
+    </message>
+    <message>
+        <source>Not kept: the file&apos;s group %1; the file now belongs to your own group.</source>
+        <translation>Nicht übernommen: die Gruppe %1 der Datei; die Datei gehört jetzt Ihrer eigenen Gruppe.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

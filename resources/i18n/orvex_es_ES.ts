@@ -913,6 +913,34 @@
         <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
         <translation>Los colores se guardan en RGB, sin el perfil de color del original.</translation>
     </message>
+    <message>
+        <source>Not kept: page 2 of the TIFF; only the first page was saved.</source>
+        <translation>No se ha conservado: la página 2 del TIFF; solo se ha guardado la primera página.</translation>
+    </message>
+    <message>
+        <source>Not kept: pages 2–%1 of the TIFF; only the first page was saved.</source>
+        <translation>No se ha conservado: las páginas 2–%1 del TIFF; solo se ha guardado la primera página.</translation>
+    </message>
+    <message>
+        <source>Not kept: the animation (%1 frames); the first frame was saved.</source>
+        <translation>No se ha conservado: la animación (%1 fotogramas); se ha guardado el primer fotograma.</translation>
+    </message>
+    <message>
+        <source>Not kept: the CMYK ink values and the CMYK colour profile; colours are stored as RGB.</source>
+        <translation>No se ha conservado: los valores de tinta CMYK y el perfil de color CMYK; los colores se guardan en RGB.</translation>
+    </message>
+    <message>
+        <source>Not kept: the CMYK ink values; colours are stored as RGB.</source>
+        <translation>No se ha conservado: los valores de tinta CMYK; los colores se guardan en RGB.</translation>
+    </message>
+    <message>
+        <source>Not kept, as the file system refused them: the file&apos;s attributes %1.</source>
+        <translation>No se han conservado porque el sistema de archivos los ha rechazado: los atributos del archivo %1.</translation>
+    </message>
+    <message>
+        <source>Not kept: the file&apos;s group %1; the file now belongs to your own group.</source>
+        <translation>No se ha conservado: el grupo %1 del archivo; ahora el archivo pertenece a su propio grupo.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

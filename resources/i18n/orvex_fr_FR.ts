@@ -913,6 +913,34 @@
         <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
         <translation>Les couleurs sont enregistrées en RVB, sans le profil colorimétrique de l’original.</translation>
     </message>
+    <message>
+        <source>Not kept: page 2 of the TIFF; only the first page was saved.</source>
+        <translation>Non conservé : la page 2 du TIFF ; seule la première page a été enregistrée.</translation>
+    </message>
+    <message>
+        <source>Not kept: pages 2–%1 of the TIFF; only the first page was saved.</source>
+        <translation>Non conservé : les pages 2 à %1 du TIFF ; seule la première page a été enregistrée.</translation>
+    </message>
+    <message>
+        <source>Not kept: the animation (%1 frames); the first frame was saved.</source>
+        <translation>Non conservé : l’animation (%1 images) ; la première image a été enregistrée.</translation>
+    </message>
+    <message>
+        <source>Not kept: the CMYK ink values and the CMYK colour profile; colours are stored as RGB.</source>
+        <translation>Non conservé : les valeurs d’encre CMJN et le profil colorimétrique CMJN ; les couleurs sont enregistrées en RVB.</translation>
+    </message>
+    <message>
+        <source>Not kept: the CMYK ink values; colours are stored as RGB.</source>
+        <translation>Non conservé : les valeurs d’encre CMJN ; les couleurs sont enregistrées en RVB.</translation>
+    </message>
+    <message>
+        <source>Not kept, as the file system refused them: the file&apos;s attributes %1.</source>
+        <translation>Non conservés, car le système de fichiers les a refusés : les attributs du fichier %1.</translation>
+    </message>
+    <message>
+        <source>Not kept: the file&apos;s group %1; the file now belongs to your own group.</source>
+        <translation>Non conservé : le groupe %1 du fichier ; le fichier appartient désormais à votre propre groupe.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

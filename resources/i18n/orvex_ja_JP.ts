@@ -902,6 +902,34 @@
         <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
         <translation>色は RGB で保存されました（元のカラープロファイルは含まれません）。</translation>
     </message>
+    <message>
+        <source>Not kept: page 2 of the TIFF; only the first page was saved.</source>
+        <translation>保持されませんでした: TIFF の 2 ページ目。最初のページだけが保存されました。</translation>
+    </message>
+    <message>
+        <source>Not kept: pages 2–%1 of the TIFF; only the first page was saved.</source>
+        <translation>保持されませんでした: TIFF の 2～%1 ページ目。最初のページだけが保存されました。</translation>
+    </message>
+    <message>
+        <source>Not kept: the animation (%1 frames); the first frame was saved.</source>
+        <translation>保持されませんでした: アニメーション（%1 フレーム）。最初のフレームが保存されました。</translation>
+    </message>
+    <message>
+        <source>Not kept: the CMYK ink values and the CMYK colour profile; colours are stored as RGB.</source>
+        <translation>保持されませんでした: CMYK のインキ値と CMYK カラープロファイル。色は RGB で保存されました。</translation>
+    </message>
+    <message>
+        <source>Not kept: the CMYK ink values; colours are stored as RGB.</source>
+        <translation>保持されませんでした: CMYK のインキ値。色は RGB で保存されました。</translation>
+    </message>
+    <message>
+        <source>Not kept, as the file system refused them: the file&apos;s attributes %1.</source>
+        <translation>ファイルシステムが拒否したため保持されませんでした: ファイルの属性 %1。</translation>
+    </message>
+    <message>
+        <source>Not kept: the file&apos;s group %1; the file now belongs to your own group.</source>
+        <translation>保持されませんでした: ファイルのグループ %1。ファイルは現在あなた自身のグループに属しています。</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

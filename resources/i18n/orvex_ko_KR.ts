@@ -902,6 +902,34 @@
         <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
         <translation>색상은 RGB로 저장되며 원본의 색상 프로필은 포함되지 않습니다.</translation>
     </message>
+    <message>
+        <source>Not kept: page 2 of the TIFF; only the first page was saved.</source>
+        <translation>유지되지 않음: TIFF의 2페이지. 첫 페이지만 저장되었습니다.</translation>
+    </message>
+    <message>
+        <source>Not kept: pages 2–%1 of the TIFF; only the first page was saved.</source>
+        <translation>유지되지 않음: TIFF의 2~%1페이지. 첫 페이지만 저장되었습니다.</translation>
+    </message>
+    <message>
+        <source>Not kept: the animation (%1 frames); the first frame was saved.</source>
+        <translation>유지되지 않음: 애니메이션(%1프레임). 첫 프레임이 저장되었습니다.</translation>
+    </message>
+    <message>
+        <source>Not kept: the CMYK ink values and the CMYK colour profile; colours are stored as RGB.</source>
+        <translation>유지되지 않음: CMYK 잉크 값과 CMYK 색상 프로필. 색상은 RGB로 저장됩니다.</translation>
+    </message>
+    <message>
+        <source>Not kept: the CMYK ink values; colours are stored as RGB.</source>
+        <translation>유지되지 않음: CMYK 잉크 값. 색상은 RGB로 저장됩니다.</translation>
+    </message>
+    <message>
+        <source>Not kept, as the file system refused them: the file&apos;s attributes %1.</source>
+        <translation>파일 시스템이 거부하여 유지되지 않음: 파일 속성 %1.</translation>
+    </message>
+    <message>
+        <source>Not kept: the file&apos;s group %1; the file now belongs to your own group.</source>
+        <translation>유지되지 않음: 파일의 그룹 %1. 이제 파일은 사용자 자신의 그룹에 속합니다.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -913,6 +913,34 @@
         <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
         <translation>As cores são guardadas em RGB, sem o perfil de cor do original.</translation>
     </message>
+    <message>
+        <source>Not kept: page 2 of the TIFF; only the first page was saved.</source>
+        <translation>Não mantido: a página 2 do TIFF; só a primeira página foi guardada.</translation>
+    </message>
+    <message>
+        <source>Not kept: pages 2–%1 of the TIFF; only the first page was saved.</source>
+        <translation>Não mantido: as páginas 2–%1 do TIFF; só a primeira página foi guardada.</translation>
+    </message>
+    <message>
+        <source>Not kept: the animation (%1 frames); the first frame was saved.</source>
+        <translation>Não mantido: a animação (%1 fotogramas); foi guardado o primeiro fotograma.</translation>
+    </message>
+    <message>
+        <source>Not kept: the CMYK ink values and the CMYK colour profile; colours are stored as RGB.</source>
+        <translation>Não mantido: os valores de tinta CMYK e o perfil de cor CMYK; as cores são guardadas em RGB.</translation>
+    </message>
+    <message>
+        <source>Not kept: the CMYK ink values; colours are stored as RGB.</source>
+        <translation>Não mantido: os valores de tinta CMYK; as cores são guardadas em RGB.</translation>
+    </message>
+    <message>
+        <source>Not kept, as the file system refused them: the file&apos;s attributes %1.</source>
+        <translation>Não mantidos, porque o sistema de ficheiros os recusou: os atributos do ficheiro %1.</translation>
+    </message>
+    <message>
+        <source>Not kept: the file&apos;s group %1; the file now belongs to your own group.</source>
+        <translation>Não mantido: o grupo %1 do ficheiro; o ficheiro pertence agora ao seu próprio grupo.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

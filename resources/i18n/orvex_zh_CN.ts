@@ -902,6 +902,34 @@
         <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
         <translation>颜色以 RGB 保存，不含原图的色彩配置文件。</translation>
     </message>
+    <message>
+        <source>Not kept: page 2 of the TIFF; only the first page was saved.</source>
+        <translation>未保留：TIFF 的第 2 页；只保存了第一页。</translation>
+    </message>
+    <message>
+        <source>Not kept: pages 2–%1 of the TIFF; only the first page was saved.</source>
+        <translation>未保留：TIFF 的第 2–%1 页；只保存了第一页。</translation>
+    </message>
+    <message>
+        <source>Not kept: the animation (%1 frames); the first frame was saved.</source>
+        <translation>未保留：动画（%1 帧）；保存了第一帧。</translation>
+    </message>
+    <message>
+        <source>Not kept: the CMYK ink values and the CMYK colour profile; colours are stored as RGB.</source>
+        <translation>未保留：CMYK 油墨值和 CMYK 色彩配置文件；颜色以 RGB 保存。</translation>
+    </message>
+    <message>
+        <source>Not kept: the CMYK ink values; colours are stored as RGB.</source>
+        <translation>未保留：CMYK 油墨值；颜色以 RGB 保存。</translation>
+    </message>
+    <message>
+        <source>Not kept, as the file system refused them: the file&apos;s attributes %1.</source>
+        <translation>文件系统拒绝，未保留：文件的属性 %1。</translation>
+    </message>
+    <message>
+        <source>Not kept: the file&apos;s group %1; the file now belongs to your own group.</source>
+        <translation>未保留：文件的组 %1；文件现在属于您自己的组。</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

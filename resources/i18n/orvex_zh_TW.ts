@@ -902,6 +902,34 @@
         <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
         <translation>色彩以 RGB 儲存，不含原圖的色彩描述檔。</translation>
     </message>
+    <message>
+        <source>Not kept: page 2 of the TIFF; only the first page was saved.</source>
+        <translation>未保留：TIFF 的第 2 頁；只儲存了第一頁。</translation>
+    </message>
+    <message>
+        <source>Not kept: pages 2–%1 of the TIFF; only the first page was saved.</source>
+        <translation>未保留：TIFF 的第 2–%1 頁；只儲存了第一頁。</translation>
+    </message>
+    <message>
+        <source>Not kept: the animation (%1 frames); the first frame was saved.</source>
+        <translation>未保留：動畫（%1 格）；儲存了第一格。</translation>
+    </message>
+    <message>
+        <source>Not kept: the CMYK ink values and the CMYK colour profile; colours are stored as RGB.</source>
+        <translation>未保留：CMYK 油墨值和 CMYK 色彩描述檔；色彩以 RGB 儲存。</translation>
+    </message>
+    <message>
+        <source>Not kept: the CMYK ink values; colours are stored as RGB.</source>
+        <translation>未保留：CMYK 油墨值；色彩以 RGB 儲存。</translation>
+    </message>
+    <message>
+        <source>Not kept, as the file system refused them: the file&apos;s attributes %1.</source>
+        <translation>檔案系統拒絕，未保留：檔案的屬性 %1。</translation>
+    </message>
+    <message>
+        <source>Not kept: the file&apos;s group %1; the file now belongs to your own group.</source>
+        <translation>未保留：檔案的群組 %1；檔案現在屬於您自己的群組。</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>
