@@ -630,8 +630,16 @@ bool ImageEditorWidget::saveAs()
     // Another name of the same file (a hard link) is the name written: the user chose it.
     const QString chosen = QFileInfo(files.first()).absoluteFilePath();
     if (!m_path.isEmpty()
-        && (chosen == QFileInfo(m_path).absoluteFilePath() || platform_files::sameFileIdentity(chosen, m_path)))
+        && (chosen == QFileInfo(m_path).absoluteFilePath() || platform_files::sameFileIdentity(chosen, m_path))) {
+        // Pages, frames or inks that no save keeps would be lost with the file itself.
+        if (!canOverwrite() && QFileInfo(chosen).isFile()) {
+            MessageDialog::information(this, tr("Save failed"),
+                                       tr("This file holds more than the edited picture can keep, or cannot be "
+                                          "replaced. Save the edit under another name."));
+            return false;
+        }
         return saveOverDocument(chosen);
+    }
     return saveToPath(files.first());
 }
 

@@ -941,6 +941,14 @@
         <source>Not kept: the file&apos;s group %1; the file now belongs to your own group.</source>
         <translation>Nicht übernommen: die Gruppe %1 der Datei; die Datei gehört jetzt Ihrer eigenen Gruppe.</translation>
     </message>
+    <message>
+        <source>This name now leads to another file, so nothing was written. Your edits are still open.</source>
+        <translation>Dieser Name führt jetzt zu einer anderen Datei, daher wurde nichts geschrieben. Ihre Bearbeitungen sind weiterhin geöffnet.</translation>
+    </message>
+    <message>
+        <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
+        <translation>Diese Datei enthält mehr, als das bearbeitete Bild bewahren kann, oder kann nicht ersetzt werden. Speichern Sie die Bearbeitung unter einem anderen Namen.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

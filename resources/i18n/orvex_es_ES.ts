@@ -941,6 +941,14 @@
         <source>Not kept: the file&apos;s group %1; the file now belongs to your own group.</source>
         <translation>No se ha conservado: el grupo %1 del archivo; ahora el archivo pertenece a su propio grupo.</translation>
     </message>
+    <message>
+        <source>This name now leads to another file, so nothing was written. Your edits are still open.</source>
+        <translation>Este nombre ahora lleva a otro archivo, así que no se ha escrito nada. Sus ediciones siguen abiertas.</translation>
+    </message>
+    <message>
+        <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
+        <translation>Este archivo contiene más de lo que la imagen editada puede conservar, o no se puede reemplazar. Guarde la edición con otro nombre.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -941,6 +941,14 @@
         <source>Not kept: the file&apos;s group %1; the file now belongs to your own group.</source>
         <translation>Non conservé : le groupe %1 du fichier ; le fichier appartient désormais à votre propre groupe.</translation>
     </message>
+    <message>
+        <source>This name now leads to another file, so nothing was written. Your edits are still open.</source>
+        <translation>Ce nom mène désormais à un autre fichier, rien n’a donc été écrit. Vos modifications restent ouvertes.</translation>
+    </message>
+    <message>
+        <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
+        <translation>Ce fichier contient plus que ce que l’image modifiée peut conserver, ou ne peut pas être remplacé. Enregistrez la modification sous un autre nom.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -930,6 +930,14 @@
         <source>Not kept: the file&apos;s group %1; the file now belongs to your own group.</source>
         <translation>保持されませんでした: ファイルのグループ %1。ファイルは現在あなた自身のグループに属しています。</translation>
     </message>
+    <message>
+        <source>This name now leads to another file, so nothing was written. Your edits are still open.</source>
+        <translation>この名前は現在別のファイルを指しているため、何も書き込まれませんでした。編集内容はそのまま残っています。</translation>
+    </message>
+    <message>
+        <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
+        <translation>このファイルには編集した画像で保持できない内容が含まれているか、置き換えることができません。別の名前で保存してください。</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

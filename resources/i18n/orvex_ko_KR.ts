@@ -930,6 +930,14 @@
         <source>Not kept: the file&apos;s group %1; the file now belongs to your own group.</source>
         <translation>유지되지 않음: 파일의 그룹 %1. 이제 파일은 사용자 자신의 그룹에 속합니다.</translation>
     </message>
+    <message>
+        <source>This name now leads to another file, so nothing was written. Your edits are still open.</source>
+        <translation>이 이름이 이제 다른 파일을 가리키므로 아무것도 기록하지 않았습니다. 편집 내용은 그대로 열려 있습니다.</translation>
+    </message>
+    <message>
+        <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
+        <translation>이 파일에는 편집한 그림이 보존할 수 없는 내용이 있거나 파일을 바꿀 수 없습니다. 다른 이름으로 저장하세요.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

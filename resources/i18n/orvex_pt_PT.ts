@@ -941,6 +941,14 @@
         <source>Not kept: the file&apos;s group %1; the file now belongs to your own group.</source>
         <translation>Não mantido: o grupo %1 do ficheiro; o ficheiro pertence agora ao seu próprio grupo.</translation>
     </message>
+    <message>
+        <source>This name now leads to another file, so nothing was written. Your edits are still open.</source>
+        <translation>Este nome leva agora a outro ficheiro, por isso nada foi escrito. As suas edições continuam abertas.</translation>
+    </message>
+    <message>
+        <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
+        <translation>Este ficheiro contém mais do que a imagem editada consegue manter, ou não pode ser substituído. Guarde a edição com outro nome.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -930,6 +930,14 @@
         <source>Not kept: the file&apos;s group %1; the file now belongs to your own group.</source>
         <translation>未保留：文件的组 %1；文件现在属于您自己的组。</translation>
     </message>
+    <message>
+        <source>This name now leads to another file, so nothing was written. Your edits are still open.</source>
+        <translation>此名称现在指向另一个文件，因此未写入任何内容。您的编辑仍保持打开。</translation>
+    </message>
+    <message>
+        <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
+        <translation>此文件包含编辑后的图片无法保留的内容，或无法被替换。请以其他名称保存编辑结果。</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -930,6 +930,14 @@
         <source>Not kept: the file&apos;s group %1; the file now belongs to your own group.</source>
         <translation>未保留：檔案的群組 %1；檔案現在屬於您自己的群組。</translation>
     </message>
+    <message>
+        <source>This name now leads to another file, so nothing was written. Your edits are still open.</source>
+        <translation>此名稱現在指向另一個檔案，因此未寫入任何內容。您的編輯仍保持開啟。</translation>
+    </message>
+    <message>
+        <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
+        <translation>此檔案包含編輯後的圖片無法保留的內容，或無法被取代。請以其他名稱儲存編輯結果。</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

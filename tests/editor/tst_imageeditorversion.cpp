@@ -303,6 +303,38 @@ private slots:
         QCOMPARE(ImageEditorTestAccess(editor).path(), other);
     }
 
+    // Save as onto the document's own name replaces it as Overwrite does: a file with pages a save cannot keep
+    // is left whole, and the user is told to choose another name.
+    void saveAsOntoItsOwnNameKeepsItsPages()
+    {
+        const QString path = file(QStringLiteral("pages.tif"));
+        QString error;
+        QVERIFY2(fixture_program::run(QStringLiteral("/usr/bin/convert"),
+                                      {QStringLiteral("-size"), QStringLiteral("64x48"), QStringLiteral("xc:red"),
+                                       QStringLiteral("xc:blue"), path},
+                                      &error),
+                 qPrintable(error));
+        const QByteArray before = readAll(path);
+        Editor editor;
+        editor.begin(shownImage(path), path, 0, document_version::read(path));
+        drawRectangle(editor, QRect(10, 10, 20, 20));
+        QVERIFY(!editor.canOverwrite());
+        ModalWatch watch;
+        watch.expect(QStringLiteral("imageSaveAsDialog"), [&](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            QVERIFY(files);
+            files->selectFile(path);
+            if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(QFileInfo(path).fileName());
+            static_cast<QDialog *>(files)->done(QDialog::Accepted);
+        });
+        const auto refused = watch.expect(QStringLiteral("messageDialog"), [](QDialog *dialog) { dialog->reject(); });
+        QVERIFY(!editor.saveAs());
+        QVERIFY(*refused);
+        QCOMPARE(readAll(path), before);
+        QVERIFY(editor.needsSave());
+    }
+
     // After a save, the next save starts from what was saved: an undo, a move of the drawing or a second drawing
     // is in the file, and the blocks nobody touched since are the first save's.
     void secondSaveStartsFromTheFirst_data()
