@@ -127,6 +127,7 @@ private slots:
         QThread *gui = QThread::currentThread();
         NavigationCounter *counter = NavigationCounter::instance();
         QVERIFY(counter);
+        QCOMPARE(counter->writeDelay(), 5000); // what a user's run waits at most; the test waits less
         counter->setWriteDelayForTesting(100);
         counter->setBeforeWriteForTesting([&] {
             writes.ref();
