@@ -1,6 +1,7 @@
 #include "telemetry/startuptelemetry.h"
 
 #include "app/regularfile.h"
+#include "telemetry/navigationcounter.h"
 #include "telemetry/telemetryconfig.h"
 #include "telemetry/telemetryqueue.h"
 
@@ -21,18 +22,6 @@ bool isTestRun()
 {
     return qEnvironmentVariableIntValue("ORVEX_AUTOMATED_TEST") == 1
         || !qEnvironmentVariableIsEmpty("ORVEX_TEST_SETTINGS_DIR");
-}
-
-QString navigationKey(StartupTelemetry::NavigationKind kind)
-{
-    switch (kind) {
-    case StartupTelemetry::Photo:
-        return QStringLiteral("telemetry/navPhoto");
-    case StartupTelemetry::Video:
-        return QStringLiteral("telemetry/navVideo");
-    default:
-        return QStringLiteral("telemetry/navLive");
-    }
 }
 
 QString &executableFolderOverride()
@@ -78,9 +67,18 @@ bool StartupTelemetry::developerDisabled()
 
 void StartupTelemetry::setEnabled(bool on)
 {
+    const bool wasOn = enabled();
     QSettings settings;
     settings.setValue(QStringLiteral("telemetry/startupEnabled"), on);
     settings.sync();
+    // Switches are counted in memory and the switch is looked at when they are written: what was counted
+    // while statistics were on goes out now, what was counted while they were off never does.
+    if (NavigationCounter *counter = NavigationCounter::existing()) {
+        if (wasOn && !on)
+            counter->writeSoon(false);
+        else if (!wasOn && on)
+            counter->discardPending();
+    }
     StartupTelemetry *client = scheduledClient;
     if (!client)
         return; // no client is made here; the feedback-only one is left alone
@@ -96,12 +94,13 @@ void StartupTelemetry::setEnabled(bool on)
 
 void StartupTelemetry::noteNavigation(NavigationKind kind)
 {
-    if (isTestRun() || !enabled())
+    // A step between photos neither reads nor writes settings: even making a settings object writes the
+    // file (and waits for the disk) when another one has changes pending. The counter writes later, on a
+    // worker, and checks the switches then.
+    if (isTestRun())
         return;
-    QSettings settings;
-    const QString key = navigationKey(kind);
-    settings.setValue(key, settings.value(key, 0).toInt() + 1);
-    settings.sync();
+    if (NavigationCounter *counter = NavigationCounter::instance())
+        counter->add(kind);
 }
 
 void StartupTelemetry::schedule()

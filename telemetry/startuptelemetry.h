@@ -14,7 +14,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 struct TelemetryConfig;
 
-// The process-wide start-up statistics client: the switches, the navigation counter, the configuration
+// The process-wide start-up statistics client: the switches, the navigation counts, the configuration
 // file, the event builders and schema checks, the on-disk queue and its delivery, and feedback.
 class StartupTelemetry : public QObject
 {
@@ -29,7 +29,8 @@ public:
     static bool developerDisabled();
     // Stores the user switch; a scheduled client starts again (or stops and empties its queue) at once.
     static void setEnabled(bool on);
-    // Counts one switch of the shown medium, except in test runs and while statistics are off.
+    // Counts one switch of the shown medium, except in test runs and while statistics are off. In memory
+    // only: the count reaches the disk a few seconds later, off the GUI thread (NavigationCounter).
     static void noteNavigation(NavigationKind kind);
     // Creates the scheduled client once per run (never in a test run) and records the start 5 s later.
     static void schedule();

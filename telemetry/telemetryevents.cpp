@@ -1,6 +1,7 @@
 #include "telemetry/telemetryevents.h"
 
 #include "app/uilanguage.h"
+#include "telemetry/navigationcounter.h"
 #include "telemetry/startuptelemetry.h"
 #include "orvexversion.h"
 
@@ -12,6 +13,8 @@
 #include <QSettings>
 #include <QSysInfo>
 #include <QUuid>
+
+#include <limits>
 
 namespace {
 
@@ -213,9 +216,16 @@ QByteArray StartupTelemetry::startupPayload()
     QSettings settings;
     const QString keys[] = {QStringLiteral("telemetry/navPhoto"), QStringLiteral("telemetry/navVideo"),
                             QStringLiteral("telemetry/navLive")};
-    const int photo = clampedCounter(settings, keys[0]);
-    const int video = clampedCounter(settings, keys[1]);
-    const int live = clampedCounter(settings, keys[2]);
+    // The counts file holds what the counter wrote since the last report (the last seconds before the
+    // previous run ended included); the settings keys hold what earlier versions counted there.
+    const NavigationCounter::Counts stored =
+        NavigationCounter::takeStored(NavigationCounter::filePathFor(settings.fileName()));
+    const auto counter = [&](int i) {
+        return int(qMin<qint64>(std::numeric_limits<int>::max(), clampedCounter(settings, keys[i]) + stored[i]));
+    };
+    const int photo = counter(0);
+    const int video = counter(1);
+    const int live = counter(2);
     if (qint64(photo) + video + live > 0) {
         QJsonObject properties = event.value(QStringLiteral("properties")).toObject();
         properties.insert(QStringLiteral("prev_nav_photo"), photo);
@@ -223,9 +233,16 @@ QByteArray StartupTelemetry::startupPayload()
         properties.insert(QStringLiteral("prev_nav_live"), live);
         properties.insert(QStringLiteral("prev_nav_total"), double(photo) + video + live);
         event.insert(QStringLiteral("properties"), properties);
-        for (const QString &key : keys)
-            settings.setValue(key, 0);
-        settings.sync();
+        // The settings file is written only while it still holds counts of an earlier version.
+        bool removed = false;
+        for (const QString &key : keys) {
+            if (settings.contains(key)) {
+                settings.remove(key);
+                removed = true;
+            }
+        }
+        if (removed)
+            settings.sync();
     }
     return QJsonDocument(event).toJson(QJsonDocument::Compact);
 }

@@ -1,5 +1,6 @@
 #include "windowed.h"
 
+#include "busydisk.h"
 #include "fixtures.h"
 #include "screen.h"
 
@@ -168,7 +169,9 @@ struct Running {
     bool sized = false;
 };
 
-std::unique_ptr<Running> launch(const Viewer &viewer, const QString &file, QElapsedTimer *clock)
+// trace: Orvex appends its start-up marks to a file in the home (a disk write on its GUI thread at each
+// painted photo); the busy-disk case leaves it off to see the program as a user runs it.
+std::unique_ptr<Running> launch(const Viewer &viewer, const QString &file, QElapsedTimer *clock, bool trace = true)
 {
     auto running = std::make_unique<Running>();
     const QString home = running->home.path();
@@ -178,7 +181,10 @@ std::unique_ptr<Running> launch(const Viewer &viewer, const QString &file, QElap
     env.insert("XDG_CONFIG_HOME", home + "/config");
     env.insert("XDG_DATA_HOME", home + "/data");
     env.insert("XDG_CACHE_HOME", home + "/cache");
-    env.insert("ORVEX_STARTUP_TRACE", running->trace);
+    if (trace)
+        env.insert("ORVEX_STARTUP_TRACE", running->trace);
+    else
+        env.remove("ORVEX_STARTUP_TRACE");
     // The viewers draw on the X server, whatever the shell that started the bench had set.
     env.remove("QT_QPA_PLATFORM");
     {
@@ -474,6 +480,60 @@ void steppingCase(ScreenPoller &poller, const QList<Viewer> &viewers, const QStr
         out().flush();
         summary.add(what, viewer.name, cell, paceMs == 0 ? r.peakMiB : (paceMs < 100 ? r.landing : median(r.latencies)));
         QThread::msleep(300);
+    }
+}
+
+// Stepping while another program writes a large file on the file system of the viewers' settings (the
+// homes are made in the temporary folder, so the file goes there): each viewer steps in fresh processes with
+// the disk idle and with the writer running (idle, busy, busy, idle), each press once the last photo is shown.
+void busyDiskCase(ScreenPoller &poller, const QList<Viewer> &viewers, const QStringList &entries,
+                  const QVector<int> &entryPhoto, int first, int steps, int megabytes, Summary &summary)
+{
+    const QString what = QStringLiteral("stepping while another program writes a large file (figure: busy median / idle median)");
+    const QString parent = QDir::tempPath();
+    out() << "\n" << what << ": " << steps << " Right presses from entry " << first + 1 << ", each once the last photo "
+          << "is shown; busy: dd rewriting " << megabytes << " MB with conv=fsync in a loop in " << parent
+          << ", load " << loadAverage() << "\n";
+    for (const Viewer &viewer : viewers) {
+        const BusyDiskResult r = measureBusyDisk(parent, megabytes, [&](QVector<double> *latencies, int *shown) {
+            QElapsedTimer clock;
+            auto running = launch(viewer, entries.at(first), &clock, false);
+            const int photo = entryPhoto.at(first);
+            if (waitForPhoto(poller, *running, {photo, entryPhoto.at(first + 1)}, photo, clock, 60000) < 0) {
+                stop(*running);
+                return QStringLiteral("the first photo never showed");
+            }
+            if (!sameFileSystem(parent, running->home.path())) {
+                stop(*running);
+                return QStringLiteral("the viewer's home is not on the writer's file system");
+            }
+            focusWindow(poller, *running);
+            QThread::msleep(1500);
+            const StepResult result = stepThrough(poller, *running, entryPhoto, first, steps, 0);
+            stop(*running);
+            *latencies = result.latencies;
+            *shown = result.shown;
+            return QString();
+        });
+        if (!r.error.isEmpty()) {
+            out() << "  " << QString("%1").arg(viewer.name, -6) << " " << r.error << "\n";
+            summary.add(what, viewer.name, r.error, -1);
+            continue;
+        }
+        const double idle = median(r.idle), busy = median(r.busy);
+        const double ratio = idle > 0 && busy > 0 ? busy / idle : -1;
+        QString cell = QStringLiteral("idle median %1 ms (p90 %2), busy median %3 ms (p90 %4, max %5), ratio %6, "
+                                      "%7/%8 shown busy, the disk writing %9 MB/s")
+                           .arg(msText(idle), msText(percentile(r.idle, 0.9)), msText(busy),
+                                msText(percentile(r.busy, 0.9)), msText(percentile(r.busy, 1)))
+                           .arg(ratio < 0 ? QStringLiteral("–") : QString::number(ratio, 'f', 2))
+                           .arg(r.busyShown).arg(r.busySeries * steps).arg(r.diskMBs, 0, 'f', 0);
+        if (viewer.name == QLatin1String("Orvex"))
+            cell += QStringLiteral("; target, the busy median within 1.5x the idle one: %1")
+                        .arg(ratio > 0 && ratio <= 1.5 ? QStringLiteral("met") : QStringLiteral("NOT met"));
+        out() << "  " << QString("%1").arg(viewer.name, -6) << " " << cell << "\n";
+        out().flush();
+        summary.add(what, viewer.name, cell, ratio);
     }
 }
 
@@ -788,7 +848,7 @@ int runWindowedBench(const WindowedOptions &options)
     if (wants("heic") && !haveHeic)
         out() << "no HEIC case: " << heicError << "\n";
     QStringList stepping;
-    if (wants("step") || wants("brisk") || wants("hold") || wants("taps") || wants("memory"))
+    if (wants("step") || wants("brisk") || wants("hold") || wants("taps") || wants("memory") || wants("busydisk"))
         stepping = bench_fixtures::makeLinkedFolder(work.filePath("folder-steps"), photos, photoCount);
     QStringList big;
     if (wants("folder"))
@@ -828,6 +888,9 @@ int runWindowedBench(const WindowedOptions &options)
             actualSizeCase(poller, viewers, options.runs, checker, checkerPhoto, summary);
         if (wants("folder"))
             bigFolderCase(poller, viewers, options.runs, big, entryPhoto, summary);
+        if (wants("busydisk"))
+            busyDiskCase(poller, viewers, stepping, entryPhoto, qMin(20, photoCount - steps - 4), steps,
+                         options.busyMegabytes, summary);
         if (wants("memory"))
             steppingCase(poller, viewers,
                          QStringLiteral("peak memory (VmHWM) stepping %1 photos, each press once the last is shown").arg(photoCount - 1),

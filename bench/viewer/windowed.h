@@ -14,6 +14,7 @@ struct WindowedOptions {
     int photos = 200;    // distinct 24 MP photos of the stepping folder
     int threads = 3;     // threads that make the fixtures
     int load = 0;        // busy loops run beside the viewers
+    int busyMegabytes = 512; // the file the busy-disk case's writer rewrites
     QStringList viewers; // empty: Orvex, qimgv and eog
 };
 

@@ -1,3 +1,4 @@
+#include "telemetry/navigationcounter.h"
 #include "telemetry/startuptelemetry.h"
 
 #include <QCoreApplication>
@@ -99,11 +100,17 @@ private slots:
         StartupTelemetry::noteNavigation(static_cast<StartupTelemetry::NavigationKind>(7));
         qunsetenv("ORVEX_TEST_SETTINGS_DIR");
 
-        // Read from disk: every count is written out at once.
+        // Read from disk after the exit path (a step only counts in memory): the counts file beside the
+        // settings adds to what the settings file held.
+        if (NavigationCounter *counter = NavigationCounter::existing())
+            counter->writePending();
         QSettings onDisk(QSettings().fileName(), QSettings::IniFormat);
-        QCOMPARE(onDisk.value(QStringLiteral("telemetry/navPhoto"), 0).toInt(), counted ? 2 : 0);
-        QCOMPARE(onDisk.value(QStringLiteral("telemetry/navVideo"), 0).toInt(), counted ? 5 : 4);
-        QCOMPARE(onDisk.value(QStringLiteral("telemetry/navLive"), 0).toInt(), counted ? 2 : 0);
+        const NavigationCounter::Counts stored =
+            NavigationCounter::readStored(NavigationCounter::filePathFor(onDisk.fileName()));
+        const auto total = [&](const char *key, int kind) { return onDisk.value(QLatin1String(key), 0).toInt() + stored[kind]; };
+        QCOMPARE(total("telemetry/navPhoto", StartupTelemetry::Photo), counted ? 2 : 0);
+        QCOMPARE(total("telemetry/navVideo", StartupTelemetry::Video), counted ? 5 : 4);
+        QCOMPARE(total("telemetry/navLive", StartupTelemetry::Live), counted ? 2 : 0);
     }
 
 private:
