@@ -441,6 +441,7 @@ EncodeResult encodeToFile(SaveJob job)
     const bool deepTarget = format == "png" || format == "tif" || format == "tiff";
     result.metadata.fewerBits = hasDeepChannels(content) && !(deepTarget && deepFormat(values.format()));
     edit.keepsOrientation = coded.storedOrientation;
+    edit.keepsBlocks = codedAlready;
     QByteArray encoded = coded.bytes;
 
     if (!carriesMetadata) {
@@ -698,6 +699,9 @@ bool ImageEditorWidget::canOverwrite() const
     const QFileInfo info(m_path);
     if (m_path.isEmpty() || !info.exists() || !info.isFile() || !isWritable(info.absoluteFilePath())
         || !isWritable(info.absolutePath()))
+        return false;
+    // Ink values that no copy keeps: only a copy under another name is offered, and its notice says so.
+    if (jpeg_encode::losesInk(m_documentContent.isResultReadyAt(0) ? m_documentContent.resultAt(0) : QByteArray()))
         return false;
     return QImageWriter::supportedImageFormats().contains(info.suffix().toLower().toLatin1());
 }

@@ -29,6 +29,8 @@ QStringList partNames(Parts parts, const QStringList &textKeywords, const QLocal
         names << QCoreApplication::translate("ImageEditorWidget", "colour profile");
     if (parts & Comment)
         names << QCoreApplication::translate("ImageEditorWidget", "comment");
+    if (parts & MakerSegments)
+        names << QCoreApplication::translate("ImageEditorWidget", "maker segments");
     for (const QString &keyword : textKeywords)
         names << QCoreApplication::translate("ImageEditorWidget", "text %1").arg(locale.quoteString(keyword));
     if ((parts & Text) && textKeywords.isEmpty())
@@ -50,6 +52,19 @@ QStringList removalNames(Removals removed)
     return names;
 }
 
+// What a JPEG held after its picture.
+QStringList appendedNames(Removals removed)
+{
+    QStringList names;
+    if (removed & GainMap)
+        names << QCoreApplication::translate("ImageEditorWidget", "the second picture stored after the photo (an HDR gain map)");
+    if (removed & SecondPicture)
+        names << QCoreApplication::translate("ImageEditorWidget", "the second picture stored after the photo");
+    if (removed & TrailingData)
+        names << QCoreApplication::translate("ImageEditorWidget", "the data stored after the picture");
+    return names;
+}
+
 } // namespace
 
 QString notice(const Outcome &outcome)
@@ -67,15 +82,22 @@ QString notice(const Outcome &outcome)
     const QStringList removed = removalNames(outcome.losses.removed);
     if (!removed.isEmpty())
         sentences << QCoreApplication::translate("ImageEditorWidget", "Left out, as it no longer matches the edited picture: %1.").arg(locale.createSeparatedList(removed));
+    const QStringList appended = appendedNames(outcome.losses.removed);
+    if (!appended.isEmpty())
+        sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept: %1.").arg(locale.createSeparatedList(appended));
     QStringList damaged = partNames(outcome.damaged, outcome.damagedText, locale);
     if (outcome.unreadable)
         damaged << QCoreApplication::translate("ImageEditorWidget", "metadata");
     if (!damaged.isEmpty())
         sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept, as it is damaged: %1.").arg(locale.createSeparatedList(damaged));
-    if (outcome.otherProfileSpace == "CMYK")
+    // A grey profile that went into a copy still grey is no loss.
+    const bool profileLost = !outcome.otherProfileSpace.isEmpty() && !outcome.losses.otherProfileKept;
+    if (profileLost && outcome.otherProfileSpace == "CMYK")
         sentences << QCoreApplication::translate("ImageEditorWidget", "Colours are stored as RGB, without the original's CMYK colour profile.");
-    else if (!outcome.otherProfileSpace.isEmpty())
+    else if (profileLost)
         sentences << QCoreApplication::translate("ImageEditorWidget", "Colours are stored as RGB, without the original's colour profile.");
+    else if (outcome.losses.ink)
+        sentences << QCoreApplication::translate("ImageEditorWidget", "Colours are stored as RGB, without the original's CMYK ink values.");
     if (outcome.fewerBits)
         sentences << QCoreApplication::translate("ImageEditorWidget", "Colours are stored with 8 bits per channel; the original had 16.");
     if (sentences.isEmpty())

@@ -1,6 +1,9 @@
 #include "media/jpegencode.h"
 
 #include "media/jpegerrors.h"
+#include "media/jpegmarkers.h"
+
+#include <QBuffer>
 
 #include <QRect>
 
@@ -108,8 +111,10 @@ void describe(const jpeg_decompress_struct &info, Coding *coding)
     }
     const bool grey = info.num_components == 1 && info.jpeg_color_space == JCS_GRAYSCALE;
     const bool ycc = info.num_components == 3 && info.jpeg_color_space == JCS_YCbCr;
-    if (!grey && !ycc) {
-        coding->error = QStringLiteral("The JPEG is neither greyscale nor YCbCr");
+    // Red, green and blue coded as they are (Adobe's transform 0, or the components named R, G and B).
+    coding->rgb = info.num_components == 3 && info.jpeg_color_space == JCS_RGB;
+    if (!grey && !ycc && !coding->rgb) {
+        coding->error = QStringLiteral("The JPEG is neither greyscale, YCbCr nor RGB");
         return;
     }
     for (int ci = 0; ci < info.num_components; ++ci) {
@@ -159,7 +164,7 @@ void configure(jpeg_compress_struct *info, const Coding &like, int quality)
             info->comp_info[ci].h_samp_factor = info->comp_info[ci].v_samp_factor = 1;
         return;
     }
-    jpeg_set_colorspace(info, like.components == 1 ? JCS_GRAYSCALE : JCS_YCbCr);
+    jpeg_set_colorspace(info, like.components == 1 ? JCS_GRAYSCALE : like.rgb ? JCS_RGB : JCS_YCbCr);
     for (int ci = 0; ci < info->num_components; ++ci) {
         const Coding::Component &component = like.perComponent[size_t(ci)];
         info->comp_info[ci].h_samp_factor = component.h;
@@ -177,8 +182,10 @@ void configure(jpeg_compress_struct *info, const Coding &like, int quality)
 // The JFIF APP0 as Qt's JPEG writer fills it: the picture's resolution in dots per inch.
 void setDensity(jpeg_compress_struct *info, const QImage &picture)
 {
-    info->write_JFIF_header = TRUE;
-    info->write_Adobe_marker = FALSE;
+    // JFIF means YCbCr or grey: RGB samples are told by Adobe's marker alone, as the original told them.
+    const bool rgb = info->jpeg_color_space == JCS_RGB;
+    info->write_JFIF_header = rgb ? FALSE : TRUE;
+    info->write_Adobe_marker = rgb ? TRUE : FALSE;
     info->JFIF_major_version = 1;
     info->JFIF_minor_version = 1;
     const int x = qRound(picture.dotsPerMeterX() * 0.0254);
@@ -558,6 +565,15 @@ Coding readCoding(const QByteArray &jpeg)
     describe(info, &coding);
     jpeg_destroy_decompress(&info);
     return coding;
+}
+
+bool losesInk(const QByteArray &document)
+{
+    if (!document.startsWith("\xff\xd8"))
+        return false;
+    QBuffer buffer;
+    buffer.setData(document);
+    return buffer.open(QIODevice::ReadOnly) && jpeg_markers::frameComponents(buffer) == 4;
 }
 
 bool encode(const QImage &picture, const Coding &like, int quality, QByteArray *out, QString *error)

@@ -24,7 +24,8 @@ struct Coding {
         std::array<quint16, 64> quant{}; // its quantisation table, in natural (not zigzag) order
     };
 
-    bool valid = false;        // a baseline/progressive 8-bit JPEG with 1 (grey) or 3 (YCbCr) components
+    bool valid = false;        // a baseline/progressive 8-bit JPEG with 1 (grey) or 3 (YCbCr or RGB) components
+    bool rgb = false;          // 3 components that hold red, green and blue as they are, not YCbCr
     QSize size;                // stored size
     int components = 0;
     int maxH = 1, maxV = 1;    // largest sampling factors: an MCU is 8*maxH x 8*maxV pixels
@@ -35,6 +36,10 @@ struct Coding {
     QSize mcuSize() const;
 };
 Coding readCoding(const QByteArray &jpeg);
+
+// Whether a JPEG document holds ink values (4 components, CMYK or YCCK), which no copy this encoder writes can
+// keep: it codes RGB. Reads the header only; false for anything else.
+bool losesInk(const QByteArray &document);
 
 // Codes picture (QImage RGB32 / ARGB32 / ARGB32_Premultiplied; alpha ignored, the caller has composed it; other
 // formats are converted to RGB32 first) as a complete JPEG: with `like`'s components, sampling factors and

@@ -913,6 +913,30 @@
         <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
         <translation>Farben werden als RGB gespeichert, ohne das Farbprofil des Originals.</translation>
     </message>
+    <message>
+        <source>maker segments</source>
+        <translation>Hersteller-Segmente</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo (an HDR gain map)</source>
+        <translation>das hinter dem Foto gespeicherte zweite Bild (eine HDR-Gain-Map)</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo</source>
+        <translation>das hinter dem Foto gespeicherte zweite Bild</translation>
+    </message>
+    <message>
+        <source>the data stored after the picture</source>
+        <translation>die hinter dem Bild gespeicherten Daten</translation>
+    </message>
+    <message>
+        <source>Not kept: %1.</source>
+        <translation>Nicht übernommen: %1.</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s CMYK ink values.</source>
+        <translation>Farben werden als RGB gespeichert, ohne die CMYK-Farbwerte des Originals.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -913,6 +913,30 @@
         <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
         <translation>Los colores se guardan en RGB, sin el perfil de color del original.</translation>
     </message>
+    <message>
+        <source>maker segments</source>
+        <translation>segmentos del fabricante</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo (an HDR gain map)</source>
+        <translation>la segunda imagen guardada tras la foto (un mapa de ganancia HDR)</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo</source>
+        <translation>la segunda imagen guardada tras la foto</translation>
+    </message>
+    <message>
+        <source>the data stored after the picture</source>
+        <translation>los datos guardados tras la imagen</translation>
+    </message>
+    <message>
+        <source>Not kept: %1.</source>
+        <translation>No se ha conservado: %1.</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s CMYK ink values.</source>
+        <translation>Los colores se guardan como RGB, sin los valores de tinta CMYK del original.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -913,6 +913,30 @@
         <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
         <translation>Les couleurs sont enregistrées en RVB, sans le profil colorimétrique de l’original.</translation>
     </message>
+    <message>
+        <source>maker segments</source>
+        <translation>segments du fabricant</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo (an HDR gain map)</source>
+        <translation>la seconde image enregistrée après la photo (une carte de gain HDR)</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo</source>
+        <translation>la seconde image enregistrée après la photo</translation>
+    </message>
+    <message>
+        <source>the data stored after the picture</source>
+        <translation>les données enregistrées après l’image</translation>
+    </message>
+    <message>
+        <source>Not kept: %1.</source>
+        <translation>Non conservé&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s CMYK ink values.</source>
+        <translation>Les couleurs sont enregistrées en RVB, sans les valeurs d’encre CMJN de l’original.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -902,6 +902,30 @@
         <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
         <translation>色は RGB で保存されました（元のカラープロファイルは含まれません）。</translation>
     </message>
+    <message>
+        <source>maker segments</source>
+        <translation>メーカー独自のセグメント</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo (an HDR gain map)</source>
+        <translation>写真の後ろに保存された 2 枚目の画像（HDR ゲインマップ）</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo</source>
+        <translation>写真の後ろに保存された 2 枚目の画像</translation>
+    </message>
+    <message>
+        <source>the data stored after the picture</source>
+        <translation>画像の後ろに保存されたデータ</translation>
+    </message>
+    <message>
+        <source>Not kept: %1.</source>
+        <translation>保持されませんでした: %1。</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s CMYK ink values.</source>
+        <translation>色は RGB で保存されました（元の CMYK インキ値は含まれません）。</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

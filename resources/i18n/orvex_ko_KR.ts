@@ -902,6 +902,30 @@
         <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
         <translation>색상은 RGB로 저장되며 원본의 색상 프로필은 포함되지 않습니다.</translation>
     </message>
+    <message>
+        <source>maker segments</source>
+        <translation>제조사 세그먼트</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo (an HDR gain map)</source>
+        <translation>사진 뒤에 저장된 두 번째 이미지(HDR 게인 맵)</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo</source>
+        <translation>사진 뒤에 저장된 두 번째 이미지</translation>
+    </message>
+    <message>
+        <source>the data stored after the picture</source>
+        <translation>이미지 뒤에 저장된 데이터</translation>
+    </message>
+    <message>
+        <source>Not kept: %1.</source>
+        <translation>유지되지 않음: %1.</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s CMYK ink values.</source>
+        <translation>색상이 RGB로 저장되었습니다(원본의 CMYK 잉크 값은 포함되지 않음).</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -913,6 +913,30 @@
         <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
         <translation>As cores são guardadas em RGB, sem o perfil de cor do original.</translation>
     </message>
+    <message>
+        <source>maker segments</source>
+        <translation>segmentos do fabricante</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo (an HDR gain map)</source>
+        <translation>a segunda imagem guardada após a fotografia (um mapa de ganho HDR)</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo</source>
+        <translation>a segunda imagem guardada após a fotografia</translation>
+    </message>
+    <message>
+        <source>the data stored after the picture</source>
+        <translation>os dados guardados após a imagem</translation>
+    </message>
+    <message>
+        <source>Not kept: %1.</source>
+        <translation>Não mantido: %1.</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s CMYK ink values.</source>
+        <translation>As cores são guardadas como RGB, sem os valores de tinta CMYK do original.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

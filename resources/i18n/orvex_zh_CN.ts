@@ -902,6 +902,30 @@
         <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
         <translation>颜色以 RGB 保存，不含原图的色彩配置文件。</translation>
     </message>
+    <message>
+        <source>maker segments</source>
+        <translation>厂商数据段</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo (an HDR gain map)</source>
+        <translation>存储在照片之后的第二张图像（HDR 增益图）</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo</source>
+        <translation>存储在照片之后的第二张图像</translation>
+    </message>
+    <message>
+        <source>the data stored after the picture</source>
+        <translation>存储在图像之后的数据</translation>
+    </message>
+    <message>
+        <source>Not kept: %1.</source>
+        <translation>未保留：%1。</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s CMYK ink values.</source>
+        <translation>颜色以 RGB 保存，不含原图的 CMYK 油墨值。</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

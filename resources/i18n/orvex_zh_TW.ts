@@ -902,6 +902,30 @@
         <source>Colours are stored as RGB, without the original&apos;s colour profile.</source>
         <translation>色彩以 RGB 儲存，不含原圖的色彩描述檔。</translation>
     </message>
+    <message>
+        <source>maker segments</source>
+        <translation>廠商資料區段</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo (an HDR gain map)</source>
+        <translation>儲存在相片之後的第二張影像（HDR 增益圖）</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo</source>
+        <translation>儲存在相片之後的第二張影像</translation>
+    </message>
+    <message>
+        <source>the data stored after the picture</source>
+        <translation>儲存在影像之後的資料</translation>
+    </message>
+    <message>
+        <source>Not kept: %1.</source>
+        <translation>未保留：%1。</translation>
+    </message>
+    <message>
+        <source>Colours are stored as RGB, without the original&apos;s CMYK ink values.</source>
+        <translation>顏色以 RGB 儲存，不含原圖的 CMYK 油墨值。</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

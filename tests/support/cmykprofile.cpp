@@ -71,6 +71,17 @@ QByteArray pressProfile()
     return bytes;
 }
 
+QByteArray greyProfile()
+{
+    cmsToneCurve *curve = cmsBuildGamma(nullptr, 2.2);
+    cmsHPROFILE grey = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+    const QByteArray bytes = saved(grey);
+    if (grey)
+        cmsCloseProfile(grey);
+    cmsFreeToneCurve(curve);
+    return bytes;
+}
+
 QByteArray srgbProfile()
 {
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();

@@ -8,6 +8,8 @@
 namespace cmyk_profile {
 
 QByteArray pressProfile();
+// A grey profile (D50 white, a gamma of 2.2), as scanners and cameras embed in greyscale JPEGs.
+QByteArray greyProfile();
 // The sRGB profile of LittleCMS, for ImageMagick to convert into.
 QByteArray srgbProfile();
 
