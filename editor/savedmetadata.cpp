@@ -695,9 +695,13 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
                 text = mapPngTextForJpeg(source.data->pngText, &all);
             }
         }
-        // A grey profile describes a JPEG copy that is still grey (its blocks kept, or coded grey again).
+        // A grey profile describes a JPEG copy that is still grey (its blocks kept, or coded grey again), a CMYK
+        // one a copy that kept its ink.
+        const int components = png ? 0 : jpegComponents(*encoded);
         QByteArray profile = source.iccProfile;
-        if (profile.isEmpty() && source.otherProfileSpace == "GRAY" && !png && jpegComponents(*encoded) == 1)
+        if (profile.isEmpty()
+            && ((source.otherProfileSpace == "GRAY" && components == 1)
+                || (source.otherProfileSpace == "CMYK" && components == 4)))
             profile = source.otherProfile;
 
         QByteArray written;
@@ -762,7 +766,7 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
         if (losses) {
             *losses = compare(source, all, text, written, png, profile, comments);
             losses->removed = removed;
-            losses->ink = source.ink;
+            losses->ink = source.ink && components != 4;
             losses->otherProfileKept = !profile.isEmpty() && profile != source.iccProfile && !(losses->parts & Icc);
         }
         *encoded = std::move(written);

@@ -4,7 +4,6 @@
 #include "editor/savedmetadatainternal.h"
 
 #include "media/jpegappended.h"
-#include "media/jpegencode.h"
 #include "media/jpegmarkers.h"
 
 #include <QBuffer>
@@ -500,7 +499,9 @@ Source read(const QByteArray &content)
         source.otherProfileSpace = iccProfile.mid(16, 4).trimmed();
         source.otherProfile = iccProfile;
     }
-    source.ink = jpeg_encode::losesInk(content);
+    // Four components are ink, CMYK or YCCK.
+    if (content.startsWith(QByteArray("\xff\xd8", 2)) && buffer.seek(0))
+        source.ink = jpeg_markers::frameComponents(buffer) == 4;
     source.data = std::move(data);
     return source;
 }

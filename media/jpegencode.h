@@ -24,8 +24,10 @@ struct Coding {
         std::array<quint16, 64> quant{}; // its quantisation table, in natural (not zigzag) order
     };
 
-    bool valid = false;        // a baseline/progressive 8-bit JPEG with 1 (grey) or 3 (YCbCr or RGB) components
+    bool valid = false;        // a baseline/progressive 8-bit JPEG with 1 (grey), 3 (YCbCr or RGB) or 4 (ink) components
     bool rgb = false;          // 3 components that hold red, green and blue as they are, not YCbCr
+    bool ink = false;          // 4 components of ink: CMYK, or YCCK (Adobe's transform 2), inverted as Adobe writes it
+    bool ycck = false;
     QSize size;                // stored size
     int components = 0;
     int maxH = 1, maxV = 1;    // largest sampling factors: an MCU is 8*maxH x 8*maxV pixels
@@ -37,9 +39,33 @@ struct Coding {
 };
 Coding readCoding(const QByteArray &jpeg);
 
-// Whether a JPEG document holds ink values (4 components, CMYK or YCCK), which no copy this encoder writes can
-// keep: it codes RGB. Reads the header only; false for anything else.
+// Whether a JPEG document holds ink values (4 components, CMYK or YCCK) that not even a copy keeping its blocks
+// keeps: a coding encodeKeepingBlocks() cannot take, or a CMYK profile that colours cannot be converted into.
+// Reads the header only; false for anything else.
 bool losesInk(const QByteArray &document);
+// The ICC profile a JPEG embeds, empty when none; reads the header only.
+QByteArray embeddedProfile(const QByteArray &jpeg);
+
+// sRGB pixels brought to the ink values a CMYK or YCCK JPEG stores (inverted, as Adobe writes them): through the
+// file's CMYK profile (LittleCMS), or, without one, by undoing the plain ink formula such a file is shown with
+// (black for what the brightest channel lacks, the rest in the coloured inks). One object per thread.
+class InkConversion
+{
+public:
+    explicit InkConversion(const QByteArray &cmykProfile = QByteArray());
+    ~InkConversion();
+    InkConversion(const InkConversion &) = delete;
+    InkConversion &operator=(const InkConversion &) = delete;
+    // False for a profile colours cannot be converted into (one that is not CMYK, or has no table from the
+    // connection space to its inks).
+    bool isValid() const { return m_valid; }
+    // `count` 32-bit RGB pixels (0xffRRGGBB) to C, M, Y, K bytes, four a pixel, in that order.
+    void convert(const QRgb *from, uchar *to, int count) const;
+
+private:
+    void *m_transform = nullptr;
+    bool m_valid = true;
+};
 
 // Codes picture (QImage RGB32 / ARGB32 / ARGB32_Premultiplied; alpha ignored, the caller has composed it; other
 // formats are converted to RGB32 first) as a complete JPEG: with `like`'s components, sampling factors and
@@ -49,7 +75,12 @@ bool losesInk(const QByteArray &document);
 // tables optimised.
 bool encode(const QImage &picture, const Coding &like, int quality, QByteArray *out, QString *error);
 
-// Codes picture keeping the original's coded blocks. `picture` lies over the original's stored pixels with its
+// `ink` (a file's stored ink, as jpeg_decode gives it with storedInk) with every pixel that `touched` (Grayscale8)
+// marks given the ink of `rgb`'s pixel there; all of one size, else a null image.
+QImage inkWhereTouched(const QImage &ink, const QImage &rgb, const QImage &touched, const InkConversion &conversion);
+
+// Codes picture keeping the original's coded blocks. For an original of ink (Coding::ink) the picture's 32-bit
+// pixels hold ink values as the file stores them: C, M, Y and K bytes in that order in memory. `picture` lies over the original's stored pixels with its
 // top-left at `offset` (stored pixels, a multiple of the MCU size; offset + picture size within the stored
 // size). `touched` is a Format_Grayscale8 image of picture's size, non-zero where the edit changed a pixel.
 // Every MCU of the output with no touched pixel takes the original's coefficients of the MCU it covers

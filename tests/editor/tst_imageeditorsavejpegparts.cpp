@@ -1,12 +1,13 @@
 // What a JPEG saved from the editor keeps beyond its picture and metadata blocks: a phone's second pictures
 // and a maker's trailer after the picture (with the MPF index that finds them), its makers' own segments and
 // every comment as stored, a grey profile over grey blocks, the blocks of a JPEG coded as RGB, and the ink of
-// a CMYK or YCCK photo, which no copy keeps and which is named.
+// a CMYK or YCCK photo where its blocks are kept (named where they are not).
 
 #include "editortesthelpers.h"
 
 #include "media/cancelflag.h"
 #include "media/imagedecode.h"
+#include "media/jpegdecode.h"
 #include "media/jpegencode.h"
 #include "support/cmykprofile.h"
 #include "support/fixtureprogram.h"
@@ -150,6 +151,15 @@ QImage shownImage(const QString &path)
     return loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image;
 }
 
+// A CMYK or YCCK JPEG's ink as stored, four bytes a pixel.
+QImage storedInk(const QByteArray &jpeg)
+{
+    jpeg_decode::Request request;
+    request.applyOrientation = false;
+    request.storedInk = true;
+    return jpeg_decode::decode(jpeg, request, CancelFlag()).image;
+}
+
 // The rectangle grown outward to whole blocks of `block` and by the stroke.
 QRect blocksAround(const QRect &rect, int block)
 {
@@ -177,13 +187,18 @@ private slots:
     void greyProfileStaysWithGreyBlocks();
     void rgbJpegKeepsItsBlocks_data();
     void rgbJpegKeepsItsBlocks();
-    void inkIsNotOverwrittenAndNamed_data();
-    void inkIsNotOverwrittenAndNamed();
+    void inkKeptWithItsBlocks_data();
+    void inkKeptWithItsBlocks();
+    void inkCodedAnewIsNotOverwrittenAndNamed_data();
+    void inkCodedAnewIsNotOverwrittenAndNamed();
 
 private:
     // A phone's photo in `m_dir`: the kind's second picture and trailer after a 4:2:0 primary that carries the
     // makers' segments and comments.
     QString phonePhoto(const QString &kind, QByteArray *second, QByteArray *trailer);
+    // A print photo in `m_dir`: "cmyk" or "ycck" of ink without a profile, "profiled" CMYK with a profile that
+    // converts both ways, "press" CMYK with one that only converts ink to colours, "ycc" an ordinary JPEG.
+    QString inkPhoto(const QString &kind);
 
     QTemporaryDir m_settings;
     QTemporaryDir *m_dir = nullptr;
@@ -453,61 +468,145 @@ void TestImageEditorSaveJpegParts::rgbJpegKeepsItsBlocks()
     QVERIFY2(stroke.red() > 180 && stroke.green() < 90, qPrintable(stroke.name()));
 }
 
-// A CMYK or YCCK JPEG is not offered for Overwrite, since the copy stores RGB; a copy under another name says
-// what it went without.
-void TestImageEditorSaveJpegParts::inkIsNotOverwrittenAndNamed_data()
+// A CMYK or YCCK JPEG overwritten with a drawing keeps its ink: the blocks away from the drawing as they were,
+// the drawing given ink, its coding, colour transform and profile; and nothing to say.
+void TestImageEditorSaveJpegParts::inkKeptWithItsBlocks_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("overwrite");
-    QTest::addColumn<QString>("notice");
-    QTest::newRow("CMYK") << "cmyk" << false
-                          << "Image saved. Colours are stored as RGB, without the original's CMYK ink values.";
-    QTest::newRow("YCCK") << "ycck" << false
-                          << "Image saved. Colours are stored as RGB, without the original's CMYK ink values.";
-    QTest::newRow("CMYK with a profile") << "profiled" << false
-                                         << "Image saved. Colours are stored as RGB, without the original's CMYK "
-                                            "colour profile.";
-    QTest::newRow("YCbCr") << "ycc" << true << QString();
+    QTest::addColumn<QRect>("crop"); // empty: none
+    QTest::newRow("CMYK") << "cmyk" << QRect();
+    QTest::newRow("YCCK") << "ycck" << QRect();
+    QTest::newRow("YCCK, cropped on the grid") << "ycck" << QRect(16, 32, 150, 100);
+    QTest::newRow("CMYK with a profile") << "profiled" << QRect();
 }
 
-void TestImageEditorSaveJpegParts::inkIsNotOverwrittenAndNamed()
+void TestImageEditorSaveJpegParts::inkKeptWithItsBlocks()
 {
     QFETCH(QString, kind);
-    QFETCH(bool, overwrite);
-    QFETCH(QString, notice);
-    const QString path = m_dir->filePath(QStringLiteral("print.jpg"));
-    const QImage picture = scene(200, 144);
-    if (kind == QLatin1String("cmyk") || kind == QLatin1String("ycck")) {
-        QVERIFY(writeFile(path, ink_jpeg::write(picture, kind == QLatin1String("ycck"))));
-        QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-n"), QStringLiteral("-APP14:ColorTransform"), path}),
-                 kind == QLatin1String("ycck") ? QByteArray("2") : QByteArray("0"));
-    } else if (kind == QLatin1String("profiled")) {
-        const QString press = m_dir->filePath(QStringLiteral("press.icc"));
-        QVERIFY(writeFile(press, cmyk_profile::pressProfile()));
-        const QString rgb = m_dir->filePath(QStringLiteral("print.png"));
-        QVERIFY(picture.save(rgb));
-        QString error;
-        QVERIFY2(fixture_program::run(QStringLiteral("/usr/bin/convert"),
-                                      {rgb, QStringLiteral("-strip"), QStringLiteral("-colorspace"), QStringLiteral("CMYK"),
-                                       QStringLiteral("-profile"), press, path},
-                                      &error),
-                 qPrintable(error));
-    } else {
-        QVERIFY(writeFile(path, cjpeg(m_dir->path(), picture, {})));
-    }
-    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-ColorComponents"), path}),
-             kind == QLatin1String("ycc") ? QByteArray("3") : QByteArray("4"));
+    QFETCH(QRect, crop);
+    const QString path = inkPhoto(kind);
+    QVERIFY(!path.isEmpty());
+    const QByteArray original = readAll(path);
+    const jpeg_encode::Coding coding = jpeg_encode::readCoding(original);
+    QVERIFY2(coding.valid && coding.ink, qPrintable(coding.error));
+    const QByteArray transform =
+        exiftool({QStringLiteral("-s3"), QStringLiteral("-n"), QStringLiteral("-APP14:ColorTransform"), path});
+    const QImage before = storedInk(original);
 
     Editor editor;
     editor.begin(shownImage(path), path);
     ImageEditorTestAccess access(editor);
     access.documentContent().waitForFinished();
+    if (!crop.isEmpty())
+        access.crop() = crop;
+    const QRect rect(40, 40, 50, 30);
+    drawRectangle(editor, rect);
+    QVERIFY(editor.canOverwrite());
+    QVERIFY(editor.saveOriginal());
+    QCOMPARE(editor.saveNotice(), QString());
+
+    const QByteArray saved = readAll(path);
+    const jpeg_encode::Coding after = jpeg_encode::readCoding(saved);
+    QVERIFY2(after.valid && after.ink, qPrintable(after.error));
+    QCOMPARE(after.ycck, coding.ycck);
+    QCOMPARE(after.size, crop.isEmpty() ? coding.size : crop.size());
+    for (size_t c = 0; c < after.perComponent.size(); ++c) {
+        QCOMPARE(after.perComponent[c].h, coding.perComponent[c].h);
+        QVERIFY(after.perComponent[c].quant == coding.perComponent[c].quant);
+    }
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-n"), QStringLiteral("-APP14:ColorTransform"), path}),
+             transform);
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-ColorComponents"), path}), QByteArray("4"));
+    QCOMPARE(jpeg_encode::embeddedProfile(saved), jpeg_encode::embeddedProfile(original));
+    // The ink away from the drawing as it was stored.
+    const QImage kept = storedInk(saved);
+    const QRect part = crop.isEmpty() ? QRect(QPoint(), coding.size) : crop;
+    // Chroma smoothed across block edges reaches one MCU further, and past the picture's edges where a crop
+    // made new ones.
+    const int mcu = coding.mcuSize().width();
+    const QRect inner = QRect(QPoint(), part.size()).adjusted(mcu, mcu, -mcu, -mcu);
+    const QRect skip = blocksAround(rect, mcu).adjusted(-mcu, -mcu, mcu, mcu).translated(-inner.topLeft());
+    QCOMPARE(differingOutside(kept.copy(inner), before.copy(part).copy(inner), skip), 0);
+    // The drawing in red, as ImageMagick shows the file.
+    QByteArray shown;
+    QString error;
+    QVERIFY2(fixture_program::run(QStringLiteral("/usr/bin/convert"),
+                                  {path, QStringLiteral("-colorspace"), QStringLiteral("sRGB"), QStringLiteral("ppm:-")},
+                                  &error, &shown),
+             qPrintable(error));
+    const QColor stroke = QImage::fromData(shown, "PPM").pixelColor(rect.left() + 1, rect.center().y());
+    QVERIFY2(stroke.red() > 170 && stroke.green() < 100 && stroke.blue() < 110, qPrintable(stroke.name()));
+}
+
+// Where this edit's copy cannot keep the ink (turned, cropped off the block grid, or a profile colours cannot
+// be converted into), Overwrite is not offered, and a copy under another name says what it went without.
+void TestImageEditorSaveJpegParts::inkCodedAnewIsNotOverwrittenAndNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("turn");
+    QTest::addColumn<QRect>("crop");
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QString>("notice");
+    const QString ink = QStringLiteral("Image saved. Colours are stored as RGB, without the original's CMYK ink values.");
+    QTest::newRow("CMYK turned") << "cmyk" << 90 << QRect() << false << ink;
+    QTest::newRow("YCCK cropped off the grid") << "ycck" << 0 << QRect(3, 5, 150, 100) << false << ink;
+    QTest::newRow("CMYK with a profile that takes no colours in")
+        << "press" << 0 << QRect() << false
+        << "Image saved. Colours are stored as RGB, without the original's CMYK colour profile.";
+    QTest::newRow("YCbCr turned") << "ycc" << 90 << QRect() << true << QString();
+}
+
+void TestImageEditorSaveJpegParts::inkCodedAnewIsNotOverwrittenAndNamed()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, turn);
+    QFETCH(QRect, crop);
+    QFETCH(bool, overwrite);
+    QFETCH(QString, notice);
+    const QString path = inkPhoto(kind);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-ColorComponents"), path}),
+             kind == QLatin1String("ycc") ? QByteArray("3") : QByteArray("4"));
+
+    Editor editor;
+    editor.begin(shownImage(path).transformed(QTransform().rotate(turn)), path, turn);
+    ImageEditorTestAccess access(editor);
+    access.documentContent().waitForFinished();
+    if (!crop.isEmpty())
+        access.crop() = crop;
     drawRectangle(editor, QRect(40, 40, 50, 30));
     QCOMPARE(editor.canOverwrite(), overwrite);
     const QString copy = m_dir->filePath(QStringLiteral("print-edited.jpg"));
     QVERIFY(access.saveToPath(copy));
     QCOMPARE(editor.saveNotice(), notice);
     QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-ColorComponents"), copy}), QByteArray("3"));
+}
+
+QString TestImageEditorSaveJpegParts::inkPhoto(const QString &kind)
+{
+    const QString path = m_dir->filePath(QStringLiteral("print.jpg"));
+    const QImage picture = scene(200, 144);
+    if (kind == QLatin1String("cmyk") || kind == QLatin1String("ycck"))
+        return writeFile(path, ink_jpeg::write(picture, kind == QLatin1String("ycck"))) ? path : QString();
+    if (kind == QLatin1String("ycc"))
+        return writeFile(path, cjpeg(m_dir->path(), picture, {})) ? path : QString();
+    // ImageMagick's CMYK JPEG with a printer's profile: one that takes colours in both ways, or the press
+    // profile, which only gives them out.
+    const QString profile = m_dir->filePath(QStringLiteral("print.icc"));
+    if (!writeFile(profile, kind == QLatin1String("press") ? cmyk_profile::pressProfile() : cmyk_profile::plainProfile()))
+        return QString();
+    const QString rgb = m_dir->filePath(QStringLiteral("print.png"));
+    if (!picture.save(rgb))
+        return QString();
+    QString error;
+    if (!fixture_program::run(QStringLiteral("/usr/bin/convert"),
+                              {rgb, QStringLiteral("-strip"), QStringLiteral("-colorspace"), QStringLiteral("CMYK"),
+                               QStringLiteral("-profile"), profile, path},
+                              &error)) {
+        qWarning() << error;
+        return QString();
+    }
+    return path;
 }
 
 QTEST_MAIN(TestImageEditorSaveJpegParts)
