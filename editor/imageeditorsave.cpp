@@ -324,8 +324,8 @@ bool codeTouchedBlocks(const SaveJob &job, const QByteArray &content, const jpeg
             request.storedInk = true;
             const jpeg_decode::Result ink = jpeg_decode::decode(content, request, CancelFlag());
             const jpeg_encode::InkConversion conversion(jpeg_encode::embeddedProfile(content));
-            stored = jpeg_encode::inkWhereTouched(ink.image, stored, saved_pixels::toStored(touched.copy(upright), orientation),
-                                                  conversion);
+            const QImage touchedStored = saved_pixels::toStored(touched.copy(upright), orientation);
+            stored = jpeg_encode::inkWhereTouched(ink.image, stored, touchedStored, conversion);
             if (stored.size() != blocks.size())
                 return false;
         }

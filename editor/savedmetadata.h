@@ -12,8 +12,11 @@
 // IPTC with the Photoshop resources around it, and XMP, and its ICC profile. The edited pixels are saved
 // upright (or as stored, when the edit says so) and may be cropped, so the copy says so: orientation 1 (or the
 // photo's own), the new pixel size, and no embedded thumbnail (it would show the old picture). What else the edit makes wrong is left out and named: a copy of
-// the unedited picture, and after a crop or a turn what is drawn in the old pixels' coordinates. Motion photo
-// properties are left behind, since the copy carries no video.
+// the unedited picture, and after a crop or a turn what is drawn in the old pixels' coordinates. A JPEG's own
+// segments of makers and programs and every comment go into a JPEG copy as they were stored; what it holds after
+// its picture (a phone's second pictures with their MPF index, a maker's trailer, a motion photo's video) stays
+// only with a copy that keeps the picture's coded blocks and size, and is otherwise left out and named, with
+// the XMP that describes it.
 //
 // Failures are values: nothing here throws, and a failure never costs the picture itself, which the caller
 // saves without the metadata. Reentrant; may run on any thread, but for notice().

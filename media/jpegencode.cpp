@@ -195,11 +195,12 @@ void configure(jpeg_compress_struct *info, const Coding &like, int quality)
 // The JFIF APP0 as Qt's JPEG writer fills it: the picture's resolution in dots per inch.
 void setDensity(jpeg_compress_struct *info, const QImage &picture)
 {
-    // JFIF means YCbCr or grey: RGB samples and ink are told by Adobe's marker alone, as the original told them.
-    const bool rgb = info->jpeg_color_space == JCS_RGB || info->jpeg_color_space == JCS_CMYK
-        || info->jpeg_color_space == JCS_YCCK;
+    // RGB samples and ink are told by Adobe's marker and its transform. Three components under JFIF are taken
+    // for YCbCr, so RGB goes without it; four are told by the marker alone, and ink keeps JFIF's resolution.
+    const bool rgb = info->jpeg_color_space == JCS_RGB;
+    const bool ink = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     info->write_JFIF_header = rgb ? FALSE : TRUE;
-    info->write_Adobe_marker = rgb ? TRUE : FALSE;
+    info->write_Adobe_marker = rgb || ink ? TRUE : FALSE;
     info->JFIF_major_version = 1;
     info->JFIF_minor_version = 1;
     const int x = qRound(picture.dotsPerMeterX() * 0.0254);

@@ -12,8 +12,9 @@
 // JPEG encoding for the editor's save with libjpeg-turbo. A photo saved after an edit keeps the original file's
 // coded DCT coefficients in every 8x8 block the edit did not touch, so that saving does not cost the rest of the
 // picture another generation of loss; the touched blocks are coded again with the original's quantisation tables
-// and chroma sampling. Where the block grid cannot be kept, the picture is coded with the source's own sampling
-// and tables, never coarser than the source. Failures come back as values; reentrant, callable from any thread.
+// and chroma sampling, in the original's own colour space (grey, YCbCr, RGB, or CMYK and YCCK ink). Where the
+// block grid cannot be kept, the picture is coded with the source's own sampling and tables, never coarser than
+// the source (an original of ink lends nothing: a whole picture is coded from RGB). Failures come back as values; reentrant, callable from any thread.
 namespace jpeg_encode {
 
 // How a JPEG is coded, as far as a copy that must be no coarser needs it.
@@ -87,7 +88,8 @@ QImage inkWhereTouched(const QImage &ink, const QImage &rgb, const QImage &touch
 // (blocks copied, all components); every other MCU is coded from picture's pixels with the original's tables
 // and sampling, giving the very coefficients a whole encode() of picture like the original would. The output
 // has picture's size, the original's components, sampling, quantisation tables and progressive mode, and a
-// JFIF APP0 as encode() writes it; no other APPn/COM markers (the caller adds the metadata afterwards). False
+// JFIF APP0 as encode() writes it (Adobe's APP14 in its place for RGB and ink, whose transform it gives); no other
+// APPn/COM markers (the caller adds the metadata afterwards). False
 // with error when the original is not valid for this (see Coding::valid), the offset is not on the MCU grid,
 // the sizes do not fit, or libjpeg fails.
 bool encodeKeepingBlocks(const QByteArray &original, const QImage &picture, const QPoint &offset,

@@ -518,6 +518,8 @@ void TestImageEditorSaveJpegParts::inkKeptWithItsBlocks()
              transform);
     QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-ColorComponents"), path}), QByteArray("4"));
     QCOMPARE(jpeg_encode::embeddedProfile(saved), jpeg_encode::embeddedProfile(original));
+    if (kind == QLatin1String("profiled"))
+        QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-JFIF:XResolution"), path}), QByteArray("300"));
     // The ink away from the drawing as it was stored.
     const QImage kept = storedInk(saved);
     const QRect part = crop.isEmpty() ? QRect(QPoint(), coding.size) : crop;
@@ -601,7 +603,8 @@ QString TestImageEditorSaveJpegParts::inkPhoto(const QString &kind)
     QString error;
     if (!fixture_program::run(QStringLiteral("/usr/bin/convert"),
                               {rgb, QStringLiteral("-strip"), QStringLiteral("-colorspace"), QStringLiteral("CMYK"),
-                               QStringLiteral("-profile"), profile, path},
+                               QStringLiteral("-profile"), profile, QStringLiteral("-units"),
+                               QStringLiteral("PixelsPerInch"), QStringLiteral("-density"), QStringLiteral("300"), path},
                               &error)) {
         qWarning() << error;
         return QString();

@@ -670,7 +670,7 @@ private slots:
 
     // An original of ink (CMYK, or YCCK under Adobe's transform 2) keeps its blocks too: the picture holds the
     // ink as stored, the untouched MCUs keep the original's coefficients, the touched ones take the picture's
-    // ink, and the output is ink under Adobe's marker with the original's transform, without JFIF.
+    // ink, and the output is ink under Adobe's marker with the original's transform, beside JFIF's resolution.
     void keepsInkBlocks_data()
     {
         QTest::addColumn<QString>("original");
@@ -717,7 +717,7 @@ private slots:
         QCOMPARE(savedCoding.ycck, coding.ycck);
         const QByteArray markers = segmentMarkers(saved);
         QVERIFY(markers.contains(char(0xee)));
-        QVERIFY(!markers.contains(char(0xe0)));
+        QCOMPARE(markers.count(char(0xe0)), 1);
 
         int columns = 0;
         const std::vector<bool> flags = touchedMcus(touched, coding.mcuSize(), &columns);
