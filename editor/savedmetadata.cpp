@@ -597,8 +597,8 @@ bool describesStoredPixels(const Exiv2::Exifdatum &datum)
 
 // The JPEG's own segments and comments, as the source stored them, and what it holds after its picture when
 // `keepAppended` (with its MPF index written anew) go into the JPEG `jpeg`. A comment from a PNG's text goes
-// in as a comment of its own, as long as a segment holds it. The comments and segments meant go to `comments`
-// and `segments`, for the comparison.
+// in as a comment of its own, as long as a segment holds it. The comments meant go to `comments`, for the
+// comparison.
 void addJpegParts(QByteArray *jpeg, const Source::Data &data, const std::string &textComment, bool keepAppended,
                   QVector<QByteArray> *comments)
 {

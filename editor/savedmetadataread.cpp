@@ -232,7 +232,9 @@ Removals appendedKinds(const Source::Data &data)
                });
         kinds |= gainMap ? GainMap : SecondPicture;
     }
-    if (covered < data.appended.size())
+    // Zero or FF bytes that some writers pad a file with after its picture hold nothing.
+    const auto padding = [](char byte) { return byte == '\0' || byte == '\xff'; };
+    if (!std::all_of(data.appended.begin() + covered, data.appended.end(), padding))
         kinds |= TrailingData;
     return kinds;
 }

@@ -183,6 +183,7 @@ private slots:
     void appendedPartsStayWithTheBlocks();
     void appendedPartsLeftOutAndNamed_data();
     void appendedPartsLeftOutAndNamed();
+    void paddingAfterThePictureIsNoLoss();
     void greyProfileStaysWithGreyBlocks_data();
     void greyProfileStaysWithGreyBlocks();
     void rgbJpegKeepsItsBlocks_data();
@@ -359,6 +360,21 @@ void TestImageEditorSaveJpegParts::appendedPartsLeftOutAndNamed()
         QVERIFY(saved.contains(makerSegments().left(50)));
         QVERIFY(saved.contains(makerSegments().mid(50)));
     }
+}
+
+// Zero bytes a writer padded the file with after its picture hold nothing: a turned copy without them says
+// nothing of them.
+void TestImageEditorSaveJpegParts::paddingAfterThePictureIsNoLoss()
+{
+    const QString path = m_dir->filePath(QStringLiteral("padded.jpg"));
+    QVERIFY(writeFile(path, cjpeg(m_dir->path(), scene(160, 120), {}) + QByteArray(300, '\0')));
+
+    Editor editor;
+    editor.begin(shownImage(path).transformed(QTransform().rotate(90)), path, 90);
+    drawRectangle(editor, QRect(20, 20, 30, 30));
+    QVERIFY(editor.saveOriginal());
+    QCOMPARE(editor.saveNotice(), QString());
+    QVERIFY(readAll(path).endsWith("\xff\xd9"));
 }
 
 // A grey JPEG with a grey profile keeps the profile where the copy is still grey, and says nothing; a copy in
