@@ -118,11 +118,13 @@ bool moveEntries(QByteArray *jpeg, qint64 imageEnd, qint64 oldHeader, qint64 old
     const Layout layout = layoutOf(tiff);
     if (layout.entriesAt < 0)
         return false;
-    char *const first = jpeg->data() + header + layout.entriesAt;
-    write32(first + 4, quint32(imageEnd), layout.bigEndian);
+    if (imageEnd > std::numeric_limits<quint32>::max())
+        return false;
+    // Every offset is worked out before any is written: a damaged index is left as it was.
+    QVector<quint32> offsets(layout.count, 0);
     for (int i = 1; i < layout.count; ++i) {
-        char *const entry = first + kEntrySize * i;
         const quint32 offset = read32(tiff, layout.entriesAt + kEntrySize * i + 8, layout.bigEndian);
+        offsets[i] = offset;
         // A picture that was not after the first one's end is not among the moved bytes.
         const qint64 at = oldHeader + offset;
         if (offset == 0 || at < oldImageEnd)
@@ -130,8 +132,12 @@ bool moveEntries(QByteArray *jpeg, qint64 imageEnd, qint64 oldHeader, qint64 old
         const qint64 moved = at - oldImageEnd + imageEnd - header;
         if (moved < 0 || moved > std::numeric_limits<quint32>::max())
             return false;
-        write32(entry + 8, quint32(moved), layout.bigEndian);
+        offsets[i] = quint32(moved);
     }
+    char *const first = jpeg->data() + header + layout.entriesAt;
+    write32(first + 4, quint32(imageEnd), layout.bigEndian);
+    for (int i = 1; i < layout.count; ++i)
+        write32(first + kEntrySize * i + 8, offsets.at(i), layout.bigEndian);
     return true;
 }
 
