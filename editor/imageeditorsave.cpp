@@ -261,12 +261,12 @@ struct Coded
 // original's block grid, not turned and cropped (in the stored orientation) at a corner of a block row and
 // column. The rectangle of stored pixels it covers then; null when it cannot. Each save of a photo would
 // otherwise lose a little more of it.
-QRect keptBlockGrid(const SaveJob &job, const QByteArray &content, const jpeg_encode::Coding &coding,
-                    const QImage &touched)
+QRect keptBlockGrid(const saved_pixels::Layout &layout, const QRect &crop, const QByteArray &content,
+                    const jpeg_encode::Coding &coding)
 {
-    if (!coding.valid || touched.isNull() || job.layout.turn % 360 != 0 || !job.layout.rect.contains(job.crop))
+    if (!coding.valid || layout.turn % 360 != 0 || !layout.rect.contains(crop))
         return QRect();
-    const QRect part = job.crop.translated(-job.layout.rect.topLeft());
+    const QRect part = crop.translated(-layout.rect.topLeft());
     const QRect stored = saved_pixels::storedRect(part, coding.size, saved_pixels::orientation(content));
     const QSize mcu = coding.mcuSize();
     if (stored.isEmpty() || mcu.isEmpty() || stored.x() % mcu.width() != 0 || stored.y() % mcu.height() != 0)
@@ -274,6 +274,14 @@ QRect keptBlockGrid(const SaveJob &job, const QByteArray &content, const jpeg_en
     return stored;
 }
 
+// A CMYK or YCCK JPEG whose ink this edit's save would not keep: only a copy that keeps its blocks keeps it.
+bool inkCodedAnew(const QByteArray &document, const saved_pixels::Layout &layout, const QRect &crop)
+{
+    if (jpeg_encode::losesInk(document))
+        return true;
+    const jpeg_encode::Coding coding = jpeg_encode::readCoding(document);
+    return coding.ink && keptBlockGrid(layout, crop, document, coding).isNull();
+}
 
 // Codes a JPEG over its original on the block grid `grid` (stored pixels the saved picture covers): only the
 // blocks around what the edit changed are decoded, brought to the file's values (the photo's own pixels, what
@@ -307,9 +315,19 @@ bool codeTouchedBlocks(const SaveJob &job, const QByteArray &content, const jpeg
         if (own.size() != upright.size() || (!job.ownSave && !saved_pixels::agrees(own, unedited.copy(upright))))
             return false;
         const QImage merged = saved_pixels::merge(own, job.picture.copy(upright), touched.copy(upright));
-        const QImage stored = saved_pixels::toStored(merged, orientation).convertToFormat(QImage::Format_RGB32);
+        QImage stored = saved_pixels::toStored(merged, orientation).convertToFormat(QImage::Format_RGB32);
         if (stored.size() != blocks.size())
             return false;
+        if (coding.ink) {
+            // Ink stays as the file stores it; what was drawn is given ink through the file's profile.
+            request.storedInk = true;
+            const jpeg_decode::Result ink = jpeg_decode::decode(content, request, CancelFlag());
+            const jpeg_encode::InkConversion conversion(jpeg_encode::embeddedProfile(content));
+            const QImage touchedStored = saved_pixels::toStored(touched.copy(upright), orientation);
+            stored = jpeg_encode::inkWhereTouched(ink.image, stored, touchedStored, conversion);
+            if (stored.size() != blocks.size())
+                return false;
+        }
         for (int y = 0; y < stored.height(); ++y)
             std::memcpy(picture.scanLine(blocks.top() + y) + blocks.left() * 4, stored.constScanLine(y),
                         size_t(stored.width()) * 4);
@@ -428,7 +446,7 @@ EncodeResult encodeToFile(SaveJob job)
     QImage values;
     if (isJpegFormat(format) && ownVersion && content.startsWith("\xff\xd8")) {
         const jpeg_encode::Coding coding = jpeg_encode::readCoding(content);
-        const QRect grid = keptBlockGrid(job, content, coding, touched);
+        const QRect grid = touched.isNull() ? QRect() : keptBlockGrid(job.layout, job.crop, content, coding);
         codedAlready = !grid.isNull()
             && codeTouchedBlocks(job, content, coding, grid, unedited, touched, touchedBounds, &coded);
     }
@@ -459,6 +477,7 @@ EncodeResult encodeToFile(SaveJob job)
     const bool deepTarget = format == "png" || format == "tif" || format == "tiff";
     result.metadata.fewerBits = hasDeepChannels(content) && !(deepTarget && deepFormat(values.format()));
     edit.keepsOrientation = coded.storedOrientation;
+    edit.keepsBlocks = codedAlready;
     QByteArray encoded = coded.bytes;
 
     if (!carriesMetadata) {
@@ -759,11 +778,11 @@ bool ImageEditorWidget::canOverwrite() const
     if (m_path.isEmpty() || !info.exists() || !info.isFile() || !isWritable(info.absoluteFilePath())
         || !isWritable(info.absolutePath()))
         return false;
-    // A file with pages, frames or inks beyond the one picture a save writes is not overwritten: Save as makes
-    // a copy and names what it leaves out. Before the document's bytes are read, the name decides alone.
-    const bool held = m_documentContent.isFinished() && !m_documentContent.isCanceled()
-        && m_documentContent.resultCount() > 0;
-    if (!writer_limits::overwriteKeepsAll(held ? m_documentContent.result() : QByteArray()))
+    // A file with pages, frames or inks beyond what a save of this edit writes is not overwritten: Save as
+    // makes a copy and names what it leaves out. Before the document's bytes are read, the name decides alone.
+    const QByteArray content =
+        m_documentContent.isResultReadyAt(0) ? m_documentContent.resultAt(0) : QByteArray();
+    if (!writer_limits::overwriteKeepsAll(content) || inkCodedAnew(content, {m_documentTurn, m_documentRect}, m_crop))
         return false;
     return QImageWriter::supportedImageFormats().contains(info.suffix().toLower().toLatin1());
 }

@@ -3,6 +3,9 @@
 
 #include "editor/savedmetadatainternal.h"
 
+#include "media/jpegappended.h"
+#include "media/jpegmarkers.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QSet>
@@ -29,6 +32,8 @@ const char kContainerItemNamespace[] = "http://ns.google.com/photos/1.0/containe
 // A phone's depth photo: the photo as taken before the depth effect, and the depth map.
 const char kImageNamespace[] = "http://ns.google.com/photos/1.0/image/";
 const char kDepthNamespace[] = "http://ns.google.com/photos/1.0/depthmap/";
+// The gain map of an HDR photo, a second picture stored after the photo.
+const char kGainMapNamespace[] = "http://ns.adobe.com/hdr-gain-map/1.0/";
 
 void setIfPresent(Exiv2::ExifData &exif, const char *key, quint32 value)
 {
@@ -53,11 +58,13 @@ std::string namespaceOf(const Exiv2::Xmpdatum &datum)
     }
 }
 
-// A motion photo's XMP names a video appended to the file; the edited copy has none.
-bool describesMotionVideo(const Exiv2::Xmpdatum &datum)
+// A phone's XMP describes what it appended to the file: the container directory of its items (a gain map, a
+// motion photo's video), the gain map's parameters and the motion photo's own properties. A copy without the
+// appended bytes has none of them.
+bool describesAppended(const Exiv2::Xmpdatum &datum)
 {
     const std::string ns = namespaceOf(datum);
-    if (ns == kContainerNamespace || ns == kContainerItemNamespace)
+    if (ns == kContainerNamespace || ns == kContainerItemNamespace || ns == kGainMapNamespace)
         return true;
     const std::string name = datum.tagName();
     return ns == kCameraNamespace && (name.rfind("MotionPhoto", 0) == 0 || name.rfind("MicroVideo", 0) == 0);
@@ -122,11 +129,11 @@ int storedOrientation(const Exiv2::ExifData &exif, const Exiv2::XmpData &xmp)
 std::string topProperty(const std::string &key);
 
 Exiv2::XmpData xmpForCopy(const Exiv2::XmpData &source, const QSize &size, const Edit &edit, bool transposed,
-                          bool upright, Removals *removed)
+                          bool upright, bool keepsAppended, Removals *removed)
 {
     Exiv2::XmpData xmp;
     for (const Exiv2::Xmpdatum &datum : source) {
-        if (describesMotionVideo(datum) || datum.key() == kHasExtendedXmp)
+        if ((!keepsAppended && describesAppended(datum)) || datum.key() == kHasExtendedXmp)
             continue;
         const std::string ns = namespaceOf(datum);
         // The photo as it was before the edit would show what the edit hides or cut away.
@@ -404,6 +411,14 @@ void splitForJpeg(Exiv2::XmpData *xmp, QByteArray *extension, QByteArray *guid)
     *xmp = standard;
 }
 
+// The number of components of a JPEG's frame (1 for grey); 0 when it has none.
+int jpegComponents(const QByteArray &jpeg)
+{
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    return buffer.open(QIODevice::ReadOnly) ? jpeg_markers::frameComponents(buffer) : 0;
+}
+
 // Writes `blocks` and `iccProfile` into a copy of `encoded`; false with `error` set when the library refused.
 bool writeBlocks(const QByteArray &encoded, const Blocks &blocks, const QByteArray &iccProfile, QByteArray *written,
                  QString *error)
@@ -423,11 +438,9 @@ bool writeBlocks(const QByteArray &encoded, const Blocks &blocks, const QByteArr
         image->setIptcData(withResources ? Exiv2::IptcData() : blocks.iptc);
         image->setXmpData(xmp);
         // A PNG takes its text as chunks of its own, added afterwards; the library would call the comment a
-        // description.
-        if (image->imageType() == Exiv2::ImageType::png)
-            image->clearComment();
-        else if (!blocks.comment.empty())
-            image->setComment(blocks.comment);
+        // description. A JPEG's comments are added afterwards too, as they were stored: the library would end
+        // one with a zero byte and keep only one.
+        image->clearComment();
         if (!iccProfile.isEmpty()) {
             Exiv2::DataBuf profile(bytePointer(iccProfile), long(iccProfile.size()));
             image->setIccProfile(profile);
@@ -516,7 +529,7 @@ bool holds(const Source::Data &held, const QString &key, const std::string &valu
 
 // The blocks of which the copy holds less than was meant to go in, and the text chunks with no place in it.
 Losses compare(const Source &source, const Blocks &meant, const QVector<MappedText> &text, const QByteArray &written,
-               bool png)
+               bool png, const QByteArray &profile, const QVector<QByteArray> &comments)
 {
     Losses losses;
     const Source back = readBack(written, png);
@@ -552,10 +565,13 @@ Losses compare(const Source &source, const Blocks &meant, const QVector<MappedTe
             break;
         }
     }
-    if (!source.iccProfile.isEmpty() && back.iccProfile != source.iccProfile)
+    if (!profile.isEmpty() && back.iccProfile != profile)
         losses.parts |= Icc;
-    if (!png && !meant.comment.empty() && held.comment != meant.comment)
+    if (!png && ((!meant.comment.empty() && held.comment != meant.comment) || held.comments != comments))
         losses.parts |= Comment;
+    if (source.data && !source.data->makerSegments.isEmpty()
+        && (png || held.makerSegments != source.data->makerSegments))
+        losses.parts |= MakerSegments;
     for (const MappedText &entry : text) {
         const bool kept = std::any_of(entry.fields.begin(), entry.fields.end(),
                                       [&held](const auto &field) { return holds(held, field.first, field.second); });
@@ -579,6 +595,33 @@ bool describesStoredPixels(const Exiv2::Exifdatum &datum)
     return laysOutStoredPixels(datum) || written.count(datum.key()) != 0;
 }
 
+// The JPEG's own segments and comments, as the source stored them, and what it holds after its picture when
+// `keepAppended` (with its MPF index written anew) go into the JPEG `jpeg`. A comment from a PNG's text goes
+// in as a comment of its own, as long as a segment holds it. The comments meant go to `comments`, for the
+// comparison.
+void addJpegParts(QByteArray *jpeg, const Source::Data &data, const std::string &textComment, bool keepAppended,
+                  QVector<QByteArray> *comments)
+{
+    QByteArray segments;
+    for (const QByteArray &segment : data.makerSegments)
+        segments += segment;
+    if (keepAppended && !data.mpf.isEmpty())
+        segments += blocks::jpegSegment(0xe2, data.mpf);
+    *comments = data.comments;
+    if (comments->isEmpty() && !textComment.empty() && textComment.size() <= 65533)
+        comments->append(bytesOf(textComment));
+    for (const QByteArray &comment : qAsConst(*comments))
+        segments += blocks::jpegSegment(0xfe, comment);
+    blocks::insertJpegSegments(jpeg, segments);
+    if (!keepAppended)
+        return;
+    // The picture written ends with its EOI: the appended bytes follow it as they followed the source's.
+    const qint64 imageEnd = jpeg->size();
+    jpeg->append(data.appended);
+    if (!data.mpf.isEmpty() && !jpeg_appended::moveEntries(jpeg, imageEnd, data.mpfHeader, data.imageEnd))
+        qWarning("Photo metadata: the MPF index could not be written anew");
+}
+
 } // namespace
 
 Losses everything(const Source &source)
@@ -586,9 +629,13 @@ Losses everything(const Source &source)
     Losses losses;
     if (!source.iccProfile.isEmpty())
         losses.parts |= Icc;
+    losses.ink = source.ink;
     if (!source.data)
         return losses;
     const Source::Data &data = *source.data;
+    if (!data.makerSegments.isEmpty())
+        losses.parts |= MakerSegments;
+    losses.removed |= data.appendedKinds;
     if (std::any_of(data.exif.begin(), data.exif.end(),
                     [](const Exiv2::Exifdatum &datum) { return !describesStoredPixels(datum); }))
         losses.parts |= Exif;
@@ -596,7 +643,7 @@ Losses everything(const Source &source)
         losses.parts |= Iptc;
     if (!data.xmp.empty())
         losses.parts |= Xmp;
-    if (!data.comment.empty())
+    if (!data.comment.empty() || !data.comments.isEmpty())
         losses.parts |= Comment;
     if (!data.pngText.isEmpty())
         losses.parts |= Text;
@@ -620,6 +667,9 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
         Blocks all;
         QVector<MappedText> text;
         Removals removed;
+        // What the JPEG holds after its picture stays with a copy that keeps its coded picture as it was:
+        // the same blocks, the same size.
+        bool keepAppended = false;
         if (source.data) {
             Edit edit = requestedEdit;
             bool transposed = false;
@@ -632,24 +682,35 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
                 // orientations 5 to 8 store them on their side.
                 transposed = edit.quarterTurn != (orientation >= 5);
             }
+            keepAppended = !png && edit.keepsBlocks && !edit.reshaped && !source.data->appended.isEmpty();
+            if (!keepAppended)
+                removed |= source.data->appendedKinds;
             const bool upright = !edit.keepsOrientation;
             all.exif = exifForCopy(source.data->exif, pixelSize, transposed, upright);
             all.iptc = source.data->iptc;
             all.photoshop = photoshopForCopy(source.data->photoshop, edit, &removed);
-            all.xmp = xmpForCopy(source.data->xmp, pixelSize, edit, transposed, upright, &removed);
+            all.xmp = xmpForCopy(source.data->xmp, pixelSize, edit, transposed, upright, keepAppended, &removed);
             if (!png) {
                 all.comment = source.data->comment;
                 text = mapPngTextForJpeg(source.data->pngText, &all);
             }
         }
+        // A grey profile describes a JPEG copy that is still grey (its blocks kept, or coded grey again), a CMYK
+        // one a copy that kept its ink.
+        const int components = png ? 0 : jpegComponents(*encoded);
+        QByteArray profile = source.iccProfile;
+        if (profile.isEmpty()
+            && ((source.otherProfileSpace == "GRAY" && components == 1)
+                || (source.otherProfileSpace == "CMYK" && components == 4)))
+            profile = source.otherProfile;
 
         QByteArray written;
-        if (!writeBlocks(*encoded, all, source.iccProfile, &written, &failure)) {
+        if (!writeBlocks(*encoded, all, profile, &written, &failure)) {
             // Some block does not fit (a JPEG segment holds 64 KB): each goes in on its own, and only what
             // the file cannot hold is left out.
             const QString wholeFailure = failure;
             Blocks kept;
-            if (!writeBlocks(*encoded, kept, source.iccProfile, &written, &failure)) {
+            if (!writeBlocks(*encoded, kept, profile, &written, &failure)) {
                 if (error)
                     *error = wholeFailure;
                 return false;
@@ -658,7 +719,7 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
             const auto tryBlock = [&](const Change &add, const Change &undo) {
                 add(kept);
                 QByteArray attempt;
-                if (writeBlocks(*encoded, kept, source.iccProfile, &attempt, &failure))
+                if (writeBlocks(*encoded, kept, profile, &attempt, &failure))
                     written = std::move(attempt);
                 else
                     undo(kept);
@@ -670,11 +731,12 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
                          [](Blocks &b) { b.iptc.clear(); b.photoshop.clear(); });
             if (!all.xmp.empty())
                 tryBlock([&](Blocks &b) { b.xmp = all.xmp; }, [](Blocks &b) { b.xmp.clear(); });
-            if (!all.comment.empty())
-                tryBlock([&](Blocks &b) { b.comment = all.comment; }, [](Blocks &b) { b.comment.clear(); });
             qWarning("Photo metadata: %s", qPrintable(wholeFailure));
         }
 
+        QVector<QByteArray> comments;
+        if (!png && source.data)
+            addJpegParts(&written, *source.data, all.comment, keepAppended, &comments);
         if (png && source.data) {
             blocks::removePngText(&written);
             QByteArray chunks;
@@ -690,13 +752,22 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
                 chunks += blocks::rawProfileChunk("8bim", blocks::photoshopBlock(resources));
             for (const PngText &chunk : source.data->pngText)
                 chunks += blocks::pngChunk(chunk.type, chunk.data);
-            if (!source.data->comment.empty())
+            // Every comment of a JPEG, each a comment chunk of its own.
+            for (QByteArray comment : source.data->comments) {
+                while (comment.endsWith('\0'))
+                    comment.chop(1);
+                if (!comment.isEmpty())
+                    chunks += blocks::commentChunk(commentText(comment.toStdString()));
+            }
+            if (source.data->comments.isEmpty() && !source.data->comment.empty())
                 chunks += blocks::commentChunk(commentText(source.data->comment));
             blocks::insertPngChunks(&written, chunks);
         }
         if (losses) {
-            *losses = compare(source, all, text, written, png);
+            *losses = compare(source, all, text, written, png, profile, comments);
             losses->removed = removed;
+            losses->ink = source.ink && components != 4;
+            losses->otherProfileKept = !profile.isEmpty() && profile != source.iccProfile && !(losses->parts & Icc);
         }
         *encoded = std::move(written);
         return true;

@@ -12,8 +12,11 @@
 // IPTC with the Photoshop resources around it, and XMP, and its ICC profile. The edited pixels are saved
 // upright (or as stored, when the edit says so) and may be cropped, so the copy says so: orientation 1 (or the
 // photo's own), the new pixel size, and no embedded thumbnail (it would show the old picture). What else the edit makes wrong is left out and named: a copy of
-// the unedited picture, and after a crop or a turn what is drawn in the old pixels' coordinates. Motion photo
-// properties are left behind, since the copy carries no video.
+// the unedited picture, and after a crop or a turn what is drawn in the old pixels' coordinates. A JPEG's own
+// segments of makers and programs and every comment go into a JPEG copy as they were stored; what it holds after
+// its picture (a phone's second pictures with their MPF index, a maker's trailer, a motion photo's video) stays
+// only with a copy that keeps the picture's coded blocks and size, and is otherwise left out and named, with
+// the XMP that describes it.
 //
 // Failures are values: nothing here throws, and a failure never costs the picture itself, which the caller
 // saves without the metadata. Reentrant; may run on any thread, but for notice().
@@ -34,6 +37,8 @@ enum Part {
     Photoshop = 0x40,
     // The extension of a JPEG's XMP, stored apart from its standard packet.
     XmpExtension = 0x80,
+    // A JPEG's own segments of makers and programs (APP3, APP12, FlashPix and the like).
+    MakerSegments = 0x100,
 };
 Q_DECLARE_FLAGS(Parts, Part)
 
@@ -48,6 +53,12 @@ enum Removal {
     DepthMap = 0x4,
     // Photoshop's saved and clipping paths, drawn in the coordinates of the pixels as stored.
     Paths = 0x8,
+    // What a JPEG holds after its picture, which only a copy that keeps the picture's coded blocks and size
+    // keeps: a second picture that is an HDR gain map, another second picture (a large preview), and data that
+    // is no picture (a maker's trailer, a motion photo's video).
+    GainMap = 0x10,
+    SecondPicture = 0x20,
+    TrailingData = 0x40,
 };
 Q_DECLARE_FLAGS(Removals, Removal)
 
@@ -65,6 +76,9 @@ struct Edit {
     // photo's EXIF and XMP give, its size is the stored pixels' size, and what is across stays across
     // (`quarterTurn` then has no meaning). A stored orientation is then no change of geometry either.
     bool keepsOrientation = false;
+    // The copy is a JPEG that kept the source's coded blocks (only the touched ones coded again): what the
+    // source holds after its picture still belongs to it when its size is kept too.
+    bool keepsBlocks = false;
 };
 
 class Source
@@ -82,6 +96,10 @@ public:
     // The colour space of a profile that describes no RGB pixels ("CMYK", "GRAY"), which the copy cannot keep;
     // empty when there is none.
     QByteArray otherProfileSpace;
+    // That profile itself: a grey one still describes a JPEG copy that stays grey.
+    QByteArray otherProfile;
+    // A JPEG of CMYK or YCCK ink values, which a copy stores as RGB.
+    bool ink = false;
     // Why the metadata could not be read at all (the library's words, for the log); empty when it was read or
     // there was none to read.
     QString error;
@@ -106,6 +124,11 @@ struct Losses {
     QStringList text;
     // What the edit made wrong and the copy left out.
     Removals removed;
+    // The copy's colours are RGB where the source held ink values.
+    bool ink = false;
+    // The source's profile of another colour space (Source::otherProfile) went into the copy, which still
+    // holds such pixels.
+    bool otherProfileKept = false;
 };
 
 // Puts the metadata of `source` into `encoded`, a complete JPEG or PNG file of `pixelSize` pixels (upright, or

@@ -23,6 +23,10 @@ const QByteArray kXmpSignature("http://ns.adobe.com/xap/1.0/\0", 29);
 const QByteArray kXmpExtensionSignature("http://ns.adobe.com/xmp/extension/\0", 35);
 const QByteArray kPhotoshopSignature("Photoshop 3.0\0", 14);
 const QByteArray kIccSignature("ICC_PROFILE\0", 12);
+const QByteArray kMpfSignature("MPF\0", 4);
+const QByteArray kJfifSignature("JFIF\0", 5);
+const QByteArray kJfxxSignature("JFXX\0", 5);
+const QByteArray kAdobeSignature("Adobe");
 
 // The signature, the GUID, the full length and the offset before each part of an extension.
 constexpr int kExtensionHeader = 35 + 32 + 4 + 4;
@@ -52,7 +56,7 @@ JpegSegments readJpegSegments(QIODevice *device)
     // Every segment up to the scan, however far: an extended XMP can run to megabytes.
     const auto visit = [&segments, device](const jpeg_markers::Segment &segment) {
         const uchar code = segment.marker;
-        if (code != 0xe1 && code != 0xe2 && code != 0xed && code != 0xfe)
+        if ((code < 0xe0 || code > 0xef) && code != 0xfe)
             return jpeg_markers::Step::Next;
         QByteArray payload;
         if (!jpeg_markers::readPayload(*device, segment, &payload))
@@ -63,25 +67,39 @@ JpegSegments readJpegSegments(QIODevice *device)
         } else if (code == 0xe1 && payload.startsWith(kXmpSignature)) {
             if (segments.xmp.isEmpty())
                 segments.xmp = payload.mid(kXmpSignature.size());
-        } else if (code == 0xe1 && payload.startsWith(kXmpExtensionSignature) && payload.size() > kExtensionHeader) {
-            XmpExtensionPart part;
-            part.guid = payload.mid(35, 32);
-            part.fullLength = byte_order::be32(payload, 67);
-            part.offset = byte_order::be32(payload, 71);
-            part.data = payload.mid(kExtensionHeader);
-            segments.xmpExtension.append(part);
+        } else if (code == 0xe1 && payload.startsWith(kXmpExtensionSignature)) {
+            if (payload.size() > kExtensionHeader) {
+                XmpExtensionPart part;
+                part.guid = payload.mid(35, 32);
+                part.fullLength = byte_order::be32(payload, 67);
+                part.offset = byte_order::be32(payload, 71);
+                part.data = payload.mid(kExtensionHeader);
+                segments.xmpExtension.append(part);
+            }
         } else if (code == 0xed && payload.startsWith(kPhotoshopSignature)) {
             segments.photoshop += payload.mid(kPhotoshopSignature.size());
-        } else if (code == 0xe2 && payload.startsWith(kIccSignature) && payload.size() > 14) {
-            const int sequence = uchar(payload[12]);
-            segments.iccCount = std::max(segments.iccCount, int(uchar(payload[13])));
-            if (sequence >= 1) {
-                if (segments.iccChunks.size() < sequence)
-                    segments.iccChunks.resize(sequence);
-                segments.iccChunks[sequence - 1] = payload.mid(14);
+        } else if (code == 0xe2 && payload.startsWith(kIccSignature)) {
+            if (payload.size() > 14) {
+                const int sequence = uchar(payload[12]);
+                segments.iccCount = std::max(segments.iccCount, int(uchar(payload[13])));
+                if (sequence >= 1) {
+                    if (segments.iccChunks.size() < sequence)
+                        segments.iccChunks.resize(sequence);
+                    segments.iccChunks[sequence - 1] = payload.mid(14);
+                }
             }
-        } else if (code == 0xfe && segments.comment.isEmpty()) {
-            segments.comment = payload;
+        } else if (code == 0xe2 && payload.startsWith(kMpfSignature)) {
+            if (segments.mpf.isEmpty()) {
+                segments.mpf = payload;
+                segments.mpfPayloadStart = segment.payloadStart;
+            }
+        } else if (code == 0xfe) {
+            if (segments.comment.isEmpty())
+                segments.comment = payload;
+            segments.comments.append(payload);
+        } else if (!(code == 0xe0 && (payload.startsWith(kJfifSignature) || payload.startsWith(kJfxxSignature)))
+                   && !(code == 0xee && payload.startsWith(kAdobeSignature))) {
+            segments.makerSegments.append(jpegSegment(code, payload));
         }
         return jpeg_markers::Step::Next;
     };
@@ -186,6 +204,19 @@ int leadingSegmentsEnd(const QByteArray &jpeg, bool afterXmp)
 }
 
 } // namespace
+
+bool insertJpegSegments(QByteArray *jpeg, const QByteArray &segments)
+{
+    if (!jpeg->startsWith("\xff\xd8"))
+        return false;
+    jpeg->insert(leadingSegmentsEnd(*jpeg, false), segments);
+    return true;
+}
+
+QByteArray jpegSegment(uchar marker, const QByteArray &payload)
+{
+    return segment(marker, payload);
+}
 
 bool isPhotoshopThumbnail(quint16 id)
 {

@@ -41,6 +41,15 @@ struct JpegSegments {
     int iccCount = 0;
     // The first comment.
     QByteArray comment;
+    // Every comment, as stored, in their order.
+    QVector<QByteArray> comments;
+    // The APPn segments that none of the blocks above stands for (a maker's or a program's own: APP3, APP12,
+    // FlashPix in APP2 and the like), whole as stored: marker, length and payload. JFIF, its extension (a
+    // thumbnail) and Adobe's colour transform are the encoder's to write, and are not among them.
+    QVector<QByteArray> makerSegments;
+    // The Multi-Picture Format index (APP2 "MPF" 00): its payload, and where that lies in the file.
+    QByteArray mpf;
+    qint64 mpfPayloadStart = -1;
 };
 JpegSegments readJpegSegments(QIODevice *device);
 
@@ -79,6 +88,12 @@ QByteArray photoshopBlock(const QVector<PhotoshopResource> &resources);
 // Inserts `block` as APP13 segments (as many as it needs) after the last APP segment before the tables of
 // `jpeg`. False when `jpeg` is not a JPEG.
 bool insertPhotoshopBlock(QByteArray *jpeg, const QByteArray &block);
+
+// Inserts `segments` (whole marker segments) after the last APP segment before the tables of `jpeg`. False
+// when `jpeg` is not a JPEG.
+bool insertJpegSegments(QByteArray *jpeg, const QByteArray &segments);
+// One marker segment: FF, the marker, the length and `payload` (at most 65,533 bytes).
+QByteArray jpegSegment(uchar marker, const QByteArray &payload);
 
 // Inserts `extension` as extended XMP segments right after the standard XMP segment of `jpeg` (after the
 // last APP segment before the tables when there is none). False when `jpeg` is not a JPEG.

@@ -28,6 +28,19 @@ struct saved_metadata::Source::Data {
     // The Photoshop image resources the IPTC came in, in their order, the IPTC among them (left out when it is
     // damaged); empty when the IPTC came on its own.
     QVector<saved_metadata::blocks::PhotoshopResource> photoshop;
+    // A JPEG's comments, every one as stored (the first is `comment` above, without its closing zero bytes).
+    QVector<QByteArray> comments;
+    // A JPEG's own segments of makers and programs (blocks::JpegSegments::makerSegments).
+    QVector<QByteArray> makerSegments;
+    // What a JPEG holds after the EOI of its picture (a phone's second pictures, a maker's data), byte for byte;
+    // the offset of that EOI's end; the Multi-Picture Format index that lists the pictures and the offset of
+    // its TIFF header; and what the appended bytes are, as the notice names them (GainMap, SecondPicture,
+    // TrailingData).
+    QByteArray appended;
+    qint64 imageEnd = -1;
+    QByteArray mpf;
+    qint64 mpfHeader = -1;
+    saved_metadata::Removals appendedKinds;
 };
 
 namespace saved_metadata::detail {

@@ -29,6 +29,8 @@ QStringList partNames(Parts parts, const QStringList &textKeywords, const QLocal
         names << QCoreApplication::translate("ImageEditorWidget", "colour profile");
     if (parts & Comment)
         names << QCoreApplication::translate("ImageEditorWidget", "comment");
+    if (parts & MakerSegments)
+        names << QCoreApplication::translate("ImageEditorWidget", "maker segments");
     for (const QString &keyword : textKeywords)
         names << QCoreApplication::translate("ImageEditorWidget", "text %1").arg(locale.quoteString(keyword));
     if ((parts & Text) && textKeywords.isEmpty())
@@ -50,6 +52,19 @@ QStringList removalNames(Removals removed)
     return names;
 }
 
+// What a JPEG held after its picture.
+QStringList appendedNames(Removals removed)
+{
+    QStringList names;
+    if (removed & GainMap)
+        names << QCoreApplication::translate("ImageEditorWidget", "the second picture stored after the photo (an HDR gain map)");
+    if (removed & SecondPicture)
+        names << QCoreApplication::translate("ImageEditorWidget", "the second picture stored after the photo");
+    if (removed & TrailingData)
+        names << QCoreApplication::translate("ImageEditorWidget", "the data stored after the picture");
+    return names;
+}
+
 } // namespace
 
 QString notice(const Outcome &outcome)
@@ -67,6 +82,9 @@ QString notice(const Outcome &outcome)
     const QStringList removed = removalNames(outcome.losses.removed);
     if (!removed.isEmpty())
         sentences << QCoreApplication::translate("ImageEditorWidget", "Left out, as it no longer matches the edited picture: %1.").arg(locale.createSeparatedList(removed));
+    const QStringList appended = appendedNames(outcome.losses.removed);
+    if (!appended.isEmpty())
+        sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept: %1.").arg(locale.createSeparatedList(appended));
     QStringList damaged = partNames(outcome.damaged, outcome.damagedText, locale);
     if (outcome.unreadable)
         damaged << QCoreApplication::translate("ImageEditorWidget", "metadata");
@@ -78,13 +96,16 @@ QString notice(const Outcome &outcome)
         sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept: pages 2–%1 of the TIFF; only the first page was saved.").arg(outcome.pages);
     if (outcome.frames > 0)
         sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept: the animation (%1 frames); the first frame was saved.").arg(outcome.frames);
-    if (outcome.inkValues && outcome.otherProfileSpace == "CMYK")
+    // A grey profile that went into a copy still grey is no loss.
+    const bool profileLost = !outcome.otherProfileSpace.isEmpty() && !outcome.losses.otherProfileKept;
+    const bool inkLost = outcome.inkValues || outcome.losses.ink;
+    if (inkLost && profileLost && outcome.otherProfileSpace == "CMYK")
         sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept: the CMYK ink values and the CMYK colour profile; colours are stored as RGB.");
-    else if (outcome.inkValues)
+    else if (inkLost)
         sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept: the CMYK ink values; colours are stored as RGB.");
-    else if (outcome.otherProfileSpace == "CMYK")
+    else if (profileLost && outcome.otherProfileSpace == "CMYK")
         sentences << QCoreApplication::translate("ImageEditorWidget", "Colours are stored as RGB, without the original's CMYK colour profile.");
-    else if (!outcome.otherProfileSpace.isEmpty())
+    else if (profileLost)
         sentences << QCoreApplication::translate("ImageEditorWidget", "Colours are stored as RGB, without the original's colour profile.");
     if (!outcome.attributes.isEmpty()) {
         QStringList names;

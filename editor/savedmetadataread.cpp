@@ -3,6 +3,9 @@
 
 #include "editor/savedmetadatainternal.h"
 
+#include "media/jpegappended.h"
+#include "media/jpegmarkers.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -191,6 +194,51 @@ Parts readXmp(const blocks::JpegSegments &segments, Exiv2::XmpData *xmp)
     }
 }
 
+// The pictures among a JPEG's appended bytes (those the MPF index lists, else JPEGs one after another from
+// the start), and whether more follows them; a second picture is a gain map when its own metadata or the
+// photo's says so.
+Removals appendedKinds(const Source::Data &data)
+{
+    if (data.appended.isEmpty())
+        return {};
+    qint64 covered = 0;
+    bool pictures = false;
+    const QVector<jpeg_appended::Entry> entries = jpeg_appended::entries(data.mpf);
+    for (int i = 1; i < entries.size(); ++i) {
+        const qint64 start = data.mpfHeader + entries.at(i).offset - data.imageEnd;
+        if (entries.at(i).offset == 0 || start < 0 || start + entries.at(i).size > data.appended.size())
+            continue;
+        pictures = true;
+        covered = std::max(covered, start + qint64(entries.at(i).size));
+    }
+    if (entries.isEmpty()) {
+        while (data.appended.mid(int(covered), 2) == "\xff\xd8") {
+            QBuffer picture;
+            picture.setData(data.appended.mid(int(covered)));
+            picture.open(QIODevice::ReadOnly);
+            const qint64 end = jpeg_markers::imageEnd(picture, CancelFlag());
+            if (end <= 0)
+                break;
+            pictures = true;
+            covered += end;
+        }
+    }
+    Removals kinds;
+    if (pictures) {
+        const bool gainMap = data.appended.contains("http://ns.adobe.com/hdr-gain-map/1.0/")
+            || data.appended.contains("HDRGainMap")
+            || std::any_of(data.xmp.begin(), data.xmp.end(), [](const Exiv2::Xmpdatum &datum) {
+                   return datum.groupName() == "hdrgm" || datum.toString() == "GainMap";
+               });
+        kinds |= gainMap ? GainMap : SecondPicture;
+    }
+    // Zero or FF bytes that some writers pad a file with after its picture hold nothing.
+    const auto padding = [](char byte) { return byte == '\0' || byte == '\xff'; };
+    if (!std::all_of(data.appended.begin() + covered, data.appended.end(), padding))
+        kinds |= TrailingData;
+    return kinds;
+}
+
 } // namespace
 
 bool readPng(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Parts *damaged, QStringList *damagedText)
@@ -248,6 +296,16 @@ void readJpeg(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Par
     while (comment.endsWith('\0'))
         comment.chop(1);
     data->comment = comment.toStdString();
+    data->comments = segments.comments;
+    data->makerSegments = segments.makerSegments;
+    data->imageEnd = jpeg_markers::imageEnd(*device, CancelFlag());
+    if (data->imageEnd > 0 && device->seek(data->imageEnd))
+        data->appended = device->readAll();
+    if (!data->appended.isEmpty() && !segments.mpf.isEmpty()) {
+        data->mpf = segments.mpf;
+        data->mpfHeader = segments.mpfPayloadStart + 4;
+    }
+    data->appendedKinds = appendedKinds(*data);
 }
 
 void readWhole(Exiv2::Image &image, Source::Data *data, QByteArray *iccProfile)
@@ -395,10 +453,11 @@ using namespace detail;
 
 bool Source::isEmpty() const
 {
-    return iccProfile.isEmpty()
+    return iccProfile.isEmpty() && otherProfile.isEmpty() && !ink
         && (!data
             || (data->exif.empty() && data->iptc.empty() && data->xmp.empty() && data->comment.empty()
-                && data->pngText.isEmpty() && data->photoshop.isEmpty()));
+                && data->pngText.isEmpty() && data->photoshop.isEmpty() && data->comments.isEmpty()
+                && data->makerSegments.isEmpty() && data->appended.isEmpty()));
 }
 
 Source read(const QByteArray &content)
@@ -438,8 +497,13 @@ Source read(const QByteArray &content)
     // describe them.
     if (iccProfile.mid(16, 4) == "RGB ")
         source.iccProfile = iccProfile;
-    else if (!iccProfile.isEmpty())
+    else if (!iccProfile.isEmpty()) {
         source.otherProfileSpace = iccProfile.mid(16, 4).trimmed();
+        source.otherProfile = iccProfile;
+    }
+    // Four components are ink, CMYK or YCCK.
+    if (content.startsWith(QByteArray("\xff\xd8", 2)) && buffer.seek(0))
+        source.ink = jpeg_markers::frameComponents(buffer) == 4;
     source.data = std::move(data);
     return source;
 }

@@ -241,7 +241,9 @@ void run(State *state)
         return;
     }
     info.out_color_space = cmyk ? JCS_CMYK : kDisplayOrder;
-    if (cmyk && !state->icc.isEmpty() && state->cmykProfile.open(state->icc))
+    if (cmyk && state->request.storedInk)
+        state->icc.clear();
+    else if (cmyk && !state->icc.isEmpty() && state->cmykProfile.open(state->icc))
         state->icc.clear();
     if (state->request.plan && !state->request.plan(header, state->request)) {
         state->result.declined = true;
@@ -321,7 +323,7 @@ void run(State *state)
             break;
         if (profiled)
             state->cmykProfile.apply(line, target, int(cropWidth));
-        else if (cmyk)
+        else if (cmyk && !state->request.storedInk)
             cmykRowToDisplay(line, int(cropWidth));
         ++row;
         if (sinking && ++chunkRow == state->result.image.height()) {

@@ -43,6 +43,9 @@ struct Request {
     QRect region;
     // Turn the result as the EXIF orientation says (a region is then the stored rectangle turned).
     bool applyOrientation = true;
+    // CMYK and YCCK data as the file stores it: each pixel's four bytes hold its C, M, Y and K samples (inverted,
+    // as Adobe writes them) in that order, not converted to RGB, and the image has no colour space.
+    bool storedInk = false;
 };
 
 struct Result {

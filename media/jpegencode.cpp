@@ -1,15 +1,21 @@
 #include "media/jpegencode.h"
 
 #include "media/jpegerrors.h"
+#include "media/jpegmarkers.h"
+
+#include <QBuffer>
 
 #include <QRect>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h wants FILE declared
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+
+#include <lcms2.h>
 
 extern "C" {
 #include <jerror.h>
@@ -108,8 +114,12 @@ void describe(const jpeg_decompress_struct &info, Coding *coding)
     }
     const bool grey = info.num_components == 1 && info.jpeg_color_space == JCS_GRAYSCALE;
     const bool ycc = info.num_components == 3 && info.jpeg_color_space == JCS_YCbCr;
-    if (!grey && !ycc) {
-        coding->error = QStringLiteral("The JPEG is neither greyscale nor YCbCr");
+    // Red, green and blue coded as they are (Adobe's transform 0, or the components named R, G and B).
+    coding->rgb = info.num_components == 3 && info.jpeg_color_space == JCS_RGB;
+    coding->ycck = info.num_components == 4 && info.jpeg_color_space == JCS_YCCK;
+    coding->ink = coding->ycck || (info.num_components == 4 && info.jpeg_color_space == JCS_CMYK);
+    if (!grey && !ycc && !coding->rgb && !coding->ink) {
+        coding->error = QStringLiteral("The JPEG is neither greyscale, YCbCr, RGB nor CMYK");
         return;
     }
     for (int ci = 0; ci < info.num_components; ++ci) {
@@ -150,7 +160,8 @@ void describe(const jpeg_decompress_struct &info, Coding *coding)
 void configure(jpeg_compress_struct *info, const Coding &like, int quality)
 {
     info->input_components = 4;
-    info->in_color_space = kPictureOrder;
+    // Ink comes as the file stores it, four bytes a pixel.
+    info->in_color_space = like.valid && like.ink ? JCS_CMYK : kPictureOrder;
     jpeg_set_defaults(info);
     if (!like.valid) {
         jpeg_set_colorspace(info, JCS_YCbCr);
@@ -159,7 +170,14 @@ void configure(jpeg_compress_struct *info, const Coding &like, int quality)
             info->comp_info[ci].h_samp_factor = info->comp_info[ci].v_samp_factor = 1;
         return;
     }
-    jpeg_set_colorspace(info, like.components == 1 ? JCS_GRAYSCALE : JCS_YCbCr);
+    J_COLOR_SPACE space = JCS_YCbCr;
+    if (like.components == 1)
+        space = JCS_GRAYSCALE;
+    else if (like.rgb)
+        space = JCS_RGB;
+    else if (like.ink)
+        space = like.ycck ? JCS_YCCK : JCS_CMYK;
+    jpeg_set_colorspace(info, space);
     for (int ci = 0; ci < info->num_components; ++ci) {
         const Coding::Component &component = like.perComponent[size_t(ci)];
         info->comp_info[ci].h_samp_factor = component.h;
@@ -177,8 +195,12 @@ void configure(jpeg_compress_struct *info, const Coding &like, int quality)
 // The JFIF APP0 as Qt's JPEG writer fills it: the picture's resolution in dots per inch.
 void setDensity(jpeg_compress_struct *info, const QImage &picture)
 {
-    info->write_JFIF_header = TRUE;
-    info->write_Adobe_marker = FALSE;
+    // RGB samples and ink are told by Adobe's marker and its transform. Three components under JFIF are taken
+    // for YCbCr, so RGB goes without it; four are told by the marker alone, and ink keeps JFIF's resolution.
+    const bool rgb = info->jpeg_color_space == JCS_RGB;
+    const bool ink = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
+    info->write_JFIF_header = rgb ? FALSE : TRUE;
+    info->write_Adobe_marker = rgb || ink ? TRUE : FALSE;
     info->JFIF_major_version = 1;
     info->JFIF_minor_version = 1;
     const int x = qRound(picture.dotsPerMeterX() * 0.0254);
@@ -560,6 +582,125 @@ Coding readCoding(const QByteArray &jpeg)
     return coding;
 }
 
+bool losesInk(const QByteArray &document)
+{
+    if (!document.startsWith("\xff\xd8"))
+        return false;
+    QBuffer buffer;
+    buffer.setData(document);
+    if (!buffer.open(QIODevice::ReadOnly) || jpeg_markers::frameComponents(buffer) != 4)
+        return false;
+    const Coding coding = readCoding(document);
+    if (!coding.valid || !coding.ink)
+        return true;
+    const QByteArray profile = embeddedProfile(document);
+    return !profile.isEmpty() && !InkConversion(profile).isValid();
+}
+
+QByteArray embeddedProfile(const QByteArray &jpeg)
+{
+    jpeg_errors::Manager errors;
+    jpeg_decompress_struct info;
+    std::memset(&info, 0, sizeof info);
+    info.err = jpeg_errors::setUp(&errors);
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return QByteArray();
+    }
+    jpeg_create_decompress(&info);
+    setSource(&info, jpeg);
+    jpeg_save_markers(&info, JPEG_APP0 + 2, 0xffff);
+    jpeg_read_header(&info, TRUE);
+    JOCTET *data = nullptr;
+    unsigned int length = 0;
+    QByteArray profile;
+    if (jpeg_read_icc_profile(&info, &data, &length) && data) {
+        profile = QByteArray(reinterpret_cast<const char *>(data), int(length));
+        std::free(data);
+    }
+    jpeg_destroy_decompress(&info);
+    return profile;
+}
+
+InkConversion::InkConversion(const QByteArray &cmykProfile)
+{
+    if (cmykProfile.isEmpty())
+        return;
+    m_valid = false;
+    cmsHPROFILE cmyk = cmsOpenProfileFromMem(cmykProfile.constData(), cmsUInt32Number(cmykProfile.size()));
+    if (!cmyk)
+        return;
+    if (cmsGetColorSpace(cmyk) == cmsSigCmykData) {
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        const cmsUInt32Number input = TYPE_BGRA_8;
+#else
+        const cmsUInt32Number input = TYPE_ARGB_8;
+#endif
+        // Inverted ink, as the decoder takes it back.
+        for (const cmsUInt32Number intent : {INTENT_PERCEPTUAL, INTENT_RELATIVE_COLORIMETRIC}) {
+            if (srgb && !m_transform && cmsIsIntentSupported(cmyk, intent, LCMS_USED_AS_OUTPUT))
+                m_transform = cmsCreateTransform(srgb, input, cmyk, TYPE_CMYK_8_REV, intent, 0);
+        }
+        if (srgb)
+            cmsCloseProfile(srgb);
+    }
+    cmsCloseProfile(cmyk);
+    m_valid = m_transform != nullptr;
+}
+
+InkConversion::~InkConversion()
+{
+    if (m_transform)
+        cmsDeleteTransform(static_cast<cmsHTRANSFORM>(m_transform));
+}
+
+void InkConversion::convert(const QRgb *from, uchar *to, int count) const
+{
+    if (m_transform) {
+        cmsDoTransform(static_cast<cmsHTRANSFORM>(m_transform), from, to, cmsUInt32Number(count));
+        return;
+    }
+    if (!m_valid)
+        return;
+    // The decoder shows stored (inverted) c, m, y, k as k * c / 255 and so on: the brightest channel is k,
+    // and each channel over it its ink.
+    for (int i = 0; i < count; ++i, to += 4) {
+        const int r = qRed(from[i]), g = qGreen(from[i]), b = qBlue(from[i]);
+        const int k = std::max(r, std::max(g, b));
+        to[0] = uchar(k ? (r * 255 + k / 2) / k : 255);
+        to[1] = uchar(k ? (g * 255 + k / 2) / k : 255);
+        to[2] = uchar(k ? (b * 255 + k / 2) / k : 255);
+        to[3] = uchar(k);
+    }
+}
+
+QImage inkWhereTouched(const QImage &ink, const QImage &rgb, const QImage &touched, const InkConversion &conversion)
+{
+    if (ink.size() != rgb.size() || ink.size() != touched.size() || ink.depth() != 32
+        || touched.format() != QImage::Format_Grayscale8 || !conversion.isValid())
+        return QImage();
+    QImage result = ink.copy();
+    const QImage colours = rowsOf(rgb);
+    for (int y = 0; y < result.height(); ++y) {
+        const uchar *mask = touched.constScanLine(y);
+        const auto *from = reinterpret_cast<const QRgb *>(colours.constScanLine(y));
+        uchar *to = result.scanLine(y);
+        for (int x = 0; x < result.width();) {
+            if (!mask[x]) {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end < result.width() && mask[end])
+                ++end;
+            conversion.convert(from + x, to + 4 * x, end - x);
+            x = end;
+        }
+    }
+    return result;
+}
+
 bool encode(const QImage &picture, const Coding &like, int quality, QByteArray *out, QString *error)
 {
     const auto fail = [&](const QString &text) {
@@ -575,7 +716,8 @@ bool encode(const QImage &picture, const Coding &like, int quality, QByteArray *
     state->picture = rowsOf(picture);
     if (state->picture.isNull())
         return fail(QStringLiteral("Cannot convert the picture for encoding"));
-    state->like = like;
+    // A whole picture is coded from RGB: an original of ink lends it nothing.
+    state->like = like.ink ? Coding() : like;
     state->quality = quality;
     if (!runEncode(state.get()))
         return fail(state->error);

@@ -4,6 +4,8 @@
 
 #include <QIODevice>
 
+#include <limits>
+
 namespace jpeg_markers {
 
 namespace {
@@ -82,38 +84,37 @@ End walk(QIODevice &device, const CancelFlag &cancel, const std::function<Step(c
     }
 }
 
-bool imageDataTruncated(QIODevice &device, const CancelFlag &cancel)
+namespace {
+
+enum class ScanEnd { EndOfImage, CutOff, Broken };
+
+// From `position` (the length field of a scan header) through the scans, tables and restarts of a progressive
+// or multi-scan image to its EOI; *end is then the offset right after it.
+ScanEnd scanToEnd(QIODevice &device, const CancelFlag &cancel, qint64 position, qint64 *end)
 {
     const qint64 size = device.size();
-    if (size >= 2 && device.seek(size - 2) && device.read(2) == QByteArray("\xFF\xD9", 2))
-        return false;
-    qint64 position = 0;
-    if (walk(device, cancel, [](const Segment &) { return Step::Next; }, &position) != End::StartOfScan)
-        return false;
-    // position is at the length of the scan header; the scans, tables and restarts of a progressive or
-    // multi-scan image follow one another until EOI.
     for (;;) {
         char lengthBytes[2];
         if (!device.seek(position) || device.read(lengthBytes, 2) != 2)
-            return true;
+            return ScanEnd::CutOff;
         const qint64 length = byte_order::be16(lengthBytes);
         if (length < 2)
-            return false;
+            return ScanEnd::Broken;
         position += length;
         if (position > size)
-            return true;
+            return ScanEnd::CutOff;
         if (!device.seek(position))
-            return false;
+            return ScanEnd::Broken;
         // Entropy-coded data up to the next marker: FF 00 is a stuffed byte, FF D0 to D7 a restart, FF FF fill.
         bool afterFF = false;
         uchar marker = 0;
         while (marker == 0) {
             if (isCancelled(cancel))
-                return false;
+                return ScanEnd::Broken;
             const qint64 chunkStart = device.pos();
             const QByteArray chunk = device.read(65536);
             if (chunk.isEmpty())
-                return true;
+                return ScanEnd::CutOff;
             for (int i = 0; i < chunk.size(); ++i) {
                 const uchar byte = uchar(chunk[i]);
                 if (!afterFF) {
@@ -130,9 +131,54 @@ bool imageDataTruncated(QIODevice &device, const CancelFlag &cancel)
                 break;
             }
         }
-        if (marker == 0xD9)
-            return false;
+        if (marker == 0xD9) {
+            *end = position;
+            return ScanEnd::EndOfImage;
+        }
     }
+}
+
+} // namespace
+
+bool imageDataTruncated(QIODevice &device, const CancelFlag &cancel)
+{
+    const qint64 size = device.size();
+    if (size >= 2 && device.seek(size - 2) && device.read(2) == QByteArray("\xFF\xD9", 2))
+        return false;
+    qint64 position = 0;
+    if (walk(device, cancel, [](const Segment &) { return Step::Next; }, &position) != End::StartOfScan)
+        return false;
+    qint64 end = 0;
+    return scanToEnd(device, cancel, position, &end) == ScanEnd::CutOff;
+}
+
+qint64 imageEnd(QIODevice &device, const CancelFlag &cancel)
+{
+    qint64 position = 0;
+    if (walk(device, cancel, [](const Segment &) { return Step::Next; }, &position,
+             std::numeric_limits<qint64>::max())
+        != End::StartOfScan)
+        return -1;
+    qint64 end = 0;
+    return scanToEnd(device, cancel, position, &end) == ScanEnd::EndOfImage ? end : -1;
+}
+
+int frameComponents(QIODevice &device)
+{
+    int components = 0;
+    const auto visit = [&](const Segment &segment) {
+        const uchar m = segment.marker;
+        // SOF0 to SOF15 but DHT (C4), JPG (C8) and DAC (CC).
+        if (m < 0xC0 || m > 0xCF || m == 0xC4 || m == 0xC8 || m == 0xCC)
+            return Step::Next;
+        QByteArray payload;
+        if (segment.payloadSize < 6 || !readPayload(device, segment, &payload))
+            return Step::Fail;
+        components = uchar(payload[5]);
+        return Step::Stop;
+    };
+    walk(device, CancelFlag(), visit, nullptr, std::numeric_limits<qint64>::max());
+    return components;
 }
 
 bool readPayload(QIODevice &device, const Segment &segment, QByteArray *payload)

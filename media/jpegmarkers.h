@@ -47,6 +47,15 @@ End walk(QIODevice &device, const CancelFlag &cancel, const std::function<Step(c
 // first scan (the decoder reports that itself).
 bool imageDataTruncated(QIODevice &device, const CancelFlag &cancel);
 
+// The offset right after the EOI that ends the picture (the first one when more follow it: a phone's second
+// pictures, or a maker's data appended to the file), found by walking its segments and scans whatever their
+// size; -1 when the picture is cut off or its marker stream is broken.
+qint64 imageEnd(QIODevice &device, const CancelFlag &cancel);
+
+// The number of components the frame header gives (1 grey, 3 colour, 4 CMYK or YCCK); 0 when no frame header
+// comes before the scan.
+int frameComponents(QIODevice &device);
+
 // Reads a segment's whole payload; false on a short read.
 bool readPayload(QIODevice &device, const Segment &segment, QByteArray *payload);
 

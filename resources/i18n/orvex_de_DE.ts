@@ -949,6 +949,26 @@
         <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
         <translation>Diese Datei enthält mehr, als das bearbeitete Bild bewahren kann, oder kann nicht ersetzt werden. Speichern Sie die Bearbeitung unter einem anderen Namen.</translation>
     </message>
+    <message>
+        <source>maker segments</source>
+        <translation>Hersteller-Segmente</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo (an HDR gain map)</source>
+        <translation>das hinter dem Foto gespeicherte zweite Bild (eine HDR-Gain-Map)</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo</source>
+        <translation>das hinter dem Foto gespeicherte zweite Bild</translation>
+    </message>
+    <message>
+        <source>the data stored after the picture</source>
+        <translation>die hinter dem Bild gespeicherten Daten</translation>
+    </message>
+    <message>
+        <source>Not kept: %1.</source>
+        <translation>Nicht übernommen: %1.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -949,6 +949,26 @@
         <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
         <translation>Este archivo contiene más de lo que la imagen editada puede conservar, o no se puede reemplazar. Guarde la edición con otro nombre.</translation>
     </message>
+    <message>
+        <source>maker segments</source>
+        <translation>segmentos del fabricante</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo (an HDR gain map)</source>
+        <translation>la segunda imagen guardada tras la foto (un mapa de ganancia HDR)</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo</source>
+        <translation>la segunda imagen guardada tras la foto</translation>
+    </message>
+    <message>
+        <source>the data stored after the picture</source>
+        <translation>los datos guardados tras la imagen</translation>
+    </message>
+    <message>
+        <source>Not kept: %1.</source>
+        <translation>No se ha conservado: %1.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -949,6 +949,26 @@
         <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
         <translation>Ce fichier contient plus que ce que l’image modifiée peut conserver, ou ne peut pas être remplacé. Enregistrez la modification sous un autre nom.</translation>
     </message>
+    <message>
+        <source>maker segments</source>
+        <translation>segments du fabricant</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo (an HDR gain map)</source>
+        <translation>la seconde image enregistrée après la photo (une carte de gain HDR)</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo</source>
+        <translation>la seconde image enregistrée après la photo</translation>
+    </message>
+    <message>
+        <source>the data stored after the picture</source>
+        <translation>les données enregistrées après l’image</translation>
+    </message>
+    <message>
+        <source>Not kept: %1.</source>
+        <translation>Non conservé&#xa0;: %1.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

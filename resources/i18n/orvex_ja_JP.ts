@@ -938,6 +938,26 @@
         <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
         <translation>このファイルには編集した画像で保持できない内容が含まれているか、置き換えることができません。別の名前で保存してください。</translation>
     </message>
+    <message>
+        <source>maker segments</source>
+        <translation>メーカー独自のセグメント</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo (an HDR gain map)</source>
+        <translation>写真の後ろに保存された 2 枚目の画像（HDR ゲインマップ）</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo</source>
+        <translation>写真の後ろに保存された 2 枚目の画像</translation>
+    </message>
+    <message>
+        <source>the data stored after the picture</source>
+        <translation>画像の後ろに保存されたデータ</translation>
+    </message>
+    <message>
+        <source>Not kept: %1.</source>
+        <translation>保持されませんでした: %1。</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

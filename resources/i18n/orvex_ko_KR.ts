@@ -938,6 +938,26 @@
         <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
         <translation>이 파일에는 편집한 그림이 보존할 수 없는 내용이 있거나 파일을 바꿀 수 없습니다. 다른 이름으로 저장하세요.</translation>
     </message>
+    <message>
+        <source>maker segments</source>
+        <translation>제조사 세그먼트</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo (an HDR gain map)</source>
+        <translation>사진 뒤에 저장된 두 번째 이미지(HDR 게인 맵)</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo</source>
+        <translation>사진 뒤에 저장된 두 번째 이미지</translation>
+    </message>
+    <message>
+        <source>the data stored after the picture</source>
+        <translation>이미지 뒤에 저장된 데이터</translation>
+    </message>
+    <message>
+        <source>Not kept: %1.</source>
+        <translation>유지되지 않음: %1.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

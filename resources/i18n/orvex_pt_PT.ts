@@ -949,6 +949,26 @@
         <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
         <translation>Este ficheiro contém mais do que a imagem editada consegue manter, ou não pode ser substituído. Guarde a edição com outro nome.</translation>
     </message>
+    <message>
+        <source>maker segments</source>
+        <translation>segmentos do fabricante</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo (an HDR gain map)</source>
+        <translation>a segunda imagem guardada após a fotografia (um mapa de ganho HDR)</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo</source>
+        <translation>a segunda imagem guardada após a fotografia</translation>
+    </message>
+    <message>
+        <source>the data stored after the picture</source>
+        <translation>os dados guardados após a imagem</translation>
+    </message>
+    <message>
+        <source>Not kept: %1.</source>
+        <translation>Não mantido: %1.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -938,6 +938,26 @@
         <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
         <translation>此文件包含编辑后的图片无法保留的内容，或无法被替换。请以其他名称保存编辑结果。</translation>
     </message>
+    <message>
+        <source>maker segments</source>
+        <translation>厂商数据段</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo (an HDR gain map)</source>
+        <translation>存储在照片之后的第二张图像（HDR 增益图）</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo</source>
+        <translation>存储在照片之后的第二张图像</translation>
+    </message>
+    <message>
+        <source>the data stored after the picture</source>
+        <translation>存储在图像之后的数据</translation>
+    </message>
+    <message>
+        <source>Not kept: %1.</source>
+        <translation>未保留：%1。</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -938,6 +938,26 @@
         <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
         <translation>此檔案包含編輯後的圖片無法保留的內容，或無法被取代。請以其他名稱儲存編輯結果。</translation>
     </message>
+    <message>
+        <source>maker segments</source>
+        <translation>廠商資料區段</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo (an HDR gain map)</source>
+        <translation>儲存在相片之後的第二張影像（HDR 增益圖）</translation>
+    </message>
+    <message>
+        <source>the second picture stored after the photo</source>
+        <translation>儲存在相片之後的第二張影像</translation>
+    </message>
+    <message>
+        <source>the data stored after the picture</source>
+        <translation>儲存在影像之後的資料</translation>
+    </message>
+    <message>
+        <source>Not kept: %1.</source>
+        <translation>未保留：%1。</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -826,7 +826,9 @@ void TestSavedMetadata::noticesSayWhatHappened()
         QVERIFY(extensionSegments(jpeg).isEmpty());
     }
     Editor editor;
-    const QString written = saveChanged(editor, document, Change::Rectangle, QString(), m_dir->path());
+    // A CMYK photo is not offered for Overwrite: its copy goes under another name.
+    const QString target = kind == QLatin1String("cmyk") ? QStringLiteral("press-edited.jpg") : QString();
+    const QString written = saveChanged(editor, document, Change::Rectangle, target, m_dir->path());
     QVERIFY(!written.isEmpty());
     QCOMPARE(editor.saveNotice(), notice);
     if (kind == QLatin1String("missing-extension"))

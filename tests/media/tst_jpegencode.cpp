@@ -1,6 +1,8 @@
+#include "media/jpegdecode.h"
 #include "media/jpegencode.h"
 
 #include "support/fixtureprogram.h"
+#include "support/inkjpeg.h"
 #include "support/jpegsegments.h"
 
 #include <QBuffer>
@@ -613,7 +615,7 @@ private slots:
         QTest::newRow("negative offset") << "4:2:0" << QPoint(-16, 0) << QSize(64, 64) << "ok";
         QTest::newRow("picture past the right edge") << "4:2:0" << QPoint(16, 0) << QSize() << "ok";
         QTest::newRow("picture past the bottom") << "4:4:4" << QPoint(0, 136) << QSize(64, 8) << "ok";
-        QTest::newRow("CMYK original") << "CMYK" << QPoint() << QSize() << "ok";
+        QTest::newRow("CMYK original off the grid") << "CMYK" << QPoint(4, 0) << QSize(64, 64) << "ok";
         QTest::newRow("not a JPEG") << "PNG" << QPoint() << QSize() << "ok";
         QTest::newRow("cut off in the header") << "cut" << QPoint() << QSize() << "ok";
         QTest::newRow("mask of another size") << "4:2:0" << QPoint() << QSize() << "small";
@@ -659,11 +661,91 @@ private slots:
         QVERIFY(!jpeg_encode::encodeKeepingBlocks(bytes, picture, offset, touched, &saved, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(saved, QByteArray("untouched"));
-        if (original == QLatin1String("CMYK") || original == QLatin1String("PNG") || original == QLatin1String("cut")) {
+        if (original == QLatin1String("PNG") || original == QLatin1String("cut")) {
             const jpeg_encode::Coding coding = jpeg_encode::readCoding(bytes);
             QVERIFY(!coding.valid);
             QVERIFY(!coding.error.isEmpty());
         }
+    }
+
+    // An original of ink (CMYK, or YCCK under Adobe's transform 2) keeps its blocks too: the picture holds the
+    // ink as stored, the untouched MCUs keep the original's coefficients, the touched ones take the picture's
+    // ink, and the output is ink under Adobe's marker with the original's transform, beside JFIF's resolution.
+    void keepsInkBlocks_data()
+    {
+        QTest::addColumn<QString>("original");
+        QTest::addColumn<bool>("ycck");
+        QTest::newRow("CMYK") << "CMYK" << false;
+        QTest::newRow("YCCK, chroma sampled by 2") << "YCCK" << true;
+        QTest::newRow("ImageMagick's CMYK JPEG") << "ImageMagick" << true;
+    }
+
+    void keepsInkBlocks()
+    {
+        QFETCH(QString, original);
+        QFETCH(bool, ycck);
+        const QSize size(203, 141);
+        QString error;
+        const QByteArray bytes = original == QLatin1String("ImageMagick")
+            ? magickJpeg(pattern(size), {QStringLiteral("-colorspace"), QStringLiteral("CMYK")}, &error)
+            : ink_jpeg::write(pattern(size), ycck);
+        QVERIFY2(!bytes.isEmpty(), qPrintable(error));
+        const jpeg_encode::Coding coding = jpeg_encode::readCoding(bytes);
+        QVERIFY2(coding.valid && coding.ink, qPrintable(coding.error));
+        QCOMPARE(coding.ycck, ycck);
+        jpeg_decode::Request request;
+        request.applyOrientation = false;
+        request.storedInk = true;
+        QImage picture = jpeg_decode::decode(bytes, request, CancelFlag()).image;
+        QCOMPARE(picture.size(), size);
+        const QImage before = picture.copy();
+        QImage touched(size, QImage::Format_Grayscale8);
+        touched.fill(0);
+        const QRect rectangle(67, 45, 37, 29);
+        const uchar ink[4] = {20, 230, 200, 240};
+        for (int y = rectangle.top(); y <= rectangle.bottom(); ++y) {
+            for (int x = rectangle.left(); x <= rectangle.right(); ++x)
+                std::memcpy(picture.scanLine(y) + 4 * x, ink, 4);
+            std::memset(touched.scanLine(y) + rectangle.left(), 1, size_t(rectangle.width()));
+        }
+
+        QByteArray saved;
+        QVERIFY2(jpeg_encode::encodeKeepingBlocks(bytes, picture, QPoint(), touched, &saved, &error), qPrintable(error));
+        QString why;
+        const jpeg_encode::Coding savedCoding = jpeg_encode::readCoding(saved);
+        QVERIFY2(sameCoding(savedCoding, coding, &why), qPrintable(why));
+        QCOMPARE(savedCoding.ycck, coding.ycck);
+        const QByteArray markers = segmentMarkers(saved);
+        QVERIFY(markers.contains(char(0xee)));
+        QCOMPARE(markers.count(char(0xe0)), 1);
+
+        int columns = 0;
+        const std::vector<bool> flags = touchedMcus(touched, coding.mcuSize(), &columns);
+        const Blocks kept = readBlocks(saved), was = readBlocks(bytes);
+        QVERIFY2(kept.error.isEmpty(), qPrintable(kept.error));
+        QCOMPARE(kept.planes.size(), size_t(4));
+        for (size_t ci = 0; ci < kept.planes.size(); ++ci) {
+            const Blocks::Plane &plane = kept.planes[ci];
+            const int perMcuX = plane.h, perMcuY = plane.v;
+            for (int by = 0; by < plane.height; ++by) {
+                for (int bx = 0; bx < plane.width; ++bx) {
+                    if (flags[size_t(by / perMcuY) * size_t(columns) + size_t(bx / perMcuX)])
+                        continue;
+                    QVERIFY2(std::memcmp(plane.block(bx, by), was.planes[ci].block(bx, by), 64 * sizeof(JCOEF)) == 0,
+                             qPrintable(QStringLiteral("component %1, block %2,%3").arg(ci).arg(bx).arg(by)));
+                }
+            }
+        }
+        const QImage after = jpeg_decode::decode(saved, request, CancelFlag()).image;
+        const QRect inner = rectangle.adjusted(6, 6, -6, -6);
+        QImage drawn(inner.size(), QImage::Format_RGB32);
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x)
+                std::memcpy(drawn.scanLine(y) + 4 * x, ink, 4);
+        }
+        const double difference = meanDifference(after.copy(inner), drawn);
+        QVERIFY2(difference < 6, qPrintable(QString::number(difference)));
+        QCOMPARE(farDifference(after, before, flags, columns, coding.mcuSize(), 1, true), QString());
     }
 
     // A whole encode takes the coding of a valid JPEG it is given, sampling, tables and progression alike.

@@ -2,6 +2,8 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
+
 namespace cmyk_profile {
 
 namespace {
@@ -32,7 +34,84 @@ int pressSample(const cmsUInt16Number in[], cmsUInt16Number out[], void *cargo)
     return 1;
 }
 
+// The plain formula, ink (0 ... 65535, 0 being none) to Lab through sRGB.
+int plainInkSample(const cmsUInt16Number in[], cmsUInt16Number out[], void *cargo)
+{
+    const double c = in[0] / 65535.0, m = in[1] / 65535.0, y = in[2] / 65535.0, k = in[3] / 65535.0;
+    const double rgb[3] = {(1 - c) * (1 - k), (1 - m) * (1 - k), (1 - y) * (1 - k)};
+    cmsCIELab lab;
+    cmsDoTransform(static_cast<cmsHTRANSFORM>(cargo), rgb, &lab, 1);
+    cmsFloat2LabEncoded(out, &lab);
+    return 1;
+}
+
+// And back: Lab to sRGB, clipped, to ink.
+int plainColourSample(const cmsUInt16Number in[], cmsUInt16Number out[], void *cargo)
+{
+    cmsCIELab lab;
+    cmsLabEncoded2Float(&lab, in);
+    double rgb[3];
+    cmsDoTransform(static_cast<cmsHTRANSFORM>(cargo), &lab, rgb, 1);
+    for (double &v : rgb)
+        v = v < 0 ? 0 : v > 1 ? 1 : v;
+    const double white = std::max(rgb[0], std::max(rgb[1], rgb[2]));
+    const double k = 1 - white;
+    for (int i = 0; i < 3; ++i)
+        out[i] = cmsUInt16Number(white > 0 ? (1 - rgb[i] / white) * 65535 + 0.5 : 0);
+    out[3] = cmsUInt16Number(k * 65535 + 0.5);
+    return 1;
+}
+
+cmsPipeline *table(int in, int out, int points, cmsSAMPLER16 sampler, void *cargo)
+{
+    cmsPipeline *pipeline = cmsPipelineAlloc(nullptr, cmsUInt32Number(in), cmsUInt32Number(out));
+    cmsStage *clut = cmsStageAllocCLut16bit(nullptr, cmsUInt32Number(points), cmsUInt32Number(in),
+                                            cmsUInt32Number(out), nullptr);
+    cmsStageSampleCLut16bit(clut, sampler, cargo, 0);
+    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, cmsUInt32Number(in), nullptr));
+    cmsPipelineInsertStage(pipeline, cmsAT_END, clut);
+    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, cmsUInt32Number(out), nullptr));
+    return pipeline;
+}
+
 } // namespace
+
+QByteArray plainProfile()
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    const cmsUInt32Number flags = cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE;
+    cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, flags);
+    cmsHTRANSFORM fromLab = cmsCreateTransform(lab, TYPE_Lab_DBL, srgb, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC, flags);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(lab);
+    if (!toLab || !fromLab)
+        return QByteArray();
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 4.3);
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsPipeline *toColours = table(4, 3, 9, plainInkSample, toLab);
+    cmsPipeline *toInk = table(3, 4, 33, plainColourSample, fromLab);
+    for (const cmsTagSignature tag : {cmsSigAToB0Tag, cmsSigAToB1Tag})
+        cmsWriteTag(profile, tag, toColours);
+    for (const cmsTagSignature tag : {cmsSigBToA0Tag, cmsSigBToA1Tag})
+        cmsWriteTag(profile, tag, toInk);
+    cmsMLU *text = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(text, "en", "US", "Plain ink");
+    cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
+    cmsWriteTag(profile, cmsSigCopyrightTag, text);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    const QByteArray bytes = saved(profile);
+    cmsMLUfree(text);
+    cmsPipelineFree(toColours);
+    cmsPipelineFree(toInk);
+    cmsCloseProfile(profile);
+    cmsDeleteTransform(toLab);
+    cmsDeleteTransform(fromLab);
+    return bytes;
+}
 
 QByteArray pressProfile()
 {
@@ -68,6 +147,17 @@ QByteArray pressProfile()
     cmsPipelineFree(pipeline);
     cmsCloseProfile(profile);
     cmsDeleteTransform(toLab);
+    return bytes;
+}
+
+QByteArray greyProfile()
+{
+    cmsToneCurve *curve = cmsBuildGamma(nullptr, 2.2);
+    cmsHPROFILE grey = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+    const QByteArray bytes = saved(grey);
+    if (grey)
+        cmsCloseProfile(grey);
+    cmsFreeToneCurve(curve);
     return bytes;
 }
 

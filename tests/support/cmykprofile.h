@@ -8,6 +8,11 @@
 namespace cmyk_profile {
 
 QByteArray pressProfile();
+// A CMYK profile of the plain ink formula (each colour channel is what its ink and the black leave of white) that
+// converts both ways: ink to colours, and colours to ink, black taking what the brightest channel lacks.
+QByteArray plainProfile();
+// A grey profile (D50 white, a gamma of 2.2), as scanners and cameras embed in greyscale JPEGs.
+QByteArray greyProfile();
 // The sRGB profile of LittleCMS, for ImageMagick to convert into.
 QByteArray srgbProfile();
 

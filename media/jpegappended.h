@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QVector>
+#include <QtGlobal>
+
+// What a JPEG carries after the EOI of its picture, and the index that finds it: a phone's second pictures (an
+// HDR gain map, a large preview) listed by the Multi-Picture Format index in an APP2 segment, and a maker's
+// data appended to the file. Pure functions on bytes; reentrant.
+namespace jpeg_appended {
+
+// One picture the MPF index lists: its attributes (type and flags), its size, and where it starts, counted from
+// the TIFF header inside the index's own segment (0 for the first picture, which holds the index).
+struct Entry {
+    quint32 attributes = 0;
+    quint32 size = 0;
+    quint32 offset = 0;
+};
+
+// The entries of an MPF APP2 payload ("MPF" 00 and a TIFF structure); empty when it is none or is damaged.
+QVector<Entry> entries(const QByteArray &mpfPayload);
+
+// The offset in `jpeg` of the TIFF header of its MPF index (the segment before the scan whose payload starts
+// "MPF" 00); -1 when it has none.
+qint64 indexHeader(const QByteArray &jpeg);
+
+// Writes the index of `jpeg` anew after its appended bytes were moved, unchanged, from a file whose picture
+// ended at `oldImageEnd` and whose index header lay at `oldHeader`: the first entry's size becomes the size of
+// the picture `jpeg` now has (up to its EOI at `imageEnd`), and every other entry's offset follows its picture to
+// where it lies now. In place; the segment keeps its length. False when `jpeg` has no readable index.
+bool moveEntries(QByteArray *jpeg, qint64 imageEnd, qint64 oldHeader, qint64 oldImageEnd);
+
+} // namespace jpeg_appended

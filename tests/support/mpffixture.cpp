@@ -1,0 +1,112 @@
+#include "support/mpffixture.h"
+
+#include "support/jpegsegments.h"
+
+namespace mpf_fixture {
+
+namespace {
+
+QByteArray bytes16(quint16 value, bool bigEndian)
+{
+    const char b[2] = {char(bigEndian ? value >> 8 : value), char(bigEndian ? value : value >> 8)};
+    return QByteArray(b, 2);
+}
+
+QByteArray bytes32(quint32 value, bool bigEndian)
+{
+    return bigEndian ? bytes16(quint16(value >> 16), true) + bytes16(quint16(value), true)
+                     : bytes16(quint16(value), false) + bytes16(quint16(value >> 16), false);
+}
+
+QByteArray ifdEntry(quint16 tag, quint16 type, quint32 count, const QByteArray &value, bool bigEndian)
+{
+    return bytes16(tag, bigEndian) + bytes16(type, bigEndian) + bytes32(count, bigEndian) + value;
+}
+
+// The index's payload with the given entries' sizes and the second picture's offset.
+QByteArray index(quint32 primarySize, quint32 secondSize, quint32 secondOffset, bool bigEndian, quint32 attributes)
+{
+    constexpr quint16 undefinedType = 7, longType = 4;
+    constexpr quint32 entriesAt = 8 + 2 + 3 * 12 + 4;
+    QByteArray tiff = bigEndian ? QByteArray("MM\0*", 4) : QByteArray("II*\0", 4);
+    tiff += bytes32(8, bigEndian);
+    tiff += bytes16(3, bigEndian);
+    tiff += ifdEntry(0xb000, undefinedType, 4, QByteArray("0100"), bigEndian);
+    tiff += ifdEntry(0xb001, longType, 1, bytes32(2, bigEndian), bigEndian);
+    tiff += ifdEntry(0xb002, undefinedType, 32, bytes32(entriesAt, bigEndian), bigEndian);
+    tiff += bytes32(0, bigEndian);
+    // The representative baseline primary, then the second picture.
+    tiff += bytes32(0x20030000, bigEndian) + bytes32(primarySize, bigEndian) + bytes32(0, bigEndian)
+        + bytes16(0, bigEndian) + bytes16(0, bigEndian);
+    tiff += bytes32(attributes, bigEndian) + bytes32(secondSize, bigEndian) + bytes32(secondOffset, bigEndian)
+        + bytes16(0, bigEndian) + bytes16(0, bigEndian);
+    return QByteArray("MPF\0", 4) + tiff;
+}
+
+// After the SOI and the APP segments that lead the JPEG.
+int afterLeadingSegments(const QByteArray &jpeg)
+{
+    int at = 2;
+    while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xff && uchar(jpeg[at + 1]) >= 0xe0 && uchar(jpeg[at + 1]) <= 0xef)
+        at += 2 + ((uchar(jpeg[at + 2]) << 8) | uchar(jpeg[at + 3]));
+    return at;
+}
+
+} // namespace
+
+Photo build(const QByteArray &primary, const QByteArray &second, const QByteArray &trailer, bool bigEndian,
+            quint32 attributes)
+{
+    const int insertAt = afterLeadingSegments(primary);
+    const QByteArray placeholder = jpegsegments::segment(0xe2, index(0, 0, 0, bigEndian, attributes));
+    Photo photo;
+    photo.primarySize = primary.size() + placeholder.size();
+    photo.indexHeader = insertAt + 4 + 4;
+    photo.secondAt = photo.primarySize;
+    const QByteArray segment = jpegsegments::segment(
+        0xe2, index(quint32(photo.primarySize), quint32(second.size()), quint32(photo.secondAt - photo.indexHeader),
+                    bigEndian, attributes));
+    photo.bytes = primary.left(insertAt) + segment + primary.mid(insertAt) + second + trailer;
+    return photo;
+}
+
+QByteArray samsungTrailer()
+{
+    // Two blocks as the camera stores them: a marker, the name's length, the name and the data.
+    const QByteArray first = QByteArray("\0\0\x01\x0a", 4) + QByteArray("\x11\0\0\0", 4) + "Image_UTC_Data" + "1700000000000";
+    const QByteArray second = QByteArray("\0\0\x01\x0b", 4) + QByteArray("\x0b\0\0\0", 4) + "Camera_Info" + "Scene=Pier";
+    QByteArray directory = QByteArray("SEFH") + QByteArray("\x6b\0\0\0", 4) + QByteArray("\x02\0\0\0", 4);
+    // Each entry: type, distance back from SEFH, length.
+    const quint32 blocks = quint32(first.size() + second.size());
+    auto le32 = [](quint32 v) { return QByteArray(1, char(v)) + char(v >> 8) + char(v >> 16) + char(v >> 24); };
+    directory += QByteArray("\0\0\x01\x0a", 4) + le32(blocks) + le32(quint32(first.size()));
+    directory += QByteArray("\0\0\x01\x0b", 4) + le32(quint32(second.size())) + le32(quint32(second.size()));
+    return first + second + directory + le32(quint32(directory.size())) + "SEFT";
+}
+
+QByteArray gainMapPrimaryXmp(qint64 gainMapLength)
+{
+    return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+           "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+           "xmlns:Container=\"http://ns.google.com/photos/1.0/container/\" "
+           "xmlns:Item=\"http://ns.google.com/photos/1.0/container/item/\" "
+           "xmlns:hdrgm=\"http://ns.adobe.com/hdr-gain-map/1.0/\" hdrgm:Version=\"1.0\">"
+           "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Harbour at dusk</rdf:li></rdf:Alt></dc:title>"
+           "<Container:Directory><rdf:Seq>"
+           "<rdf:li rdf:parseType=\"Resource\"><Container:Item Item:Semantic=\"Primary\" Item:Mime=\"image/jpeg\"/></rdf:li>"
+           "<rdf:li rdf:parseType=\"Resource\"><Container:Item Item:Semantic=\"GainMap\" Item:Mime=\"image/jpeg\" "
+           "Item:Length=\""
+        + QByteArray::number(gainMapLength)
+        + "\"/></rdf:li></rdf:Seq></Container:Directory></rdf:Description></rdf:RDF></x:xmpmeta>";
+}
+
+QByteArray gainMapXmp()
+{
+    return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+           "<rdf:Description rdf:about=\"\" xmlns:hdrgm=\"http://ns.adobe.com/hdr-gain-map/1.0/\" hdrgm:Version=\"1.0\" "
+           "hdrgm:GainMapMin=\"0\" hdrgm:GainMapMax=\"2.3\" hdrgm:Gamma=\"1\" hdrgm:OffsetSDR=\"0.015625\" "
+           "hdrgm:OffsetHDR=\"0.015625\" hdrgm:HDRCapacityMin=\"0\" hdrgm:HDRCapacityMax=\"2.3\" "
+           "hdrgm:BaseRenditionIsHDR=\"False\"/></rdf:RDF></x:xmpmeta>";
+}
+
+} // namespace mpf_fixture
