@@ -771,8 +771,8 @@ void TestSavedMetadata::noticesSayWhatHappened_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("notice");
     QTest::newRow("CMYK JPEG") << QStringLiteral("cmyk")
-                               << QStringLiteral("Image saved. Colours are stored as RGB, without the original's CMYK "
-                                                 "colour profile.");
+                               << QStringLiteral("Image saved. Not kept: the CMYK ink values and the CMYK colour "
+                                                 "profile; colours are stored as RGB.");
     // Overwritten, a 16-bit TIFF keeps its 16 bits where the edit drew nothing: nothing to say.
     QTest::newRow("16-bit TIFF") << QStringLiteral("deep-tiff") << QString();
     QTest::newRow("TIFF with XMP") << QStringLiteral("xmp-tiff")
