@@ -16,11 +16,14 @@
 #include "support/metadatafixtures.h"
 #include "support/motionfixtures.h"
 #include "support/mpffixture.h"
+#include "support/photofixtures.h"
 
 #include <QRandomGenerator>
 #include <QTransform>
 
 using namespace editor_test;
+using photo_fixtures::differingOutside;
+using photo_fixtures::djpeg;
 using Editor = ImageEditorWidget;
 using metadata_fixtures::readAll;
 using motionfixtures::writeFile;
@@ -63,34 +66,6 @@ QByteArray cjpeg(const QString &folder, const QImage &picture, const QStringList
 QByteArray exiftool(const QStringList &arguments)
 {
     return metadata_fixtures::exiftool(arguments).trimmed();
-}
-
-// The pixels as libjpeg's own decoder gives them.
-QImage djpeg(const QString &path)
-{
-    QByteArray output;
-    QString error;
-    if (!fixture_program::run(QStringLiteral("djpeg"), {QStringLiteral("-nosmooth"), QStringLiteral("-ppm"), path},
-                              &error, &output)) {
-        qWarning() << error;
-        return QImage();
-    }
-    return QImage::fromData(output, "PPM").convertToFormat(QImage::Format_RGB32);
-}
-
-// The pixels of two pictures of one size that differ outside `skip`; -1 for pictures of other sizes.
-int differingOutside(const QImage &a, const QImage &b, const QRect &skip)
-{
-    if (a.size() != b.size() || a.isNull())
-        return -1;
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (!skip.contains(x, y) && a.pixel(x, y) != b.pixel(x, y))
-                ++count;
-        }
-    }
-    return count;
 }
 
 // The segments of a JPEG before its scan, as marker and payload.

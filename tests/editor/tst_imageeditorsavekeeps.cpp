@@ -11,6 +11,7 @@
 #include "support/fixtureprogram.h"
 #include "support/metadatafixtures.h"
 #include "support/motionfixtures.h"
+#include "support/photofixtures.h"
 #include "support/pngfixture.h"
 #include "support/rgbprofiles.h"
 
@@ -28,90 +29,12 @@
 #include <unistd.h>
 
 using namespace editor_test;
+using namespace photo_fixtures;
 using Editor = ImageEditorWidget;
 using metadata_fixtures::readAll;
 using motionfixtures::writeFile;
 
 namespace {
-
-// A photo-like picture with saturated colours meeting at sharp edges, where chroma subsampling shows most:
-// bars of pure green (1, 238, 0) beside magenta and blue, over a noisy gradient.
-QImage colourEdges(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator noise(11);
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int n = int(noise.bounded(7)) - 3;
-            line[x] = qRgb(qBound(0, 60 + x * 120 / width + n, 255), qBound(0, 90 + y * 100 / height + n, 255),
-                           qBound(0, 140 + n, 255));
-        }
-    }
-    QPainter painter(&image);
-    for (int x = 0; x < width; x += 37) {
-        painter.fillRect(QRect(x, 0, 9, height), QColor(1, 238, 0));
-        painter.fillRect(QRect(x + 9, 0, 5, height), QColor(230, 20, 200));
-        painter.fillRect(QRect(x + 14, 0, 3, height), QColor(10, 20, 240));
-    }
-    return image;
-}
-
-// A JPEG made by libjpeg's own encoder with the given sampling ("1x1" for 4:4:4, "2x2" for 4:2:0).
-QString cjpegPhoto(const QString &path, const QImage &picture, const QString &sampling, bool progressive,
-                   bool grey = false)
-{
-    const QString ppm = path + QStringLiteral(".ppm");
-    if (!picture.save(ppm, "PPM"))
-        return QString();
-    QStringList arguments = {QStringLiteral("-quality"), QStringLiteral("88"), QStringLiteral("-sample"), sampling};
-    if (progressive)
-        arguments << QStringLiteral("-progressive");
-    if (grey)
-        arguments << QStringLiteral("-grayscale");
-    arguments << QStringLiteral("-outfile") << path << ppm;
-    QString error;
-    if (!fixture_program::run(QStringLiteral("cjpeg"), arguments, &error)) {
-        qWarning() << error;
-        return QString();
-    }
-    return path;
-}
-
-bool exiftoolSet(const QString &path, const QStringList &assignments)
-{
-    QString error;
-    QStringList arguments = {QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("-overwrite_original")};
-    arguments << assignments << path;
-    if (fixture_program::run(QStringLiteral("exiftool"), arguments, &error))
-        return true;
-    qWarning() << error;
-    return false;
-}
-
-QString exiftoolValue(const QString &path, const QString &tag)
-{
-    QByteArray output;
-    QString error;
-    if (!fixture_program::run(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-n"), tag, path},
-                              &error, &output))
-        return QStringLiteral("(exiftool failed: %1)").arg(error);
-    return QString::fromUtf8(output).trimmed();
-}
-
-// The pixels as libjpeg's own decoder gives them, in the orientation the file stores them.
-QImage djpeg(const QString &path)
-{
-    QByteArray output;
-    QString error;
-    // Without smooth chroma upsampling, each block decodes by itself.
-    if (!fixture_program::run(QStringLiteral("djpeg"), {QStringLiteral("-nosmooth"), QStringLiteral("-ppm"), path},
-                              &error, &output)) {
-        qWarning() << error;
-        return QImage();
-    }
-    return QImage::fromData(output, "PPM").convertToFormat(QImage::Format_RGB32);
-}
 
 // The stored values of a file, exactly: 8-bit pictures as 8-bit, deeper ones as 16-bit, never premultiplied.
 QImage exactValues(const QString &path)
@@ -122,48 +45,10 @@ QImage exactValues(const QString &path)
     return image.convertToFormat(QImage::Format_RGBA64);
 }
 
-// The pixels of two pictures of one size that differ outside `skip`.
-int differingOutside(const QImage &a, const QImage &b, const QRect &skip, int tolerance = 0, int *largest = nullptr)
-{
-    if (largest)
-        *largest = 0;
-    if (a.size() != b.size())
-        return -1;
-    const QImage x = a.convertToFormat(QImage::Format_RGBA64), y = b.convertToFormat(QImage::Format_RGBA64);
-    int count = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto *p = reinterpret_cast<const QRgba64 *>(x.constScanLine(row));
-        const auto *q = reinterpret_cast<const QRgba64 *>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col) {
-            if (skip.contains(col, row))
-                continue;
-            const int d = qMax(qMax(qAbs(int(p[col].red()) - int(q[col].red())),
-                                    qAbs(int(p[col].green()) - int(q[col].green()))),
-                               qMax(qAbs(int(p[col].blue()) - int(q[col].blue())),
-                                    qAbs(int(p[col].alpha()) - int(q[col].alpha()))));
-            if (largest)
-                *largest = qMax(*largest, d / 257);
-            if (d > tolerance * 257)
-                ++count;
-        }
-    }
-    return count;
-}
-
 // The area an element may change: its rectangle grown by the stroke and its antialiasing.
 QRect drawnArea(const QRect &rect)
 {
     return rect.adjusted(-8, -8, 8, 8);
-}
-
-// The rectangle grown outward to whole blocks of the grid `block`.
-QRect blocksAround(const QRect &rect, const QSize &block)
-{
-    const int left = rect.left() / block.width() * block.width();
-    const int top = rect.top() / block.height() * block.height();
-    const int right = (rect.right() / block.width() + 1) * block.width() - 1;
-    const int bottom = (rect.bottom() / block.height() + 1) * block.height() - 1;
-    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 QImage shownImage(const QString &path)

@@ -40,27 +40,6 @@ QImage shownImage(const QString &path)
     return loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image;
 }
 
-bool exiftoolSet(const QString &path, const QStringList &assignments)
-{
-    QString error;
-    QStringList arguments = {QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("-overwrite_original")};
-    arguments << assignments << path;
-    if (fixture_program::run(QStringLiteral("exiftool"), arguments, &error))
-        return true;
-    qWarning() << error;
-    return false;
-}
-
-QString exiftoolValue(const QString &path, const QString &tag)
-{
-    QByteArray output;
-    QString error;
-    if (!fixture_program::run(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-n"), tag, path},
-                              &error, &output))
-        return QStringLiteral("(exiftool failed: %1)").arg(error);
-    return QString::fromUtf8(output).trimmed();
-}
-
 bool renameOver(const QString &from, const QString &to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
@@ -148,20 +127,12 @@ private slots:
         QVERIFY(version.hasContent());
 
         const QByteArray bytes = readAll(path);
-        const QByteArray name = QFile::encodeName(path);
         if (change == QLatin1String("rename")) {
             const QString renamed = file(QStringLiteral("renamed.jpg"));
             QVERIFY(renameOver(path, renamed));
             path = renamed;
-        } else if (change == QLatin1String("chmod")) {
-            QCOMPARE(::chmod(name.constData(), 0640), 0);
-        } else if (change == QLatin1String("link")) {
-            QCOMPARE(::link(name.constData(), QFile::encodeName(file(QStringLiteral("linked.jpg"))).constData()), 0);
-        } else if (change == QLatin1String("touch")) {
-            QCOMPARE(::utimensat(AT_FDCWD, name.constData(), nullptr, 0), 0);
         } else {
-            QVERIFY(writeFile(file(QStringLiteral("sync.tmp")), bytes));
-            QVERIFY(renameOver(file(QStringLiteral("sync.tmp")), path));
+            QVERIFY(changeOnlyTheStamp(path, change));
         }
         QVERIFY(regular_file::documentStamp(path) != version.stamp);
 

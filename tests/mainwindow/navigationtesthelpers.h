@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -63,6 +65,30 @@ inline QByteArray pngBytes(const QColor &color, const QSize &size = QSize(64, 48
 }
 
 // A plain image of one colour; the format follows the suffix.
+// A PNG stored without compression: two pictures of one size give files of one size.
+inline QByteArray storedPng(const QColor &color)
+{
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(100);
+    return writer.write(image) ? png : QByteArray();
+}
+
+// Every colour of the picture, opaque.
+inline QSet<QRgb> pictureColours(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QSet<QRgb> colours;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            colours.insert(rgb.pixel(x, y));
+    return colours;
+}
+
 inline bool writeImage(const QString &path, const QColor &color = Qt::darkCyan, const QSize &size = QSize(64, 48))
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

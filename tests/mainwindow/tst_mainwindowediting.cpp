@@ -27,6 +27,8 @@
 
 using file_commands_test::onNextModal;
 using file_commands_test::readAll;
+using navigation_test::pictureColours;
+using navigation_test::storedPng;
 using navigation_test::waitUntil;
 using Shown = MainWindowTestAccess::ShownImage;
 
@@ -99,30 +101,6 @@ void answerQuestions(ModalWatch &watch, QStringList buttons, const std::shared_p
         if (auto *answer = dialog->findChild<QPushButton *>(button))
             answer->click();
     }, QStringLiteral("editSaveDialog"), kDialogLimitMs);
-}
-
-// A PNG stored without compression: two pictures of one size give files of one size.
-QByteArray storedPng(const QColor &color)
-{
-    QImage image(60, 40, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(100);
-    return writer.write(image) ? png : QByteArray();
-}
-
-// Every colour of the picture, opaque.
-QSet<QRgb> pictureColours(const QImage &image)
-{
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    QSet<QRgb> colours;
-    for (int y = 0; y < rgb.height(); ++y)
-        for (int x = 0; x < rgb.width(); ++x)
-            colours.insert(rgb.pixel(x, y));
-    return colours;
 }
 
 // Another program changes the file under the editor: "in place" rewrites it as cp does (same file, here of the

@@ -30,6 +30,8 @@ using file_commands_test::chooseInNextFileDialog;
 using file_commands_test::onNextModal;
 using file_commands_test::readAll;
 using namespace photo_fixtures;
+using navigation_test::pictureColours;
+using navigation_test::storedPng;
 
 namespace {
 
@@ -38,29 +40,6 @@ constexpr int kDialogLimitMs = 60000;
 bool renameOver(const QString &from, const QString &to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-// A PNG stored without compression: two pictures of one size give files of one size.
-QByteArray storedPng(const QColor &color)
-{
-    QImage image(60, 40, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(100);
-    return writer.write(image) ? png : QByteArray();
-}
-
-QSet<QRgb> pictureColours(const QImage &image)
-{
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    QSet<QRgb> colours;
-    for (int y = 0; y < rgb.height(); ++y)
-        for (int x = 0; x < rgb.width(); ++x)
-            colours.insert(rgb.pixel(x, y));
-    return colours;
 }
 
 QRect drawnArea(const QRect &rect)
@@ -90,6 +69,14 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(!window.currentImage().isNull() && !window.isScanRunning()
                                      && window.mediaVersions().contains(path),
                                  30000);
+    }
+
+    // A red rectangle drawn over rect of the editor's picture.
+    static void drawRectangle(MainWindow &window, const QRect &rect)
+    {
+        ImageEditorTestAccess(*window.editor()).elements()
+            << editor_test::element(ImageEditorWidget::Rectangle, rect.topLeft(), rect.bottomRight() + QPoint(1, 1),
+                                    QColor(240, 30, 40), 6);
     }
 
     void beginEditing(MainWindow &window)
@@ -159,7 +146,6 @@ private slots:
         MainWindow window;
         showListed(window, path);
 
-        const QByteArray name = QFile::encodeName(path);
         if (change == QLatin1String("rename")) {
             ModalWatch watch;
             const auto renamed = onNextModal(watch, [](QDialog *dialog) {
@@ -172,15 +158,8 @@ private slots:
             QVERIFY(*renamed);
             path = file(QStringLiteral("renamed.jpg"));
             QCOMPARE(MainWindowTestAccess::currentPath(window), path);
-        } else if (change == QLatin1String("chmod")) {
-            QCOMPARE(::chmod(name.constData(), 0640), 0);
-        } else if (change == QLatin1String("link")) {
-            QCOMPARE(::link(name.constData(), QFile::encodeName(file(QStringLiteral("linked.jpg"))).constData()), 0);
-        } else if (change == QLatin1String("touch")) {
-            QCOMPARE(::utimensat(AT_FDCWD, name.constData(), nullptr, 0), 0);
         } else {
-            QVERIFY(navigation_test::writeBytes(file(QStringLiteral(".sync.tmp")), bytes));
-            QVERIFY(renameOver(file(QStringLiteral(".sync.tmp")), path));
+            QVERIFY(changeOnlyTheStamp(path, change));
         }
         // The folder's watcher may list it again meanwhile, and the picture be shown again: either way, the edit
         // starts from the picture on screen.
@@ -188,9 +167,7 @@ private slots:
 
         beginEditing(window);
         const QRect rect(100, 120, 60, 40);
-        ImageEditorTestAccess(*window.editor()).elements()
-            << editor_test::element(ImageEditorWidget::Rectangle, rect.topLeft(), rect.bottomRight() + QPoint(1, 1),
-                                    QColor(240, 30, 40), 6);
+        drawRectangle(window, rect);
         QCOMPARE(overwriteThroughTheQuestion(window), QString());
 
         const jpeg_encode::Coding coding = jpeg_encode::readCoding(bytes);
@@ -222,9 +199,7 @@ private slots:
                      .isNull());
         QVERIFY(renameOver(newer, path));
         beginEditing(window);
-        ImageEditorTestAccess(*window.editor()).elements()
-            << editor_test::element(ImageEditorWidget::Rectangle, QPointF(100, 100), QPointF(140, 140),
-                                    QColor(240, 30, 40), 6);
+        drawRectangle(window, QRect(100, 100, 40, 40));
         QVERIFY(!overwriteThroughTheQuestion(window).isEmpty());
         const QByteArray make = metadata_fixtures::exiftool({QStringLiteral("-s3"), QStringLiteral("-EXIF:Make"), path});
         QCOMPARE(QString::fromUtf8(make).trimmed(), QStringLiteral("Shown version"));
@@ -282,9 +257,7 @@ private slots:
         showListed(window, path);
         beginEditing(window);
         const QRect rect(100, 120, 60, 40);
-        ImageEditorTestAccess(*window.editor()).elements()
-            << editor_test::element(ImageEditorWidget::Rectangle, rect.topLeft(), rect.bottomRight() + QPoint(1, 1),
-                                    QColor(240, 30, 40), 6);
+        drawRectangle(window, rect);
         QCOMPARE(overwriteThroughTheQuestion(window), QString());
         QVERIFY(!window.editor()->isVisible());
         const QPoint stroke(rect.left() + 1, rect.center().y());

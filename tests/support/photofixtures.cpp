@@ -2,10 +2,17 @@
 
 #include "support/fixtureprogram.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QtDebug>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace photo_fixtures {
 
@@ -96,6 +103,50 @@ QRect blocksAround(const QRect &rect, const QSize &block)
     const int right = (rect.right() / block.width() + 1) * block.width() - 1;
     const int bottom = (rect.bottom() / block.height() + 1) * block.height() - 1;
     return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+bool changeOnlyTheStamp(const QString &path, const QString &how)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (how == QLatin1String("chmod"))
+        return ::chmod(name.constData(), 0640) == 0;
+    if (how == QLatin1String("link"))
+        return ::link(name.constData(), (name + ".link").constData()) == 0;
+    if (how == QLatin1String("touch"))
+        return ::utimensat(AT_FDCWD, name.constData(), nullptr, 0) == 0;
+    if (how != QLatin1String("again"))
+        return false;
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = source.readAll();
+    const QString beside = QFileInfo(path).absolutePath() + QStringLiteral("/.sync-") + QFileInfo(path).fileName();
+    QFile copy(beside);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
+        return false;
+    copy.close();
+    return std::rename(QFile::encodeName(beside).constData(), name.constData()) == 0;
+}
+
+bool exiftoolSet(const QString &path, const QStringList &assignments)
+{
+    QString error;
+    QStringList arguments = {QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("-overwrite_original")};
+    arguments << assignments << path;
+    if (fixture_program::run(QStringLiteral("exiftool"), arguments, &error))
+        return true;
+    qWarning() << error;
+    return false;
+}
+
+QString exiftoolValue(const QString &path, const QString &tag)
+{
+    QByteArray output;
+    QString error;
+    if (!fixture_program::run(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-n"), tag, path},
+                              &error, &output))
+        return QStringLiteral("(exiftool failed: %1)").arg(error);
+    return QString::fromUtf8(output).trimmed();
 }
 
 } // namespace photo_fixtures

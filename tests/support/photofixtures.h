@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace photo_fixtures {
 
@@ -29,5 +30,15 @@ int differingOutside(const QImage &a, const QImage &b, const QRect &skip, int to
 
 // The rectangle grown outward to whole blocks of the grid `block`.
 QRect blocksAround(const QRect &rect, const QSize &block);
+
+// Changes what the file's stamp says and none of its bytes: "chmod" its permissions, "link" a new hard link
+// beside it, "touch" its times, "again" the same bytes delivered through a rename as a sync client does. False
+// on failure.
+bool changeOnlyTheStamp(const QString &path, const QString &how);
+
+// Writes tags into the file in place with exiftool ("-Tag=value" assignments); false, with a warning, on failure.
+bool exiftoolSet(const QString &path, const QStringList &assignments);
+// One tag's value as exiftool reads it, as a number where it is one.
+QString exiftoolValue(const QString &path, const QString &tag);
 
 } // namespace photo_fixtures
