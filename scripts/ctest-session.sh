@@ -33,9 +33,12 @@ if [ "${ORVEX_TEST_SESSION:-}" != inside ]; then
   # A keyring named by the login's environment is the login's: the session starts its own.
   unset GNOME_KEYRING_CONTROL GNOME_KEYRING_PID
   # Temporary files too: a test program that is killed leaves its temporary folders behind, and these go with
-  # the scratch folder. The scratch folder sits in the temporary folder given, so they stay on its file system.
+  # the scratch folder. The scratch folder sits in the temporary folder given, so they stay on its file system,
+  # and the folder is shared and sticky as /tmp is: tests that start a program as another user (nobody) give it
+  # files in their temporary folders, so the scratch folder lets others pass through (but not list it).
   export TMPDIR=$scratch/tmp
-  mkdir -m 700 "$TMPDIR"
+  mkdir -m 1777 "$TMPDIR"
+  chmod 711 "$scratch"
   # What the tests that build (the release test) reuse from the real home: the compiler cache and the
   # downloaded dependencies, found as the build found them.
   if [ -z "${CCACHE_DIR:-}" ] && command -v ccache >/dev/null; then
@@ -45,6 +48,7 @@ if [ "${ORVEX_TEST_SESSION:-}" != inside ]; then
   fi
   export ORVEX_DEPS_DIR=${ORVEX_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/orvex-deps}
   export HOME=$scratch/home
+  mkdir -m 700 "$HOME"
   export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share \
     XDG_STATE_HOME=$HOME/.local/state
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"

@@ -33,6 +33,7 @@ set -eu
   printf 'runtime=%s\n' "$XDG_RUNTIME_DIR"
   printf 'runtime_mode=%s\n' "$(stat -c %a "$XDG_RUNTIME_DIR")"
   printf 'tmp=%s\n' "${TMPDIR:-}"
+  printf 'tmp_mode=%s\n' "$(stat -c %a "${TMPDIR:-/tmp}")"
   printf 'home=%s\n' "$HOME"
 } > "$ORVEX_SESSION_REPORT"
 mkdir "${TMPDIR:-/tmp}/left-behind-by-a-killed-test"
@@ -67,6 +68,8 @@ case $tmp in
   "$outer_tmp"/*/*) ;;
   *) fail "the tests' temporary folder '$tmp' is not inside the session's scratch folder" ;;
 esac
+# Shared and sticky as /tmp is, for the programs tests start as another user.
+[ "$(value tmp_mode)" = 1777 ] || fail "the session's temporary folder has mode $(value tmp_mode), not 1777"
 scratch=${home%/home}
 case $tmp in
   "$scratch"/*) ;;
