@@ -11,7 +11,15 @@ build=$1; shift
 if [ "${ORVEX_TEST_SESSION:-}" != inside ]; then
   # The home is moved before the session starts: the D-Bus daemon and every service it starts on demand
   # (dconf, the document portal) inherit this environment.
-  scratch=$(mktemp -d "${TMPDIR:-/tmp}/orvex-test-home.XXXXXX")
+  # Unix sockets are made inside the scratch folder (the keyring's control socket in runtime/keyring/, the
+  # tests' local servers in the temporary folder), and a socket's path has at most 107 bytes: a temporary folder
+  # with too long a path for that is passed over for /tmp.
+  base=${TMPDIR:-/tmp}
+  if [ "${#base}" -gt 56 ]; then
+    echo "ctest-session: TMPDIR is too long a path for the sockets of the session; using /tmp" >&2
+    base=/tmp
+  fi
+  scratch=$(mktemp -d "$base/orvex-test-home.XXXXXX")
   cleanup() {
     # A service of the session may have left a FUSE mount (the document portal's) in the runtime folder;
     # never delete through one.

@@ -9,13 +9,17 @@
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/orvex-session-folders.XXXXXX")
+# Short names: the session makes its folders in the temporary folder given only while that path leaves room
+# for the sockets made a few folders down.
+base=${TMPDIR:-/tmp}
+[ "${#base}" -le 40 ] || base=/tmp
+work=$(mktemp -d "$base/osf.XXXXXX")
 trap 'rm -rf --one-file-system "$work"' EXIT
 fail() { printf 'FAIL: %s\n' "$*" >&2; exit 1; }
 
 # The login's runtime folder, and the temporary folder the session is started with.
-login_runtime=$work/login-runtime
-outer_tmp=$work/outer-tmp
+login_runtime=$work/run
+outer_tmp=$work/tmp
 mkdir -m 700 "$login_runtime" "$login_runtime/keyring"
 mkdir "$outer_tmp"
 printf 'the login keyring\n' > "$login_runtime/keyring/control"
@@ -43,6 +47,11 @@ printf 'add_test(probe "bash" "%s")\n' "$work/probe.sh" > "$project/CTestTestfil
 XDG_RUNTIME_DIR=$login_runtime TMPDIR=$outer_tmp ORVEX_SESSION_REPORT=$report \
   bash "$source_dir/scripts/ctest-session.sh" "$project" > "$work/session.log" 2>&1 \
   || { cat "$work/session.log" >&2; fail "the session did not pass its one test"; }
+# The session's keyring started, in its own runtime folder.
+if grep -q 'ctest-session: gnome-keyring' "$work/session.log"; then
+  cat "$work/session.log" >&2
+  fail "the session's keyring did not start"
+fi
 [ -s "$report" ] || { cat "$work/session.log" >&2; fail "the probe test did not run"; }
 cat "$report"
 value() { sed -n "s/^$1=//p" "$report"; }
