@@ -17,7 +17,8 @@
 //   event loop runs, and counts the time in which that loop is nested deeper than the one the modal showed in,
 //   as the dialog's own exec() loop always is. A test that shows a modal itself with show() or open() and goes
 //   on (its checks, qWait, QTRY_*) runs at the modal's level and is never hurried; a test that answers an
-//   exec()'d dialog from a timer has kLimitMs to do it.
+//   exec()'d dialog from a timer has kLimitMs to do it, and so has one that waits in a nested loop of its own
+//   (QSignalSpy::wait) while its modal is open.
 // - A modal still open once another row runs (shown with open() or show() and never closed) is closed and fails
 //   the row running then, which the message tells apart from the row it showed in. The row it showed in has
 //   already reported its result by then, so the next row that runs events is the one that can fail: sound,
@@ -34,8 +35,9 @@
 
 namespace modal_guard {
 
-// How long an unawaited modal may keep the code that showed it waiting: long enough for a test that answers
-// an exec()'d dialog from a timer on a loaded machine under the sanitizers, and far below CTest's limit.
+// How long an unawaited modal may keep the code that showed it waiting: far below CTest's limit, and long
+// enough for the tests that answer or wait beside their own modals on a loaded machine under the sanitizers
+// (the longest such wait in the suite, a QSignalSpy::wait beside an open modal, took under 2 s).
 constexpr int kLimitMs = 10000;
 constexpr int kTickMs = 200;
 
