@@ -2,16 +2,24 @@
 # Runs CTest in a throw-away home, inside a private D-Bus session with gnome-keyring's secret store unlocked, so
 # that the tests never write into the user's home (Qt's file-dialog history in QtProject.conf, dconf's and the
 # portals' caches, settings of the programs the tests run) and the keyring tests talk to a real Secret Service
-# and never to the user's own.
+# and never to the user's own. Its runtime and temporary folders are throw-away ones too, so nothing of the
+# session lands in the login's runtime folder or stays in the system's temporary folder.
 #   ctest-session.sh <build folder> [CTest arguments]
 set -euo pipefail
 build=$1; shift
 
 if [ "${ORVEX_TEST_SESSION:-}" != inside ]; then
   # The home is moved before the session starts: the D-Bus daemon and every service it starts on demand
-  # (dconf, the document portal) inherit this environment, and fall back to ~/.cache for their runtime files
-  # when XDG_RUNTIME_DIR is unset.
-  scratch=$(mktemp -d "${TMPDIR:-/tmp}/orvex-test-home.XXXXXX")
+  # (dconf, the document portal) inherit this environment.
+  # Unix sockets are made inside the scratch folder (the keyring's control socket in runtime/keyring/, the
+  # tests' local servers in the temporary folder), and a socket's path has at most 107 bytes: a temporary folder
+  # with too long a path for that is passed over for /tmp.
+  base=${TMPDIR:-/tmp}
+  if [ "${#base}" -gt 56 ]; then
+    echo "ctest-session: TMPDIR is too long a path for the sockets of the session; using /tmp" >&2
+    base=/tmp
+  fi
+  scratch=$(mktemp -d "$base/orvex-test-home.XXXXXX")
   cleanup() {
     # A service of the session may have left a FUSE mount (the document portal's) in the runtime folder;
     # never delete through one.
@@ -24,6 +32,21 @@ if [ "${ORVEX_TEST_SESSION:-}" != inside ]; then
   trap cleanup EXIT
   trap 'exit 130' INT
   trap 'exit 143' TERM
+  # The runtime folder is the session's own whatever the login's is: the keyring daemon started below puts its
+  # control socket there (in the login's folder it would replace the socket that login and screen unlock talk
+  # to), and the session's services leave their folders there (dbus-1/, dconf/, doc/, ccache's ccache-tmp/,
+  # which even the ccache query below makes).
+  export XDG_RUNTIME_DIR=$scratch/runtime
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  # A keyring named by the login's environment is the login's: the session starts its own.
+  unset GNOME_KEYRING_CONTROL GNOME_KEYRING_PID
+  # Temporary files too: a test program that is killed leaves its temporary folders behind, and these go with
+  # the scratch folder. The scratch folder sits in the temporary folder given, so they stay on its file system,
+  # and the folder is shared and sticky as /tmp is: tests that start a program as another user (nobody) give it
+  # files in their temporary folders, so the scratch folder lets others pass through (but not list it).
+  export TMPDIR=$scratch/tmp
+  mkdir -m 1777 "$TMPDIR"
+  chmod 711 "$scratch"
   # What the tests that build (the release test) reuse from the real home: the compiler cache and the
   # downloaded dependencies, found as the build found them.
   if [ -z "${CCACHE_DIR:-}" ] && command -v ccache >/dev/null; then
@@ -33,13 +56,10 @@ if [ "${ORVEX_TEST_SESSION:-}" != inside ]; then
   fi
   export ORVEX_DEPS_DIR=${ORVEX_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/orvex-deps}
   export HOME=$scratch/home
+  mkdir -m 700 "$HOME"
   export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share \
     XDG_STATE_HOME=$HOME/.local/state
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"
-  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    export XDG_RUNTIME_DIR=$scratch/runtime
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-  fi
   status=0
   ORVEX_TEST_SESSION=inside dbus-run-session -- "$0" "$build" "$@" || status=$?
   exit "$status"

@@ -23,3 +23,12 @@ foreach(t app_tst_mediaexportcontroller app_tst_programentry app_tst_startuptrac
     set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan.supp")
   endif()
 endforeach()
+
+# The guard against unanswered modals runs its rows that must fail in a child built like every test program.
+add_executable(app_modalguard_child ${CMAKE_CURRENT_LIST_DIR}/fixtures/modalguardchild.cpp)
+target_link_libraries(app_modalguard_child PRIVATE orvex_app orvex_testsupport Qt5::Test Qt5::Widgets)
+orvex_use_modal_guard(app_modalguard_child)
+if(TARGET app_tst_modalguard)
+  add_dependencies(app_tst_modalguard app_modalguard_child)
+  target_compile_definitions(app_tst_modalguard PRIVATE ORVEX_MODAL_GUARD_CHILD="$<TARGET_FILE:app_modalguard_child>")
+endif()

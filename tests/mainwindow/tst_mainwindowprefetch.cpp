@@ -1,7 +1,13 @@
 #include "mainwindow/neighbourtesthelpers.h"
+#include "mainwindowtestaccess.h"
+
+#include "support/motionfixtures.h"
 
 #include "support/videofixtures.h"
 #include "viewer/imagepreviewlabel.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace navigation_test;
 using namespace neighbour_test;
@@ -244,6 +250,108 @@ private slots:
         QCOMPARE(fetched, QStringList({"c.png", "a.png", "d.png"}));
         QVERIFY(window.previewCache().contains(path("a.png")));
         QVERIFY(window.previewCache().contains(path("d.png")));
+    }
+
+    // A picture in the cache is shown at once only while it is still the file on disk: a rewritten file is
+    // decoded again and shows its new pixels, also when the rewrite kept the size and put the modification
+    // time back (as a sync client or a careful tool does). BMP, so that the rewrite is byte for byte as long.
+    void aCachedPictureIsShownOnlyWhileTheFileIsUnchanged_data()
+    {
+        QTest::addColumn<bool>("rewrite");
+        QTest::addColumn<bool>("keepTime");
+        QTest::newRow("unchanged") << false << false;
+        QTest::newRow("rewritten") << true << false;
+        QTest::newRow("rewritten, same size and modification time") << true << true;
+    }
+
+    void aCachedPictureIsShownOnlyWhileTheFileIsUnchanged()
+    {
+        QFETCH(bool, rewrite);
+        QFETCH(bool, keepTime);
+        const QSize size(64, 48);
+        QVERIFY(writeImage(path("a.bmp"), Qt::red, size));
+        QVERIFY(writeImage(path("b.bmp"), Qt::blue, size));
+        MainWindow window;
+        QStringList fetched;
+        open(window, "a.bmp", &fetched);
+        window.openAdjacentImage(1);
+        QVERIFY(settle(window));
+        QCOMPARE(window.currentFilePathForTest(), path("b.bmp"));
+        QVERIFY(window.previewCache().contains(path("a.bmp")));
+        const int decodes = window.imageDecodeStartCount();
+
+        const QByteArray name = QFile::encodeName(path("a.bmp"));
+        struct stat before;
+        QCOMPARE(::stat(name.constData(), &before), 0);
+        if (rewrite) {
+            QVERIFY(writeImage(path("a.bmp"), Qt::green, size));
+            struct stat after;
+            QCOMPARE(::stat(name.constData(), &after), 0);
+            QCOMPARE(qint64(after.st_size), qint64(before.st_size));
+            if (keepTime) {
+                const timespec times[2] = {before.st_atim, before.st_mtim};
+                QCOMPARE(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+                QCOMPARE(::stat(name.constData(), &after), 0);
+                QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+                QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+            }
+        }
+
+        window.openAdjacentImage(-1);
+        QCOMPARE(window.currentFilePathForTest(), path("a.bmp"));
+        const QColor atOnce = window.canvas()->image().pixelColor(size.width() / 2, size.height() / 2);
+        if (!rewrite) {
+            // A hit: on the canvas before the call returns, without a decode.
+            QVERIFY(!window.currentImage().isNull());
+            QCOMPARE(atOnce, QColor(Qt::red));
+        } else {
+            // No hit: the old pixels never show; the canvas holds the picture before it until the decode ends.
+            QVERIFY(window.currentImage().isNull());
+            QVERIFY2(atOnce != QColor(Qt::red), "the cached picture of the file before its rewrite showed");
+        }
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull(); }));
+        QVERIFY(settle(window));
+        const QColor shown = rewrite ? QColor(Qt::green) : QColor(Qt::red);
+        QCOMPARE(window.currentImage().pixelColor(size.width() / 2, size.height() / 2), shown);
+        QCOMPARE(window.canvas()->image().pixelColor(size.width() / 2, size.height() / 2), shown);
+        // A rewrite is decoded again (the folder's watch may ask for one more when it sees the change).
+        if (rewrite)
+            QVERIFY(window.imageDecodeStartCount() > decodes);
+        else
+            QCOMPARE(window.imageDecodeStartCount(), decodes);
+        QVERIFY(widget_test::saveScreen(
+            window.grab(), QStringLiteral("mainwindow_cached_picture_%1").arg(rewrite ? (keepTime ? "same_time" : "rewritten") : "unchanged")));
+    }
+
+    // The photo's media version covers more than the file: a same-name video that appears beside a cached photo
+    // makes it a live photo, so the photo is decoded again (paired) instead of shown from the cache, although
+    // the file itself is untouched.
+    void aCachedPhotoIsDecodedAgainWhenItsSameNameVideoAppears()
+    {
+        QVERIFY(writeBytes(path("a.jpg"), motionfixtures::jpeg()));
+        QVERIFY(writeImage(path("b.png"), Qt::blue));
+        MainWindow window;
+        QStringList fetched;
+        open(window, "a.jpg", &fetched);
+        QVERIFY(!MainWindowTestAccess::motionPhoto(window).hasMotionVideo());
+        window.openAdjacentImage(1);
+        QVERIFY(settle(window));
+        QCOMPARE(window.currentFilePathForTest(), path("b.png"));
+        QVERIFY(window.previewCache().contains(path("a.jpg")));
+        const int decodes = window.imageDecodeStartCount();
+
+        QString error;
+        const QByteArray movie = motionfixtures::movie(motionfixtures::MovieSpec(), &error);
+        QVERIFY2(!movie.isEmpty(), qPrintable(error));
+        QVERIFY(writeBytes(path("a.MOV"), movie));
+
+        QVERIFY(window.openImageFile(path("a.jpg"), false));
+        QVERIFY(window.currentImage().isNull());
+        QVERIFY(waitUntil([&] { return !window.currentImage().isNull(); }));
+        QVERIFY(settle(window));
+        QCOMPARE(window.currentFilePathForTest(), path("a.jpg"));
+        QVERIFY(window.imageDecodeStartCount() > decodes);
+        QCOMPARE(MainWindowTestAccess::motionPhoto(window).pairedVideoPath, path("a.MOV"));
     }
 
     // Photos of 4,096 x 2,731 pixels: two fill most of the cache. Each step forward is answered from the

@@ -291,8 +291,10 @@ private slots:
     // A path that names nothing opens nothing, and the window says so over its empty page.
     void missingPathIsNamedInTheWindow()
     {
-        QTemporaryDir dir;
-        const QString missing = dir.filePath(QStringLiteral("gone/photo.png"));
+        // In a folder that does not exist, with a path short enough to be shown whole whatever the temporary
+        // folder is (a long path is shortened in its middle).
+        const QString missing = QStringLiteral("/orvex-gone-%1/photo.png").arg(QCoreApplication::applicationPid());
+        QVERIFY(!QFileInfo::exists(QFileInfo(missing).path()));
         QString toast;
         QString notice;
         bool welcome = false;

@@ -26,6 +26,8 @@
 // Handlers should end their dialog. One that returns with the row failed (a check in it failed) has its dialog
 // rejected at once; one still open a while after a passing handler returned is closed then and reported.
 // Only the newest live watch answers, so a helper may use a watch of its own inside a row that has one.
+// A modal that shows while no watch is alive is left to the suite's guard (support/modalguard.h), which fails
+// the row when such a modal keeps the test waiting.
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -143,6 +145,10 @@ public:
         const bool settled = QTest::qWaitFor([this] { return !waitingForAny(); }, int(longest) + 1);
         return settled && missing().isEmpty();
     }
+
+    // Whether any watch is alive now: the suite's guard against unanswered modals (support/modalguard.h)
+    // stands aside while one is.
+    static bool anyLive() { return !watches().isEmpty(); }
 
     // Every modal seen so far, in the order they showed.
     QVector<Sight> seen() const { return m_seen; }
