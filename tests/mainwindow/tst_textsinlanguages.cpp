@@ -11,6 +11,7 @@
 
 #include "app/uilanguage.h"
 #include "app/widgettesthelpers.h"
+#include "editor/editortesthelpers.h"
 #include "editor/imageeditorwidget.h"
 #include "mainwindow/editsavedialog.h"
 #include "ocr/imagetranslation.h"
@@ -184,8 +185,8 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("surface");
         for (const ui_language::Language &language : ui_language::supported()) {
-            for (const char *surface : {"editSave", "editorNewerFile", "settings", "changeApp", "assistant", "titleBar",
-                                        "openDialog", "saveDialog"})
+            for (const char *surface : {"editSave", "editorNewerFile", "editorLinkElsewhere", "settings", "changeApp",
+                                        "assistant", "titleBar", "openDialog", "saveDialog"})
                 QTest::addRow("%s %s", surface, qPrintable(language.code)) << language.code << QString::fromLatin1(surface);
         }
     }
@@ -239,6 +240,31 @@ private slots:
             });
             QVERIFY(!editor.saveAs());
             QVERIFY(*shown);
+        } else if (surface == QLatin1String("editorLinkElsewhere")) {
+            // Overwrite of a document opened through a link that another program turned to another file.
+            const QString link = QFileInfo(m_photo).absolutePath() + QStringLiteral("/link-") + language + QStringLiteral(".png");
+            const QString notes = QFileInfo(m_photo).absolutePath() + QStringLiteral("/notes-") + language + QStringLiteral(".txt");
+            QFile::remove(link);
+            QVERIFY(QFile::link(m_photo, link));
+            QVERIFY(navigation_test::writeBytes(notes, "notes"));
+            ImageEditorWidget editor(&window);
+            editor.begin(window.currentImage(), link, 0, document_version::read(link));
+            ImageEditorTestAccess(editor).elements()
+                << editor_test::element(ImageEditorWidget::Rectangle, QPointF(2, 2), QPointF(20, 20));
+            QVERIFY(QFile::remove(link));
+            QVERIFY(QFile::link(notes, link));
+            ModalWatch watch;
+            const auto shown = watch.expect(QStringLiteral("messageDialog"), [&](QDialog *dialog) {
+                QApplication::processEvents();
+                QVERIFY(widget_test::saveScreen(dialog->grab(), name));
+                problems = clippedTexts(dialog);
+                dialog->reject();
+            });
+            QVERIFY(!editor.saveOriginal());
+            QVERIFY(*shown);
+            QCOMPARE(QFile(notes).size(), qint64(5));
+            QFile::remove(link);
+            QFile::remove(notes);
         } else if (surface == QLatin1String("settings")) {
             SettingsDialog dialog(&window, false, false);
             dialog.show();
