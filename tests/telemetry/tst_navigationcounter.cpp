@@ -250,7 +250,7 @@ private slots:
         QSemaphore entered, release;
         counter->setWriteDelayForTesting(writeUnderWay ? 50 : 60000);
         counter->setBeforeWriteForTesting([&] {
-            if (QThread::currentThread() == qApp->thread())
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
                 return; // the exit path's own write
             entered.release();
             release.acquire();
