@@ -19,6 +19,21 @@ QByteArray saved(cmsHPROFILE profile)
     return bytes;
 }
 
+// The profile's bytes, named `name` (description and copyright) with the D50 white point, and the profile
+// closed.
+QByteArray describedAndSaved(cmsHPROFILE profile, const char *name)
+{
+    cmsMLU *text = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(text, "en", "US", name);
+    cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
+    cmsWriteTag(profile, cmsSigCopyrightTag, text);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    const QByteArray bytes = saved(profile);
+    cmsMLUfree(text);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
 // The press: every channel of the sample in 0 ... 65535, 0 being no ink, to Lab through sRGB.
 int pressSample(const cmsUInt16Number in[], cmsUInt16Number out[], void *cargo)
 {
@@ -98,16 +113,9 @@ QByteArray plainProfile()
         cmsWriteTag(profile, tag, toColours);
     for (const cmsTagSignature tag : {cmsSigBToA0Tag, cmsSigBToA1Tag})
         cmsWriteTag(profile, tag, toInk);
-    cmsMLU *text = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(text, "en", "US", "Plain ink");
-    cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
-    cmsWriteTag(profile, cmsSigCopyrightTag, text);
-    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
-    const QByteArray bytes = saved(profile);
-    cmsMLUfree(text);
+    const QByteArray bytes = describedAndSaved(profile, "Plain ink");
     cmsPipelineFree(toColours);
     cmsPipelineFree(toInk);
-    cmsCloseProfile(profile);
     cmsDeleteTransform(toLab);
     cmsDeleteTransform(fromLab);
     return bytes;
@@ -137,15 +145,8 @@ QByteArray pressProfile()
     cmsPipelineInsertStage(pipeline, cmsAT_END, table);
     cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
     cmsWriteTag(profile, cmsSigAToB0Tag, pipeline);
-    cmsMLU *text = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(text, "en", "US", "Test press");
-    cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
-    cmsWriteTag(profile, cmsSigCopyrightTag, text);
-    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
-    const QByteArray bytes = saved(profile);
-    cmsMLUfree(text);
+    const QByteArray bytes = describedAndSaved(profile, "Test press");
     cmsPipelineFree(pipeline);
-    cmsCloseProfile(profile);
     cmsDeleteTransform(toLab);
     return bytes;
 }
