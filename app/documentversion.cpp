@@ -75,12 +75,10 @@ bool holdsWaiting(const QString &path, Version *version)
 {
     if (!version || !version->isKnown())
         return false;
+    // Only another stamp of the same size, with the bytes at hand, needs the file read; the rest is a stat.
     const regular_file::Stamp now = regular_file::documentStamp(path);
-    if (now == version->stamp)
-        return now.size >= 0;
-    if (!version->hasContent() || now.size != version->stamp.size)
-        return false;
-    // Another stamp of the same size: only the bytes can tell.
+    if (now == version->stamp || !version->hasContent() || now.size != version->stamp.size)
+        return holds(path, version);
     QFutureWatcher<QPair<bool, Version>> watcher;
     QEventLoop loop;
     QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);

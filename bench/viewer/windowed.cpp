@@ -1,6 +1,7 @@
 #include "windowed.h"
 
 #include "busydisk.h"
+#include "figures.h"
 #include "fixtures.h"
 #include "screen.h"
 
@@ -22,6 +23,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace bench_figures;
+
 namespace {
 
 // Every viewer's window is given this size as soon as it maps, so that all of them paint the same area.
@@ -33,43 +36,6 @@ constexpr double kShownShare = 0.2;
 constexpr double kBlankShare = 0.05;
 constexpr int kPollMicroseconds = 3000;
 constexpr double kFrameMs = 1000.0 / 60.0;
-
-QTextStream &out()
-{
-    static QTextStream stream(stdout);
-    static const bool utf8 = [] {
-        stream.setCodec("UTF-8"); // the dashes of the table, whatever the locale of the shell
-        return true;
-    }();
-    Q_UNUSED(utf8)
-    return stream;
-}
-
-double percentile(QVector<double> values, double p)
-{
-    if (values.isEmpty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const int index = qBound(0, int(std::ceil(p * values.size())) - 1, values.size() - 1);
-    return values[index];
-}
-
-double median(QVector<double> values)
-{
-    if (values.isEmpty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const int n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
-}
 
 struct Viewer {
     QString name;
@@ -259,11 +225,6 @@ double waitForPhoto(ScreenPoller &poller, Running &running, const QVector<int> &
         QThread::usleep(kPollMicroseconds);
     }
     return -1;
-}
-
-QString msText(double ms)
-{
-    return ms < 0 ? QStringLiteral("–") : QString::number(ms, 'f', 0);
 }
 
 // The single-shot cases: each run starts every viewer once, in an order that turns from run to run.
