@@ -37,6 +37,7 @@
 #include <QtDebug>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <cstring>
 
 #include <unistd.h>
@@ -478,6 +479,14 @@ EncodeResult encodeToFile(SaveJob job)
     result.metadata.fewerBits = hasDeepChannels(content) && !(deepTarget && deepFormat(values.format()));
     edit.keepsOrientation = coded.storedOrientation;
     edit.keepsBlocks = codedAlready;
+    if (coded.storedOrientation) {
+        const int orientation = saved_pixels::orientation(content);
+        edit.picture = saved_pixels::toStored(job.picture, orientation);
+        edit.touched = touched.isNull() ? QImage() : saved_pixels::toStored(touched, orientation);
+    } else {
+        edit.picture = job.picture;
+        edit.touched = touched;
+    }
     QByteArray encoded = coded.bytes;
 
     if (!carriesMetadata) {
@@ -741,6 +750,8 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error, const 
     job.edit.reshaped = m_crop != m_documentRect || m_documentTurn != 0;
     job.edit.quarterTurn = m_documentTurn % 180 != 0;
     job.edit.changed = job.edit.reshaped || !m_elements.isEmpty();
+    job.edit.hides = std::any_of(m_elements.cbegin(), m_elements.cend(),
+                                 [](const Element &element) { return element.type == Mosaic; });
     job.crop = m_crop;
     job.replacing = replacing != nullptr;
     if (replacing)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFlags>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -79,6 +80,14 @@ struct Edit {
     // The copy is a JPEG that kept the source's coded blocks (only the touched ones coded again): what the
     // source holds after its picture still belongs to it when its size is kept too.
     bool keepsBlocks = false;
+    // The saved picture as the copy's pixels lie (as stored when `keepsOrientation`, else upright), in sRGB as
+    // the editor drew it: every smaller copy of the photo the file holds is made anew from it. Null when unknown.
+    QImage picture;
+    // Where the edit drew, in the geometry of `picture`: Format_Grayscale8, 255 where a pixel changed; null
+    // when nothing was drawn.
+    QImage touched;
+    // What was drawn is meant to hide what lies under it (a mosaic).
+    bool hides = false;
 };
 
 class Source

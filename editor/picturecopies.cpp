@@ -1,0 +1,44 @@
+#include "editor/picturecopies.h"
+
+#include "editor/savedpixels.h"
+#include "media/jpegencode.h"
+
+#include <QtDebug>
+
+#include <cmath>
+
+namespace picture_copies {
+
+QSize fitted(const QSize &picture, const QSize &box)
+{
+    if (picture.isEmpty() || box.isEmpty())
+        return QSize();
+    // Rounding on the old copy's side: a 4000x3000 photo's 160x120 thumbnail stays 160x120.
+    const double across = double(box.height()) * picture.width() / picture.height();
+    if (std::abs(across - box.width()) <= 1.0)
+        return box;
+    return picture.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+QByteArray jpeg(const QImage &picture, const QSize &box, int quality)
+{
+    const QSize size = fitted(picture.size(), box);
+    if (size.isEmpty())
+        return QByteArray();
+    const QImage scaled = picture.size() == size
+        ? picture
+        : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage flat = saved_pixels::onWhite(scaled);
+    // A copy carries no print resolution of its own.
+    flat.setDotsPerMeterX(0);
+    flat.setDotsPerMeterY(0);
+    QByteArray bytes;
+    QString error;
+    if (!jpeg_encode::encode(flat, jpeg_encode::Coding(), quality, &bytes, &error)) {
+        qWarning() << "A copy of the edited picture could not be coded:" << error;
+        return QByteArray();
+    }
+    return bytes;
+}
+
+} // namespace picture_copies

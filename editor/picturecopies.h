@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+// The smaller copies of a photo that a file holds beside its picture (an EXIF or Photoshop thumbnail, an XMP
+// one, a camera's preview after the picture), made anew from the edited picture so that none of them shows
+// what the edit drew over or cut away. Reentrant; any thread.
+namespace picture_copies {
+
+// The size a copy of a `picture`-sized picture takes in `box`: the box itself when their proportions agree to
+// within a pixel, else the largest size of the picture's proportions inside it.
+QSize fitted(const QSize &picture, const QSize &box);
+
+// `picture` scaled smoothly to fitted(picture.size(), box), laid on white and coded as a JPEG at `quality`.
+// Empty when the picture or the box is empty, or the coding fails.
+QByteArray jpeg(const QImage &picture, const QSize &box, int quality = 90);
+
+} // namespace picture_copies
