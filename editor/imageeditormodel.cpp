@@ -130,6 +130,7 @@ void ImageEditorWidget::begin(const QImage &image, const QString &path, int turn
     m_documentWritten = false;
     m_documentContent = m_document.hasContent() ? readyContent(m_document.content)
                                                 : readDocument(path, m_document.stamp);
+    m_originContent = m_documentContent;
     m_undoStack.clear();
     m_redoStack.clear();
     m_drawing = false;
@@ -152,6 +153,7 @@ void ImageEditorWidget::releaseImage()
     m_displayCacheCrop = QRect();
     m_savedCrop = QRect();
     m_turn = 0;
+    m_originContent = QFuture<QByteArray>();
     m_documentContent = QFuture<QByteArray>();
     m_document = document_version::Version();
     m_baseline = QImage();

@@ -89,8 +89,9 @@ struct SaveJob
     QImage picture;
     // The picture the edit started from, before the crop (shared with the editor, which keeps it unchanged).
     QImage uneditedWhole;
-    // The document version's picture as the editor knows it, over baselineRect of uneditedWhole: the picture
-    // the edit started from, or the one last saved. What the edit changed is found against it.
+    // The picture of the version the save starts from, over baselineRect of uneditedWhole: the picture the edit
+    // began from, or the one last saved when that version's bytes could not be kept. What the edit changed is
+    // found against it.
     QImage baseline;
     QRect baselineRect;
     // The bytes are the file this editor wrote: its own pixels need no check against the picture.
@@ -99,12 +100,12 @@ struct SaveJob
     QString documentFile;
     QString path;
     QByteArray format;
-    // The document the edit started from (or last saved), its stamp then, and its bytes as they were then
-    // (empty when they could not be kept).
+    // The document and the stamp of its version on disk as the editor knows it (the one the edit began from,
+    // or the file last saved); the bytes of the version the save starts from (empty when they could not be kept).
     QString source;
     regular_file::Stamp sourceStamp;
     QFuture<QByteArray> sourceContent;
-    // Where the document's upright pixels lie in the edit's picture.
+    // Where the upright pixels of the version the save starts from lie in the edit's picture.
     saved_pixels::Layout layout;
     saved_metadata::Edit edit;
     // The crop over the (turned) picture the edit started from.
@@ -113,6 +114,12 @@ struct SaveJob
     bool replacing = false;
     regular_file::Stamp replaced;
 };
+
+// The read holds bytes, or is still running (a save waits for it then).
+bool holdsContent(const QFuture<QByteArray> &content)
+{
+    return !content.isCanceled() && (!content.isFinished() || !content.result().isEmpty());
+}
 
 bool deepFormat(QImage::Format format)
 {
@@ -303,13 +310,19 @@ bool codeTouchedBlocks(const SaveJob &job, const QByteArray &content, const jpeg
         const QRect blocks(QPoint(around.left() / mcu.width() * mcu.width(), around.top() / mcu.height() * mcu.height()),
                            QPoint(qMin((around.right() / mcu.width() + 1) * mcu.width(), grid.width()) - 1,
                                   qMin((around.bottom() / mcu.height() + 1) * mcu.height(), grid.height()) - 1));
+        // Decoded with a block of margin (within the photo) and cut to the blocks: a block at the edge of what is
+        // decoded has its colour upsampled without its neighbours. Each block comes out as from the whole photo,
+        // whichever others a save codes with it, so two saves code a block they both draw alike the same way.
+        const QRect wanted = blocks.translated(grid.topLeft());
         jpeg_decode::Request request;
-        request.region = blocks.translated(grid.topLeft());
+        request.region = wanted.adjusted(-mcu.width(), -mcu.height(), mcu.width(), mcu.height())
+                             .intersected(QRect(QPoint(0, 0), coding.size));
         request.applyOrientation = false;
+        const QRect cut = wanted.translated(-request.region.topLeft());
         const jpeg_decode::Result decoded = jpeg_decode::decode(content, request, CancelFlag());
-        if (decoded.image.size() != blocks.size())
+        if (decoded.image.size() != request.region.size())
             return false;
-        QImage own = jpeg_decode::oriented(decoded.image, orientation);
+        QImage own = jpeg_decode::oriented(decoded.image.copy(cut), orientation);
         own.setColorSpace(decoded.image.colorSpace());
         const QRect upright =
             saved_pixels::storedRect(blocks, job.picture.size(), saved_pixels::inverseOrientation(orientation));
@@ -325,7 +338,7 @@ bool codeTouchedBlocks(const SaveJob &job, const QByteArray &content, const jpeg
             const jpeg_decode::Result ink = jpeg_decode::decode(content, request, CancelFlag());
             const jpeg_encode::InkConversion conversion(jpeg_encode::embeddedProfile(content));
             const QImage touchedStored = saved_pixels::toStored(touched.copy(upright), orientation);
-            stored = jpeg_encode::inkWhereTouched(ink.image, stored, touchedStored, conversion);
+            stored = jpeg_encode::inkWhereTouched(ink.image.copy(cut), stored, touchedStored, conversion);
             if (stored.size() != blocks.size())
                 return false;
         }
@@ -716,8 +729,10 @@ bool ImageEditorWidget::save(const QString &path, const regular_file::Stamp *rep
     m_savedCrop = m_crop;
     m_savedElements = m_elements;
     m_path = QFileInfo(path).absoluteFilePath();
-    // The file written is the version the next save starts from: its bytes, its pixels laid out as saved, and
-    // the picture saved as what the next changes are found against (an undo after a save is a change too).
+    // The file written is the version on disk now, the one a later Overwrite expects there. The next save still
+    // starts from the version the edit began with; only when that one's bytes could not be kept does it start
+    // from this file: its bytes, its pixels laid out as saved, and the picture saved as what the next changes are
+    // found against (an undo after a save is a change too).
     m_document = written;
     m_documentContent = image_editor::readyContent(written.content);
     m_documentTurn = 0;
@@ -734,21 +749,25 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error, const 
     const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
     SaveBusyState busy(this);
     SaveJob job;
+    // Pixels, coded blocks and metadata come from the version the edit began with, whatever was saved since:
+    // where the picture shows it again (an undo, a drawing moved away), its own values come back. The file last
+    // written stands in only when those bytes could not be kept.
+    const bool fromWritten = m_documentWritten && !holdsContent(m_originContent);
     job.picture = image();
     job.uneditedWhole = m_source;
-    job.baseline = m_baseline;
-    job.baselineRect = m_documentRect;
-    job.ownSave = m_documentWritten;
+    job.baseline = fromWritten ? m_baseline : m_source;
+    job.baselineRect = fromWritten ? m_documentRect : m_source.rect();
+    job.ownSave = fromWritten;
     job.documentFile = m_document.file;
     job.path = path;
     job.format = format;
     job.source = m_path;
     job.sourceStamp = m_document.stamp;
-    job.sourceContent = m_documentContent;
-    job.layout.turn = m_documentTurn;
-    job.layout.rect = m_documentRect;
-    job.edit.reshaped = m_crop != m_documentRect || m_documentTurn != 0;
-    job.edit.quarterTurn = m_documentTurn % 180 != 0;
+    job.sourceContent = fromWritten ? m_documentContent : m_originContent;
+    job.layout.turn = fromWritten ? m_documentTurn : m_turn;
+    job.layout.rect = job.baselineRect;
+    job.edit.reshaped = m_crop != job.layout.rect || job.layout.turn != 0;
+    job.edit.quarterTurn = job.layout.turn % 180 != 0;
     job.edit.changed = job.edit.reshaped || !m_elements.isEmpty();
     job.edit.hides = std::any_of(m_elements.cbegin(), m_elements.cend(),
                                  [](const Element &element) { return element.type == Mosaic; });

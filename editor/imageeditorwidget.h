@@ -285,12 +285,18 @@ private:
     QString m_path;
     // The turn handed to begin, 0, 90, 180 or 270.
     int m_turn = 0;
-    // The version of the document a save starts from: the bytes the picture was decoded from (another program
-    // may replace the file meanwhile, and what the user edited is still what the save keeps; a file too large
-    // to keep them with its picture is read while the edit runs, if it is still that version), and where its
-    // upright pixels lie in m_source: turned by m_documentTurn they cover m_documentRect. m_baseline is that
-    // version's picture over m_documentRect as the editor knows it, what a save finds the edit's changes
-    // against. After a save the file written is that version, and the picture saved its baseline.
+    // The bytes of the version the edit began from, the ones m_source was decoded from (another program may
+    // replace the file meanwhile, and what the user edited is still what a save keeps; a file too large to keep
+    // them with its picture is read while the edit runs, if it is still that version). Its upright pixels,
+    // turned by m_turn, are the whole of m_source. Every save takes its stored values, coded blocks and
+    // metadata wherever the picture still shows it, whatever was saved in between: an undo or a move after a
+    // save gives the photo's own values back, not the sRGB picture brought into its colour space.
+    QFuture<QByteArray> m_originContent;
+    // The version of the document on disk as the editor knows it: at first the one the edit began from, after a
+    // save the file written. Overwrite replaces only that version (a newer file is asked about) and looks at
+    // what its file holds. Its bytes, and where its upright pixels lie in m_source (turned by m_documentTurn
+    // they cover m_documentRect); m_baseline is its picture over m_documentRect, the picture last saved. A save
+    // starts from the file written only when the bytes of the version the edit began from could not be kept.
     document_version::Version m_document;
     QFuture<QByteArray> m_documentContent;
     int m_documentTurn = 0;

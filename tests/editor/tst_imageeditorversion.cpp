@@ -1,6 +1,7 @@
 // The version an edit works from is the bytes its picture was decoded from: what happens to the file's stamp
 // alone (a chmod, a link, a touch, the same bytes again) changes nothing, another program's bytes are never taken
-// for it, the file a save wrote is the next save's version, and a link that now leads elsewhere is not written.
+// for it, the file a save wrote is the one a later Overwrite expects on disk while every save still takes the
+// values of the version the edit began with, and a link that now leads elsewhere is not written.
 
 #include "editortesthelpers.h"
 
@@ -14,9 +15,12 @@
 #include "support/modalwatch.h"
 #include "support/motionfixtures.h"
 #include "support/photofixtures.h"
+#include "support/pngfixture.h"
+#include "support/rgbprofiles.h"
 
 #include <QFile>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSaveFile>
@@ -62,6 +66,56 @@ void drawRectangle(Editor &editor, const QRect &rect, const QColor &color = QCol
 QRect drawnArea(const QRect &rect)
 {
     return rect.adjusted(-8, -8, 8, 8);
+}
+
+// A teal that sRGB cannot show, as a wide-gamut photo stores it.
+constexpr QRgb kTeal = qRgb(20, 184, 160);
+
+// The stored values of a file, exactly (no colour management): deeper ones as 16-bit, never premultiplied.
+QImage exactValues(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    return reader.read().convertToFormat(QImage::Format_RGBA64);
+}
+
+// An Adobe RGB photo from the camera: the colour edges of a photo with a teal field in its middle, coded by cjpeg
+// in 4:2:0 and given the profile by exiftool, as a camera's file would hold it.
+QString adobeRgbJpeg(const QString &path)
+{
+    QImage picture = colourEdges(320, 240);
+    QPainter(&picture).fillRect(QRect(32, 32, 256, 176), QColor(kTeal));
+    const QString icc = path + QStringLiteral(".icc");
+    if (cjpegPhoto(path, picture, QStringLiteral("2x2"), false).isEmpty()
+        || !writeFile(icc, rgb_profiles::adobeRgb())
+        || !exiftoolSet(path, {QStringLiteral("-ICC_Profile<=") + icc}))
+        return QString();
+    return path;
+}
+
+// A 16-bit Display P3 PNG: a teal field whose samples vary in their low bits, which no 8-bit picture holds.
+QString deepDisplayP3Png(const QString &path)
+{
+    png_fixture::Picture png;
+    png.width = 320;
+    png.height = 240;
+    png.colorType = png_fixture::Rgb;
+    png.bitDepth = 16;
+    png.iccProfile = rgb_profiles::displayP3();
+    png.rows = [](int y, QByteArray &row) {
+        for (int x = 0; x < 320; ++x) {
+            const int noise = (x * 37 + y * 101) % 97;
+            png_fixture::putSample(row, 3 * x, 16, qRed(kTeal) * 257 + noise);
+            png_fixture::putSample(row, 3 * x + 1, 16, qGreen(kTeal) * 257 + 3 * noise);
+            png_fixture::putSample(row, 3 * x + 2, 16, qBlue(kTeal) * 257 + 5 * noise);
+        }
+    };
+    QString error;
+    if (!png_fixture::write(path, png, &error)) {
+        qWarning("%s", qPrintable(error));
+        return QString();
+    }
+    return path;
 }
 
 } // namespace
@@ -396,6 +450,92 @@ private slots:
         };
         QVERIFY(strokePixels(afterFirst) > 100);
         QCOMPARE(strokePixels(afterSecond), 0);
+    }
+
+    // Whatever was saved in between, a save takes the stored values of the version the edit began with wherever
+    // the picture shows it again: after an undo or a move of a drawing saved before, its old place holds the
+    // photo's own values (a JPEG's own coded blocks), never its sRGB picture brought back into the profile,
+    // which would leave a ghost of the drawing in every colour sRGB cannot show.
+    void laterSavesTakeTheValuesTheEditBeganWith_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("then");   // "undo" or "move"
+        QTest::addColumn<QRect>("crop");     // empty: none
+        QTest::addColumn<QString>("copy");   // saved as this first, then overwritten; empty: the document itself
+        QTest::newRow("Adobe RGB JPEG, undo") << "camera.jpg" << "undo" << QRect() << QString();
+        QTest::newRow("Adobe RGB JPEG, drawing moved") << "camera.jpg" << "move" << QRect() << QString();
+        QTest::newRow("Adobe RGB JPEG cropped on its grid, drawing moved")
+            << "camera.jpg" << "move" << QRect(16, 32, 288, 192) << QString();
+        QTest::newRow("Adobe RGB JPEG saved as PNG, undo") << "camera.jpg" << "undo" << QRect() << "camera.png";
+        QTest::newRow("16-bit Display P3 PNG, undo") << "phone.png" << "undo" << QRect() << QString();
+        QTest::newRow("16-bit Display P3 PNG cropped, drawing moved")
+            << "phone.png" << "move" << QRect(7, 5, 300, 220) << QString();
+    }
+
+    void laterSavesTakeTheValuesTheEditBeganWith()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, then);
+        QFETCH(QRect, crop);
+        QFETCH(QString, copy);
+        const bool jpeg = document.endsWith(QLatin1String(".jpg"));
+        const QString path = jpeg ? adobeRgbJpeg(file(document)) : deepDisplayP3Png(file(document));
+        QVERIFY(!path.isEmpty());
+        const QImage stored = jpeg ? djpeg(path) : exactValues(path);
+        const QRgb teal = stored.pixel(160, 120);
+        QVERIFY2(qAbs(qRed(teal) - qRed(kTeal)) <= 4 && qAbs(qGreen(teal) - qGreen(kTeal)) <= 4
+                     && qAbs(qBlue(teal) - qBlue(kTeal)) <= 4,
+                 qPrintable(QColor(teal).name()));
+        const QSize block = jpeg ? jpeg_encode::readCoding(readAll(path)).mcuSize() : QSize(1, 1);
+
+        Editor editor;
+        editor.begin(shownImage(path), path, 0, document_version::read(path));
+        ImageEditorTestAccess access(editor);
+        if (!crop.isEmpty())
+            access.crop() = crop;
+        // The drawing as a user makes it, a step of the history.
+        const QRect first(60, 60, 64, 48);
+        access.remember();
+        drawRectangle(editor, first, QColor(250, 40, 200));
+        access.selectElement(0);
+        const QString written = copy.isEmpty() ? path : file(copy);
+        QVERIFY(copy.isEmpty() ? editor.saveOriginal() : access.saveToPath(written));
+
+        QRect second;
+        if (then == QLatin1String("undo")) {
+            editor.undo();
+            QVERIFY(access.elements().isEmpty());
+        } else {
+            editor.moveSelected(QPointF(112, 80));
+            second = first.translated(112, 80);
+        }
+        QVERIFY(editor.needsSave());
+        QVERIFY(editor.saveOriginal());
+
+        // The file as saved against the photo's stored values over the same part of it (element points are in
+        // pixels of the crop, as the saved picture's are): equal bit for bit but where the drawing is now.
+        const QImage saved = copy.isEmpty() && jpeg ? djpeg(written) : exactValues(written);
+        const QRect part = crop.isEmpty() ? stored.rect() : crop;
+        QCOMPARE(saved.size(), part.size());
+        QImage expected = stored.copy(part);
+        if (copy.endsWith(QLatin1String(".png"))) {
+            // The JPEG's values as the PNG keeps them: the 8-bit samples libjpeg decodes.
+            expected = QImage(path).convertToFormat(QImage::Format_RGBA64).copy(part);
+        }
+        const QRect drawing = second.isNull() ? QRect() : blocksAround(drawnArea(second), block);
+        int largest = 0;
+        const int differing = differingOutside(saved, expected, drawing, 0, &largest);
+        QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(differing).arg(largest)));
+        // Where the drawing was, the photo's own teal; none of its ghost.
+        const QPoint wasDrawn = first.topLeft() + QPoint(1, first.height() / 2);
+        QCOMPARE(QColor::fromRgba64(saved.pixelColor(wasDrawn).rgba64()).rgb(),
+                 QColor::fromRgba64(expected.pixelColor(wasDrawn).rgba64()).rgb());
+        if (!second.isNull()) {
+            // The moved drawing is in the file.
+            const QColor stroke =
+                QColor::fromRgba64(saved.pixelColor(second.topLeft() + QPoint(1, 20)).rgba64());
+            QVERIFY2(stroke.red() > 200 && stroke.green() < 120, qPrintable(stroke.name()));
+        }
     }
 };
 
