@@ -360,8 +360,8 @@ private slots:
         QVERIFY(editor.needsSave());
     }
 
-    // After a save, the next save starts from what was saved: an undo, a move of the drawing or a second drawing
-    // is in the file, and the blocks nobody touched since are the first save's.
+    // After a save, the next save writes the edit as it is now: an undo, a move of the drawing or a second
+    // drawing is in the file, and the blocks nobody touched since are the first save's.
     void secondSaveStartsFromTheFirst_data()
     {
         QTest::addColumn<QString>("format");
@@ -450,6 +450,43 @@ private slots:
         };
         QVERIFY(strokePixels(afterFirst) > 100);
         QCOMPARE(strokePixels(afterSecond), 0);
+    }
+
+    // Without the bytes of the version the edit began with (a file too large to keep with its picture, which
+    // another program rewrote before the edit could read it), a later save starts from the file the last one
+    // wrote: it keeps that file's blocks and has nothing more of the photo to lose or to report.
+    void withoutTheFirstVersionsBytesASaveStartsFromTheFileWritten()
+    {
+        const QString path = photo();
+        QVERIFY(!path.isEmpty());
+        const QImage shown = shownImage(path);
+        // What the window keeps of a file too large to keep the bytes of: its stamp.
+        const document_version::Version version = document_version::read(path, 0);
+        QVERIFY(version.isKnown() && !version.hasContent());
+        QVERIFY(exiftoolSet(path, {QStringLiteral("-Make=Another program")}));
+
+        Editor editor;
+        editor.begin(shown, path, 0, version);
+        ImageEditorTestAccess access(editor);
+        access.documentContent().waitForFinished();
+        QVERIFY(access.documentContent().result().isEmpty());
+        const QRect first(40, 40, 48, 40);
+        drawRectangle(editor, first);
+        access.selectElement(0);
+        QVERIFY(editor.saveOriginal());
+        QVERIFY(!editor.saveNotice().isEmpty());
+        const QImage afterFirst = djpeg(path);
+
+        editor.moveSelected(QPointF(160, 100));
+        QVERIFY(editor.saveOriginal());
+        QCOMPARE(editor.saveNotice(), QString());
+        const QSize block = jpeg_encode::readCoding(readAll(path)).mcuSize();
+        QImage a = djpeg(path), b = afterFirst;
+        for (const QRect &area : {first, first.translated(160, 100)}) {
+            QPainter(&a).fillRect(blocksAround(drawnArea(area), block), Qt::black);
+            QPainter(&b).fillRect(blocksAround(drawnArea(area), block), Qt::black);
+        }
+        QCOMPARE(differingOutside(a, b, QRect()), 0);
     }
 
     // Whatever was saved in between, a save takes the stored values of the version the edit began with wherever
