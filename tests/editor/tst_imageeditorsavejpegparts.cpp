@@ -181,6 +181,7 @@ private slots:
     void previewMadeAnewFromTheEdit();
     void unknownSecondPictureGoesUnderAMosaic_data();
     void unknownSecondPictureGoesUnderAMosaic();
+    void gainMapWithoutItsRangeLeftOutAndNamed();
     void appendedPartsLeftOutAndNamed_data();
     void appendedPartsLeftOutAndNamed();
     void paddingAfterThePictureIsNoLoss();
@@ -197,7 +198,8 @@ private:
     // A phone's photo in `m_dir`: the kind's second picture and trailer after a 4:2:0 primary that carries the
     // makers' segments and comments, its pixels stored for `orientation`. A "gain map" has its range in its XMP
     // and ISO 21496-1 metadata, an "ISO gain map" in the latter alone; a "preview" is a camera's large
-    // thumbnail; an "unknown" second picture is a JPEG of a kind the save does not know.
+    // thumbnail; an "unknown" second picture is a JPEG of a kind the save does not know. A "bare gain map" is
+    // named a gain map by the photo's XMP alone, and gives no range.
     QString phonePhoto(const QString &kind, QByteArray *second, QByteArray *trailer, int orientation = 1);
     // A print photo in `m_dir`: "cmyk" or "ycck" of ink without a profile, "profiled" CMYK with a profile that
     // converts both ways, "press" CMYK with one that only converts ink to colours, "ycc" an ordinary JPEG.
@@ -231,15 +233,20 @@ QString TestImageEditorSaveJpegParts::phonePhoto(const QString &kind, QByteArray
 {
     const bool gainMap = kind.contains(QLatin1String("gain map"));
     const bool isoOnly = kind.contains(QLatin1String("ISO gain map"));
+    const bool bare = kind.contains(QLatin1String("bare gain map"));
     const bool preview = kind.contains(QLatin1String("preview"));
     const bool unknown = kind.contains(QLatin1String("unknown"));
     *trailer = kind.contains(QLatin1String("Samsung")) ? mpf_fixture::samsungTrailer() : QByteArray();
     second->clear();
     if (gainMap) {
         const QByteArray map = cjpeg(m_dir->path(), scene(120, 88), {QStringLiteral("-grayscale")});
-        *second = isoOnly ? afterJfif(map, mpf_fixture::isoGainMapSegment(-0.5, 2, 2))
-                          : afterJfif(map, jpegsegments::xmpApp1(mpf_fixture::gainMapXmp(-1, 3, 1))
-                                               + mpf_fixture::isoGainMapSegment(-1, 3, 1));
+        if (bare)
+            *second = map;
+        else if (isoOnly)
+            *second = afterJfif(map, mpf_fixture::isoGainMapSegment(-0.5, 2, 2));
+        else
+            *second = afterJfif(map, jpegsegments::xmpApp1(mpf_fixture::gainMapXmp(-1, 3, 1))
+                                         + mpf_fixture::isoGainMapSegment(-1, 3, 1));
     } else if (preview || unknown) {
         *second = cjpeg(m_dir->path(), scene(240, 176), {QStringLiteral("-quality"), QStringLiteral("70")});
     }
@@ -519,6 +526,36 @@ void TestImageEditorSaveJpegParts::unknownSecondPictureGoesUnderAMosaic()
         QCOMPARE(pictures.at(1).start, qint64(saved.size() - second.size() - trailer.size()));
         QCOMPARE(metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-MPImage2"), path}), second);
     }
+}
+
+// A gain map that gives no range cannot be given the gain that leaves a drawing alone: it is left out and named
+// with what describes it (its container item, the hdrgm XMP and the ISO segment), and the index lists the photo
+// alone; the trailer stays.
+void TestImageEditorSaveJpegParts::gainMapWithoutItsRangeLeftOutAndNamed()
+{
+    QByteArray second, trailer;
+    const QString path = phonePhoto(QStringLiteral("bare gain map, Samsung"), &second, &trailer, 6);
+    QVERIFY(!path.isEmpty());
+
+    Editor editor;
+    editor.begin(shownImage(path), path);
+    drawRectangle(editor, QRect(100, 120, 60, 40));
+    QVERIFY(editor.saveOriginal());
+    QCOMPARE(editor.saveNotice(),
+             QStringLiteral("Image saved. Not kept: the second picture stored after the photo (an HDR gain map)."));
+
+    const QByteArray saved = readAll(path);
+    QVERIFY(saved.endsWith(trailer));
+    QVERIFY(!saved.contains(second.mid(2, 200)));
+    const QVector<Listed> pictures = mpfPictures(path);
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(pictures.at(0).length, qint64(saved.size() - trailer.size()));
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-MPF:NumberOfImages"), path}), QByteArray("1"));
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-hdrgm:all"), path}), QByteArray());
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-Container:all"), path}), QByteArray());
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-dc:Title"), path}), QByteArray("Harbour at dusk"));
+    QVERIFY(!saved.contains("urn:iso:std:iso:ts:21496:-1"));
+    QCOMPARE(commentsOf(saved), comments());
 }
 
 // Where the picture is coded anew (a crop off the block grid, a turn, a copy as PNG) or cut down, what the
