@@ -441,7 +441,13 @@ EncodeResult encodeToFile(SaveJob job)
     result.metadata.otherProfileSpace = metadata.otherProfileSpace;
     // Pages, frames and inks that no save keeps.
     writer_limits::noteLosses(content, &result.metadata);
-    const QSize stored = saved_pixels::storedSize(content);
+    // The document's pixels cover the whole stored picture, or the save is reshaped. The stored size is before
+    // the file's orientation and the layout is upright and turned: a photo stored on its side is no smaller for it.
+    QSize stored = saved_pixels::storedSize(content);
+    if (saved_pixels::orientation(content) >= 5)
+        stored.transpose();
+    if (job.layout.turn % 180 != 0)
+        stored.transpose();
     if (stored.isValid() && stored != job.layout.rect.size())
         edit.reshaped = true;
 

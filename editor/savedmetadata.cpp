@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <unordered_set>
 #include <utility>
@@ -529,7 +530,8 @@ bool holds(const Source::Data &held, const QString &key, const std::string &valu
 
 // The blocks of which the copy holds less than was meant to go in, and the text chunks with no place in it.
 Losses compare(const Source &source, const Blocks &meant, const QVector<MappedText> &text, const QByteArray &written,
-               bool png, const QByteArray &profile, const QVector<QByteArray> &comments)
+               bool png, const QByteArray &profile, const QVector<QByteArray> &comments,
+               const QVector<QByteArray> &makerSegments)
 {
     Losses losses;
     const Source back = readBack(written, png);
@@ -570,7 +572,7 @@ Losses compare(const Source &source, const Blocks &meant, const QVector<MappedTe
     if (!png && ((!meant.comment.empty() && held.comment != meant.comment) || held.comments != comments))
         losses.parts |= Comment;
     if (source.data && !source.data->makerSegments.isEmpty()
-        && (png || held.makerSegments != source.data->makerSegments))
+        && (png || held.makerSegments != makerSegments))
         losses.parts |= MakerSegments;
     for (const MappedText &entry : text) {
         const bool kept = std::any_of(entry.fields.begin(), entry.fields.end(),
@@ -596,15 +598,21 @@ bool describesStoredPixels(const Exiv2::Exifdatum &datum)
 }
 
 // The JPEG's own segments and comments, as the source stored them, and what it holds after its picture when
-// `keepAppended` (with its MPF index written anew) go into the JPEG `jpeg`. A comment from a PNG's text goes
-// in as a comment of its own, as long as a segment holds it. The comments meant go to `comments`, for the
-// comparison.
-void addJpegParts(QByteArray *jpeg, const Source::Data &data, const std::string &textComment, bool keepAppended,
-                  QVector<QByteArray> *comments)
+// `appended` is given (with its MPF index written anew) go into the JPEG `jpeg`; the ISO gain map segment only
+// with the gain map. A comment from a PNG's text goes in as a comment of its own, as long as a segment holds
+// it. The comments meant go to `comments`, for the comparison; the makers' segments meant are answered.
+QVector<QByteArray> addJpegParts(QByteArray *jpeg, const Source::Data &data, const std::string &textComment,
+                                 const Appended *appended, QVector<QByteArray> *comments)
 {
+    const bool keepAppended = appended != nullptr;
     QByteArray segments;
-    for (const QByteArray &segment : data.makerSegments)
+    QVector<QByteArray> makerSegments;
+    for (const QByteArray &segment : data.makerSegments) {
+        if (isIsoGainMapSegment(segment) && !(appended && appended->gainMapKept))
+            continue;
+        makerSegments.append(segment);
         segments += segment;
+    }
     if (keepAppended && !data.mpf.isEmpty())
         segments += blocks::jpegSegment(0xe2, data.mpf);
     *comments = data.comments;
@@ -614,12 +622,28 @@ void addJpegParts(QByteArray *jpeg, const Source::Data &data, const std::string 
         segments += blocks::jpegSegment(0xfe, comment);
     blocks::insertJpegSegments(jpeg, segments);
     if (!keepAppended)
-        return;
-    // The picture written ends with its EOI: the appended bytes follow it as they followed the source's.
+        return makerSegments;
+    // The picture written ends with its EOI: the appended bytes follow it as they followed the source's, and
+    // the index finds each picture where it now lies, at its size now.
     const qint64 imageEnd = jpeg->size();
-    jpeg->append(data.appended);
-    if (!data.mpf.isEmpty() && !jpeg_appended::moveEntries(jpeg, imageEnd, data.mpfHeader, data.imageEnd))
+    jpeg->append(appended->bytes);
+    if (data.mpf.isEmpty())
+        return makerSegments;
+    const qint64 header = jpeg_appended::indexHeader(*jpeg);
+    QVector<jpeg_appended::Placed> placed;
+    bool fits = header >= 0;
+    for (const Appended::Picture &picture : appended->pictures) {
+        jpeg_appended::Placed entry{picture.entry, picture.size, picture.offset};
+        if (picture.entry == 0)
+            entry.size = quint32(imageEnd);
+        else if (picture.at >= 0)
+            entry.offset = quint32(imageEnd + picture.at - header);
+        fits = fits && imageEnd + std::max<qint64>(picture.at, 0) - header <= std::numeric_limits<quint32>::max();
+        placed.append(entry);
+    }
+    if (!fits || !jpeg_appended::placeEntries(jpeg, placed))
         qWarning("Photo metadata: the MPF index could not be written anew");
+    return makerSegments;
 }
 
 } // namespace
@@ -670,6 +694,7 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
         // What the JPEG holds after its picture stays with a copy that keeps its coded picture as it was:
         // the same blocks, the same size.
         bool keepAppended = false;
+        Appended appended;
         if (source.data) {
             Edit edit = requestedEdit;
             bool transposed = false;
@@ -683,13 +708,20 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
                 transposed = edit.quarterTurn != (orientation >= 5);
             }
             keepAppended = !png && edit.keepsBlocks && !edit.reshaped && !source.data->appended.isEmpty();
-            if (!keepAppended)
+            if (keepAppended) {
+                // Every copy of the photo among them follows the edit.
+                appended = remakeAppended(*source.data, edit, storedOrientation(source.data->exif, source.data->xmp));
+                removed |= appended.removed;
+            } else {
                 removed |= source.data->appendedKinds;
+            }
             const bool upright = !edit.keepsOrientation;
             all.exif = exifForCopy(source.data->exif, pixelSize, transposed, upright);
             all.iptc = source.data->iptc;
             all.photoshop = photoshopForCopy(source.data->photoshop, edit, &removed);
             all.xmp = xmpForCopy(source.data->xmp, pixelSize, edit, transposed, upright, keepAppended, &removed);
+            if (keepAppended)
+                describeAppended(&all.xmp, appended);
             if (!png) {
                 all.comment = source.data->comment;
                 text = mapPngTextForJpeg(source.data->pngText, &all);
@@ -734,9 +766,10 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
             qWarning("Photo metadata: %s", qPrintable(wholeFailure));
         }
 
-        QVector<QByteArray> comments;
+        QVector<QByteArray> comments, makerSegments;
         if (!png && source.data)
-            addJpegParts(&written, *source.data, all.comment, keepAppended, &comments);
+            makerSegments =
+                addJpegParts(&written, *source.data, all.comment, keepAppended ? &appended : nullptr, &comments);
         if (png && source.data) {
             blocks::removePngText(&written);
             QByteArray chunks;
@@ -764,7 +797,7 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
             blocks::insertPngChunks(&written, chunks);
         }
         if (losses) {
-            *losses = compare(source, all, text, written, png, profile, comments);
+            *losses = compare(source, all, text, written, png, profile, comments, makerSegments);
             losses->removed = removed;
             losses->ink = source.ink && components != 4;
             losses->otherProfileKept = !profile.isEmpty() && profile != source.iccProfile && !(losses->parts & Icc);

@@ -56,7 +56,8 @@ enum Removal {
     Paths = 0x8,
     // What a JPEG holds after its picture, which only a copy that keeps the picture's coded blocks and size
     // keeps: a second picture that is an HDR gain map, another second picture (a large preview), and data that
-    // is no picture (a maker's trailer, a motion photo's video).
+    // is no picture (a maker's trailer, a motion photo's video). Under a drawing, a gain map or a preview that
+    // cannot be made anew goes too, and so does a second picture of a kind unknown under a mosaic.
     GainMap = 0x10,
     SecondPicture = 0x20,
     TrailingData = 0x40,

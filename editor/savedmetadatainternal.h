@@ -76,4 +76,43 @@ bool laysOutStoredPixels(const Exiv2::Exifdatum &datum);
 // into the file they were read from (strip and tile offsets, sub-images) or carry another block.
 bool keptByNoCopy(const Exiv2::Exifdatum &datum);
 
+// What a JPEG holds after its picture, as a copy that keeps the picture's coded blocks and size takes it.
+struct Appended {
+    QByteArray bytes;
+    // The pictures the MPF index goes on listing, in its order: the entry each was, its size now, and where it
+    // now starts among `bytes` (-1 when it does not lie among them, as the first picture: `offset` then stands).
+    struct Picture {
+        int entry = 0;
+        quint32 size = 0;
+        quint32 offset = 0;
+        qint64 at = -1;
+    };
+    QVector<Picture> pictures;
+    // What was left out, as it could not be made anew or may show what a mosaic hides.
+    Removals removed;
+    // The photo had an HDR gain map; it is still there (as it was, or remade under the drawing), of this size.
+    bool hadGainMap = false;
+    bool gainMapKept = false;
+    qint64 gainMapSize = -1;
+};
+
+// The APP2 signature of a gain map's ISO 21496-1 metadata (the photo's carries only its version), and whether a
+// whole marker segment is one.
+extern const QByteArray kIsoGainMapSignature;
+bool isIsoGainMapSegment(const QByteArray &segment);
+
+// The appended bytes of `data` for a copy that keeps its blocks after `edit` (whose picture lies as stored,
+// shown with `orientation`): with nothing drawn as they are; else a camera's preview made anew from the edited
+// picture, a gain map holding the gain that leaves the picture alone under what was drawn (its coded blocks
+// kept elsewhere), a picture the save does not know kept after a drawing and left out after a mosaic, and
+// whatever is no picture as it was.
+Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientation);
+// A gain map (a complete JPEG) whose cells under `touched` (a mask of the photo's stored pixels, any size) and
+// one around them hold the gain 1, or the nearest its range holds; its own segments kept. Empty when it cannot
+// be made: its coding cannot be kept, or neither its XMP nor its ISO 21496-1 metadata gives its range.
+QByteArray remadeGainMap(const QByteArray &map, const QImage &touched);
+// The photo's XMP as it describes `appended`: the container directory's gain map item given its new length,
+// or, when the gain map went, without it and without the gain map's parameters.
+void describeAppended(Exiv2::XmpData *xmp, const Appended &appended);
+
 } // namespace saved_metadata::detail

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <limits>
 
 namespace jpeg_appended {
@@ -21,7 +22,12 @@ struct Layout {
     bool bigEndian = false;
     int entriesAt = -1; // from the TIFF header
     int count = 0;
+    // The directory entries of the entry list and of the number of pictures (-1 when the index has none).
+    int entryTagAt = -1;
+    int numberTagAt = -1;
 };
+
+constexpr quint16 kNumberTag = 0xb001;
 
 quint16 read16(const QByteArray &tiff, int at, bool bigEndian)
 {
@@ -52,11 +58,15 @@ Layout layoutOf(const QByteArray &tiff)
     if (ifd < 8 || qint64(ifd) + 2 > tiff.size())
         return layout;
     const int count = read16(tiff, int(ifd), layout.bigEndian);
+    int numberAt = -1;
     for (int i = 0; i < count; ++i) {
         const int at = int(ifd) + 2 + 12 * i;
         if (at + 12 > tiff.size())
             return layout;
-        if (read16(tiff, at, layout.bigEndian) != kEntryTag)
+        const quint16 tag = read16(tiff, at, layout.bigEndian);
+        if (tag == kNumberTag && read16(tiff, at + 2, layout.bigEndian) == 4)
+            numberAt = at;
+        if (tag != kEntryTag)
             continue;
         const quint32 bytes = read32(tiff, at + 4, layout.bigEndian);
         const quint32 offset = read32(tiff, at + 8, layout.bigEndian);
@@ -64,8 +74,9 @@ Layout layoutOf(const QByteArray &tiff)
             return layout;
         layout.entriesAt = int(offset);
         layout.count = int(bytes / kEntrySize);
-        return layout;
+        layout.entryTagAt = at;
     }
+    layout.numberTagAt = numberAt;
     return layout;
 }
 
@@ -138,6 +149,37 @@ bool moveEntries(QByteArray *jpeg, qint64 imageEnd, qint64 oldHeader, qint64 old
     write32(first + 4, quint32(imageEnd), layout.bigEndian);
     for (int i = 1; i < layout.count; ++i)
         write32(first + kEntrySize * i + 8, offsets.at(i), layout.bigEndian);
+    return true;
+}
+
+bool placeEntries(QByteArray *jpeg, const QVector<Placed> &placed)
+{
+    const qint64 header = indexHeader(*jpeg);
+    if (header < 0 || placed.isEmpty())
+        return false;
+    const int segmentLength = byte_order::be16(jpeg->constData() + header - kSignature.size() - 2);
+    const QByteArray tiff = jpeg->mid(int(header), segmentLength - 2 - kSignature.size());
+    const Layout layout = layoutOf(tiff);
+    if (layout.entriesAt < 0 || placed.size() > layout.count)
+        return false;
+    for (const Placed &picture : placed) {
+        if (picture.entry < 0 || picture.entry >= layout.count)
+            return false;
+    }
+    // Every slot is taken from the index as read before any is written.
+    char *const base = jpeg->data() + header;
+    for (int i = 0; i < placed.size(); ++i) {
+        QByteArray slot = tiff.mid(layout.entriesAt + kEntrySize * placed.at(i).entry, kEntrySize);
+        write32(slot.data() + 4, placed.at(i).size, layout.bigEndian);
+        write32(slot.data() + 8, placed.at(i).offset, layout.bigEndian);
+        std::copy(slot.constBegin(), slot.constEnd(), base + layout.entriesAt + kEntrySize * i);
+    }
+    // The slots no longer used are cleared, and the index says how many it lists.
+    std::fill(base + layout.entriesAt + kEntrySize * placed.size(), base + layout.entriesAt + kEntrySize * layout.count,
+              '\0');
+    write32(base + layout.entryTagAt + 4, quint32(kEntrySize * placed.size()), layout.bigEndian);
+    if (layout.numberTagAt >= 0)
+        write32(base + layout.numberTagAt + 8, quint32(placed.size()), layout.bigEndian);
     return true;
 }
 

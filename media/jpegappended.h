@@ -30,4 +30,18 @@ qint64 indexHeader(const QByteArray &jpeg);
 // where it lies now. In place; the segment keeps its length. False when `jpeg` has no readable index.
 bool moveEntries(QByteArray *jpeg, qint64 imageEnd, qint64 oldHeader, qint64 oldImageEnd);
 
+// One picture of the index as it is written anew: the entry it was (its number in the index as read, whose
+// attributes and dependent pictures it keeps), its size now, and where it now starts, counted from the TIFF
+// header inside the index's segment (0 for the first picture).
+struct Placed {
+    int entry = 0;
+    quint32 size = 0;
+    quint32 offset = 0;
+};
+
+// Writes the index of `jpeg` anew for the pictures `placed`, in that order: an entry left out of it is no longer
+// listed, and the number of pictures the index gives follows. In place; the segment keeps its length. False when
+// `jpeg` has no readable index, or `placed` names an entry it does not have.
+bool placeEntries(QByteArray *jpeg, const QVector<Placed> &placed);
+
 } // namespace jpeg_appended

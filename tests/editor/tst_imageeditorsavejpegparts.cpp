@@ -143,6 +143,25 @@ QRect blocksAround(const QRect &rect, int block)
                  QPoint((drawn.right() / block + 1) * block - 1, (drawn.bottom() / block + 1) * block - 1));
 }
 
+// The pictures the MPF index of a file lists, as exiftool reads them: where each starts in the file and its
+// length.
+struct Listed {
+    qint64 start = 0;
+    qint64 length = 0;
+};
+
+QVector<Listed> mpfPictures(const QString &path)
+{
+    const QList<QByteArray> starts =
+        exiftool({QStringLiteral("-a"), QStringLiteral("-s3"), QStringLiteral("-MPF:MPImageStart"), path}).split('\n');
+    const QList<QByteArray> lengths =
+        exiftool({QStringLiteral("-a"), QStringLiteral("-s3"), QStringLiteral("-MPF:MPImageLength"), path}).split('\n');
+    QVector<Listed> pictures;
+    for (int i = 0; i < lengths.size() && i < starts.size() && !lengths.at(i).trimmed().isEmpty(); ++i)
+        pictures.append({starts.at(i).trimmed().toLongLong(), lengths.at(i).trimmed().toLongLong()});
+    return pictures;
+}
+
 } // namespace
 
 class TestImageEditorSaveJpegParts : public QObject
@@ -156,6 +175,13 @@ private slots:
 
     void appendedPartsStayWithTheBlocks_data();
     void appendedPartsStayWithTheBlocks();
+    void gainMapLeavesTheDrawingAlone_data();
+    void gainMapLeavesTheDrawingAlone();
+    void previewMadeAnewFromTheEdit_data();
+    void previewMadeAnewFromTheEdit();
+    void unknownSecondPictureGoesUnderAMosaic_data();
+    void unknownSecondPictureGoesUnderAMosaic();
+    void gainMapWithoutItsRangeLeftOutAndNamed();
     void appendedPartsLeftOutAndNamed_data();
     void appendedPartsLeftOutAndNamed();
     void paddingAfterThePictureIsNoLoss();
@@ -170,8 +196,11 @@ private slots:
 
 private:
     // A phone's photo in `m_dir`: the kind's second picture and trailer after a 4:2:0 primary that carries the
-    // makers' segments and comments.
-    QString phonePhoto(const QString &kind, QByteArray *second, QByteArray *trailer);
+    // makers' segments and comments, its pixels stored for `orientation`. A "gain map" has its range in its XMP
+    // and ISO 21496-1 metadata, an "ISO gain map" in the latter alone; a "preview" is a camera's large
+    // thumbnail; an "unknown" second picture is a JPEG of a kind the save does not know. A "bare gain map" is
+    // named a gain map by the photo's XMP alone, and gives no range.
+    QString phonePhoto(const QString &kind, QByteArray *second, QByteArray *trailer, int orientation = 1);
     // A print photo in `m_dir`: "cmyk" or "ycck" of ink without a profile, "profiled" CMYK with a profile that
     // converts both ways, "press" CMYK with one that only converts ink to colours, "ycc" an ordinary JPEG.
     QString inkPhoto(const QString &kind);
@@ -199,21 +228,34 @@ void TestImageEditorSaveJpegParts::cleanup()
     m_dir = nullptr;
 }
 
-QString TestImageEditorSaveJpegParts::phonePhoto(const QString &kind, QByteArray *second, QByteArray *trailer)
+QString TestImageEditorSaveJpegParts::phonePhoto(const QString &kind, QByteArray *second, QByteArray *trailer,
+                                                 int orientation)
 {
     const bool gainMap = kind.contains(QLatin1String("gain map"));
+    const bool isoOnly = kind.contains(QLatin1String("ISO gain map"));
+    const bool bare = kind.contains(QLatin1String("bare gain map"));
     const bool preview = kind.contains(QLatin1String("preview"));
+    const bool unknown = kind.contains(QLatin1String("unknown"));
     *trailer = kind.contains(QLatin1String("Samsung")) ? mpf_fixture::samsungTrailer() : QByteArray();
     second->clear();
     if (gainMap) {
         const QByteArray map = cjpeg(m_dir->path(), scene(120, 88), {QStringLiteral("-grayscale")});
-        *second = afterJfif(map, jpegsegments::xmpApp1(mpf_fixture::gainMapXmp()));
-    } else if (preview) {
+        if (bare)
+            *second = map;
+        else if (isoOnly)
+            *second = afterJfif(map, mpf_fixture::isoGainMapSegment(-0.5, 2, 2));
+        else
+            *second = afterJfif(map, jpegsegments::xmpApp1(mpf_fixture::gainMapXmp(-1, 3, 1))
+                                         + mpf_fixture::isoGainMapSegment(-1, 3, 1));
+    } else if (preview || unknown) {
         *second = cjpeg(m_dir->path(), scene(240, 176), {QStringLiteral("-quality"), QStringLiteral("70")});
     }
     QByteArray segments = makerSegments();
     if (gainMap)
-        segments.prepend(jpegsegments::xmpApp1(mpf_fixture::gainMapPrimaryXmp(second->size())));
+        segments.prepend(jpegsegments::xmpApp1(mpf_fixture::gainMapPrimaryXmp(second->size()))
+                         + mpf_fixture::isoVersionSegment());
+    if (orientation != 1)
+        segments.prepend(mpf_fixture::orientationExif(orientation));
     for (const QByteArray &comment : comments())
         segments += jpegsegments::segment(0xfe, comment);
     const QByteArray primary = afterJfif(
@@ -222,28 +264,35 @@ QString TestImageEditorSaveJpegParts::phonePhoto(const QString &kind, QByteArray
         segments);
     const QByteArray bytes = second->isEmpty()
         ? primary + *trailer
-        : mpf_fixture::build(primary, *second, *trailer, !preview, preview ? 0x010001 : 0).bytes;
+        : mpf_fixture::build(primary, *second, *trailer, !preview, preview ? 0x010001 : unknown ? 0x020002 : 0).bytes;
     const QString path = m_dir->filePath(QStringLiteral("phone.jpg"));
     return writeFile(path, bytes) ? path : QString();
 }
 
-// Overwritten with a drawing, a phone's photo keeps what it holds after its picture byte for byte, with the
-// MPF index's sizes and offsets written anew for the new primary, and every maker segment and comment as stored.
+// Overwritten with a drawing, a phone's photo keeps what it holds after its picture, whichever way its pixels
+// are stored: its trailer byte for byte, its second picture where the MPF index (its sizes and offsets written
+// anew for the new primary) finds it, what describes them, and every maker segment and comment as stored.
 void TestImageEditorSaveJpegParts::appendedPartsStayWithTheBlocks_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("HDR gain map") << "gain map";
-    QTest::newRow("large preview, little-endian index") << "preview";
-    QTest::newRow("gain map and Samsung trailer") << "gain map, Samsung";
-    QTest::newRow("Samsung trailer") << "Samsung";
+    QTest::addColumn<int>("orientation");
+    for (const int orientation : {1, 3, 6, 8}) {
+        QTest::addRow("HDR gain map, orientation %d", orientation) << "gain map" << orientation;
+        QTest::addRow("Samsung trailer, orientation %d", orientation) << "Samsung" << orientation;
+    }
+    QTest::newRow("large preview, little-endian index") << "preview" << 1;
+    QTest::newRow("gain map and Samsung trailer, orientation 6") << "gain map, Samsung" << 6;
 }
 
 void TestImageEditorSaveJpegParts::appendedPartsStayWithTheBlocks()
 {
     QFETCH(QString, kind);
+    QFETCH(int, orientation);
     QByteArray second, trailer;
-    const QString path = phonePhoto(kind, &second, &trailer);
+    const QString path = phonePhoto(kind, &second, &trailer, orientation);
     QVERIFY(!path.isEmpty());
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-n"), QStringLiteral("-Orientation"), path}),
+             orientation == 1 ? QByteArray() : QByteArray::number(orientation));
     // exiftool names a second picture that is a large preview after what it is.
     const QString secondTag = kind == QLatin1String("preview") ? QStringLiteral("-PreviewImage") : QStringLiteral("-MPImage2");
     if (!second.isEmpty())
@@ -258,28 +307,255 @@ void TestImageEditorSaveJpegParts::appendedPartsStayWithTheBlocks()
     QCOMPARE(editor.saveNotice(), QString());
 
     const QByteArray saved = readAll(path);
-    QVERIFY(saved.endsWith(second + trailer));
-    const qint64 primarySize = saved.size() - second.size() - trailer.size();
+    QVERIFY(saved.endsWith(trailer));
+    const QVector<Listed> pictures = mpfPictures(path);
+    const qint64 primarySize = second.isEmpty() ? saved.size() - trailer.size() : pictures.value(0).length;
     QVERIFY(saved.mid(int(primarySize) - 2, 2) == "\xff\xd9");
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-n"), QStringLiteral("-Orientation"), path}),
+             orientation == 1 ? QByteArray() : QByteArray::number(orientation));
     if (!second.isEmpty()) {
-        // The index finds the second picture where it now lies, and gives the new primary's size.
+        // The index finds the second picture right after the new primary, up to the trailer, at its size now.
+        QCOMPARE(pictures.size(), 2);
+        QCOMPARE(pictures.at(1).start, primarySize);
+        QCOMPARE(pictures.at(1).start + pictures.at(1).length, qint64(saved.size() - trailer.size()));
         const QByteArray extracted = metadata_fixtures::exiftool({QStringLiteral("-b"), secondTag, path});
-        QCOMPARE(extracted, second);
-        const QList<QByteArray> lengths =
-            exiftool({QStringLiteral("-a"), QStringLiteral("-s3"), QStringLiteral("-MPF:MPImageLength"), path}).split('\n');
-        QCOMPARE(lengths.size(), 2);
-        QCOMPARE(lengths.at(0).trimmed().toLongLong(), primarySize);
-        QCOMPARE(lengths.at(1).trimmed().toLongLong(), qint64(second.size()));
+        QCOMPARE(extracted, saved.mid(int(primarySize), int(pictures.at(1).length)));
+        QCOMPARE(jpeg_encode::readCoding(extracted).size, jpeg_encode::readCoding(second).size);
     }
     if (kind.contains(QLatin1String("gain map"))) {
         QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-hdrgm:Version"), path}), QByteArray("1.0"));
         QVERIFY(exiftool({QStringLiteral("-a"), QStringLiteral("-s3"), QStringLiteral("-XMP:all"), path}).contains("GainMap"));
+        QVERIFY(saved.left(int(primarySize)).contains(mpf_fixture::isoVersionSegment()));
     }
     QCOMPARE(commentsOf(saved), comments());
     QVERIFY(saved.left(int(primarySize)).contains(makerSegments().left(50)));
     QVERIFY(saved.left(int(primarySize)).contains(makerSegments().mid(50)));
-    // The picture's own blocks away from the drawing.
-    QCOMPARE(differingOutside(djpeg(path), before, blocksAround(rect, 16)), 0);
+    // The picture's own blocks away from the drawing, as stored.
+    const QSize stored = before.size();
+    const QRect storedRect = jpeg_decode::storedRect(rect, stored, orientation);
+    QCOMPARE(differingOutside(djpeg(path), before, blocksAround(storedRect, 16)), 0);
+}
+
+// Under a drawing or a mosaic a phone's gain map holds the gain that shows what was drawn as drawn (1, or the
+// nearest its range holds): over the drawing's cells and one cell around them, its coded blocks elsewhere kept;
+// the MPF index and the container directory give its new size.
+void TestImageEditorSaveJpegParts::gainMapLeavesTheDrawingAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("mosaic");
+    QTest::addColumn<int>("neutral"); // the stored value of a gain of 1
+    // ((0 - min) / (max - min)) ^ gamma, of 255: (1 / 4) ^ 1 from the XMP, (0.5 / 2.5) ^ 2 from the ISO metadata.
+    QTest::newRow("rectangle") << "gain map" << 1 << false << 64;
+    QTest::newRow("mosaic, orientation 6") << "gain map" << 6 << true << 64;
+    QTest::newRow("mosaic, ISO metadata only, orientation 8") << "ISO gain map" << 8 << true << 10;
+    QTest::newRow("rectangle, ISO metadata only, orientation 3") << "ISO gain map" << 3 << false << 10;
+}
+
+void TestImageEditorSaveJpegParts::gainMapLeavesTheDrawingAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, orientation);
+    QFETCH(bool, mosaic);
+    QFETCH(int, neutral);
+    QByteArray second, trailer;
+    const QString path = phonePhoto(kind, &second, &trailer, orientation);
+    QVERIFY(!path.isEmpty());
+    const QString mapBefore = m_dir->filePath(QStringLiteral("map-before.jpg"));
+    QVERIFY(writeFile(mapBefore, second));
+    const QImage before = djpeg(mapBefore);
+    QCOMPARE(before.size(), QSize(120, 88));
+
+    Editor editor;
+    editor.begin(shownImage(path), path);
+    const QRect rect(100, 120, 80, 60);
+    if (mosaic)
+        ImageEditorTestAccess(editor).elements() << element(Editor::Mosaic, rect.topLeft(), rect.bottomRight() + QPoint(1, 1));
+    else
+        drawRectangle(editor, rect);
+    QVERIFY(editor.saveOriginal());
+    QCOMPARE(editor.saveNotice(), QString());
+
+    const QByteArray saved = readAll(path);
+    const QByteArray map = metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-MPImage2"), path});
+    QVERIFY(!map.isEmpty());
+    QVERIFY(map != second);
+    // Where the pictures lie, as the index and the container directory say.
+    const QVector<Listed> pictures = mpfPictures(path);
+    QCOMPARE(pictures.size(), 2);
+    QCOMPARE(pictures.at(1).length, qint64(map.size()));
+    QCOMPARE(saved.mid(int(pictures.at(1).start), map.size()), map);
+    QCOMPARE(pictures.at(0).length, pictures.at(1).start);
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-Container:DirectoryItemLength"), path}),
+             QByteArray::number(map.size()));
+    // The gain map keeps its own metadata, and the photo its ISO segment.
+    QVERIFY(map.contains("urn:iso:std:iso:ts:21496:-1"));
+    QCOMPARE(map.contains("hdr-gain-map"), !kind.contains(QLatin1String("ISO")));
+    QVERIFY(saved.left(int(pictures.at(1).start)).contains(mpf_fixture::isoVersionSegment()));
+
+    // The drawing in the gain map's cells: a quarter of the photo's stored pixels each.
+    const QString mapAfter = m_dir->filePath(QStringLiteral("map-after.jpg"));
+    QVERIFY(writeFile(mapAfter, map));
+    const QImage after = djpeg(mapAfter);
+    QCOMPARE(after.size(), before.size());
+    const QRect stored = jpeg_decode::storedRect(rect.adjusted(-3, -3, 3, 3), QSize(480, 352), orientation);
+    const QRect cells(QPoint(stored.left() / 4 - 1, stored.top() / 4 - 1), QPoint(stored.right() / 4 + 1, stored.bottom() / 4 + 1));
+    // The blocks away from the cells as they were coded.
+    QCOMPARE(differingOutside(after, before, photo_fixtures::blocksAround(cells, QSize(8, 8))), 0);
+    // Under a mosaic, every block of the gain map that lies within the cells holds the gain of 1 alone.
+    // Under a rectangle's edge the cells share their blocks with what the map held before, whose edges the
+    // map's own coding rings over a little.
+    const QRect edge = jpeg_decode::storedRect(QRect(rect.left(), rect.top() + 10, 1, rect.height() - 20), QSize(480, 352), orientation);
+    const QRect drawnCells = cells.adjusted(1, 1, -1, -1);
+    const QRect inside(QPoint((drawnCells.left() + 7) / 8 * 8, (drawnCells.top() + 7) / 8 * 8),
+                       QPoint((drawnCells.right() + 1) / 8 * 8 - 1, (drawnCells.bottom() + 1) / 8 * 8 - 1));
+    const QRect sampled = mosaic ? inside : QRect(QPoint(edge.left() / 4, edge.top() / 4), QPoint(edge.right() / 4, edge.bottom() / 4));
+    QVERIFY(!sampled.isEmpty());
+    const int tolerance = mosaic ? 2 : 16;
+    int sum = 0;
+    for (int y = sampled.top(); y <= sampled.bottom(); ++y) {
+        for (int x = sampled.left(); x <= sampled.right(); ++x) {
+            const int value = qGray(after.pixel(x, y));
+            sum += value;
+            QVERIFY2(qAbs(value - neutral) <= tolerance, qPrintable(QStringLiteral("%1,%2: %3").arg(x).arg(y).arg(value)));
+        }
+    }
+    const double mean = double(sum) / (sampled.width() * sampled.height());
+    QVERIFY2(qAbs(mean - neutral) <= 3, qPrintable(QString::number(mean)));
+}
+
+// A camera's large preview in the MPF index is made anew from the edited picture, at its size and as its
+// pixels lie, so that it shows the drawing and not what the drawing covers.
+void TestImageEditorSaveJpegParts::previewMadeAnewFromTheEdit_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("mosaic");
+    QTest::newRow("rectangle") << 1 << false;
+    QTest::newRow("mosaic, orientation 6") << 6 << true;
+    QTest::newRow("rectangle, orientation 8") << 8 << false;
+}
+
+void TestImageEditorSaveJpegParts::previewMadeAnewFromTheEdit()
+{
+    QFETCH(int, orientation);
+    QFETCH(bool, mosaic);
+    QByteArray second, trailer;
+    const QString path = phonePhoto(QStringLiteral("preview"), &second, &trailer, orientation);
+    QVERIFY(!path.isEmpty());
+
+    Editor editor;
+    editor.begin(shownImage(path), path);
+    const QRect rect(100, 120, 80, 60);
+    if (mosaic)
+        ImageEditorTestAccess(editor).elements() << element(Editor::Mosaic, rect.topLeft(), rect.bottomRight() + QPoint(1, 1));
+    else
+        drawRectangle(editor, rect);
+    QVERIFY(editor.saveOriginal());
+    QCOMPARE(editor.saveNotice(), QString());
+
+    const QByteArray preview = metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-PreviewImage"), path});
+    QVERIFY(!preview.isEmpty());
+    const QVector<Listed> pictures = mpfPictures(path);
+    QCOMPARE(pictures.size(), 2);
+    QCOMPARE(pictures.at(1).length, qint64(preview.size()));
+    QCOMPARE(readAll(path).mid(int(pictures.at(1).start), preview.size()), preview);
+    QCOMPARE(pictures.at(0).length, pictures.at(1).start);
+    // Half the size of the photo's stored pixels, as they lie: the saved photo made small.
+    const QString previewPath = m_dir->filePath(QStringLiteral("preview.jpg"));
+    QVERIFY(writeFile(previewPath, preview));
+    const QImage small = djpeg(previewPath).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(small.size(), QSize(240, 176));
+    const QImage expected = djpeg(path).scaled(small.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_RGB32);
+    const QRect stored = jpeg_decode::storedRect(rect, QSize(480, 352), orientation);
+    const QRect drawn(stored.topLeft() / 2, stored.bottomRight() / 2);
+    int largest = 0;
+    for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+        for (int x = drawn.left(); x <= drawn.right(); ++x) {
+            const QRgb a = small.pixel(x, y), b = expected.pixel(x, y);
+            largest = qMax(largest, qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b)))));
+        }
+    }
+    QVERIFY2(largest < 60, qPrintable(QString::number(largest)));
+    if (!mosaic) {
+        const QRect edge = jpeg_decode::storedRect(QRect(rect.left(), rect.center().y(), 2, 2), QSize(480, 352), orientation);
+        const QColor stroke = small.pixelColor(edge.center() / 2);
+        QVERIFY2(stroke.red() > 160 && stroke.green() < 110, qPrintable(stroke.name()));
+    }
+}
+
+// A second picture of a kind the save does not know stays byte for byte after a drawing; after a mosaic, which
+// is drawn to hide, it is left out and named, and the index lists the photo alone.
+void TestImageEditorSaveJpegParts::unknownSecondPictureGoesUnderAMosaic_data()
+{
+    QTest::addColumn<bool>("mosaic");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("rectangle") << false << QString();
+    QTest::newRow("mosaic") << true << QStringLiteral("Image saved. Not kept: the second picture stored after the photo.");
+}
+
+void TestImageEditorSaveJpegParts::unknownSecondPictureGoesUnderAMosaic()
+{
+    QFETCH(bool, mosaic);
+    QFETCH(QString, notice);
+    QByteArray second, trailer;
+    const QString path = phonePhoto(QStringLiteral("unknown, Samsung"), &second, &trailer);
+    QVERIFY(!path.isEmpty());
+
+    Editor editor;
+    editor.begin(shownImage(path), path);
+    const QRect rect(100, 120, 80, 60);
+    if (mosaic)
+        ImageEditorTestAccess(editor).elements() << element(Editor::Mosaic, rect.topLeft(), rect.bottomRight() + QPoint(1, 1));
+    else
+        drawRectangle(editor, rect);
+    QVERIFY(editor.saveOriginal());
+    QCOMPARE(editor.saveNotice(), notice);
+
+    const QByteArray saved = readAll(path);
+    QVERIFY(saved.endsWith(trailer));
+    const QVector<Listed> pictures = mpfPictures(path);
+    if (mosaic) {
+        QVERIFY(!saved.contains(second.mid(2, 200)));
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(pictures.at(0).length, qint64(saved.size() - trailer.size()));
+        QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-MPF:NumberOfImages"), path}), QByteArray("1"));
+    } else {
+        QVERIFY(saved.endsWith(second + trailer));
+        QCOMPARE(pictures.size(), 2);
+        QCOMPARE(pictures.at(1).start, qint64(saved.size() - second.size() - trailer.size()));
+        QCOMPARE(metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-MPImage2"), path}), second);
+    }
+}
+
+// A gain map that gives no range cannot be given the gain that leaves a drawing alone: it is left out and named
+// with what describes it (its container item, the hdrgm XMP and the ISO segment), and the index lists the photo
+// alone; the trailer stays.
+void TestImageEditorSaveJpegParts::gainMapWithoutItsRangeLeftOutAndNamed()
+{
+    QByteArray second, trailer;
+    const QString path = phonePhoto(QStringLiteral("bare gain map, Samsung"), &second, &trailer, 6);
+    QVERIFY(!path.isEmpty());
+
+    Editor editor;
+    editor.begin(shownImage(path), path);
+    drawRectangle(editor, QRect(100, 120, 60, 40));
+    QVERIFY(editor.saveOriginal());
+    QCOMPARE(editor.saveNotice(),
+             QStringLiteral("Image saved. Not kept: the second picture stored after the photo (an HDR gain map)."));
+
+    const QByteArray saved = readAll(path);
+    QVERIFY(saved.endsWith(trailer));
+    QVERIFY(!saved.contains(second.mid(2, 200)));
+    const QVector<Listed> pictures = mpfPictures(path);
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(pictures.at(0).length, qint64(saved.size() - trailer.size()));
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-MPF:NumberOfImages"), path}), QByteArray("1"));
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-hdrgm:all"), path}), QByteArray());
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-Container:all"), path}), QByteArray());
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-dc:Title"), path}), QByteArray("Harbour at dusk"));
+    QVERIFY(!saved.contains("urn:iso:std:iso:ts:21496:-1"));
+    QCOMPARE(commentsOf(saved), comments());
 }
 
 // Where the picture is coded anew (a crop off the block grid, a turn, a copy as PNG) or cut down, what the
@@ -326,6 +602,8 @@ void TestImageEditorSaveJpegParts::appendedPartsLeftOutAndNamed()
     QVERIFY(!saved.contains("SEFT"));
     QVERIFY(!saved.contains("SEFH"));
     QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-MPF:all"), written}), QByteArray());
+    // The ISO 21496-1 segment goes with the gain map it describes.
+    QVERIFY(!saved.contains("urn:iso:std:iso:ts:21496:-1"));
     // What described them goes with them; the rest of the XMP stays.
     QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-hdrgm:all"), written}), QByteArray());
     QVERIFY(!exiftool({QStringLiteral("-a"), QStringLiteral("-s3"), QStringLiteral("-XMP:all"), written}).contains("GainMap"));

@@ -100,13 +100,43 @@ QByteArray gainMapPrimaryXmp(qint64 gainMapLength)
         + "\"/></rdf:li></rdf:Seq></Container:Directory></rdf:Description></rdf:RDF></x:xmpmeta>";
 }
 
-QByteArray gainMapXmp()
+QByteArray gainMapXmp(double min, double max, double gamma)
 {
     return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
            "<rdf:Description rdf:about=\"\" xmlns:hdrgm=\"http://ns.adobe.com/hdr-gain-map/1.0/\" hdrgm:Version=\"1.0\" "
-           "hdrgm:GainMapMin=\"0\" hdrgm:GainMapMax=\"2.3\" hdrgm:Gamma=\"1\" hdrgm:OffsetSDR=\"0.015625\" "
-           "hdrgm:OffsetHDR=\"0.015625\" hdrgm:HDRCapacityMin=\"0\" hdrgm:HDRCapacityMax=\"2.3\" "
-           "hdrgm:BaseRenditionIsHDR=\"False\"/></rdf:RDF></x:xmpmeta>";
+           "hdrgm:GainMapMin=\"" + QByteArray::number(min) + "\" hdrgm:GainMapMax=\"" + QByteArray::number(max)
+        + "\" hdrgm:Gamma=\"" + QByteArray::number(gamma) + "\" hdrgm:OffsetSDR=\"0.015625\" "
+           "hdrgm:OffsetHDR=\"0.015625\" hdrgm:HDRCapacityMin=\"0\" hdrgm:HDRCapacityMax=\"" + QByteArray::number(max)
+        + "\" hdrgm:BaseRenditionIsHDR=\"False\"/></rdf:RDF></x:xmpmeta>";
+}
+
+namespace {
+const QByteArray kIsoSignature("urn:iso:std:iso:ts:21496:-1\0", 28);
+}
+
+QByteArray isoVersionSegment()
+{
+    return jpegsegments::segment(0xe2, kIsoSignature + QByteArray(4, '\0'));
+}
+
+QByteArray isoGainMapSegment(double min, double max, double gamma)
+{
+    constexpr quint32 denominator = 1000000;
+    const auto fraction = [](double value) { return bytes32(quint32(qint32(qRound(value * denominator))), true); };
+    QByteArray payload = kIsoSignature + QByteArray(4, '\0');
+    payload += char(0x08); // one channel, a common denominator
+    payload += bytes32(denominator, true) + fraction(0) + fraction(max);
+    payload += fraction(min) + fraction(max) + fraction(gamma) + fraction(1.0 / 64) + fraction(1.0 / 64);
+    return jpegsegments::segment(0xe2, payload);
+}
+
+QByteArray orientationExif(int orientation)
+{
+    QByteArray tiff("MM\0*", 4);
+    tiff += bytes32(8, true) + bytes16(1, true);
+    tiff += ifdEntry(0x0112, 3, 1, bytes16(quint16(orientation), true) + QByteArray(2, '\0'), true);
+    tiff += bytes32(0, true);
+    return jpegsegments::exifApp1(QByteArray("Exif\0\0", 6) + tiff);
 }
 
 } // namespace mpf_fixture

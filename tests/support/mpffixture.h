@@ -29,7 +29,14 @@ QByteArray samsungTrailer();
 // The XMP a gain-map photo's primary carries: the gain map's version and the container directory that names
 // the primary and the gain map of `gainMapLength` bytes.
 QByteArray gainMapPrimaryXmp(qint64 gainMapLength);
-// The XMP of the gain map picture itself.
-QByteArray gainMapXmp();
+// The XMP of the gain map picture itself, with its range of log2 gains and its gamma.
+QByteArray gainMapXmp(double min = 0, double max = 2.3, double gamma = 1);
+
+// The ISO 21496-1 APP2 segments of a gain-map photo: the photo's, which gives only the version, and the gain
+// map's, which gives one channel's parameters (log2 gains and gamma) over a common denominator.
+QByteArray isoVersionSegment();
+QByteArray isoGainMapSegment(double min, double max, double gamma);
+// The APP1 segment of an EXIF block that gives only the orientation.
+QByteArray orientationExif(int orientation);
 
 } // namespace mpf_fixture

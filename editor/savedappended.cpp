@@ -1,0 +1,588 @@
+// What a JPEG holds after its picture, carried into a copy that keeps the picture's coded blocks: every copy of
+// the photo among it (a camera's preview, a phone's HDR gain map) follows the edit, so that none of them shows
+// what a drawing or a mosaic covered; what the save does not know stays after a drawing and goes after a mosaic.
+
+#include "editor/savedmetadatainternal.h"
+
+#include "editor/picturecopies.h"
+#include "editor/savedpixels.h"
+#include "media/jpegappended.h"
+#include "media/jpegdecode.h"
+#include "media/jpegencode.h"
+#include "media/jpegmarkers.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QtDebug>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <optional>
+
+namespace saved_metadata::detail {
+
+namespace {
+
+const char kGainMapNamespace[] = "http://ns.adobe.com/hdr-gain-map/1.0/";
+const char kContainerNamespace[] = "http://ns.google.com/photos/1.0/container/";
+const char kContainerItemNamespace[] = "http://ns.google.com/photos/1.0/container/item/";
+
+// MPF picture types (the low 24 bits of an entry's attributes): a camera's large previews.
+constexpr quint32 kTypeMask = 0x00ffffff;
+constexpr quint32 kLargeThumbnailVga = 0x010001;
+constexpr quint32 kLargeThumbnailFullHd = 0x010002;
+
+std::string namespaceOf(const Exiv2::Xmpdatum &datum)
+{
+    try {
+        return Exiv2::XmpProperties::ns(datum.groupName());
+    } catch (const std::exception &) {
+        return std::string();
+    }
+}
+
+bool isGainMapSegment(const QByteArray &segment)
+{
+    return segment.size() > 4 && uchar(segment[1]) == 0xe2 && segment.mid(4).startsWith(kIsoGainMapSignature);
+}
+
+// The marker segments of a JPEG that describe it rather than code it (APPn but JFIF and Adobe's, which the
+// encoder writes, and comments), whole, in their order.
+QByteArray describingSegments(const QByteArray &jpeg)
+{
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    if (!buffer.open(QIODevice::ReadOnly) || buffer.read(2) != "\xff\xd8")
+        return QByteArray();
+    QByteArray kept;
+    const auto visit = [&](const jpeg_markers::Segment &segment) {
+        const uchar code = segment.marker;
+        if ((code < 0xe0 || code > 0xef) && code != 0xfe)
+            return jpeg_markers::Step::Next;
+        QByteArray payload;
+        if (!jpeg_markers::readPayload(buffer, segment, &payload))
+            return jpeg_markers::Step::Fail;
+        if ((code == 0xe0 && payload.startsWith("JFIF")) || (code == 0xee && payload.startsWith("Adobe")))
+            return jpeg_markers::Step::Next;
+        kept += blocks::jpegSegment(code, payload);
+        return jpeg_markers::Step::Next;
+    };
+    jpeg_markers::walk(buffer, CancelFlag(), visit);
+    return kept;
+}
+
+// A picture's own XMP, parsed; empty when it has none.
+Exiv2::XmpData xmpOf(const QByteArray &jpeg)
+{
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    const blocks::JpegSegments segments = blocks::readJpegSegments(&buffer);
+    Exiv2::XmpData xmp;
+    try {
+        if (!segments.xmp.isEmpty() && Exiv2::XmpParser::decode(xmp, segments.xmp.toStdString()) != 0)
+            xmp.clear();
+    } catch (const std::exception &) {
+        xmp.clear();
+    }
+    return xmp;
+}
+
+// The stored value of a gain map that leaves the picture as it is (a gain of 1, log2 0), per channel, from its
+// parameters: v = clamp((0 - min) / (max - min), 0, 1) ^ gamma, each of min, max and gamma one value or one per
+// channel.
+std::array<int, 3> neutralValues(const std::array<double, 3> &min, const std::array<double, 3> &max,
+                                 const std::array<double, 3> &gamma)
+{
+    std::array<int, 3> values{};
+    for (int c = 0; c < 3; ++c) {
+        const double range = max[c] - min[c];
+        double v = range > 0 ? std::clamp((0.0 - min[c]) / range, 0.0, 1.0) : 0.0;
+        if (gamma[c] > 0)
+            v = std::pow(v, gamma[c]);
+        values[c] = int(std::lround(v * 255.0));
+    }
+    return values;
+}
+
+// The gain map's parameters from its own hdrgm XMP: GainMapMax is required, GainMapMin is 0 and Gamma 1 when
+// not given.
+std::optional<std::array<int, 3>> neutralFromXmp(const Exiv2::XmpData &xmp)
+{
+    std::array<double, 3> min{0, 0, 0}, max{0, 0, 0}, gamma{1, 1, 1};
+    bool hasMax = false;
+    const auto take = [](const Exiv2::Xmpdatum &datum, std::array<double, 3> *values) {
+        const long count = datum.count();
+        if (count <= 0)
+            return false;
+        for (int c = 0; c < 3; ++c) {
+            const std::string text = datum.toString(count >= 3 ? c : 0);
+            try {
+                (*values)[c] = std::stod(text);
+            } catch (const std::exception &) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (const Exiv2::Xmpdatum &datum : xmp) {
+        if (namespaceOf(datum) != kGainMapNamespace)
+            continue;
+        const std::string name = datum.tagName();
+        if (name == "GainMapMin" && !take(datum, &min))
+            return std::nullopt;
+        if (name == "GainMapMax") {
+            if (!take(datum, &max))
+                return std::nullopt;
+            hasMax = true;
+        }
+        if (name == "Gamma" && !take(datum, &gamma))
+            return std::nullopt;
+    }
+    if (!hasMax)
+        return std::nullopt;
+    return neutralValues(min, max, gamma);
+}
+
+// The same from the binary ISO 21496-1 metadata of the gain map's APP2 (big-endian): the versions, the flags
+// (multi-channel 0x80, a common denominator 0x08), the headrooms, then per channel the log2 minimum and maximum
+// gain, the gamma and the two offsets, as fractions.
+std::optional<std::array<int, 3>> neutralFromIso(const QByteArray &payload)
+{
+    const QByteArray data = payload.mid(kIsoGainMapSignature.size());
+    int at = 0;
+    bool ok = true;
+    const auto u32 = [&]() -> quint32 {
+        if (at + 4 > data.size()) {
+            ok = false;
+            return 0;
+        }
+        const quint32 value = quint32(uchar(data[at])) << 24 | quint32(uchar(data[at + 1])) << 16
+            | quint32(uchar(data[at + 2])) << 8 | quint32(uchar(data[at + 3]));
+        at += 4;
+        return value;
+    };
+    if (data.size() < 5 || data[0] != 0 || data[1] != 0)
+        return std::nullopt;
+    at = 4;
+    const uchar flags = uchar(data[at++]);
+    const int channels = flags & 0x80 ? 3 : 1;
+    const bool common = flags & 0x08;
+    std::array<double, 3> min{}, max{}, gamma{};
+    if (common) {
+        const quint32 denominator = u32();
+        u32(); // the base rendition's headroom
+        u32(); // the alternate rendition's
+        for (int c = 0; c < channels && ok; ++c) {
+            min[c] = qint32(u32());
+            max[c] = qint32(u32());
+            gamma[c] = u32();
+            u32();
+            u32(); // the offsets
+            if (denominator == 0)
+                return std::nullopt;
+            min[c] /= denominator;
+            max[c] /= denominator;
+            gamma[c] /= denominator;
+        }
+    } else {
+        for (int i = 0; i < 4; ++i)
+            u32(); // both headrooms, as fractions
+        for (int c = 0; c < channels && ok; ++c) {
+            const qint32 minN = qint32(u32());
+            const quint32 minD = u32();
+            const qint32 maxN = qint32(u32());
+            const quint32 maxD = u32();
+            const quint32 gammaN = u32();
+            const quint32 gammaD = u32();
+            for (int i = 0; i < 4; ++i)
+                u32(); // the offsets
+            if (minD == 0 || maxD == 0 || gammaD == 0)
+                return std::nullopt;
+            min[c] = double(minN) / minD;
+            max[c] = double(maxN) / maxD;
+            gamma[c] = double(gammaN) / gammaD;
+        }
+    }
+    if (!ok)
+        return std::nullopt;
+    for (int c = channels; c < 3; ++c) {
+        min[c] = min[0];
+        max[c] = max[0];
+        gamma[c] = gamma[0];
+    }
+    return neutralValues(min, max, gamma);
+}
+
+// The gain map's cells under what was drawn, and one cell around them (a gain map is upsampled smoothly over
+// the picture): Format_Grayscale8 of the map's size, 255 there.
+QImage touchedCells(const QImage &touched, const QSize &map)
+{
+    QImage cells(map, QImage::Format_Grayscale8);
+    if (cells.isNull() || touched.isNull())
+        return QImage();
+    cells.fill(0);
+    const int width = touched.width(), height = touched.height();
+    for (int y = 0; y < height; ++y) {
+        const uchar *line = touched.constScanLine(y);
+        const int row = int(qint64(y) * map.height() / height);
+        uchar *cellLine = cells.scanLine(row);
+        for (int x = 0; x < width; ++x) {
+            if (line[x] != 0)
+                cellLine[qint64(x) * map.width() / width] = 255;
+        }
+    }
+    QImage grown = cells.copy();
+    for (int y = 0; y < map.height(); ++y) {
+        const uchar *line = cells.constScanLine(y);
+        for (int x = 0; x < map.width(); ++x) {
+            if (line[x] == 0)
+                continue;
+            for (int dy = std::max(0, y - 1); dy <= std::min(map.height() - 1, y + 1); ++dy) {
+                uchar *to = grown.scanLine(dy);
+                for (int dx = std::max(0, x - 1); dx <= std::min(map.width() - 1, x + 1); ++dx)
+                    to[dx] = 255;
+            }
+        }
+    }
+    return grown;
+}
+
+} // namespace
+
+const QByteArray kIsoGainMapSignature("urn:iso:std:iso:ts:21496:-1\0", 28);
+
+bool isIsoGainMapSegment(const QByteArray &segment)
+{
+    return isGainMapSegment(segment);
+}
+
+QByteArray remadeGainMap(const QByteArray &map, const QImage &touched)
+{
+    const jpeg_encode::Coding coding = jpeg_encode::readCoding(map);
+    if (!coding.valid || coding.ink || coding.size.isEmpty()) {
+        qWarning() << "Photo metadata: a gain map that cannot be coded again:" << coding.error;
+        return QByteArray();
+    }
+    std::optional<std::array<int, 3>> neutral = neutralFromXmp(xmpOf(map));
+    const QByteArray segments = describingSegments(map);
+    for (int at = 0; !neutral && at + 4 <= segments.size();) {
+        const int length = (uchar(segments[at + 2]) << 8) | uchar(segments[at + 3]);
+        const QByteArray segment = segments.mid(at, 2 + length);
+        if (isGainMapSegment(segment))
+            neutral = neutralFromIso(segment.mid(4));
+        at += 2 + length;
+    }
+    if (!neutral) {
+        qWarning("Photo metadata: a gain map without parameters that say which gain leaves the picture alone");
+        return QByteArray();
+    }
+    const QImage cells = touchedCells(touched, coding.size);
+    if (cells.isNull())
+        return QByteArray();
+    jpeg_decode::Request request;
+    request.applyOrientation = false;
+    const jpeg_decode::Result decoded = jpeg_decode::decode(map, request, CancelFlag());
+    if (decoded.image.size() != coding.size)
+        return QByteArray();
+    // The stored values as they are: a gain map is no colour picture.
+    QImage picture = decoded.image.convertToFormat(QImage::Format_RGB32);
+    picture.setColorSpace(QColorSpace());
+    const QRgb value = qRgb((*neutral)[0], (*neutral)[1], (*neutral)[2]);
+    for (int y = 0; y < picture.height(); ++y) {
+        const uchar *mask = cells.constScanLine(y);
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (mask[x] != 0)
+                line[x] = value;
+        }
+    }
+    QByteArray coded;
+    QString error;
+    if (!jpeg_encode::encodeKeepingBlocks(map, picture, QPoint(0, 0), cells, &coded, &error)) {
+        qWarning() << "Photo metadata: the gain map could not be coded again:" << error;
+        return QByteArray();
+    }
+    blocks::insertJpegSegments(&coded, segments);
+    return coded;
+}
+
+namespace {
+
+// A preview's EXIF without a thumbnail of its own, which would show the picture as it was.
+QByteArray withoutThumbnail(const QByteArray &segments)
+{
+    QByteArray kept;
+    for (int at = 0; at + 4 <= segments.size();) {
+        const int length = (uchar(segments[at + 2]) << 8) | uchar(segments[at + 3]);
+        QByteArray segment = segments.mid(at, 2 + length);
+        at += 2 + length;
+        const QByteArray exifSignature("Exif\0\0", 6);
+        if (uchar(segment[1]) == 0xe1 && segment.mid(4).startsWith(exifSignature)) {
+            const QByteArray block = segment.mid(4 + exifSignature.size());
+            try {
+                Exiv2::ExifData exif;
+                const Exiv2::ByteOrder order =
+                    Exiv2::ExifParser::decode(exif, bytePointer(block), uint32_t(block.size()));
+                Exiv2::ExifThumb thumb(exif);
+                if (thumb.copy().size_ != 0) {
+                    thumb.erase();
+                    Exiv2::Blob blob;
+                    Exiv2::ExifParser::encode(blob, order, exif);
+                    segment = blocks::jpegSegment(
+                        0xe1, exifSignature + QByteArray(reinterpret_cast<const char *>(blob.data()), int(blob.size())));
+                }
+            } catch (const std::exception &) {
+                continue; // an EXIF that cannot be read is left out
+            }
+        }
+        kept += segment;
+    }
+    return kept;
+}
+
+// The orientation a JPEG's own EXIF gives its pixels; 0 when it gives none.
+int ownOrientation(const QByteArray &jpeg)
+{
+    const int orientation = saved_pixels::orientation(jpeg);
+    if (orientation != 1)
+        return orientation;
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    const blocks::JpegSegments segments = blocks::readJpegSegments(&buffer);
+    try {
+        Exiv2::ExifData exif;
+        Exiv2::ExifParser::decode(exif, bytePointer(segments.exif), uint32_t(segments.exif.size()));
+        return exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation")) != exif.end() ? 1 : 0;
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+// A camera's preview made anew from the edited picture: its size, a JPEG again, its pixels turned as its own
+// orientation (the photo's when it gives none) shows them, with its own segments. Empty when it cannot be.
+QByteArray remadePreview(const QByteArray &preview, const Edit &edit, int orientation)
+{
+    const jpeg_encode::Coding coding = jpeg_encode::readCoding(preview);
+    if (!coding.valid || edit.picture.isNull())
+        return QByteArray();
+    const int own = ownOrientation(preview);
+    QImage picture = edit.picture;
+    if (own != 0 && own != orientation)
+        picture = saved_pixels::toStored(jpeg_decode::oriented(picture, orientation), own);
+    QByteArray bytes = picture_copies::jpeg(picture, coding.size);
+    if (bytes.isEmpty())
+        return QByteArray();
+    blocks::insertJpegSegments(&bytes, withoutThumbnail(describingSegments(preview)));
+    return bytes;
+}
+
+enum class Kind { GainMap, Preview, Other };
+
+struct Piece {
+    int entry = -1; // in the MPF index; -1 for a picture it does not list
+    qint64 start = 0;
+    qint64 size = 0;
+    Kind kind = Kind::Other;
+};
+
+bool looksLikeGainMap(const QByteArray &picture)
+{
+    return picture.contains(kGainMapNamespace) || picture.contains(kIsoGainMapSignature)
+        || picture.contains("HDRGainMap");
+}
+
+} // namespace
+
+Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientation)
+{
+    Appended result;
+    result.bytes = data.appended;
+    const QVector<jpeg_appended::Entry> entries = jpeg_appended::entries(data.mpf);
+    // The pictures among the appended bytes, by where they start.
+    std::vector<Piece> pieces;
+    for (int i = 1; i < entries.size(); ++i) {
+        const qint64 start = data.mpfHeader + entries.at(i).offset - data.imageEnd;
+        if (entries.at(i).offset == 0 || start < 0 || start + entries.at(i).size > data.appended.size())
+            continue;
+        const quint32 type = entries.at(i).attributes & kTypeMask;
+        Piece piece{i, start, entries.at(i).size, Kind::Other};
+        if (type == kLargeThumbnailVga || type == kLargeThumbnailFullHd)
+            piece.kind = Kind::Preview;
+        pieces.push_back(piece);
+    }
+    if (entries.isEmpty()) {
+        for (qint64 at = 0; data.appended.mid(int(at), 2) == "\xff\xd8";) {
+            QBuffer picture;
+            picture.setData(data.appended.mid(int(at)));
+            picture.open(QIODevice::ReadOnly);
+            const qint64 end = jpeg_markers::imageEnd(picture, CancelFlag());
+            if (end <= 0)
+                break;
+            pieces.push_back({-1, at, end, Kind::Other});
+            at += end;
+        }
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) { return a.start < b.start; });
+    // A second picture is a gain map when its own metadata says so, or the photo's does and nothing else is one.
+    bool gainMapFound = false;
+    for (Piece &piece : pieces) {
+        if (piece.kind == Kind::Other && looksLikeGainMap(data.appended.mid(int(piece.start), int(piece.size)))) {
+            piece.kind = Kind::GainMap;
+            gainMapFound = true;
+        }
+    }
+    const bool photoNamesGainMap = std::any_of(data.xmp.begin(), data.xmp.end(), [](const Exiv2::Xmpdatum &datum) {
+        return namespaceOf(datum) == kGainMapNamespace;
+    });
+    for (Piece &piece : pieces) {
+        if (!gainMapFound && photoNamesGainMap && piece.kind == Kind::Other
+            && (piece.entry < 0 || (entries.at(piece.entry).attributes & kTypeMask) == 0)) {
+            piece.kind = Kind::GainMap;
+            gainMapFound = true;
+        }
+    }
+    result.hadGainMap = gainMapFound;
+    result.gainMapKept = gainMapFound;
+
+    // Nothing drawn: every byte stays where it was.
+    const bool drawn = !edit.touched.isNull();
+    QByteArray bytes;
+    qint64 copied = 0;
+    std::map<int, std::pair<qint64, qint64>> placed; // entry: start in the new bytes, size
+    for (const Piece &piece : pieces) {
+        if (piece.start < copied)
+            continue; // overlapping entries: the first one stands
+        bytes += data.appended.mid(int(copied), int(piece.start - copied));
+        const QByteArray old = data.appended.mid(int(piece.start), int(piece.size));
+        copied = piece.start + piece.size;
+        QByteArray now = old;
+        if (drawn) {
+            switch (piece.kind) {
+            case Kind::GainMap:
+                now = remadeGainMap(old, edit.touched);
+                if (now.isEmpty()) {
+                    result.removed |= GainMap;
+                    result.gainMapKept = false;
+                } else {
+                    result.gainMapSize = now.size();
+                }
+                break;
+            case Kind::Preview:
+                now = remadePreview(old, edit, orientation);
+                if (now.isEmpty())
+                    result.removed |= SecondPicture;
+                break;
+            case Kind::Other:
+                // A picture the save does not know may show what a mosaic is meant to hide.
+                if (edit.hides) {
+                    now.clear();
+                    result.removed |= SecondPicture;
+                }
+                break;
+            }
+        } else if (piece.kind == Kind::GainMap) {
+            result.gainMapSize = old.size();
+        }
+        if (!now.isEmpty() && piece.entry >= 0)
+            placed[piece.entry] = {bytes.size(), now.size()};
+        bytes += now;
+    }
+    bytes += data.appended.mid(int(copied));
+    result.bytes = bytes;
+    // The index in its own order: the first picture, every listed picture that is still there, and those that
+    // do not lie among the appended bytes as they were.
+    for (int i = 0; i < entries.size(); ++i) {
+        Appended::Picture picture;
+        picture.entry = i;
+        picture.size = entries.at(i).size;
+        picture.offset = entries.at(i).offset;
+        const auto found = placed.find(i);
+        const bool listed = std::any_of(pieces.begin(), pieces.end(), [i](const Piece &piece) { return piece.entry == i; });
+        if (found != placed.end()) {
+            picture.at = found->second.first;
+            picture.size = quint32(found->second.second);
+        } else if (i > 0 && listed) {
+            continue; // left out
+        }
+        result.pictures.append(picture);
+    }
+    return result;
+}
+
+void describeAppended(Exiv2::XmpData *xmp, const Appended &appended)
+{
+    if (!appended.hadGainMap)
+        return;
+    // The container directory's items, by their number: the gain map's is found by its semantic.
+    const auto itemOf = [](const std::string &key) -> int {
+        const size_t open = key.find('[');
+        const size_t close = key.find(']', open);
+        if (open == std::string::npos || close == std::string::npos)
+            return -1;
+        try {
+            return std::stoi(key.substr(open + 1, close - open - 1));
+        } catch (const std::exception &) {
+            return -1;
+        }
+    };
+    int gainMapItem = -1;
+    std::string directory;
+    for (const Exiv2::Xmpdatum &datum : *xmp) {
+        const std::string key = datum.key();
+        if (namespaceOf(datum) == kContainerNamespace && key.size() > 9
+            && key.compare(key.size() - 9, 9, ":Semantic") == 0 && datum.toString() == "GainMap") {
+            gainMapItem = itemOf(key);
+            directory = key.substr(0, key.find('['));
+        }
+    }
+    if (appended.gainMapKept) {
+        if (gainMapItem < 0 || appended.gainMapSize < 0)
+            return;
+        const std::string prefix = directory + "[" + std::to_string(gainMapItem) + "]/";
+        for (Exiv2::Xmpdatum &datum : *xmp) {
+            const std::string key = datum.key();
+            if (key.rfind(prefix, 0) == 0 && key.size() > 7 && key.compare(key.size() - 7, 7, ":Length") == 0)
+                datum.setValue(std::to_string(appended.gainMapSize));
+        }
+        return;
+    }
+    // The gain map went: what describes it goes, and the items after it in the directory move up one.
+    Exiv2::XmpData kept;
+    for (const Exiv2::Xmpdatum &datum : *xmp) {
+        if (namespaceOf(datum) == kGainMapNamespace)
+            continue;
+        const std::string key = datum.key();
+        if (gainMapItem >= 0 && !directory.empty() && key.rfind(directory + "[", 0) == 0) {
+            const int item = itemOf(key);
+            if (item == gainMapItem)
+                continue;
+            if (item > gainMapItem) {
+                const size_t close = key.find(']');
+                const std::string moved = directory + "[" + std::to_string(item - 1) + key.substr(close);
+                kept.add(Exiv2::XmpKey(moved), &datum.value());
+                continue;
+            }
+        }
+        kept.add(datum);
+    }
+    // A directory that lists only the photo itself says nothing.
+    const bool onlyPrimary = std::none_of(kept.begin(), kept.end(), [&directory](const Exiv2::Xmpdatum &datum) {
+        return !directory.empty() && datum.key().rfind(directory + "[2]", 0) == 0;
+    });
+    if (onlyPrimary && !directory.empty()) {
+        Exiv2::XmpData without;
+        for (const Exiv2::Xmpdatum &datum : kept) {
+            const std::string ns = namespaceOf(datum);
+            if (datum.key().rfind(directory, 0) != 0 && ns != kContainerNamespace && ns != kContainerItemNamespace)
+                without.add(datum);
+        }
+        kept = without;
+    }
+    *xmp = kept;
+}
+
+} // namespace saved_metadata::detail
