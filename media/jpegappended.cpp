@@ -118,40 +118,6 @@ qint64 indexHeader(const QByteArray &jpeg)
     return header;
 }
 
-bool moveEntries(QByteArray *jpeg, qint64 imageEnd, qint64 oldHeader, qint64 oldImageEnd)
-{
-    const qint64 header = indexHeader(*jpeg);
-    if (header < 0 || imageEnd <= 0)
-        return false;
-    // The index's TIFF structure runs to the end of its segment.
-    const int segmentLength = byte_order::be16(jpeg->constData() + header - kSignature.size() - 2);
-    const QByteArray tiff = jpeg->mid(int(header), segmentLength - 2 - kSignature.size());
-    const Layout layout = layoutOf(tiff);
-    if (layout.entriesAt < 0)
-        return false;
-    if (imageEnd > std::numeric_limits<quint32>::max())
-        return false;
-    // Every offset is worked out before any is written: a damaged index is left as it was.
-    QVector<quint32> offsets(layout.count, 0);
-    for (int i = 1; i < layout.count; ++i) {
-        const quint32 offset = read32(tiff, layout.entriesAt + kEntrySize * i + 8, layout.bigEndian);
-        offsets[i] = offset;
-        // A picture that was not after the first one's end is not among the moved bytes.
-        const qint64 at = oldHeader + offset;
-        if (offset == 0 || at < oldImageEnd)
-            continue;
-        const qint64 moved = at - oldImageEnd + imageEnd - header;
-        if (moved < 0 || moved > std::numeric_limits<quint32>::max())
-            return false;
-        offsets[i] = quint32(moved);
-    }
-    char *const first = jpeg->data() + header + layout.entriesAt;
-    write32(first + 4, quint32(imageEnd), layout.bigEndian);
-    for (int i = 1; i < layout.count; ++i)
-        write32(first + kEntrySize * i + 8, offsets.at(i), layout.bigEndian);
-    return true;
-}
-
 bool placeEntries(QByteArray *jpeg, const QVector<Placed> &placed)
 {
     const qint64 header = indexHeader(*jpeg);

@@ -24,12 +24,6 @@ QVector<Entry> entries(const QByteArray &mpfPayload);
 // "MPF" 00); -1 when it has none.
 qint64 indexHeader(const QByteArray &jpeg);
 
-// Writes the index of `jpeg` anew after its appended bytes were moved, unchanged, from a file whose picture
-// ended at `oldImageEnd` and whose index header lay at `oldHeader`: the first entry's size becomes the size of
-// the picture `jpeg` now has (up to its EOI at `imageEnd`), and every other entry's offset follows its picture to
-// where it lies now. In place; the segment keeps its length. False when `jpeg` has no readable index.
-bool moveEntries(QByteArray *jpeg, qint64 imageEnd, qint64 oldHeader, qint64 oldImageEnd);
-
 // One picture of the index as it is written anew: the entry it was (its number in the index as read, whose
 // attributes and dependent pictures it keeps), its size now, and where it now starts, counted from the TIFF
 // header inside the index's segment (0 for the first picture).
