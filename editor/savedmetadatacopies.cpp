@@ -51,6 +51,17 @@ QSize boxFor(QSize old, const QSize &picture, int edge)
     return old;
 }
 
+// An EXIF thumbnail is a bare JPEG stream, without a JFIF segment of its own: the EXIF around it says the rest.
+QByteArray withoutJfif(QByteArray jpeg)
+{
+    if (jpeg.size() > 11 && jpeg.startsWith("\xff\xd8\xff\xe0")) {
+        const int length = (uchar(jpeg[4]) << 8) | uchar(jpeg[5]);
+        if (jpeg.mid(6, 5) == QByteArray("JFIF\0", 5) && 4 + length <= jpeg.size())
+            jpeg.remove(2, 2 + length);
+    }
+    return jpeg;
+}
+
 bool isThumbnailKey(const std::string &key)
 {
     return key.rfind("Exif.Thumbnail.", 0) == 0;
@@ -98,7 +109,7 @@ void remakeExifThumbnail(const Exiv2::ExifData &source, const Edit &edit, bool i
         room = kExifSegmentLimit - long(rest.size()) - kThumbnailDirectory;
     }
     for (const int quality : {90, 75, 60, 40}) {
-        const QByteArray jpeg = picture_copies::coded(copy, quality);
+        const QByteArray jpeg = withoutJfif(picture_copies::coded(copy, quality));
         if (jpeg.isEmpty())
             break;
         if (room >= 0 && jpeg.size() > room)
