@@ -20,25 +20,37 @@ QSize fitted(const QSize &picture, const QSize &box)
     return picture.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
-QByteArray jpeg(const QImage &picture, const QSize &box, int quality)
+QImage scaled(const QImage &picture, const QSize &box)
 {
     const QSize size = fitted(picture.size(), box);
     if (size.isEmpty())
-        return QByteArray();
-    const QImage scaled = picture.size() == size
+        return QImage();
+    const QImage small = picture.size() == size
         ? picture
         : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QImage flat = saved_pixels::onWhite(scaled);
+    QImage flat = saved_pixels::onWhite(small);
     // A copy carries no print resolution of its own.
     flat.setDotsPerMeterX(0);
     flat.setDotsPerMeterY(0);
+    return flat;
+}
+
+QByteArray coded(const QImage &copy, int quality)
+{
+    if (copy.isNull())
+        return QByteArray();
     QByteArray bytes;
     QString error;
-    if (!jpeg_encode::encode(flat, jpeg_encode::Coding(), quality, &bytes, &error)) {
+    if (!jpeg_encode::encode(copy, jpeg_encode::Coding(), quality, &bytes, &error)) {
         qWarning() << "A copy of the edited picture could not be coded:" << error;
         return QByteArray();
     }
     return bytes;
+}
+
+QByteArray jpeg(const QImage &picture, const QSize &box, int quality)
+{
+    return coded(scaled(picture, box), quality);
 }
 
 } // namespace picture_copies

@@ -13,8 +13,14 @@ namespace picture_copies {
 // within a pixel, else the largest size of the picture's proportions inside it.
 QSize fitted(const QSize &picture, const QSize &box);
 
-// `picture` scaled smoothly to fitted(picture.size(), box), laid on white and coded as a JPEG at `quality`.
-// Empty when the picture or the box is empty, or the coding fails.
+// `picture` scaled smoothly to fitted(picture.size(), box) and laid on white, without a print resolution: the
+// copy before it is coded. Null when the picture or the box is empty.
+QImage scaled(const QImage &picture, const QSize &box);
+
+// `copy` (as scaled() gives it) coded as a JPEG at `quality`; empty when the coding fails.
+QByteArray coded(const QImage &copy, int quality = 90);
+
+// coded(scaled(picture, box), quality). Empty when the picture or the box is empty, or the coding fails.
 QByteArray jpeg(const QImage &picture, const QSize &box, int quality = 90);
 
 } // namespace picture_copies

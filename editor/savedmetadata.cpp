@@ -85,8 +85,11 @@ void swapIfBoth(Data &data, const char *first, const char *second)
 }
 
 // `upright`: the copy's pixels are stored the way they are shown, whatever the source's orientation said.
-Exiv2::ExifData exifForCopy(Exiv2::ExifData exif, const QSize &size, bool transposed, bool upright)
+// `inJpeg`: the EXIF goes into a JPEG segment.
+Exiv2::ExifData exifForCopy(const Exiv2::ExifData &source, const QSize &size, const Edit &edit, bool transposed,
+                            bool upright, bool inJpeg, Removals *removed)
 {
+    Exiv2::ExifData exif = source;
     if (exif.empty())
         return exif;
     // What pointed into the source file, or came as another block, has no place in the copy's EXIF: the
@@ -101,11 +104,12 @@ Exiv2::ExifData exifForCopy(Exiv2::ExifData exif, const QSize &size, bool transp
         swapIfBoth<Exiv2::ExifData, Exiv2::ExifKey>(exif, "Exif.Image.XResolution", "Exif.Image.YResolution");
     if (upright)
         exif["Exif.Image.Orientation"] = uint16_t(1);
-    Exiv2::ExifThumb(exif).erase();
     setIfPresent(exif, "Exif.Photo.PixelXDimension", quint32(size.width()));
     setIfPresent(exif, "Exif.Photo.PixelYDimension", quint32(size.height()));
     setIfPresent(exif, "Exif.Image.ImageWidth", quint32(size.width()));
     setIfPresent(exif, "Exif.Image.ImageLength", quint32(size.height()));
+    // Its orientation applies to the thumbnail too, which is made as the copy's pixels lie.
+    remakeExifThumbnail(source, edit, inJpeg, &exif, removed);
     return exif;
 }
 
@@ -142,16 +146,15 @@ Exiv2::XmpData xmpForCopy(const Exiv2::XmpData &source, const QSize &size, const
             *removed |= UneditedPicture;
             continue;
         }
-        if ((edit.changed || edit.reshaped) && topProperty(datum.key()) == "Xmp.xmp.Thumbnails") {
-            *removed |= Thumbnail;
+        if (topProperty(datum.key()) == "Xmp.xmp.Thumbnails")
             continue;
-        }
         if (edit.reshaped && ns == kDepthNamespace) {
             *removed |= DepthMap;
             continue;
         }
         xmp.add(datum);
     }
+    remakeXmpThumbnails(source, edit, &xmp, removed);
     if (transposed)
         swapIfBoth<Exiv2::XmpData, Exiv2::XmpKey>(xmp, "Xmp.tiff.XResolution", "Xmp.tiff.YResolution");
     if (upright)
@@ -163,15 +166,21 @@ Exiv2::XmpData xmpForCopy(const Exiv2::XmpData &source, const QSize &size, const
     return xmp;
 }
 
-// The Photoshop resources that still describe the edited picture: its thumbnail shows the picture as it was,
-// and its paths outline the pixels as they were stored.
+// The Photoshop resources that still describe the edited picture: its thumbnail is made anew from it, and its
+// paths outline the pixels as they were stored.
 QVector<blocks::PhotoshopResource> photoshopForCopy(const QVector<blocks::PhotoshopResource> &resources,
                                                     const Edit &edit, Removals *removed)
 {
     QVector<blocks::PhotoshopResource> kept;
     for (const blocks::PhotoshopResource &resource : resources) {
-        if ((edit.changed || edit.reshaped) && blocks::isPhotoshopThumbnail(resource.id)) {
-            *removed |= Thumbnail;
+        if (blocks::isPhotoshopThumbnail(resource.id)) {
+            blocks::PhotoshopResource remade = resource;
+            if (remakePhotoshopThumbnail(edit, &remade))
+                kept.append(remade);
+            else if (edit.changed || edit.reshaped)
+                *removed |= Thumbnail;
+            else
+                kept.append(resource);
         } else if (edit.reshaped && blocks::isPhotoshopPath(resource.id)) {
             *removed |= Paths;
         } else {
@@ -538,12 +547,16 @@ Losses compare(const Source &source, const Blocks &meant, const QVector<MappedTe
     const Source::Data &held = *back.data;
     const std::unordered_set<std::string> exifKeys = keysOf(held.exif);
     for (const Exiv2::Exifdatum &datum : meant.exif) {
-        // The maker note's position is worked out anew on every read.
-        if (datum.key().rfind("Exif.MakerNote.", 0) != 0 && exifKeys.count(datum.key()) == 0) {
+        // The maker note's position is worked out anew on every read; a thumbnail the library left out to make
+        // the rest fit is a copy of the picture left out.
+        if (datum.key().rfind("Exif.MakerNote.", 0) != 0 && datum.key().rfind("Exif.Thumbnail.", 0) != 0
+            && exifKeys.count(datum.key()) == 0) {
             losses.parts |= Exif;
             break;
         }
     }
+    if (hasExifThumbnail(meant.exif) && !hasExifThumbnail(held.exif))
+        losses.removed |= Thumbnail;
     std::map<std::string, long> records;
     for (const Exiv2::Iptcdatum &datum : meant.iptc)
         ++records[datum.key()];
@@ -716,7 +729,7 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
                 removed |= source.data->appendedKinds;
             }
             const bool upright = !edit.keepsOrientation;
-            all.exif = exifForCopy(source.data->exif, pixelSize, transposed, upright);
+            all.exif = exifForCopy(source.data->exif, pixelSize, edit, transposed, upright, !png, &removed);
             all.iptc = source.data->iptc;
             all.photoshop = photoshopForCopy(source.data->photoshop, edit, &removed);
             all.xmp = xmpForCopy(source.data->xmp, pixelSize, edit, transposed, upright, keepAppended, &removed);
@@ -798,7 +811,7 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
         }
         if (losses) {
             *losses = compare(source, all, text, written, png, profile, comments, makerSegments);
-            losses->removed = removed;
+            losses->removed |= removed;
             losses->ink = source.ink && components != 4;
             losses->otherProfileKept = !profile.isEmpty() && profile != source.iccProfile && !(losses->parts & Icc);
         }

@@ -12,7 +12,9 @@
 // The photo's own metadata carried into an edited copy: its EXIF (camera, date taken, GPS, copyright, lens),
 // IPTC with the Photoshop resources around it, and XMP, and its ICC profile. The edited pixels are saved
 // upright (or as stored, when the edit says so) and may be cropped, so the copy says so: orientation 1 (or the
-// photo's own), the new pixel size, and no embedded thumbnail (it would show the old picture). What else the edit makes wrong is left out and named: a copy of
+// photo's own) and the new pixel size. The smaller copies of the photo its metadata holds (the EXIF thumbnail,
+// Photoshop's thumbnail resource, the XMP's thumbnails) are made anew from the edited picture, as its pixels lie;
+// one that cannot be is left out and named. What else the edit makes wrong is left out and named: a copy of
 // the unedited picture, and after a crop or a turn what is drawn in the old pixels' coordinates. A JPEG's own
 // segments of makers and programs and every comment go into a JPEG copy as they were stored; what it holds after
 // its picture (a phone's second pictures with their MPF index, a maker's trailer, a motion photo's video) stays
@@ -45,8 +47,8 @@ Q_DECLARE_FLAGS(Parts, Part)
 
 // What an edit makes wrong, and so what the copy leaves out although it could hold it.
 enum Removal {
-    // A small copy of the unedited picture: the EXIF, XMP or Photoshop thumbnail (the EXIF one goes in
-    // every copy without a word, as it always has).
+    // A small copy of the picture that could not be made anew from the edited one (no picture to make it from,
+    // or no room for it in the file): the EXIF, XMP or Photoshop thumbnail.
     Thumbnail = 0x1,
     // The photo as it was before a depth effect, which a phone keeps in the XMP (GImage:Data).
     UneditedPicture = 0x2,

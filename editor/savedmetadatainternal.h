@@ -115,4 +115,22 @@ QByteArray remadeGainMap(const QByteArray &map, const QImage &touched);
 // or, when the gain map went, without it and without the gain map's parameters.
 void describeAppended(Exiv2::XmpData *xmp, const Appended &appended);
 
+// The smaller copies of the photo that its metadata holds, made anew from the edited picture (Edit::picture) at
+// the old one's size, its long edge where the picture's is now, fitted to the picture's proportions. Only a copy
+// the source held is made. Without a picture, a copy stays as it was when the edit changed nothing, and is left
+// out otherwise; a copy left out is named (Thumbnail) in `removed`.
+
+// Whether the EXIF holds a JPEG thumbnail (its second directory).
+bool hasExifThumbnail(const Exiv2::ExifData &exif);
+// Replaces the thumbnail of `exif` by one made for the copy, when `source` holds one. `inJpeg`: the EXIF has
+// to fit one JPEG segment, which the thumbnail is coded to fit, at a lower quality if need be.
+void remakeExifThumbnail(const Exiv2::ExifData &source, const Edit &edit, bool inJpeg, Exiv2::ExifData *exif,
+                         Removals *removed);
+// Makes the Photoshop thumbnail `resource` (blocks::isPhotoshopThumbnail) anew, of the same ID: its header, then
+// the JFIF bytes, with red and blue traded in the older resource as Photoshop 4 stores them. False when there is
+// no picture or it could not be coded.
+bool remakePhotoshopThumbnail(const Edit &edit, blocks::PhotoshopResource *resource);
+// Adds to `xmp` the thumbnails (xmp:Thumbnails) of `source` made anew, one for each alternative it holds.
+void remakeXmpThumbnails(const Exiv2::XmpData &source, const Edit &edit, Exiv2::XmpData *xmp, Removals *removed);
+
 } // namespace saved_metadata::detail

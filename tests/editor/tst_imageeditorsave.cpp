@@ -863,7 +863,7 @@ void TestImageEditorSave::endToEnd()
 }
 
 // An edited photo keeps its EXIF, XMP and colour profile, overwritten in place or saved under another name,
-// as JPEG or PNG, and the old thumbnail is gone. A JPEG keeps the original's coded blocks, stored as they were,
+// as JPEG or PNG, and its thumbnail is made anew, lying as the copy's pixels do. A JPEG keeps the original's coded blocks, stored as they were,
 // and so its orientation; a PNG is stored upright and says orientation 1.
 void TestImageEditorSave::keepsThePhotosMetadata_data()
 {
@@ -899,8 +899,10 @@ void TestImageEditorSave::keepsThePhotosMetadata()
     QCOMPARE(tags.value(QStringLiteral("Exif.GPSInfo.GPSLatitude")), QStringLiteral("48deg 51' 24\""));
     QCOMPARE(tags.value(QStringLiteral("Exif.GPSInfo.GPSLongitude")), QStringLiteral("2deg 21' 3\""));
     QCOMPARE(tags.value(QStringLiteral("Xmp.dc.title")), QStringLiteral("lang=\"x-default\" Harbour at dusk"));
-    for (auto it = tags.cbegin(); it != tags.cend(); ++it)
-        QVERIFY2(!it.key().startsWith(QLatin1String("Exif.Thumbnail.")), qPrintable(it.key()));
+    // The old 16x12 thumbnail of the stored pixels: on its side as they are in the JPEG, upright in the PNG.
+    const QByteArray thumbnail = exiftool({QStringLiteral("-b"), QStringLiteral("-IFD1:ThumbnailImage"), written});
+    QCOMPARE(QImage::fromData(thumbnail, "JPEG").size(), png ? QSize(12, 16) : QSize(16, 12));
+    QVERIFY(thumbnail != readAll(m_dir->filePath(QStringLiteral("camera-thumb.jpg"))));
     QCOMPARE(exiv2({QStringLiteral("-pC"), written}), profile);
     QCOMPARE(editor.saveNotice(), QString());
     if (!png) {

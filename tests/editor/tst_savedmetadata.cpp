@@ -566,8 +566,8 @@ QMap<QString, QString> depthTags(const QString &path)
 } // namespace
 
 // The resources beside the IPTC stay with it, in a JPEG's APP13 segment and in a PNG's "Raw profile type 8bim"
-// chunk, from either kind of photo; the thumbnail, which shows the unedited picture, goes after any edit, and
-// the path, drawn over the pixels as they were stored, after a crop. What goes is named.
+// chunk, from either kind of photo; the thumbnail is made anew from the edited picture, and the path, drawn over
+// the pixels as they were stored, goes after a crop. What goes is named.
 void TestSavedMetadata::keepsPhotoshopResources_data()
 {
     QTest::addColumn<int>("source");
@@ -611,13 +611,16 @@ void TestSavedMetadata::keepsPhotoshopResources()
     const QString written = saveChanged(editor, document, Change(change), target, m_dir->path());
     QVERIFY(!written.isEmpty());
     QCOMPARE(editor.saveNotice(),
-             pathKept ? QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: thumbnail.")
-                      : QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: thumbnail "
-                                       "and Photoshop paths."));
+             pathKept ? QString()
+                      : QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: Photoshop paths."));
     tags = photoshopTags(written);
     QCOMPARE(tags.value(QStringLiteral("Keywords")), QStringLiteral("harbour, dusk"));
     QCOMPARE(tags.value(QStringLiteral("Caption-Abstract")), QStringLiteral("Pier at dusk"));
-    QVERIFY(!tags.contains(QStringLiteral("PhotoshopThumbnail")));
+    // The 24x16 thumbnail, made anew (a crop's is fitted to its proportions).
+    const QImage thumbnail =
+        QImage::fromData(exiftool({QStringLiteral("-b"), QStringLiteral("-PhotoshopThumbnail"), written}), "JPEG");
+    QVERIFY(thumbnail.width() == 24 || thumbnail.height() == 16);
+    QVERIFY(!readAll(written).contains(photoshop_fixtures::thumbnail(jpegsegments::minimalJpeg(photo(24, 16)), 24, 16)));
     QCOMPARE(tags.value(QStringLiteral("XResolution")), resolution);
     QCOMPARE(tags.value(QStringLiteral("ClippingPathName")), pathKept ? QStringLiteral("Pier outline") : QString());
     // The IPTC is written once, whichever chunks it came in.
@@ -647,7 +650,7 @@ void TestSavedMetadata::paddedPhotoshopBlockKeepsIptc()
     Editor editor;
     const QString written = saveChanged(editor, document, Change::Rectangle, QString(), m_dir->path());
     QVERIFY(!written.isEmpty());
-    QCOMPARE(editor.saveNotice(), QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: thumbnail."));
+    QCOMPARE(editor.saveNotice(), QString());
     const QMap<QString, QString> tags = metadataTags(written);
     QCOMPARE(tags.value(QStringLiteral("Iptc.Application2.Keywords")), QStringLiteral("harbour"));
     QCOMPARE(tags.value(QStringLiteral("Iptc.Application2.Caption")), QStringLiteral("Pier at dusk"));
@@ -918,14 +921,14 @@ void TestSavedMetadata::noticeFollowsTheInterfaceLanguage()
 
 // Every turn is a change of geometry, also one that keeps the picture's size (turned around, or a square
 // turned a quarter): the paths and the depth map drawn over the stored pixels are left out and named, as after
-// a crop, and so are the thumbnail and the unedited picture.
+// a crop, and so is the unedited picture; the thumbnail is made anew, turned.
 void TestSavedMetadata::turnsLeaveOutWhatNoLongerLinesUp_data()
 {
     QTest::addColumn<bool>("depth");      // a depth photo; else a Photoshop one
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("change");
     QTest::addColumn<QString>("leftOut");
-    const QString photoshop = QStringLiteral("thumbnail and Photoshop paths");
+    const QString photoshop = QStringLiteral("Photoshop paths");
     const QString depth = QStringLiteral("unedited picture and depth map");
     QTest::newRow("Photoshop photo turned around") << false << QSize(120, 80) << int(Change::TurnAround) << photoshop;
     QTest::newRow("square Photoshop photo turned right") << false << QSize(100, 100) << int(Change::QuarterTurn) << photoshop;
@@ -954,7 +957,7 @@ void TestSavedMetadata::turnsLeaveOutWhatNoLongerLinesUp()
     } else {
         const QMap<QString, QString> tags = photoshopTags(written);
         QCOMPARE(tags.value(QStringLiteral("Keywords")), QStringLiteral("harbour, dusk"));
-        QVERIFY(!tags.contains(QStringLiteral("PhotoshopThumbnail")));
+        QVERIFY(tags.contains(QStringLiteral("PhotoshopThumbnail")));
         QVERIFY(!tags.contains(QStringLiteral("ClippingPathName")));
         QVERIFY(!readAll(written).contains("Pier outline"));
     }

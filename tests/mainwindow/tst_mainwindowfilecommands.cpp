@@ -591,8 +591,8 @@ private slots:
     }
 
     // Saving a turned photo as the canvas shows it changes its geometry, whichever way it was turned, also
-    // when the picture keeps its size: the Photoshop thumbnail (the unturned picture) and the paths drawn over
-    // the stored pixels are left out, and the message says so.
+    // when the picture keeps its size: the paths drawn over the stored pixels are left out, and the message says
+    // so; the Photoshop thumbnail is made anew from the turned picture.
     void saveAsOfATurnedPhotoshopPhoto_data()
     {
         QTest::addColumn<QSize>("size");
@@ -618,12 +618,21 @@ private slots:
         QVERIFY(MainWindowTestAccess::saveCurrentImageAs(window));
         QVERIFY(*asked);
         QCOMPARE(toastText(window), QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: "
-                                                   "thumbnail and Photoshop paths."));
+                                                   "Photoshop paths."));
         const QByteArray tags = metadata_fixtures::exiftool({QStringLiteral("-s"), QStringLiteral("-Photoshop:All"),
                                                              QStringLiteral("-IPTC:Keywords"), target});
         QVERIFY2(tags.contains("harbour"), tags.constData());
-        QVERIFY2(!tags.contains("PhotoshopThumbnail") && !tags.contains("ClippingPathName"), tags.constData());
+        QVERIFY2(tags.contains("PhotoshopThumbnail") && !tags.contains("ClippingPathName"), tags.constData());
         QVERIFY(!readAll(target).contains("Pier outline"));
+        // The thumbnail shows the picture as saved: turned, red where the copy is red.
+        const QImage thumbnail = QImage::fromData(
+            metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-PhotoshopThumbnail"), target}), "JPEG");
+        QVERIFY(!thumbnail.isNull());
+        const QImage saved(target);
+        const double scale = double(thumbnail.width()) / saved.width();
+        for (const QPoint &at : {QPoint(saved.width() / 4, saved.height() / 4),
+                                 QPoint(saved.width() * 3 / 4, saved.height() * 3 / 4)})
+            QCOMPARE(reddish(thumbnail.pixel(at * scale)), reddish(saved.pixel(at)));
     }
 
     // A save that has to leave part of the photo's metadata out says so in its own message.
