@@ -2,6 +2,7 @@
 
 #include "app/documentversion.h"
 #include "app/regularfile.h"
+#include "mainwindow/contentdigest.h"
 #include "mainwindow/imagepreviewcache.h"
 #include "media/cancelflag.h"
 #include "media/mediarecords.h"
@@ -130,6 +131,17 @@ struct CloseChecks {
     std::function<bool()> prepareForClose;
     std::function<bool()> confirmDiscardEdits;
     std::function<void()> abortPreparedInstall;
+};
+
+// What a viewer window keeps of its shown file's content when a folder listing starts, and whether the listing
+// found the file still holding it (the kept version or digest then carries the file's new stamp).
+struct ShownContentCheck {
+    QString path;
+    quint64 openGeneration = 0;
+    regular_file::Stamp askedStamp;
+    document_version::Version version;
+    content_digest::Digest digest;
+    bool held = false;
 };
 
 // The viewer window: one per open window. `main` owns the primary one, the window registry the others.
@@ -420,8 +432,13 @@ private:
     void watchCurrentFile();
     void ensureDirectoryWatching();
     void onDirectoryChanged();
+    void onShownFileChanged();
+    int directoryRefreshDelay() const;
+    ShownContentCheck shownContentCheck() const;
     void applyDirectoryScan(QStringList files, const QHash<QString, QString> &versions, bool accessDenied,
-                            const QString &selection, bool openFirst);
+                            const QString &selection, bool openFirst,
+                            const ShownContentCheck &shown = ShownContentCheck());
+    void keepShownContentStamp(const ShownContentCheck &shown);
     static QString folderGoneText();
     void noteVanishedFile(const QString &path);
 
@@ -437,6 +454,8 @@ private:
     friend class MainWindowTestAccess;   // tests reach the video path and the key state through it
     void ensureVideoPlayer();
     bool openVideoFile(const QString &path, bool refreshListing);
+    void startShownVideoDigest();
+    void reopenChangedVideo();
     void exportCurrentFrame();
     void exportMotionVideo();
 
@@ -611,6 +630,10 @@ private:
     document_version::Version m_shownVersion;
     // The canvas shows the editor's picture of a file it saved, not yet the file as written.
     bool m_shownFromEditor = false;
+    // The shown video's content, digested on a worker after it opens: a change that keeps its bytes leaves it
+    // playing.
+    content_digest::Digest m_shownVideoDigest;
+    CancelFlag m_shownVideoDigestCancel;
     std::optional<LoadedImage> m_imageLoadFailure;
     QSize m_imageSourceSize = QSize(-1, -1);
     bool m_imageDownscaled = false;
@@ -657,6 +680,9 @@ private:
     // Folder watching and scan.
     DirectoryMonitor *m_directoryMonitor = nullptr;
     QTimer *m_directoryRefreshTimer = nullptr;
+    // Runs from the first report that the shown file changed as a whole until the re-listing starts: however
+    // busy the folder, that re-listing is not put off past a bound.
+    QElapsedTimer m_shownFileChangeClock;
     bool m_scanRunning = false;
     QString m_pendingScanDirectory;
     QString m_pendingScanSelection;

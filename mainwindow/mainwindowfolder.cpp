@@ -31,10 +31,17 @@ struct DirectoryScanResult {
     bool accessDenied = false;
     // The folder is not there any more (renamed, moved or removed).
     bool folderMissing = false;
+    // The shown file's kept content, and whether the file still holds it.
+    ShownContentCheck shown;
 };
 
 // A change report is followed by the re-listing once the folder has been quiet this long.
 constexpr int kDirectoryRefreshDelayMs = 250;
+// But once the shown file itself changed as a whole, its re-listing starts at the latest this long after that
+// report, however busy the rest of the folder keeps: the file is shown within a second.
+constexpr int kShownFileRefreshBoundMs = 500;
+// A re-listing due while a scan is still in flight looks again this soon once the bound has passed.
+constexpr int kShownFileRefreshRetryMs = 25;
 
 QMutex &accessProbeMutex()
 {
@@ -87,7 +94,21 @@ album_files::FolderListing listFolder(const QString &folder, bool *accessDenied,
     return album_files::listMediaFolder(folder, withVersions, cancel);
 }
 
-DirectoryScanResult scanDirectory(const QString &folder, const CancelFlag &cancel)
+// Whether the shown file still holds the content the window keeps of it; a listing that finds its stamp moved
+// (a chmod, a tag, a touch, the same bytes renamed over it) reads it here, on the scan's worker. A file whose
+// stamp did not move is a stat.
+void checkShownContent(ShownContentCheck *shown, const QStringList &files, const CancelFlag &cancel)
+{
+    shown->held = false;
+    if (shown->path.isEmpty() || !files.contains(shown->path) || isCancelled(cancel))
+        return;
+    if (shown->version.isKnown())
+        shown->held = document_version::holds(shown->path, &shown->version);
+    else if (shown->digest.isKnown())
+        shown->held = content_digest::holds(shown->path, &shown->digest, cancel);
+}
+
+DirectoryScanResult scanDirectory(const QString &folder, ShownContentCheck shown, const CancelFlag &cancel)
 {
     DirectoryScanResult result;
     // The versions come with the listing, from the same examination of each entry.
@@ -102,8 +123,12 @@ DirectoryScanResult scanDirectory(const QString &folder, const CancelFlag &cance
                 listing.versions.remove(file);
         }
     }
+    checkShownContent(&shown, files, cancel);
+    if (isCancelled(cancel))
+        return DirectoryScanResult();
     result.files = files;
     result.versions = std::move(listing.versions);
+    result.shown = std::move(shown);
     return result;
 }
 
@@ -120,6 +145,7 @@ void MainWindow::ensureDirectoryWatching()
     if (!m_directoryMonitor) {
         m_directoryMonitor = new DirectoryMonitor(this);
         connect(m_directoryMonitor, &DirectoryMonitor::changed, this, &MainWindow::onDirectoryChanged);
+        connect(m_directoryMonitor, &DirectoryMonitor::fileChanged, this, &MainWindow::onShownFileChanged);
     }
     if (!m_directoryRefreshTimer) {
         m_directoryRefreshTimer = new QTimer(this);
@@ -134,7 +160,44 @@ void MainWindow::onDirectoryChanged()
     // A burst of reports restarts the quiet period each time and ends in one re-listing.
     if (m_closed || !m_directoryRefreshTimer)
         return;
-    m_directoryRefreshTimer->start();
+    m_directoryRefreshTimer->start(directoryRefreshDelay());
+}
+
+// The shown file was written and closed, replaced, or had its attributes changed: the quiet period still
+// gathers what else changes with it, but a folder that never calms down (an import beside it, a sync client's
+// lock file) no longer keeps the file's new content off the screen.
+void MainWindow::onShownFileChanged()
+{
+    if (m_closed || !m_directoryRefreshTimer)
+        return;
+    if (!m_shownFileChangeClock.isValid())
+        m_shownFileChangeClock.start();
+    onDirectoryChanged();
+}
+
+int MainWindow::directoryRefreshDelay() const
+{
+    if (!m_shownFileChangeClock.isValid())
+        return kDirectoryRefreshDelayMs;
+    const qint64 left = kShownFileRefreshBoundMs - m_shownFileChangeClock.elapsed();
+    return int(qBound<qint64>(0, left, kDirectoryRefreshDelayMs));
+}
+
+ShownContentCheck MainWindow::shownContentCheck() const
+{
+    ShownContentCheck shown;
+    if (m_currentPath.isEmpty() || QFileInfo(m_currentPath).absolutePath() != m_currentDirectory)
+        return shown;
+    shown.path = m_currentPath;
+    shown.openGeneration = m_openGeneration;
+    if (isVideoMode()) {
+        shown.digest = m_shownVideoDigest;
+        shown.askedStamp = m_shownVideoDigest.stamp;
+    } else {
+        shown.version = m_shownVersion;
+        shown.askedStamp = m_shownVersion.stamp;
+    }
+    return shown;
 }
 
 void MainWindow::refreshDirectoryImages(const QString &folder, const QString &fileToSelect, bool openFirst)
@@ -146,6 +209,8 @@ void MainWindow::refreshDirectoryImages(const QString &folder, const QString &fi
         cancel(m_scanCancel);
     ++m_scanGeneration;
 
+    // This listing sees whatever the shown file's report was about.
+    m_shownFileChangeClock.invalidate();
     if (dir != m_currentDirectory) {
         m_directoryRefreshTimer->stop();
         m_currentDirectory = dir;
@@ -198,16 +263,18 @@ void MainWindow::startDirectoryScan()
                     startDirectoryScan();
                     return;
                 }
-                applyDirectoryScan(result.files, result.versions, result.accessDenied, selection, openFirst);
+                applyDirectoryScan(result.files, result.versions, result.accessDenied, selection, openFirst,
+                                   result.shown);
                 // The folder left its place while its media were listed: said once, as the listing empties.
                 if (result.folderMissing && hadFiles && m_imageFiles.isEmpty())
                     showToast(folderGoneText());
             });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), scanDirectory, folder, token));
+    watcher->setFuture(
+        QtConcurrent::run(QThreadPool::globalInstance(), scanDirectory, folder, shownContentCheck(), token));
 }
 
 void MainWindow::applyDirectoryScan(QStringList files, const QHash<QString, QString> &versions, bool accessDenied,
-                                    const QString &selection, bool openFirst)
+                                    const QString &selection, bool openFirst, const ShownContentCheck &shown)
 {
     const QString selectedPath = selection.isEmpty() ? QString() : QFileInfo(selection).absoluteFilePath();
     // The one file that was opened stays browsable alone when its folder cannot be listed.
@@ -221,14 +288,20 @@ void MainWindow::applyDirectoryScan(QStringList files, const QHash<QString, QStr
     updateDirectoryAccessText();
 
     QStringList changed;
-    // The shown file, listed again unchanged (only the folder around it changed): everything made of it stays,
-    // its translation, recognised lines and view; its cached picture and motion-photo check take the new stamp.
+    // The shown file, listed again unchanged (only the folder around it changed), or with the very bytes it was
+    // shown from (a chmod, a tag, a touch, the same bytes renamed over it): everything made of it stays, its
+    // translation, recognised lines and view; its cached picture and motion-photo check take the new stamp.
+    const bool sameContent = shown.held && shown.path == m_currentPath && shown.openGeneration == m_openGeneration;
+    if (sameContent)
+        keepShownContentStamp(shown);
     bool shownKept = false;
     for (auto it = m_mediaVersions.cbegin(); it != m_mediaVersions.cend(); ++it) {
         const QString version = versions.value(it.key());
         if (version == it.value())
             continue;
-        if (it.key() == m_currentPath && !version.isEmpty() && album_files::sameFileAndVideos(it.value(), version)) {
+        if (it.key() == m_currentPath && !version.isEmpty()
+            && (album_files::sameFileAndVideos(it.value(), version)
+                || (sameContent && album_files::sameVideosBeside(it.value(), version)))) {
             shownKept = true;
             if (ImagePreviewCache::Entry *entry = m_previewCache.object(it.key())) {
                 if (entry->mediaVersion == it.value())
@@ -275,10 +348,14 @@ void MainWindow::applyDirectoryScan(QStringList files, const QHash<QString, QStr
 
     // An open editor keeps its document; the shown file is reloaded only while viewing. The change is not lost
     // for that: when the edit ends, the shown picture's stamp is compared with the file (showChangedFileAfterEditing).
+    // A shown video replaced by other bytes is opened again at its place, as a photo is decoded again.
     const bool editorIdle = !isEditing();
     if (!openFirst && !shownKept && changed.contains(m_currentPath) && QFileInfo(m_currentPath).isFile()
-        && !isVideoMode() && editorIdle) {
-        openImageFile(m_currentPath, false);
+        && editorIdle) {
+        if (isVideoMode())
+            reopenChangedVideo();
+        else
+            openImageFile(m_currentPath, false);
     }
 
     updateThumbnailChrome();
@@ -294,6 +371,21 @@ void MainWindow::applyDirectoryScan(QStringList files, const QHash<QString, QStr
     } else if (openFirst && files.isEmpty()) {
         showToast(uiText(QStringLiteral("noImagesMessage")));
     }
+}
+
+// The shown file still holds what the window keeps of it: the kept version (or the video's digest), and the
+// cached picture's, take the file's new stamp, so that an edit or a later open need not read it again.
+void MainWindow::keepShownContentStamp(const ShownContentCheck &shown)
+{
+    if (shown.version.isKnown() && m_shownVersion.isKnown() && m_shownVersion.stamp == shown.askedStamp) {
+        m_shownVersion = shown.version;
+        if (ImagePreviewCache::Entry *entry = m_previewCache.object(m_currentPath)) {
+            if (entry->version.isKnown() && entry->version.stamp == shown.askedStamp)
+                entry->version = shown.version;
+        }
+    }
+    if (shown.digest.isKnown() && m_shownVideoDigest.isKnown() && m_shownVideoDigest.stamp == shown.askedStamp)
+        m_shownVideoDigest = shown.digest;
 }
 
 QString MainWindow::folderGoneText()
@@ -318,7 +410,8 @@ void MainWindow::onDirectoryRefreshTimeout()
         return;
     // A change report never cancels a scan in flight: the re-listing waits for it.
     if (m_scanRunning) {
-        m_directoryRefreshTimer->start();
+        const int delay = directoryRefreshDelay();
+        m_directoryRefreshTimer->start(delay > 0 ? delay : kShownFileRefreshRetryMs);
         return;
     }
     refreshDirectoryImages(m_currentDirectory, m_currentPath, false);

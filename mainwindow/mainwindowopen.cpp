@@ -380,6 +380,8 @@ void MainWindow::dropShownMediumState()
     resetMotionPhoto();
     m_svgData.clear();
     m_shownVersion = document_version::Version();
+    ::cancel(m_shownVideoDigestCancel);
+    m_shownVideoDigest = content_digest::Digest();
     m_shownFromEditor = false;
     m_imageSourceSize = QSize(-1, -1);
     m_imageDownscaled = false;

@@ -10,6 +10,10 @@
 #include "viewer/videoplayerwidget.h"
 
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QJsonObject>
+#include <QThreadPool>
+#include <QtConcurrent>
 #include <QMovie>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
@@ -97,10 +101,51 @@ bool MainWindow::openVideoFile(const QString &path, bool refreshListing)
         m_pendingRestoreView = QJsonObject();
     }
     const bool opened = m_videoPlayer->openFile(absolutePath, false, startMs);
-    if (opened)
+    if (opened) {
         countMediaSwitch(absolutePath, StartupTelemetry::Video);
+        startShownVideoDigest();
+    }
     updateUiState(QString());
     return opened;
+}
+
+// The shown video's content is digested beside its playback, so that a later change of its stamp can be told
+// from a change of its bytes.
+void MainWindow::startShownVideoDigest()
+{
+    ::cancel(m_shownVideoDigestCancel);
+    m_shownVideoDigest = content_digest::Digest();
+    const CancelFlag token = makeCancelFlag();
+    m_shownVideoDigestCancel = token;
+    const QString path = m_currentPath;
+    const quint64 generation = m_openGeneration;
+    auto *watcher = new QFutureWatcher<content_digest::Digest>(this);
+    connect(watcher, &QFutureWatcher<content_digest::Digest>::finished, this, [this, watcher, path, generation, token] {
+        const content_digest::Digest digest = watcher->result();
+        watcher->deleteLater();
+        if (m_closed || isCancelled(token) || generation != m_openGeneration || path != m_currentPath || !isVideoMode())
+            return;
+        m_shownVideoDigest = digest;
+    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
+                                         [path, token] { return content_digest::of(path, token); }));
+}
+
+// Another program replaced the shown video's bytes: it is opened again, at the place it was shown at and
+// playing when it played, instead of playing on from the old file (or from a file rewritten under it).
+void MainWindow::reopenChangedVideo()
+{
+    if (!m_videoPlayer)
+        return;
+    const QString path = m_currentPath;
+    const qint64 position = m_videoPlayer->position();
+    const bool playing = m_videoPlayer->isPlaying();
+    m_pendingRestorePath = path;
+    m_pendingRestoreView = QJsonObject{{QStringLiteral("position"), double(position)}};
+    if (!openImageFile(path, false) || !isVideoMode() || m_currentPath != path)
+        return;
+    if (playing && !m_videoPlayer->isPlaying())
+        m_videoPlayer->togglePlayback();
 }
 
 void MainWindow::exportCurrentFrame()

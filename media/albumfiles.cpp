@@ -98,6 +98,16 @@ bool sameFileAndVideos(const QString &before, const QString &after)
     return a == b;
 }
 
+bool sameVideosBeside(const QString &before, const QString &after)
+{
+    // The file's size and times are the first two fields, the folder's time the third; the videos follow.
+    const QStringList a = before.split(QLatin1Char('|'));
+    const QStringList b = after.split(QLatin1Char('|'));
+    if (a.size() != b.size())
+        return false;
+    return a.mid(3) == b.mid(3);
+}
+
 FolderListing listMediaFolder(const QString &folder, bool withVersions, const CancelFlag &cancel)
 {
     FolderListing listing;

@@ -15,6 +15,9 @@ QString mediaFileVersion(const QString &path);
 // else changed in its folder: a photo's stamp carries its folder's modification time, which any file
 // written into the folder moves while the photo itself stays as it was.
 bool sameFileAndVideos(const QString &before, const QString &after);
+// Whether two stamps of one file describe the same same-name videos beside it, whatever happened to the file
+// itself and its folder (the file's own content is told otherwise).
+bool sameVideosBeside(const QString &before, const QString &after);
 // The list without the videos that a photo of the same list claims as its motion video; the input list
 // unchanged when cancelled.
 QStringList withoutPairedVideos(const QStringList &paths, const CancelFlag &cancel);

@@ -38,12 +38,15 @@ void reportChange(const std::shared_ptr<DirectoryMonitor::State> &state, Directo
 // removes and renames nothing. The folder's own inotify watch reports each write when its writer closes the
 // file, so a copy in progress is one report at its end, not one per block. Hidden files and files the listing
 // does not hold (a log, an editor's swap file) are not reported: their writes change nothing the owner shows.
+// The same watch tells the one watched file's complete changes by its name: written and closed, another file
+// renamed onto it, or its attributes and times changed (chmod, a desktop tag, touch).
 class FolderWriteWatch : public QObject
 {
 public:
-    FolderWriteWatch(QObject *parent, std::function<void()> onWrite)
+    FolderWriteWatch(QObject *parent, std::function<void()> onWrite, std::function<void()> onFile)
         : QObject(parent)
         , m_onWrite(std::move(onWrite))
+        , m_onFile(std::move(onFile))
     {
         m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (m_fd < 0)
@@ -62,14 +65,17 @@ public:
 
     // Watches the folder now at `folder` instead of what was watched before; an empty folder stops watching.
     // Asking again for the same folder keeps its watch (the system hands back the same one), and a folder
-    // made anew under the old name gets its own.
-    void watch(const QString &folder)
+    // made anew under the old name gets its own. `fileName` is the name of the file in it whose own changes
+    // are told apart (empty for none).
+    void watch(const QString &folder, const QString &fileName)
     {
+        m_fileName = QFile::encodeName(fileName);
         if (m_fd < 0)
             return;
-        const int wd = folder.isEmpty() ? -1
-                                        : inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
-                                                            IN_CLOSE_WRITE | IN_ONLYDIR | IN_EXCL_UNLINK);
+        const int wd = folder.isEmpty()
+            ? -1
+            : inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                                IN_CLOSE_WRITE | IN_ATTRIB | IN_MOVED_TO | IN_ONLYDIR | IN_EXCL_UNLINK);
         if (m_wd >= 0 && m_wd != wd)
             inotify_rm_watch(m_fd, m_wd);
         m_wd = wd;
@@ -80,6 +86,7 @@ private:
     {
         alignas(inotify_event) char buffer[16384];
         bool written = false;
+        bool fileChanged = false;
         for (;;) {
             const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
             if (length <= 0)
@@ -88,7 +95,9 @@ private:
                 const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
                 at += ssize_t(sizeof(inotify_event) + event->len);
                 if (event->mask & IN_Q_OVERFLOW) {
-                    written = true; // events were lost: one of them may have been a write
+                    // Events were lost: one of them may have been a write, or the watched file's own change.
+                    written = true;
+                    fileChanged = !m_fileName.isEmpty();
                     continue;
                 }
                 if (event->wd != m_wd)
@@ -97,7 +106,11 @@ private:
                     m_wd = -1; // the folder went; the next look at the disk watches what is there then
                     continue;
                 }
-                if (!(event->mask & IN_CLOSE_WRITE) || event->len == 0 || event->name[0] == '.')
+                if (event->len == 0)
+                    continue;
+                if (!m_fileName.isEmpty() && qstrcmp(event->name, m_fileName.constData()) == 0)
+                    fileChanged = true;
+                if (!(event->mask & IN_CLOSE_WRITE) || event->name[0] == '.')
                     continue;
                 const QString name = QFile::decodeName(event->name);
                 if (supported_media::isImageFile(name) || supported_media::isVideoFile(name))
@@ -106,9 +119,13 @@ private:
         }
         if (written)
             m_onWrite();
+        if (fileChanged)
+            m_onFile();
     }
 
     std::function<void()> m_onWrite;
+    std::function<void()> m_onFile;
+    QByteArray m_fileName;
     int m_fd = -1;
     int m_wd = -1;
     QSocketNotifier *m_notifier = nullptr;
@@ -124,6 +141,19 @@ void reportWrite(const std::shared_ptr<DirectoryMonitor::State> &state, Director
     QMetaObject::invokeMethod(monitor, [state, monitor] {
         state->writeReportQueued.store(false);
         emit monitor->changed();
+    }, Qt::QueuedConnection);
+}
+
+void reportFileChange(const std::shared_ptr<DirectoryMonitor::State> &state, DirectoryMonitor *monitor)
+{
+    if (state->fileReportQueued.exchange(true))
+        return;
+    QMutexLocker lock(&state->mutex);
+    if (state->stopping.load())
+        return;
+    QMetaObject::invokeMethod(monitor, [state, monitor] {
+        state->fileReportQueued.store(false);
+        emit monitor->fileChanged();
     }, Qt::QueuedConnection);
 }
 
@@ -177,8 +207,11 @@ bool watchFolderAsItIs(const std::shared_ptr<DirectoryMonitor::State> &state, QF
         }
     }
     state->folderPresent = present;
-    if (auto *writes = static_cast<FolderWriteWatch *>(state->writes))
-        writes->watch(present ? folder : QString());
+    if (auto *writes = static_cast<FolderWriteWatch *>(state->writes)) {
+        const QFileInfo file(state->file);
+        const bool inFolder = !state->file.isEmpty() && file.absolutePath() == folder;
+        writes->watch(present ? folder : QString(), inFolder ? file.fileName() : QString());
+    }
     // The file's watch follows the folder: a file left under a name that is gone is no longer watched.
     watchFile(watcher, folder, present ? state->file : QString());
     return folderAdded;
@@ -197,7 +230,8 @@ void applyWantedPaths(const std::shared_ptr<DirectoryMonitor::State> &state, QFi
     if (state->stopping.load())
         return;
     if (!state->writes)
-        state->writes = new FolderWriteWatch(watcher, [state, monitor] { reportWrite(state, monitor); });
+        state->writes = new FolderWriteWatch(watcher, [state, monitor] { reportWrite(state, monitor); },
+                                             [state, monitor] { reportFileChange(state, monitor); });
 
     const bool folderAdded = watchFolderAsItIs(state, watcher);
     // The folder may have changed before the watch was in place: one report lets the owner catch up.

@@ -18,7 +18,9 @@ class QThread;
 // folder going from its place (renamed, moved, removed) is reported through the parent. While the folder is
 // not there, the nearest folder above its path that is there is watched instead, so that the path coming back
 // (the folder itself, or a folder higher up renamed back) is reported too. A media file of the folder written
-// in place (which makes, removes and renames nothing) is reported when its writer closes it.
+// in place (which makes, removes and renames nothing) is reported when its writer closes it. The watched file
+// itself changed as a whole (written and closed, renamed onto its name, its attributes or times changed) is
+// reported besides, through fileChanged(), so that the owner need not wait for the rest of a busy folder.
 class DirectoryMonitor : public QObject {
     Q_OBJECT
 
@@ -32,6 +34,9 @@ public:
 
 signals:
     void changed();
+    // The watched file was written and closed, replaced through a rename, or had its attributes or times
+    // changed: a change that is complete when it is reported. A write in progress reports only changed().
+    void fileChanged();
 
 public:
     struct State {
@@ -48,6 +53,7 @@ public:
         QObject *writes = nullptr; // the folder's write watch, a child of the watcher
         // A report of a write is on its way to the owner's thread; later writes until it arrives go with it.
         std::atomic_bool writeReportQueued{false};
+        std::atomic_bool fileReportQueued{false};
     };
 
 private:

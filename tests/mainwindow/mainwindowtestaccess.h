@@ -42,6 +42,8 @@ public:
     static void exportCurrentFrame(MainWindow &window) { window.exportCurrentFrame(); }
     static QTimer *directoryRefreshTimer(const MainWindow &window) { return window.m_directoryRefreshTimer; }
     static DirectoryMonitor *directoryMonitor(const MainWindow &window) { return window.m_directoryMonitor; }
+    // The shown video's content digest is there to tell a change of its stamp from a change of its bytes.
+    static bool shownVideoDigestKnown(const MainWindow &window) { return window.m_shownVideoDigest.isKnown(); }
 
     // Editing entry: the shown image's flags, the open generation and the editing calls.
     struct ShownImage {

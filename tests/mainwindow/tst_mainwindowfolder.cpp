@@ -4,17 +4,25 @@
 
 #include "media/albumfiles.h"
 #include "media/directorymonitor.h"
+#include "media/ffmpegplayer.h"
 #include "media/samenamepairing.h"
+#include "support/jpegsegments.h"
 #include "support/motionfixtures.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imagethumbnaillist.h"
+#include "viewer/videoplayerwidget.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
+#include <QSignalSpy>
 
 #include <algorithm>
 #include <cerrno>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
 
 using namespace navigation_test;
 
@@ -384,6 +392,139 @@ private slots:
         QCOMPARE(window.imageDecodeStartCount(), 2);
     }
 
+    // The shown photo rewritten while the rest of its folder never calms down (a sync client's lock file made
+    // and removed every 100 ms) is shown anew long before the folder is quiet; the reports go on for 5 s.
+    void rewrittenShownFileIsShownInABusyFolder_data()
+    {
+        QTest::addColumn<bool>("byRename");
+        QTest::newRow("written in place") << false;
+        QTest::newRow("delivered through a rename") << true;
+    }
+
+    void rewrittenShownFileIsShownInABusyFolder()
+    {
+        QFETCH(bool, byRename);
+        QVERIFY(writeImage(path("a.png"), Qt::red));
+        QVERIFY(writeImage(path("b.png"), Qt::green));
+        MainWindow window;
+        QVERIFY(openAndSettle(window, m_dir.path()));
+        QTest::qWait(600); // the monitor's first report after the watch is in place has come and gone
+        QVERIFY(waitUntil([&] { return idle(window); }));
+        QCOMPARE(QColor(window.currentImage().pixel(1, 1)), QColor(Qt::red));
+
+        const QString lock = path(".sync.lock");
+        int ticks = 0;
+        QTimer churn;
+        churn.setInterval(100);
+        connect(&churn, &QTimer::timeout, this, [&] {
+            if (++ticks >= 50)
+                churn.stop();
+            if (QFile::exists(lock))
+                QFile::remove(lock);
+            else
+                writeBytes(lock, "busy");
+        });
+        churn.start();
+        QVERIFY(waitUntil([&] { return ticks >= 5; }));
+        if (byRename) {
+            QVERIFY(writeBytes(path(".a.png.part"), pngBytes(Qt::blue)));
+            QVERIFY(::rename(QFile::encodeName(path(".a.png.part")).constData(),
+                             QFile::encodeName(path("a.png")).constData()) == 0);
+        } else {
+            QVERIFY(rewriteInPlace(path("a.png"), Qt::blue));
+        }
+        QVERIFY(waitUntil([&] {
+            const QImage shown = window.currentImage();
+            return (!shown.isNull() && QColor(shown.pixel(1, 1)) == QColor(Qt::blue)) || !churn.isActive();
+        }));
+        const bool stillBusy = churn.isActive();
+        churn.stop();
+        QVERIFY2(stillBusy, "the rewritten photo waited for the folder to calm down");
+        QCOMPARE(window.currentFilePathForTest(), absolute(path("a.png")));
+    }
+
+    // A shown video that another program replaces is opened again at the place it was paused at, as a photo is
+    // decoded again; a change that keeps its bytes leaves it as it was.
+    void changedShownVideo_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("reopened");
+        QTest::newRow("another clip renamed over it: reopened") << "other rename" << true;
+        QTest::newRow("another clip copied over it: reopened") << "other write" << true;
+        QTest::newRow("chmod: kept") << "chmod" << false;
+        QTest::newRow("touch: kept") << "touch" << false;
+        QTest::newRow("the same bytes renamed over it: kept") << "same rename" << false;
+    }
+
+    void changedShownVideo()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, reopened);
+        QString error;
+        const QString clip = path("clip.mp4");
+        QVERIFY2(makeSilentClip(clip, QSize(64, 48), 25, 3.0, &error), qPrintable(error));
+        const QString other = path("other.mkv.part");
+        QVERIFY2(makeSilentClip(path("other.mp4"), QSize(96, 64), 25, 2.0, &error), qPrintable(error));
+        QVERIFY(QFile::rename(path("other.mp4"), other));
+        const QByteArray original = [&] {
+            QFile file(clip);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QVERIFY(!original.isEmpty());
+
+        MainWindow window;
+        window.resize(900, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.openPath(clip));
+        QVERIFY(window.isVideoMode());
+        QVERIFY(waitUntil([&] { return window.scanGeneration() >= 2 && idle(window); }));
+        QVERIFY(waitUntil([&] { return MainWindowTestAccess::shownVideoDigestKnown(window); }));
+        VideoPlayerWidget *page = window.videoPlayer();
+        QTRY_VERIFY_WITH_TIMEOUT(page->duration() > 2500, 10000);
+        page->player()->setPosition(1200);
+        QTRY_COMPARE_WITH_TIMEOUT(page->position(), qint64(1200), 10000);
+        QVERIFY(!page->isPlaying());
+        QSignalSpy opens(page, &VideoPlayerWidget::viewModeChanged);
+
+        const QByteArray name = QFile::encodeName(clip);
+        if (change == "other rename") {
+            QVERIFY(::rename(QFile::encodeName(other).constData(), name.constData()) == 0);
+        } else if (change == "other write") {
+            QFile source(other);
+            QFile target(clip);
+            QVERIFY(source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(target.write(source.readAll()) > 0);
+        } else if (change == "chmod") {
+            QVERIFY(::chmod(name.constData(), 0600) == 0);
+        } else if (change == "touch") {
+            QVERIFY(touchLater(clip));
+        } else {
+            QVERIFY(writeBytes(path(".clip.mp4.sync"), original));
+            QVERIFY(::rename(QFile::encodeName(path(".clip.mp4.sync")).constData(), name.constData()) == 0);
+        }
+        const QString onDisk = album_files::mediaFileVersion(clip);
+        QVERIFY(waitUntil([&] {
+            return window.mediaVersions().value(absolute(clip)) == onDisk && !window.isScanRunning();
+        }, 10000));
+
+        QVERIFY(window.isVideoMode());
+        QCOMPARE(page->currentPath(), absolute(clip));
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(page->position() - 1200) <= 40, 10000);
+        QVERIFY(!page->isPlaying());
+        if (reopened) {
+            QVERIFY(opens.count() >= 1);
+            QTRY_VERIFY_WITH_TIMEOUT(page->duration() > 0 && page->duration() < 2500, 10000);
+            // The new clip's wider frame is the one shown.
+            QTRY_VERIFY_WITH_TIMEOUT(!page->currentFrame().isNull()
+                                         && page->currentFrame().width() * 10 > page->currentFrame().height() * 14,
+                                     10000);
+        } else {
+            QCOMPARE(opens.count(), 0);
+            QVERIFY(page->duration() > 2500);
+        }
+    }
+
     // A folder renamed, moved or removed from outside while one of its photos shows: the window notices (through
     // the folder's parent, or when a step finds its file gone before that), empties the list so the arrows
     // grey out, and says the folder went; a step then still says so. A folder moved back is listed again.
@@ -537,21 +678,35 @@ private slots:
         QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && idle(window); }));
     }
 
-    // A re-listing keeps what was made of the shown photo while the photo itself is the same file (here the
-    // folder changed around it: a JPEG's version stamp carries the folder's time); a changed photo is shown
-    // afresh and what was made of it goes.
+    // A re-listing keeps what was made of the shown photo while the photo itself is the same file (the folder
+    // changed around it: a JPEG's version stamp carries the folder's time) or holds the very bytes it was shown
+    // from (a chmod, a desktop tag, a touch, a sync client delivering the same bytes through a rename): its
+    // turned, zoomed view, its recognised lines and its translation stay. Other bytes are shown afresh, and what
+    // was made of the old ones goes. The re-listing is the watch's own.
     void relistingKeepsWhatWasMadeOfTheShownFile_data()
     {
-        QTest::addColumn<bool>("changeShownFile");
-        QTest::newRow("another file saved beside it: kept") << false;
-        QTest::newRow("the shown file rewritten: dropped") << true;
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("another file saved beside it: kept") << "beside" << true;
+        QTest::newRow("chmod: kept") << "chmod" << true;
+        QTest::newRow("desktop tag: kept") << "tag" << true;
+        QTest::newRow("touch: kept") << "touch" << true;
+        QTest::newRow("the same bytes renamed over it: kept") << "same rename" << true;
+        QTest::newRow("the same bytes written over it: kept") << "same write" << true;
+        QTest::newRow("the shown file rewritten: dropped") << "rewrite" << false;
+        QTest::newRow("other bytes renamed over it: dropped") << "other rename" << false;
+        QTest::newRow("other bytes of its size written over it: dropped") << "other same size" << false;
     }
 
     void relistingKeepsWhatWasMadeOfTheShownFile()
     {
-        QFETCH(bool, changeShownFile);
+        QFETCH(QString, change);
+        QFETCH(bool, kept);
         using Access = MainWindowTestAccess;
-        QVERIFY(writeBytes(path("photo.jpg"), motionfixtures::jpeg()));
+        const QString photo = path("photo.jpg");
+        const QByteArray original = motionfixtures::jpeg(motionfixtures::PhotoSpec(),
+                                                         jpegsegments::segment(0xFE, "shot on a sunny day"));
+        QVERIFY(writeBytes(photo, original));
         QAtomicInt calls(0);
         OcrWorkerPool::instance()->waitForDone();
         OcrWorkerPool::instance()->engine.reset();
@@ -565,30 +720,60 @@ private slots:
         QVERIFY(window.openPath(m_dir.path()));
         QVERIFY(waitUntil([&] { return window.scanGeneration() >= 2 && idle(window); }));
         QVERIFY(waitUntil([&] { return Access::ocrLines(window).size() == 1; }, 60000));
+        QTest::qWait(600); // the monitor's first report after the watch is in place has come and gone
+        QVERIFY(waitUntil([&] { return idle(window); }));
         const int decodes = window.imageDecodeStartCount();
 
-        // A translation shown over the photo, zoomed in.
+        // A translation shown over the photo, turned and zoomed in.
         QImage translated(window.currentImage().size(), QImage::Format_RGB32);
         translated.fill(Qt::yellow);
         const QVector<OcrLine> translatedLines{OcrLine{QRect(4, 4, 30, 10), QStringLiteral("Hallo"), 0.0f}};
         Access::setTranslation(window, translated, translatedLines, false);
         Access::showImageTranslation(window, true);
+        window.canvas()->rotateRight();
         window.canvas()->zoomIn();
         const QJsonObject view = window.canvas()->viewState();
+        QCOMPARE(view.value("rotation").toInt(), 90);
+        QVERIFY(!view.value("fit").toBool());
         QCOMPARE(window.canvas()->ocrLines().size(), 1);
 
-        const quint64 before = window.scanGeneration();
-        if (changeShownFile) {
-            QVERIFY(writeImage(path("photo.jpg"), Qt::red, QSize(80, 60)));
-            QVERIFY(touchLater(path("photo.jpg")));
-        } else {
+        const QByteArray name = QFile::encodeName(photo);
+        const QString delivered = path(".photo.jpg.sync");
+        if (change == "beside") {
             QVERIFY(writeImage(path("photo-translated.png"), Qt::yellow));
+        } else if (change == "chmod") {
+            QVERIFY(::chmod(name.constData(), 0600) == 0);
+        } else if (change == "tag") {
+            const QByteArray tags("holiday,sea");
+            if (::setxattr(name.constData(), "user.xdg.tags", tags.constData(), size_t(tags.size()), 0) != 0)
+                QSKIP("The file system keeps no user attributes");
+        } else if (change == "touch") {
+            QVERIFY(touchLater(photo));
+        } else if (change == "same rename" || change == "other rename") {
+            motionfixtures::PhotoSpec larger;
+            larger.size = QSize(80, 60);
+            QVERIFY(writeBytes(delivered, change == "same rename" ? original : motionfixtures::jpeg(larger)));
+            QVERIFY(::rename(QFile::encodeName(delivered).constData(), name.constData()) == 0);
+        } else if (change == "same write" || change == "other same size") {
+            const QByteArray other = motionfixtures::jpeg(motionfixtures::PhotoSpec(),
+                                                          jpegsegments::segment(0xFE, "shot on a rainy day"));
+            QCOMPARE(other.size(), original.size());
+            QFile file(photo);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const QByteArray &bytes = change == "same write" ? original : other;
+            QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        } else {
+            QVERIFY(writeImage(photo, Qt::red, QSize(80, 60)));
+            QVERIFY(touchLater(photo));
         }
-        window.refreshDirectoryImages(m_dir.path(), path("photo.jpg"), false);
-        QVERIFY(waitUntil([&] { return window.scanGeneration() > before && idle(window); }));
-        QCOMPARE(window.imageFilesInCurrentDirectory().size(), changeShownFile ? 1 : 2);
+        const QString onDisk = album_files::mediaFileVersion(photo);
+        QVERIFY(onDisk != window.mediaVersions().value(absolute(photo)));
+        QVERIFY(waitUntil([&] {
+            return window.mediaVersions().value(absolute(photo)) == onDisk
+                && window.imageFilesInCurrentDirectory().size() == (change == "beside" ? 2 : 1) && idle(window);
+        }, 10000));
 
-        if (!changeShownFile) {
+        if (kept) {
             QCOMPARE(window.imageDecodeStartCount(), decodes);
             QVERIFY(Access::translationShown(window));
             QCOMPARE(window.canvas()->image(), translated);
@@ -596,6 +781,8 @@ private slots:
             QCOMPARE(window.canvas()->ocrLines().first().text, QStringLiteral("Hallo"));
             QCOMPARE(window.canvas()->viewState(), view);
             QCOMPARE(Access::ocrLines(window).size(), 1);
+            QVERIFY(widget_test::saveScreen(window.grab(), QStringLiteral("mainwindow_relisting_kept_")
+                                                              + QString(change).replace(' ', '_')));
             // The original with its recognised lines is still there behind the translation.
             Access::showImageTranslation(window, false);
             QCOMPARE(window.canvas()->ocrLines().first().text, QStringLiteral("Hello"));
@@ -604,6 +791,7 @@ private slots:
             QVERIFY(Access::translatedImage(window).isNull());
             QVERIFY(!Access::translationShown(window));
             QVERIFY(window.canvas()->image() != translated);
+            QVERIFY(window.canvas()->viewState() != view);
             // Its recognition runs again and finds nothing this time.
             QVERIFY(waitUntil([&] { return calls.loadAcquire() >= 2 && !window.isImageDecodeRunning(); }, 60000));
             QVERIFY(waitUntil([&] { return Access::ocrLines(window).isEmpty(); }));

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -281,6 +283,67 @@ private slots:
         } else {
             QTest::qWait(quietMs);
             QCOMPARE(spy.count(), 0);
+        }
+    }
+
+    // The watched file changed as a whole is told apart from the rest of the folder, so that its owner can show
+    // it without waiting for a busy folder to calm down; a write still in progress is not such a change yet.
+    void wholeChangesOfTheWatchedFileAreToldApart_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("written and closed") << "write" << true;
+        QTest::newRow("permissions changed") << "chmod" << true;
+        QTest::newRow("times changed") << "touch" << true;
+        QTest::newRow("another file renamed onto it") << "rename" << true;
+        QTest::newRow("a write still open") << "open write" << false;
+        QTest::newRow("another file written") << "other" << false;
+    }
+
+    void wholeChangesOfTheWatchedFileAreToldApart()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, told);
+        QTemporaryDir dir;
+        const QString shown = dir.filePath("a.jpg");
+        writeFile(shown, "a");
+        writeFile(dir.filePath("b.jpg"), "b");
+        DirectoryMonitor monitor;
+        QSignalSpy changed(&monitor, &DirectoryMonitor::changed);
+        QSignalSpy whole(&monitor, &DirectoryMonitor::fileChanged);
+        monitor.watch(dir.path(), shown);
+        QVERIFY(changed.wait());
+        QTest::qWait(quietMs);
+        changed.clear();
+        whole.clear();
+
+        QFile open(shown);
+        const QByteArray name = QFile::encodeName(shown);
+        if (change == "write") {
+            writeFile(shown, "more");
+        } else if (change == "chmod") {
+            QVERIFY(::chmod(name.constData(), 0600) == 0);
+        } else if (change == "touch") {
+            QVERIFY(::utimes(name.constData(), nullptr) == 0);
+        } else if (change == "rename") {
+            writeFile(dir.filePath(".a.jpg.part"), "a");
+            QVERIFY(::rename(QFile::encodeName(dir.filePath(".a.jpg.part")).constData(), name.constData()) == 0);
+        } else if (change == "open write") {
+            QVERIFY(open.open(QIODevice::WriteOnly | QIODevice::Append));
+            QVERIFY(open.write("more") == 4 && open.flush());
+        } else {
+            writeFile(dir.filePath("b.jpg"), "more");
+        }
+        QVERIFY(changed.wait());
+        if (told) {
+            QVERIFY(whole.count() > 0 || whole.wait());
+        } else {
+            QTest::qWait(quietMs);
+            QCOMPARE(whole.count(), 0);
+        }
+        if (open.isOpen()) {
+            open.close();
+            QVERIFY(whole.wait()); // the write is whole once its writer closes the file
         }
     }
 
