@@ -25,8 +25,6 @@ struct Reason
     int count = 0;
 
     bool allowsOverwrite() const { return kind == None; }
-    bool operator==(const Reason &other) const { return kind == other.kind && count == other.count; }
-    bool operator!=(const Reason &other) const { return !(*this == other); }
 };
 
 // One translated sentence naming the reason; empty for None.
