@@ -678,11 +678,12 @@ bool ImageEditorWidget::saveAs()
     const QString chosen = QFileInfo(files.first()).absoluteFilePath();
     if (!m_path.isEmpty()
         && (chosen == QFileInfo(m_path).absoluteFilePath() || platform_files::sameFileIdentity(chosen, m_path))) {
-        // Pages, frames or inks that no save keeps would be lost with the file itself.
-        if (!canOverwrite() && QFileInfo(chosen).isFile()) {
-            MessageDialog::information(this, tr("Save failed"),
-                                       tr("This file holds more than the edited picture can keep, or cannot be "
-                                          "replaced. Save the edit under another name."));
+        // Pages, frames or inks that no save keeps would be lost with the file itself; the refusal says which.
+        const overwrite_reason::Reason reason = overwriteReason();
+        if (!reason.allowsOverwrite() && QFileInfo(chosen).isFile()) {
+            //: %1 is one sentence saying why the file cannot be replaced.
+            const QString refusal = tr("%1 Save the edit under another name.").arg(overwrite_reason::sentence(reason));
+            MessageDialog::information(this, tr("Save failed"), refusal);
             return false;
         }
         return saveOverDocument(chosen);
@@ -810,17 +811,34 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error, const 
 
 bool ImageEditorWidget::canOverwrite() const
 {
+    return overwriteReason().allowsOverwrite();
+}
+
+overwrite_reason::Reason ImageEditorWidget::overwriteReason() const
+{
+    using overwrite_reason::Reason;
     const QFileInfo info(m_path);
-    if (m_path.isEmpty() || !info.exists() || !info.isFile() || !isWritable(info.absoluteFilePath())
-        || !isWritable(info.absolutePath()))
-        return false;
+    if (m_path.isEmpty() || !info.exists() || !info.isFile())
+        return {overwrite_reason::Gone};
     // A file with pages, frames or inks beyond what a save of this edit writes is not overwritten: Save as
     // makes a copy and names what it leaves out. Before the document's bytes are read, the name decides alone.
+    // What no save can keep is named before what the user could change (the file's or folder's permissions).
     const QByteArray content =
         m_documentContent.isResultReadyAt(0) ? m_documentContent.resultAt(0) : QByteArray();
-    if (!writer_limits::overwriteKeepsAll(content) || inkCodedAnew(content, {m_documentTurn, m_documentRect}, m_crop))
-        return false;
-    return QImageWriter::supportedImageFormats().contains(info.suffix().toLower().toLatin1());
+    const writer_limits::Beyond beyond = writer_limits::inspect(content);
+    if (beyond.pages > 1)
+        return {overwrite_reason::Pages, beyond.pages};
+    if (beyond.frames > 0)
+        return {overwrite_reason::Frames, beyond.frames};
+    if (beyond.inkValues || inkCodedAnew(content, {m_documentTurn, m_documentRect}, m_crop))
+        return {overwrite_reason::Ink};
+    if (!QImageWriter::supportedImageFormats().contains(info.suffix().toLower().toLatin1()))
+        return {overwrite_reason::NoWriter};
+    if (!isWritable(info.absoluteFilePath()))
+        return {overwrite_reason::ReadOnlyFile};
+    if (!isWritable(info.absolutePath()))
+        return {overwrite_reason::ReadOnlyFolder};
+    return Reason();
 }
 
 bool ImageEditorWidget::saveOriginal()

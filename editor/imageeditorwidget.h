@@ -2,6 +2,7 @@
 
 #include "app/documentversion.h"
 #include "app/regularfile.h"
+#include "editor/overwritereason.h"
 
 #include <QColor>
 #include <QFuture>
@@ -102,6 +103,8 @@ public:
     bool saveToPath(const QString &path);
     bool saveOriginal();
     bool canOverwrite() const;
+    // Why the document may not be overwritten in place; None when it may. canOverwrite is this answer.
+    overwrite_reason::Reason overwriteReason() const;
     // The version of the document the edit began from, or that this editor last saved: its stamp and bytes.
     // Another program that rewrote the file or replaced it since leaves other bytes there.
     const document_version::Version &documentVersion() const { return m_document; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/overwritereason.h"
+
 #include <QString>
 
 #include <functional>
@@ -16,9 +18,11 @@ enum Result {
     Discard = 4,
 };
 
-// Runs the question modally on parent about the document at path and returns a Result. newerOnDisk: another
-// program changed the file since the edit began, and Overwrite would replace that newer version.
-int ask(QWidget *parent, const QString &path, bool canOverwrite, bool newerOnDisk = false);
+// Runs the question modally on parent about the document at path and returns a Result. overwrite: why the
+// document may not be overwritten in place (None when it may); the question and the greyed Overwrite name it.
+// newerOnDisk: another program changed the file since the edit began, and Overwrite would replace that newer
+// version.
+int ask(QWidget *parent, const QString &path, const overwrite_reason::Reason &overwrite, bool newerOnDisk = false);
 
 // Test seam: when set, ask returns its answer instead of running the dialog. Empty restores the dialog.
 using Answer = std::function<int(QWidget *parent, const QString &path, bool canOverwrite)>;

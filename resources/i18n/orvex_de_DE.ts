@@ -249,12 +249,18 @@
         <translation>Neuere Datei überschreiben</translation>
     </message>
     <message>
-        <source>This format or location cannot be overwritten. Use Save as.</source>
-        <translation>Dieses Format oder dieser Ort kann nicht überschrieben werden. Verwenden Sie „Speichern unter“.</translation>
-    </message>
-    <message>
         <source>Save as</source>
         <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>%1 It cannot be overwritten: save a separate copy.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
+        <translation>%1 Sie kann nicht überschrieben werden: Speichern Sie eine separate Kopie.</translation>
+    </message>
+    <message>
+        <source>%1 Use Save as.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
+        <translation>%1 Verwenden Sie „Speichern unter“.</translation>
     </message>
 </context>
 <context>
@@ -946,10 +952,6 @@
         <translation>Dieser Name führt jetzt zu einer anderen Datei, daher wurde nichts geschrieben. Ihre Bearbeitungen sind weiterhin geöffnet.</translation>
     </message>
     <message>
-        <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
-        <translation>Diese Datei enthält mehr, als das bearbeitete Bild bewahren kann, oder kann nicht ersetzt werden. Speichern Sie die Bearbeitung unter einem anderen Namen.</translation>
-    </message>
-    <message>
         <source>maker segments</source>
         <translation>Hersteller-Segmente</translation>
     </message>
@@ -968,6 +970,11 @@
     <message>
         <source>Not kept: %1.</source>
         <translation>Nicht übernommen: %1.</translation>
+    </message>
+    <message>
+        <source>%1 Save the edit under another name.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be replaced.</extracomment>
+        <translation>%1 Speichern Sie die Bearbeitung unter einem anderen Namen.</translation>
     </message>
 </context>
 <context>
@@ -2508,6 +2515,50 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
     <message>
         <source>The recognition model file is damaged: %1</source>
         <translation>Die Datei des Erkennungsmodells ist beschädigt: %1</translation>
+    </message>
+</context>
+<context>
+    <name>OverwriteReason</name>
+    <message>
+        <source>This file is no longer there.</source>
+        <translation>Diese Datei ist nicht mehr vorhanden.</translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds %n pages; the edited picture keeps only the first.</source>
+        <translation>
+            <numerusform>Diese Datei enthält %n Seite; das bearbeitete Bild behält nur die erste.</numerusform>
+            <numerusform>Diese Datei enthält %n Seiten; das bearbeitete Bild behält nur die erste.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds an animation of %n frame; the edited picture is a still picture.</source>
+        <translation>
+            <numerusform>Diese Datei enthält eine Animation aus %n Einzelbild; das bearbeitete Bild ist ein Standbild.</numerusform>
+            <numerusform>Diese Datei enthält eine Animation aus %n Einzelbildern; das bearbeitete Bild ist ein Standbild.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds an animation of %n frames; the edited picture is a still picture.</source>
+        <translation>
+            <numerusform>Diese Datei enthält eine Animation aus %n Einzelbild; das bearbeitete Bild ist ein Standbild.</numerusform>
+            <numerusform>Diese Datei enthält eine Animation aus %n Einzelbildern; das bearbeitete Bild ist ein Standbild.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This file stores CMYK ink values; the edited picture stores its colours as RGB.</source>
+        <translation>Diese Datei speichert CMYK-Druckfarbenwerte; das bearbeitete Bild speichert seine Farben als RGB.</translation>
+    </message>
+    <message>
+        <source>This file&apos;s format can be read but not written.</source>
+        <translation>Das Format dieser Datei kann gelesen, aber nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>This file is read-only.</source>
+        <translation>Diese Datei ist schreibgeschützt.</translation>
+    </message>
+    <message>
+        <source>The folder holding this file is read-only.</source>
+        <translation>Der Ordner dieser Datei ist schreibgeschützt.</translation>
     </message>
 </context>
 <context>

@@ -249,12 +249,18 @@
         <translation>Sobrescribir la versión nueva</translation>
     </message>
     <message>
-        <source>This format or location cannot be overwritten. Use Save as.</source>
-        <translation>Este formato o ubicación no se puede sobrescribir. Use Guardar como.</translation>
-    </message>
-    <message>
         <source>Save as</source>
         <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>%1 It cannot be overwritten: save a separate copy.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
+        <translation>%1 No se puede sobrescribir: guarde una copia aparte.</translation>
+    </message>
+    <message>
+        <source>%1 Use Save as.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
+        <translation>%1 Use Guardar como.</translation>
     </message>
 </context>
 <context>
@@ -946,10 +952,6 @@
         <translation>Este nombre ahora lleva a otro archivo, así que no se ha escrito nada. Sus ediciones siguen abiertas.</translation>
     </message>
     <message>
-        <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
-        <translation>Este archivo contiene más de lo que la imagen editada puede conservar, o no se puede reemplazar. Guarde la edición con otro nombre.</translation>
-    </message>
-    <message>
         <source>maker segments</source>
         <translation>segmentos del fabricante</translation>
     </message>
@@ -968,6 +970,11 @@
     <message>
         <source>Not kept: %1.</source>
         <translation>No se ha conservado: %1.</translation>
+    </message>
+    <message>
+        <source>%1 Save the edit under another name.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be replaced.</extracomment>
+        <translation>%1 Guarde la edición con otro nombre.</translation>
     </message>
 </context>
 <context>
@@ -2508,6 +2515,50 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
     <message>
         <source>The recognition model file is damaged: %1</source>
         <translation>El archivo del modelo de reconocimiento está dañado: %1</translation>
+    </message>
+</context>
+<context>
+    <name>OverwriteReason</name>
+    <message>
+        <source>This file is no longer there.</source>
+        <translation>Este archivo ya no existe.</translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds %n pages; the edited picture keeps only the first.</source>
+        <translation>
+            <numerusform>Este archivo contiene %n página; la imagen editada conserva solo la primera.</numerusform>
+            <numerusform>Este archivo contiene %n páginas; la imagen editada conserva solo la primera.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds an animation of %n frame; the edited picture is a still picture.</source>
+        <translation>
+            <numerusform>Este archivo contiene una animación de %n fotograma; la imagen editada es una imagen fija.</numerusform>
+            <numerusform>Este archivo contiene una animación de %n fotogramas; la imagen editada es una imagen fija.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds an animation of %n frames; the edited picture is a still picture.</source>
+        <translation>
+            <numerusform>Este archivo contiene una animación de %n fotograma; la imagen editada es una imagen fija.</numerusform>
+            <numerusform>Este archivo contiene una animación de %n fotogramas; la imagen editada es una imagen fija.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This file stores CMYK ink values; the edited picture stores its colours as RGB.</source>
+        <translation>Este archivo guarda valores de tinta CMYK; la imagen editada guarda sus colores en RGB.</translation>
+    </message>
+    <message>
+        <source>This file&apos;s format can be read but not written.</source>
+        <translation>El formato de este archivo se puede leer, pero no escribir.</translation>
+    </message>
+    <message>
+        <source>This file is read-only.</source>
+        <translation>Este archivo es de solo lectura.</translation>
+    </message>
+    <message>
+        <source>The folder holding this file is read-only.</source>
+        <translation>La carpeta que contiene este archivo es de solo lectura.</translation>
     </message>
 </context>
 <context>

@@ -249,12 +249,18 @@
         <translation>Remplacer la version récente</translation>
     </message>
     <message>
-        <source>This format or location cannot be overwritten. Use Save as.</source>
-        <translation>Ce format ou cet emplacement ne peut pas être remplacé. Utilisez Enregistrer sous.</translation>
-    </message>
-    <message>
         <source>Save as</source>
         <translation>Enregistrer sous</translation>
+    </message>
+    <message>
+        <source>%1 It cannot be overwritten: save a separate copy.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
+        <translation>%1 Il ne peut pas être remplacé : enregistrez une copie distincte.</translation>
+    </message>
+    <message>
+        <source>%1 Use Save as.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
+        <translation>%1 Utilisez Enregistrer sous.</translation>
     </message>
 </context>
 <context>
@@ -946,10 +952,6 @@
         <translation>Ce nom mène désormais à un autre fichier, rien n’a donc été écrit. Vos modifications restent ouvertes.</translation>
     </message>
     <message>
-        <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
-        <translation>Ce fichier contient plus que ce que l’image modifiée peut conserver, ou ne peut pas être remplacé. Enregistrez la modification sous un autre nom.</translation>
-    </message>
-    <message>
         <source>maker segments</source>
         <translation>segments du fabricant</translation>
     </message>
@@ -968,6 +970,11 @@
     <message>
         <source>Not kept: %1.</source>
         <translation>Non conservé&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>%1 Save the edit under another name.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be replaced.</extracomment>
+        <translation>%1 Enregistrez la modification sous un autre nom.</translation>
     </message>
 </context>
 <context>
@@ -2508,6 +2515,50 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     <message>
         <source>The recognition model file is damaged: %1</source>
         <translation>Le fichier du modèle de reconnaissance est endommagé : %1</translation>
+    </message>
+</context>
+<context>
+    <name>OverwriteReason</name>
+    <message>
+        <source>This file is no longer there.</source>
+        <translation>Ce fichier n’existe plus.</translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds %n pages; the edited picture keeps only the first.</source>
+        <translation>
+            <numerusform>Ce fichier contient %n page ; l’image modifiée ne garde que la première.</numerusform>
+            <numerusform>Ce fichier contient %n pages ; l’image modifiée ne garde que la première.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds an animation of %n frame; the edited picture is a still picture.</source>
+        <translation>
+            <numerusform>Ce fichier contient une animation de %n image ; l’image modifiée est une image fixe.</numerusform>
+            <numerusform>Ce fichier contient une animation de %n images ; l’image modifiée est une image fixe.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds an animation of %n frames; the edited picture is a still picture.</source>
+        <translation>
+            <numerusform>Ce fichier contient une animation de %n image ; l’image modifiée est une image fixe.</numerusform>
+            <numerusform>Ce fichier contient une animation de %n images ; l’image modifiée est une image fixe.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This file stores CMYK ink values; the edited picture stores its colours as RGB.</source>
+        <translation>Ce fichier stocke des valeurs d’encre CMJN ; l’image modifiée enregistre ses couleurs en RVB.</translation>
+    </message>
+    <message>
+        <source>This file&apos;s format can be read but not written.</source>
+        <translation>Le format de ce fichier peut être lu, mais pas écrit.</translation>
+    </message>
+    <message>
+        <source>This file is read-only.</source>
+        <translation>Ce fichier est en lecture seule.</translation>
+    </message>
+    <message>
+        <source>The folder holding this file is read-only.</source>
+        <translation>Le dossier qui contient ce fichier est en lecture seule.</translation>
     </message>
 </context>
 <context>

@@ -249,12 +249,18 @@
         <translation>最新版を上書き</translation>
     </message>
     <message>
-        <source>This format or location cannot be overwritten. Use Save as.</source>
-        <translation>この形式または場所は上書きできません。「名前を付けて保存」を使ってください。</translation>
-    </message>
-    <message>
         <source>Save as</source>
         <translation>名前を付けて保存</translation>
+    </message>
+    <message>
+        <source>%1 It cannot be overwritten: save a separate copy.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
+        <translation>%1上書きできないため、別のコピーとして保存してください。</translation>
+    </message>
+    <message>
+        <source>%1 Use Save as.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
+        <translation>%1「名前を付けて保存」を使ってください。</translation>
     </message>
 </context>
 <context>
@@ -935,10 +941,6 @@
         <translation>この名前は現在別のファイルを指しているため、何も書き込まれませんでした。編集内容はそのまま残っています。</translation>
     </message>
     <message>
-        <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
-        <translation>このファイルには編集した画像で保持できない内容が含まれているか、置き換えることができません。別の名前で保存してください。</translation>
-    </message>
-    <message>
         <source>maker segments</source>
         <translation>メーカー独自のセグメント</translation>
     </message>
@@ -957,6 +959,11 @@
     <message>
         <source>Not kept: %1.</source>
         <translation>保持されませんでした: %1。</translation>
+    </message>
+    <message>
+        <source>%1 Save the edit under another name.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be replaced.</extracomment>
+        <translation>%1別の名前で保存してください。</translation>
     </message>
 </context>
 <context>
@@ -2487,6 +2494,47 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>The recognition model file is damaged: %1</source>
         <translation>認識モデルのファイルが破損しています: %1</translation>
+    </message>
+</context>
+<context>
+    <name>OverwriteReason</name>
+    <message>
+        <source>This file is no longer there.</source>
+        <translation>このファイルはもう存在しません。</translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds %n pages; the edited picture keeps only the first.</source>
+        <translation>
+            <numerusform>このファイルには %n ページあります。編集した画像には最初のページだけが残ります。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds an animation of %n frame; the edited picture is a still picture.</source>
+        <translation>
+            <numerusform>このファイルには %n フレームのアニメーションがあります。編集した画像は静止画です。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds an animation of %n frames; the edited picture is a still picture.</source>
+        <translation>
+            <numerusform>このファイルには %n フレームのアニメーションがあります。編集した画像は静止画です。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This file stores CMYK ink values; the edited picture stores its colours as RGB.</source>
+        <translation>このファイルは CMYK のインキ値で保存されています。編集した画像は色を RGB で保存します。</translation>
+    </message>
+    <message>
+        <source>This file&apos;s format can be read but not written.</source>
+        <translation>このファイルの形式は読み込めますが、書き込めません。</translation>
+    </message>
+    <message>
+        <source>This file is read-only.</source>
+        <translation>このファイルは読み取り専用です。</translation>
+    </message>
+    <message>
+        <source>The folder holding this file is read-only.</source>
+        <translation>このファイルのあるフォルダーは読み取り専用です。</translation>
     </message>
 </context>
 <context>

@@ -249,12 +249,18 @@
         <translation>최신 파일 덮어쓰기</translation>
     </message>
     <message>
-        <source>This format or location cannot be overwritten. Use Save as.</source>
-        <translation>이 형식이나 위치는 덮어쓸 수 없습니다. 다른 이름으로 저장을 사용하세요.</translation>
-    </message>
-    <message>
         <source>Save as</source>
         <translation>다른 이름으로 저장</translation>
+    </message>
+    <message>
+        <source>%1 It cannot be overwritten: save a separate copy.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
+        <translation>%1 덮어쓸 수 없으니 별도의 사본으로 저장하세요.</translation>
+    </message>
+    <message>
+        <source>%1 Use Save as.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
+        <translation>%1 다른 이름으로 저장을 사용하세요.</translation>
     </message>
 </context>
 <context>
@@ -935,10 +941,6 @@
         <translation>이 이름이 이제 다른 파일을 가리키므로 아무것도 기록하지 않았습니다. 편집 내용은 그대로 열려 있습니다.</translation>
     </message>
     <message>
-        <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
-        <translation>이 파일에는 편집한 그림이 보존할 수 없는 내용이 있거나 파일을 바꿀 수 없습니다. 다른 이름으로 저장하세요.</translation>
-    </message>
-    <message>
         <source>maker segments</source>
         <translation>제조사 세그먼트</translation>
     </message>
@@ -957,6 +959,11 @@
     <message>
         <source>Not kept: %1.</source>
         <translation>유지되지 않음: %1.</translation>
+    </message>
+    <message>
+        <source>%1 Save the edit under another name.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be replaced.</extracomment>
+        <translation>%1 다른 이름으로 저장하세요.</translation>
     </message>
 </context>
 <context>
@@ -2487,6 +2494,47 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>The recognition model file is damaged: %1</source>
         <translation>인식 모델 파일이 손상되었습니다: %1</translation>
+    </message>
+</context>
+<context>
+    <name>OverwriteReason</name>
+    <message>
+        <source>This file is no longer there.</source>
+        <translation>이 파일은 더 이상 없습니다.</translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds %n pages; the edited picture keeps only the first.</source>
+        <translation>
+            <numerusform>이 파일에는 %n개의 페이지가 있으며, 편집한 그림에는 첫 페이지만 남습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds an animation of %n frame; the edited picture is a still picture.</source>
+        <translation>
+            <numerusform>이 파일에는 %n개 프레임의 애니메이션이 있으며, 편집한 그림은 정지 그림입니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds an animation of %n frames; the edited picture is a still picture.</source>
+        <translation>
+            <numerusform>이 파일에는 %n개 프레임의 애니메이션이 있으며, 편집한 그림은 정지 그림입니다.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This file stores CMYK ink values; the edited picture stores its colours as RGB.</source>
+        <translation>이 파일은 CMYK 잉크 값을 저장하며, 편집한 그림은 색상을 RGB로 저장합니다.</translation>
+    </message>
+    <message>
+        <source>This file&apos;s format can be read but not written.</source>
+        <translation>이 파일의 형식은 읽을 수는 있지만 쓸 수는 없습니다.</translation>
+    </message>
+    <message>
+        <source>This file is read-only.</source>
+        <translation>이 파일은 읽기 전용입니다.</translation>
+    </message>
+    <message>
+        <source>The folder holding this file is read-only.</source>
+        <translation>이 파일이 있는 폴더는 읽기 전용입니다.</translation>
     </message>
 </context>
 <context>

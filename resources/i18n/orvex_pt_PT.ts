@@ -249,12 +249,18 @@
         <translation>Substituir a versão nova</translation>
     </message>
     <message>
-        <source>This format or location cannot be overwritten. Use Save as.</source>
-        <translation>Este formato ou localização não pode ser substituído. Use Guardar como.</translation>
-    </message>
-    <message>
         <source>Save as</source>
         <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>%1 It cannot be overwritten: save a separate copy.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
+        <translation>%1 Não pode ser substituído: guarde uma cópia separada.</translation>
+    </message>
+    <message>
+        <source>%1 Use Save as.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
+        <translation>%1 Use Guardar como.</translation>
     </message>
 </context>
 <context>
@@ -946,10 +952,6 @@
         <translation>Este nome leva agora a outro ficheiro, por isso nada foi escrito. As suas edições continuam abertas.</translation>
     </message>
     <message>
-        <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
-        <translation>Este ficheiro contém mais do que a imagem editada consegue manter, ou não pode ser substituído. Guarde a edição com outro nome.</translation>
-    </message>
-    <message>
         <source>maker segments</source>
         <translation>segmentos do fabricante</translation>
     </message>
@@ -968,6 +970,11 @@
     <message>
         <source>Not kept: %1.</source>
         <translation>Não mantido: %1.</translation>
+    </message>
+    <message>
+        <source>%1 Save the edit under another name.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be replaced.</extracomment>
+        <translation>%1 Guarde a edição com outro nome.</translation>
     </message>
 </context>
 <context>
@@ -2508,6 +2515,50 @@ A visualização local e a extração de texto funcionam offline.</translation>
     <message>
         <source>The recognition model file is damaged: %1</source>
         <translation>O ficheiro do modelo de reconhecimento está danificado: %1</translation>
+    </message>
+</context>
+<context>
+    <name>OverwriteReason</name>
+    <message>
+        <source>This file is no longer there.</source>
+        <translation>Este ficheiro já não existe.</translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds %n pages; the edited picture keeps only the first.</source>
+        <translation>
+            <numerusform>Este ficheiro contém %n página; a imagem editada mantém apenas a primeira.</numerusform>
+            <numerusform>Este ficheiro contém %n páginas; a imagem editada mantém apenas a primeira.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds an animation of %n frame; the edited picture is a still picture.</source>
+        <translation>
+            <numerusform>Este ficheiro contém uma animação de %n fotograma; a imagem editada é uma imagem fixa.</numerusform>
+            <numerusform>Este ficheiro contém uma animação de %n fotogramas; a imagem editada é uma imagem fixa.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds an animation of %n frames; the edited picture is a still picture.</source>
+        <translation>
+            <numerusform>Este ficheiro contém uma animação de %n fotograma; a imagem editada é uma imagem fixa.</numerusform>
+            <numerusform>Este ficheiro contém uma animação de %n fotogramas; a imagem editada é uma imagem fixa.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This file stores CMYK ink values; the edited picture stores its colours as RGB.</source>
+        <translation>Este ficheiro guarda valores de tinta CMYK; a imagem editada guarda as suas cores em RGB.</translation>
+    </message>
+    <message>
+        <source>This file&apos;s format can be read but not written.</source>
+        <translation>O formato deste ficheiro pode ser lido, mas não escrito.</translation>
+    </message>
+    <message>
+        <source>This file is read-only.</source>
+        <translation>Este ficheiro é só de leitura.</translation>
+    </message>
+    <message>
+        <source>The folder holding this file is read-only.</source>
+        <translation>A pasta que contém este ficheiro é só de leitura.</translation>
     </message>
 </context>
 <context>

@@ -249,12 +249,18 @@
         <translation>覆盖较新的文件</translation>
     </message>
     <message>
-        <source>This format or location cannot be overwritten. Use Save as.</source>
-        <translation>无法覆盖此格式或位置。请使用“另存为”。</translation>
-    </message>
-    <message>
         <source>Save as</source>
         <translation>另存为</translation>
+    </message>
+    <message>
+        <source>%1 It cannot be overwritten: save a separate copy.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
+        <translation>%1无法覆盖，请另存为一份副本。</translation>
+    </message>
+    <message>
+        <source>%1 Use Save as.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
+        <translation>%1请使用“另存为”。</translation>
     </message>
 </context>
 <context>
@@ -935,10 +941,6 @@
         <translation>此名称现在指向另一个文件，因此未写入任何内容。您的编辑仍保持打开。</translation>
     </message>
     <message>
-        <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
-        <translation>此文件包含编辑后的图片无法保留的内容，或无法被替换。请以其他名称保存编辑结果。</translation>
-    </message>
-    <message>
         <source>maker segments</source>
         <translation>厂商数据段</translation>
     </message>
@@ -957,6 +959,11 @@
     <message>
         <source>Not kept: %1.</source>
         <translation>未保留：%1。</translation>
+    </message>
+    <message>
+        <source>%1 Save the edit under another name.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be replaced.</extracomment>
+        <translation>%1请以其他名称保存编辑结果。</translation>
     </message>
 </context>
 <context>
@@ -2487,6 +2494,47 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>The recognition model file is damaged: %1</source>
         <translation>识别模型文件已损坏：%1</translation>
+    </message>
+</context>
+<context>
+    <name>OverwriteReason</name>
+    <message>
+        <source>This file is no longer there.</source>
+        <translation>此文件已不存在。</translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds %n pages; the edited picture keeps only the first.</source>
+        <translation>
+            <numerusform>此文件有 %n 页；编辑后的图片只保留第一页。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds an animation of %n frame; the edited picture is a still picture.</source>
+        <translation>
+            <numerusform>此文件包含 %n 帧的动画；编辑后的图片是静态图片。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds an animation of %n frames; the edited picture is a still picture.</source>
+        <translation>
+            <numerusform>此文件包含 %n 帧的动画；编辑后的图片是静态图片。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This file stores CMYK ink values; the edited picture stores its colours as RGB.</source>
+        <translation>此文件存储 CMYK 油墨值；编辑后的图片以 RGB 保存颜色。</translation>
+    </message>
+    <message>
+        <source>This file&apos;s format can be read but not written.</source>
+        <translation>此文件的格式可以读取，但无法写入。</translation>
+    </message>
+    <message>
+        <source>This file is read-only.</source>
+        <translation>此文件为只读。</translation>
+    </message>
+    <message>
+        <source>The folder holding this file is read-only.</source>
+        <translation>此文件所在的文件夹为只读。</translation>
     </message>
 </context>
 <context>

@@ -249,12 +249,18 @@
         <translation>覆寫較新的檔案</translation>
     </message>
     <message>
-        <source>This format or location cannot be overwritten. Use Save as.</source>
-        <translation>無法覆寫此格式或位置。請使用「另存新檔」。</translation>
-    </message>
-    <message>
         <source>Save as</source>
         <translation>另存新檔</translation>
+    </message>
+    <message>
+        <source>%1 It cannot be overwritten: save a separate copy.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
+        <translation>%1無法覆寫，請另存為一份副本。</translation>
+    </message>
+    <message>
+        <source>%1 Use Save as.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
+        <translation>%1請使用「另存新檔」。</translation>
     </message>
 </context>
 <context>
@@ -935,10 +941,6 @@
         <translation>此名稱現在指向另一個檔案，因此未寫入任何內容。您的編輯仍保持開啟。</translation>
     </message>
     <message>
-        <source>This file holds more than the edited picture can keep, or cannot be replaced. Save the edit under another name.</source>
-        <translation>此檔案包含編輯後的圖片無法保留的內容，或無法被取代。請以其他名稱儲存編輯結果。</translation>
-    </message>
-    <message>
         <source>maker segments</source>
         <translation>廠商資料區段</translation>
     </message>
@@ -957,6 +959,11 @@
     <message>
         <source>Not kept: %1.</source>
         <translation>未保留：%1。</translation>
+    </message>
+    <message>
+        <source>%1 Save the edit under another name.</source>
+        <extracomment>%1 is one sentence saying why the file cannot be replaced.</extracomment>
+        <translation>%1請以其他名稱儲存編輯結果。</translation>
     </message>
 </context>
 <context>
@@ -2487,6 +2494,47 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>The recognition model file is damaged: %1</source>
         <translation>辨識模型檔案已損毀：%1</translation>
+    </message>
+</context>
+<context>
+    <name>OverwriteReason</name>
+    <message>
+        <source>This file is no longer there.</source>
+        <translation>此檔案已不存在。</translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds %n pages; the edited picture keeps only the first.</source>
+        <translation>
+            <numerusform>此檔案有 %n 頁；編輯後的圖片只保留第一頁。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds an animation of %n frame; the edited picture is a still picture.</source>
+        <translation>
+            <numerusform>此檔案包含 %n 個影格的動畫；編輯後的圖片是靜態圖片。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This file holds an animation of %n frames; the edited picture is a still picture.</source>
+        <translation>
+            <numerusform>此檔案包含 %n 個影格的動畫；編輯後的圖片是靜態圖片。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This file stores CMYK ink values; the edited picture stores its colours as RGB.</source>
+        <translation>此檔案儲存 CMYK 油墨值；編輯後的圖片以 RGB 儲存色彩。</translation>
+    </message>
+    <message>
+        <source>This file&apos;s format can be read but not written.</source>
+        <translation>此檔案的格式可以讀取，但無法寫入。</translation>
+    </message>
+    <message>
+        <source>This file is read-only.</source>
+        <translation>此檔案為唯讀。</translation>
+    </message>
+    <message>
+        <source>The folder holding this file is read-only.</source>
+        <translation>此檔案所在的資料夾為唯讀。</translation>
     </message>
 </context>
 <context>

@@ -194,7 +194,7 @@ private slots:
         } else if (dialog == QLatin1String("editSave")) {
             ModalWatch watch;
             const auto shown = onNextModal(watch, [&](QDialog *d) { measure(d, name); });
-            edit_save_dialog::ask(&window, m_photo, true);
+            edit_save_dialog::ask(&window, m_photo, overwrite_reason::Reason());
             QVERIFY(*shown);
         } else {
             QMenu *menu = window.canvas()->createContextMenu();

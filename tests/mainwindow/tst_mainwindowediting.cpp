@@ -137,7 +137,7 @@ void checkQuestion(QDialog *dialog, const QString &path)
                                  QStringLiteral("editSaveOverwrite"), QStringLiteral("editSaveAs")}));
     auto *overwrite = dialog->findChild<QPushButton *>(QStringLiteral("editSaveOverwrite"));
     QVERIFY(!overwrite->isEnabled());
-    QCOMPARE(overwrite->toolTip(), QStringLiteral("This format or location cannot be overwritten. Use Save as."));
+    QCOMPARE(overwrite->toolTip(), QStringLiteral("This file's format can be read but not written. Use Save as."));
     QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("editSaveAs"))->isDefault());
     auto *name = dialog->findChild<QLabel *>(QStringLiteral("editSaveFileName"));
     QVERIFY(name->text().contains(QChar(0x2026)));
@@ -855,7 +855,7 @@ private slots:
         }, QStringLiteral("editSaveDialog"), kDialogLimitMs);
         QObject scope;
         endDialogsAfterTheLimit(&scope);
-        edit_save_dialog::ask(nullptr, m_photo, true, true);
+        edit_save_dialog::ask(nullptr, m_photo, overwrite_reason::Reason(), true);
         viewer_theme::setMode(themeBefore);
         ui_language::install(QStringLiteral("en-US"));
         QVERIFY(*shown);
@@ -1015,7 +1015,7 @@ private slots:
             else
                 dialog->done(-1);
         });
-        const int result = edit_save_dialog::ask(nullptr, path, false);
+        const int result = edit_save_dialog::ask(nullptr, path, {overwrite_reason::NoWriter});
         QVERIFY(checked);
         QCOMPARE(result, 4);
     }

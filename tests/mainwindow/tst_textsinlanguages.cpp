@@ -212,7 +212,7 @@ private slots:
                 problems = clippedTexts(dialog);
                 dialog->reject();
             });
-            edit_save_dialog::ask(&window, m_photo, true);
+            edit_save_dialog::ask(&window, m_photo, overwrite_reason::Reason());
             QVERIFY(*shown);
         } else if (surface == QLatin1String("editorNewerFile")) {
             // Save as onto the document's own name, which another program changed since the edit began.
