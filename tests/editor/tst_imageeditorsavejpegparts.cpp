@@ -121,6 +121,15 @@ void drawRectangle(Editor &editor, const QRect &rect)
         << element(Editor::Rectangle, rect.topLeft(), rect.bottomRight() + QPoint(1, 1), QColor(240, 30, 40), 6);
 }
 
+// A mosaic over rect (the tool for hiding), or a rectangle's outline.
+void drawOver(Editor &editor, const QRect &rect, bool mosaic)
+{
+    if (mosaic)
+        ImageEditorTestAccess(editor).elements() << element(Editor::Mosaic, rect.topLeft(), rect.bottomRight() + QPoint(1, 1));
+    else
+        drawRectangle(editor, rect);
+}
+
 QImage shownImage(const QString &path)
 {
     return loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image;
@@ -369,10 +378,7 @@ void TestImageEditorSaveJpegParts::gainMapLeavesTheDrawingAlone()
     Editor editor;
     editor.begin(shownImage(path), path);
     const QRect rect(100, 120, 80, 60);
-    if (mosaic)
-        ImageEditorTestAccess(editor).elements() << element(Editor::Mosaic, rect.topLeft(), rect.bottomRight() + QPoint(1, 1));
-    else
-        drawRectangle(editor, rect);
+    drawOver(editor, rect, mosaic);
     QVERIFY(editor.saveOriginal());
     QCOMPARE(editor.saveNotice(), QString());
 
@@ -446,10 +452,7 @@ void TestImageEditorSaveJpegParts::previewMadeAnewFromTheEdit()
     Editor editor;
     editor.begin(shownImage(path), path);
     const QRect rect(100, 120, 80, 60);
-    if (mosaic)
-        ImageEditorTestAccess(editor).elements() << element(Editor::Mosaic, rect.topLeft(), rect.bottomRight() + QPoint(1, 1));
-    else
-        drawRectangle(editor, rect);
+    drawOver(editor, rect, mosaic);
     QVERIFY(editor.saveOriginal());
     QCOMPARE(editor.saveNotice(), QString());
 
@@ -505,10 +508,7 @@ void TestImageEditorSaveJpegParts::unknownSecondPictureGoesUnderAMosaic()
     Editor editor;
     editor.begin(shownImage(path), path);
     const QRect rect(100, 120, 80, 60);
-    if (mosaic)
-        ImageEditorTestAccess(editor).elements() << element(Editor::Mosaic, rect.topLeft(), rect.bottomRight() + QPoint(1, 1));
-    else
-        drawRectangle(editor, rect);
+    drawOver(editor, rect, mosaic);
     QVERIFY(editor.saveOriginal());
     QCOMPARE(editor.saveNotice(), notice);
 
