@@ -18,7 +18,9 @@
 #include "support/mpffixture.h"
 #include "support/photofixtures.h"
 
+#include <QMap>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTransform>
 
 using namespace editor_test;
@@ -262,14 +264,25 @@ void TestImageEditorSaveJpegParts::appendedPartsStayWithTheBlocks()
     const qint64 primarySize = saved.size() - second.size() - trailer.size();
     QVERIFY(saved.mid(int(primarySize) - 2, 2) == "\xff\xd9");
     if (!second.isEmpty()) {
-        // The index finds the second picture where it now lies, and gives the new primary's size.
-        const QByteArray extracted = metadata_fixtures::exiftool({QStringLiteral("-b"), secondTag, path});
-        QCOMPARE(extracted, second);
-        const QList<QByteArray> lengths =
-            exiftool({QStringLiteral("-a"), QStringLiteral("-s3"), QStringLiteral("-MPF:MPImageLength"), path}).split('\n');
-        QCOMPARE(lengths.size(), 2);
-        QCOMPARE(lengths.at(0).trimmed().toLongLong(), primarySize);
-        QCOMPARE(lengths.at(1).trimmed().toLongLong(), qint64(second.size()));
+        // The index read back entry by entry: where each picture starts (exiftool counts from the file's start)
+        // and how long it is, for the pictures as they now lie.
+        QMap<int, QPair<qint64, qint64>> entries;
+        const QRegularExpression line(QStringLiteral("^\\[MPImage(\\d+)\\]\\s+MPImage(Start|Length)\\s*:\\s*(\\d+)$"));
+        for (const QByteArray &text : exiftool({QStringLiteral("-a"), QStringLiteral("-G1"), QStringLiteral("-s"),
+                                                QStringLiteral("-n"), QStringLiteral("-MPF:MPImageStart"),
+                                                QStringLiteral("-MPF:MPImageLength"), path})
+                                          .split('\n')) {
+            const QRegularExpressionMatch match = line.match(QString::fromUtf8(text.trimmed()));
+            if (!match.hasMatch())
+                continue;
+            QPair<qint64, qint64> &entry = entries[match.captured(1).toInt()];
+            (match.captured(2) == QLatin1String("Start") ? entry.first : entry.second) = match.captured(3).toLongLong();
+        }
+        QCOMPARE(entries.keys(), QList<int>({1, 2}));
+        QCOMPARE(entries.value(1), qMakePair(qint64(0), primarySize));
+        QCOMPARE(entries.value(2), qMakePair(primarySize, qint64(second.size())));
+        // And a reader finds the second picture by it.
+        QCOMPARE(metadata_fixtures::exiftool({QStringLiteral("-b"), secondTag, path}), second);
     }
     if (kind.contains(QLatin1String("gain map"))) {
         QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-hdrgm:Version"), path}), QByteArray("1.0"));
