@@ -32,3 +32,12 @@ if(TARGET app_tst_modalguard)
   add_dependencies(app_tst_modalguard app_modalguard_child)
   target_compile_definitions(app_tst_modalguard PRIVATE ORVEX_MODAL_GUARD_CHILD="$<TARGET_FILE:app_modalguard_child>")
 endif()
+
+# The helpers a test starts end with it when it is killed: the test program killed is a child that starts them
+# through the suite's support code.
+add_executable(app_helper_child ${CMAKE_CURRENT_LIST_DIR}/fixtures/helperchild.cpp)
+target_link_libraries(app_helper_child PRIVATE orvex_testsupport Qt5::Core)
+if(TARGET app_tst_helperprocesses)
+  add_dependencies(app_tst_helperprocesses app_helper_child)
+  target_compile_definitions(app_tst_helperprocesses PRIVATE ORVEX_HELPER_CHILD="$<TARGET_FILE:app_helper_child>")
+endif()

@@ -2,6 +2,7 @@
 #include "app/uilanguage.h"
 
 #include "app/viewertheme.h"
+#include "support/helperprocess.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -88,7 +89,7 @@ private:
     bool portalAvailable() const { return m_portal != nullptr; }
     void setPortal(const QString &mode, int scheme);
 
-    QProcess m_bus;
+    helper_process::Process m_bus;
     QThread m_portalThread;
     FakePortal *m_portal = nullptr;
     QString m_portalConnection = QStringLiteral("fakePortal");

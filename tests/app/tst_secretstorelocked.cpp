@@ -1,4 +1,5 @@
 #include "app/secretstore.h"
+#include "support/helperprocess.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -23,8 +24,8 @@ class SecretStoreLockedTest : public QObject
 
 private:
     QTemporaryDir m_scratch;
-    QProcess m_bus;
-    QProcess m_keyring;
+    helper_process::Process m_bus;
+    helper_process::Process m_keyring;
 
     static QDBusMessage serviceCall(const QString &method)
     {

@@ -18,7 +18,9 @@
 #include "support/mpffixture.h"
 #include "support/photofixtures.h"
 
+#include <QMap>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTransform>
 
 using namespace editor_test;
@@ -325,6 +327,7 @@ void TestImageEditorSaveJpegParts::appendedPartsStayWithTheBlocks()
     if (!second.isEmpty()) {
         // The index finds the second picture right after the new primary, up to the trailer, at its size now.
         QCOMPARE(pictures.size(), 2);
+        QCOMPARE(pictures.at(0).start, qint64(0));
         QCOMPARE(pictures.at(1).start, primarySize);
         QCOMPARE(pictures.at(1).start + pictures.at(1).length, qint64(saved.size() - trailer.size()));
         const QByteArray extracted = metadata_fixtures::exiftool({QStringLiteral("-b"), secondTag, path});

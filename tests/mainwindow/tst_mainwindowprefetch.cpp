@@ -1,6 +1,7 @@
 #include "mainwindow/neighbourtesthelpers.h"
 #include "mainwindowtestaccess.h"
 
+#include "media/albumfiles.h"
 #include "support/motionfixtures.h"
 
 #include "support/videofixtures.h"
@@ -254,22 +255,55 @@ private slots:
 
     // A picture in the cache is shown at once only while it is still the file on disk: a rewritten file is
     // decoded again and shows its new pixels, also when the rewrite kept the size and put the modification
-    // time back (as a sync client or a careful tool does). BMP, so that the rewrite is byte for byte as long.
+    // time back (as a sync client or a careful tool does), and so is another file the name now leads to (a link
+    // moved on) although its size and both its times are those of the cached one: the cache's key tells the
+    // two files apart by neither. BMP, so that the rewrite is byte for byte as long.
     void aCachedPictureIsShownOnlyWhileTheFileIsUnchanged_data()
     {
-        QTest::addColumn<bool>("rewrite");
-        QTest::addColumn<bool>("keepTime");
-        QTest::newRow("unchanged") << false << false;
-        QTest::newRow("rewritten") << true << false;
-        QTest::newRow("rewritten, same size and modification time") << true << true;
+        QTest::addColumn<QString>("change");
+        QTest::newRow("unchanged") << "none";
+        QTest::newRow("rewritten") << "rewrite";
+        QTest::newRow("rewritten, same size and modification time") << "rewrite, same time";
+        QTest::newRow("a link that leads to another file of the same size and times") << "other file";
     }
 
     void aCachedPictureIsShownOnlyWhileTheFileIsUnchanged()
     {
-        QFETCH(bool, rewrite);
-        QFETCH(bool, keepTime);
+        QFETCH(QString, change);
+        const bool rewrite = change != QLatin1String("none");
         const QSize size(64, 48);
-        QVERIFY(writeImage(path("a.bmp"), Qt::red, size));
+        // For "other file": a.bmp is a link to a link in another folder (so that the folder shown never
+        // changes), which leads to the red picture and then to a green one of the same size, modification time
+        // and change time. The change time cannot be set: the two files are made until the clock gives both
+        // the same one.
+        QTemporaryDir store;
+        QVERIFY(store.isValid());
+        const QString current = store.filePath(QStringLiteral("current"));
+        QString green;
+        if (change == QLatin1String("other file")) {
+            for (int attempt = 0; attempt < 100 && green.isEmpty(); ++attempt) {
+                const QString red = store.filePath(QStringLiteral("red%1.bmp").arg(attempt));
+                const QString other = store.filePath(QStringLiteral("green%1.bmp").arg(attempt));
+                QVERIFY(writeImage(red, Qt::red, size));
+                QVERIFY(writeImage(other, Qt::green, size));
+                const timespec times[2] = {{1600000000, 123456789}, {1600000000, 123456789}};
+                QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(red).constData(), times, 0), 0);
+                QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0), 0);
+                struct stat redStatus, otherStatus;
+                QCOMPARE(::stat(QFile::encodeName(red).constData(), &redStatus), 0);
+                QCOMPARE(::stat(QFile::encodeName(other).constData(), &otherStatus), 0);
+                if (redStatus.st_ctim.tv_sec == otherStatus.st_ctim.tv_sec
+                    && redStatus.st_ctim.tv_nsec == otherStatus.st_ctim.tv_nsec) {
+                    QCOMPARE(qint64(otherStatus.st_size), qint64(redStatus.st_size));
+                    QVERIFY(QFile::link(red, current));
+                    green = other;
+                }
+            }
+            QVERIFY2(!green.isEmpty(), "no two files got the same change time");
+            QVERIFY(QFile::link(current, path("a.bmp")));
+        } else {
+            QVERIFY(writeImage(path("a.bmp"), Qt::red, size));
+        }
         QVERIFY(writeImage(path("b.bmp"), Qt::blue, size));
         MainWindow window;
         QStringList fetched;
@@ -283,18 +317,26 @@ private slots:
         const QByteArray name = QFile::encodeName(path("a.bmp"));
         struct stat before;
         QCOMPARE(::stat(name.constData(), &before), 0);
-        if (rewrite) {
+        const QString versionBefore = album_files::mediaFileVersion(path("a.bmp"));
+        if (change.startsWith(QLatin1String("rewrite"))) {
             QVERIFY(writeImage(path("a.bmp"), Qt::green, size));
             struct stat after;
             QCOMPARE(::stat(name.constData(), &after), 0);
             QCOMPARE(qint64(after.st_size), qint64(before.st_size));
-            if (keepTime) {
+            if (change.endsWith(QLatin1String("same time"))) {
                 const timespec times[2] = {before.st_atim, before.st_mtim};
                 QCOMPARE(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
                 QCOMPARE(::stat(name.constData(), &after), 0);
                 QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
                 QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
             }
+        } else if (change == QLatin1String("other file")) {
+            // The link is replaced at once, as a sync client puts a file in place.
+            const QString next = store.filePath(QStringLiteral("next"));
+            QVERIFY(QFile::link(green, next));
+            QCOMPARE(::rename(QFile::encodeName(next).constData(), QFile::encodeName(current).constData()), 0);
+            // The cache's key is the same: only the file's identity tells.
+            QCOMPARE(album_files::mediaFileVersion(path("a.bmp")), versionBefore);
         }
 
         window.openAdjacentImage(-1);
@@ -307,20 +349,21 @@ private slots:
         } else {
             // No hit: the old pixels never show; the canvas holds the picture before it until the decode ends.
             QVERIFY(window.currentImage().isNull());
-            QVERIFY2(atOnce != QColor(Qt::red), "the cached picture of the file before its rewrite showed");
+            QVERIFY2(atOnce != QColor(Qt::red), "the cached picture of the file before its change showed");
         }
         QVERIFY(waitUntil([&] { return !window.currentImage().isNull(); }));
         QVERIFY(settle(window));
         const QColor shown = rewrite ? QColor(Qt::green) : QColor(Qt::red);
         QCOMPARE(window.currentImage().pixelColor(size.width() / 2, size.height() / 2), shown);
         QCOMPARE(window.canvas()->image().pixelColor(size.width() / 2, size.height() / 2), shown);
-        // A rewrite is decoded again (the folder's watch may ask for one more when it sees the change).
+        // A changed file is decoded again (the folder's watch may ask for one more when it sees the change).
         if (rewrite)
             QVERIFY(window.imageDecodeStartCount() > decodes);
         else
             QCOMPARE(window.imageDecodeStartCount(), decodes);
-        QVERIFY(widget_test::saveScreen(
-            window.grab(), QStringLiteral("mainwindow_cached_picture_%1").arg(rewrite ? (keepTime ? "same_time" : "rewritten") : "unchanged")));
+        QString screen = change;
+        screen.replace(QLatin1String(", "), QLatin1String("_")).replace(QLatin1Char(' '), QLatin1Char('_'));
+        QVERIFY(widget_test::saveScreen(window.grab(), QStringLiteral("mainwindow_cached_picture_%1").arg(screen)));
     }
 
     // The photo's media version covers more than the file: a same-name video that appears beside a cached photo

@@ -1,5 +1,7 @@
 #include "fixtureprogram.h"
 
+#include "helperprocess.h"
+
 #include <QProcess>
 
 namespace fixture_program {
@@ -18,7 +20,7 @@ int timeLimitMs()
 bool run(const QString &program, const QStringList &arguments, QString *error, QByteArray *output,
          const Options &options)
 {
-    QProcess process;
+    helper_process::Process process;
     if (!options.workingDirectory.isEmpty())
         process.setWorkingDirectory(options.workingDirectory);
     if (!options.environment.isEmpty())

@@ -1,5 +1,7 @@
 #include "support/orvexprocess.h"
 
+#include "support/helperprocess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -37,7 +39,7 @@ QProcessEnvironment sandbox(const QString &root, const QString &settingsDir)
 Result run(const QStringList &arguments, const QProcessEnvironment &environment, int timeoutMs)
 {
     Result result;
-    QProcess process;
+    helper_process::Process process;
     process.setProcessEnvironment(environment);
     process.start(programPath(), arguments);
     if (!process.waitForStarted(10000))

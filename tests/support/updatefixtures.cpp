@@ -1,6 +1,7 @@
 #include "updatefixtures.h"
 
 #include "fixtureprogram.h"
+#include "helperprocess.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -255,8 +256,11 @@ LockHolder::LockHolder(const QString &path, const QStringList &sleepArguments)
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0)
         return;
+    const pid_t test = ::getpid();
     const pid_t child = ::fork();
     if (child == 0) {
+        // The lock's holder sleeps for minutes: it ends with the test, not after it.
+        helper_process::dieWithParent(test);
         ::close(pipe[0]);
         const int fd = ::open(file.constData(), O_RDWR | O_CREAT, 0644);
         if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {

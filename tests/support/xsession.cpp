@@ -1,5 +1,7 @@
 #include "support/xsession.h"
 
+#include "support/helperprocess.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -77,8 +79,10 @@ pid_t startXvfb(QByteArray *display, const char *screen)
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         return -1;
+    const pid_t test = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        helper_process::dieWithParent(test);
         close(pipeFds[0]);
         const QByteArray fd = QByteArray::number(pipeFds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-screen", "0", screen, "-nolisten", "tcp",
@@ -113,9 +117,11 @@ pid_t startXvfb(QByteArray *display, const char *screen)
 
 pid_t startWindowManager(const QByteArray &display)
 {
-    const auto launch = [&display] {
+    const pid_t test = getpid();
+    const auto launch = [&display, test] {
         const pid_t pid = fork();
         if (pid == 0) {
+            helper_process::dieWithParent(test);
             setenv("DISPLAY", display.constData(), 1);
             execlp("openbox", "openbox", "--sm-disable", static_cast<char *>(nullptr));
             _exit(127);

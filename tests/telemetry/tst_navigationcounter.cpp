@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 namespace QTest {
@@ -57,6 +58,24 @@ Counts countsOnDisk()
     }
     return counts;
 }
+
+// Holds the counter's worker inside a write until the test lets it go. The worker waits a bounded time only, and
+// says so when it had to go on by itself; the gate outlives a test function that returns early, whose worker
+// may still be in it.
+struct WriteGate
+{
+    QSemaphore entered;
+    QSemaphore release;
+    QAtomicInt timedOut;
+
+    // On the worker: tells the test it is inside, then waits for its release.
+    void hold()
+    {
+        entered.release();
+        if (!release.tryAcquire(1, WaitMs))
+            timedOut.storeRelease(1);
+    }
+};
 
 void step(int photos, int videos, int lives)
 {
@@ -167,27 +186,25 @@ private slots:
         QVERIFY(NavigationCounter::addStored(countsFile(), Counts{7, 0, 1})); // from an earlier run
         NavigationCounter *counter = NavigationCounter::instance();
         QVERIFY(counter);
-        QSemaphore entered, release;
-        QAtomicInt writes;
+        const auto gate = std::make_shared<WriteGate>();
+        const auto writes = std::make_shared<QAtomicInt>();
         counter->setWriteDelayForTesting(60000); // the writes start when the test says
-        counter->setBeforeWriteForTesting([&] {
-            if (writes.fetchAndAddOrdered(1) == 0) {
-                entered.release();
-                release.acquire();
-            }
+        counter->setBeforeWriteForTesting([gate, writes] {
+            if (writes->fetchAndAddOrdered(1) == 0)
+                gate->hold();
         });
         QSignalSpy written(counter, &NavigationCounter::written);
 
         step(3, 1, 0); // the first window
         step(2, 0, 0); // the second one
         counter->writeSoon();
-        QVERIFY(QTest::qWaitFor([&] { return entered.available() > 0; }, WaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return gate->entered.available() > 0; }, WaitMs));
         QCOMPARE(counter->pending(), (Counts{0, 0, 0}));
         step(1, 2, 4); // either window, while the first write waits
         QCOMPARE(counter->pending(), (Counts{1, 2, 4}));
         if (exitWhileWriting) {
             // The exit path waits for the write under way, then writes the rest itself.
-            QTimer::singleShot(0, [&] { release.release(); });
+            QTimer::singleShot(0, [gate] { gate->release.release(); });
             bool quitting = false;
             QTimer::singleShot(0, [&] {
                 quitting = true;
@@ -195,14 +212,15 @@ private slots:
             });
             QCoreApplication::exec();
             QVERIFY(quitting);
-            QCOMPARE(writes.loadAcquire(), 2);
+            QCOMPARE(writes->loadAcquire(), 2);
         } else {
             counter->writeSoon(); // waits for the first one to end
-            release.release();
+            gate->release.release();
             QVERIFY(QTest::qWaitFor([&] { return written.size() >= 2; }, WaitMs));
             QCOMPARE(written.at(0).at(0).toBool(), true);
             QCOMPARE(written.at(1).at(0).toBool(), true);
         }
+        QVERIFY2(!gate->timedOut.loadAcquire(), "the write went on before the test released it");
         QCOMPARE(counter->pending(), (Counts{0, 0, 0}));
         QCOMPARE(countsOnDisk(), (Counts{7 + 3 + 2 + 1, 1 + 2, 1 + 4}));
     }
@@ -247,18 +265,17 @@ private slots:
         QFETCH(bool, writeUnderWay);
         NavigationCounter *counter = NavigationCounter::instance();
         QVERIFY(counter);
-        QSemaphore entered, release;
+        const auto gate = std::make_shared<WriteGate>();
         counter->setWriteDelayForTesting(writeUnderWay ? 50 : 60000);
-        counter->setBeforeWriteForTesting([&] {
+        counter->setBeforeWriteForTesting([gate] {
             if (QThread::currentThread() == QCoreApplication::instance()->thread())
                 return; // the exit path's own write
-            entered.release();
-            release.acquire();
+            gate->hold();
         });
         QSignalSpy written(counter, &NavigationCounter::written);
         step(5, 0, 1);
         if (writeUnderWay)
-            QVERIFY(QTest::qWaitFor([&] { return entered.available() > 0; }, WaitMs));
+            QVERIFY(QTest::qWaitFor([&] { return gate->entered.available() > 0; }, WaitMs));
         {
             QSettings settings;
             settings.setValue(QStringLiteral("viewer/openInNewWindow"), true);
@@ -267,10 +284,11 @@ private slots:
             QCOMPARE(settings.status(), QSettings::NoError);
         }
         step(0, 2, 0);
-        release.release(8);
+        gate->release.release(8);
         if (writeUnderWay)
             QVERIFY(written.wait(WaitMs));
         counter->writePending();
+        QVERIFY2(!gate->timedOut.loadAcquire(), "the write went on before the test released it");
 
         QCOMPARE(countsOnDisk(), (Counts{5, 2, 1}));
         QSettings onDisk(settingsFile(), QSettings::IniFormat);
