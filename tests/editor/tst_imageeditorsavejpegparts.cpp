@@ -18,9 +18,7 @@
 #include "support/mpffixture.h"
 #include "support/photofixtures.h"
 
-#include <QMap>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTransform>
 
 using namespace editor_test;
