@@ -699,7 +699,9 @@ bool ImageEditorWidget::documentUnchanged()
 bool ImageEditorWidget::saveOverDocument(const QString &target)
 {
     const regular_file::Stamp onDisk = regular_file::documentStamp(target);
-    if (!documentUnchanged()) {
+    // A file that is gone holds no newer version to ask about: the save puts the edit back under its name (and
+    // still refuses if another program puts a file there meanwhile).
+    if (onDisk.size >= 0 && !documentUnchanged()) {
         auto text = [](const char *source) { return QCoreApplication::translate("EditSaveDialog", source); };
         MessageDialog question(this, text(QT_TRANSLATE_NOOP("EditSaveDialog", "Save your edits?")),
                                text(QT_TRANSLATE_NOOP("EditSaveDialog",

@@ -348,17 +348,15 @@ private slots:
                 name->setText(QFileInfo(file).fileName());
             dialog->done(QDialog::Accepted);
         }, QStringLiteral("imageSaveAsDialog"), kDialogLimitMs);
-        // The dialog after the choice: the refusal, or for a file that is gone whatever the save asks next
-        // (left unanswered here; it is no refusal).
-        QString after;
-        const auto refused = onNextModal(watch, [&](QDialog *dialog) {
-            after = dialog->objectName();
+        // The dialog after the choice: the refusal. A file that is gone is saved again under its name without
+        // another question.
+        const auto refused = gone ? std::make_shared<bool>(true) : onNextModal(watch, [&](QDialog *dialog) {
             for (QLabel *label : dialog->findChildren<QLabel *>()) {
                 if (label->isVisibleTo(dialog))
                     seen.refusal << label->text();
             }
             dialog->reject();
-        }, gone ? QString() : QStringLiteral("messageDialog"), kDialogLimitMs);
+        }, QStringLiteral("messageDialog"), kDialogLimitMs);
         const QByteArray before = file_commands_test::readAll(path);
         emit editor->finishRequested();
 
@@ -381,9 +379,9 @@ private slots:
         QVERIFY(seen.tip.screen.contains(seen.tip.geometry));
         QVERIFY(*refused);
         if (gone) {
-            // Nothing is there to lose: the document's name is not refused.
-            QVERIFY2(after != QLatin1String("messageDialog"), qPrintable(seen.refusal.join(QLatin1String(" | "))));
-            QVERIFY(!seen.refusal.contains(sentence + QStringLiteral(" Save the edit under another name.")));
+            // Nothing is there to lose: the document's name is not refused, and no newer file is asked about.
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).isFile(), kDialogLimitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!editor->isVisible(), kDialogLimitMs);
         } else {
             QVERIFY2(seen.refusal.contains(sentence + QStringLiteral(" Save the edit under another name.")),
                      qPrintable(seen.refusal.join(QLatin1String(" | "))));
