@@ -25,28 +25,10 @@ namespace saved_metadata::detail {
 
 namespace {
 
-const char kGainMapNamespace[] = "http://ns.adobe.com/hdr-gain-map/1.0/";
-const char kContainerNamespace[] = "http://ns.google.com/photos/1.0/container/";
-const char kContainerItemNamespace[] = "http://ns.google.com/photos/1.0/container/item/";
-
 // MPF picture types (the low 24 bits of an entry's attributes): a camera's large previews.
 constexpr quint32 kTypeMask = 0x00ffffff;
 constexpr quint32 kLargeThumbnailVga = 0x010001;
 constexpr quint32 kLargeThumbnailFullHd = 0x010002;
-
-std::string namespaceOf(const Exiv2::Xmpdatum &datum)
-{
-    try {
-        return Exiv2::XmpProperties::ns(datum.groupName());
-    } catch (const std::exception &) {
-        return std::string();
-    }
-}
-
-bool isGainMapSegment(const QByteArray &segment)
-{
-    return segment.size() > 4 && uchar(segment[1]) == 0xe2 && segment.mid(4).startsWith(kIsoGainMapSignature);
-}
 
 // The marker segments of a JPEG that describe it rather than code it (APPn but JFIF and Adobe's, which the
 // encoder writes, and comments), whole, in their order.
@@ -256,7 +238,7 @@ const QByteArray kIsoGainMapSignature("urn:iso:std:iso:ts:21496:-1\0", 28);
 
 bool isIsoGainMapSegment(const QByteArray &segment)
 {
-    return isGainMapSegment(segment);
+    return segment.size() > 4 && uchar(segment[1]) == 0xe2 && segment.mid(4).startsWith(kIsoGainMapSignature);
 }
 
 QByteArray remadeGainMap(const QByteArray &map, const QImage &touched)
@@ -271,7 +253,7 @@ QByteArray remadeGainMap(const QByteArray &map, const QImage &touched)
     for (int at = 0; !neutral && at + 4 <= segments.size();) {
         const int length = (uchar(segments[at + 2]) << 8) | uchar(segments[at + 3]);
         const QByteArray segment = segments.mid(at, 2 + length);
-        if (isGainMapSegment(segment))
+        if (isIsoGainMapSegment(segment))
             neutral = neutralFromIso(segment.mid(4));
         at += 2 + length;
     }

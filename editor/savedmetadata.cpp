@@ -22,19 +22,24 @@
 
 namespace saved_metadata {
 
+std::string detail::namespaceOf(const Exiv2::Xmpdatum &datum)
+{
+    try {
+        return Exiv2::XmpProperties::ns(datum.groupName());
+    } catch (const std::exception &) {
+        return std::string();
+    }
+}
+
 namespace {
 
 using namespace detail;
 using blocks::PngText;
 
 const char kCameraNamespace[] = "http://ns.google.com/photos/1.0/camera/";
-const char kContainerNamespace[] = "http://ns.google.com/photos/1.0/container/";
-const char kContainerItemNamespace[] = "http://ns.google.com/photos/1.0/container/item/";
 // A phone's depth photo: the photo as taken before the depth effect, and the depth map.
 const char kImageNamespace[] = "http://ns.google.com/photos/1.0/image/";
 const char kDepthNamespace[] = "http://ns.google.com/photos/1.0/depthmap/";
-// The gain map of an HDR photo, a second picture stored after the photo.
-const char kGainMapNamespace[] = "http://ns.adobe.com/hdr-gain-map/1.0/";
 
 void setIfPresent(Exiv2::ExifData &exif, const char *key, quint32 value)
 {
@@ -48,15 +53,6 @@ void setIfPresent(Exiv2::XmpData &xmp, const char *key, const std::string &value
     const auto found = xmp.findKey(Exiv2::XmpKey(key));
     if (found != xmp.end())
         *found = value;
-}
-
-std::string namespaceOf(const Exiv2::Xmpdatum &datum)
-{
-    try {
-        return Exiv2::XmpProperties::ns(datum.groupName());
-    } catch (const std::exception &) {
-        return std::string();
-    }
 }
 
 // A phone's XMP describes what it appended to the file: the container directory of its items (a gain map, a

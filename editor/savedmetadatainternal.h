@@ -49,6 +49,15 @@ namespace saved_metadata::detail {
 // one gets its own.
 extern const char kHasExtendedXmp[];
 
+// The XMP namespaces of what a phone appends after its picture: the container directory of its items and an
+// HDR photo's gain map, a second picture stored after the photo.
+inline constexpr char kContainerNamespace[] = "http://ns.google.com/photos/1.0/container/";
+inline constexpr char kContainerItemNamespace[] = "http://ns.google.com/photos/1.0/container/item/";
+inline constexpr char kGainMapNamespace[] = "http://ns.adobe.com/hdr-gain-map/1.0/";
+
+// The namespace an XMP property belongs to; empty when the library does not know its prefix.
+std::string namespaceOf(const Exiv2::Xmpdatum &datum);
+
 // The library's process-wide state, set up once.
 void initialise();
 QString errorText(const std::exception &error);

@@ -131,29 +131,18 @@ private:
     QSocketNotifier *m_notifier = nullptr;
 };
 
-void reportWrite(const std::shared_ptr<DirectoryMonitor::State> &state, DirectoryMonitor *monitor)
+// One queued report at a time of each kind: `queued` is the kind's flag, `signal` the signal that tells it.
+void report(const std::shared_ptr<DirectoryMonitor::State> &state, DirectoryMonitor *monitor,
+            std::atomic<bool> DirectoryMonitor::State::*queued, void (DirectoryMonitor::*signal)())
 {
-    if (state->writeReportQueued.exchange(true))
+    if (((*state).*queued).exchange(true))
         return;
     QMutexLocker lock(&state->mutex);
     if (state->stopping.load())
         return;
-    QMetaObject::invokeMethod(monitor, [state, monitor] {
-        state->writeReportQueued.store(false);
-        emit monitor->changed();
-    }, Qt::QueuedConnection);
-}
-
-void reportFileChange(const std::shared_ptr<DirectoryMonitor::State> &state, DirectoryMonitor *monitor)
-{
-    if (state->fileReportQueued.exchange(true))
-        return;
-    QMutexLocker lock(&state->mutex);
-    if (state->stopping.load())
-        return;
-    QMetaObject::invokeMethod(monitor, [state, monitor] {
-        state->fileReportQueued.store(false);
-        emit monitor->fileChanged();
+    QMetaObject::invokeMethod(monitor, [state, monitor, queued, signal] {
+        ((*state).*queued).store(false);
+        emit(monitor->*signal)();
     }, Qt::QueuedConnection);
 }
 
@@ -229,9 +218,16 @@ void applyWantedPaths(const std::shared_ptr<DirectoryMonitor::State> &state, QFi
     }
     if (state->stopping.load())
         return;
-    if (!state->writes)
-        state->writes = new FolderWriteWatch(watcher, [state, monitor] { reportWrite(state, monitor); },
-                                             [state, monitor] { reportFileChange(state, monitor); });
+    if (!state->writes) {
+        using State = DirectoryMonitor::State;
+        const auto written = [state, monitor] {
+            report(state, monitor, &State::writeReportQueued, &DirectoryMonitor::changed);
+        };
+        const auto fileChanged = [state, monitor] {
+            report(state, monitor, &State::fileReportQueued, &DirectoryMonitor::fileChanged);
+        };
+        state->writes = new FolderWriteWatch(watcher, written, fileChanged);
+    }
 
     const bool folderAdded = watchFolderAsItIs(state, watcher);
     // The folder may have changed before the watch was in place: one report lets the owner catch up.
