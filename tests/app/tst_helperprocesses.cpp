@@ -119,7 +119,7 @@ private slots:
             ::close(output[0]);
         });
 
-        // Its helpers' process ids, then "ready". A first start of the window manager builds its font cache.
+        // "ready" once its helpers run. A first start of the window manager builds its font cache.
         QByteArray said;
         const QDeadlineTimer startDeadline(120000);
         while (!said.contains("ready\n") && !startDeadline.hasExpired()) {
@@ -135,15 +135,18 @@ private slots:
                 break;
             }
         }
-        for (const QByteArray &line : said.split('\n')) {
+        QVERIFY2(child > 0 && said.contains("ready\n"), qPrintable("the child did not start its helpers:\n" + said));
+        QFile startedFile(folder.filePath(QStringLiteral("started")));
+        QVERIFY2(startedFile.open(QIODevice::ReadOnly), qPrintable(startedFile.errorString()));
+        for (const QByteArray &line : startedFile.readAll().split('\n')) {
             const QList<QByteArray> words = line.split(' ');
             if (words.size() == 2 && helpers.contains(QString::fromLatin1(words.at(0))) && words.at(1).toInt() > 0)
                 started.insert(QString::fromLatin1(words.at(0)), pid_t(words.at(1).toInt()));
         }
-        QVERIFY2(child > 0 && said.contains("ready\n"), qPrintable("the child did not start its helpers:\n" + said));
         QStringList expected = helpers;
         expected.sort();
-        QCOMPARE(started.keys(), expected);
+        QVERIFY2(started.keys() == expected,
+                 qPrintable("the child named " + QStringList(started.keys()).join(", ") + "; it said:\n" + said));
 
         QCOMPARE(::kill(child, SIGKILL), 0);
         QCOMPARE(::waitpid(child, nullptr, 0), child);
