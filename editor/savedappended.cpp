@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QtDebug>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -377,6 +378,97 @@ bool looksLikeGainMap(const QByteArray &picture)
         || picture.contains("HDRGainMap");
 }
 
+quint32 le32At(const QByteArray &bytes, qint64 at)
+{
+    return qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(bytes.constData() + at));
+}
+
+QByteArray le32Bytes(quint32 value)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToLittleEndian(value, reinterpret_cast<uchar *>(bytes.data()));
+    return bytes;
+}
+
+// A maker's trailer at the end of `tail` (blocks, then a "SEFH" directory of their type, distance back from it
+// and length, its length and "SEFT") can hold pictures of its own: a second lens's shot, a depth picture. Under a
+// mosaic they go, as any picture the save does not know, and the directory is written anew without them; the
+// other blocks stay byte for byte. A trailer whose directory does not hold together is left as it is, and one
+// whose pictures cannot be taken out alone goes whole.
+QByteArray trailerWithoutPictures(const QByteArray &tail, Removals *removed)
+{
+    const qint64 size = tail.size();
+    if (size < 20 || !tail.endsWith("SEFT"))
+        return tail;
+    const qint64 length = le32At(tail, size - 8);
+    const qint64 directory = size - 8 - length;
+    if (length < 12 || directory < 0 || tail.mid(int(directory), 4) != "SEFH")
+        return tail;
+    const qint64 count = le32At(tail, directory + 8);
+    if (12 + 12 * count != length)
+        return tail;
+
+    struct Block {
+        QByteArray entry; // its 12 bytes in the directory
+        qint64 start = 0;
+        qint64 size = 0;
+        bool picture = false;
+    };
+    std::vector<Block> blocks;
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 at = directory + 12 + 12 * i;
+        Block block{tail.mid(int(at), 12), directory - qint64(le32At(tail, at + 4)), qint64(le32At(tail, at + 8))};
+        if (block.start < 0 || block.size < 8 || block.start + block.size > directory)
+            return tail;
+        // The block's own header: its type, its name's length and its name, then its data.
+        const qint64 name = le32At(tail, block.start + 4);
+        const qint64 data = block.start + 8 + name;
+        block.picture = name >= 0 && data + 3 <= block.start + block.size && tail.mid(int(data), 3) == "\xff\xd8\xff";
+        blocks.push_back(block);
+    }
+    if (std::none_of(blocks.begin(), blocks.end(), [](const Block &block) { return block.picture; }))
+        return tail;
+
+    std::vector<Block> byStart = blocks;
+    std::sort(byStart.begin(), byStart.end(), [](const Block &a, const Block &b) { return a.start < b.start; });
+    for (size_t i = 1; i < byStart.size(); ++i) {
+        if (byStart[i].start < byStart[i - 1].start + byStart[i - 1].size) {
+            *removed |= TrailingData;
+            return QByteArray();
+        }
+    }
+    // Where a byte of the trailer lies once the pictures before it are out.
+    const auto moved = [&byStart](qint64 at) {
+        for (const Block &block : byStart) {
+            if (block.picture && block.start + block.size <= at)
+                at -= block.size;
+        }
+        return at;
+    };
+    QByteArray bytes;
+    qint64 copied = 0;
+    for (const Block &block : byStart) {
+        if (!block.picture)
+            continue;
+        bytes += tail.mid(int(copied), int(block.start - copied));
+        copied = block.start + block.size;
+    }
+    bytes += tail.mid(int(copied), int(directory - copied));
+    QByteArray entries;
+    quint32 kept = 0;
+    for (const Block &block : blocks) {
+        if (block.picture)
+            continue;
+        entries += block.entry.left(4) + le32Bytes(quint32(moved(directory) - moved(block.start)))
+            + block.entry.mid(8, 4);
+        ++kept;
+    }
+    bytes += tail.mid(int(directory), 8) + le32Bytes(kept) + entries;
+    bytes += le32Bytes(quint32(12 + entries.size())) + "SEFT";
+    *removed |= SecondPicture;
+    return bytes;
+}
+
 } // namespace
 
 Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientation)
@@ -473,7 +565,8 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
             placed[piece.entry] = {bytes.size(), now.size()};
         bytes += now;
     }
-    bytes += data.appended.mid(int(copied));
+    const QByteArray tail = data.appended.mid(int(copied));
+    bytes += drawn && edit.hides ? trailerWithoutPictures(tail, &result.removed) : tail;
     result.bytes = bytes;
     // The index in its own order: the first picture, every listed picture that is still there, and those that
     // do not lie among the appended bytes as they were.

@@ -190,6 +190,8 @@ private slots:
     void previewMadeAnewFromTheEdit();
     void unknownSecondPictureGoesUnderAMosaic_data();
     void unknownSecondPictureGoesUnderAMosaic();
+    void trailerPicturesGoUnderAMosaic_data();
+    void trailerPicturesGoUnderAMosaic();
     void gainMapWithoutItsRangeLeftOutAndNamed();
     void appendedPartsLeftOutAndNamed_data();
     void appendedPartsLeftOutAndNamed();
@@ -526,6 +528,51 @@ void TestImageEditorSaveJpegParts::unknownSecondPictureGoesUnderAMosaic()
         QCOMPARE(pictures.size(), 2);
         QCOMPARE(pictures.at(1).start, qint64(saved.size() - second.size() - trailer.size()));
         QCOMPARE(metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-MPImage2"), path}), second);
+    }
+}
+
+// A maker's trailer may hold pictures of the scene (a second lens's shot): they stay with a drawing, and go
+// under a mosaic, with the trailer's directory written anew so that its other blocks are still found.
+void TestImageEditorSaveJpegParts::trailerPicturesGoUnderAMosaic_data()
+{
+    QTest::addColumn<bool>("mosaic");
+    QTest::newRow("rectangle") << false;
+    QTest::newRow("mosaic") << true;
+}
+
+void TestImageEditorSaveJpegParts::trailerPicturesGoUnderAMosaic()
+{
+    QFETCH(bool, mosaic);
+    QByteArray second, none;
+    const QString path = phonePhoto(QStringLiteral("plain"), &second, &none);
+    QVERIFY(!path.isEmpty());
+    const QByteArray shot = cjpeg(m_dir->path(), scene(240, 176), {QStringLiteral("-quality"), QStringLiteral("70")});
+    const QByteArray trailer = mpf_fixture::samsungTrailer({{0x0a01, "Image_UTC_Data", "1700000000000"},
+                                                            {0x0b41, "DualShot_1", shot},
+                                                            {0x0b42, "Camera_Info", "Scene=Pier"}});
+    QVERIFY(writeFile(path, readAll(path) + trailer));
+
+    Editor editor;
+    editor.begin(shownImage(path), path);
+    drawOver(editor, QRect(100, 120, 80, 60), mosaic);
+    QVERIFY(editor.saveOriginal());
+
+    const QByteArray saved = readAll(path);
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-Samsung:TimeStamp"), path}),
+             QByteArray("2023:11:14 22:13:20.000+00:00"));
+    QCOMPARE(exiftool({QStringLiteral("-u"), QStringLiteral("-b"), QStringLiteral("-Samsung:SamsungTrailer_0x0b42"), path}),
+             QByteArray("Scene=Pier"));
+    if (mosaic) {
+        QCOMPARE(editor.saveNotice(), QStringLiteral("Image saved. Not kept: the second picture stored after the photo."));
+        QVERIFY(!saved.contains(shot.mid(2, 200)));
+        QCOMPARE(exiftool({QStringLiteral("-b"), QStringLiteral("-Samsung:SingleShotDepthMap"), path}), QByteArray());
+        // What stays is the trailer as the camera would have written it without the picture.
+        QVERIFY(saved.endsWith(mpf_fixture::samsungTrailer({{0x0a01, "Image_UTC_Data", "1700000000000"},
+                                                             {0x0b42, "Camera_Info", "Scene=Pier"}})));
+    } else {
+        QCOMPARE(editor.saveNotice(), QString());
+        QVERIFY(saved.endsWith(trailer));
+        QCOMPARE(exiftool({QStringLiteral("-b"), QStringLiteral("-Samsung:SingleShotDepthMap"), path}), shot.trimmed());
     }
 }
 

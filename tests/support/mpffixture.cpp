@@ -84,6 +84,25 @@ QByteArray samsungTrailer()
     return first + second + directory + le32(quint32(directory.size())) + "SEFT";
 }
 
+QByteArray samsungTrailer(const QVector<TrailerBlock> &blocks)
+{
+    auto le32 = [](quint32 v) { return QByteArray(1, char(v)) + char(v >> 8) + char(v >> 16) + char(v >> 24); };
+    QByteArray data;
+    QVector<qint64> starts;
+    for (const TrailerBlock &block : blocks) {
+        starts.append(data.size());
+        data += QByteArray(2, '\0') + char(block.type) + char(block.type >> 8) + le32(quint32(block.name.size()))
+            + block.name + block.data;
+    }
+    QByteArray directory = QByteArray("SEFH") + le32(0x6b) + le32(quint32(blocks.size()));
+    for (int i = 0; i < blocks.size(); ++i) {
+        const qint64 size = 8 + blocks.at(i).name.size() + blocks.at(i).data.size();
+        directory += QByteArray(2, '\0') + char(blocks.at(i).type) + char(blocks.at(i).type >> 8)
+            + le32(quint32(data.size() - starts.at(i))) + le32(quint32(size));
+    }
+    return data + directory + le32(quint32(directory.size())) + "SEFT";
+}
+
 QByteArray gainMapPrimaryXmp(qint64 gainMapLength)
 {
     return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"

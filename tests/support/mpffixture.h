@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QVector>
 
 // A phone's photo built byte by byte: a primary JPEG with a Multi-Picture Format index (APP2 "MPF" 00) that
 // lists a second JPEG stored after the primary's EOI (an HDR gain map or a large preview), optionally followed
@@ -25,6 +26,13 @@ Photo build(const QByteArray &primary, const QByteArray &second, const QByteArra
 // A trailer as Samsung's camera appends it: named data blocks, then the "SEFH" directory that finds them by
 // their distance from it, its size and "SEFT".
 QByteArray samsungTrailer();
+// The same with the given blocks (type, name, data), in their order.
+struct TrailerBlock {
+    quint16 type;
+    QByteArray name;
+    QByteArray data;
+};
+QByteArray samsungTrailer(const QVector<TrailerBlock> &blocks);
 
 // The XMP a gain-map photo's primary carries: the gain map's version and the container directory that names
 // the primary and the gain map of `gainMapLength` bytes.
