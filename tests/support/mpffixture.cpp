@@ -72,16 +72,7 @@ Photo build(const QByteArray &primary, const QByteArray &second, const QByteArra
 
 QByteArray samsungTrailer()
 {
-    // Two blocks as the camera stores them: a marker, the name's length, the name and the data.
-    const QByteArray first = QByteArray("\0\0\x01\x0a", 4) + QByteArray("\x11\0\0\0", 4) + "Image_UTC_Data" + "1700000000000";
-    const QByteArray second = QByteArray("\0\0\x01\x0b", 4) + QByteArray("\x0b\0\0\0", 4) + "Camera_Info" + "Scene=Pier";
-    QByteArray directory = QByteArray("SEFH") + QByteArray("\x6b\0\0\0", 4) + QByteArray("\x02\0\0\0", 4);
-    // Each entry: type, distance back from SEFH, length.
-    const quint32 blocks = quint32(first.size() + second.size());
-    auto le32 = [](quint32 v) { return QByteArray(1, char(v)) + char(v >> 8) + char(v >> 16) + char(v >> 24); };
-    directory += QByteArray("\0\0\x01\x0a", 4) + le32(blocks) + le32(quint32(first.size()));
-    directory += QByteArray("\0\0\x01\x0b", 4) + le32(quint32(second.size())) + le32(quint32(second.size()));
-    return first + second + directory + le32(quint32(directory.size())) + "SEFT";
+    return samsungTrailer({{0x0a01, "Image_UTC_Data", "1700000000000"}, {0x0b01, "Camera_Info", "Scene=Pier"}});
 }
 
 QByteArray samsungTrailer(const QVector<TrailerBlock> &blocks)
