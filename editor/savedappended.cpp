@@ -6,6 +6,7 @@
 
 #include "editor/picturecopies.h"
 #include "editor/savedpixels.h"
+#include "media/byteorder.h"
 #include "media/jpegappended.h"
 #include "media/jpegdecode.h"
 #include "media/jpegencode.h"
@@ -32,14 +33,14 @@ constexpr quint32 kLargeThumbnailVga = 0x010001;
 constexpr quint32 kLargeThumbnailFullHd = 0x010002;
 
 // The marker segments of a JPEG that describe it rather than code it (APPn but JFIF and Adobe's, which the
-// encoder writes, and comments), whole, in their order.
-QByteArray describingSegments(const QByteArray &jpeg)
+// encoder writes, and comments), each whole, in their order.
+QByteArrayList describingSegments(const QByteArray &jpeg)
 {
     QBuffer buffer;
     buffer.setData(jpeg);
     if (!buffer.open(QIODevice::ReadOnly) || buffer.read(2) != "\xff\xd8")
-        return QByteArray();
-    QByteArray kept;
+        return {};
+    QByteArrayList kept;
     const auto visit = [&](const jpeg_markers::Segment &segment) {
         const uchar code = segment.marker;
         if ((code < 0xe0 || code > 0xef) && code != 0xfe)
@@ -49,7 +50,7 @@ QByteArray describingSegments(const QByteArray &jpeg)
             return jpeg_markers::Step::Fail;
         if ((code == 0xe0 && payload.startsWith("JFIF")) || (code == 0xee && payload.startsWith("Adobe")))
             return jpeg_markers::Step::Next;
-        kept += blocks::jpegSegment(code, payload);
+        kept.append(blocks::jpegSegment(code, payload));
         return jpeg_markers::Step::Next;
     };
     jpeg_markers::walk(buffer, CancelFlag(), visit);
@@ -142,8 +143,7 @@ std::optional<std::array<int, 3>> neutralFromIso(const QByteArray &payload)
             ok = false;
             return 0;
         }
-        const quint32 value = quint32(uchar(data[at])) << 24 | quint32(uchar(data[at + 1])) << 16
-            | quint32(uchar(data[at + 2])) << 8 | quint32(uchar(data[at + 3]));
+        const quint32 value = byte_order::be32(data, at);
         at += 4;
         return value;
     };
@@ -250,13 +250,10 @@ QByteArray remadeGainMap(const QByteArray &map, const QImage &touched)
         return QByteArray();
     }
     std::optional<std::array<int, 3>> neutral = neutralFromXmp(xmpOf(map));
-    const QByteArray segments = describingSegments(map);
-    for (int at = 0; !neutral && at + 4 <= segments.size();) {
-        const int length = (uchar(segments[at + 2]) << 8) | uchar(segments[at + 3]);
-        const QByteArray segment = segments.mid(at, 2 + length);
-        if (isIsoGainMapSegment(segment))
+    const QByteArrayList segments = describingSegments(map);
+    for (const QByteArray &segment : segments) {
+        if (!neutral && isIsoGainMapSegment(segment))
             neutral = neutralFromIso(segment.mid(4));
-        at += 2 + length;
     }
     if (!neutral) {
         qWarning("Photo metadata: a gain map without parameters that say which gain leaves the picture alone");
@@ -288,20 +285,17 @@ QByteArray remadeGainMap(const QByteArray &map, const QImage &touched)
         qWarning() << "Photo metadata: the gain map could not be coded again:" << error;
         return QByteArray();
     }
-    blocks::insertJpegSegments(&coded, segments);
+    blocks::insertJpegSegments(&coded, segments.join());
     return coded;
 }
 
 namespace {
 
 // A preview's EXIF without a thumbnail of its own, which would show the picture as it was.
-QByteArray withoutThumbnail(const QByteArray &segments)
+QByteArray withoutThumbnail(const QByteArrayList &segments)
 {
     QByteArray kept;
-    for (int at = 0; at + 4 <= segments.size();) {
-        const int length = (uchar(segments[at + 2]) << 8) | uchar(segments[at + 3]);
-        QByteArray segment = segments.mid(at, 2 + length);
-        at += 2 + length;
+    for (QByteArray segment : segments) {
         const QByteArray exifSignature("Exif\0\0", 6);
         if (uchar(segment[1]) == 0xe1 && segment.mid(4).startsWith(exifSignature)) {
             const QByteArray block = segment.mid(4 + exifSignature.size());
@@ -378,11 +372,6 @@ bool looksLikeGainMap(const QByteArray &picture)
         || picture.contains("HDRGainMap");
 }
 
-quint32 le32At(const QByteArray &bytes, qint64 at)
-{
-    return qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(bytes.constData() + at));
-}
-
 QByteArray le32Bytes(quint32 value)
 {
     QByteArray bytes(4, Qt::Uninitialized);
@@ -400,11 +389,11 @@ QByteArray trailerWithoutPictures(const QByteArray &tail, Removals *removed)
     const qint64 size = tail.size();
     if (size < 20 || !tail.endsWith("SEFT"))
         return tail;
-    const qint64 length = le32At(tail, size - 8);
+    const qint64 length = byte_order::le32(tail, size - 8);
     const qint64 directory = size - 8 - length;
     if (length < 12 || directory < 0 || tail.mid(int(directory), 4) != "SEFH")
         return tail;
-    const qint64 count = le32At(tail, directory + 8);
+    const qint64 count = byte_order::le32(tail, directory + 8);
     if (12 + 12 * count != length)
         return tail;
 
@@ -417,11 +406,12 @@ QByteArray trailerWithoutPictures(const QByteArray &tail, Removals *removed)
     std::vector<Block> blocks;
     for (qint64 i = 0; i < count; ++i) {
         const qint64 at = directory + 12 + 12 * i;
-        Block block{tail.mid(int(at), 12), directory - qint64(le32At(tail, at + 4)), qint64(le32At(tail, at + 8))};
+        Block block{tail.mid(int(at), 12), directory - qint64(byte_order::le32(tail, at + 4)),
+                    qint64(byte_order::le32(tail, at + 8))};
         if (block.start < 0 || block.size < 8 || block.start + block.size > directory)
             return tail;
         // The block's own header: its type, its name's length and its name, then its data.
-        const qint64 name = le32At(tail, block.start + 4);
+        const qint64 name = byte_order::le32(tail, block.start + 4);
         const qint64 data = block.start + 8 + name;
         block.picture = name >= 0 && data + 3 <= block.start + block.size && tail.mid(int(data), 3) == "\xff\xd8\xff";
         blocks.push_back(block);
