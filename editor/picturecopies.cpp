@@ -5,9 +5,27 @@
 
 #include <QtDebug>
 
+#include <algorithm>
 #include <cmath>
 
 namespace picture_copies {
+
+namespace {
+
+// The editor's budget: 256 MiB of 4-byte pixels.
+constexpr qint64 kMostPixels = 268435456 / 4;
+
+qint64 pixels(const QSize &size)
+{
+    return qint64(size.width()) * size.height();
+}
+
+} // namespace
+
+bool fitsBeside(const QSize &declared, const QSize &photo)
+{
+    return !declared.isEmpty() && pixels(declared) <= std::min(pixels(photo), kMostPixels);
+}
 
 QSize fitted(const QSize &picture, const QSize &box)
 {

@@ -9,6 +9,12 @@
 // what the edit drew over or cut away. Reentrant; any thread.
 namespace picture_copies {
 
+// Whether a picture that declares `declared` pixels can be one that a file holds beside its photo of `photo`
+// pixels (a smaller copy of it, a camera's preview, an HDR gain map): not empty, no more pixels than the photo,
+// and within the editor's own budget of 256 MiB of 4-byte pixels. A size the file declares is no promise of what
+// it holds: one beyond this is damaged or made to exhaust memory, and nothing of it is decoded or coded.
+bool fitsBeside(const QSize &declared, const QSize &photo);
+
 // The size a copy of a `picture`-sized picture takes in `box`: the box itself when their proportions agree to
 // within a pixel, else the largest size of the picture's proportions inside it.
 QSize fitted(const QSize &picture, const QSize &box);

@@ -249,6 +249,11 @@ QByteArray remadeGainMap(const QByteArray &map, const QImage &touched)
         qWarning() << "Photo metadata: a gain map that cannot be coded again:" << coding.error;
         return QByteArray();
     }
+    // Its cells, its pixels and its coefficients are all of the size it declares.
+    if (!picture_copies::fitsBeside(coding.size, touched.size())) {
+        qWarning() << "Photo metadata: a gain map of" << coding.size << "beside a photo of" << touched.size();
+        return QByteArray();
+    }
     std::optional<std::array<int, 3>> neutral = neutralFromXmp(xmpOf(map));
     const QByteArrayList segments = describingSegments(map);
     for (const QByteArray &segment : segments) {
@@ -264,6 +269,7 @@ QByteArray remadeGainMap(const QByteArray &map, const QImage &touched)
         return QByteArray();
     jpeg_decode::Request request;
     request.applyOrientation = false;
+    request.maxPixels = qint64(coding.size.width()) * coding.size.height();
     const jpeg_decode::Result decoded = jpeg_decode::decode(map, request, CancelFlag());
     if (decoded.image.size() != coding.size)
         return QByteArray();
@@ -344,7 +350,7 @@ int ownOrientation(const QByteArray &jpeg)
 QByteArray remadePreview(const QByteArray &preview, const Edit &edit, int orientation)
 {
     const jpeg_encode::Coding coding = jpeg_encode::readCoding(preview);
-    if (!coding.valid || edit.picture.isNull())
+    if (!coding.valid || !picture_copies::fitsBeside(coding.size, edit.picture.size()))
         return QByteArray();
     const int own = ownOrientation(preview);
     QImage picture = edit.picture;

@@ -40,10 +40,12 @@ QSize jpegSize(const QByteArray &jpeg)
 }
 
 // The old copy's size as the box of the new one, its longer side where the picture's is now: the thumbnail of
-// a photo stored on its side and saved upright, or cropped from across to down, keeps its long edge.
+// a photo stored on its side and saved upright, or cropped from across to down, keeps its long edge. A size no
+// copy of the picture can have (more pixels than the picture, or than the common size when it is smaller) is
+// taken as one that cannot be read.
 QSize boxFor(QSize old, const QSize &picture, int edge)
 {
-    if (old.isEmpty())
+    if (!picture_copies::fitsBeside(old, picture.expandedTo(QSize(edge, edge))))
         old = QSize(edge, edge);
     if ((old.width() > old.height()) != (picture.width() > picture.height()) && old.width() != old.height()
         && picture.width() != picture.height())

@@ -116,9 +116,10 @@ bool isIsoGainMapSegment(const QByteArray &segment);
 // kept elsewhere), a picture the save does not know kept after a drawing and left out after a mosaic, and
 // whatever is no picture as it was.
 Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientation);
-// A gain map (a complete JPEG) whose cells under `touched` (a mask of the photo's stored pixels, any size) and
-// one around them hold the gain 1, or the nearest its range holds; its own segments kept. Empty when it cannot
-// be made: its coding cannot be kept, or neither its XMP nor its ISO 21496-1 metadata gives its range.
+// A gain map (a complete JPEG) whose cells under `touched` (a mask of the photo's stored pixels, of their size)
+// and one around them hold the gain 1, or the nearest its range holds; its own segments kept. Empty when it
+// cannot be made: its coding cannot be kept, it declares more pixels than the photo has
+// (picture_copies::fitsBeside), or neither its XMP nor its ISO 21496-1 metadata gives its range.
 QByteArray remadeGainMap(const QByteArray &map, const QImage &touched);
 // The photo's XMP as it describes `appended`: the container directory's gain map item given its new length,
 // or, when the gain map went, without it and without the gain map's parameters.

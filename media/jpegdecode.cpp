@@ -245,7 +245,9 @@ void run(State *state)
         state->icc.clear();
     else if (cmyk && !state->icc.isEmpty() && state->cmykProfile.open(state->icc))
         state->icc.clear();
-    if (state->request.plan && !state->request.plan(header, state->request)) {
+    const qint64 maxPixels = state->request.maxPixels;
+    if ((maxPixels > 0 && qint64(header.storedSize.width()) * header.storedSize.height() > maxPixels)
+        || (state->request.plan && !state->request.plan(header, state->request))) {
         state->result.declined = true;
         header.valid = true;
         jpeg_destroy_decompress(&info);

@@ -46,6 +46,9 @@ struct Request {
     // CMYK and YCCK data as the file stores it: each pixel's four bytes hold its C, M, Y and K samples (inverted,
     // as Adobe writes them) in that order, not converted to RGB, and the image has no colour space.
     bool storedInk = false;
+    // When positive, a picture of more stored pixels is declined once the header is read, before anything of
+    // its size is allocated: a size the file declares is no promise of what it holds.
+    qint64 maxPixels = 0;
 };
 
 struct Result {

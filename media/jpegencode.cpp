@@ -98,9 +98,24 @@ void setSource(jpeg_decompress_struct *info, const QByteArray &bytes)
     jpeg_mem_src(info, reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
 }
 
-// The coding of a decompressor that has read the header. Once the coefficients are read, each component's table
-// is the one its scans were decoded with, which is what a copy has to reuse; before that, the table its slot holds.
-void describe(const jpeg_decompress_struct &info, Coding *coding)
+// Whether `bytes` of a JPEG can code the pixels its frame declares. The scan that first codes a component's DC
+// values spends at least one bit of Huffman code on each of its blocks, and every component has at least as many
+// blocks as the frame has MCUs: a file holds at most eight MCUs a byte. One that declares more is cut short or
+// made to exhaust memory, as its coefficients are allocated for the size it declares. Arithmetic coding may spend
+// less than a bit on a block, and is not bounded so.
+bool holdsItsFrame(const jpeg_decompress_struct &info, int maxH, int maxV, qint64 bytes)
+{
+    if (info.arith_code)
+        return true;
+    const qint64 columns = (qint64(info.image_width) + 8 * maxH - 1) / (8 * maxH);
+    const qint64 rows = (qint64(info.image_height) + 8 * maxV - 1) / (8 * maxV);
+    return columns * rows <= 8 * bytes;
+}
+
+// The coding of a decompressor that has read the header from `bytes` bytes. Once the coefficients are read, each
+// component's table is the one its scans were decoded with, which is what a copy has to reuse; before that, the
+// table its slot holds.
+void describe(const jpeg_decompress_struct &info, qint64 bytes, Coding *coding)
 {
     coding->valid = false;
     coding->size = QSize(int(info.image_width), int(info.image_height));
@@ -150,6 +165,12 @@ void describe(const jpeg_decompress_struct &info, Coding *coding)
         for (int k = 0; k < DCTSIZE2; ++k)
             described.quant[size_t(k)] = table->quantval[k];
         coding->perComponent.push_back(described);
+    }
+    if (!holdsItsFrame(info, coding->maxH, coding->maxV, bytes)) {
+        coding->error = QStringLiteral("The JPEG declares %1 x %2 pixels, more than its %3 bytes can hold")
+                            .arg(info.image_width).arg(info.image_height).arg(bytes);
+        coding->perComponent.clear();
+        return;
     }
     coding->error.clear();
     coding->valid = true;
@@ -447,7 +468,7 @@ bool runKeep(KeepState *state)
     setSource(source, state->original);
     jpeg_read_header(source, TRUE);
     // Refused from the header, before the whole file is entropy decoded.
-    describe(*source, &state->coding);
+    describe(*source, state->original.size(), &state->coding);
     if (!state->coding.valid) {
         state->error = state->coding.error;
         jpeg_destroy_decompress(source);
@@ -472,7 +493,7 @@ bool runKeep(KeepState *state)
     }
     jvirt_barray_ptr *sourceArrays = jpeg_read_coefficients(source);
     // The tables the scans were actually decoded with.
-    describe(*source, &state->coding);
+    describe(*source, state->original.size(), &state->coding);
     if (!state->coding.valid) {
         state->error = state->coding.error;
         jpeg_destroy_decompress(source);
@@ -577,7 +598,7 @@ Coding readCoding(const QByteArray &jpeg)
     jpeg_create_decompress(&info);
     setSource(&info, jpeg);
     jpeg_read_header(&info, TRUE);
-    describe(info, &coding);
+    describe(info, jpeg.size(), &coding);
     jpeg_destroy_decompress(&info);
     return coding;
 }

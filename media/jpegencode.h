@@ -25,7 +25,8 @@ struct Coding {
         std::array<quint16, 64> quant{}; // its quantisation table, in natural (not zigzag) order
     };
 
-    bool valid = false;        // a baseline/progressive 8-bit JPEG with 1 (grey), 3 (YCbCr or RGB) or 4 (ink) components
+    bool valid = false;        // a baseline/progressive 8-bit JPEG with 1 (grey), 3 (YCbCr or RGB) or 4 (ink) components,
+                               // whose bytes can hold the pixels it declares
     bool rgb = false;          // 3 components that hold red, green and blue as they are, not YCbCr
     bool ink = false;          // 4 components of ink: CMYK, or YCCK (Adobe's transform 2), inverted as Adobe writes it
     bool ycck = false;

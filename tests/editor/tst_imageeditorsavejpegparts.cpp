@@ -18,8 +18,13 @@
 #include "support/mpffixture.h"
 #include "support/photofixtures.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QTransform>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace editor_test;
 using photo_fixtures::differingOutside;
@@ -171,6 +176,49 @@ QVector<Listed> mpfPictures(const QString &path)
     return pictures;
 }
 
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+qint64 peakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+// Ends the test process when a save runs away, rather than letting it take the machine's memory or its time:
+// checked while the save's own event loop runs.
+class RunawayGuard
+{
+public:
+    RunawayGuard(qint64 mostBytes, int mostSeconds)
+        : m_start(residentBytes()), m_mostBytes(mostBytes), m_mostMs(qint64(mostSeconds) * 1000)
+    {
+        m_clock.start();
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (residentBytes() - m_start > m_mostBytes)
+                qFatal("The save took more than %lld MiB", m_mostBytes >> 20);
+            if (m_clock.elapsed() > m_mostMs)
+                qFatal("The save did not finish within %lld s", m_mostMs / 1000);
+        });
+        m_timer.start();
+    }
+
+private:
+    qint64 m_start;
+    qint64 m_mostBytes;
+    qint64 m_mostMs;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+};
+
 } // namespace
 
 class TestImageEditorSaveJpegParts : public QObject
@@ -193,6 +241,8 @@ private slots:
     void trailerPicturesGoUnderAMosaic_data();
     void trailerPicturesGoUnderAMosaic();
     void gainMapWithoutItsRangeLeftOutAndNamed();
+    void declaredSizesCannotRunAway_data();
+    void declaredSizesCannotRunAway();
     void appendedPartsLeftOutAndNamed_data();
     void appendedPartsLeftOutAndNamed();
     void paddingAfterThePictureIsNoLoss();
@@ -604,6 +654,93 @@ void TestImageEditorSaveJpegParts::gainMapWithoutItsRangeLeftOutAndNamed()
     QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-dc:Title"), path}), QByteArray("Harbour at dusk"));
     QVERIFY(!saved.contains("urn:iso:std:iso:ts:21496:-1"));
     QCOMPARE(commentsOf(saved), comments());
+}
+
+// A picture beside the photo that declares more pixels than the photo has (a gain map of 30000 x 65000 in a few
+// kilobytes, or one, a preview or a thumbnail merely larger than the photo) costs the save neither its memory nor
+// its time: a gain map or a preview is left out and named, a thumbnail made anew at the size writers commonly
+// give it. Every file written opens.
+void TestImageEditorSaveJpegParts::declaredSizesCannotRunAway_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("declared");
+    QTest::addColumn<QString>("notice");
+    const QString gainMap = QStringLiteral("Image saved. Not kept: the second picture stored after the photo (an HDR gain map).");
+    // Ten times the photo's sides.
+    const QSize larger(4800, 3520);
+    QTest::newRow("gain map of 30000 x 65000") << "gain map" << QSize(30000, 65000) << gainMap;
+    // Within what its bytes could code, but more pixels than the photo has.
+    QTest::newRow("gain map larger than the photo") << "gain map" << QSize(600, 440) << gainMap;
+    QTest::newRow("preview larger than the photo")
+        << "preview" << larger << QStringLiteral("Image saved. Not kept: the second picture stored after the photo.");
+    QTest::newRow("EXIF thumbnail larger than the photo") << "EXIF thumbnail" << larger << QString();
+    QTest::newRow("XMP thumbnail larger than the photo") << "XMP thumbnail" << larger << QString();
+}
+
+void TestImageEditorSaveJpegParts::declaredSizesCannotRunAway()
+{
+    QFETCH(QString, kind);
+    QFETCH(QSize, declared);
+    QFETCH(QString, notice);
+    const bool thumbnail = kind.contains(QLatin1String("thumbnail"));
+    QByteArray second, trailer;
+    const QString path = phonePhoto(thumbnail ? QStringLiteral("plain") : kind, &second, &trailer);
+    QVERIFY(!path.isEmpty());
+    if (thumbnail) {
+        const QString thumb = m_dir->filePath(QStringLiteral("thumb.jpg"));
+        QVERIFY(writeFile(thumb, jpegsegments::declaringSize(cjpeg(m_dir->path(), scene(160, 117), {}), declared)));
+        const QStringList arguments = kind.startsWith(QLatin1String("EXIF"))
+            ? QStringList{QStringLiteral("-ThumbnailImage<=") + thumb}
+            : QStringList{QStringLiteral("-XMP-xmp:ThumbnailImage<=") + thumb,
+                          QStringLiteral("-XMP-xmp:ThumbnailWidth=%1").arg(declared.width()),
+                          QStringLiteral("-XMP-xmp:ThumbnailHeight=%1").arg(declared.height()),
+                          QStringLiteral("-XMP-xmp:ThumbnailFormat=JPEG")};
+        QVERIFY(!metadata_fixtures::exiftool(QStringList{QStringLiteral("-q"), QStringLiteral("-overwrite_original")}
+                                             << arguments << path)
+                     .isNull());
+    } else {
+        const QByteArray hostile = jpegsegments::declaringSize(second, declared);
+        QVERIFY(!hostile.isEmpty());
+        QByteArray bytes = readAll(path);
+        const int at = bytes.indexOf(second);
+        QVERIFY(at > 0);
+        QVERIFY(writeFile(path, bytes.replace(at, second.size(), hostile)));
+        second = hostile;
+    }
+    QVERIFY(djpeg(path).size() == QSize(480, 352));
+
+    Editor editor;
+    editor.begin(shownImage(path), path);
+    ImageEditorTestAccess(editor).documentContent().waitForFinished();
+    drawRectangle(editor, QRect(100, 120, 60, 40));
+    const qint64 peakBefore = peakResidentBytes();
+    {
+        const RunawayGuard guard(qint64(1) << 30, 120);
+        QVERIFY(editor.saveOriginal());
+    }
+    // Within the editor's own budget of 256 MiB, whatever the file declares.
+    const qint64 grown = peakResidentBytes() - peakBefore;
+    QVERIFY2(grown <= qint64(256) << 20, qPrintable(QStringLiteral("%1 MiB").arg(grown >> 20)));
+    QCOMPARE(editor.saveNotice(), notice);
+
+    const QByteArray saved = readAll(path);
+    QVERIFY(!djpeg(path).isNull());
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-Error"), path}), QByteArray());
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-FileType"), path}), QByteArray("JPEG"));
+    if (thumbnail) {
+        const bool exif = kind.startsWith(QLatin1String("EXIF"));
+        const QByteArray made = metadata_fixtures::exiftool(
+            {QStringLiteral("-b"), exif ? QStringLiteral("-ThumbnailImage") : QStringLiteral("-XMP-xmp:ThumbnailImage"), path});
+        const int edge = exif ? 160 : 256;
+        QCOMPARE(QImage::fromData(made).size(), QSize(480, 352).scaled(edge, edge, Qt::KeepAspectRatio));
+        return;
+    }
+    // The hostile picture went, and with it every word of it.
+    QVERIFY(!saved.contains(second.mid(2, 200)));
+    const QVector<Listed> pictures = mpfPictures(path);
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(pictures.at(0).length, qint64(saved.size()));
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-hdrgm:all"), path}), QByteArray());
 }
 
 // Where the picture is coded anew (a crop off the block grid, a turn, a copy as PNG) or cut down, what the

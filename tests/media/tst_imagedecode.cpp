@@ -769,6 +769,28 @@ private slots:
         }
     }
 
+    // A caller's pixel limit declines a larger picture once its header is read, without an error.
+    void jpegAboveTheCallersPixelLimitIsDeclined_data()
+    {
+        QTest::addColumn<qint64>("maxPixels");
+        QTest::addColumn<bool>("declined");
+        QTest::newRow("no limit") << qint64(0) << false;
+        QTest::newRow("the picture's pixels") << qint64(320 * 240) << false;
+        QTest::newRow("one pixel fewer") << qint64(320 * 240 - 1) << true;
+    }
+    void jpegAboveTheCallersPixelLimitIsDeclined()
+    {
+        QFETCH(qint64, maxPixels);
+        QFETCH(bool, declined);
+        jpeg_decode::Request request;
+        request.maxPixels = maxPixels;
+        const jpeg_decode::Result result = jpeg_decode::decode(jpegBytes(detailedPicture(320, 240)), request, CancelFlag());
+        QCOMPARE(result.declined, declined);
+        QCOMPARE(result.image.isNull(), declined);
+        QCOMPARE(result.header.storedSize, QSize(320, 240));
+        QCOMPARE(result.error, QString());
+    }
+
     void wholeJpegRefusals()
     {
         const QString jpeg = saveBytes(QStringLiteral("whole-refusals.jpg"), jpegBytes(detailedPicture(320, 240)));

@@ -618,6 +618,8 @@ private slots:
         QTest::newRow("CMYK original off the grid") << "CMYK" << QPoint(4, 0) << QSize(64, 64) << "ok";
         QTest::newRow("not a JPEG") << "PNG" << QPoint() << QSize() << "ok";
         QTest::newRow("cut off in the header") << "cut" << QPoint() << QSize() << "ok";
+        // Its coefficients would be allocated for the size it declares.
+        QTest::newRow("declaring more pixels than its bytes hold") << "overclaiming" << QPoint() << QSize() << "ok";
         QTest::newRow("mask of another size") << "4:2:0" << QPoint() << QSize() << "small";
         QTest::newRow("mask not greyscale") << "4:2:0" << QPoint() << QSize() << "rgb";
         QTest::newRow("empty picture") << "4:2:0" << QPoint() << QSize(0, 0) << "ok";
@@ -634,7 +636,7 @@ private slots:
         const QImage source = pattern(size);
         QString error;
         QByteArray bytes;
-        if (original == QLatin1String("4:2:0") || original == QLatin1String("cut"))
+        if (original == QLatin1String("4:2:0") || original == QLatin1String("cut") || original == QLatin1String("overclaiming"))
             bytes = magickJpeg(source, sampling("2x2"), &error);
         else if (original == QLatin1String("4:2:2"))
             bytes = magickJpeg(source, sampling("2x1"), &error);
@@ -650,6 +652,8 @@ private slots:
         QVERIFY2(!bytes.isEmpty(), qPrintable(error));
         if (original == QLatin1String("cut"))
             bytes.truncate(150);
+        if (original == QLatin1String("overclaiming"))
+            bytes = jpegsegments::declaringSize(bytes, QSize(8192, 8192));
 
         const QImage picture = crop.isValid() ? (crop.isEmpty() ? QImage() : source.copy(QRect(QPoint(), crop))) : source;
         QImage touched(mask == QLatin1String("small") ? QSize(8, 8) : picture.size(),
@@ -661,7 +665,7 @@ private slots:
         QVERIFY(!jpeg_encode::encodeKeepingBlocks(bytes, picture, offset, touched, &saved, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(saved, QByteArray("untouched"));
-        if (original == QLatin1String("PNG") || original == QLatin1String("cut")) {
+        if (original == QLatin1String("PNG") || original == QLatin1String("cut") || original == QLatin1String("overclaiming")) {
             const jpeg_encode::Coding coding = jpeg_encode::readCoding(bytes);
             QVERIFY(!coding.valid);
             QVERIFY(!coding.error.isEmpty());

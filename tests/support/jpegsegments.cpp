@@ -63,4 +63,20 @@ QByteArray withSegments(const QByteArray &jpeg, const QByteArray &segments)
     return jpeg.left(2) + segments + jpeg.mid(2);
 }
 
+QByteArray declaringSize(QByteArray jpeg, const QSize &size)
+{
+    for (int at = 2; at + 9 <= jpeg.size() && uchar(jpeg[at]) == 0xff;) {
+        const int marker = uchar(jpeg[at + 1]);
+        if (marker == 0xc0 || marker == 0xc1 || marker == 0xc2) {
+            jpeg[at + 5] = char(size.height() >> 8);
+            jpeg[at + 6] = char(size.height());
+            jpeg[at + 7] = char(size.width() >> 8);
+            jpeg[at + 8] = char(size.width());
+            return jpeg;
+        }
+        at += 2 + ((uchar(jpeg[at + 2]) << 8) | uchar(jpeg[at + 3]));
+    }
+    return QByteArray();
+}
+
 } // namespace jpegsegments

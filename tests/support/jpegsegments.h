@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 
 // Builds JPEG files segment by segment: a real, decodable JPEG from Qt's writer with extra marker segments
 // spliced in after its SOI.
@@ -22,5 +23,8 @@ QByteArray xmpApp1(const QByteArray &xml);
 QByteArray fillerSegments(int size);
 // The JPEG with `segments` inserted right after its SOI marker.
 QByteArray withSegments(const QByteArray &jpeg, const QByteArray &segments);
+// The JPEG with its frame header declaring `size` (width and height), whatever its scans hold; empty when it
+// has no frame header.
+QByteArray declaringSize(QByteArray jpeg, const QSize &size);
 
 } // namespace jpegsegments
