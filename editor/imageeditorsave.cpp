@@ -530,6 +530,9 @@ EncodeResult encodeToFile(SaveJob job)
             }
         }
     }
+    // Nothing the save did not make from the edit may show what a mosaic hides.
+    if (edit.hides && ownVersion && carriesMetadata)
+        result.metadata.losses.removed |= saved_metadata::hideCarriedPictures(content, &encoded);
     if (!coded.keepsDensity)
         print_resolution::removeDensity(&encoded);
     if (file.write(encoded) != encoded.size()) {

@@ -20,8 +20,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace saved_metadata::detail {
 
@@ -297,33 +299,115 @@ QByteArray remadeGainMap(const QByteArray &map, const QImage &touched)
 
 namespace {
 
-// A preview's EXIF without a thumbnail of its own, which would show the picture as it was.
-QByteArray withoutThumbnail(const QByteArrayList &segments)
+const QByteArray kExifSignature("Exif\0\0", 6);
+const QByteArray kXmpSignature("http://ns.adobe.com/xap/1.0/\0", 29);
+const QByteArray kPhotoshopSignature("Photoshop 3.0\0", 14);
+
+// An EXIF segment without its thumbnail, which would show the picture as it was; empty when it cannot be read.
+QByteArray exifWithoutThumbnail(const QByteArray &segment)
+{
+    const QByteArray block = segment.mid(4 + kExifSignature.size());
+    try {
+        Exiv2::ExifData exif;
+        const Exiv2::ByteOrder order = Exiv2::ExifParser::decode(exif, bytePointer(block), uint32_t(block.size()));
+        Exiv2::ExifThumb thumb(exif);
+        if (thumb.copy().size_ == 0)
+            return segment;
+        thumb.erase();
+        Exiv2::Blob blob;
+        Exiv2::ExifParser::encode(blob, order, exif);
+        return blocks::jpegSegment(
+            0xe1, kExifSignature + QByteArray(reinterpret_cast<const char *>(blob.data()), int(blob.size())));
+    } catch (const std::exception &) {
+        return QByteArray();
+    }
+}
+
+// Photoshop's resources without their thumbnails; empty when they cannot be read.
+QByteArray photoshopWithoutThumbnails(const QByteArray &segment)
+{
+    QVector<blocks::PhotoshopResource> resources;
+    if (!blocks::readPhotoshopResources(segment.mid(4 + kPhotoshopSignature.size()), &resources))
+        return QByteArray();
+    resources.erase(std::remove_if(resources.begin(), resources.end(),
+                                   [](const blocks::PhotoshopResource &resource) {
+                                       return blocks::isPhotoshopThumbnail(resource.id);
+                                   }),
+                    resources.end());
+    const QByteArray block = kPhotoshopSignature + blocks::photoshopBlock(resources);
+    return block.size() <= 65533 ? blocks::jpegSegment(0xed, block) : QByteArray();
+}
+
+// An XMP packet without its thumbnails; empty when it cannot be read.
+QByteArray xmpWithoutThumbnails(const QByteArray &segment)
+{
+    try {
+        Exiv2::XmpData xmp;
+        if (Exiv2::XmpParser::decode(xmp, segment.mid(4 + kXmpSignature.size()).toStdString()) != 0)
+            return QByteArray();
+        for (auto datum = xmp.begin(); datum != xmp.end();) {
+            if (datum->key().rfind("Xmp.xmp.Thumbnails", 0) == 0)
+                datum = xmp.erase(datum);
+            else
+                ++datum;
+        }
+        std::string packet;
+        if (Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat) != 0)
+            return QByteArray();
+        const QByteArray block = kXmpSignature + bytesOf(packet);
+        return block.size() <= 65533 ? blocks::jpegSegment(0xe1, block) : QByteArray();
+    } catch (const std::exception &) {
+        return QByteArray();
+    }
+}
+
+// The segments of a picture made anew without the copies of the old picture they hold: its EXIF thumbnail, and
+// after a mosaic Photoshop's and the XMP's thumbnails too and every segment that still holds a picture.
+QByteArray withoutCopies(const QByteArrayList &segments, bool hides)
 {
     QByteArray kept;
     for (QByteArray segment : segments) {
-        const QByteArray exifSignature("Exif\0\0", 6);
-        if (uchar(segment[1]) == 0xe1 && segment.mid(4).startsWith(exifSignature)) {
-            const QByteArray block = segment.mid(4 + exifSignature.size());
-            try {
-                Exiv2::ExifData exif;
-                const Exiv2::ByteOrder order =
-                    Exiv2::ExifParser::decode(exif, bytePointer(block), uint32_t(block.size()));
-                Exiv2::ExifThumb thumb(exif);
-                if (thumb.copy().size_ != 0) {
-                    thumb.erase();
-                    Exiv2::Blob blob;
-                    Exiv2::ExifParser::encode(blob, order, exif);
-                    segment = blocks::jpegSegment(
-                        0xe1, exifSignature + QByteArray(reinterpret_cast<const char *>(blob.data()), int(blob.size())));
-                }
-            } catch (const std::exception &) {
-                continue; // an EXIF that cannot be read is left out
-            }
-        }
+        const uchar code = uchar(segment[1]);
+        const QByteArray payload = segment.mid(4);
+        if (code == 0xe1 && payload.startsWith(kExifSignature))
+            segment = exifWithoutThumbnail(segment); // an EXIF that cannot be read is left out
+        else if (hides && code == 0xed && payload.startsWith(kPhotoshopSignature))
+            segment = photoshopWithoutThumbnails(segment);
+        else if (hides && code == 0xe1 && payload.startsWith(kXmpSignature))
+            segment = xmpWithoutThumbnails(segment);
+        if (hides && holdsPicture(segment.mid(4)))
+            continue;
         kept += segment;
     }
     return kept;
+}
+
+// A whole JPEG with the copies its own segments hold left out, as withoutCopies() after a mosaic.
+QByteArray withoutOwnCopies(const QByteArray &jpeg)
+{
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    if (!buffer.open(QIODevice::ReadOnly) || buffer.read(2) != "\xff\xd8")
+        return jpeg;
+    QByteArray rest = jpeg.left(2);
+    qint64 copied = 2;
+    const auto visit = [&](const jpeg_markers::Segment &segment) {
+        const uchar code = segment.marker;
+        const QByteArray head = jpeg.mid(int(segment.payloadStart), 5);
+        if (((code < 0xe0 || code > 0xef) && code != 0xfe) || (code == 0xe0 && head.startsWith("JFIF"))
+            || (code == 0xee && head.startsWith("Adobe")))
+            return jpeg_markers::Step::Next;
+        // The segments between the describing ones stay, the describing ones go, to come back without copies.
+        rest += jpeg.mid(int(copied), int(segment.payloadStart - 4 - copied));
+        copied = segment.payloadStart + segment.payloadSize;
+        return jpeg_markers::Step::Next;
+    };
+    if (jpeg_markers::walk(buffer, CancelFlag(), visit, nullptr, std::numeric_limits<qint64>::max())
+        != jpeg_markers::End::StartOfScan)
+        return jpeg;
+    QByteArray bytes = rest + jpeg.mid(int(copied));
+    blocks::insertJpegSegments(&bytes, withoutCopies(describingSegments(jpeg), true));
+    return bytes;
 }
 
 // The orientation a JPEG's own EXIF gives its pixels; 0 when it gives none.
@@ -359,7 +443,7 @@ QByteArray remadePreview(const QByteArray &preview, const Edit &edit, int orient
     QByteArray bytes = picture_copies::jpeg(picture, coding.size);
     if (bytes.isEmpty())
         return QByteArray();
-    blocks::insertJpegSegments(&bytes, withoutThumbnail(describingSegments(preview)));
+    blocks::insertJpegSegments(&bytes, withoutCopies(describingSegments(preview), edit.hides));
     return bytes;
 }
 
@@ -385,29 +469,55 @@ QByteArray le32Bytes(quint32 value)
     return bytes;
 }
 
+// What the bytes after the photo are, as the notice names a stream among them that goes.
+Removals kindOf(const PictureStream &stream)
+{
+    return stream.kind == PictureStream::Movie ? Video : OtherPicture;
+}
+
+// After a mosaic: `bytes` without the pictures and videos among them, each named; the rest as it was.
+QByteArray withoutPictures(const QByteArray &bytes, Removals *removed)
+{
+    QByteArray kept;
+    qint64 copied = 0;
+    for (const PictureStream &stream : pictureStreams(bytes)) {
+        if (stream.start < copied)
+            continue; // inside one that goes
+        kept += bytes.mid(int(copied), int(stream.start - copied));
+        copied = stream.start + stream.size;
+        *removed |= kindOf(stream);
+    }
+    return kept + bytes.mid(int(copied));
+}
+
+enum class Trailer { None, Damaged, Read };
+
 // A maker's trailer at the end of `tail` (blocks, then a "SEFH" directory of their type, distance back from it
-// and length, its length and "SEFT") can hold pictures of its own: a second lens's shot, a depth picture. Under a
-// mosaic they go, as any picture the save does not know, and the directory is written anew without them; the
-// other blocks stay byte for byte. A trailer whose directory does not hold together is left as it is, and one
-// whose pictures cannot be taken out alone goes whole.
-QByteArray trailerWithoutPictures(const QByteArray &tail, Removals *removed)
+// and length, its length and "SEFT") can hold pictures of its own: a second lens's shot, a depth picture, a
+// motion photo's video. Under a mosaic they go, as any picture the save does not know, and the directory is
+// written anew without them; the other blocks stay byte for byte. Read: `kept` is the trailer from its first
+// block on without them, which lies at `start` in `tail`. Damaged: its directory does not hold together, or its
+// pictures cannot be taken out alone.
+Trailer trailerWithoutPictures(const QByteArray &tail, qint64 *start, QByteArray *kept, Removals *removed)
 {
     const qint64 size = tail.size();
-    if (size < 20 || !tail.endsWith("SEFT"))
-        return tail;
+    if (!tail.endsWith("SEFT"))
+        return Trailer::None;
+    if (size < 20)
+        return Trailer::Damaged;
     const qint64 length = byte_order::le32(tail, size - 8);
     const qint64 directory = size - 8 - length;
     if (length < 12 || directory < 0 || tail.mid(int(directory), 4) != "SEFH")
-        return tail;
+        return Trailer::Damaged;
     const qint64 count = byte_order::le32(tail, directory + 8);
     if (12 + 12 * count != length)
-        return tail;
+        return Trailer::Damaged;
 
     struct Block {
         QByteArray entry; // its 12 bytes in the directory
         qint64 start = 0;
         qint64 size = 0;
-        bool picture = false;
+        Removals picture;
     };
     std::vector<Block> blocks;
     for (qint64 i = 0; i < count; ++i) {
@@ -415,23 +525,21 @@ QByteArray trailerWithoutPictures(const QByteArray &tail, Removals *removed)
         Block block{tail.mid(int(at), 12), directory - qint64(byte_order::le32(tail, at + 4)),
                     qint64(byte_order::le32(tail, at + 8))};
         if (block.start < 0 || block.size < 8 || block.start + block.size > directory)
-            return tail;
-        // The block's own header: its type, its name's length and its name, then its data.
-        const qint64 name = byte_order::le32(tail, block.start + 4);
-        const qint64 data = block.start + 8 + name;
-        block.picture = name >= 0 && data + 3 <= block.start + block.size && tail.mid(int(data), 3) == "\xff\xd8\xff";
+            return Trailer::Damaged;
+        for (const PictureStream &stream : pictureStreams(tail.mid(int(block.start), int(block.size))))
+            block.picture |= stream.kind == PictureStream::Movie ? Video : TrailerPicture;
         blocks.push_back(block);
     }
-    if (std::none_of(blocks.begin(), blocks.end(), [](const Block &block) { return block.picture; }))
-        return tail;
-
     std::vector<Block> byStart = blocks;
     std::sort(byStart.begin(), byStart.end(), [](const Block &a, const Block &b) { return a.start < b.start; });
     for (size_t i = 1; i < byStart.size(); ++i) {
-        if (byStart[i].start < byStart[i - 1].start + byStart[i - 1].size) {
-            *removed |= TrailingData;
-            return QByteArray();
-        }
+        if (byStart[i].start < byStart[i - 1].start + byStart[i - 1].size)
+            return Trailer::Damaged;
+    }
+    *start = byStart.empty() ? directory : byStart.front().start;
+    if (std::none_of(blocks.begin(), blocks.end(), [](const Block &block) { return bool(block.picture); })) {
+        *kept = tail.mid(int(*start));
+        return Trailer::Read;
     }
     // Where a byte of the trailer lies once the pictures before it are out.
     const auto moved = [&byStart](qint64 at) {
@@ -442,27 +550,59 @@ QByteArray trailerWithoutPictures(const QByteArray &tail, Removals *removed)
         return at;
     };
     QByteArray bytes;
-    qint64 copied = 0;
+    qint64 copied = *start;
     for (const Block &block : byStart) {
         if (!block.picture)
             continue;
         bytes += tail.mid(int(copied), int(block.start - copied));
         copied = block.start + block.size;
+        *removed |= block.picture;
     }
     bytes += tail.mid(int(copied), int(directory - copied));
     QByteArray entries;
-    quint32 kept = 0;
+    quint32 left = 0;
     for (const Block &block : blocks) {
         if (block.picture)
             continue;
         entries += block.entry.left(4) + le32Bytes(quint32(moved(directory) - moved(block.start)))
             + block.entry.mid(8, 4);
-        ++kept;
+        ++left;
     }
-    bytes += tail.mid(int(directory), 8) + le32Bytes(kept) + entries;
+    bytes += tail.mid(int(directory), 8) + le32Bytes(left) + entries;
     bytes += le32Bytes(quint32(12 + entries.size())) + "SEFT";
-    *removed |= SecondPicture;
-    return bytes;
+    *kept = bytes;
+    return Trailer::Read;
+}
+
+// After a mosaic: what follows the last picture the index lists, without a picture or a video. A maker's
+// trailer at its end keeps its other blocks; one that cannot be read goes whole, with all before it.
+QByteArray hiddenTail(const QByteArray &tail, Removals *removed)
+{
+    qint64 start = tail.size();
+    QByteArray trailer;
+    Trailer read = trailerWithoutPictures(tail, &start, &trailer, removed);
+    // A second trailer before the one at the end is none that its directory finds.
+    if (read == Trailer::Read && tail.left(int(start)).contains("SEFT"))
+        read = Trailer::Damaged;
+    if (read == Trailer::Damaged) {
+        *removed |= TrailingData;
+        if (holdsPicture(tail))
+            *removed |= TrailerPicture;
+        return QByteArray();
+    }
+    return withoutPictures(tail.left(int(start)), removed) + trailer;
+}
+
+// The picture of a piece that the index lists ends with its own EOI: what its declared size runs on into is
+// the next part's.
+qint64 pictureSize(const QByteArray &appended, qint64 start, qint64 declared)
+{
+    QBuffer picture;
+    picture.setData(QByteArray::fromRawData(appended.constData() + start, int(appended.size() - start)));
+    if (!picture.open(QIODevice::ReadOnly))
+        return declared;
+    const qint64 end = jpeg_markers::imageEnd(picture, CancelFlag());
+    return end > 0 && end < declared ? end : declared;
 }
 
 } // namespace
@@ -471,15 +611,24 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
 {
     Appended result;
     result.bytes = data.appended;
-    const QVector<jpeg_appended::Entry> entries = jpeg_appended::entries(data.mpf);
+    const bool drawn = !edit.touched.isNull();
+    const bool hides = drawn && edit.hides;
+    result.onlyRemade = hides;
+    QVector<jpeg_appended::Entry> entries = jpeg_appended::entries(data.mpf);
+    bool holds = true;
+    QVector<ListedPicture> listed = listedPictures(data, &holds);
+    // After a mosaic an index whose entries do not hold cannot say what is a picture: the bytes are searched for
+    // pictures as with no index, and the index goes.
+    if (hides && !holds && !entries.isEmpty()) {
+        entries.clear();
+        listed.clear();
+        result.indexDropped = true;
+    }
     // The pictures among the appended bytes, by where they start.
     std::vector<Piece> pieces;
-    for (int i = 1; i < entries.size(); ++i) {
-        const qint64 start = data.mpfHeader + entries.at(i).offset - data.imageEnd;
-        if (entries.at(i).offset == 0 || start < 0 || start + entries.at(i).size > data.appended.size())
-            continue;
-        const quint32 type = entries.at(i).attributes & kTypeMask;
-        Piece piece{i, start, entries.at(i).size, Kind::Other};
+    for (const ListedPicture &picture : qAsConst(listed)) {
+        const quint32 type = picture.attributes & kTypeMask;
+        Piece piece{picture.entry, picture.start, pictureSize(data.appended, picture.start, picture.size), Kind::Other};
         if (type == kLargeThumbnailVga || type == kLargeThumbnailFullHd)
             piece.kind = Kind::Preview;
         pieces.push_back(piece);
@@ -518,15 +667,16 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
     result.hadGainMap = gainMapFound;
     result.gainMapKept = gainMapFound;
 
-    // Nothing drawn: every byte stays where it was.
-    const bool drawn = !edit.touched.isNull();
+    // Nothing drawn: every byte stays where it was. After a mosaic, what lies between the pictures and after
+    // them holds none.
+    const auto between = [&](const QByteArray &bytes) { return hides ? withoutPictures(bytes, &result.removed) : bytes; };
     QByteArray bytes;
     qint64 copied = 0;
     std::map<int, std::pair<qint64, qint64>> placed; // entry: start in the new bytes, size
     for (const Piece &piece : pieces) {
         if (piece.start < copied)
             continue; // overlapping entries: the first one stands
-        bytes += data.appended.mid(int(copied), int(piece.start - copied));
+        bytes += between(data.appended.mid(int(copied), int(piece.start - copied)));
         const QByteArray old = data.appended.mid(int(piece.start), int(piece.size));
         copied = piece.start + piece.size;
         QByteArray now = old;
@@ -534,6 +684,8 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
             switch (piece.kind) {
             case Kind::GainMap:
                 now = remadeGainMap(old, edit.touched);
+                if (hides && !now.isEmpty())
+                    now = withoutOwnCopies(now);
                 if (now.isEmpty()) {
                     result.removed |= GainMap;
                     result.gainMapKept = false;
@@ -547,10 +699,11 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
                     result.removed |= SecondPicture;
                 break;
             case Kind::Other:
-                // A picture the save does not know may show what a mosaic is meant to hide.
+                // A picture the save does not know may show what a mosaic is meant to hide: one the index lists
+                // is its second picture, one it does not is another.
                 if (edit.hides) {
                     now.clear();
-                    result.removed |= SecondPicture;
+                    result.removed |= piece.entry >= 0 ? SecondPicture : OtherPicture;
                 }
                 break;
             }
@@ -562,7 +715,7 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
         bytes += now;
     }
     const QByteArray tail = data.appended.mid(int(copied));
-    bytes += drawn && edit.hides ? trailerWithoutPictures(tail, &result.removed) : tail;
+    bytes += hides ? hiddenTail(tail, &result.removed) : tail;
     result.bytes = bytes;
     // The index in its own order: the first picture, every listed picture that is still there, and those that
     // do not lie among the appended bytes as they were.
@@ -572,11 +725,11 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
         picture.size = entries.at(i).size;
         picture.offset = entries.at(i).offset;
         const auto found = placed.find(i);
-        const bool listed = std::any_of(pieces.begin(), pieces.end(), [i](const Piece &piece) { return piece.entry == i; });
+        const bool isListed = std::any_of(pieces.begin(), pieces.end(), [i](const Piece &piece) { return piece.entry == i; });
         if (found != placed.end()) {
             picture.at = found->second.first;
             picture.size = quint32(found->second.second);
-        } else if (i > 0 && listed) {
+        } else if (i > 0 && isListed) {
             continue; // left out
         }
         result.pictures.append(picture);
@@ -586,7 +739,7 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
 
 void describeAppended(Exiv2::XmpData *xmp, const Appended &appended)
 {
-    if (!appended.hadGainMap)
+    if (!appended.hadGainMap && !appended.onlyRemade)
         return;
     // The container directory's items, by their number: the gain map's is found by its semantic.
     const auto itemOf = [](const std::string &key) -> int {
@@ -600,40 +753,62 @@ void describeAppended(Exiv2::XmpData *xmp, const Appended &appended)
             return -1;
         }
     };
+    const auto endsWith = [](const std::string &key, const char *suffix) {
+        const size_t length = std::char_traits<char>::length(suffix);
+        return key.size() > length && key.compare(key.size() - length, length, suffix) == 0;
+    };
     int gainMapItem = -1;
     std::string directory;
+    // After a mosaic, the items that are pictures or videos but for the photo and its gain map: none of them is
+    // left after the photo.
+    std::set<int> gone;
+    bool videoGone = appended.removed & Video;
     for (const Exiv2::Xmpdatum &datum : *xmp) {
         const std::string key = datum.key();
-        if (namespaceOf(datum) == kContainerNamespace && key.size() > 9
-            && key.compare(key.size() - 9, 9, ":Semantic") == 0 && datum.toString() == "GainMap") {
+        if (namespaceOf(datum) != kContainerNamespace)
+            continue;
+        const std::string value = datum.toString();
+        if (endsWith(key, ":Semantic") && value == "GainMap") {
             gainMapItem = itemOf(key);
             directory = key.substr(0, key.find('['));
         }
+        if (appended.onlyRemade && endsWith(key, ":Mime") && itemOf(key) > 1
+            && (value.rfind("image/", 0) == 0 || value.rfind("video/", 0) == 0)) {
+            gone.insert(itemOf(key));
+            directory = key.substr(0, key.find('['));
+            videoGone = videoGone || value.rfind("video/", 0) == 0;
+        }
     }
-    if (appended.gainMapKept) {
-        if (gainMapItem < 0 || appended.gainMapSize < 0)
-            return;
+    if (gainMapItem >= 0 && appended.gainMapKept)
+        gone.erase(gainMapItem);
+    else if (gainMapItem >= 0)
+        gone.insert(gainMapItem);
+    if (appended.gainMapKept && gainMapItem >= 0 && appended.gainMapSize >= 0) {
         const std::string prefix = directory + "[" + std::to_string(gainMapItem) + "]/";
         for (Exiv2::Xmpdatum &datum : *xmp) {
             const std::string key = datum.key();
-            if (key.rfind(prefix, 0) == 0 && key.size() > 7 && key.compare(key.size() - 7, 7, ":Length") == 0)
+            if (key.rfind(prefix, 0) == 0 && endsWith(key, ":Length"))
                 datum.setValue(std::to_string(appended.gainMapSize));
         }
-        return;
     }
-    // The gain map went: what describes it goes, and the items after it in the directory move up one.
+    if (gone.empty() && appended.gainMapKept && !videoGone)
+        return;
+    // What describes an item that went goes with it, and the items after it in the directory move up.
     Exiv2::XmpData kept;
     for (const Exiv2::Xmpdatum &datum : *xmp) {
-        if (namespaceOf(datum) == kGainMapNamespace)
+        if (!appended.gainMapKept && namespaceOf(datum) == kGainMapNamespace)
+            continue;
+        if (videoGone && describesMotionPhoto(datum))
             continue;
         const std::string key = datum.key();
-        if (gainMapItem >= 0 && !directory.empty() && key.rfind(directory + "[", 0) == 0) {
+        if (!gone.empty() && !directory.empty() && key.rfind(directory + "[", 0) == 0) {
             const int item = itemOf(key);
-            if (item == gainMapItem)
+            if (gone.count(item) != 0)
                 continue;
-            if (item > gainMapItem) {
+            const int before = int(std::distance(gone.begin(), gone.lower_bound(item)));
+            if (before > 0) {
                 const size_t close = key.find(']');
-                const std::string moved = directory + "[" + std::to_string(item - 1) + key.substr(close);
+                const std::string moved = directory + "[" + std::to_string(item - before) + key.substr(close);
                 kept.add(Exiv2::XmpKey(moved), &datum.value());
                 continue;
             }

@@ -32,11 +32,20 @@ std::string detail::namespaceOf(const Exiv2::Xmpdatum &datum)
 }
 
 namespace {
+const char kCameraNamespace[] = "http://ns.google.com/photos/1.0/camera/";
+} // namespace
+
+bool detail::describesMotionPhoto(const Exiv2::Xmpdatum &datum)
+{
+    const std::string name = datum.tagName();
+    return namespaceOf(datum) == kCameraNamespace && (name.rfind("MotionPhoto", 0) == 0 || name.rfind("MicroVideo", 0) == 0);
+}
+
+namespace {
 
 using namespace detail;
 using blocks::PngText;
 
-const char kCameraNamespace[] = "http://ns.google.com/photos/1.0/camera/";
 // A phone's depth photo: the photo as taken before the depth effect, and the depth map.
 const char kImageNamespace[] = "http://ns.google.com/photos/1.0/image/";
 const char kDepthNamespace[] = "http://ns.google.com/photos/1.0/depthmap/";
@@ -61,10 +70,8 @@ void setIfPresent(Exiv2::XmpData &xmp, const char *key, const std::string &value
 bool describesAppended(const Exiv2::Xmpdatum &datum)
 {
     const std::string ns = namespaceOf(datum);
-    if (ns == kContainerNamespace || ns == kContainerItemNamespace || ns == kGainMapNamespace)
-        return true;
-    const std::string name = datum.tagName();
-    return ns == kCameraNamespace && (name.rfind("MotionPhoto", 0) == 0 || name.rfind("MicroVideo", 0) == 0);
+    return ns == kContainerNamespace || ns == kContainerItemNamespace || ns == kGainMapNamespace
+        || describesMotionPhoto(datum);
 }
 
 // After a quarter turn the resolution across is the one that was down.
@@ -106,15 +113,17 @@ Exiv2::ExifData exifForCopy(const Exiv2::ExifData &source, const QSize &size, co
     setIfPresent(exif, "Exif.Image.ImageLength", quint32(size.height()));
     // Its orientation applies to the thumbnail too, which is made as the copy's pixels lie.
     remakeExifThumbnail(source, edit, inJpeg, &exif, removed);
+    if (edit.hides)
+        remakeMakerNotePreviews(edit, &exif, removed);
     return exif;
 }
 
-// The orientation the stored pixels are shown in, 1 to 8: the EXIF's when it turns or mirrors them, else the
-// XMP's; 1 (stored as shown) when neither does.
+// The orientation the stored pixels are shown in, 1 to 8, as the window shows them: the EXIF's when it gives
+// one, also when the XMP says otherwise, else the XMP's; 1 (stored as shown) when neither does.
 int storedOrientation(const Exiv2::ExifData &exif, const Exiv2::XmpData &xmp)
 {
     const auto exifOrientation = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
-    if (exifOrientation != exif.end() && exifOrientation->count() > 0 && exifOrientation->toLong() > 1
+    if (exifOrientation != exif.end() && exifOrientation->count() > 0 && exifOrientation->toLong() >= 1
         && exifOrientation->toLong() <= 8)
         return int(exifOrientation->toLong());
     const auto xmpOrientation = xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation"));
@@ -606,12 +615,46 @@ bool describesStoredPixels(const Exiv2::Exifdatum &datum)
     return laysOutStoredPixels(datum) || written.count(datum.key()) != 0;
 }
 
+// A maker's segment that holds a picture of the photo: one with a JPEG or PNG stream in it, and those whose
+// picture is split over several segments, FlashPix's (APP2 "FPXR") and a thermal camera's (APP1 "FLIR").
+bool holdsMakersPicture(const QByteArray &segment)
+{
+    const uchar marker = uchar(segment[1]);
+    const QByteArray payload = segment.mid(4);
+    return (marker == 0xe2 && payload.startsWith("FPXR")) || (marker == 0xe1 && payload.startsWith("FLIR"))
+        || holdsPicture(payload);
+}
+
+// The IPTC preview (its data, format and version: 2:202, 2:200, 2:201) shows the picture as it was. The IPTC
+// that goes into a JPEG with Photoshop's resources is coded anew without it.
+void leaveOutIptcPreview(Blocks *all, Removals *removed)
+{
+    bool found = false;
+    for (auto datum = all->iptc.begin(); datum != all->iptc.end();) {
+        if (datum->record() == 2 && datum->tag() >= 200 && datum->tag() <= 202) {
+            found = true;
+            datum = all->iptc.erase(datum);
+        } else {
+            ++datum;
+        }
+    }
+    if (!found)
+        return;
+    *removed |= IptcPreview;
+    const Exiv2::DataBuf records = Exiv2::IptcParser::encode(all->iptc);
+    for (blocks::PhotoshopResource &resource : all->photoshop) {
+        if (resource.id == blocks::kIptcResource)
+            resource.data = QByteArray(reinterpret_cast<const char *>(records.pData_), int(records.size_));
+    }
+}
+
 // The JPEG's own segments and comments, as the source stored them, and what it holds after its picture when
 // `appended` is given (with its MPF index written anew) go into the JPEG `jpeg`; the ISO gain map segment only
 // with the gain map. A comment from a PNG's text goes in as a comment of its own, as long as a segment holds
 // it. The comments meant go to `comments`, for the comparison; the makers' segments meant are answered.
 QVector<QByteArray> addJpegParts(QByteArray *jpeg, const Source::Data &data, const std::string &textComment,
-                                 const Appended *appended, QVector<QByteArray> *comments)
+                                 const Appended *appended, bool hides, QVector<QByteArray> *comments,
+                                 Removals *removed)
 {
     const bool keepAppended = appended != nullptr;
     QByteArray segments;
@@ -619,10 +662,15 @@ QVector<QByteArray> addJpegParts(QByteArray *jpeg, const Source::Data &data, con
     for (const QByteArray &segment : data.makerSegments) {
         if (isIsoGainMapSegment(segment) && !(appended && appended->gainMapKept))
             continue;
+        if (hides && holdsMakersPicture(segment)) {
+            *removed |= MakerPicture;
+            continue;
+        }
         makerSegments.append(segment);
         segments += segment;
     }
-    if (keepAppended && !data.mpf.isEmpty())
+    const bool index = keepAppended && !data.mpf.isEmpty() && !appended->indexDropped;
+    if (index)
         segments += blocks::jpegSegment(0xe2, data.mpf);
     *comments = data.comments;
     if (comments->isEmpty() && !textComment.empty() && textComment.size() <= 65533)
@@ -636,7 +684,7 @@ QVector<QByteArray> addJpegParts(QByteArray *jpeg, const Source::Data &data, con
     // the index finds each picture where it now lies, at its size now.
     const qint64 imageEnd = jpeg->size();
     jpeg->append(appended->bytes);
-    if (data.mpf.isEmpty())
+    if (!index)
         return makerSegments;
     const qint64 header = jpeg_appended::indexHeader(*jpeg);
     QVector<jpeg_appended::Placed> placed;
@@ -728,6 +776,11 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
             all.exif = exifForCopy(source.data->exif, pixelSize, edit, transposed, upright, !png, &removed);
             all.iptc = source.data->iptc;
             all.photoshop = photoshopForCopy(source.data->photoshop, edit, &removed);
+            if (edit.hides)
+                leaveOutIptcPreview(&all, &removed);
+            // The encoder writes a JFIF segment of its own, without a thumbnail.
+            if (source.data->jfifThumbnail)
+                removed |= Thumbnail;
             all.xmp = xmpForCopy(source.data->xmp, pixelSize, edit, transposed, upright, keepAppended, &removed);
             if (keepAppended)
                 describeAppended(&all.xmp, appended);
@@ -777,8 +830,8 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
 
         QVector<QByteArray> comments, makerSegments;
         if (!png && source.data)
-            makerSegments =
-                addJpegParts(&written, *source.data, all.comment, keepAppended ? &appended : nullptr, &comments);
+            makerSegments = addJpegParts(&written, *source.data, all.comment, keepAppended ? &appended : nullptr,
+                                         requestedEdit.hides, &comments, &removed);
         if (png && source.data) {
             blocks::removePngText(&written);
             QByteArray chunks;

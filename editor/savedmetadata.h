@@ -63,6 +63,17 @@ enum Removal {
     GainMap = 0x10,
     SecondPicture = 0x20,
     TrailingData = 0x40,
+    // What goes after a mosaic as it may show what the mosaic hides, each named on its own: a picture inside a
+    // maker's trailer after the photo, a picture after the photo that no index lists, a video after the photo,
+    // a maker's segment that holds a picture, the IPTC preview, a preview inside the maker notes that could not
+    // be made anew, and any other copy of the picture the save finds in the file it wrote but did not make.
+    TrailerPicture = 0x80,
+    OtherPicture = 0x100,
+    Video = 0x200,
+    MakerPicture = 0x400,
+    IptcPreview = 0x800,
+    MakerNotePreview = 0x1000,
+    UnmadePicture = 0x2000,
 };
 Q_DECLARE_FLAGS(Removals, Removal)
 
@@ -154,6 +165,13 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &edit, QByte
 
 // Everything the source holds, as losses: for a copy in a format that takes no metadata.
 Losses everything(const Source &source);
+
+// The last look after a mosaic at the file a save wrote (a JPEG or a PNG): every picture stream in it (a JPEG,
+// a PNG, an MP4 or QuickTime movie) that the save did not make but carried over from `source`, the bytes the
+// edit started from, would show what the mosaic hides. A JPEG has it written over with zero bytes in place, so
+// that every offset around it still holds; a PNG goes without the chunk that holds it. Answers UnmadePicture
+// when anything was found.
+Removals hideCarriedPictures(const QByteArray &source, QByteArray *written);
 
 // How a save went for the photo's metadata, as the user is told.
 struct Outcome {

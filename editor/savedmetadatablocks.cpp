@@ -89,6 +89,7 @@ JpegSegments readJpegSegments(QIODevice *device)
                 }
             }
         } else if (code == 0xe2 && payload.startsWith(kMpfSignature)) {
+            ++segments.mpfCount;
             if (segments.mpf.isEmpty()) {
                 segments.mpf = payload;
                 segments.mpfPayloadStart = segment.payloadStart;
@@ -97,8 +98,13 @@ JpegSegments readJpegSegments(QIODevice *device)
             if (segments.comment.isEmpty())
                 segments.comment = payload;
             segments.comments.append(payload);
-        } else if (!(code == 0xe0 && (payload.startsWith(kJfifSignature) || payload.startsWith(kJfxxSignature)))
-                   && !(code == 0xee && payload.startsWith(kAdobeSignature))) {
+        } else if (code == 0xe0 && payload.startsWith(kJfifSignature)) {
+            // The thumbnail's width and height follow the version, the units and the densities.
+            if (payload.size() > 13 && payload[12] != 0 && payload[13] != 0)
+                segments.jfifThumbnail = true;
+        } else if (code == 0xe0 && payload.startsWith(kJfxxSignature)) {
+            segments.jfifThumbnail = true;
+        } else if (!(code == 0xee && payload.startsWith(kAdobeSignature))) {
             segments.makerSegments.append(jpegSegment(code, payload));
         }
         return jpeg_markers::Step::Next;
@@ -438,6 +444,22 @@ QByteArray rawProfile(const QString &text)
 }
 
 } // namespace
+
+QByteArrayList pngChunkContents(const QByteArray &type, const QByteArray &data)
+{
+    QByteArrayList contents{data};
+    if (!isTextChunk(type))
+        return contents;
+    PngText chunk;
+    chunk.type = type;
+    chunk.data = data;
+    decodePngText(&chunk);
+    if (type != "tEXt")
+        contents.append(chunk.type == "iTXt" ? chunk.text.toUtf8() : chunk.text.toLatin1());
+    if (chunk.keyword.startsWith(QLatin1String(kRawProfile)))
+        contents.append(rawProfile(chunk.text));
+    return contents;
+}
 
 PngMetadata readPngMetadata(QIODevice *device)
 {

@@ -50,6 +50,10 @@ struct JpegSegments {
     // The Multi-Picture Format index (APP2 "MPF" 00): its payload, and where that lies in the file.
     QByteArray mpf;
     qint64 mpfPayloadStart = -1;
+    // How many such indexes the JPEG has: one that is given twice cannot be trusted.
+    int mpfCount = 0;
+    // A JFIF segment holds a thumbnail, or a JFXX extension segment does: the encoder writes neither anew.
+    bool jfifThumbnail = false;
 };
 JpegSegments readJpegSegments(QIODevice *device);
 
@@ -141,6 +145,9 @@ QByteArray rawProfileChunk(const QByteArray &name, const QByteArray &bytes);
 // accepts, up to the image end; the others are skipped unread.
 void forEachPngChunk(QIODevice *device, const std::function<bool(const QByteArray &)> &wanted,
                      const std::function<void(const QByteArray &, const QByteArray &)> &take);
+// What a PNG chunk holds, as bytes: its data, and for a text chunk its text inflated and, for a raw profile,
+// the profile's own bytes.
+QByteArrayList pngChunkContents(const QByteArray &type, const QByteArray &data);
 // Drops the chunks of the PNG `encoded` that `drop` picks by type and data; a damaged PNG is left as it is.
 void removePngChunks(QByteArray *encoded, const std::function<bool(const QByteArray &, const QByteArray &)> &drop);
 // Drops the text chunks the image writer took from the picture, which the source's own chunks replace.

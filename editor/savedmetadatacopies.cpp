@@ -77,6 +77,53 @@ bool hasExifThumbnail(const Exiv2::ExifData &exif)
     return found != exif.end() && Exiv2::ExifThumbC(exif).copy().size_ > 0;
 }
 
+namespace {
+
+// The EXIF says it has a JPEG thumbnail, but its bytes are not there: the offset points outside the block.
+bool hasDamagedExifThumbnail(const Exiv2::ExifData &exif)
+{
+    return exif.findKey(Exiv2::ExifKey("Exif.Thumbnail.JPEGInterchangeFormat")) != exif.end()
+        && !hasExifThumbnail(exif);
+}
+
+// `jpeg` padded with zero bytes to `length`, which readers pass over after its EOI; empty when it is longer.
+QByteArray padded(const QByteArray &jpeg, int length)
+{
+    return jpeg.isEmpty() || jpeg.size() > length ? QByteArray() : jpeg + QByteArray(length - jpeg.size(), '\0');
+}
+
+} // namespace
+
+void remakeMakerNotePreviews(const Edit &edit, Exiv2::ExifData *exif, Removals *removed)
+{
+    for (Exiv2::Exifdatum &datum : *exif) {
+        const long length = datum.sizeDataArea();
+        if (length <= 0 || isThumbnailKey(datum.key()))
+            continue;
+        const Exiv2::DataBuf old = datum.dataArea();
+        const QSize size = jpegSize(QByteArray(reinterpret_cast<const char *>(old.pData_), int(old.size_)));
+        QByteArray made;
+        if (!edit.picture.isNull() && size.isValid()) {
+            const QImage copy = picture_copies::scaled(edit.picture, size);
+            for (const int quality : {90, 75, 60, 40, 20}) {
+                made = padded(picture_copies::coded(copy, quality), int(length));
+                if (!made.isEmpty())
+                    break;
+            }
+            if (made.isEmpty()) {
+                QImage plain(copy.size(), QImage::Format_RGB32);
+                plain.fill(Qt::gray);
+                made = padded(picture_copies::coded(plain, 20), int(length));
+            }
+        }
+        if (made.isEmpty()) {
+            made = QByteArray(int(length), '\0');
+            *removed |= MakerNotePreview;
+        }
+        datum.setDataArea(bytePointer(made), long(made.size()));
+    }
+}
+
 void remakeExifThumbnail(const Exiv2::ExifData &source, const Edit &edit, bool inJpeg, Exiv2::ExifData *exif,
                          Removals *removed)
 {
@@ -86,11 +133,13 @@ void remakeExifThumbnail(const Exiv2::ExifData &source, const Edit &edit, bool i
         else
             ++datum;
     }
-    if (!hasExifThumbnail(source))
+    const bool damaged = hasDamagedExifThumbnail(source);
+    if (!hasExifThumbnail(source) && !damaged)
         return;
     if (edit.picture.isNull()) {
-        // Nothing to make it from: the old one still shows the picture when nothing changed it.
-        if (edit.changed || edit.reshaped) {
+        // Nothing to make it from: the old one still shows the picture when nothing changed it; a damaged one
+        // is not there to keep.
+        if (edit.changed || edit.reshaped || damaged) {
             *removed |= Thumbnail;
         } else {
             for (const Exiv2::Exifdatum &datum : source) {

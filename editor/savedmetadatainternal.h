@@ -41,6 +41,10 @@ struct saved_metadata::Source::Data {
     QByteArray mpf;
     qint64 mpfHeader = -1;
     saved_metadata::Removals appendedKinds;
+    // The JPEG gives its MPF index more than once, and none of them can be trusted.
+    bool mpfRepeated = false;
+    // A JPEG's JFIF or JFXX segment holds a thumbnail, which no copy takes.
+    bool jfifThumbnail = false;
 };
 
 namespace saved_metadata::detail {
@@ -57,6 +61,9 @@ inline constexpr char kGainMapNamespace[] = "http://ns.adobe.com/hdr-gain-map/1.
 
 // The namespace an XMP property belongs to; empty when the library does not know its prefix.
 std::string namespaceOf(const Exiv2::Xmpdatum &datum);
+// A motion photo's own properties in a phone's XMP (GCamera MotionPhoto and MicroVideo), which describe the
+// video after the picture.
+bool describesMotionPhoto(const Exiv2::Xmpdatum &datum);
 
 // The library's process-wide state, set up once.
 void initialise();
@@ -85,6 +92,31 @@ bool laysOutStoredPixels(const Exiv2::Exifdatum &datum);
 // into the file they were read from (strip and tile offsets, sub-images) or carry another block.
 bool keptByNoCopy(const Exiv2::Exifdatum &datum);
 
+// A picture stream among bytes: a JPEG from its SOI to its EOI (to the end of the bytes when it is cut off), a
+// PNG up to its IEND chunk, or a file of ISO boxes from its "ftyp" box over the boxes that follow (a movie, or a
+// HEIF picture).
+struct PictureStream {
+    enum Kind { Jpeg, Png, Movie, Heif };
+    qint64 start = 0;
+    qint64 size = 0;
+    Kind kind = Jpeg;
+};
+// Every picture stream in `bytes`, in the order they start; streams inside others are found too.
+QVector<PictureStream> pictureStreams(const QByteArray &bytes);
+// Whether `bytes` hold a picture stream anywhere.
+bool holdsPicture(const QByteArray &bytes);
+
+// The pictures the MPF index of `data` lists among its appended bytes (but for the first, the photo itself):
+// each entry that lies there, where it starts among them and its size as the index gives it. `holds` says
+// whether every entry does, none overlaps another or the photo, and the index is given once.
+struct ListedPicture {
+    int entry = 0;
+    qint64 start = 0;
+    qint64 size = 0;
+    quint32 attributes = 0;
+};
+QVector<ListedPicture> listedPictures(const Source::Data &data, bool *holds);
+
 // What a JPEG holds after its picture, as a copy that keeps the picture's coded blocks and size takes it.
 struct Appended {
     QByteArray bytes;
@@ -103,6 +135,10 @@ struct Appended {
     bool hadGainMap = false;
     bool gainMapKept = false;
     qint64 gainMapSize = -1;
+    // After a mosaic: the MPF index did not hold and goes; and no picture or video after the photo is left but
+    // the gain map and the preview made anew, so what describes another goes too.
+    bool indexDropped = false;
+    bool onlyRemade = false;
 };
 
 // The APP2 signature of a gain map's ISO 21496-1 metadata (the photo's carries only its version), and whether a
@@ -136,6 +172,11 @@ bool hasExifThumbnail(const Exiv2::ExifData &exif);
 // to fit one JPEG segment, which the thumbnail is coded to fit, at a lower quality if need be.
 void remakeExifThumbnail(const Exiv2::ExifData &source, const Edit &edit, bool inJpeg, Exiv2::ExifData *exif,
                          Removals *removed);
+// After a mosaic, writes over every preview a maker keeps inside the maker notes of `exif` (a data area the
+// library carries with them, as a Nikon's preview directory has) with one made from the edited picture at its
+// size, padded to the old one's length so that the maker notes' offsets and lengths still hold; a plain one
+// when that does not fit, and zero bytes, named (MakerNotePreview), when neither does.
+void remakeMakerNotePreviews(const Edit &edit, Exiv2::ExifData *exif, Removals *removed);
 // Makes the Photoshop thumbnail `resource` (blocks::isPhotoshopThumbnail) anew, of the same ID: its header, then
 // the JFIF bytes, with red and blue traded in the older resource as Photoshop 4 stores them. False when there is
 // no picture or it could not be coded.

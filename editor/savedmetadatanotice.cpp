@@ -49,6 +49,14 @@ QStringList removalNames(Removals removed)
         names << QCoreApplication::translate("ImageEditorWidget", "depth map");
     if (removed & Paths)
         names << QCoreApplication::translate("ImageEditorWidget", "Photoshop paths");
+    if (removed & IptcPreview)
+        names << QCoreApplication::translate("ImageEditorWidget", "the IPTC preview");
+    if (removed & MakerNotePreview)
+        names << QCoreApplication::translate("ImageEditorWidget", "the preview in the maker notes");
+    if (removed & MakerPicture)
+        names << QCoreApplication::translate("ImageEditorWidget", "the pictures in the maker segments");
+    if (removed & UnmadePicture)
+        names << QCoreApplication::translate("ImageEditorWidget", "another copy of the picture found in the file");
     return names;
 }
 
@@ -60,6 +68,12 @@ QStringList appendedNames(Removals removed)
         names << QCoreApplication::translate("ImageEditorWidget", "the second picture stored after the photo (an HDR gain map)");
     if (removed & SecondPicture)
         names << QCoreApplication::translate("ImageEditorWidget", "the second picture stored after the photo");
+    if (removed & OtherPicture)
+        names << QCoreApplication::translate("ImageEditorWidget", "the pictures stored after the photo that its index does not list");
+    if (removed & TrailerPicture)
+        names << QCoreApplication::translate("ImageEditorWidget", "the pictures in the maker's data stored after the photo");
+    if (removed & Video)
+        names << QCoreApplication::translate("ImageEditorWidget", "the video stored after the photo");
     if (removed & TrailingData)
         names << QCoreApplication::translate("ImageEditorWidget", "the data stored after the picture");
     return names;

@@ -203,15 +203,12 @@ Removals appendedKinds(const Source::Data &data)
         return {};
     qint64 covered = 0;
     bool pictures = false;
-    const QVector<jpeg_appended::Entry> entries = jpeg_appended::entries(data.mpf);
-    for (int i = 1; i < entries.size(); ++i) {
-        const qint64 start = data.mpfHeader + entries.at(i).offset - data.imageEnd;
-        if (entries.at(i).offset == 0 || start < 0 || start + entries.at(i).size > data.appended.size())
-            continue;
+    bool holds = true;
+    for (const ListedPicture &picture : listedPictures(data, &holds)) {
         pictures = true;
-        covered = std::max(covered, start + qint64(entries.at(i).size));
+        covered = std::max(covered, picture.start + picture.size);
     }
-    if (entries.isEmpty()) {
+    if (data.mpf.isEmpty() || jpeg_appended::entries(data.mpf).isEmpty()) {
         while (data.appended.mid(int(covered), 2) == "\xff\xd8") {
             QBuffer picture;
             picture.setData(data.appended.mid(int(covered)));
@@ -221,6 +218,13 @@ Removals appendedKinds(const Source::Data &data)
                 break;
             pictures = true;
             covered += end;
+        }
+    }
+    if (!holds) {
+        // An index whose entries do not hold finds no picture for sure: every one among the bytes is named.
+        for (const PictureStream &stream : pictureStreams(data.appended)) {
+            pictures = pictures || stream.kind != PictureStream::Movie;
+            covered = std::max(covered, stream.start + stream.size);
         }
     }
     Removals kinds;
@@ -304,7 +308,9 @@ void readJpeg(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Par
     if (!data->appended.isEmpty() && !segments.mpf.isEmpty()) {
         data->mpf = segments.mpf;
         data->mpfHeader = segments.mpfPayloadStart + 4;
+        data->mpfRepeated = segments.mpfCount > 1;
     }
+    data->jfifThumbnail = segments.jfifThumbnail;
     data->appendedKinds = appendedKinds(*data);
 }
 

@@ -904,6 +904,22 @@
         <translation>Photoshop-Pfade</translation>
     </message>
     <message>
+        <source>the IPTC preview</source>
+        <translation>die IPTC-Vorschau</translation>
+    </message>
+    <message>
+        <source>the preview in the maker notes</source>
+        <translation>die Vorschau in den Herstellerangaben</translation>
+    </message>
+    <message>
+        <source>the pictures in the maker segments</source>
+        <translation>die Bilder in den Hersteller-Segmenten</translation>
+    </message>
+    <message>
+        <source>another copy of the picture found in the file</source>
+        <translation>eine weitere in der Datei gefundene Kopie des Bildes</translation>
+    </message>
+    <message>
         <source>Not kept, as the editor writes it only into JPEG and PNG files: %1.</source>
         <translation>Nicht übernommen, da der Editor es nur in JPEG- und PNG-Dateien schreibt: %1.</translation>
     </message>
@@ -962,6 +978,18 @@
     <message>
         <source>the second picture stored after the photo</source>
         <translation>das hinter dem Foto gespeicherte zweite Bild</translation>
+    </message>
+    <message>
+        <source>the pictures stored after the photo that its index does not list</source>
+        <translation>die hinter dem Foto gespeicherten Bilder, die sein Index nicht aufführt</translation>
+    </message>
+    <message>
+        <source>the pictures in the maker&apos;s data stored after the photo</source>
+        <translation>die Bilder in den hinter dem Foto gespeicherten Herstellerdaten</translation>
+    </message>
+    <message>
+        <source>the video stored after the photo</source>
+        <translation>das hinter dem Foto gespeicherte Video</translation>
     </message>
     <message>
         <source>the data stored after the picture</source>

@@ -904,6 +904,22 @@
         <translation>trazados de Photoshop</translation>
     </message>
     <message>
+        <source>the IPTC preview</source>
+        <translation>la vista previa IPTC</translation>
+    </message>
+    <message>
+        <source>the preview in the maker notes</source>
+        <translation>la vista previa de las notas del fabricante</translation>
+    </message>
+    <message>
+        <source>the pictures in the maker segments</source>
+        <translation>las imágenes de los segmentos del fabricante</translation>
+    </message>
+    <message>
+        <source>another copy of the picture found in the file</source>
+        <translation>otra copia de la imagen hallada en el archivo</translation>
+    </message>
+    <message>
         <source>Not kept, as the editor writes it only into JPEG and PNG files: %1.</source>
         <translation>No se ha conservado porque el editor solo lo escribe en archivos JPEG y PNG: %1.</translation>
     </message>
@@ -962,6 +978,18 @@
     <message>
         <source>the second picture stored after the photo</source>
         <translation>la segunda imagen guardada tras la foto</translation>
+    </message>
+    <message>
+        <source>the pictures stored after the photo that its index does not list</source>
+        <translation>las imágenes guardadas tras la foto que su índice no enumera</translation>
+    </message>
+    <message>
+        <source>the pictures in the maker&apos;s data stored after the photo</source>
+        <translation>las imágenes de los datos del fabricante guardados tras la foto</translation>
+    </message>
+    <message>
+        <source>the video stored after the photo</source>
+        <translation>el vídeo guardado tras la foto</translation>
     </message>
     <message>
         <source>the data stored after the picture</source>

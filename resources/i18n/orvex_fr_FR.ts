@@ -904,6 +904,22 @@
         <translation>tracés Photoshop</translation>
     </message>
     <message>
+        <source>the IPTC preview</source>
+        <translation>l’aperçu IPTC</translation>
+    </message>
+    <message>
+        <source>the preview in the maker notes</source>
+        <translation>l’aperçu des notes du fabricant</translation>
+    </message>
+    <message>
+        <source>the pictures in the maker segments</source>
+        <translation>les images des segments du fabricant</translation>
+    </message>
+    <message>
+        <source>another copy of the picture found in the file</source>
+        <translation>une autre copie de l’image trouvée dans le fichier</translation>
+    </message>
+    <message>
         <source>Not kept, as the editor writes it only into JPEG and PNG files: %1.</source>
         <translation>Non conservé, car l’éditeur ne l’écrit que dans les fichiers JPEG et PNG&#xa0;: %1.</translation>
     </message>
@@ -962,6 +978,18 @@
     <message>
         <source>the second picture stored after the photo</source>
         <translation>la seconde image enregistrée après la photo</translation>
+    </message>
+    <message>
+        <source>the pictures stored after the photo that its index does not list</source>
+        <translation>les images enregistrées après la photo que son index ne mentionne pas</translation>
+    </message>
+    <message>
+        <source>the pictures in the maker&apos;s data stored after the photo</source>
+        <translation>les images des données du fabricant enregistrées après la photo</translation>
+    </message>
+    <message>
+        <source>the video stored after the photo</source>
+        <translation>la vidéo enregistrée après la photo</translation>
     </message>
     <message>
         <source>the data stored after the picture</source>

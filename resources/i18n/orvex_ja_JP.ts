@@ -893,6 +893,22 @@
         <translation>Photoshop パス</translation>
     </message>
     <message>
+        <source>the IPTC preview</source>
+        <translation>IPTC プレビュー</translation>
+    </message>
+    <message>
+        <source>the preview in the maker notes</source>
+        <translation>メーカーノート内のプレビュー</translation>
+    </message>
+    <message>
+        <source>the pictures in the maker segments</source>
+        <translation>メーカー独自のセグメント内の画像</translation>
+    </message>
+    <message>
+        <source>another copy of the picture found in the file</source>
+        <translation>ファイル内で見つかった画像の別のコピー</translation>
+    </message>
+    <message>
         <source>Not kept, as the editor writes it only into JPEG and PNG files: %1.</source>
         <translation>エディターは JPEG と PNG ファイルにのみ書き込むため保持されませんでした: %1。</translation>
     </message>
@@ -951,6 +967,18 @@
     <message>
         <source>the second picture stored after the photo</source>
         <translation>写真の後ろに保存された 2 枚目の画像</translation>
+    </message>
+    <message>
+        <source>the pictures stored after the photo that its index does not list</source>
+        <translation>写真の後ろに保存された、インデックスに載っていない画像</translation>
+    </message>
+    <message>
+        <source>the pictures in the maker&apos;s data stored after the photo</source>
+        <translation>写真の後ろに保存されたメーカーデータ内の画像</translation>
+    </message>
+    <message>
+        <source>the video stored after the photo</source>
+        <translation>写真の後ろに保存された動画</translation>
     </message>
     <message>
         <source>the data stored after the picture</source>

@@ -893,6 +893,22 @@
         <translation>Photoshop 패스</translation>
     </message>
     <message>
+        <source>the IPTC preview</source>
+        <translation>IPTC 미리보기</translation>
+    </message>
+    <message>
+        <source>the preview in the maker notes</source>
+        <translation>제조사 노트의 미리보기</translation>
+    </message>
+    <message>
+        <source>the pictures in the maker segments</source>
+        <translation>제조사 세그먼트의 이미지</translation>
+    </message>
+    <message>
+        <source>another copy of the picture found in the file</source>
+        <translation>파일에서 발견된 이미지의 다른 사본</translation>
+    </message>
+    <message>
         <source>Not kept, as the editor writes it only into JPEG and PNG files: %1.</source>
         <translation>편집기는 JPEG와 PNG 파일에만 기록하므로 유지되지 않음: %1.</translation>
     </message>
@@ -951,6 +967,18 @@
     <message>
         <source>the second picture stored after the photo</source>
         <translation>사진 뒤에 저장된 두 번째 이미지</translation>
+    </message>
+    <message>
+        <source>the pictures stored after the photo that its index does not list</source>
+        <translation>사진 뒤에 저장되었지만 색인에 없는 이미지</translation>
+    </message>
+    <message>
+        <source>the pictures in the maker&apos;s data stored after the photo</source>
+        <translation>사진 뒤에 저장된 제조사 데이터의 이미지</translation>
+    </message>
+    <message>
+        <source>the video stored after the photo</source>
+        <translation>사진 뒤에 저장된 동영상</translation>
     </message>
     <message>
         <source>the data stored after the picture</source>

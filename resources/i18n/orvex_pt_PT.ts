@@ -904,6 +904,22 @@
         <translation>demarcadores do Photoshop</translation>
     </message>
     <message>
+        <source>the IPTC preview</source>
+        <translation>a pré-visualização IPTC</translation>
+    </message>
+    <message>
+        <source>the preview in the maker notes</source>
+        <translation>a pré-visualização nas notas do fabricante</translation>
+    </message>
+    <message>
+        <source>the pictures in the maker segments</source>
+        <translation>as imagens nos segmentos do fabricante</translation>
+    </message>
+    <message>
+        <source>another copy of the picture found in the file</source>
+        <translation>outra cópia da imagem encontrada no ficheiro</translation>
+    </message>
+    <message>
         <source>Not kept, as the editor writes it only into JPEG and PNG files: %1.</source>
         <translation>Não mantido, porque o editor só o escreve em ficheiros JPEG e PNG: %1.</translation>
     </message>
@@ -962,6 +978,18 @@
     <message>
         <source>the second picture stored after the photo</source>
         <translation>a segunda imagem guardada após a fotografia</translation>
+    </message>
+    <message>
+        <source>the pictures stored after the photo that its index does not list</source>
+        <translation>as imagens guardadas após a fotografia que o seu índice não enumera</translation>
+    </message>
+    <message>
+        <source>the pictures in the maker&apos;s data stored after the photo</source>
+        <translation>as imagens nos dados do fabricante guardados após a fotografia</translation>
+    </message>
+    <message>
+        <source>the video stored after the photo</source>
+        <translation>o vídeo guardado após a fotografia</translation>
     </message>
     <message>
         <source>the data stored after the picture</source>

@@ -893,6 +893,22 @@
         <translation>Photoshop 路径</translation>
     </message>
     <message>
+        <source>the IPTC preview</source>
+        <translation>IPTC 预览图</translation>
+    </message>
+    <message>
+        <source>the preview in the maker notes</source>
+        <translation>厂商注释中的预览图</translation>
+    </message>
+    <message>
+        <source>the pictures in the maker segments</source>
+        <translation>厂商数据段中的图像</translation>
+    </message>
+    <message>
+        <source>another copy of the picture found in the file</source>
+        <translation>在文件中找到的图像的另一份副本</translation>
+    </message>
+    <message>
         <source>Not kept, as the editor writes it only into JPEG and PNG files: %1.</source>
         <translation>编辑器只将其写入 JPEG 和 PNG 文件，未保留：%1。</translation>
     </message>
@@ -951,6 +967,18 @@
     <message>
         <source>the second picture stored after the photo</source>
         <translation>存储在照片之后的第二张图像</translation>
+    </message>
+    <message>
+        <source>the pictures stored after the photo that its index does not list</source>
+        <translation>存储在照片之后、未列入其索引的图像</translation>
+    </message>
+    <message>
+        <source>the pictures in the maker&apos;s data stored after the photo</source>
+        <translation>存储在照片之后的厂商数据中的图像</translation>
+    </message>
+    <message>
+        <source>the video stored after the photo</source>
+        <translation>存储在照片之后的视频</translation>
     </message>
     <message>
         <source>the data stored after the picture</source>

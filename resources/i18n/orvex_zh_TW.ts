@@ -893,6 +893,22 @@
         <translation>Photoshop 路徑</translation>
     </message>
     <message>
+        <source>the IPTC preview</source>
+        <translation>IPTC 預覽圖</translation>
+    </message>
+    <message>
+        <source>the preview in the maker notes</source>
+        <translation>廠商註記中的預覽圖</translation>
+    </message>
+    <message>
+        <source>the pictures in the maker segments</source>
+        <translation>廠商資料區段中的影像</translation>
+    </message>
+    <message>
+        <source>another copy of the picture found in the file</source>
+        <translation>在檔案中找到的影像的另一份副本</translation>
+    </message>
+    <message>
         <source>Not kept, as the editor writes it only into JPEG and PNG files: %1.</source>
         <translation>編輯器只會將其寫入 JPEG 與 PNG 檔案，未保留：%1。</translation>
     </message>
@@ -951,6 +967,18 @@
     <message>
         <source>the second picture stored after the photo</source>
         <translation>儲存在相片之後的第二張影像</translation>
+    </message>
+    <message>
+        <source>the pictures stored after the photo that its index does not list</source>
+        <translation>儲存在相片之後、未列入其索引的影像</translation>
+    </message>
+    <message>
+        <source>the pictures in the maker&apos;s data stored after the photo</source>
+        <translation>儲存在相片之後的廠商資料中的影像</translation>
+    </message>
+    <message>
+        <source>the video stored after the photo</source>
+        <translation>儲存在相片之後的影片</translation>
     </message>
     <message>
         <source>the data stored after the picture</source>

@@ -613,7 +613,8 @@ void TestImageEditorSaveJpegParts::trailerPicturesGoUnderAMosaic()
     QCOMPARE(exiftool({QStringLiteral("-u"), QStringLiteral("-b"), QStringLiteral("-Samsung:SamsungTrailer_0x0b42"), path}),
              QByteArray("Scene=Pier"));
     if (mosaic) {
-        QCOMPARE(editor.saveNotice(), QStringLiteral("Image saved. Not kept: the second picture stored after the photo."));
+        QCOMPARE(editor.saveNotice(),
+                 QStringLiteral("Image saved. Not kept: the pictures in the maker's data stored after the photo."));
         QVERIFY(!saved.contains(shot.mid(2, 200)));
         QCOMPARE(exiftool({QStringLiteral("-b"), QStringLiteral("-Samsung:SingleShotDepthMap"), path}), QByteArray());
         // What stays is the trailer as the camera would have written it without the picture.
