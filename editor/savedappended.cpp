@@ -248,6 +248,19 @@ std::optional<std::array<int, 3>> neutralGain(const QByteArray &map)
     return neutral;
 }
 
+void fillCells(QImage *picture, const QImage &cells, const std::array<int, 3> &values)
+{
+    const QRgb value = qRgb(values[0], values[1], values[2]);
+    for (int y = 0; y < picture->height() && y < cells.height(); ++y) {
+        const uchar *mask = cells.constScanLine(y);
+        auto *line = reinterpret_cast<QRgb *>(picture->scanLine(y));
+        for (int x = 0; x < picture->width() && x < cells.width(); ++x) {
+            if (mask[x] != 0)
+                line[x] = value;
+        }
+    }
+}
+
 QByteArray remadeGainMap(const QByteArray &map, const QImage &touched)
 {
     const jpeg_encode::Coding coding = jpeg_encode::readCoding(map);
@@ -272,15 +285,7 @@ QByteArray remadeGainMap(const QByteArray &map, const QImage &touched)
     // The stored values as they are: a gain map is no colour picture.
     QImage picture = decoded.image.convertToFormat(QImage::Format_RGB32);
     picture.setColorSpace(QColorSpace());
-    const QRgb value = qRgb((*neutral)[0], (*neutral)[1], (*neutral)[2]);
-    for (int y = 0; y < picture.height(); ++y) {
-        const uchar *mask = cells.constScanLine(y);
-        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            if (mask[x] != 0)
-                line[x] = value;
-        }
-    }
+    fillCells(&picture, cells, *neutral);
     QByteArray coded;
     QString error;
     if (!jpeg_encode::encodeKeepingBlocks(map, picture, QPoint(0, 0), cells, &coded, &error)) {

@@ -172,17 +172,7 @@ QByteArray followGeometry(const QByteArray &picture, Beside kind, const Edit &ed
         return QByteArray();
     QImage followed = laidOut(values.copy(cellsUnder(edit.geometry, values.size())), edit.geometry.orientation);
     if (gainUnderDrawing && !edit.touched.isNull()) {
-        const std::array<int, 3> neutral = *neutralGain(picture);
-        const QImage cells = touchedCells(edit.touched, followed.size());
-        const QRgb value = qRgb(neutral[0], neutral[1], neutral[2]);
-        for (int y = 0; y < followed.height() && !cells.isNull(); ++y) {
-            const uchar *mask = cells.constScanLine(y);
-            auto *line = reinterpret_cast<QRgb *>(followed.scanLine(y));
-            for (int x = 0; x < followed.width(); ++x) {
-                if (mask[x] != 0)
-                    line[x] = value;
-            }
-        }
+        fillCells(&followed, touchedCells(edit.touched, followed.size()), *neutralGain(picture));
     }
     QByteArray coded;
     QString error;

@@ -146,6 +146,8 @@ std::optional<std::array<int, 3>> neutralGain(const QByteArray &map);
 // The gain map's cells under what was drawn, and one cell around them (a gain map is upsampled smoothly over
 // the picture): Format_Grayscale8 of the map's size, 255 there.
 QImage touchedCells(const QImage &touched, const QSize &map);
+// Every pixel of `picture` (32-bit) that `cells` marks given `values` (red, green, blue).
+void fillCells(QImage *picture, const QImage &cells, const std::array<int, 3> &values);
 
 // Pictures a photo stores beside its own that cover all of its stored pixels at a size of their own.
 enum class Beside { GainMap, DepthMap };

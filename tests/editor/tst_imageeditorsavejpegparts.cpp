@@ -145,6 +145,15 @@ QImage shownImage(const QString &path)
     return loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image;
 }
 
+// The photo at `path` edited as the canvas shows it turned clockwise by `turn` degrees, then cropped to `crop`
+// (none when empty).
+void beginTurnedAndCropped(Editor &editor, const QString &path, int turn, const QRect &crop)
+{
+    editor.begin(shownImage(path).transformed(QTransform().rotate(turn)), path, turn);
+    if (!crop.isEmpty())
+        ImageEditorTestAccess(editor).crop() = crop;
+}
+
 // A CMYK or YCCK JPEG's ink as stored, four bytes a pixel.
 QImage storedInk(const QByteArray &jpeg)
 {
@@ -204,6 +213,7 @@ private slots:
     void trailerPicturesGoUnderAMosaic();
     void gainMapFollowsACropOrTurn_data();
     void gainMapFollowsACropOrTurn();
+    void depthItemFollowsATurn();
     void gainMapWithoutItsRangeLeftOutAndNamed();
     void appendedPartsLeftOutAndNamed_data();
     void appendedPartsLeftOutAndNamed();
@@ -634,10 +644,7 @@ void TestImageEditorSaveJpegParts::gainMapFollowsACropOrTurn()
     QVERIFY(!path.isEmpty());
 
     Editor editor;
-    editor.begin(shownImage(path).transformed(QTransform().rotate(turn)), path, turn);
-    ImageEditorTestAccess access(editor);
-    if (!crop.isEmpty())
-        access.crop() = crop;
+    beginTurnedAndCropped(editor, path, turn, crop);
     drawOver(editor, mosaic, true);
     QVERIFY(editor.saveOriginal());
     QCOMPARE(editor.saveNotice(), notice);
@@ -673,6 +680,45 @@ void TestImageEditorSaveJpegParts::gainMapFollowsACropOrTurn()
     const QPoint middle(mosaic.center().x() * mapSize.width() / copy.width(),
                         mosaic.center().y() * mapSize.height() / copy.height());
     QCOMPARE(near(middle, 64), QString());
+}
+
+// A depth map that the photo's container directory lists after it is turned with the picture, and the item's
+// length written anew.
+void TestImageEditorSaveJpegParts::depthItemFollowsATurn()
+{
+    const QByteArray depth = cjpeg(m_dir->path(), markedQuadrant(QSize(120, 88)), {QStringLiteral("-grayscale")});
+    const QByteArray xmp =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:Container=\"http://ns.google.com/photos/1.0/container/\" "
+        "xmlns:Item=\"http://ns.google.com/photos/1.0/container/item/\"><Container:Directory><rdf:Seq>"
+        "<rdf:li rdf:parseType=\"Resource\"><Container:Item Item:Semantic=\"Primary\" Item:Mime=\"image/jpeg\"/></rdf:li>"
+        "<rdf:li rdf:parseType=\"Resource\"><Container:Item Item:Semantic=\"Depth\" Item:Mime=\"image/jpeg\" Item:Length=\""
+        + QByteArray::number(depth.size())
+        + "\"/></rdf:li></rdf:Seq></Container:Directory></rdf:Description></rdf:RDF></x:xmpmeta>";
+    const QByteArray primary = afterJfif(cjpeg(m_dir->path(), scene(480, 352), {}), jpegsegments::xmpApp1(xmp));
+    const QString path = m_dir->filePath(QStringLiteral("depth.jpg"));
+    QVERIFY(writeFile(path, primary + depth));
+
+    Editor editor;
+    beginTurnedAndCropped(editor, path, 90, QRect());
+    drawRectangle(editor, QRect(50, 60, 40, 30));
+    QVERIFY(editor.saveOriginal());
+    QCOMPARE(editor.saveNotice(), QString());
+
+    const QList<QByteArray> lengths =
+        exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-Container:DirectoryItemLength"), path}).split('\n');
+    QCOMPARE(lengths.size(), 1);
+    const QByteArray saved = readAll(path);
+    const QByteArray turned = saved.right(lengths.first().toInt());
+    QVERIFY(turned.startsWith("\xff\xd8"));
+    QVERIFY(turned != depth);
+    const QString turnedPath = m_dir->filePath(QStringLiteral("turned-depth.jpg"));
+    QVERIFY(writeFile(turnedPath, turned));
+    const QImage map = djpeg(turnedPath);
+    QCOMPARE(map.size(), QSize(88, 120));
+    // Its marked quarter is at the top right now.
+    QVERIFY2(qAbs(qGray(map.pixel(66, 30)) - 220) <= 8, qPrintable(QString::number(qGray(map.pixel(66, 30)))));
+    QVERIFY2(qAbs(qGray(map.pixel(22, 30)) - 40) <= 8, qPrintable(QString::number(qGray(map.pixel(22, 30)))));
 }
 
 // A gain map that gives no range cannot be given the gain that leaves a drawing alone: it is left out and named
@@ -740,10 +786,8 @@ void TestImageEditorSaveJpegParts::appendedPartsLeftOutAndNamed()
     QVERIFY(!path.isEmpty());
 
     Editor editor;
-    editor.begin(shownImage(path).transformed(QTransform().rotate(turn)), path, turn);
+    beginTurnedAndCropped(editor, path, turn, crop);
     ImageEditorTestAccess access(editor);
-    if (!crop.isEmpty())
-        access.crop() = crop;
     drawRectangle(editor, QRect(50, 60, 40, 30));
     const QString written = target.isEmpty() ? path : m_dir->filePath(target);
     QVERIFY(target.isEmpty() ? editor.saveOriginal() : access.saveToPath(written));
