@@ -658,17 +658,7 @@ void describeAppended(Exiv2::XmpData *xmp, const Appended &appended)
     if (!appended.hadGainMap)
         return;
     // The container directory's items, by their number: the gain map's is found by its semantic.
-    const auto itemOf = [](const std::string &key) -> int {
-        const size_t open = key.find('[');
-        const size_t close = key.find(']', open);
-        if (open == std::string::npos || close == std::string::npos)
-            return -1;
-        try {
-            return std::stoi(key.substr(open + 1, close - open - 1));
-        } catch (const std::exception &) {
-            return -1;
-        }
-    };
+    const auto itemOf = containerItemNumber;
     int gainMapItem = -1;
     std::string directory;
     for (const Exiv2::Xmpdatum &datum : *xmp) {

@@ -205,9 +205,9 @@ struct Container {
     std::map<int, ContainerItem> items;
 };
 
-// The number of the item a key lies in ("[2]" in "Xmp.Container.Directory[2]/Container:Item/Item:Length");
-// -1 for none.
-int itemNumber(const std::string &key)
+} // namespace
+
+int containerItemNumber(const std::string &key)
 {
     const size_t open = key.find('[');
     const size_t close = key.find(']', open);
@@ -220,12 +220,14 @@ int itemNumber(const std::string &key)
     }
 }
 
+namespace {
+
 Container containerOf(const Exiv2::XmpData &xmp)
 {
     Container container;
     for (const Exiv2::Xmpdatum &datum : xmp) {
         const std::string key = datum.key();
-        const int number = itemNumber(key);
+        const int number = containerItemNumber(key);
         if (namespaceOf(datum) != kContainerNamespace || number < 1)
             continue;
         container.directory = key.substr(0, key.find('['));
@@ -310,7 +312,7 @@ void describeFollowed(Exiv2::XmpData *xmp, const Appended &appended)
             described.add(datum);
             continue;
         }
-        const auto item = kept.find(itemNumber(key));
+        const auto item = kept.find(containerItemNumber(key));
         if (item == kept.end())
             continue;
         // The items after one that went move up.

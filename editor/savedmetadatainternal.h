@@ -161,6 +161,9 @@ bool remakesGainMap(const QByteArray &map);
 // Whether the appended bytes from `start` on hold the item of the photo's container directory that is its
 // depth map.
 bool isContainerDepthMap(const Exiv2::XmpData &xmp, qint64 start);
+// The number of the container directory's item a key lies in ("[2]" in
+// "Xmp.Container.Directory[2]/Container:Item/Item:Length"); -1 for none.
+int containerItemNumber(const std::string &key);
 // As describeAppended, for pieces that followed the copy's geometry: each container item gets its length now,
 // and the items that went (and what describes a gain map or a video that went) go.
 void describeFollowed(Exiv2::XmpData *xmp, const Appended &appended);
