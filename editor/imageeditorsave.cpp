@@ -107,7 +107,9 @@ struct SaveJob
     QFuture<QByteArray> sourceContent;
     // Where the upright pixels of the version the save starts from lie in the edit's picture.
     saved_pixels::Layout layout;
-    saved_metadata::Edit edit;
+    // Something was drawn, and a mosaic among it.
+    bool drawn = false;
+    bool hides = false;
     // The crop over the (turned) picture the edit started from.
     QRect crop;
     // Overwriting: the file the user chose to replace, which must still be the one on disk at the end.
@@ -291,6 +293,53 @@ bool inkCodedAnew(const QByteArray &document, const saved_pixels::Layout &layout
     return coding.ink && keptBlockGrid(layout, crop, document, coding).isNull();
 }
 
+// A mosaic is meant to hide what lies under it.
+bool hidesSomething(const QVector<ImageEditorWidget::Element> &elements)
+{
+    return std::any_of(elements.cbegin(), elements.cend(),
+                       [](const ImageEditorWidget::Element &element) { return element.type == ImageEditorWidget::Mosaic; });
+}
+
+// What a save of the part `crop` of the edit's picture does to the document's version (`content`, laid out as
+// `layout`), as its metadata needs to know, before any pixel is rendered: the save and the plan shown before it
+// both take it from here, so that they agree. `keepsBlocks`: the copy keeps the JPEG's coded blocks.
+saved_metadata::Edit plannedEdit(const QByteArray &content, const saved_pixels::Layout &layout, const QRect &crop,
+                                 bool drawn, bool hides, bool keepsBlocks)
+{
+    saved_metadata::Edit edit;
+    edit.reshaped = crop != layout.rect || layout.turn != 0;
+    edit.quarterTurn = layout.turn % 180 != 0;
+    edit.changed = edit.reshaped || drawn;
+    edit.drawn = drawn;
+    edit.hides = hides;
+    edit.keepsOrientation = keepsBlocks;
+    edit.keepsBlocks = keepsBlocks;
+    // The document's pixels cover the whole stored picture, or the save is reshaped. The stored size is before
+    // the file's orientation and the layout is upright and turned: a photo stored on its side is no smaller for it.
+    const QSize stored = saved_pixels::storedSize(content);
+    const int orientation = saved_pixels::orientation(content);
+    QSize shown = stored;
+    if (orientation >= 5)
+        shown.transpose();
+    if (layout.turn % 180 != 0)
+        shown.transpose();
+    if (shown.isValid() && shown != layout.rect.size())
+        edit.reshaped = true;
+    else if (shown.isValid() && layout.rect.contains(crop))
+        edit.geometry = saved_metadata::copyGeometry(stored, orientation, layout.turn,
+                                                     crop.translated(-layout.rect.topLeft()), keepsBlocks);
+    return edit;
+}
+
+// Whether a save codes only the touched blocks of the JPEG it starts from, as far as can be told before the
+// picture is rendered: something is drawn, and the copy lies on the original's block grid.
+bool keepsBlocksOf(const QByteArray &content, const QByteArray &format, const saved_pixels::Layout &layout,
+                   const QRect &crop, bool drawn)
+{
+    return drawn && isJpegFormat(format) && content.startsWith("\xff\xd8")
+        && !keptBlockGrid(layout, crop, content, jpeg_encode::readCoding(content)).isNull();
+}
+
 // Codes a JPEG over its original on the block grid `grid` (stored pixels the saved picture covers): only the
 // blocks around what the edit changed are decoded, brought to the file's values (the photo's own pixels, what
 // was drawn converted into its colour space) and coded again; all others are copied as they were coded.
@@ -386,7 +435,6 @@ EncodeResult encodeToFile(SaveJob job)
     EncodeResult result;
     const QString &path = job.path;
     const QByteArray &format = job.format;
-    saved_metadata::Edit &edit = job.edit;
 
     // The version the user edited, even when another program replaced the file since: its metadata, its
     // colours and its coded blocks are what the copy keeps. Without its bytes, the file serves only while it
@@ -441,16 +489,6 @@ EncodeResult encodeToFile(SaveJob job)
     result.metadata.otherProfileSpace = metadata.otherProfileSpace;
     // Pages, frames and inks that no save keeps.
     writer_limits::noteLosses(content, &result.metadata);
-    // The document's pixels cover the whole stored picture, or the save is reshaped. The stored size is before
-    // the file's orientation and the layout is upright and turned: a photo stored on its side is no smaller for it.
-    QSize stored = saved_pixels::storedSize(content);
-    if (saved_pixels::orientation(content) >= 5)
-        stored.transpose();
-    if (job.layout.turn % 180 != 0)
-        stored.transpose();
-    if (stored.isValid() && stored != job.layout.rect.size())
-        edit.reshaped = true;
-
     // The same part of the document's version as the editor knows it: the changes since then are what a save
     // codes anew; everything else is the version's own.
     QImage unedited;
@@ -496,8 +534,8 @@ EncodeResult encodeToFile(SaveJob job)
     // Only PNG and TIFF hold more than 8 bits a channel.
     const bool deepTarget = format == "png" || format == "tif" || format == "tiff";
     result.metadata.fewerBits = hasDeepChannels(content) && !(deepTarget && deepFormat(values.format()));
-    edit.keepsOrientation = coded.storedOrientation;
-    edit.keepsBlocks = codedAlready;
+    saved_metadata::Edit edit = plannedEdit(content, job.layout, job.crop, job.drawn, job.hides, codedAlready);
+    edit.drawn = !touched.isNull();
     if (coded.storedOrientation) {
         const int orientation = saved_pixels::orientation(content);
         edit.picture = saved_pixels::toStored(job.picture, orientation);
@@ -764,11 +802,11 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error, const 
     // Pixels, coded blocks and metadata come from the version the edit began with, whatever was saved since:
     // where the picture shows it again (an undo, a drawing moved away), its own values come back. The file last
     // written stands in only when those bytes could not be kept.
-    const bool fromWritten = m_documentWritten && !holdsContent(m_originContent);
+    const bool fromWritten = savesFromWritten();
     job.picture = image();
     job.uneditedWhole = m_source;
     job.baseline = fromWritten ? m_baseline : m_source;
-    job.baselineRect = fromWritten ? m_documentRect : m_source.rect();
+    job.baselineRect = saveLayout().rect;
     job.ownSave = fromWritten;
     job.documentFile = m_document.file;
     job.path = path;
@@ -776,13 +814,9 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error, const 
     job.source = m_path;
     job.sourceStamp = m_document.stamp;
     job.sourceContent = fromWritten ? m_documentContent : m_originContent;
-    job.layout.turn = fromWritten ? m_documentTurn : m_turn;
-    job.layout.rect = job.baselineRect;
-    job.edit.reshaped = m_crop != job.layout.rect || job.layout.turn != 0;
-    job.edit.quarterTurn = job.layout.turn % 180 != 0;
-    job.edit.changed = job.edit.reshaped || !m_elements.isEmpty();
-    job.edit.hides = std::any_of(m_elements.cbegin(), m_elements.cend(),
-                                 [](const Element &element) { return element.type == Mosaic; });
+    job.layout = saveLayout();
+    job.drawn = !m_elements.isEmpty();
+    job.hides = hidesSomething(m_elements);
     job.crop = m_crop;
     job.replacing = replacing != nullptr;
     if (replacing)
@@ -812,6 +846,33 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error, const 
     if (result.ok && saved)
         *saved = job.picture;
     return result.ok;
+}
+
+bool ImageEditorWidget::savesFromWritten() const
+{
+    return m_documentWritten && !holdsContent(m_originContent);
+}
+
+saved_pixels::Layout ImageEditorWidget::saveLayout() const
+{
+    return savesFromWritten() ? saved_pixels::Layout{m_documentTurn, m_documentRect}
+                              : saved_pixels::Layout{m_turn, m_source.rect()};
+}
+
+saved_metadata::Losses ImageEditorWidget::overwritePlan() const
+{
+    const QFuture<QByteArray> &future = savesFromWritten() ? m_documentContent : m_originContent;
+    if (!hasImage() || !future.isResultReadyAt(0))
+        return {};
+    const QByteArray content = future.resultAt(0);
+    if (content.isEmpty())
+        return {};
+    const QByteArray format = QFileInfo(m_path).suffix().toLower().toLatin1();
+    const saved_pixels::Layout layout = saveLayout();
+    const bool drawn = !m_elements.isEmpty();
+    const saved_metadata::Edit edit = plannedEdit(content, layout, m_crop, drawn, hidesSomething(m_elements),
+                                                  keepsBlocksOf(content, format, layout, m_crop, drawn));
+    return saved_metadata::plan(saved_metadata::read(content), edit, format);
 }
 
 bool ImageEditorWidget::canOverwrite() const

@@ -3,6 +3,8 @@
 #include "app/documentversion.h"
 #include "app/regularfile.h"
 #include "editor/overwritereason.h"
+#include "editor/savedmetadata.h"
+#include "editor/savedpixels.h"
 
 #include <QColor>
 #include <QFuture>
@@ -105,6 +107,9 @@ public:
     bool canOverwrite() const;
     // Why the document may not be overwritten in place; None when it may. canOverwrite is this answer.
     overwrite_reason::Reason overwriteReason() const;
+    // What Overwrite would leave out of the photo, decided as the save decides it from the document's metadata
+    // (no pixel is decoded); nothing while its bytes are still being read.
+    saved_metadata::Losses overwritePlan() const;
     // The version of the document the edit began from, or that this editor last saved: its stamp and bytes.
     // Another program that rewrote the file or replaced it since leaves other bytes there.
     const document_version::Version &documentVersion() const { return m_document; }
@@ -247,6 +252,10 @@ private:
     bool exportToFile(const QString &path, QString *error, const regular_file::Stamp *replacing = nullptr,
                       document_version::Version *written = nullptr, QImage *saved = nullptr);
     bool save(const QString &path, const regular_file::Stamp *replacing);
+    // A save starts from the file this editor last wrote only when the bytes of the version the edit began from
+    // could not be kept; where that version's upright pixels lie in the edit's picture.
+    bool savesFromWritten() const;
+    saved_pixels::Layout saveLayout() const;
     // Save as onto the document itself or another name of it: the same checks as Overwrite, written to target.
     bool saveOverDocument(const QString &target);
 

@@ -27,15 +27,6 @@
 
 namespace saved_metadata::detail {
 
-namespace {
-
-// MPF picture types (the low 24 bits of an entry's attributes): a camera's large previews.
-constexpr quint32 kTypeMask = 0x00ffffff;
-constexpr quint32 kLargeThumbnailVga = 0x010001;
-constexpr quint32 kLargeThumbnailFullHd = 0x010002;
-
-// The marker segments of a JPEG that describe it rather than code it (APPn but JFIF and Adobe's, which the
-// encoder writes, and comments), each whole, in their order.
 QByteArrayList describingSegments(const QByteArray &jpeg)
 {
     QBuffer buffer;
@@ -58,6 +49,13 @@ QByteArrayList describingSegments(const QByteArray &jpeg)
     jpeg_markers::walk(buffer, CancelFlag(), visit);
     return kept;
 }
+
+namespace {
+
+// MPF picture types (the low 24 bits of an entry's attributes): a camera's large previews.
+constexpr quint32 kTypeMask = 0x00ffffff;
+constexpr quint32 kLargeThumbnailVga = 0x010001;
+constexpr quint32 kLargeThumbnailFullHd = 0x010002;
 
 // A picture's own XMP, parsed; empty when it has none.
 Exiv2::XmpData xmpOf(const QByteArray &jpeg)
@@ -201,8 +199,8 @@ std::optional<std::array<int, 3>> neutralFromIso(const QByteArray &payload)
     return neutralValues(min, max, gamma);
 }
 
-// The gain map's cells under what was drawn, and one cell around them (a gain map is upsampled smoothly over
-// the picture): Format_Grayscale8 of the map's size, 255 there.
+} // namespace
+
 QImage touchedCells(const QImage &touched, const QSize &map)
 {
     QImage cells(map, QImage::Format_Grayscale8);
@@ -235,13 +233,34 @@ QImage touchedCells(const QImage &touched, const QSize &map)
     return grown;
 }
 
-} // namespace
-
 const QByteArray kIsoGainMapSignature("urn:iso:std:iso:ts:21496:-1\0", 28);
 
 bool isIsoGainMapSegment(const QByteArray &segment)
 {
     return segment.size() > 4 && uchar(segment[1]) == 0xe2 && segment.mid(4).startsWith(kIsoGainMapSignature);
+}
+
+std::optional<std::array<int, 3>> neutralGain(const QByteArray &map)
+{
+    std::optional<std::array<int, 3>> neutral = neutralFromXmp(xmpOf(map));
+    for (const QByteArray &segment : describingSegments(map)) {
+        if (!neutral && isIsoGainMapSegment(segment))
+            neutral = neutralFromIso(segment.mid(4));
+    }
+    return neutral;
+}
+
+void fillCells(QImage *picture, const QImage &cells, const std::array<int, 3> &values)
+{
+    const QRgb value = qRgb(values[0], values[1], values[2]);
+    for (int y = 0; y < picture->height() && y < cells.height(); ++y) {
+        const uchar *mask = cells.constScanLine(y);
+        auto *line = reinterpret_cast<QRgb *>(picture->scanLine(y));
+        for (int x = 0; x < picture->width() && x < cells.width(); ++x) {
+            if (mask[x] != 0)
+                line[x] = value;
+        }
+    }
 }
 
 QByteArray remadeGainMap(const QByteArray &map, const QImage &touched)
@@ -256,12 +275,8 @@ QByteArray remadeGainMap(const QByteArray &map, const QImage &touched)
         qWarning() << "Photo metadata: a gain map of" << coding.size << "beside a photo of" << touched.size();
         return QByteArray();
     }
-    std::optional<std::array<int, 3>> neutral = neutralFromXmp(xmpOf(map));
+    const std::optional<std::array<int, 3>> neutral = neutralGain(map);
     const QByteArrayList segments = describingSegments(map);
-    for (const QByteArray &segment : segments) {
-        if (!neutral && isIsoGainMapSegment(segment))
-            neutral = neutralFromIso(segment.mid(4));
-    }
     if (!neutral) {
         qWarning("Photo metadata: a gain map without parameters that say which gain leaves the picture alone");
         return QByteArray();
@@ -278,15 +293,7 @@ QByteArray remadeGainMap(const QByteArray &map, const QImage &touched)
     // The stored values as they are: a gain map is no colour picture.
     QImage picture = decoded.image.convertToFormat(QImage::Format_RGB32);
     picture.setColorSpace(QColorSpace());
-    const QRgb value = qRgb((*neutral)[0], (*neutral)[1], (*neutral)[2]);
-    for (int y = 0; y < picture.height(); ++y) {
-        const uchar *mask = cells.constScanLine(y);
-        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            if (mask[x] != 0)
-                line[x] = value;
-        }
-    }
+    fillCells(&picture, cells, *neutral);
     QByteArray coded;
     QString error;
     if (!jpeg_encode::encodeKeepingBlocks(map, picture, QPoint(0, 0), cells, &coded, &error)) {
@@ -447,7 +454,7 @@ QByteArray remadePreview(const QByteArray &preview, const Edit &edit, int orient
     return bytes;
 }
 
-enum class Kind { GainMap, Preview, Other };
+enum class Kind { GainMap, DepthMap, Preview, Other };
 
 struct Piece {
     int entry = -1; // in the MPF index; -1 for a picture it does not list
@@ -605,13 +612,70 @@ qint64 pictureSize(const QByteArray &appended, qint64 start, qint64 declared)
     return end > 0 && end < declared ? end : declared;
 }
 
+// A camera's preview as the save makes it anew; when planning, as it stands for one that can be.
+QByteArray previewFor(const QByteArray &old, const Edit &edit, int orientation, bool planning)
+{
+    if (planning)
+        return jpeg_encode::readCoding(old).valid ? old : QByteArray();
+    return remadePreview(old, edit, orientation);
+}
+
+// A piece after the picture of a copy that keeps neither the picture's coded blocks nor its size: a gain map and
+// a depth map are cut and turned with the picture, a camera's preview is made anew from it, and a picture of a
+// kind the save does not know, which could not follow, goes.
+QByteArray followingPiece(const Piece &piece, const QByteArray &old, const Edit &edit, int orientation,
+                          bool planning, Appended *result)
+{
+    // After a mosaic, a copy's own copies of the picture (a gain map's EXIF thumbnail) go with the geometry too.
+    const bool hides = edit.hides && (edit.drawn || !edit.touched.isNull());
+    QByteArray now;
+    switch (piece.kind) {
+    case Kind::GainMap:
+        now = followGeometry(old, Beside::GainMap, edit, planning);
+        if (hides && !planning && !now.isEmpty())
+            now = withoutOwnCopies(now);
+        result->gainMapKept = !now.isEmpty();
+        if (now.isEmpty())
+            result->removed |= GainMap;
+        else
+            result->gainMapSize = now.size();
+        break;
+    case Kind::DepthMap:
+        now = followGeometry(old, Beside::DepthMap, edit, planning);
+        if (hides && !planning && !now.isEmpty())
+            now = withoutOwnCopies(now);
+        if (now.isEmpty())
+            result->removed |= DepthMap;
+        break;
+    case Kind::Preview:
+        now = previewFor(old, edit, orientation, planning);
+        if (now.isEmpty())
+            result->removed |= SecondPicture;
+        break;
+    case Kind::Other:
+        // One the index lists is its second picture, one it does not is another.
+        result->removed |= piece.entry >= 0 ? SecondPicture : OtherPicture;
+        break;
+    }
+    return now;
+}
+
+// What lies after the last picture (a maker's trailer, a video) is laid out for the picture as it was: it goes
+// with the geometry, and is named unless it is padding.
+QByteArray followingTail(const QByteArray &tail, Removals *removed)
+{
+    if (!std::all_of(tail.begin(), tail.end(), [](char byte) { return byte == '\0' || byte == '\xff'; }))
+        *removed |= TrailingData;
+    return QByteArray();
+}
+
 } // namespace
 
-Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientation)
+Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientation, bool planning)
 {
     Appended result;
     result.bytes = data.appended;
-    const bool drawn = !edit.touched.isNull();
+    const bool drawn = edit.drawn || !edit.touched.isNull();
     const bool hides = drawn && edit.hides;
     result.onlyRemade = hides;
     QVector<jpeg_appended::Entry> entries = jpeg_appended::entries(data.mpf);
@@ -664,8 +728,14 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
             gainMapFound = true;
         }
     }
+    for (Piece &piece : pieces) {
+        if (piece.kind == Kind::Other && isContainerDepthMap(data.xmp, piece.start))
+            piece.kind = Kind::DepthMap;
+    }
     result.hadGainMap = gainMapFound;
     result.gainMapKept = gainMapFound;
+    // A copy that keeps neither the picture's coded blocks nor its size keeps what can follow its geometry.
+    result.followed = !(edit.keepsBlocks && !edit.reshaped);
 
     // Nothing drawn: every byte stays where it was. After a mosaic, what lies between the pictures and after
     // them holds none.
@@ -680,11 +750,13 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
         const QByteArray old = data.appended.mid(int(piece.start), int(piece.size));
         copied = piece.start + piece.size;
         QByteArray now = old;
-        if (drawn) {
+        if (result.followed) {
+            now = followingPiece(piece, old, edit, orientation, planning, &result);
+        } else if (drawn) {
             switch (piece.kind) {
             case Kind::GainMap:
-                now = remadeGainMap(old, edit.touched);
-                if (hides && !now.isEmpty())
+                now = planning ? (remakesGainMap(old) ? old : QByteArray()) : remadeGainMap(old, edit.touched);
+                if (hides && !planning && !now.isEmpty())
                     now = withoutOwnCopies(now);
                 if (now.isEmpty()) {
                     result.removed |= GainMap;
@@ -694,10 +766,11 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
                 }
                 break;
             case Kind::Preview:
-                now = remadePreview(old, edit, orientation);
+                now = previewFor(old, edit, orientation, planning);
                 if (now.isEmpty())
                     result.removed |= SecondPicture;
                 break;
+            case Kind::DepthMap:
             case Kind::Other:
                 // A picture the save does not know may show what a mosaic is meant to hide: one the index lists
                 // is its second picture, one it does not is another.
@@ -710,12 +783,17 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
         } else if (piece.kind == Kind::GainMap) {
             result.gainMapSize = old.size();
         }
+        if (result.followed)
+            result.followedSizes[piece.start] = now.size();
         if (!now.isEmpty() && piece.entry >= 0)
             placed[piece.entry] = {bytes.size(), now.size()};
         bytes += now;
     }
     const QByteArray tail = data.appended.mid(int(copied));
-    bytes += hides ? hiddenTail(tail, &result.removed) : tail;
+    if (result.followed)
+        bytes += followingTail(tail, &result.removed);
+    else
+        bytes += hides ? hiddenTail(tail, &result.removed) : tail;
     result.bytes = bytes;
     // The index in its own order: the first picture, every listed picture that is still there, and those that
     // do not lie among the appended bytes as they were.
@@ -739,6 +817,10 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
 
 void describeAppended(Exiv2::XmpData *xmp, const Appended &appended)
 {
+    if (appended.followed) {
+        describeFollowed(xmp, appended);
+        return;
+    }
     if (!appended.hadGainMap && !appended.onlyRemade)
         return;
     // The container directory's items, by their number: the gain map's is found by its semantic.

@@ -48,7 +48,6 @@ using blocks::PngText;
 
 // A phone's depth photo: the photo as taken before the depth effect, and the depth map.
 const char kImageNamespace[] = "http://ns.google.com/photos/1.0/image/";
-const char kDepthNamespace[] = "http://ns.google.com/photos/1.0/depthmap/";
 
 void setIfPresent(Exiv2::ExifData &exif, const char *key, quint32 value)
 {
@@ -138,23 +137,58 @@ int storedOrientation(const Exiv2::ExifData &exif, const Exiv2::XmpData &xmp)
 // The top property of a key ("Xmp.xmp.Thumbnails" for "Xmp.xmp.Thumbnails[1]/xmpGImg:image").
 std::string topProperty(const std::string &key);
 
+// The photo as it was before the edit would show what the edit hides or cut away.
+bool showsUnedited(const std::string &ns, const Edit &edit)
+{
+    return (edit.changed || edit.reshaped) && ns == kImageNamespace;
+}
+
+// A depth map in the XMP lies over the stored pixels: after a change of geometry it follows it, or goes when it
+// cannot. Its new data by key; `goes` when it cannot follow.
+std::map<std::string, std::string> depthForCopy(const Exiv2::XmpData &source, const Edit &edit, bool planning,
+                                                bool *goes)
+{
+    const bool hasDepth = std::any_of(source.begin(), source.end(), [](const Exiv2::Xmpdatum &datum) {
+        return namespaceOf(datum) == kDepthNamespace;
+    });
+    std::map<std::string, std::string> followed;
+    if (hasDepth && edit.reshaped)
+        followed = followedXmpDepth(source, edit, planning);
+    *goes = hasDepth && edit.reshaped && followed.empty();
+    return followed;
+}
+
+// What the edit makes wrong in the XMP, left out of the copy.
+Removals xmpLeftOut(const Exiv2::XmpData &source, const Edit &edit, bool depthGoes)
+{
+    Removals removed;
+    if (std::any_of(source.begin(), source.end(),
+                    [&edit](const Exiv2::Xmpdatum &datum) { return showsUnedited(namespaceOf(datum), edit); }))
+        removed |= UneditedPicture;
+    if (depthGoes)
+        removed |= DepthMap;
+    return removed;
+}
+
 Exiv2::XmpData xmpForCopy(const Exiv2::XmpData &source, const QSize &size, const Edit &edit, bool transposed,
                           bool upright, bool keepsAppended, Removals *removed)
 {
+    bool depthGoes = false;
+    const std::map<std::string, std::string> depth = depthForCopy(source, edit, false, &depthGoes);
+    *removed |= xmpLeftOut(source, edit, depthGoes);
     Exiv2::XmpData xmp;
     for (const Exiv2::Xmpdatum &datum : source) {
         if ((!keepsAppended && describesAppended(datum)) || datum.key() == kHasExtendedXmp)
             continue;
         const std::string ns = namespaceOf(datum);
-        // The photo as it was before the edit would show what the edit hides or cut away.
-        if ((edit.changed || edit.reshaped) && ns == kImageNamespace) {
-            *removed |= UneditedPicture;
+        if (showsUnedited(ns, edit) || topProperty(datum.key()) == "Xmp.xmp.Thumbnails")
             continue;
-        }
-        if (topProperty(datum.key()) == "Xmp.xmp.Thumbnails")
+        if (ns == kDepthNamespace && depthGoes)
             continue;
-        if (edit.reshaped && ns == kDepthNamespace) {
-            *removed |= DepthMap;
+        const auto followed = depth.find(datum.key());
+        if (followed != depth.end()) {
+            const Exiv2::XmpTextValue value(followed->second);
+            xmp.add(Exiv2::XmpKey(datum.key()), &value);
             continue;
         }
         xmp.add(datum);
@@ -169,6 +203,12 @@ Exiv2::XmpData xmpForCopy(const Exiv2::XmpData &source, const QSize &size, const
     setIfPresent(xmp, "Xmp.tiff.ImageWidth", std::to_string(size.width()));
     setIfPresent(xmp, "Xmp.tiff.ImageLength", std::to_string(size.height()));
     return xmp;
+}
+
+// Photoshop's paths outline the pixels as they were stored.
+bool pathGoes(const blocks::PhotoshopResource &resource, const Edit &edit)
+{
+    return edit.reshaped && blocks::isPhotoshopPath(resource.id);
 }
 
 // The Photoshop resources that still describe the edited picture: its thumbnail is made anew from it, and its
@@ -186,13 +226,39 @@ QVector<blocks::PhotoshopResource> photoshopForCopy(const QVector<blocks::Photos
                 *removed |= Thumbnail;
             else
                 kept.append(resource);
-        } else if (edit.reshaped && blocks::isPhotoshopPath(resource.id)) {
+        } else if (pathGoes(resource, edit)) {
             *removed |= Paths;
         } else {
             kept.append(resource);
         }
     }
     return kept;
+}
+
+// The edit as the metadata sees it: pixels stored on their side or upside down and saved upright are turned.
+// `transposed`: across and down trade places between the stored pixels and the copy's.
+Edit effectiveEdit(const Source::Data &data, const Edit &requested, bool *transposed)
+{
+    Edit edit = requested;
+    *transposed = false;
+    if (!edit.keepsOrientation) {
+        const int orientation = storedOrientation(data.exif, data.xmp);
+        if (orientation != 1)
+            edit.reshaped = true;
+        // Orientations 5 to 8 store the pixels on their side.
+        *transposed = edit.quarterTurn != (orientation >= 5);
+    }
+    return edit;
+}
+
+// What a JPEG holds after its picture stays with a copy that keeps its coded picture as it was (the same
+// blocks, the same size); with one cropped or turned, or coded anew, as far as it can follow the copy's
+// geometry.
+bool keepsAppended(const Source::Data &data, const Edit &edit, bool png)
+{
+    if (png || data.appended.isEmpty())
+        return false;
+    return (edit.keepsBlocks && !edit.reshaped) || edit.geometry.isValid();
 }
 
 // A JPEG comment names no character set: UTF-8 when it reads as such, Latin-1 otherwise.
@@ -734,6 +800,43 @@ Losses everything(const Source &source)
     return losses;
 }
 
+Losses plan(const Source &source, const Edit &requestedEdit, const QByteArray &format)
+{
+    const bool png = format == "png";
+    if (!png && format != "jpg" && format != "jpeg")
+        return everything(source);
+    Losses losses;
+    if (source.isEmpty() || !source.data)
+        return losses;
+    initialise();
+    const Source::Data &data = *source.data;
+    bool transposed = false;
+    const Edit edit = effectiveEdit(data, requestedEdit, &transposed);
+    if (keepsAppended(data, edit, png))
+        losses.removed |= remakeAppended(data, edit, storedOrientation(data.exif, data.xmp), true).removed;
+    else
+        losses.removed |= data.appendedKinds;
+    bool depthGoes = false;
+    depthForCopy(data.xmp, edit, true, &depthGoes);
+    losses.removed |= xmpLeftOut(data.xmp, edit, depthGoes);
+    if (std::any_of(data.photoshop.begin(), data.photoshop.end(),
+                    [&edit](const blocks::PhotoshopResource &resource) { return pathGoes(resource, edit); }))
+        losses.removed |= Paths;
+    if (png && !data.makerSegments.isEmpty())
+        losses.parts |= MakerSegments;
+    // What a mosaic takes out of the metadata, as write() does.
+    if (edit.hides) {
+        Blocks iptc;
+        iptc.iptc = data.iptc;
+        leaveOutIptcPreview(&iptc, &losses.removed);
+        if (!png && std::any_of(data.makerSegments.begin(), data.makerSegments.end(), holdsMakersPicture))
+            losses.removed |= MakerPicture;
+    }
+    if (data.jfifThumbnail)
+        losses.removed |= Thumbnail;
+    return losses;
+}
+
 bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEdit, QByteArray *encoded,
            Losses *losses, QString *error)
 {
@@ -753,22 +856,15 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
         bool keepAppended = false;
         Appended appended;
         if (source.data) {
-            Edit edit = requestedEdit;
             bool transposed = false;
-            if (!edit.keepsOrientation) {
-                // Pixels stored on their side or upside down are saved upright: turned.
-                const int orientation = storedOrientation(source.data->exif, source.data->xmp);
-                if (orientation != 1)
-                    edit.reshaped = true;
-                // Across and down trade places when the stored pixels and the copy lie a quarter turn apart:
-                // orientations 5 to 8 store them on their side.
-                transposed = edit.quarterTurn != (orientation >= 5);
-            }
-            keepAppended = !png && edit.keepsBlocks && !edit.reshaped && !source.data->appended.isEmpty();
+            const Edit edit = effectiveEdit(*source.data, requestedEdit, &transposed);
+            keepAppended = keepsAppended(*source.data, edit, png);
             if (keepAppended) {
                 // Every copy of the photo among them follows the edit.
                 appended = remakeAppended(*source.data, edit, storedOrientation(source.data->exif, source.data->xmp));
                 removed |= appended.removed;
+                // Nothing could follow the copy's geometry: the index and the XMP that described it go too.
+                keepAppended = !(appended.followed && appended.bytes.isEmpty());
             } else {
                 removed |= source.data->appendedKinds;
             }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFlags>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -77,6 +78,27 @@ enum Removal {
 };
 Q_DECLARE_FLAGS(Removals, Removal)
 
+// Where a copy's pixels come from among the source's stored pixels: a picture the file stores beside them that
+// covers them all at its own size (an HDR gain map, a depth map) is cut and turned the same way to lie under
+// the copy's pixels again.
+struct Geometry {
+    // The size of the source's stored pixels; invalid when the copy's pixels cannot be traced back to them.
+    QSize stored;
+    // The stored pixels the copy shows.
+    QRect region;
+    // How the copy lays them out, as an EXIF orientation lays stored pixels out to be shown (1: as stored).
+    int orientation = 1;
+
+    bool isValid() const;
+    // The copy shows every stored pixel where it was stored.
+    bool keepsAll() const;
+};
+
+// The geometry of a copy of the part `part` of a source's stored pixels (of size `stored`, shown with
+// `orientation`) turned clockwise by `turn` degrees: `part` is in the pixels as turned. `asStored`: the copy
+// lays its pixels out as the source stores them (turn is then 0).
+Geometry copyGeometry(const QSize &stored, int orientation, int turn, const QRect &part, bool asStored);
+
 // What the edit did to the picture.
 struct Edit {
     // Something was drawn on it or cut away: any copy of the picture as it was would show what the edit hides.
@@ -102,6 +124,11 @@ struct Edit {
     QImage touched;
     // What was drawn is meant to hide what lies under it (a mosaic).
     bool hides = false;
+    // Something was drawn: before the picture is rendered, what `touched` will say.
+    bool drawn = false;
+    // Where the copy's pixels come from; a picture stored beside them follows it. Invalid when unknown: such a
+    // picture then stays only with a copy that keeps the picture's coded blocks and size.
+    Geometry geometry;
 };
 
 class Source
@@ -172,6 +199,12 @@ Losses everything(const Source &source);
 // that every offset around it still holds; a PNG goes without the chunk that holds it. Answers UnmadePicture
 // when anything was found.
 Removals hideCarriedPictures(const QByteArray &source, QByteArray *written);
+// What a save of `edit` into a file of `format` (its lower-case suffix) will leave out, decided before anything
+// is rendered or coded, from the metadata alone, by the very rules write() follows: what the edit makes wrong
+// and what the file held after its picture, or, for a format the editor writes no metadata into, everything.
+// What only the writing finds out (a block too large for its segment, a picture that cannot be decoded) is not
+// foreseen. `edit` need hold no picture: `drawn` stands for `touched`.
+Losses plan(const Source &source, const Edit &edit, const QByteArray &format);
 
 // How a save went for the photo's metadata, as the user is told.
 struct Outcome {
@@ -204,6 +237,9 @@ struct Outcome {
 // The message after a save, in the interface language: "Image saved." and what the file went without; empty
 // when it holds all the photo had. GUI thread.
 QString notice(const Outcome &outcome);
+
+// What `losses` left out, named as notice() names it, in its order; empty when nothing. GUI thread.
+QStringList leftOutNames(const Losses &losses);
 
 } // namespace saved_metadata
 

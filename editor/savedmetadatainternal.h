@@ -12,7 +12,10 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <exiv2/exiv2.hpp>
 
+#include <array>
 #include <exception>
+#include <map>
+#include <optional>
 #include <string>
 
 class QIODevice;
@@ -58,6 +61,8 @@ extern const char kHasExtendedXmp[];
 inline constexpr char kContainerNamespace[] = "http://ns.google.com/photos/1.0/container/";
 inline constexpr char kContainerItemNamespace[] = "http://ns.google.com/photos/1.0/container/item/";
 inline constexpr char kGainMapNamespace[] = "http://ns.adobe.com/hdr-gain-map/1.0/";
+// A phone's depth map, stored in its XMP.
+inline constexpr char kDepthNamespace[] = "http://ns.google.com/photos/1.0/depthmap/";
 
 // The namespace an XMP property belongs to; empty when the library does not know its prefix.
 std::string namespaceOf(const Exiv2::Xmpdatum &datum);
@@ -139,6 +144,10 @@ struct Appended {
     // the gain map and the preview made anew, so what describes another goes too.
     bool indexDropped = false;
     bool onlyRemade = false;
+    // The copy keeps neither the picture's coded blocks nor its size: only what can follow its geometry
+    // stayed. Where each piece started among the source's appended bytes, and its size now (0: it went).
+    bool followed = false;
+    std::map<qint64, qint64> followedSizes;
 };
 
 // The APP2 signature of a gain map's ISO 21496-1 metadata (the photo's carries only its version), and whether a
@@ -151,7 +160,11 @@ bool isIsoGainMapSegment(const QByteArray &segment);
 // picture, a gain map holding the gain that leaves the picture alone under what was drawn (its coded blocks
 // kept elsewhere), a picture the save does not know kept after a drawing and left out after a mosaic, and
 // whatever is no picture as it was.
-Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientation);
+// A copy that keeps neither the picture's blocks nor its size takes what can follow its geometry
+// (Edit::geometry): a gain map and a depth map cut and turned with it, a camera's preview made anew; the rest
+// goes. `planning`: nothing is decoded or coded, and a piece that could be made anew stands as it is, so that
+// only `removed` tells.
+Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientation, bool planning = false);
 // A gain map (a complete JPEG) whose cells under `touched` (a mask of the photo's stored pixels, of their size)
 // and one around them hold the gain 1, or the nearest its range holds; its own segments kept. Empty when it
 // cannot be made: its coding cannot be kept, it declares more pixels than the photo has
@@ -160,6 +173,40 @@ QByteArray remadeGainMap(const QByteArray &map, const QImage &touched);
 // The photo's XMP as it describes `appended`: the container directory's gain map item given its new length,
 // or, when the gain map went, without it and without the gain map's parameters.
 void describeAppended(Exiv2::XmpData *xmp, const Appended &appended);
+
+// The marker segments of a JPEG that describe it rather than code it (APPn but JFIF and Adobe's, which the
+// encoder writes, and comments), each whole, in their order.
+QByteArrayList describingSegments(const QByteArray &jpeg);
+// The stored values (per channel) of a gain map that leave the picture as it is, from the range its own XMP or
+// ISO 21496-1 metadata gives; none when neither gives it.
+std::optional<std::array<int, 3>> neutralGain(const QByteArray &map);
+// The gain map's cells under what was drawn, and one cell around them (a gain map is upsampled smoothly over
+// the picture): Format_Grayscale8 of the map's size, 255 there.
+QImage touchedCells(const QImage &touched, const QSize &map);
+// Every pixel of `picture` (32-bit) that `cells` marks given `values` (red, green, blue).
+void fillCells(QImage *picture, const QImage &cells, const std::array<int, 3> &values);
+
+// Pictures a photo stores beside its own that cover all of its stored pixels at a size of their own.
+enum class Beside { GainMap, DepthMap };
+// `picture` (a JPEG) cut to the cells under the copy's pixels (Edit::geometry, scaled to its size) and turned
+// as they are, coded anew as it was coded, with its own describing segments; a gain map holds the gain of 1
+// under what was drawn. Empty when it cannot be. `planning`: only whether it could be, `picture` standing for it.
+QByteArray followGeometry(const QByteArray &picture, Beside kind, const Edit &edit, bool planning);
+// Whether a drawing over the picture can be followed by its gain map: it can be decoded and coded again, and
+// its metadata says which gain leaves the picture alone.
+bool remakesGainMap(const QByteArray &map);
+// Whether the appended bytes from `start` on hold the item of the photo's container directory that is its
+// depth map.
+bool isContainerDepthMap(const Exiv2::XmpData &xmp, qint64 start);
+// The number of the container directory's item a key lies in ("[2]" in
+// "Xmp.Container.Directory[2]/Container:Item/Item:Length"); -1 for none.
+int containerItemNumber(const std::string &key);
+// As describeAppended, for pieces that followed the copy's geometry: each container item gets its length now,
+// and the items that went (and what describes a gain map or a video that went) go.
+void describeFollowed(Exiv2::XmpData *xmp, const Appended &appended);
+// A phone's depth map in the XMP (GDepth:Data, and its confidence map), cut and turned with the copy: the new
+// values of those properties by key; empty when they cannot follow. `planning`: the old values stand for them.
+std::map<std::string, std::string> followedXmpDepth(const Exiv2::XmpData &xmp, const Edit &edit, bool planning);
 
 // The smaller copies of the photo that its metadata holds, made anew from the edited picture (Edit::picture) at
 // the old one's size, its long edge where the picture's is now, fitted to the picture's proportions. Only a copy

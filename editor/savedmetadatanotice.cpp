@@ -81,6 +81,12 @@ QStringList appendedNames(Removals removed)
 
 } // namespace
 
+QStringList leftOutNames(const Losses &losses)
+{
+    return partNames(losses.parts, losses.text, ui_language::installedLocale()) + removalNames(losses.removed)
+        + appendedNames(losses.removed);
+}
+
 QString notice(const Outcome &outcome)
 {
     const QLocale locale = ui_language::installedLocale();

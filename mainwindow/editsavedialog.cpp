@@ -1,6 +1,7 @@
 #include "mainwindow/editsavedialog.h"
 
 #include "app/messagedialog.h"
+#include "app/uilanguage.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -84,7 +85,8 @@ void setAnswerForTest(const Answer &answer)
     answerForTest() = answer;
 }
 
-int ask(QWidget *parent, const QString &path, const overwrite_reason::Reason &overwrite, bool newerOnDisk)
+int ask(QWidget *parent, const QString &path, const overwrite_reason::Reason &overwrite, bool newerOnDisk,
+        const QStringList &leftOut)
 {
     const bool canOverwrite = overwrite.allowsOverwrite();
     if (answerForTest())
@@ -112,6 +114,13 @@ int ask(QWidget *parent, const QString &path, const overwrite_reason::Reason &ov
                                               "This file was changed by another program since you began editing. "
                                               "Overwrite replaces that newer version.")))
             ->setObjectName(QStringLiteral("editSaveNewerOnDisk"));
+    }
+    // What the file would go without is said before it is replaced, not only afterwards.
+    if (canOverwrite && !leftOut.isEmpty()) {
+        //: %1 lists what the saved file would not hold, as the message after a save names it.
+        dialog.addText(QCoreApplication::translate("EditSaveDialog", "Overwrite leaves out: %1.")
+                           .arg(ui_language::installedLocale().createSeparatedList(leftOut)))
+            ->setObjectName(QStringLiteral("editSaveLeftOut"));
     }
 
     // The footer starts with a stretch that would push every button right; this row wants Discard on the left.

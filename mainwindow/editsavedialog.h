@@ -3,6 +3,7 @@
 #include "editor/overwritereason.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -21,8 +22,10 @@ enum Result {
 // Runs the question modally on parent about the document at path and returns a Result. overwrite: why the
 // document may not be overwritten in place (None when it may); the question and the greyed Overwrite name it.
 // newerOnDisk: another program changed the file since the edit began, and Overwrite would replace that newer
-// version.
-int ask(QWidget *parent, const QString &path, const overwrite_reason::Reason &overwrite, bool newerOnDisk = false);
+// version. leftOut: what Overwrite would leave out of the photo, by name (saved_metadata::leftOutNames), said
+// before the user chooses.
+int ask(QWidget *parent, const QString &path, const overwrite_reason::Reason &overwrite, bool newerOnDisk = false,
+        const QStringList &leftOut = QStringList());
 
 // Test seam: when set, ask returns its answer instead of running the dialog. Empty restores the dialog.
 using Answer = std::function<int(QWidget *parent, const QString &path, bool canOverwrite)>;

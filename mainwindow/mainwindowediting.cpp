@@ -52,7 +52,8 @@ int askSaveEdits(QWidget *window, ImageEditorWidget *editor, const QString &path
     for (;;) {
         const regular_file::Stamp onDisk = regular_file::documentStamp(path);
         // By the bytes: a rename, chmod, touch or the same bytes delivered again is no newer version.
-        const int answer = edit_save_dialog::ask(window, path, editor->overwriteReason(), !editor->documentUnchanged());
+        const int answer = edit_save_dialog::ask(window, path, editor->overwriteReason(), !editor->documentUnchanged(),
+                                                 saved_metadata::leftOutNames(editor->overwritePlan()));
         // The file changed while the question was open: the Overwrite was chosen for a file that is no longer
         // there, so the question is asked again about the one that is.
         if (answer != edit_save_dialog::Overwrite || regular_file::documentStamp(path) == onDisk)

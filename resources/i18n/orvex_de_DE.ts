@@ -258,6 +258,11 @@
         <translation>%1 Sie kann nicht überschrieben werden: Speichern Sie eine separate Kopie.</translation>
     </message>
     <message>
+        <source>Overwrite leaves out: %1.</source>
+        <extracomment>%1 lists what the saved file would not hold, as the message after a save names it.</extracomment>
+        <translation>Beim Überschreiben fällt weg: %1.</translation>
+    </message>
+    <message>
         <source>%1 Use Save as.</source>
         <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
         <translation>%1 Verwenden Sie „Speichern unter“.</translation>

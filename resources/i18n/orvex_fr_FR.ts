@@ -258,6 +258,11 @@
         <translation>%1 Il ne peut pas être remplacé : enregistrez une copie distincte.</translation>
     </message>
     <message>
+        <source>Overwrite leaves out: %1.</source>
+        <extracomment>%1 lists what the saved file would not hold, as the message after a save names it.</extracomment>
+        <translation>En écrasant, ne sera pas conservé&#xa0;: %1.</translation>
+    </message>
+    <message>
         <source>%1 Use Save as.</source>
         <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
         <translation>%1 Utilisez Enregistrer sous.</translation>

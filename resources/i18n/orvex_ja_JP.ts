@@ -258,6 +258,11 @@
         <translation>%1上書きできないため、別のコピーとして保存してください。</translation>
     </message>
     <message>
+        <source>Overwrite leaves out: %1.</source>
+        <extracomment>%1 lists what the saved file would not hold, as the message after a save names it.</extracomment>
+        <translation>上書きすると保持されません: %1。</translation>
+    </message>
+    <message>
         <source>%1 Use Save as.</source>
         <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
         <translation>%1「名前を付けて保存」を使ってください。</translation>

@@ -258,6 +258,11 @@
         <translation>%1 덮어쓸 수 없으니 별도의 사본으로 저장하세요.</translation>
     </message>
     <message>
+        <source>Overwrite leaves out: %1.</source>
+        <extracomment>%1 lists what the saved file would not hold, as the message after a save names it.</extracomment>
+        <translation>덮어쓰면 유지되지 않음: %1.</translation>
+    </message>
+    <message>
         <source>%1 Use Save as.</source>
         <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
         <translation>%1 다른 이름으로 저장을 사용하세요.</translation>

@@ -258,6 +258,11 @@
         <translation>%1無法覆寫，請另存為一份副本。</translation>
     </message>
     <message>
+        <source>Overwrite leaves out: %1.</source>
+        <extracomment>%1 lists what the saved file would not hold, as the message after a save names it.</extracomment>
+        <translation>覆寫後將不保留：%1。</translation>
+    </message>
+    <message>
         <source>%1 Use Save as.</source>
         <extracomment>%1 is one sentence saying why the file cannot be overwritten.</extracomment>
         <translation>%1請使用「另存新檔」。</translation>

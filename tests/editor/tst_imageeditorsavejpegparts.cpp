@@ -113,6 +113,16 @@ const QVector<QByteArray> &comments()
     return list;
 }
 
+// A gain map that is dark (40) but for its top-left quarter (220), so that where that quarter went tells how
+// the map was cut and turned.
+QImage markedQuadrant(const QSize &size)
+{
+    QImage map(size, QImage::Format_RGB32);
+    map.fill(qRgb(40, 40, 40));
+    QPainter(&map).fillRect(QRect(QPoint(0, 0), size / 2), QColor(220, 220, 220));
+    return map;
+}
+
 // A maker's segments: a camera's APP3 and a program's APP12.
 QByteArray makerSegments()
 {
@@ -138,6 +148,15 @@ void drawOver(Editor &editor, const QRect &rect, bool mosaic)
 QImage shownImage(const QString &path)
 {
     return loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image;
+}
+
+// The photo at `path` edited as the canvas shows it turned clockwise by `turn` degrees, then cropped to `crop`
+// (none when empty).
+void beginTurnedAndCropped(Editor &editor, const QString &path, int turn, const QRect &crop)
+{
+    editor.begin(shownImage(path).transformed(QTransform().rotate(turn)), path, turn);
+    if (!crop.isEmpty())
+        ImageEditorTestAccess(editor).crop() = crop;
 }
 
 // A CMYK or YCCK JPEG's ink as stored, four bytes a pixel.
@@ -240,6 +259,9 @@ private slots:
     void unknownSecondPictureGoesUnderAMosaic();
     void trailerPicturesGoUnderAMosaic_data();
     void trailerPicturesGoUnderAMosaic();
+    void gainMapFollowsACropOrTurn_data();
+    void gainMapFollowsACropOrTurn();
+    void depthItemFollowsATurn();
     void gainMapWithoutItsRangeLeftOutAndNamed();
     void declaredSizesCannotRunAway_data();
     void declaredSizesCannotRunAway();
@@ -256,7 +278,7 @@ private slots:
     void inkCodedAnewIsNotOverwrittenAndNamed();
 
 private:
-    // A phone's photo in `m_dir`: the kind's second picture and trailer after a 4:2:0 primary that carries the
+    // A phone's photo in `m_dir`: the kind's second picture (a "marked" gain map is markedQuadrant's) and trailer after a 4:2:0 primary that carries the
     // makers' segments and comments, its pixels stored for `orientation`. A "gain map" has its range in its XMP
     // and ISO 21496-1 metadata, an "ISO gain map" in the latter alone; a "preview" is a camera's large
     // thumbnail; an "unknown" second picture is a JPEG of a kind the save does not know. A "bare gain map" is
@@ -297,10 +319,12 @@ QString TestImageEditorSaveJpegParts::phonePhoto(const QString &kind, QByteArray
     const bool bare = kind.contains(QLatin1String("bare gain map"));
     const bool preview = kind.contains(QLatin1String("preview"));
     const bool unknown = kind.contains(QLatin1String("unknown"));
+    const bool marked = kind.contains(QLatin1String("marked"));
     *trailer = kind.contains(QLatin1String("Samsung")) ? mpf_fixture::samsungTrailer() : QByteArray();
     second->clear();
     if (gainMap) {
-        const QByteArray map = cjpeg(m_dir->path(), scene(120, 88), {QStringLiteral("-grayscale")});
+        const QByteArray map =
+            cjpeg(m_dir->path(), marked ? markedQuadrant(QSize(120, 88)) : scene(120, 88), {QStringLiteral("-grayscale")});
         if (bare)
             *second = map;
         else if (isoOnly)
@@ -627,6 +651,127 @@ void TestImageEditorSaveJpegParts::trailerPicturesGoUnderAMosaic()
     }
 }
 
+// Cropped (on the picture's block grid or off it) or turned a quarter either way, an HDR photo keeps its gain
+// map, cut and turned with it: its top-left quarter ends up where the picture's went, at the size of the cells
+// under the copy, with the gain of 1 under a mosaic. The map is coded anew with its own XMP and ISO 21496-1
+// metadata; the index and the container directory give its new size; the photo keeps its ISO segment and its
+// hdrgm XMP. A maker's trailer, laid out for the picture as it was, goes and is named.
+void TestImageEditorSaveJpegParts::gainMapFollowsACropOrTurn_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("turn");
+    QTest::addColumn<QRect>("crop");
+    QTest::addColumn<QRect>("mosaic"); // in the copy's pixels
+    QTest::addColumn<QSize>("mapSize");
+    QTest::addColumn<QPoint>("bright"); // in the map as saved: the marked quarter, and a point outside it
+    QTest::addColumn<QPoint>("dark");
+    QTest::addColumn<QString>("notice");
+    const QString marked = QStringLiteral("marked gain map");
+    QTest::newRow("cropped on the grid") << marked << 0 << QRect(32, 48, 300, 200) << QRect(200, 120, 60, 60)
+                                         << QSize(75, 50) << QPoint(20, 15) << QPoint(66, 8) << QString();
+    QTest::newRow("cropped off the grid") << marked << 0 << QRect(3, 5, 300, 200) << QRect(200, 120, 60, 60)
+                                          << QSize(75, 50) << QPoint(20, 15) << QPoint(70, 8) << QString();
+    QTest::newRow("turned right") << marked << 90 << QRect() << QRect(40, 300, 60, 60) << QSize(88, 120)
+                                  << QPoint(66, 30) << QPoint(22, 30) << QString();
+    QTest::newRow("turned left") << marked << 270 << QRect() << QRect(200, 40, 60, 60) << QSize(88, 120)
+                                 << QPoint(22, 90) << QPoint(66, 90) << QString();
+    QTest::newRow("turned left, with a maker's trailer")
+        << marked + QStringLiteral(", Samsung") << 270 << QRect() << QRect(200, 40, 60, 60) << QSize(88, 120)
+        << QPoint(22, 90) << QPoint(66, 90) << QStringLiteral("Image saved. Not kept: the data stored after the picture.");
+}
+
+void TestImageEditorSaveJpegParts::gainMapFollowsACropOrTurn()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, turn);
+    QFETCH(QRect, crop);
+    QFETCH(QRect, mosaic);
+    QFETCH(QSize, mapSize);
+    QFETCH(QPoint, bright);
+    QFETCH(QPoint, dark);
+    QFETCH(QString, notice);
+    QByteArray second, trailer;
+    const QString path = phonePhoto(kind, &second, &trailer);
+    QVERIFY(!path.isEmpty());
+
+    Editor editor;
+    beginTurnedAndCropped(editor, path, turn, crop);
+    drawOver(editor, mosaic, true);
+    QVERIFY(editor.saveOriginal());
+    QCOMPARE(editor.saveNotice(), notice);
+
+    const QByteArray saved = readAll(path);
+    QVERIFY(!saved.contains("SEFT"));
+    const QByteArray map = metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-MPImage2"), path});
+    QVERIFY(!map.isEmpty());
+    const QVector<Listed> pictures = mpfPictures(path);
+    QCOMPARE(pictures.size(), 2);
+    QCOMPARE(pictures.at(0).length, pictures.at(1).start);
+    QCOMPARE(pictures.at(1).length, qint64(map.size()));
+    QCOMPARE(pictures.at(1).start + pictures.at(1).length, qint64(saved.size()));
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-Container:DirectoryItemLength"), path}),
+             QByteArray::number(map.size()));
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-hdrgm:Version"), path}), QByteArray("1.0"));
+    QVERIFY(saved.left(int(pictures.at(1).start)).contains(mpf_fixture::isoVersionSegment()));
+    QVERIFY(map.contains("urn:iso:std:iso:ts:21496:-1"));
+    QVERIFY(map.contains("hdr-gain-map"));
+
+    const QString mapPath = m_dir->filePath(QStringLiteral("map.jpg"));
+    QVERIFY(writeFile(mapPath, map));
+    const QImage after = djpeg(mapPath);
+    QCOMPARE(after.size(), mapSize);
+    const auto near = [&after](const QPoint &at, int value) {
+        const int found = qGray(after.pixel(at));
+        return qAbs(found - value) <= 8 ? QString() : QStringLiteral("%1,%2: %3, not %4").arg(at.x()).arg(at.y()).arg(found).arg(value);
+    };
+    QCOMPARE(near(bright, 220), QString());
+    QCOMPARE(near(dark, 40), QString());
+    // The gain of 1 ((0 + 1) / 4 of the range, as the map's XMP gives it) under the middle of the mosaic.
+    const QSize copy = crop.isEmpty() ? QSize(352, 480) : crop.size();
+    const QPoint middle(mosaic.center().x() * mapSize.width() / copy.width(),
+                        mosaic.center().y() * mapSize.height() / copy.height());
+    QCOMPARE(near(middle, 64), QString());
+}
+
+// A depth map that the photo's container directory lists after it is turned with the picture, and the item's
+// length written anew.
+void TestImageEditorSaveJpegParts::depthItemFollowsATurn()
+{
+    const QByteArray depth = cjpeg(m_dir->path(), markedQuadrant(QSize(120, 88)), {QStringLiteral("-grayscale")});
+    const QByteArray xmp =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:Container=\"http://ns.google.com/photos/1.0/container/\" "
+        "xmlns:Item=\"http://ns.google.com/photos/1.0/container/item/\"><Container:Directory><rdf:Seq>"
+        "<rdf:li rdf:parseType=\"Resource\"><Container:Item Item:Semantic=\"Primary\" Item:Mime=\"image/jpeg\"/></rdf:li>"
+        "<rdf:li rdf:parseType=\"Resource\"><Container:Item Item:Semantic=\"Depth\" Item:Mime=\"image/jpeg\" Item:Length=\""
+        + QByteArray::number(depth.size())
+        + "\"/></rdf:li></rdf:Seq></Container:Directory></rdf:Description></rdf:RDF></x:xmpmeta>";
+    const QByteArray primary = afterJfif(cjpeg(m_dir->path(), scene(480, 352), {}), jpegsegments::xmpApp1(xmp));
+    const QString path = m_dir->filePath(QStringLiteral("depth.jpg"));
+    QVERIFY(writeFile(path, primary + depth));
+
+    Editor editor;
+    beginTurnedAndCropped(editor, path, 90, QRect());
+    drawRectangle(editor, QRect(50, 60, 40, 30));
+    QVERIFY(editor.saveOriginal());
+    QCOMPARE(editor.saveNotice(), QString());
+
+    const QList<QByteArray> lengths =
+        exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-Container:DirectoryItemLength"), path}).split('\n');
+    QCOMPARE(lengths.size(), 1);
+    const QByteArray saved = readAll(path);
+    const QByteArray turned = saved.right(lengths.first().toInt());
+    QVERIFY(turned.startsWith("\xff\xd8"));
+    QVERIFY(turned != depth);
+    const QString turnedPath = m_dir->filePath(QStringLiteral("turned-depth.jpg"));
+    QVERIFY(writeFile(turnedPath, turned));
+    const QImage map = djpeg(turnedPath);
+    QCOMPARE(map.size(), QSize(88, 120));
+    // Its marked quarter is at the top right now.
+    QVERIFY2(qAbs(qGray(map.pixel(66, 30)) - 220) <= 8, qPrintable(QString::number(qGray(map.pixel(66, 30)))));
+    QVERIFY2(qAbs(qGray(map.pixel(22, 30)) - 40) <= 8, qPrintable(QString::number(qGray(map.pixel(22, 30)))));
+}
+
 // A gain map that gives no range cannot be given the gain that leaves a drawing alone: it is left out and named
 // with what describes it (its container item, the hdrgm XMP and the ISO segment), and the index lists the photo
 // alone; the trailer stays.
@@ -744,39 +889,43 @@ void TestImageEditorSaveJpegParts::declaredSizesCannotRunAway()
     QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-hdrgm:all"), path}), QByteArray());
 }
 
-// Where the picture is coded anew (a crop off the block grid, a turn, a copy as PNG) or cut down, what the
-// photo held after it is left out with what describes it, and named; its comments and segments stay where
-// the file type holds them.
+// Where the picture is cut down or turned, what the photo held after it that cannot follow (a picture of a kind
+// the save does not know, a maker's trailer) is left out with what describes it, and named, as is all of it in
+// a copy as PNG; its comments and segments stay where the file type holds them.
 void TestImageEditorSaveJpegParts::appendedPartsLeftOutAndNamed_data()
 {
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("turn");
     QTest::addColumn<QRect>("crop");
     QTest::addColumn<QString>("target"); // empty: overwrite
     QTest::addColumn<QString>("notice");
     const QString both = QStringLiteral("Not kept: the second picture stored after the photo (an HDR gain map) and the "
                                         "data stored after the picture.");
-    QTest::newRow("cropped off the grid") << 0 << QRect(3, 5, 300, 200) << QString() << "Image saved. " + both;
-    QTest::newRow("cropped on the grid") << 0 << QRect(32, 48, 300, 200) << QString() << "Image saved. " + both;
-    QTest::newRow("turned right") << 90 << QRect() << QString() << "Image saved. " + both;
-    QTest::newRow("saved as PNG") << 0 << QRect() << "phone-edited.png"
+    // A gain map follows a crop or a turn; a second picture of a kind the save does not know cannot.
+    const QString unknown = QStringLiteral("unknown, Samsung");
+    const QString unknownGone =
+        QStringLiteral("Image saved. Not kept: the second picture stored after the photo and the data stored after the picture.");
+    QTest::newRow("cropped off the grid") << unknown << 0 << QRect(3, 5, 300, 200) << QString() << unknownGone;
+    QTest::newRow("cropped on the grid") << unknown << 0 << QRect(32, 48, 300, 200) << QString() << unknownGone;
+    QTest::newRow("turned right") << unknown << 90 << QRect() << QString() << unknownGone;
+    QTest::newRow("saved as PNG") << QStringLiteral("gain map, Samsung") << 0 << QRect() << "phone-edited.png"
                                   << "Image saved. Not kept, as this file type cannot hold it: maker segments. " + both;
 }
 
 void TestImageEditorSaveJpegParts::appendedPartsLeftOutAndNamed()
 {
+    QFETCH(QString, kind);
     QFETCH(int, turn);
     QFETCH(QRect, crop);
     QFETCH(QString, target);
     QFETCH(QString, notice);
     QByteArray second, trailer;
-    const QString path = phonePhoto(QStringLiteral("gain map, Samsung"), &second, &trailer);
+    const QString path = phonePhoto(kind, &second, &trailer);
     QVERIFY(!path.isEmpty());
 
     Editor editor;
-    editor.begin(shownImage(path).transformed(QTransform().rotate(turn)), path, turn);
+    beginTurnedAndCropped(editor, path, turn, crop);
     ImageEditorTestAccess access(editor);
-    if (!crop.isEmpty())
-        access.crop() = crop;
     drawRectangle(editor, QRect(50, 60, 40, 30));
     const QString written = target.isEmpty() ? path : m_dir->filePath(target);
     QVERIFY(target.isEmpty() ? editor.saveOriginal() : access.saveToPath(written));
@@ -793,7 +942,9 @@ void TestImageEditorSaveJpegParts::appendedPartsLeftOutAndNamed()
     // What described them goes with them; the rest of the XMP stays.
     QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-hdrgm:all"), written}), QByteArray());
     QVERIFY(!exiftool({QStringLiteral("-a"), QStringLiteral("-s3"), QStringLiteral("-XMP:all"), written}).contains("GainMap"));
-    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-dc:Title"), written}), QByteArray("Harbour at dusk"));
+    // Only the gain map photo's XMP has a title.
+    if (kind.contains(QLatin1String("gain map")))
+        QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-dc:Title"), written}), QByteArray("Harbour at dusk"));
     if (target.isEmpty()) {
         QCOMPARE(commentsOf(saved), comments());
         QVERIFY(saved.contains(makerSegments().left(50)));

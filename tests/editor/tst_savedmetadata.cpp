@@ -530,13 +530,14 @@ QMap<QString, QString> photoshopTags(const QString &path)
 
 // A phone's depth photo: the photo as taken before the depth effect and the depth map in its XMP, too large
 // for one segment, beside a title.
-QString depthPhoto(const QString &folder, const QSize &size = QSize(120, 80))
+QString depthPhoto(const QString &folder, const QSize &size = QSize(120, 80), const QImage &depthMap = QImage())
 {
     const QString path = folder + QStringLiteral("/portrait.jpg");
     const QString original = folder + QStringLiteral("/portrait-original.jpg");
     const QString depth = folder + QStringLiteral("/portrait-depth.png");
+    const QImage depthPicture = depthMap.isNull() ? photo(60, 40) : depthMap;
     if (!photo(size.width(), size.height()).save(path, "JPEG", 95) || !finePattern(400, 300).save(original, "JPEG", 100)
-        || !photo(60, 40).convertToFormat(QImage::Format_Grayscale8).save(depth, "PNG"))
+        || !depthPicture.convertToFormat(QImage::Format_Grayscale8).save(depth, "PNG"))
         return QString();
     if (exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
                   QStringLiteral("-XMP-GImage:ImageMimeType=image/jpeg"), QStringLiteral("-XMP-GImage:ImageData<=") + original,
@@ -546,6 +547,12 @@ QString depthPhoto(const QString &folder, const QSize &size = QSize(120, 80))
             .isNull())
         return QString();
     return path;
+}
+
+// The depth map a file's XMP holds, as exiftool extracts it.
+QImage depthMapOf(const QString &path)
+{
+    return QImage::fromData(exiftool({QStringLiteral("-b"), QStringLiteral("-XMP-GDepth:DepthImage"), path}));
 }
 
 // What exiftool reads of a file's depth photo: the picture's and the depth map's data, by tag name.
@@ -656,31 +663,26 @@ void TestSavedMetadata::paddedPhotoshopBlockKeepsIptc()
     QCOMPARE(tags.value(QStringLiteral("Iptc.Application2.Caption")), QStringLiteral("Pier at dusk"));
 }
 
-// After an edit no copy of the photo as it was stays in the file: the depth photo's unedited picture goes,
-// and after a crop its depth map too; the save names them.
+// After an edit no copy of the photo as it was stays in the file: the depth photo's unedited picture goes, and
+// the save names it. The depth map stays, cut down with a crop to the cells under what is left.
 void TestSavedMetadata::editLeavesNoUneditedPicture_data()
 {
     QTest::addColumn<int>("change");
     QTest::addColumn<QString>("target");
-    QTest::addColumn<bool>("depthKept");
-    QTest::addColumn<QString>("notice");
-    QTest::newRow("mosaic, overwrite") << int(Change::Mosaic) << QString() << true
-                                       << QStringLiteral("Image saved. Left out, as it no longer matches the edited "
-                                                         "picture: unedited picture.");
-    QTest::newRow("crop, overwrite") << int(Change::Crop) << QString() << false
-                                     << QStringLiteral("Image saved. Left out, as it no longer matches the edited "
-                                                       "picture: unedited picture and depth map.");
-    QTest::newRow("mosaic, save as PNG") << int(Change::Mosaic) << QStringLiteral("portrait-edited.png") << true
-                                         << QStringLiteral("Image saved. Left out, as it no longer matches the edited "
-                                                           "picture: unedited picture.");
+    QTest::addColumn<QSize>("depthSize"); // the depth map's size in the copy: 60 x 40 is as it was
+    const QString notice =
+        QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: unedited picture.");
+    QTest::newRow("mosaic, overwrite") << int(Change::Mosaic) << QString() << QSize(60, 40);
+    // 110 x 74 of 120 x 80 pixels: 55 x 37 of the map's cells.
+    QTest::newRow("crop, overwrite") << int(Change::Crop) << QString() << QSize(55, 37);
+    QTest::newRow("mosaic, save as PNG") << int(Change::Mosaic) << QStringLiteral("portrait-edited.png") << QSize(60, 40);
 }
 
 void TestSavedMetadata::editLeavesNoUneditedPicture()
 {
     QFETCH(int, change);
     QFETCH(QString, target);
-    QFETCH(bool, depthKept);
-    QFETCH(QString, notice);
+    QFETCH(QSize, depthSize);
     const QString document = depthPhoto(m_dir->path());
     QVERIFY(!document.isEmpty());
     QVERIFY(!extensionSegments(readAll(document)).isEmpty());
@@ -692,13 +694,16 @@ void TestSavedMetadata::editLeavesNoUneditedPicture()
     Editor editor;
     const QString written = saveChanged(editor, document, Change(change), target, m_dir->path());
     QVERIFY(!written.isEmpty());
-    QCOMPARE(editor.saveNotice(), notice);
+    QCOMPARE(editor.saveNotice(),
+             QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: unedited picture."));
     tags = depthTags(written);
     QCOMPARE(tags.value(QStringLiteral("Title")), QStringLiteral("Portrait"));
     QVERIFY(!tags.contains(QStringLiteral("ImageData")));
     QVERIFY(!tags.contains(QStringLiteral("ImageMimeType")));
-    QCOMPARE(tags.value(QStringLiteral("DepthImage")), depthKept ? depthMap : QString());
-    QCOMPARE(tags.contains(QStringLiteral("Far")), depthKept);
+    QCOMPARE(depthMapOf(written).size(), depthSize);
+    if (depthSize == QSize(60, 40))
+        QCOMPARE(tags.value(QStringLiteral("DepthImage")), depthMap);
+    QCOMPARE(tags.value(QStringLiteral("Far")), QStringLiteral("10"));
     // Nowhere in the file either, not even in segments a reader skips.
     QVERIFY(!readAll(written).contains("GImage"));
 }
@@ -920,8 +925,9 @@ void TestSavedMetadata::noticeFollowsTheInterfaceLanguage()
 }
 
 // Every turn is a change of geometry, also one that keeps the picture's size (turned around, or a square
-// turned a quarter): the paths and the depth map drawn over the stored pixels are left out and named, as after
-// a crop, and so is the unedited picture; the thumbnail is made anew, turned.
+// turned a quarter): the paths drawn over the stored pixels are left out and named, as after a crop, and so is
+// the unedited picture; the depth map is turned with the picture, its marked quarter where the picture's went;
+// the thumbnail is made anew, turned.
 void TestSavedMetadata::turnsLeaveOutWhatNoLongerLinesUp_data()
 {
     QTest::addColumn<bool>("depth");      // a depth photo; else a Photoshop one
@@ -929,7 +935,7 @@ void TestSavedMetadata::turnsLeaveOutWhatNoLongerLinesUp_data()
     QTest::addColumn<int>("change");
     QTest::addColumn<QString>("leftOut");
     const QString photoshop = QStringLiteral("Photoshop paths");
-    const QString depth = QStringLiteral("unedited picture and depth map");
+    const QString depth = QStringLiteral("unedited picture");
     QTest::newRow("Photoshop photo turned around") << false << QSize(120, 80) << int(Change::TurnAround) << photoshop;
     QTest::newRow("square Photoshop photo turned right") << false << QSize(100, 100) << int(Change::QuarterTurn) << photoshop;
     QTest::newRow("depth photo turned around") << true << QSize(120, 80) << int(Change::TurnAround) << depth;
@@ -942,7 +948,12 @@ void TestSavedMetadata::turnsLeaveOutWhatNoLongerLinesUp()
     QFETCH(QSize, size);
     QFETCH(int, change);
     QFETCH(QString, leftOut);
-    const QString document = depth ? depthPhoto(m_dir->path(), size) : photoshopPhoto(m_dir->path(), QByteArray(), size);
+    // A depth map of the square's proportions, bright in its top-left quarter.
+    QImage depthMap(50, 50, QImage::Format_Grayscale8);
+    depthMap.fill(40);
+    QPainter(&depthMap).fillRect(QRect(0, 0, 25, 25), QColor(220, 220, 220));
+    const QString document =
+        depth ? depthPhoto(m_dir->path(), size, depthMap) : photoshopPhoto(m_dir->path(), QByteArray(), size);
     QVERIFY(!document.isEmpty());
     Editor editor;
     const QString written = saveChanged(editor, document, Change(change), QString(), m_dir->path());
@@ -953,7 +964,12 @@ void TestSavedMetadata::turnsLeaveOutWhatNoLongerLinesUp()
         const QMap<QString, QString> tags = depthTags(written);
         QCOMPARE(tags.value(QStringLiteral("Title")), QStringLiteral("Portrait"));
         QVERIFY(!tags.contains(QStringLiteral("ImageData")));
-        QVERIFY(!tags.contains(QStringLiteral("DepthImage")));
+        // Turned around, the marked quarter is at the bottom right; turned right, at the top right.
+        const QImage turned = depthMapOf(written);
+        QCOMPARE(turned.size(), QSize(50, 50));
+        const QPoint marked = change == int(Change::TurnAround) ? QPoint(37, 37) : QPoint(37, 12);
+        QCOMPARE(qGray(turned.pixel(marked)), 220);
+        QCOMPARE(qGray(turned.pixel(12, 12)), 40);
     } else {
         const QMap<QString, QString> tags = photoshopTags(written);
         QCOMPARE(tags.value(QStringLiteral("Keywords")), QStringLiteral("harbour, dusk"));
