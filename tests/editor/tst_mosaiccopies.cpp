@@ -15,7 +15,10 @@
 #include "support/mpffixture.h"
 
 #include <QBuffer>
+#include <QPainter>
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 using namespace editor_test;
 using Editor = ImageEditorWidget;
@@ -53,12 +56,17 @@ QImage scene()
 
 // How plainly a picture of the photo (any size) shows the stripes of the covered place: the difference between
 // the mean grey of its dark and its light stripes, 0 to 255.
-int plateContrast(const QImage &picture)
+// `frame`: the part of the photo the picture shows (a copy of a cropped edit shows the crop).
+int plateContrast(const QImage &picture, const QRect &frame = QRect(QPoint(0, 0), kPhoto))
 {
     if (picture.width() < 16 || picture.height() < 12)
         return 0;
-    const QImage shown = picture.convertToFormat(QImage::Format_RGB32)
-                             .scaled(kPhoto, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage shown(kPhoto, QImage::Format_RGB32);
+    shown.fill(Qt::gray);
+    QPainter painter(&shown);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(frame, picture.convertToFormat(QImage::Format_RGB32));
+    painter.end();
     qint64 sums[2] = {0, 0}, counts[2] = {0, 0};
     const QRect inner = kPlate.adjusted(kStripe, kStripe, -kStripe, -kStripe);
     for (int y = inner.top(); y <= inner.bottom(); ++y) {
@@ -125,7 +133,7 @@ QVector<QImage> carved(const QByteArray &bytes, const QString &folder)
 }
 
 // The highest plate contrast of any picture carved from the file or from what exiftool extracts of it.
-int plainestCopy(const QString &path, const QString &folder)
+int plainestCopy(const QString &path, const QString &folder, const QRect &crop = QRect())
 {
     QStringList arguments = {QStringLiteral("-a"), QStringLiteral("-b")};
     for (const char *tag : {"PreviewImage", "ThumbnailImage", "ObjectPreviewData", "PhotoshopThumbnail",
@@ -134,7 +142,7 @@ int plainestCopy(const QString &path, const QString &folder)
     const QByteArray blobs = readAll(path) + metadata_fixtures::exiftool(arguments << path);
     int plainest = 0;
     for (const QImage &picture : carved(blobs, folder))
-        plainest = qMax(plainest, plateContrast(picture));
+        plainest = std::max({plainest, plateContrast(picture), crop.isEmpty() ? 0 : plateContrast(picture, crop)});
     return plainest;
 }
 
@@ -445,6 +453,7 @@ void TestMosaicCopies::noCopyShowsTheCoveredPlace_data()
     QTest::addColumn<bool>("png");
     QTest::addColumn<bool>("mosaic");
     QTest::addColumn<QString>("notice");
+    QTest::addColumn<QRect>("crop");
     const QString saved = QStringLiteral("Image saved. ");
     const QString pngMakers = saved + QStringLiteral("Not kept, as this file type cannot hold it: maker segments.");
     const QString makers = saved + QStringLiteral("Left out, as it no longer matches the edited picture: the pictures in the maker segments.");
@@ -488,13 +497,30 @@ void TestMosaicCopies::noCopyShowsTheCoveredPlace_data()
          QString()},
     };
     for (const Row &row : rows) {
-        QTest::addRow("%s, overwritten", row.kind) << row.kind << false << true << row.overwrite;
+        QTest::addRow("%s, overwritten", row.kind) << row.kind << false << true << row.overwrite << QRect();
         if (!row.png.isNull() || QByteArray(row.kind) == "maker notes preview" || QByteArray(row.kind) == "JPEG in a comment")
-            QTest::addRow("%s, PNG copy", row.kind) << row.kind << true << true << row.png;
+            QTest::addRow("%s, PNG copy", row.kind) << row.kind << true << true << row.png << QRect();
     }
     // A drawing that is not a mosaic keeps what it kept.
     for (const char *kind : {"APP2 preview", "maker notes preview", "picture after padding, no index", "PNG in the maker's trailer"})
-        QTest::addRow("%s, rectangle", kind) << kind << false << false << QString();
+        QTest::addRow("%s, rectangle", kind) << kind << false << false << QString() << QRect();
+    // Cropped off the block grid, the copy is coded anew: what follows the crop (a gain map, a preview) is cut
+    // or made anew from the edit, without the copies inside it.
+    // What cannot follow the crop goes as it does without a mosaic.
+    const QRect crop(3, 5, 470, 340);
+    const QString afterPicture = saved + QStringLiteral("Not kept: the data stored after the picture.");
+    const QVector<std::pair<const char *, QString>> cropped = {
+        {"gain map's own thumbnail", QString()},
+        {"preview's own thumbnails", QString()},
+        {"depth item in the container only", afterPicture},
+        {"picture after the listed ones", afterPicture},
+        {"PNG in the maker's trailer", afterPicture},
+        {"maker notes preview", QString()},
+        {"APP2 preview", makers},
+        {"IPTC preview", saved + QStringLiteral("Left out, as it no longer matches the edited picture: the IPTC preview.")},
+    };
+    for (const auto &row : cropped)
+        QTest::addRow("%s, cropped and overwritten", row.first) << row.first << false << true << row.second << crop;
 }
 
 void TestMosaicCopies::noCopyShowsTheCoveredPlace()
@@ -503,6 +529,7 @@ void TestMosaicCopies::noCopyShowsTheCoveredPlace()
     QFETCH(bool, png);
     QFETCH(bool, mosaic);
     QFETCH(QString, notice);
+    QFETCH(QRect, crop);
     const QString path = photo(kind);
     QVERIFY(!path.isEmpty());
     // The fixture holds a copy that shows the place.
@@ -512,15 +539,19 @@ void TestMosaicCopies::noCopyShowsTheCoveredPlace()
     editor.begin(loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image, path);
     ImageEditorTestAccess access(editor);
     access.documentContent().waitForFinished();
-    Editor::Element cover = element(mosaic ? Editor::Mosaic : Editor::Rectangle, kPlate.topLeft(),
-                                    kPlate.bottomRight() + QPoint(1, 1), QColor(240, 30, 40), 2);
+    // Elements lie in the pixels of the crop.
+    const QPoint origin = crop.isEmpty() ? QPoint() : crop.topLeft();
+    if (!crop.isEmpty())
+        access.crop() = crop;
+    Editor::Element cover = element(mosaic ? Editor::Mosaic : Editor::Rectangle, kPlate.topLeft() - origin,
+                                    kPlate.bottomRight() + QPoint(1, 1) - origin, QColor(240, 30, 40), 2);
     cover.block = kBlock;
     access.elements() << cover;
     const QString written = png ? m_dir->filePath(QStringLiteral("camera-edited.png")) : path;
     QVERIFY(png ? access.saveToPath(written) : editor.saveOriginal());
     QCOMPARE(editor.saveNotice(), notice);
 
-    const int plainest = plainestCopy(written, m_dir->path());
+    const int plainest = plainestCopy(written, m_dir->path(), crop);
     if (mosaic)
         QVERIFY2(plainest < kShowsPlate, qPrintable(QString::number(plainest)));
     else
@@ -531,9 +562,16 @@ void TestMosaicCopies::noCopyShowsTheCoveredPlace()
     if (kind == QLatin1String("maker notes preview") && mosaic) {
         // Made anew from the edit, at its size, in place in the maker notes.
         const QByteArray preview = metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-PreviewImage"), written});
-        QCOMPARE(QImage::fromData(preview).size(), kPhoto / 2);
+        const QSize size = QImage::fromData(preview).size();
+        if (crop.isEmpty())
+            QCOMPARE(size, kPhoto / 2);
+        else // the crop's proportions, within a pixel, in the old preview's size
+            QVERIFY2((size.width() == kPhoto.width() / 2 || size.height() == kPhoto.height() / 2)
+                         && qAbs(size.width() * crop.height() - size.height() * crop.width()) <= crop.width(),
+                     qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
     }
-    if (kind == QLatin1String("PNG in the maker's trailer") && !png)
+    // Laid out for the picture as it was, a maker's trailer goes with a crop.
+    if (kind == QLatin1String("PNG in the maker's trailer") && !png && crop.isEmpty())
         QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-Samsung:TimeStamp"), written}),
                  QByteArray("2023:11:14 22:13:20.000+00:00"));
     if (kind == QLatin1String("depth item in the container only") && mosaic && !png) {
