@@ -80,13 +80,15 @@ QImage stored(const QByteArray &content)
     else if (image.hasAlphaChannel())
         format = QImage::Format_ARGB32;
     image = std::move(image).convertToFormat(format);
-    // A fresh picture: the reader's text entries would go into the saved file beside the source's own.
-    QImage values = picture_memory::uninitialised(image.size(), format);
-    if (values.isNull())
+    // A picture of the reader's pixels without its text entries, which would go into the saved file beside the
+    // source's own: it owns the reader's picture, so the pixels are not copied.
+    auto *held = new QImage(std::move(image));
+    QImage values(held->bits(), held->width(), held->height(), held->bytesPerLine(), held->format(),
+                  [](void *picture) { delete static_cast<QImage *>(picture); }, held);
+    if (values.isNull()) {
+        delete held;
         return QImage();
-    const int lineBytes = int(qMin(image.bytesPerLine(), values.bytesPerLine()));
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(values.scanLine(y), image.constScanLine(y), size_t(lineBytes));
+    }
     values.setColorSpace(space);
     return values;
 }
