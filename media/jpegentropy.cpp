@@ -23,7 +23,8 @@ struct HuffmanTable {
     std::array<quint8, 256> size{};
 };
 
-void build(HuffmanTable *table)
+// False for a table whose codes do not fit their lengths (libjpeg refuses one too).
+bool build(HuffmanTable *table)
 {
     int k = 0, code = 0;
     table->fast.fill(0);
@@ -31,6 +32,8 @@ void build(HuffmanTable *table)
     for (int length = 1; length <= 16; ++length) {
         table->valuePointer[length] = k;
         table->minCode[length] = code;
+        if (code + table->bits[length] > (1 << length))
+            return false;
         for (int i = 0; i < table->bits[length]; ++i, ++k, ++code) {
             const quint8 value = table->values[k];
             table->code[value] = quint16(code);
@@ -46,6 +49,7 @@ void build(HuffmanTable *table)
     }
     table->maxCode[17] = 0x7fffffff;
     table->count = k;
+    return true;
 }
 
 struct Component {
@@ -135,7 +139,8 @@ Parsed parse(const QByteArray &jpeg)
                 for (int n = 0; n < count; ++n)
                     table.values[size_t(n)] = quint8(jpeg[p + 17 + n]);
                 table.present = true;
-                build(&table);
+                if (!build(&table))
+                    return fail("A damaged Huffman table");
                 p += 17 + count;
             }
             scan.tables += whole;
