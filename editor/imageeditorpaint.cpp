@@ -3,6 +3,7 @@
 #include "editor/imageeditorwidget.h"
 
 #include "app/viewertheme.h"
+#include "editor/picturememory.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -169,9 +170,9 @@ double ImageEditorWidget::renderedMosaicBlock(const Element &element, const QSiz
     return qMax(drawn, kMosaicFloorShare * qMax(picture.width(), picture.height()));
 }
 
-QFont ImageEditorWidget::elementFont(int pixelSize) const
+QFont ImageEditorWidget::elementFont(const QFont &base, int pixelSize)
 {
-    QFont result = font();
+    QFont result = base;
     result.setWeight(QFont::Normal);
     result.setPixelSize(qMax(1, pixelSize));
     return result;
@@ -182,12 +183,12 @@ bool ImageEditorWidget::isEditedInTextBox(int index) const
     return index >= 0 && index == m_editingIndex && textBoxOpen();
 }
 
-QRectF ImageEditorWidget::elementBounds(const Element &element) const
+QRectF ImageEditorWidget::elementBounds(const Element &element, const QFont &base)
 {
     QRectF rect;
     switch (element.type) {
     case Text: {
-        const QFontMetricsF metrics(elementFont(element.fontPixelSize));
+        const QFontMetricsF metrics(elementFont(base, element.fontPixelSize));
         const QStringList lines = element.text.split(QLatin1Char('\n'));
         double widest = 0;
         for (const QString &line : lines)
@@ -219,7 +220,7 @@ QRectF ImageEditorWidget::elementBounds(const Element &element) const
     return rect.adjusted(-margin, -margin, margin, margin);
 }
 
-void ImageEditorWidget::drawElement(QPainter &painter, const Element &element) const
+void ImageEditorWidget::drawElement(QPainter &painter, const Element &element, const QFont &base)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -260,9 +261,9 @@ void ImageEditorWidget::drawElement(QPainter &painter, const Element &element) c
         }
         break;
     case Text:
-        painter.setFont(elementFont(element.fontPixelSize));
+        painter.setFont(elementFont(base, element.fontPixelSize));
         painter.setPen(element.color);
-        painter.drawText(elementBounds(element), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, element.text);
+        painter.drawText(elementBounds(element, base), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, element.text);
         break;
     case Mosaic:
     case Crop:
@@ -273,13 +274,54 @@ void ImageEditorWidget::drawElement(QPainter &painter, const Element &element) c
     painter.restore();
 }
 
+namespace {
+
+std::function<void()> &flattenHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+void ImageEditorWidget::setFlattenHookForTest(const std::function<void()> &hook)
+{
+    flattenHook() = hook;
+}
+
+ImageEditorWidget::Flattening ImageEditorWidget::flattening() const
+{
+    Flattening flattening;
+    if (!hasImage())
+        return flattening;
+    flattening.source = m_source;
+    flattening.crop = m_crop;
+    flattening.font = font();
+    flattening.elements.reserve(m_elements.size());
+    for (int i = 0; i < m_elements.size(); ++i) {
+        if (!isEditedInTextBox(i))
+            flattening.elements.append(m_elements.at(i));
+    }
+    return flattening;
+}
+
 QImage ImageEditorWidget::image() const
 {
-    if (!hasImage())
+    return flatten(flattening());
+}
+
+QImage ImageEditorWidget::flatten(const Flattening &flattening)
+{
+    if (flattening.source.isNull())
         return QImage();
-    QImage picture = m_crop == m_source.rect() ? m_source : m_source.copy(m_crop);
-    for (int i = 0; i < m_elements.size(); ++i) {
-        const Element &element = m_elements.at(i);
+    if (flattenHook())
+        flattenHook()();
+    const QImage &source = flattening.source;
+    // Drawn on, the picture is a copy of the source's crop (the source stays as it is for the edit to go on).
+    QImage picture = flattening.elements.isEmpty() && flattening.crop == source.rect()
+        ? source
+        : picture_memory::copyOf(source, flattening.crop);
+    for (const Element &element : flattening.elements) {
         if (element.type == Mosaic) {
             const MosaicGrid grid = mosaicGrid(normalizedRect(element.start, element.end), picture.size(),
                                                renderedMosaicBlock(element, picture.size()));
@@ -288,12 +330,31 @@ QImage ImageEditorWidget::image() const
             pixelate(picture, grid.area, grid.across, grid.down);
             continue;
         }
-        if (isEditedInTextBox(i))
-            continue;
         QPainter painter(&picture);
-        drawElement(painter, element);
+        drawElement(painter, element, flattening.font);
     }
     return picture;
+}
+
+QRect ImageEditorWidget::drawnArea(const Flattening &flattening)
+{
+    const QRect picture(QPoint(0, 0), flattening.crop.size());
+    QRect area;
+    for (const Element &element : flattening.elements) {
+        if (element.type == Mosaic) {
+            area |= mosaicGrid(normalizedRect(element.start, element.end), picture.size(),
+                               renderedMosaicBlock(element, picture.size()))
+                        .area;
+            continue;
+        }
+        // Antialiasing reaches a pixel past a shape, a stroke's cap and join up to its width past its points,
+        // and a glyph may overhang the advance the bounds are measured by.
+        double margin = 2 + element.width;
+        if (element.type == Text)
+            margin += element.fontPixelSize;
+        area |= elementBounds(element, flattening.font).adjusted(-margin, -margin, margin, margin).toAlignedRect();
+    }
+    return area & picture;
 }
 
 QRect ImageEditorWidget::pageArea(const QRectF &sourceRect, double extra) const

@@ -75,6 +75,8 @@ struct EncodeResult
     // went into, taken from that file itself (whatever another program puts at the path afterwards).
     QByteArray encoded;
     regular_file::Stamp writtenStamp;
+    // The flattened picture the file was made from.
+    QImage picture;
 };
 
 bool isJpegFormat(const QByteArray &format)
@@ -82,9 +84,21 @@ bool isJpegFormat(const QByteArray &format)
     return format == "jpg" || format == "jpeg";
 }
 
+// The part rect of picture over the same pixels, read only (a write would copy it first), for comparing
+// pixels: it has no colour space. picture must outlive it. The whole picture is the picture itself.
+QImage sharedPart(const QImage &picture, const QRect &rect)
+{
+    if (rect == picture.rect() || picture.isNull())
+        return picture;
+    return QImage(picture.constScanLine(rect.top()) + qsizetype(rect.left()) * (picture.depth() / 8), rect.width(),
+                  rect.height(), picture.bytesPerLine(), picture.format());
+}
+
 // What a save needs of the edit, taken on the GUI thread and handed to the worker.
 struct SaveJob
 {
+    // The edit as it stands, flattened on the worker into picture: the GUI thread takes only a snapshot.
+    ImageEditorWidget::Flattening flattening;
     // The flattened picture, in sRGB as shown, in the editor's format.
     QImage picture;
     // The picture the edit started from, before the crop (shared with the editor, which keeps it unchanged).
@@ -237,10 +251,10 @@ bool takeSourceDensity(QImage *picture, const QByteArray &content, int turn, boo
 // The saved picture in the source's own terms: its stored values where the edit drew nothing, what was drawn
 // brought into its colour space. Without the source's pixels (a file that could not be read again, another
 // decoder), the whole picture is converted into the profile's space, which clips what sRGB cannot hold.
-QImage savedValues(const SaveJob &job, const QImage &own, const QImage &touched, const QByteArray &iccProfile)
+QImage savedValues(const SaveJob &job, QImage own, const QImage &touched, const QByteArray &iccProfile)
 {
     if (!own.isNull() && !touched.isNull()) {
-        QImage merged = saved_pixels::merge(own, job.picture, touched);
+        QImage merged = saved_pixels::merge(std::move(own), job.picture, touched);
         if (!merged.isNull())
             return merged;
     }
@@ -255,6 +269,41 @@ QImage savedValues(const SaveJob &job, const QImage &own, const QImage &touched,
     if (picture.colorSpace() != space)
         picture.convertToColorSpace(space);
     return picture;
+}
+
+// A PNG's end chunk.
+const QByteArray &pngEnd()
+{
+    static const QByteArray end("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    return end;
+}
+
+// Where a PNG's picture data begins (its first IDAT chunk); -1 for anything else.
+int pngPictureData(const QByteArray &png)
+{
+    if (!png.startsWith("\x89PNG\r\n\x1a\n"))
+        return -1;
+    for (qint64 at = 8; at + 12 <= png.size();) {
+        const qint64 length = qint64(quint8(png[int(at)])) << 24 | quint8(png[int(at) + 1]) << 16
+            | quint8(png[int(at) + 2]) << 8 | quint8(png[int(at) + 3]);
+        if (png.mid(int(at) + 4, 4) == "IDAT")
+            return int(at);
+        at += length + 12;
+    }
+    return -1;
+}
+
+// The chunks before a PNG's picture data, with its picture data (from `from` of whole on: IDAT to IEND) put
+// back where the head ends.
+QByteArray withPngPictureData(const QByteArray &head, const QByteArray &whole, int from)
+{
+    const QByteArray &end = pngEnd();
+    const int headEnd = head.endsWith(end) ? head.size() - end.size() : head.size();
+    QByteArray joined;
+    joined.reserve(headEnd + whole.size() - from);
+    joined.append(head.constData(), headEnd);
+    joined.append(whole.constData() + from, whole.size() - from);
+    return joined;
 }
 
 struct Coded
@@ -407,11 +456,11 @@ bool codeTouchedBlocks(const SaveJob &job, const QByteArray &content, const jpeg
     return true;
 }
 
-// Codes the saved picture in the target's format, with the source's print resolution.
-bool code(const SaveJob &job, const QByteArray &content, const QImage &values, Coded *coded, QString *error)
+// Codes the saved picture in the target's format, with the source's print resolution. A picture moved in
+// takes the resolution without a copy.
+bool code(const SaveJob &job, const QByteArray &content, QImage picture, Coded *coded, QString *error)
 {
-    QImage picture = values;
-    coded->pixelSize = values.size();
+    coded->pixelSize = picture.size();
     if (!isJpegFormat(job.format)) {
         coded->keepsDensity = takeSourceDensity(&picture, content, job.layout.turn, false);
         image_writers::Options options;
@@ -433,6 +482,8 @@ bool code(const SaveJob &job, const QByteArray &content, const QImage &values, C
 EncodeResult encodeToFile(SaveJob job)
 {
     EncodeResult result;
+    job.picture = ImageEditorWidget::flatten(job.flattening);
+    result.picture = job.picture;
     const QString &path = job.path;
     const QByteArray &format = job.format;
 
@@ -490,18 +541,26 @@ EncodeResult encodeToFile(SaveJob job)
     // Pages, frames and inks that no save keeps.
     writer_limits::noteLosses(content, &result.metadata);
     // The same part of the document's version as the editor knows it: the changes since then are what a save
-    // codes anew; everything else is the version's own.
+    // codes anew; everything else is the version's own. It is only read, so it is not copied out.
     QImage unedited;
-    if (!job.baseline.isNull() && job.baselineRect.contains(job.crop))
-        unedited = job.crop == job.baselineRect ? job.baseline
-                                                : job.baseline.copy(job.crop.translated(-job.baselineRect.topLeft()));
+    const bool fromBaseline = !job.baseline.isNull() && job.baselineRect.contains(job.crop);
+    if (fromBaseline)
+        unedited = sharedPart(job.baseline, job.crop.translated(-job.baselineRect.topLeft()));
     else
-        unedited = job.crop == job.uneditedWhole.rect() ? job.uneditedWhole : job.uneditedWhole.copy(job.crop);
+        unedited = sharedPart(job.uneditedWhole, job.crop);
+    // Against the picture the edit began from, nothing but the elements changed a pixel: only where they drew
+    // is compared. A picture saved before held other elements, so against it every pixel is.
+    const QRect compared = !job.ownSave || !fromBaseline
+        ? ImageEditorWidget::drawnArea(job.flattening)
+        : job.picture.rect();
     QRect touchedBounds;
-    const QImage touched = saved_pixels::touchedMask(job.picture, unedited, &touchedBounds);
+    const QImage touched = saved_pixels::touchedMask(job.picture, unedited, compared, &touchedBounds);
     Coded coded;
     bool codedAlready = false;
-    QImage values;
+    // The format of the pixels coded anew (none when the blocks were kept).
+    QImage::Format valuesFormat = QImage::Format_Invalid;
+    // A PNG copy's colour chunks, taken from the source.
+    QByteArray colourChunks;
     if (isJpegFormat(format) && ownVersion && content.startsWith("\xff\xd8")) {
         const jpeg_encode::Coding coding = jpeg_encode::readCoding(content);
         const QRect grid = touched.isNull() ? QRect() : keptBlockGrid(job.layout, job.crop, content, coding);
@@ -518,22 +577,24 @@ EncodeResult encodeToFile(SaveJob job)
             own = QImage();
         if (!own.isNull() && !job.ownSave && !saved_pixels::agrees(own, unedited))
             own = QImage();
-        values = savedValues(job, own, own.isNull() ? QImage() : touched, metadata.iccProfile);
+        // Moved in: the photo's own pixels become the saved ones where the edit drew nothing, without a copy.
+        const bool ownValues = !own.isNull();
+        QImage values = savedValues(job, std::move(own), ownValues ? touched : QImage(), metadata.iccProfile);
         // The file describes its colours as the source did: by its ICC profile (the metadata carries it into a
         // JPEG or PNG, the writer into other formats), or by a PNG's own colour chunks, copied below.
         if (metadata.iccProfile.isEmpty())
             values.setColorSpace(QColorSpace());
-        if (!code(job, content, values, &coded, &result.error)) {
+        valuesFormat = values.format();
+        if (!code(job, content, std::move(values), &coded, &result.error)) {
             file.cancelWriting();
             return result;
         }
-        if (!own.isNull() && format == "png" && content.startsWith("\x89PNG") && metadata.iccProfile.isEmpty())
-            saved_metadata::blocks::insertPngChunks(&coded.bytes,
-                                                    pngColourChunks(content, values.depth() == 64 ? 16 : 8));
+        if (ownValues && format == "png" && content.startsWith("\x89PNG") && metadata.iccProfile.isEmpty())
+            colourChunks = pngColourChunks(content, deepFormat(valuesFormat) ? 16 : 8);
     }
     // Only PNG and TIFF hold more than 8 bits a channel.
     const bool deepTarget = format == "png" || format == "tif" || format == "tiff";
-    result.metadata.fewerBits = hasDeepChannels(content) && !(deepTarget && deepFormat(values.format()));
+    result.metadata.fewerBits = hasDeepChannels(content) && !(deepTarget && deepFormat(valuesFormat));
     saved_metadata::Edit edit = plannedEdit(content, job.layout, job.crop, job.drawn, job.hides, codedAlready);
     edit.drawn = !touched.isNull();
     if (coded.storedOrientation) {
@@ -544,7 +605,12 @@ EncodeResult encodeToFile(SaveJob job)
         edit.picture = job.picture;
         edit.touched = touched;
     }
-    QByteArray encoded = coded.bytes;
+    // A PNG's metadata lies in the chunks before its picture data: only those go through the metadata code,
+    // and the picture data, nearly all of a large file, joins them once at the end instead of being copied at
+    // each step.
+    int pictureData = format == "png" ? pngPictureData(coded.bytes) : -1;
+    QByteArray encoded = pictureData > 0 ? coded.bytes.left(pictureData) + pngEnd() : coded.bytes;
+    saved_metadata::blocks::insertPngChunks(&encoded, colourChunks);
 
     if (!carriesMetadata) {
         result.metadata.losses = saved_metadata::everything(metadata);
@@ -564,6 +630,7 @@ EncodeResult encodeToFile(SaveJob job)
                     return result;
                 }
                 encoded = shown.bytes;
+                pictureData = -1;
                 coded.keepsDensity = shown.keepsDensity;
             }
         }
@@ -573,6 +640,8 @@ EncodeResult encodeToFile(SaveJob job)
         result.metadata.losses.removed |= saved_metadata::hideCarriedPictures(content, &encoded);
     if (!coded.keepsDensity)
         print_resolution::removeDensity(&encoded);
+    if (pictureData > 0)
+        encoded = withPngPictureData(encoded, coded.bytes, pictureData);
     if (file.write(encoded) != encoded.size()) {
         result.error = file.errorString();
         file.cancelWriting();
@@ -803,7 +872,7 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error, const 
     // where the picture shows it again (an undo, a drawing moved away), its own values come back. The file last
     // written stands in only when those bytes could not be kept.
     const bool fromWritten = savesFromWritten();
-    job.picture = image();
+    job.flattening = flattening();
     job.uneditedWhole = m_source;
     job.baseline = fromWritten ? m_baseline : m_source;
     job.baselineRect = saveLayout().rect;
@@ -844,7 +913,7 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error, const 
                                              file.isEmpty() ? info.absoluteFilePath() : file);
     }
     if (result.ok && saved)
-        *saved = job.picture;
+        *saved = result.picture;
     return result.ok;
 }
 

@@ -7,6 +7,7 @@
 #include "editor/savedpixels.h"
 
 #include <QColor>
+#include <QFont>
 #include <QFuture>
 #include <QImage>
 #include <QList>
@@ -87,6 +88,27 @@ public:
     bool modified() const;
     // The flattened picture: the crop with every element and mosaic drawn in. Empty without an image.
     QImage image() const;
+
+    // What the flattened picture is made of: the source (shared, not copied), the crop over it, the elements
+    // in drawing order (without one still being typed in the text box) and the font texts are drawn in.
+    // Flattening it needs nothing of the widget, so a save flattens on its worker while the window paints.
+    struct Flattening
+    {
+        QImage source;
+        QRect crop;
+        QVector<Element> elements;
+        QFont font;
+    };
+    Flattening flattening() const;
+    // The flattened picture of a snapshot; any thread. image() is flatten(flattening()).
+    static QImage flatten(const Flattening &flattening);
+    // The part of the flattened picture (pixels of the crop) its elements may have changed, antialiasing and
+    // glyphs reaching past their bounds included; empty when they change nothing.
+    static QRect drawnArea(const Flattening &flattening);
+    // The picture the last save wrote, as the editor flattened it for that save (null before a save).
+    QImage savedPicture() const { return m_documentWritten ? m_baseline : QImage(); }
+    // Test seam: runs on the flattening thread each time a whole picture is flattened. Empty removes it.
+    static void setFlattenHookForTest(const std::function<void()> &hook);
 
     void undo();
     void redo();
@@ -196,10 +218,13 @@ private:
     bool continuePan(QMouseEvent *event);
     bool endPan(QMouseEvent *event);
 
-    // Drawing and flattening.
-    QRectF elementBounds(const Element &element) const;
-    void drawElement(QPainter &painter, const Element &element) const;
-    QFont elementFont(int pixelSize) const;
+    // Drawing and flattening. The members draw in the widget's font; the static ones in the font given.
+    QRectF elementBounds(const Element &element) const { return elementBounds(element, font()); }
+    void drawElement(QPainter &painter, const Element &element) const { drawElement(painter, element, font()); }
+    QFont elementFont(int pixelSize) const { return elementFont(font(), pixelSize); }
+    static QRectF elementBounds(const Element &element, const QFont &base);
+    static void drawElement(QPainter &painter, const Element &element, const QFont &base);
+    static QFont elementFont(const QFont &base, int pixelSize);
     bool isEditedInTextBox(int index) const;
     // Repaints the layer in dirty (page pixels), grown to whole mosaics; returns the page area of the mosaics
     // it repainted (empty when none).

@@ -7,6 +7,7 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include <limits>
 #include <memory>
 
 namespace image_writers {
@@ -44,6 +45,9 @@ bool hasTransparency(const QImage &picture)
 bool withQtWriter(const QImage &picture, const QByteArray &format, int quality, QByteArray *encoded, QString *error)
 {
     encoded->clear();
+    // Room for the raw pixels up front: a large file grown step by step would be copied over and over, and
+    // the room it does not fill is never touched.
+    encoded->reserve(int(qMin<qint64>(qint64(picture.sizeInBytes()) + (1 << 20), std::numeric_limits<int>::max() / 2)));
     QBuffer buffer(encoded);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);

@@ -1,5 +1,6 @@
 #include "editor/savedpixels.h"
 
+#include "editor/picturememory.h"
 #include "editor/storedtiff.h"
 
 #include "media/cancelflag.h"
@@ -79,13 +80,15 @@ QImage stored(const QByteArray &content)
     else if (image.hasAlphaChannel())
         format = QImage::Format_ARGB32;
     image = std::move(image).convertToFormat(format);
-    // A fresh picture: the reader's text entries would go into the saved file beside the source's own.
-    QImage values(image.size(), format);
-    if (values.isNull())
+    // A picture of the reader's pixels without its text entries, which would go into the saved file beside the
+    // source's own: it owns the reader's picture, so the pixels are not copied.
+    auto *held = new QImage(std::move(image));
+    QImage values(held->bits(), held->width(), held->height(), held->bytesPerLine(), held->format(),
+                  [](void *picture) { delete static_cast<QImage *>(picture); }, held);
+    if (values.isNull()) {
+        delete held;
         return QImage();
-    const int lineBytes = int(qMin(image.bytesPerLine(), values.bytesPerLine()));
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(values.scanLine(y), image.constScanLine(y), size_t(lineBytes));
+    }
     values.setColorSpace(space);
     return values;
 }
@@ -140,28 +143,35 @@ QImage asEdited(const QImage &upright, const Layout &layout, const QRect &crop)
 
 QImage touchedMask(const QImage &edited, const QImage &unedited, QRect *bounds)
 {
+    return touchedMask(edited, unedited, edited.rect(), bounds);
+}
+
+QImage touchedMask(const QImage &edited, const QImage &unedited, const QRect &area, QRect *bounds)
+{
     if (bounds)
         *bounds = QRect();
     if (edited.size() != unedited.size() || edited.format() != unedited.format() || edited.depth() != 32)
         return QImage();
-    QImage mask(edited.size(), QImage::Format_Grayscale8);
+    QImage mask = picture_memory::uninitialised(edited.size(), QImage::Format_Grayscale8);
     if (mask.isNull())
         return QImage();
+    mask.fill(0);
+    const QRect compared = area & edited.rect();
+    if (compared.isEmpty())
+        return mask;
+    const int from = compared.left(), width = compared.width();
     int left = edited.width(), right = -1, top = -1, bottom = -1;
-    for (int y = 0; y < edited.height(); ++y) {
-        const auto *a = reinterpret_cast<const QRgb *>(edited.constScanLine(y));
-        const auto *b = reinterpret_cast<const QRgb *>(unedited.constScanLine(y));
-        uchar *out = mask.scanLine(y);
-        if (std::memcmp(a, b, size_t(edited.width()) * 4) == 0) {
-            std::memset(out, 0, size_t(edited.width()));
+    for (int y = compared.top(); y <= compared.bottom(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(edited.constScanLine(y)) + from;
+        const auto *b = reinterpret_cast<const QRgb *>(unedited.constScanLine(y)) + from;
+        if (std::memcmp(a, b, size_t(width) * 4) == 0)
             continue;
-        }
-        for (int x = 0; x < edited.width(); ++x) {
-            const bool differs = a[x] != b[x];
-            out[x] = differs ? 255 : 0;
-            if (differs) {
-                left = qMin(left, x);
-                right = qMax(right, x);
+        uchar *out = mask.scanLine(y) + from;
+        for (int x = 0; x < width; ++x) {
+            if (a[x] != b[x]) {
+                out[x] = 255;
+                left = qMin(left, from + x);
+                right = qMax(right, from + x);
             }
         }
         if (top < 0)
@@ -208,11 +218,11 @@ bool agrees(const QImage &own, const QImage &unedited)
     return agreeing * 10 >= compared * 9;
 }
 
-QImage merge(const QImage &own, const QImage &edited, const QImage &touched)
+QImage merge(QImage own, const QImage &edited, const QImage &touched)
 {
     if (own.size() != edited.size() || touched.size() != edited.size() || edited.depth() != 32)
         return QImage();
-    QImage result = own;
+    QImage result = std::move(own);
     // Only the drawn pixels are converted: a colour transform of a whole photo costs seconds.
     QVector<QPoint> where;
     for (int y = 0; y < touched.height(); ++y) {
@@ -237,11 +247,11 @@ QImage merge(const QImage &own, const QImage &edited, const QImage &touched)
             edited.format() == QImage::Format_ARGB32_Premultiplied ? qUnpremultiply(pixel) : pixel;
     }
     const QColorSpace srgb(QColorSpace::SRgb);
-    if (own.colorSpace().isValid() && own.colorSpace() != srgb) {
+    if (result.colorSpace().isValid() && result.colorSpace() != srgb) {
         drawn.setColorSpace(srgb);
-        drawn.convertToColorSpace(own.colorSpace());
+        drawn.convertToColorSpace(result.colorSpace());
     }
-    const bool opaque = !own.hasAlphaChannel();
+    const bool opaque = !result.hasAlphaChannel();
     for (int n = 0; n < where.size(); ++n) {
         const QPoint &p = where.at(n);
         QRgb pixel = reinterpret_cast<const QRgb *>(drawn.constScanLine(n / kRow))[n % kRow];

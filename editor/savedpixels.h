@@ -37,6 +37,8 @@ QImage asEdited(const QImage &upright, const Layout &layout, const QRect &crop);
 // format): Format_Grayscale8, 255 where the edit changed the pixel. `bounds` (when given) is the smallest
 // rectangle holding every changed pixel, empty when there is none.
 QImage touchedMask(const QImage &edited, const QImage &unedited, QRect *bounds = nullptr);
+// The same where only the pixels inside `area` can differ: the rest is taken as untouched without a look.
+QImage touchedMask(const QImage &edited, const QImage &unedited, const QRect &area, QRect *bounds = nullptr);
 
 // Whether `own` shows what `unedited` (sRGB, as the editor was given it) shows: a sample of own's pixels brought
 // into sRGB must agree with it. Another decoder, or a file that is not the one shown, does not.
@@ -44,7 +46,8 @@ bool agrees(const QImage &own, const QImage &unedited);
 
 // `own` with every pixel that `touched` marks taken from `edited`, brought from sRGB into own's colour space;
 // in own's format. Untouched pixels keep their values bit for bit.
-QImage merge(const QImage &own, const QImage &edited, const QImage &touched);
+// Given a picture of its own (moved in), own is changed in place.
+QImage merge(QImage own, const QImage &edited, const QImage &touched);
 
 // A point of the upright picture (of a file of `stored` size shown with `orientation`) in stored pixels.
 QPoint storedPoint(const QPoint &upright, const QSize &stored, int orientation);

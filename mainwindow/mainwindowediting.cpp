@@ -314,7 +314,10 @@ void MainWindow::applySavedEditedImage(const QString &path)
     m_ocrFuture.cancel();
     resetImageTranslation(true);
 
-    m_currentImage = m_editor->image();
+    // The picture the save flattened for the file: drawing it again would hold the window for as long.
+    m_currentImage = m_editor->savedPicture();
+    if (m_currentImage.isNull())
+        m_currentImage = m_editor->image();
     m_imageSourceSize = m_currentImage.size();
     m_imagePartial = false;
     m_imageDownscaled = false;

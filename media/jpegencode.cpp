@@ -1,5 +1,6 @@
 #include "media/jpegencode.h"
 
+#include "media/jpegentropy.h"
 #include "media/jpegerrors.h"
 #include "media/jpegmarkers.h"
 
@@ -12,8 +13,10 @@
 #include <cstdio> // jpeglib.h wants FILE declared
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 
 #include <lcms2.h>
 
@@ -402,11 +405,15 @@ void findBoxes(KeepState *state)
     }
 }
 
-// Codes one box of the picture as a sub-image and pastes the coefficients of its touched MCUs into `arrays`.
+// Takes the coefficients of one row of blocks of a component in a touched MCU: `h` blocks for MCU (mx, my),
+// block row `row` of component `ci`.
+using PasteBlocks = std::function<void(int mx, int my, int ci, int row, const JBLOCK *blocks)>;
+
+// Codes one box of the picture as a sub-image and hands on the coefficients of its touched MCUs.
 // The sub-image starts on the MCU grid and ends on it or at the picture's own edge, so every block comes out as
 // a whole encode of the picture would code it: colour conversion and downsampling never reach past an MCU, and
 // edge padding happens only where the whole picture pads too.
-void codeBox(KeepState *state, const Box &box, j_common_ptr arrayOwner, jvirt_barray_ptr *arrays)
+void codeBox(KeepState *state, const Box &box, const PasteBlocks &paste)
 {
     const int left = box.left * state->mcuWidth, top = box.top * state->mcuHeight;
     const int width = std::min(box.right * state->mcuWidth, state->picture.width()) - left;
@@ -430,19 +437,125 @@ void codeBox(KeepState *state, const Box &box, j_common_ptr arrayOwner, jvirt_ba
         const uchar *flags = state->touchedMcus.data() + size_t(my) * size_t(state->mcuColumns);
         for (int ci = 0; ci < state->coding.components; ++ci) {
             const int h = state->coding.perComponent[size_t(ci)].h, v = state->coding.perComponent[size_t(ci)].v;
-            JBLOCKARRAY to = (*arrayOwner->mem->access_virt_barray)(arrayOwner, arrays[ci], JDIMENSION(my * v),
-                                                                    JDIMENSION(v), TRUE);
             JBLOCKARRAY from = (*read->mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(read), coded[ci],
                                                                 JDIMENSION((my - box.top) * v), JDIMENSION(v), FALSE);
             for (int mx = box.left; mx < box.right; ++mx) {
                 if (!flags[mx])
                     continue;
                 for (int row = 0; row < v; ++row)
-                    std::memcpy(to[row] + mx * h, from[row] + (mx - box.left) * h, sizeof(JBLOCK) * size_t(h));
+                    paste(mx, my, ci, row, from[row] + (mx - box.left) * h);
             }
         }
     }
     jpeg_finish_decompress(read);
+}
+
+// Codes every box of touched MCUs, handing their coefficients on.
+void codeBoxes(KeepState *state, const PasteBlocks &paste)
+{
+    if (state->boxes.empty())
+        return;
+    jpeg_compress_struct *part = &state->part;
+    jpeg_create_compress(part);
+    setDestination(part, &state->partDestination, &state->partBytes, 0);
+    configure(part, state->coding, 0);
+    // Only the coefficients of the sub-images are used: the standard Huffman tables do, in one pass.
+    part->optimize_coding = FALSE;
+    part->write_JFIF_header = FALSE;
+    jpeg_create_decompress(&state->partRead);
+    for (const Box &box : state->boxes)
+        codeBox(state, box, paste);
+    jpeg_destroy_decompress(&state->partRead);
+    jpeg_destroy_compress(part);
+}
+
+// The JFIF segment libjpeg writes for the copy (see setDensity): version 1.01 and the picture's density.
+QByteArray jfifSegment(const QImage &picture)
+{
+    const int x = qRound(picture.dotsPerMeterX() * 0.0254);
+    const int y = qRound(picture.dotsPerMeterY() * 0.0254);
+    const bool stated = x > 0 && y > 0 && x <= 0xffff && y <= 0xffff;
+    const int across = stated ? x : 1, down = stated ? y : 1;
+    const char segment[18] = {char(0xff), char(0xe0), 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, char(stated ? 1 : 0),
+                              char(across >> 8), char(across & 0xff), char(down >> 8), char(down & 0xff), 0, 0};
+    return QByteArray(segment, 18);
+}
+
+// A copy over the whole original in a baseline coding whose tables code every block: only its entropy-coded
+// data is passed through, block by block, with the coefficients of the touched MCUs in their place. No array
+// of the whole picture's coefficients is made. False, with nothing written, when the original is not such a
+// JPEG; the caller codes it through libjpeg's arrays then.
+bool keepByStreaming(KeepState *state)
+{
+    const Coding &coding = state->coding;
+    if (!state->offset.isNull() || state->picture.size() != coding.size || coding.ink || coding.rgb
+        || coding.progressive)
+        return false;
+    const jpeg_entropy::Scan scan = jpeg_entropy::readScan(state->original);
+    if (!scan.valid || scan.components != coding.components || scan.mcuColumns != state->mcuColumns
+        || scan.mcuRows != state->mcuRows)
+        return false;
+    // The blocks of each touched MCU in the file's order: component by component, row by row.
+    std::vector<int> firstBlock(size_t(coding.components) + 1, 0);
+    for (int ci = 0; ci < coding.components; ++ci)
+        firstBlock[size_t(ci) + 1] = firstBlock[size_t(ci)] + coding.perComponent[size_t(ci)].h * coding.perComponent[size_t(ci)].v;
+    if (firstBlock.back() != scan.blocksPerMcu)
+        return false;
+    static_assert(sizeof(JCOEF) == sizeof(qint16), "libjpeg's coefficients are 16 bits");
+    std::unordered_map<int, std::vector<jpeg_entropy::Block>> touched;
+    codeBoxes(state, [&](int mx, int my, int ci, int row, const JBLOCK *blocks) {
+        std::vector<jpeg_entropy::Block> &mcu = touched[my * state->mcuColumns + mx];
+        mcu.resize(size_t(scan.blocksPerMcu));
+        const int h = coding.perComponent[size_t(ci)].h;
+        for (int j = 0; j < h; ++j)
+            mcu[size_t(firstBlock[size_t(ci)] + row * h + j)] = jpeg_entropy::zigzag(reinterpret_cast<const qint16 *>(blocks[j]));
+    });
+    const auto replace = [&](int mcu) -> const jpeg_entropy::Block * {
+        const auto found = touched.find(mcu);
+        return found == touched.end() ? nullptr : found->second.data();
+    };
+    QString error;
+    if (!jpeg_entropy::recode(state->original, scan, jfifSegment(state->picture), replace, &state->bytes, &error)) {
+        qWarning("Keeping the JPEG's blocks through libjpeg: %s", qPrintable(error));
+        state->bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+// Gives the output the original's Huffman tables, slot for slot, when they can code whatever the coded-again
+// blocks hold: every kept block is then written with the very codes it had, in one pass, where tables made for
+// the output would need a pass over the whole picture first. False (the output unchanged) when they cannot.
+bool takeOriginalTables(const jpeg_decompress_struct &source, jpeg_compress_struct *output)
+{
+    const auto everySymbol = [](const JHUFF_TBL *table, bool dc) {
+        return table && jpeg_entropy::codesEverySymbol(table->bits, table->huffval, dc);
+    };
+    if (source.progressive_mode || source.arith_code || source.data_precision != 8
+        || output->num_components != source.num_components)
+        return false;
+    for (int ci = 0; ci < source.num_components; ++ci) {
+        const jpeg_component_info &component = source.comp_info[ci];
+        if (component.dc_tbl_no < 0 || component.dc_tbl_no >= NUM_HUFF_TBLS || component.ac_tbl_no < 0
+            || component.ac_tbl_no >= NUM_HUFF_TBLS || !everySymbol(source.dc_huff_tbl_ptrs[component.dc_tbl_no], true)
+            || !everySymbol(source.ac_huff_tbl_ptrs[component.ac_tbl_no], false))
+            return false;
+    }
+    auto copy = [output](JHUFF_TBL **slot, const JHUFF_TBL *from) {
+        if (!*slot)
+            *slot = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(output));
+        std::memcpy((*slot)->bits, from->bits, sizeof from->bits);
+        std::memcpy((*slot)->huffval, from->huffval, sizeof from->huffval);
+        (*slot)->sent_table = FALSE;
+    };
+    for (int ci = 0; ci < source.num_components; ++ci) {
+        const jpeg_component_info &component = source.comp_info[ci];
+        output->comp_info[ci].dc_tbl_no = component.dc_tbl_no;
+        output->comp_info[ci].ac_tbl_no = component.ac_tbl_no;
+        copy(&output->dc_huff_tbl_ptrs[component.dc_tbl_no], source.dc_huff_tbl_ptrs[component.dc_tbl_no]);
+        copy(&output->ac_huff_tbl_ptrs[component.ac_tbl_no], source.ac_huff_tbl_ptrs[component.ac_tbl_no]);
+    }
+    return true;
 }
 
 // The libjpeg part: no object that needs destroying is made here, as libjpeg may jump back out of any call.
@@ -491,6 +604,15 @@ bool runKeep(KeepState *state)
         jpeg_destroy_decompress(source);
         return false;
     }
+    state->mcuColumns = (size.width() + state->mcuWidth - 1) / state->mcuWidth;
+    state->mcuRows = (size.height() + state->mcuHeight - 1) / state->mcuHeight;
+    findTouchedMcus(state);
+    findBoxes(state);
+    if (keepByStreaming(state)) {
+        jpeg_destroy_decompress(source);
+        return true;
+    }
+
     jvirt_barray_ptr *sourceArrays = jpeg_read_coefficients(source);
     // The tables the scans were actually decoded with.
     describe(*source, state->original.size(), &state->coding);
@@ -499,11 +621,6 @@ bool runKeep(KeepState *state)
         jpeg_destroy_decompress(source);
         return false;
     }
-
-    state->mcuColumns = (size.width() + state->mcuWidth - 1) / state->mcuWidth;
-    state->mcuRows = (size.height() + state->mcuHeight - 1) / state->mcuHeight;
-    findTouchedMcus(state);
-    findBoxes(state);
 
     jpeg_compress_struct *output = &state->output;
     jpeg_create_compress(output);
@@ -519,6 +636,8 @@ bool runKeep(KeepState *state)
     output->optimize_coding = TRUE;
     if (coding.progressive)
         jpeg_simple_progression(output);
+    else if (takeOriginalTables(*source, output))
+        output->optimize_coding = FALSE;
 
     // The picture covering the whole original keeps the original's own arrays: only the touched MCUs change.
     // Otherwise the output gets arrays of its size, in whole MCUs, with the covered part of the original copied in.
@@ -554,20 +673,12 @@ bool runKeep(KeepState *state)
         }
     }
 
-    if (!state->boxes.empty()) {
-        jpeg_compress_struct *part = &state->part;
-        jpeg_create_compress(part);
-        setDestination(part, &state->partDestination, &state->partBytes, 0);
-        configure(part, coding, 0);
-        // Only the coefficients of the sub-images are used: the standard Huffman tables do, in one pass.
-        part->optimize_coding = FALSE;
-        part->write_JFIF_header = FALSE;
-        jpeg_create_decompress(&state->partRead);
-        for (const Box &box : state->boxes)
-            codeBox(state, box, arrayOwner, arrays);
-        jpeg_destroy_decompress(&state->partRead);
-        jpeg_destroy_compress(part);
-    }
+    codeBoxes(state, [&](int mx, int my, int ci, int row, const JBLOCK *blocks) {
+        const int h = coding.perComponent[size_t(ci)].h, v = coding.perComponent[size_t(ci)].v;
+        JBLOCKARRAY to = (*arrayOwner->mem->access_virt_barray)(arrayOwner, arrays[ci], JDIMENSION(my * v),
+                                                                JDIMENSION(v), TRUE);
+        std::memcpy(to[row] + mx * h, blocks, sizeof(JBLOCK) * size_t(h));
+    });
 
     jpeg_finish_compress(output);
     jpeg_destroy_compress(output);

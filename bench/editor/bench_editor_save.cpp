@@ -1,41 +1,47 @@
-// Saving a large edited picture (8000 x 6000 PNG, 48 MP) from the image editor:
-//   - how long the save takes through the editor (saveOriginal over the document), and the longest time the
-//     GUI thread went without running its event loop meanwhile (a 5 ms timer measures the gaps);
-//   - the PNG encode alone at the writer's default zlib level and at the level the editor uses (1);
-//   - Save as JPEG of a small picture whose XMP has thousands of properties (3,000 and 6,000, about 140 and
-//     290 KB), which the save splits into a standard packet and extended XMP;
-//   - Overwrite of a 24 MP camera JPEG (6000 x 4000, 4:2:0) with one rectangle drawn, in sRGB and with an
-//     Adobe RGB profile, beside a plain libjpeg-turbo decode and encode of the same file, run by run.
+// Overwrite through the window, as the user does it: a photo opened in a MainWindow, Edit, a small rectangle
+// drawn on the page, Done, the question answered Overwrite. Timed from the answer to the file replaced at its
+// path (polled), beside a plain decode and encode of the same file run just before it, run by run:
+//   - 24 MP camera-like JPEG (6000 x 4000, 4:2:0, libjpeg quality 92) against `djpeg | cjpeg -quality 90`;
+//   - 50 MP JPEG (8660 x 5773) likewise;
+//   - 24 MP PNG (8-bit RGB, written by ImageMagick) against Qt's own PNG read and write at the zlib level the
+//     editor writes with.
+// Each fixture is made at run time from its own fractal plasma and noise. Each save runs in a process of its own
+// (the bench runs itself with --one), so that its memory is its own: printed are the longest time the window's
+// event loop did not turn during the save (a 5 ms timer measures the gaps), the same until the window shows the
+// file as written, and the peak resident memory during the save and of the whole process.
+// Then, in process: Save as JPEG of a small picture whose XMP has thousands of properties (3,000 and 6,000).
 //
-//   bench_editor_save [width height]
+//   bench_editor_save [--runs N] [--cases jpeg24,jpeg50,png24]
 //
-// Targets: the window keeps turning its event loop during the save (longest gap well under 100 ms besides the
-// flattening of the picture before the encode starts); the XMP save takes well under a second at 3,000
-// properties and about twice that at 6,000 (it grows with the packet, not its square); the JPEG overwrite, sRGB
-// and Adobe RGB alike, within 1.5 times the plain decode and encode.
+// Targets: JPEG within 2 times the plain decode and encode, PNG within 1.5 times; no event-loop gap over
+// 100 ms during the save; the XMP save well under a second at 3,000 properties.
 
 #include "editor/imageeditorwidget.h"
-#include "media/cancelflag.h"
-#include "media/imagedecode.h"
-#include "media/jpegdecode.h"
-#include "media/jpegencode.h"
+#include "mainwindow/editsavedialog.h"
+#include "mainwindow/mainwindow.h"
+#include "viewer/imageviewertoolbar.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QColorSpace>
-#include <QMouseEvent>
-#include <QProcess>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <zlib.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,8 +51,320 @@ QTextStream &out()
     return stream;
 }
 
-// A photo-like picture: smooth gradients, fine lines and sensor-like noise, which zlib cannot fold away.
-QImage photo(int width, int height)
+// The editor writes PNG at this writer quality (zlib level 1); the peer writes at the same.
+constexpr int kPngQuality = 85;
+
+struct Case
+{
+    QString name;
+    QSize size;
+    QString suffix;
+    int seed = 0;
+};
+
+const QVector<Case> &allCases()
+{
+    static const QVector<Case> cases = {
+        {QStringLiteral("jpeg24"), QSize(6000, 4000), QStringLiteral("jpg"), 11},
+        {QStringLiteral("jpeg50"), QSize(8660, 5773), QStringLiteral("jpg"), 23},
+        {QStringLiteral("png24"), QSize(6000, 4000), QStringLiteral("png"), 37},
+    };
+    return cases;
+}
+
+bool runTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    const bool ok = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (output)
+        *output = process.readAllStandardOutput();
+    if (!ok)
+        out() << "  " << program << " failed: " << process.readAllStandardError() << "\n";
+    return ok;
+}
+
+// A photo-like picture: a fractal plasma, enlarged, under sensor-like noise; JPEG by cjpeg (quality 92, 4:2:0),
+// PNG by ImageMagick.
+QString makeFixture(const QString &folder, const Case &c)
+{
+    const QString path = folder + QStringLiteral("/fixture-%1.%2").arg(c.name, c.suffix);
+    const QString ppm = folder + QStringLiteral("/fixture-%1.ppm").arg(c.name);
+    const QSize small = c.size / 8;
+    if (!runTool(QStringLiteral("convert"),
+                 {QStringLiteral("-size"), QStringLiteral("%1x%2").arg(small.width()).arg(small.height()),
+                  QStringLiteral("-seed"), QString::number(c.seed), QStringLiteral("plasma:fractal"),
+                  QStringLiteral("-blur"), QStringLiteral("0x1"), QStringLiteral("-resize"),
+                  QStringLiteral("%1x%2!").arg(c.size.width()).arg(c.size.height()), QStringLiteral("-attenuate"),
+                  QStringLiteral("0.6"), QStringLiteral("+noise"), QStringLiteral("Gaussian"), QStringLiteral("-depth"),
+                  QStringLiteral("8"), c.suffix == QLatin1String("png") ? path : ppm}))
+        return QString();
+    if (c.suffix == QLatin1String("jpg")) {
+        const bool coded = runTool(QStringLiteral("cjpeg"),
+                                   {QStringLiteral("-quality"), QStringLiteral("92"), QStringLiteral("-outfile"), path, ppm});
+        QFile::remove(ppm);
+        if (!coded)
+            return QString();
+    }
+    return path;
+}
+
+bool copyFresh(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+qint64 peakRssKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Starts a new peak of resident memory from what is resident now.
+void resetPeakRss()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+void waitFor(const std::function<bool()> &done, int limitMs = 120000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// One Overwrite through the window; prints "result <save ms> <gap ms> <gap until shown ms> <peak KB during save>
+// <peak KB> <returned ms>" or "failed <why>".
+int overwriteOnce(const QString &path)
+{
+    const QSize size = QImageReader(path).size();
+    MainWindow window;
+    window.resize(1600, 1000);
+    window.show();
+    if (!window.openImageFile(path, false)) {
+        out() << "failed open\n";
+        return 1;
+    }
+    waitFor([&] { return !window.currentImage().isNull() && !window.isImageDecodeRunning() && !window.isScanRunning(); });
+    auto *toolBar = window.findChild<ImageViewerToolBar *>();
+    ImageEditorWidget *editor = window.editor();
+    if (!toolBar || !editor) {
+        out() << "failed window\n";
+        return 1;
+    }
+    emit toolBar->editImageRequested();
+    waitFor([&] { return editor->isVisible() && !window.isEditingLoadPending() && editor->width() > 200; });
+    if (!editor->isVisible()) {
+        out() << "failed editor\n";
+        return 1;
+    }
+    // Settled: the page painted once (the picture scaled down for it) before the drawing.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    auto mouse = [editor](QEvent::Type type, const QPointF &at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, editor->mapToGlobal(at.toPoint()),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &event);
+    };
+    const QPointF from(editor->width() * 0.4, editor->height() * 0.4);
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(QEvent::MouseMove, from + QPointF(40, 30), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, from + QPointF(60, 50), Qt::NoButton);
+    QCoreApplication::processEvents();
+    if (!editor->needsSave()) {
+        out() << "failed draw\n";
+        return 1;
+    }
+    edit_save_dialog::setAnswerForTest([](QWidget *, const QString &, bool) { return int(edit_save_dialog::Overwrite); });
+    auto *done = editor->toolbar()->findChild<QPushButton *>(QStringLiteral("editorDoneButton"));
+
+    const ino_t before = inodeOf(path);
+    QElapsedTimer clock;
+    qint64 replacedAt = -1, longestGap = 0, gapUntilShown = 0, lastTick = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        if (replacedAt < 0)
+            longestGap = qMax(longestGap, now - lastTick);
+        gapUntilShown = qMax(gapUntilShown, now - lastTick);
+        if (replacedAt < 0 && inodeOf(path) != before)
+            replacedAt = now;
+        lastTick = now;
+    });
+    resetPeakRss();
+    tick.start();
+    clock.start();
+    done->click();
+    const qint64 returnedAt = clock.elapsed();
+    waitFor([&] { return replacedAt >= 0; });
+    const qint64 peakDuringSave = peakRssKb("VmHWM:");
+    // Until the window shows the file as written.
+    waitFor([&] { return !editor->isVisible() && !window.isImageDecodeRunning(); });
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    tick.stop();
+    if (replacedAt < 0 || editor->isVisible()) {
+        out() << "failed save\n";
+        return 1;
+    }
+    QImageReader check(path);
+    if (check.size() != size || check.read().isNull()) {
+        out() << "failed written file " << check.errorString() << "\n";
+        return 1;
+    }
+    out() << "result " << replacedAt << ' ' << longestGap << ' ' << gapUntilShown << ' ' << peakDuringSave << ' '
+          << peakRssKb("VmHWM:") << ' ' << returnedAt << "\n";
+    return 0;
+}
+
+// The peer for PNG: Qt's own reader and writer, the same libpng, at the editor's zlib level.
+int plainPng(const QString &from, const QString &to)
+{
+    QImageReader reader(from);
+    const QImage image = reader.read();
+    QImageWriter writer(to, "png");
+    writer.setQuality(kPngQuality);
+    return !image.isNull() && writer.write(image) ? 0 : 1;
+}
+
+double median(QVector<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const int n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+// The plain decode and encode of one file, timed as a whole in a process of its own.
+qint64 peer(const Case &c, const QString &file, const QString &folder)
+{
+    const QString target = folder + QStringLiteral("/peer.") + c.suffix;
+    QElapsedTimer clock;
+    clock.start();
+    bool ok;
+    if (c.suffix == QLatin1String("jpg"))
+        ok = runTool(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("djpeg \"$0\" | cjpeg -quality 90 > \"$1\""),
+                                            file, target});
+    else
+        ok = runTool(QCoreApplication::applicationFilePath(), {QStringLiteral("--plain-png"), file, target});
+    const qint64 elapsed = clock.elapsed();
+    QFile::remove(target);
+    return ok ? elapsed : -1;
+}
+
+struct Figures
+{
+    QVector<double> ours, peers, ratios, gaps, gapsShown, rssSave, rss;
+};
+
+void compare(const QStringList &wanted, int runs, const QString &folder)
+{
+    QVector<Case> cases;
+    QStringList fixtures;
+    for (const Case &c : allCases()) {
+        if (!wanted.contains(c.name))
+            continue;
+        out() << "Making " << c.name << " (" << c.size.width() << " x " << c.size.height() << ")...\n";
+        out().flush();
+        const QString fixture = makeFixture(folder, c);
+        if (fixture.isEmpty())
+            continue;
+        cases << c;
+        fixtures << fixture;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+        const QString place = folder + QLatin1Char('/') + QString::fromLatin1(name);
+        QDir().mkpath(place);
+        environment.insert(QString::fromLatin1(name), place);
+    }
+    environment.insert(QStringLiteral("ORVEX_AUTOMATED_TEST"), QStringLiteral("1"));
+    QVector<Figures> figures(cases.size());
+    for (int run = 1; run <= runs; ++run) {
+        for (int i = 0; i < cases.size(); ++i) {
+            const Case &c = cases.at(i);
+            const QString work = folder + QStringLiteral("/work-%1/photo.%2").arg(c.name, c.suffix);
+            QDir().mkpath(QFileInfo(work).path());
+            if (!copyFresh(fixtures.at(i), work))
+                continue;
+            const qint64 reference = peer(c, work, folder);
+            QProcess child;
+            child.setProcessEnvironment(environment);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), work});
+            child.waitForFinished(-1);
+            const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+            if (fields.size() != 7 || fields.first() != "result" || reference <= 0) {
+                out() << QStringLiteral("  run %1, %2: failed (%3)\n").arg(run).arg(c.name, QString::fromUtf8(fields.join(' ')));
+                continue;
+            }
+            Figures &f = figures[i];
+            const double ours = fields.at(1).toDouble();
+            f.ours << ours;
+            f.peers << double(reference);
+            f.ratios << ours / double(reference);
+            f.gaps << fields.at(2).toDouble();
+            f.gapsShown << fields.at(3).toDouble();
+            f.rssSave << fields.at(4).toDouble() / 1024;
+            f.rss << fields.at(5).toDouble() / 1024;
+            out() << QStringLiteral("  run %1, %2: Overwrite to file replaced %3 ms, plain %4 ms, ratio %5; longest "
+                                    "gap %6 ms (%7 ms until shown); peak RSS %8 MB during the save, %9 MB in all\n")
+                         .arg(run)
+                         .arg(c.name)
+                         .arg(ours)
+                         .arg(reference)
+                         .arg(ours / double(reference), 0, 'f', 2)
+                         .arg(fields.at(2).constData())
+                         .arg(fields.at(3).constData())
+                         .arg(fields.at(4).toDouble() / 1024, 0, 'f', 0)
+                         .arg(fields.at(5).toDouble() / 1024, 0, 'f', 0);
+            out().flush();
+        }
+    }
+    out() << "Medians:\n";
+    for (int i = 0; i < cases.size(); ++i) {
+        const Figures &f = figures.at(i);
+        const bool png = cases.at(i).suffix == QLatin1String("png");
+        out() << QStringLiteral("  %1: ours %2 ms, %3 %4 ms, ratio %5 (target %6); longest gap %7 ms (%8 ms until "
+                                "shown); peak RSS %9 MB during the save, %10 MB in all; %11 runs\n")
+                     .arg(cases.at(i).name)
+                     .arg(median(f.ours), 0, 'f', 0)
+                     .arg(png ? QStringLiteral("Qt PNG read + write") : QStringLiteral("djpeg | cjpeg -quality 90"))
+                     .arg(median(f.peers), 0, 'f', 0)
+                     .arg(median(f.ratios), 0, 'f', 2)
+                     .arg(png ? QStringLiteral("1.5") : QStringLiteral("2"))
+                     .arg(median(f.gaps), 0, 'f', 0)
+                     .arg(median(f.gapsShown), 0, 'f', 0)
+                     .arg(median(f.rssSave), 0, 'f', 0)
+                     .arg(median(f.rss), 0, 'f', 0)
+                     .arg(f.ours.size());
+    }
+    out().flush();
+}
+
+// A small photo-like picture for the XMP case.
+QImage smallPhoto(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -54,9 +372,6 @@ QImage photo(int width, int height)
     sky.setColorAt(0, QColor(70, 130, 200));
     sky.setColorAt(1, QColor(40, 90, 40));
     painter.fillRect(image.rect(), sky);
-    painter.setPen(QPen(QColor(250, 200, 70), width / 400.0));
-    for (int i = 0; i < 80; ++i)
-        painter.drawLine(QPointF(i * width / 80.0, 0), QPointF(width - i * width / 80.0, height));
     painter.end();
     QRandomGenerator noise(7);
     for (int y = 0; y < height; ++y) {
@@ -68,25 +383,6 @@ QImage photo(int width, int height)
         }
     }
     return image;
-}
-
-void encodeAlone(const QImage &image, int quality, const QString &label)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (quality >= 0)
-        writer.setQuality(quality);
-    QElapsedTimer timer;
-    timer.start();
-    const bool ok = writer.write(image);
-    out() << QStringLiteral("  PNG encode, %1: %2 ms, %3 MB%4\n")
-                 .arg(label)
-                 .arg(timer.elapsed())
-                 .arg(data.size() / 1e6, 0, 'f', 1)
-                 .arg(ok ? QString() : QStringLiteral(" (failed)"));
-    out().flush();
 }
 
 QByteArray bigEndian(quint32 value)
@@ -122,7 +418,7 @@ void saveManyProperties(const QString &folder, int count)
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    photo(120, 80).save(&buffer, "PNG");
+    smallPhoto(120, 80).save(&buffer, "PNG");
     const QByteArray xmp = manyPropertiesXmp(count);
     png.insert(33, pngChunk("iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0", 22) + xmp));
     QFile file(document);
@@ -144,153 +440,29 @@ void saveManyProperties(const QString &folder, int count)
     out().flush();
 }
 
-bool runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// A camera-like JPEG of the photo: libjpeg's own encoder at quality 92, 4:2:0; with an ICC profile when given.
-QString cameraJpeg(const QString &folder, const QString &name, const QImage &picture, const QByteArray &profile)
-{
-    const QString ppm = folder + QStringLiteral("/camera.ppm");
-    const QString path = folder + QLatin1Char('/') + name;
-    if (!picture.save(ppm, "PPM")
-        || !runTool(QStringLiteral("cjpeg"), {QStringLiteral("-quality"), QStringLiteral("92"), QStringLiteral("-outfile"), path, ppm}))
-        return QString();
-    if (!profile.isEmpty()) {
-        const QString icc = folder + QStringLiteral("/profile.icc");
-        QFile file(icc);
-        if (!file.open(QIODevice::WriteOnly) || file.write(profile) != profile.size())
-            return QString();
-        file.close();
-        if (!runTool(QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
-                                                  QStringLiteral("-ICC_Profile<=") + icc, path}))
-            return QString();
-    }
-    return path;
-}
-
-// The reference: libjpeg-turbo decodes the whole file and codes it again with its own tables.
-qint64 plainDecodeAndEncode(const QString &path)
-{
-    QElapsedTimer timer;
-    timer.start();
-    jpeg_decode::Request request;
-    request.applyOrientation = false;
-    const jpeg_decode::Result decoded = jpeg_decode::decode(path, request, CancelFlag());
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    const jpeg_encode::Coding coding = jpeg_encode::readCoding(file.readAll());
-    QByteArray out;
-    QString error;
-    jpeg_encode::encode(decoded.image, coding, 95, &out, &error);
-    return timer.elapsed();
-}
-
-// The editor's Overwrite of the file with one rectangle drawn, as the user draws it.
-qint64 editorOverwrite(const QString &path, bool *saved)
-{
-    const QImage shown = loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image;
-    ImageEditorWidget editor;
-    editor.resize(1200, 800);
-    editor.show();
-    editor.begin(shown, path);
-    editor.repaint();
-    QCoreApplication::processEvents();
-    auto mouse = [&editor](QEvent::Type type, const QPointF &at, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, editor.mapToGlobal(at.toPoint()), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(&editor, &event);
-    };
-    mouse(QEvent::MouseButtonPress, QPointF(500, 350), Qt::LeftButton);
-    mouse(QEvent::MouseMove, QPointF(560, 400), Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, QPointF(560, 400), Qt::NoButton);
-    QElapsedTimer timer;
-    timer.start();
-    *saved = editor.saveOriginal();
-    return timer.elapsed();
-}
-
-void jpegOverwrites(const QString &folder)
-{
-    const QImage picture = photo(6000, 4000);
-    const QString srgb = cameraJpeg(folder, QStringLiteral("srgb.jpg"), picture, QByteArray());
-    const QString adobe =
-        cameraJpeg(folder, QStringLiteral("adobe.jpg"), picture, QColorSpace(QColorSpace::AdobeRgb).iccProfile());
-    if (srgb.isEmpty() || adobe.isEmpty()) {
-        out() << QStringLiteral("  JPEG overwrite: cjpeg or exiftool missing\n");
-        return;
-    }
-    for (int run = 1; run <= 3; ++run) {
-        for (const QString &path : {srgb, adobe}) {
-            const qint64 reference = plainDecodeAndEncode(path);
-            bool saved = false;
-            const qint64 ours = editorOverwrite(path, &saved);
-            out() << QStringLiteral("  run %1, %2: editor overwrite %3 ms%4, libjpeg-turbo decode + encode %5 ms, "
-                                    "ratio %6 (target 1.5)\n")
-                         .arg(run)
-                         .arg(QFileInfo(path).fileName())
-                         .arg(ours)
-                         .arg(saved ? QString() : QStringLiteral(" (failed)"))
-                         .arg(reference)
-                         .arg(double(ours) / qMax<qint64>(1, reference), 0, 'f', 2);
-            out().flush();
-        }
-    }
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int width = args.size() > 2 ? args.at(1).toInt() : 8000;
-    const int height = args.size() > 2 ? args.at(2).toInt() : 6000;
-    QTemporaryDir dir;
-    const QString document = dir.filePath(QStringLiteral("photo.png"));
-    {
-        QFile file(document);
-        file.open(QIODevice::WriteOnly);
-        file.write("placeholder");
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args.first() == QLatin1String("--one"))
+        return overwriteOnce(args.at(1));
+    if (args.size() == 3 && args.first() == QLatin1String("--plain-png"))
+        return plainPng(args.at(1), args.at(2));
+    int runs = 5;
+    QStringList cases = {QStringLiteral("jpeg24"), QStringLiteral("jpeg50"), QStringLiteral("png24")};
+    for (int i = 0; i + 1 < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--runs"))
+            runs = qMax(1, args.at(i + 1).toInt());
+        else if (args.at(i) == QLatin1String("--cases"))
+            cases = args.at(i + 1).split(QLatin1Char(','));
     }
-    const QImage image = photo(width, height);
-    out() << QStringLiteral("Saving a %1 x %2 picture\n").arg(width).arg(height);
-
-    ImageEditorWidget editor;
-    editor.resize(1600, 1000);
-    editor.show();
-    editor.begin(image, document);
-    // The page's first paint scales the picture down once; it belongs to opening, not to saving.
-    editor.repaint();
-    QCoreApplication::processEvents();
-
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longestGap = qMax(longestGap, sinceTick.restart());
-    });
-    tick.start();
-    sinceTick.start();
-    QElapsedTimer timer;
-    timer.start();
-    const bool saved = editor.saveOriginal();
-    const qint64 total = timer.elapsed();
-    longestGap = qMax(longestGap, sinceTick.elapsed());
-    tick.stop();
-    out() << QStringLiteral("  editor save: %1 ms%2, longest event-loop gap %3 ms, file %4 MB\n")
-                 .arg(total)
-                 .arg(saved ? QString() : QStringLiteral(" (failed)"))
-                 .arg(longestGap)
-                 .arg(QFileInfo(document).size() / 1e6, 0, 'f', 1);
-    encodeAlone(image, -1, QStringLiteral("writer default zlib level"));
-    encodeAlone(image, 85, QStringLiteral("zlib level 1 (the editor's)"));
+    QTemporaryDir dir;
+    compare(cases, runs, dir.path());
     saveManyProperties(dir.path(), 3000);
     saveManyProperties(dir.path(), 6000);
-    jpegOverwrites(dir.path());
-    return saved ? 0 : 1;
+    return 0;
 }

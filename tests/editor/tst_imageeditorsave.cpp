@@ -30,6 +30,7 @@
 #include <QSaveFile>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 #include <QTransform>
 
@@ -40,6 +41,7 @@
 using namespace editor_test;
 using namespace metadata_fixtures;
 using Editor = ImageEditorWidget;
+using Element = ImageEditorWidget::Element;
 
 namespace {
 
@@ -344,6 +346,9 @@ private slots:
     void jpegQuality();
     void jpegOfATransparentImage();
     void saveKeepsTheWindowResponsive();
+    void saveFlattensOnItsWorker();
+    void savedFileHoldsEveryDrawnPixel_data();
+    void savedFileHoldsEveryDrawnPixel();
     void canOverwrite_data();
     void canOverwrite();
     void saveOriginalRefusedWhenNotAllowed();
@@ -385,6 +390,7 @@ void TestImageEditorSave::init()
 void TestImageEditorSave::cleanup()
 {
     Editor::setFileSystemForTest({});
+    Editor::setFlattenHookForTest({});
     delete m_dir;
     m_dir = nullptr;
 }
@@ -697,6 +703,76 @@ void TestImageEditorSave::jpegOfATransparentImage()
     const QString png = m_dir->filePath(QStringLiteral("scan-edited.png"));
     QVERIFY(access.exportToFile(png, nullptr));
     QCOMPARE(QImage(png).pixelColor(235, 5).alpha(), 0);
+}
+
+// The window's thread only takes a snapshot of the edit: the picture is flattened once, by the save's worker,
+// and that picture is the one handed on after the save.
+void TestImageEditorSave::saveFlattensOnItsWorker()
+{
+    Editor editor;
+    const QString document = m_dir->filePath(QStringLiteral("photo.png"));
+    QVERIFY(canvas_test::photo(400, 300).save(document));
+    editor.begin(QImage(document), document);
+    ImageEditorTestAccess access(editor);
+    access.setElements({element(Editor::Rectangle, QPointF(20, 20), QPointF(120, 90)),
+                        element(Editor::Mosaic, QPointF(150, 40), QPointF(260, 160), Qt::white, 4),
+                        textElement(QPointF(40, 180), QStringLiteral("Harbour"))});
+    QThread *const window = QThread::currentThread();
+    QAtomicInt onWindowThread = 0, elsewhere = 0;
+    Editor::setFlattenHookForTest([&] { (QThread::currentThread() == window ? onWindowThread : elsewhere).ref(); });
+    QVERIFY(editor.saveOriginal());
+    QCOMPARE(onWindowThread.loadRelaxed(), 0);
+    QCOMPARE(elsewhere.loadRelaxed(), 1);
+    Editor::setFlattenHookForTest({});
+    QCOMPARE(editor.savedPicture(), editor.image());
+}
+
+// Only where the elements drew is the picture compared with the photo: whatever each kind of element paints,
+// up to the picture's edges, reaches the file, and every other pixel keeps the value the file stored.
+void TestImageEditorSave::savedFileHoldsEveryDrawnPixel_data()
+{
+    QTest::addColumn<Element>("drawn");
+    QTest::newRow("rectangle, wide stroke") << element(Editor::Rectangle, QPointF(30.5, 20.5), QPointF(90.3, 70.7),
+                                                       Qt::yellow, 21);
+    QTest::newRow("ellipse") << element(Editor::Ellipse, QPointF(60, 40), QPointF(200, 150), Qt::blue, 7);
+    QTest::newRow("arrow") << element(Editor::Arrow, QPointF(300, 250), QPointF(120, 60), Qt::green, 7);
+    Element pen = element(Editor::Pen, QPointF(10, 290), QPointF(390, 10), Qt::magenta, 12);
+    pen.points = {QPointF(10, 290), QPointF(200, 5), QPointF(395, 150), QPointF(390, 10)};
+    QTest::newRow("pen") << pen;
+    QTest::newRow("text with descenders and overhang")
+        << textElement(QPointF(5, 200), QStringLiteral("fjord Wyg/}|"), 60, QColor(250, 250, 250));
+    QTest::newRow("mosaic past the edge") << element(Editor::Mosaic, QPointF(300, 200), QPointF(480, 360), Qt::white, 7);
+}
+
+void TestImageEditorSave::savedFileHoldsEveryDrawnPixel()
+{
+    QFETCH(Element, drawn);
+    // Noise under the drawing, so that every pixel an element paints differs from the photo's.
+    QImage picture = canvas_test::photo(400, 300);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            line[x] ^= ((x * 7 + y * 13) % 5) * 0x010101u;
+    }
+    const QString document = m_dir->filePath(QStringLiteral("noisy.png"));
+    QVERIFY(picture.save(document));
+    Editor editor;
+    editor.begin(QImage(document), document);
+    ImageEditorTestAccess(editor).setElements({drawn});
+    const QImage expected = editor.image().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(expected != picture);
+    QVERIFY(editor.saveOriginal());
+    const QImage written = storedValues(document);
+    QCOMPARE(written.size(), expected.size());
+    for (int y = 0; y < written.height(); ++y) {
+        for (int x = 0; x < written.width(); ++x) {
+            if (written.pixel(x, y) != expected.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("(%1, %2) is %3 in the file, %4 in the edit")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(rgbText(written.pixel(x, y)), rgbText(expected.pixel(x, y)))));
+        }
+    }
 }
 
 // The file is encoded on a worker: while it is written the window keeps handling its events and shows that

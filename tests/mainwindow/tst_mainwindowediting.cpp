@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -232,6 +233,27 @@ private slots:
     {
         edit_save_dialog::setAnswerForTest({});
         ImageEditorWidget::setFileSystemForTest({});
+        ImageEditorWidget::setFlattenHookForTest({});
+    }
+
+    // Overwrite chosen in the question: the window's thread flattens no picture, neither for the file nor to show
+    // what was saved; the window shows the picture the save flattened.
+    void overwriteFlattensNothingOnTheWindowThread()
+    {
+        MainWindow window;
+        enterEditor(window);
+        makeChange(window);
+        const QImage edited = window.editor()->image();
+        QThread *const windowThread = QThread::currentThread();
+        QAtomicInt onWindowThread = 0, elsewhere = 0;
+        ImageEditorWidget::setFlattenHookForTest(
+            [&] { (QThread::currentThread() == windowThread ? onWindowThread : elsewhere).ref(); });
+        edit_save_dialog::setAnswerForTest([](QWidget *, const QString &, bool) { return 2; });
+        QVERIFY(window.confirmDiscardEdits());
+        ImageEditorWidget::setFlattenHookForTest({});
+        QCOMPARE(onWindowThread.loadRelaxed(), 0);
+        QCOMPARE(elsewhere.loadRelaxed(), 1);
+        QCOMPARE(window.currentImage(), edited);
     }
 
     void editButtonEntersAndCancelReturns()

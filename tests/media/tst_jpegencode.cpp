@@ -152,8 +152,8 @@ struct Write {
     jpeg_compress_struct out;
 };
 
-// The same coefficients entropy coded another way: arithmetic coding and restart markers, which ImageMagick
-// does not write.
+// The same coefficients entropy coded another way: arithmetic coding, restart markers or the standard Huffman
+// tables, which ImageMagick does not write.
 QByteArray recoded(const QByteArray &jpeg, bool arithmetic, int restartInterval)
 {
     auto write = std::make_unique<Write>();
@@ -429,6 +429,19 @@ private slots:
         QTest::newRow("4:2:0, nothing touched") << sampling("2x2") << odd << "none" << 0 << "";
         QTest::newRow("4:2:0 arithmetic coded") << sampling("2x2") << odd << "rectangle" << 1 << "arithmetic";
         QTest::newRow("4:2:0 with restart markers") << sampling("2x2") << odd << "strokes" << 1 << "restart";
+        // Coded with the standard Huffman tables, as most cameras code: the copy codes with them too, passing
+        // the original's data through block by block.
+        const QString standard = QStringLiteral("standard tables");
+        QTest::newRow("4:2:0, standard tables") << sampling("2x2") << odd << "rectangle" << 1 << standard;
+        QTest::newRow("4:2:0, standard tables, strokes") << sampling("2x2") << odd << "strokes" << 1 << standard;
+        QTest::newRow("4:4:4, standard tables, strokes") << sampling("1x1") << odd << "strokes" << 0 << standard;
+        QTest::newRow("4:2:2, standard tables") << sampling("2x1", 75) << odd << "rectangle" << 1 << standard;
+        QTest::newRow("4:1:1, standard tables, strokes") << sampling("4x1") << odd << "strokes" << 1 << standard;
+        QTest::newRow("grey, standard tables") << grey() << odd << "strokes" << 0 << standard;
+        QTest::newRow("4:2:0, whole MCUs, standard tables")
+            << sampling("2x2") << QSize(192, 128) << "rectangle" << 1 << standard;
+        QTest::newRow("4:2:0, standard tables, all touched") << sampling("2x2") << odd << "all" << 1 << standard;
+        QTest::newRow("4:2:0, standard tables, nothing touched") << sampling("2x2") << odd << "none" << 0 << standard;
     }
 
     void keepsUntouchedBlocks()

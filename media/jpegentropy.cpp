@@ -1,0 +1,610 @@
+#include "media/jpegentropy.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace jpeg_entropy {
+
+namespace {
+
+struct HuffmanTable {
+    bool present = false;
+    std::array<quint8, 17> bits{}; // bits[n]: how many codes of n bits
+    std::array<quint8, 256> values{};
+    int count = 0;
+    // Decoding (the standard's MAXCODE, VALPTR, MINCODE), with a look-up of the codes of up to 9 bits.
+    std::array<int, 18> maxCode{};
+    std::array<int, 17> valuePointer{};
+    std::array<int, 17> minCode{};
+    std::array<quint16, 512> fast{}; // length << 8 | value, 0 when the code is longer
+    // Encoding.
+    std::array<quint16, 256> code{};
+    std::array<quint8, 256> size{};
+};
+
+// False for a table whose codes do not fit their lengths (libjpeg refuses one too).
+bool build(HuffmanTable *table)
+{
+    int k = 0, code = 0;
+    table->fast.fill(0);
+    table->size.fill(0);
+    for (int length = 1; length <= 16; ++length) {
+        table->valuePointer[length] = k;
+        table->minCode[length] = code;
+        if (code + table->bits[length] > (1 << length))
+            return false;
+        for (int i = 0; i < table->bits[length]; ++i, ++k, ++code) {
+            const quint8 value = table->values[k];
+            table->code[value] = quint16(code);
+            table->size[value] = quint8(length);
+            if (length <= 9) {
+                const int shift = 9 - length;
+                for (int fill = 0; fill < (1 << shift); ++fill)
+                    table->fast[size_t((code << shift) | fill)] = quint16(length << 8 | value);
+            }
+        }
+        table->maxCode[length] = table->bits[length] ? code - 1 : -1;
+        code <<= 1;
+    }
+    table->maxCode[17] = 0x7fffffff;
+    table->count = k;
+    return true;
+}
+
+struct Component {
+    int id = 0, h = 1, v = 1;
+    int dc = 0, ac = 0;
+};
+
+struct Parsed {
+    Scan scan;
+    std::vector<Component> components; // in scan order
+    std::array<HuffmanTable, 4> dc, ac;
+    int restartInterval = 0;
+    int dataStart = 0;
+};
+
+int be16(const QByteArray &bytes, int at)
+{
+    return quint8(bytes[at]) << 8 | quint8(bytes[at + 1]);
+}
+
+Parsed parse(const QByteArray &jpeg)
+{
+    Parsed parsed;
+    Scan &scan = parsed.scan;
+    auto fail = [&](const char *why) {
+        scan.valid = false;
+        scan.error = QString::fromLatin1(why);
+        return parsed;
+    };
+    if (!jpeg.startsWith("\xff\xd8"))
+        return fail("Not a JPEG");
+    std::vector<Component> frame;
+    bool frameSeen = false;
+    int at = 2;
+    for (;;) {
+        while (at < jpeg.size() && quint8(jpeg[at]) != 0xff)
+            ++at;
+        while (at < jpeg.size() && quint8(jpeg[at]) == 0xff)
+            ++at;
+        if (at + 3 > jpeg.size())
+            return fail("The JPEG ends before its scan");
+        const int marker = quint8(jpeg[at]);
+        const int length = be16(jpeg, at + 1);
+        const int body = at + 3;
+        const int end = at + 1 + length;
+        if (length < 2 || end > jpeg.size())
+            return fail("A segment reaches past the end of the JPEG");
+        const QByteArray whole = QByteArray("\xff", 1) + jpeg.mid(at, length + 1);
+        at = end;
+        switch (marker) {
+        case 0xc0:
+        case 0xc1: {
+            if (frameSeen || length < 8 || quint8(jpeg[body]) != 8)
+                return fail("Not one 8-bit frame");
+            frameSeen = true;
+            scan.height = be16(jpeg, body + 1);
+            scan.width = be16(jpeg, body + 3);
+            const int count = quint8(jpeg[body + 5]);
+            if (count != 1 && count != 3)
+                return fail("Neither grey nor three components");
+            if (length < 8 + 3 * count || scan.width <= 0 || scan.height <= 0)
+                return fail("A damaged frame");
+            for (int i = 0; i < count; ++i) {
+                Component c;
+                c.id = quint8(jpeg[body + 6 + 3 * i]);
+                c.h = quint8(jpeg[body + 7 + 3 * i]) >> 4;
+                c.v = quint8(jpeg[body + 7 + 3 * i]) & 15;
+                if (c.h < 1 || c.h > 4 || c.v < 1 || c.v > 4)
+                    return fail("A damaged frame");
+                frame.push_back(c);
+            }
+            scan.tables += whole;
+            break;
+        }
+        case 0xc4: {
+            for (int p = body; p < end;) {
+                const int kind = quint8(jpeg[p]) >> 4, slot = quint8(jpeg[p]) & 15;
+                if (kind > 1 || slot > 3 || p + 17 > end)
+                    return fail("A damaged Huffman table");
+                HuffmanTable &table = kind ? parsed.ac[size_t(slot)] : parsed.dc[size_t(slot)];
+                table = HuffmanTable();
+                int count = 0;
+                for (int n = 1; n <= 16; ++n)
+                    count += table.bits[size_t(n)] = quint8(jpeg[p + n]);
+                if (count > 256 || p + 17 + count > end)
+                    return fail("A damaged Huffman table");
+                for (int n = 0; n < count; ++n)
+                    table.values[size_t(n)] = quint8(jpeg[p + 17 + n]);
+                table.present = true;
+                if (!build(&table))
+                    return fail("A damaged Huffman table");
+                p += 17 + count;
+            }
+            scan.tables += whole;
+            break;
+        }
+        case 0xdb:
+            scan.tables += whole;
+            break;
+        case 0xdd:
+            if (length != 4)
+                return fail("A damaged restart interval");
+            parsed.restartInterval = be16(jpeg, body);
+            break;
+        case 0xda: {
+            if (!frameSeen)
+                return fail("A scan before the frame");
+            const int count = quint8(jpeg[body]);
+            if (count != int(frame.size()) || length != 6 + 2 * count)
+                return fail("Not one scan of every component");
+            for (int i = 0; i < count; ++i) {
+                const int id = quint8(jpeg[body + 1 + 2 * i]);
+                const auto found = std::find_if(frame.begin(), frame.end(), [id](const Component &c) { return c.id == id; });
+                if (found == frame.end())
+                    return fail("A scan of an unknown component");
+                // The blocks of an MCU are numbered in the frame's order of components.
+                if (found - frame.begin() != i)
+                    return fail("A scan in another order than the frame");
+                Component c = *found;
+                c.dc = quint8(jpeg[body + 2 + 2 * i]) >> 4;
+                c.ac = quint8(jpeg[body + 2 + 2 * i]) & 15;
+                const auto complete = [](const HuffmanTable &table, bool dc) {
+                    return table.present && codesEverySymbol(table.bits.data(), table.values.data(), dc);
+                };
+                if (c.dc > 3 || c.ac > 3 || !complete(parsed.dc[size_t(c.dc)], true)
+                    || !complete(parsed.ac[size_t(c.ac)], false))
+                    return fail("Huffman tables that cannot code every block");
+                parsed.components.push_back(c);
+            }
+            const int spectral = body + 1 + 2 * count;
+            if (quint8(jpeg[spectral]) != 0 || quint8(jpeg[spectral + 1]) != 63 || quint8(jpeg[spectral + 2]) != 0)
+                return fail("Not a sequential scan");
+            scan.tables += whole;
+            parsed.dataStart = end;
+            int maxH = 1, maxV = 1;
+            for (const Component &c : frame) {
+                maxH = std::max(maxH, c.h);
+                maxV = std::max(maxV, c.v);
+            }
+            if (count == 1 && (frame.front().h != 1 || frame.front().v != 1))
+                return fail("A grey scan with sampling factors");
+            scan.components = count;
+            scan.mcuColumns = (scan.width + 8 * maxH - 1) / (8 * maxH);
+            scan.mcuRows = (scan.height + 8 * maxV - 1) / (8 * maxV);
+            scan.blocksPerMcu = 0;
+            for (const Component &c : parsed.components)
+                scan.blocksPerMcu += c.h * c.v;
+            if (scan.blocksPerMcu > 10)
+                return fail("Too many blocks in an MCU");
+            scan.valid = true;
+            return parsed;
+        }
+        case 0xd8:
+        case 0xd9:
+            return fail("The JPEG ends before its scan");
+        default:
+            if (marker >= 0xc2 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc)
+                return fail("Not a baseline Huffman-coded JPEG");
+            break;
+        }
+    }
+}
+
+class BitReader
+{
+public:
+    BitReader(const QByteArray &bytes, int from)
+        : m_data(reinterpret_cast<const quint8 *>(bytes.constData()))
+        , m_size(bytes.size())
+        , m_at(from)
+    {
+    }
+
+    // At least `count` (up to 32) bits in the buffer; past a marker or the end, zero bits.
+    void fill(int count)
+    {
+        while (m_bits < count) {
+            quint32 byte = 0;
+            int at = -1;
+            if (!m_marker && m_at < m_size) {
+                byte = m_data[m_at];
+                if (byte != 0xff) {
+                    at = m_at++;
+                } else if (m_at + 1 < m_size && m_data[m_at + 1] == 0) {
+                    at = m_at;
+                    m_at += 2;
+                } else {
+                    m_marker = true;
+                    byte = 0;
+                }
+            }
+            m_fetched[m_count++ & 7] = at;
+            m_buffer = m_buffer << 8 | byte;
+            m_bits += 8;
+        }
+    }
+
+    int peek(int count)
+    {
+        fill(count);
+        return int((m_buffer >> (m_bits - count)) & ((1u << count) - 1));
+    }
+
+    void skip(int count) { m_bits -= count; }
+
+    int take(int count)
+    {
+        if (count == 0)
+            return 0;
+        const int value = peek(count);
+        skip(count);
+        return value;
+    }
+
+    int decode(const HuffmanTable &table)
+    {
+        const int look = peek(16);
+        const quint16 fast = table.fast[size_t(look >> 7)];
+        if (fast) {
+            skip(fast >> 8);
+            return fast & 0xff;
+        }
+        int length = 10;
+        int code = look >> 6;
+        while (length < 16 && code > table.maxCode[size_t(length)]) {
+            ++length;
+            code = look >> (16 - length);
+        }
+        if (code > table.maxCode[size_t(length)]) {
+            m_bad = true;
+            return 0;
+        }
+        skip(length);
+        return table.values[size_t(table.valuePointer[size_t(length)] + code - table.minCode[size_t(length)])];
+    }
+
+    // At a restart marker: the bits left in the byte are dropped and the marker is passed.
+    bool restart()
+    {
+        m_bits = 0;
+        m_buffer = 0;
+        if (!m_marker) {
+            while (m_at < m_size && !(m_data[m_at] == 0xff && m_at + 1 < m_size && m_data[m_at + 1] != 0))
+                ++m_at;
+        }
+        if (m_at + 1 >= m_size || m_data[m_at] != 0xff || (m_data[m_at + 1] & 0xf8) != 0xd0)
+            return false;
+        m_at += 2;
+        m_marker = false;
+        return true;
+    }
+
+    // Where the next bit to read lies: the index of its byte in the file (a stuffed 0xff counts where it
+    // stands) and how many of that byte's bits were read already. False once the data has ended.
+    bool position(int *byte, int *bit) const
+    {
+        const int bytes = (m_bits + 7) / 8;
+        if (bytes > 8 || bytes > m_count)
+            return false;
+        const int at = bytes == 0 ? -2 : m_fetched[(m_count - bytes) & 7];
+        if (bytes == 0) {
+            *byte = m_at;
+            *bit = 0;
+            return !m_marker;
+        }
+        if (at < 0)
+            return false;
+        *byte = at;
+        *bit = (8 - m_bits % 8) % 8;
+        return true;
+    }
+
+    // A code no table has. Data that ends early reads as zero bits, as libjpeg reads it.
+    bool bad() const { return m_bad; }
+
+private:
+    const quint8 *m_data;
+    int m_size;
+    int m_at;
+    quint64 m_buffer = 0;
+    int m_bits = 0;
+    // Where the last eight bytes taken into the buffer stand in the file (-1 for the zeros past a marker).
+    std::array<int, 8> m_fetched{};
+    int m_count = 0;
+    bool m_marker = false;
+    bool m_bad = false;
+};
+
+class BitWriter
+{
+public:
+    explicit BitWriter(QByteArray *out)
+        : m_out(out)
+    {
+    }
+
+    ~BitWriter() { flushBytes(); }
+
+    void put(quint32 value, int count)
+    {
+        m_buffer = m_buffer << count | (value & ((quint64(1) << count) - 1));
+        m_bits += count;
+        if (m_bits >= 32)
+            drain();
+    }
+
+    bool aligned() const { return m_bits % 8 == 0; }
+
+    // Bytes as they are, stuffing included, at a byte boundary.
+    void putRaw(const char *bytes, int count)
+    {
+        drain();
+        flushBytes();
+        m_out->append(bytes, count);
+    }
+
+    // The last byte filled with one bits.
+    void finish()
+    {
+        if (m_bits % 8)
+            put((1u << (8 - m_bits % 8)) - 1, 8 - m_bits % 8);
+        drain();
+        flushBytes();
+    }
+
+private:
+    void drain()
+    {
+        while (m_bits >= 8) {
+            const quint8 byte = quint8(m_buffer >> (m_bits - 8));
+            m_bits -= 8;
+            m_pending[m_pendingCount++] = char(byte);
+            if (byte == 0xff)
+                m_pending[m_pendingCount++] = '\0';
+            if (m_pendingCount > int(sizeof m_pending) - 2)
+                flushBytes();
+        }
+    }
+
+    void flushBytes()
+    {
+        if (m_pendingCount)
+            m_out->append(m_pending, m_pendingCount);
+        m_pendingCount = 0;
+    }
+
+    QByteArray *m_out;
+    quint64 m_buffer = 0;
+    int m_bits = 0;
+    char m_pending[4096];
+    int m_pendingCount = 0;
+};
+
+int bitLength(int value)
+{
+    const unsigned magnitude = unsigned(value < 0 ? -value : value);
+    return magnitude ? 32 - __builtin_clz(magnitude) : 0;
+}
+
+int extend(int bits, int length)
+{
+    return length && bits < (1 << (length - 1)) ? bits - (1 << length) + 1 : bits;
+}
+
+bool readBlock(BitReader &reader, const HuffmanTable &dc, const HuffmanTable &ac, int *predictor, Block *block)
+{
+    block->fill(0);
+    const int s = reader.decode(dc);
+    if (s > 11)
+        return false;
+    *predictor += extend(reader.take(s), s);
+    (*block)[0] = qint16(*predictor);
+    for (int k = 1; k < 64;) {
+        const int symbol = reader.decode(ac);
+        const int run = symbol >> 4, size = symbol & 15;
+        if (size == 0) {
+            if (run != 15)
+                break;
+            k += 16;
+            continue;
+        }
+        k += run;
+        if (k > 63 || size > 10)
+            return false;
+        (*block)[size_t(k)] = qint16(extend(reader.take(size), size));
+        ++k;
+    }
+    return !reader.bad();
+}
+
+void writeBlock(BitWriter &writer, const HuffmanTable &dc, const HuffmanTable &ac, int *predictor, const Block &block)
+{
+    const int difference = block[0] - *predictor;
+    *predictor = block[0];
+    int s = bitLength(difference);
+    writer.put(dc.code[size_t(s)], dc.size[size_t(s)]);
+    writer.put(quint32(difference < 0 ? difference - 1 : difference), s);
+    int run = 0;
+    for (int k = 1; k < 64; ++k) {
+        const int value = block[size_t(k)];
+        if (value == 0) {
+            ++run;
+            continue;
+        }
+        while (run > 15) {
+            writer.put(ac.code[0xf0], ac.size[0xf0]);
+            run -= 16;
+        }
+        s = bitLength(value);
+        const int symbol = run << 4 | s;
+        writer.put(ac.code[size_t(symbol)], ac.size[size_t(symbol)]);
+        writer.put(quint32(value < 0 ? value - 1 : value), s);
+        run = 0;
+    }
+    if (run > 0)
+        writer.put(ac.code[0x00], ac.size[0x00]);
+}
+
+} // namespace
+
+bool codesEverySymbol(const quint8 *bits, const quint8 *values, bool dc)
+{
+    int count = 0;
+    for (int length = 1; length <= 16; ++length)
+        count += bits[length];
+    std::array<bool, 256> has{};
+    for (int i = 0; i < std::min(count, 256); ++i)
+        has[values[i]] = true;
+    if (dc)
+        return std::all_of(has.begin(), has.begin() + 12, [](bool h) { return h; });
+    if (!has[0x00] || !has[0xf0])
+        return false;
+    for (int run = 0; run < 16; ++run) {
+        for (int size = 1; size <= 10; ++size) {
+            if (!has[size_t(run << 4 | size)])
+                return false;
+        }
+    }
+    return true;
+}
+
+Block zigzag(const qint16 *natural)
+{
+    static constexpr quint8 kNatural[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                            12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                            35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                            58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+    Block block;
+    for (int k = 0; k < 64; ++k)
+        block[size_t(k)] = natural[kNatural[k]];
+    return block;
+}
+
+Scan readScan(const QByteArray &jpeg)
+{
+    return parse(jpeg).scan;
+}
+
+bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, const Replace &replace, QByteArray *out,
+            QString *error)
+{
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const Parsed parsed = parse(jpeg);
+    if (!parsed.scan.valid || parsed.scan.tables != scan.tables)
+        return fail(parsed.scan.valid ? QStringLiteral("Another JPEG") : parsed.scan.error);
+    const int mcus = scan.mcuColumns * scan.mcuRows;
+    std::vector<const Block *> replaced(size_t(mcus), nullptr);
+    int first = mcus, last = -1;
+    for (int mcu = 0; mcu < mcus; ++mcu) {
+        replaced[size_t(mcu)] = replace ? replace(mcu) : nullptr;
+        if (replaced[size_t(mcu)]) {
+            first = std::min(first, mcu);
+            last = mcu;
+        }
+    }
+    QByteArray bytes;
+    bytes.reserve(jpeg.size() + jpeg.size() / 16 + 4096);
+    bytes.append("\xff\xd8", 2);
+    bytes.append(head);
+    bytes.append(scan.tables);
+    BitReader reader(jpeg, parsed.dataStart);
+    std::array<int, 4> readPredictors{}, writePredictors{};
+    Block block;
+    // Without restart markers every block before the first one replaced is coded as the original codes it,
+    // bit for bit, and from the second MCU after the last one replaced on too (its predictions are the
+    // original's again): those stretches are read only to find where they end, or not at all.
+    const bool copies = parsed.restartInterval == 0;
+    const bool none = last < 0;
+    const int copyUntil = copies && !none ? first : 0;
+    const int copyFrom = copies ? (none ? 0 : std::min(last + 2, mcus)) : mcus;
+    for (int mcu = 0; mcu < copyUntil; ++mcu) {
+        for (size_t ci = 0; ci < parsed.components.size(); ++ci) {
+            const Component &c = parsed.components[ci];
+            for (int n = 0; n < c.h * c.v; ++n) {
+                if (!readBlock(reader, parsed.dc[size_t(c.dc)], parsed.ac[size_t(c.ac)], &readPredictors[ci], &block))
+                    return fail(QStringLiteral("The JPEG's data is damaged"));
+            }
+        }
+    }
+    BitWriter writer(&bytes);
+    if (copyUntil > 0) {
+        int byte = 0, bit = 0;
+        if (!reader.position(&byte, &bit))
+            return fail(QStringLiteral("The JPEG's data ends early"));
+        writer.putRaw(jpeg.constData() + parsed.dataStart, byte - parsed.dataStart);
+        writer.put(quint32(quint8(jpeg[byte])) >> (8 - bit), bit);
+        writePredictors = readPredictors;
+    }
+    for (int mcu = copyUntil; mcu < copyFrom; ++mcu) {
+        if (parsed.restartInterval > 0 && mcu > 0 && mcu % parsed.restartInterval == 0) {
+            if (!reader.restart())
+                return fail(QStringLiteral("A restart marker is missing"));
+            readPredictors.fill(0);
+        }
+        const Block *replacement = replaced[size_t(mcu)];
+        int index = 0;
+        for (size_t ci = 0; ci < parsed.components.size(); ++ci) {
+            const Component &c = parsed.components[ci];
+            const HuffmanTable &dc = parsed.dc[size_t(c.dc)], &ac = parsed.ac[size_t(c.ac)];
+            for (int n = 0; n < c.h * c.v; ++n, ++index) {
+                if (!readBlock(reader, dc, ac, &readPredictors[ci], &block))
+                    return fail(QStringLiteral("The JPEG's data is damaged"));
+                writeBlock(writer, dc, ac, &writePredictors[ci], replacement ? replacement[index] : block);
+            }
+        }
+    }
+    if (copyFrom < mcus) {
+        // The rest of the data as it is, shifted to where the copy stands, up to the marker that ends it.
+        int byte = 0, bit = 0;
+        if (!reader.position(&byte, &bit))
+            return fail(QStringLiteral("The JPEG's data ends early"));
+        {
+            int end = byte;
+            while (end + 1 < jpeg.size() && !(quint8(jpeg[end]) == 0xff && quint8(jpeg[end + 1]) != 0))
+                end += quint8(jpeg[end]) == 0xff ? 2 : 1;
+            if (bit > 0) {
+                writer.put(quint32(quint8(jpeg[byte])), 8 - bit);
+                byte += quint8(jpeg[byte]) == 0xff ? 2 : 1;
+            }
+            if (writer.aligned()) {
+                writer.putRaw(jpeg.constData() + byte, std::max(0, end - byte));
+            } else {
+                for (int at = byte; at < end; at += quint8(jpeg[at]) == 0xff ? 2 : 1)
+                    writer.put(quint8(jpeg[at]), 8);
+            }
+        }
+    }
+    writer.finish();
+    bytes.append("\xff\xd9", 2);
+    *out = std::move(bytes);
+    return true;
+}
+
+} // namespace jpeg_entropy
