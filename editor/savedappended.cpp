@@ -824,17 +824,7 @@ void describeAppended(Exiv2::XmpData *xmp, const Appended &appended)
     if (!appended.hadGainMap && !appended.onlyRemade)
         return;
     // The container directory's items, by their number: the gain map's is found by its semantic.
-    const auto itemOf = [](const std::string &key) -> int {
-        const size_t open = key.find('[');
-        const size_t close = key.find(']', open);
-        if (open == std::string::npos || close == std::string::npos)
-            return -1;
-        try {
-            return std::stoi(key.substr(open + 1, close - open - 1));
-        } catch (const std::exception &) {
-            return -1;
-        }
-    };
+    const auto itemOf = containerItemNumber;
     const auto endsWith = [](const std::string &key, const char *suffix) {
         const size_t length = std::char_traits<char>::length(suffix);
         return key.size() > length && key.compare(key.size() - length, length, suffix) == 0;

@@ -6,6 +6,7 @@
 #include "support/jpegsegments.h"
 
 #include <QBuffer>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <csetjmp>
@@ -879,6 +880,65 @@ private slots:
         const QImage read = QImage::fromData(saved, "JPEG");
         QVERIFY(std::abs(read.dotsPerMeterX() - picture.dotsPerMeterX()) <= 1);
         QVERIFY(std::abs(read.dotsPerMeterY() - picture.dotsPerMeterY()) <= 1);
+    }
+
+    // A photo whose coded data is damaged (bytes changed, a marker where data should be, cut short) is copied
+    // with its blocks or refused with a reason; the copy never reads past the data it was given, and a copy
+    // made opens. Passed through block by block (the standard tables) and through libjpeg alike.
+    void damagedDataIsCopiedOrRefused_data()
+    {
+        QTest::addColumn<bool>("standardTables");
+        QTest::newRow("standard tables") << true;
+        QTest::newRow("optimised tables") << false;
+    }
+
+    void damagedDataIsCopiedOrRefused()
+    {
+        QFETCH(bool, standardTables);
+        const QImage source = pattern(QSize(96, 80));
+        QString error;
+        QByteArray original = magickJpeg(source, sampling("2x2"), &error);
+        QVERIFY2(!original.isEmpty(), qPrintable(error));
+        if (standardTables)
+            original = recoded(original, false, 0);
+        const int scan = original.indexOf("\xff\xda");
+        QVERIFY(scan > 0);
+        const int data = scan + 2 + ((uchar(original[scan + 2]) << 8) | uchar(original[scan + 3]));
+        QImage picture = source.copy();
+        QImage touched(picture.size(), QImage::Format_Grayscale8);
+        touched.fill(0);
+        paint(picture, touched, QRect(40, 30, 20, 16), qRgb(0, 128, 255));
+        QRandomGenerator random(20261217);
+        int copied = 0;
+        for (int i = 0; i < 300; ++i) {
+            QByteArray damaged = original;
+            const int span = damaged.size() - 2 - data;
+            switch (i % 4) {
+            case 0: // a few bytes changed
+                for (int n = 0; n < 1 + i % 5; ++n)
+                    damaged[data + random.bounded(span)] = char(random.bounded(256));
+                break;
+            case 1: // a marker in the data
+                damaged[data + random.bounded(span)] = '\xff';
+                damaged[data + random.bounded(span)] = char(0xd0 + random.bounded(48));
+                break;
+            case 2: // cut short
+                damaged.truncate(data + random.bounded(span));
+                break;
+            default: // a run of ones, which no code ends
+                damaged.replace(data + random.bounded(span / 2), 24, QByteArray(24, '\xfe'));
+                break;
+            }
+            QByteArray saved;
+            QString reason;
+            if (jpeg_encode::encodeKeepingBlocks(damaged, picture, QPoint(), touched, &saved, &reason)) {
+                ++copied;
+                QVERIFY(saved.startsWith("\xff\xd8") && saved.endsWith("\xff\xd9"));
+            } else {
+                QVERIFY2(!reason.isEmpty(), qPrintable(QString::number(i)));
+            }
+        }
+        qInfo() << copied << "of 300 damaged files copied, the rest refused";
     }
 
     // Saves running side by side on several threads give what one alone gives.
