@@ -8,6 +8,8 @@
 #include "editor/savedmetadata.h"
 #include "editor/savedmetadatablocks.h"
 #include "editor/savedpixels.h"
+#include "editor/savedpng.h"
+#include "editor/savebusystate.h"
 #include "editor/writerlimits.h"
 
 #include "app/messagedialog.h"
@@ -175,62 +177,6 @@ bool isLosslessWebp(const QByteArray &content)
 constexpr int kJpegQuality = 95;
 constexpr int kPngFastQuality = 85;
 
-// The colour chunks of a PNG that describe its pixels without an ICC profile (gamma, primaries, the sRGB
-// intent) and its background colour: a copy whose pixels keep the stored values keeps them too. The background
-// is given as RGB, in the copy's bit depth, since the copy is never a palette or grey picture.
-QByteArray pngColourChunks(const QByteArray &source, int copyDepth)
-{
-    QByteArray header, palette, background, chunks;
-    QBuffer device;
-    device.setData(source);
-    device.open(QIODevice::ReadOnly);
-    saved_metadata::blocks::forEachPngChunk(
-        &device,
-        [](const QByteArray &type) {
-            return type == "IHDR" || type == "PLTE" || type == "gAMA" || type == "cHRM" || type == "sRGB"
-                || type == "bKGD";
-        },
-        [&](const QByteArray &type, const QByteArray &data) {
-            if (type == "IHDR")
-                header = data;
-            else if (type == "PLTE")
-                palette = data;
-            else if (type == "bKGD")
-                background = data;
-            else
-                chunks += saved_metadata::blocks::pngChunk(type, data);
-        });
-    if (header.size() < 13 || background.isEmpty())
-        return chunks;
-    const int depth = quint8(header[8]), colourType = quint8(header[9]);
-    auto sample = [&](int at) { return int(quint8(background[at]) << 8 | quint8(background[at + 1])); };
-    int r = 0, g = 0, b = 0;
-    int sourceMax = (1 << depth) - 1;
-    if (colourType == 3 && background.size() >= 1 && palette.size() >= 3 * (quint8(background[0]) + 1)) {
-        const int index = quint8(background[0]);
-        r = quint8(palette[3 * index]);
-        g = quint8(palette[3 * index + 1]);
-        b = quint8(palette[3 * index + 2]);
-        sourceMax = 255;
-    } else if ((colourType == 0 || colourType == 4) && background.size() >= 2) {
-        r = g = b = sample(0);
-    } else if ((colourType == 2 || colourType == 6) && background.size() >= 6) {
-        r = sample(0);
-        g = sample(2);
-        b = sample(4);
-    } else {
-        return chunks;
-    }
-    const int copyMax = (1 << copyDepth) - 1;
-    QByteArray rgb;
-    for (const int value : {r, g, b}) {
-        const int scaled = sourceMax == copyMax ? value : int((qint64(value) * copyMax + sourceMax / 2) / sourceMax);
-        rgb.append(char(scaled >> 8));
-        rgb.append(char(scaled & 0xff));
-    }
-    return chunks + saved_metadata::blocks::pngChunk("bKGD", rgb);
-}
-
 // The print resolution the source declares, for the pixels as saved: across and down trade places when the
 // stored pixels and the saved ones lie a quarter turn apart (the file's own orientation and the edit's turn
 // together). False when the source is known to declare none, so that the copy declares none either.
@@ -269,41 +215,6 @@ QImage savedValues(const SaveJob &job, QImage own, const QImage &touched, const 
     if (picture.colorSpace() != space)
         picture.convertToColorSpace(space);
     return picture;
-}
-
-// A PNG's end chunk.
-const QByteArray &pngEnd()
-{
-    static const QByteArray end("\0\0\0\0IEND\xae\x42\x60\x82", 12);
-    return end;
-}
-
-// Where a PNG's picture data begins (its first IDAT chunk); -1 for anything else.
-int pngPictureData(const QByteArray &png)
-{
-    if (!png.startsWith("\x89PNG\r\n\x1a\n"))
-        return -1;
-    for (qint64 at = 8; at + 12 <= png.size();) {
-        const qint64 length = qint64(quint8(png[int(at)])) << 24 | quint8(png[int(at) + 1]) << 16
-            | quint8(png[int(at) + 2]) << 8 | quint8(png[int(at) + 3]);
-        if (png.mid(int(at) + 4, 4) == "IDAT")
-            return int(at);
-        at += length + 12;
-    }
-    return -1;
-}
-
-// The chunks before a PNG's picture data, with its picture data (from `from` of whole on: IDAT to IEND) put
-// back where the head ends.
-QByteArray withPngPictureData(const QByteArray &head, const QByteArray &whole, int from)
-{
-    const QByteArray &end = pngEnd();
-    const int headEnd = head.endsWith(end) ? head.size() - end.size() : head.size();
-    QByteArray joined;
-    joined.reserve(headEnd + whole.size() - from);
-    joined.append(head.constData(), headEnd);
-    joined.append(whole.constData() + from, whole.size() - from);
-    return joined;
 }
 
 struct Coded
@@ -590,7 +501,7 @@ EncodeResult encodeToFile(SaveJob job)
             return result;
         }
         if (ownValues && format == "png" && content.startsWith("\x89PNG") && metadata.iccProfile.isEmpty())
-            colourChunks = pngColourChunks(content, deepFormat(valuesFormat) ? 16 : 8);
+            colourChunks = saved_png::colourChunks(content, deepFormat(valuesFormat) ? 16 : 8);
     }
     // Only PNG and TIFF hold more than 8 bits a channel.
     const bool deepTarget = format == "png" || format == "tif" || format == "tiff";
@@ -608,8 +519,8 @@ EncodeResult encodeToFile(SaveJob job)
     // A PNG's metadata lies in the chunks before its picture data: only those go through the metadata code,
     // and the picture data, nearly all of a large file, joins them once at the end instead of being copied at
     // each step.
-    int pictureData = format == "png" ? pngPictureData(coded.bytes) : -1;
-    QByteArray encoded = pictureData > 0 ? coded.bytes.left(pictureData) + pngEnd() : coded.bytes;
+    int pictureData = format == "png" ? saved_png::pictureData(coded.bytes) : -1;
+    QByteArray encoded = pictureData > 0 ? coded.bytes.left(pictureData) + saved_png::end() : coded.bytes;
     saved_metadata::blocks::insertPngChunks(&encoded, colourChunks);
 
     if (!carriesMetadata) {
@@ -641,7 +552,7 @@ EncodeResult encodeToFile(SaveJob job)
     if (!coded.keepsDensity)
         print_resolution::removeDensity(&encoded);
     if (pictureData > 0)
-        encoded = withPngPictureData(encoded, coded.bytes, pictureData);
+        encoded = saved_png::withPictureData(encoded, coded.bytes, pictureData);
     if (file.write(encoded) != encoded.size()) {
         result.error = file.errorString();
         file.cancelWriting();
@@ -698,60 +609,6 @@ EncodeResult encodeToFile(SaveJob job)
     result.ok = true;
     return result;
 }
-
-// While a save runs: the busy cursor and a note on the page, and closes of the window held back until the
-// file is in place.
-class SaveBusyState : public QObject
-{
-public:
-    explicit SaveBusyState(QWidget *page)
-        : m_window(page->window())
-    {
-        m_note = new QLabel(ImageEditorWidget::tr("Saving…"), page);
-        m_note->setObjectName(QStringLiteral("imageEditorSavingNote"));
-        m_note->setAlignment(Qt::AlignCenter);
-        viewer_theme::applyStyle(m_note, QStringLiteral("QLabel#imageEditorSavingNote { background: #2b2b2b; "
-                                                        "color: #f0f0f0; border: 1px solid #48484a; "
-                                                        "border-radius: 8px; padding: 10px 20px; font-size: 14px; }"));
-        m_note->adjustSize();
-        m_note->move((page->width() - m_note->width()) / 2, (page->height() - m_note->height()) / 2);
-        m_note->show();
-        m_note->raise();
-        m_note->repaint();
-        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-        if (m_window)
-            m_window->installEventFilter(this);
-    }
-
-    ~SaveBusyState() override
-    {
-        QGuiApplication::restoreOverrideCursor();
-        delete m_note.data();
-        if (!m_window)
-            return;
-        m_window->removeEventFilter(this);
-        if (m_closeHeld)
-            QTimer::singleShot(0, m_window.data(), [window = m_window] {
-                if (window)
-                    window->close();
-            });
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_window && event->type() == QEvent::Close) {
-            m_closeHeld = true;
-            event->ignore();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_window;
-    QPointer<QLabel> m_note;
-    bool m_closeHeld = false;
-};
 
 } // namespace
 

@@ -8,6 +8,9 @@
 
 #include <QVector>
 
+#include <utility>
+#include <vector>
+
 // The library's 0.27 interface hands out std::auto_ptr.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <exiv2/exiv2.hpp>
@@ -51,6 +54,33 @@ struct saved_metadata::Source::Data {
 };
 
 namespace saved_metadata::detail {
+
+// The metadata as it goes into the copy.
+struct Blocks {
+    Exiv2::ExifData exif;
+    Exiv2::IptcData iptc;
+    Exiv2::XmpData xmp;
+    std::string comment;
+    // The Photoshop image resources, the IPTC among them, for a JPEG; the IPTC then goes in with them.
+    QVector<blocks::PhotoshopResource> photoshop;
+};
+
+// Where a PNG text chunk went in a JPEG: the fields meant to hold it (kCommentField for the JPEG's comment)
+// with the text each should hold; none when no field means the same. A field that held another text before
+// does not count: the chunk's text is lost there.
+struct MappedText {
+    QString keyword;
+    std::vector<std::pair<QString, std::string>> fields;
+};
+extern const char kCommentField[];
+// A date is kept when the field holds one: the same moment may be written in several forms.
+extern const char kAnyValue[];
+
+// A JPEG comment as text: UTF-8 when it reads as such, Latin-1 otherwise (a comment names no character set).
+QString commentText(const std::string &comment);
+// The PNG text chunks put into the fields of a JPEG's EXIF, XMP and comment (in `blocks`) that mean the same; a
+// field the photo already fills keeps its value. Where each chunk went, for the comparison after writing.
+QVector<MappedText> mapPngTextForJpeg(const QVector<blocks::PngText> &chunks, Blocks *blocks);
 
 // Names the extension of a JPEG's XMP, which was joined to the rest when it was read; a copy that needs
 // one gets its own.
