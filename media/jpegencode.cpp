@@ -317,6 +317,10 @@ struct KeepState {
     QImage touched;
     QByteArray bytes;
     QString error;
+    // Made through libjpeg's arrays in one sequential scan: the digest of the blocks it was to code, which the
+    // copy's data must read back as.
+    bool readsBack = false;
+    quint64 intended = 0;
 
     Coding coding;
     int mcuWidth = 8, mcuHeight = 8;
@@ -492,7 +496,7 @@ bool keepByStreaming(KeepState *state)
         || coding.progressive)
         return false;
     const jpeg_entropy::Scan scan = jpeg_entropy::readScan(state->original);
-    if (!scan.valid || scan.components != coding.components || scan.mcuColumns != state->mcuColumns
+    if (!scan.valid || !scan.complete || scan.components != coding.components || scan.mcuColumns != state->mcuColumns
         || scan.mcuRows != state->mcuRows)
         return false;
     // The blocks of each touched MCU in the file's order: component by component, row by row.
@@ -556,6 +560,76 @@ bool takeOriginalTables(const jpeg_decompress_struct &source, jpeg_compress_stru
         copy(&output->ac_huff_tbl_ptrs[component.ac_tbl_no], source.ac_huff_tbl_ptrs[component.ac_tbl_no]);
     }
     return true;
+}
+
+// The digest of the blocks a sequential scan of the output codes from `arrays`, in its order: MCU by MCU,
+// component by component, row by row; a scan of one component block by block. An MCU at the right or bottom edge
+// codes, where a component has no block of the picture, one that libjpeg makes: no AC, the DC of the block
+// before it.
+quint64 scanDigest(const jpeg_compress_struct &output, j_common_ptr owner, jvirt_barray_ptr *arrays)
+{
+    jpeg_entropy::Digest digest;
+    const auto rows = [&](int ci, int first, int count) {
+        return (*owner->mem->access_virt_barray)(owner, arrays[ci], JDIMENSION(first), JDIMENSION(count), FALSE);
+    };
+    static_assert(sizeof(JCOEF) == sizeof(qint16), "libjpeg's coefficients are 16 bits");
+    if (output.num_components == 1) {
+        const jpeg_component_info &component = output.comp_info[0];
+        for (int y = 0; y < int(component.height_in_blocks); ++y) {
+            const JBLOCKROW row = rows(0, y, 1)[0];
+            for (int x = 0; x < int(component.width_in_blocks); ++x)
+                digest.add(jpeg_entropy::zigzag(reinterpret_cast<const qint16 *>(row[x])));
+        }
+        return digest.value();
+    }
+    const int mcuColumns = int((output.image_width + 8 * JDIMENSION(output.max_h_samp_factor) - 1)
+                               / (8 * JDIMENSION(output.max_h_samp_factor)));
+    const int mcuRows = int((output.image_height + 8 * JDIMENSION(output.max_v_samp_factor) - 1)
+                            / (8 * JDIMENSION(output.max_v_samp_factor)));
+    std::array<JBLOCKARRAY, MAX_COMPONENTS> blocks{};
+    jpeg_entropy::Block dummy{};
+    for (int my = 0; my < mcuRows; ++my) {
+        for (int ci = 0; ci < output.num_components; ++ci)
+            blocks[size_t(ci)] = rows(ci, my * output.comp_info[ci].v_samp_factor, output.comp_info[ci].v_samp_factor);
+        for (int mx = 0; mx < mcuColumns; ++mx) {
+            qint16 before = 0;
+            for (int ci = 0; ci < output.num_components; ++ci) {
+                const jpeg_component_info &component = output.comp_info[ci];
+                const int h = component.h_samp_factor, v = component.v_samp_factor;
+                for (int row = 0; row < v; ++row) {
+                    for (int column = 0; column < h; ++column) {
+                        const int x = mx * h + column, y = my * v + row;
+                        if (x < int(component.width_in_blocks) && y < int(component.height_in_blocks)) {
+                            const JCOEF *block = blocks[size_t(ci)][row][x];
+                            digest.add(jpeg_entropy::zigzag(reinterpret_cast<const qint16 *>(block)));
+                            before = block[0];
+                        } else {
+                            dummy[0] = before;
+                            digest.add(dummy);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return digest.value();
+}
+
+// Whether a copy's data reads back as the blocks whose digest is `intended`. libjpeg codes a block with the
+// tables it is given without a word when they have no code for it (a DC difference the original's own tables
+// cannot code, as in a damaged photo's data libjpeg read past): such a copy is never given.
+bool readsBackAs(const QByteArray &copy, quint64 intended, QString *error)
+{
+    jpeg_entropy::Digest read;
+    const jpeg_entropy::ReadBack back = jpeg_entropy::readBack(copy, [&read](int, const jpeg_entropy::Block *blocks, int count) {
+        for (int i = 0; i < count; ++i)
+            read.add(blocks[i]);
+    });
+    if (!back.clean)
+        *error = QStringLiteral("libjpeg's copy does not read back: %1").arg(back.error);
+    else if (read.value() != intended)
+        *error = QStringLiteral("libjpeg's copy reads back other blocks than it was given");
+    return back.clean && read.value() == intended;
 }
 
 // The libjpeg part: no object that needs destroying is made here, as libjpeg may jump back out of any call.
@@ -680,6 +754,11 @@ bool runKeep(KeepState *state)
         std::memcpy(to[row] + mx * h, blocks, sizeof(JBLOCK) * size_t(h));
     });
 
+    // One sequential scan is read back once written (see readsBackAs); a progressive one libjpeg codes with
+    // tables made for it, refusing what no table could code.
+    state->readsBack = !coding.progressive;
+    if (state->readsBack)
+        state->intended = scanDigest(*output, arrayOwner, arrays);
     jpeg_finish_compress(output);
     jpeg_destroy_compress(output);
     jpeg_destroy_decompress(source);
@@ -881,6 +960,9 @@ bool encodeKeepingBlocks(const QByteArray &original, const QImage &picture, cons
     state->touched = touched;
     if (!runKeep(state.get()))
         return fail(state->error);
+    QString readError;
+    if (state->readsBack && !readsBackAs(state->bytes, state->intended, &readError))
+        return fail(readError);
     if (out)
         *out = std::move(state->bytes);
     return true;

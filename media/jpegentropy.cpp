@@ -59,7 +59,7 @@ struct Component {
 
 struct Parsed {
     Scan scan;
-    std::vector<Component> components; // in scan order
+    std::vector<Component> components; // in scan order; h and v 1 for a scan of one component
     std::array<HuffmanTable, 4> dc, ac;
     int restartInterval = 0;
     int dataStart = 0;
@@ -108,8 +108,8 @@ Parsed parse(const QByteArray &jpeg)
             scan.height = be16(jpeg, body + 1);
             scan.width = be16(jpeg, body + 3);
             const int count = quint8(jpeg[body + 5]);
-            if (count != 1 && count != 3)
-                return fail("Neither grey nor three components");
+            if (count < 1 || count > 4)
+                return fail("Not one to four components");
             if (length < 8 + 3 * count || scan.width <= 0 || scan.height <= 0)
                 return fail("A damaged frame");
             for (int i = 0; i < count; ++i) {
@@ -171,14 +171,15 @@ Parsed parse(const QByteArray &jpeg)
                 Component c = *found;
                 c.dc = quint8(jpeg[body + 2 + 2 * i]) >> 4;
                 c.ac = quint8(jpeg[body + 2 + 2 * i]) & 15;
-                const auto complete = [](const HuffmanTable &table, bool dc) {
-                    return table.present && codesEverySymbol(table.bits.data(), table.values.data(), dc);
-                };
-                if (c.dc > 3 || c.ac > 3 || !complete(parsed.dc[size_t(c.dc)], true)
-                    || !complete(parsed.ac[size_t(c.ac)], false))
-                    return fail("Huffman tables that cannot code every block");
+                if (c.dc > 3 || c.ac > 3 || !parsed.dc[size_t(c.dc)].present || !parsed.ac[size_t(c.ac)].present)
+                    return fail("A scan without its Huffman tables");
                 parsed.components.push_back(c);
             }
+            scan.complete = std::all_of(parsed.components.begin(), parsed.components.end(), [&](const Component &c) {
+                const HuffmanTable &dc = parsed.dc[size_t(c.dc)], &ac = parsed.ac[size_t(c.ac)];
+                return codesEverySymbol(dc.bits.data(), dc.values.data(), true)
+                    && codesEverySymbol(ac.bits.data(), ac.values.data(), false);
+            });
             const int spectral = body + 1 + 2 * count;
             if (quint8(jpeg[spectral]) != 0 || quint8(jpeg[spectral + 1]) != 63 || quint8(jpeg[spectral + 2]) != 0)
                 return fail("Not a sequential scan");
@@ -189,11 +190,18 @@ Parsed parse(const QByteArray &jpeg)
                 maxH = std::max(maxH, c.h);
                 maxV = std::max(maxV, c.v);
             }
-            if (count == 1 && (frame.front().h != 1 || frame.front().v != 1))
-                return fail("A grey scan with sampling factors");
             scan.components = count;
-            scan.mcuColumns = (scan.width + 8 * maxH - 1) / (8 * maxH);
-            scan.mcuRows = (scan.height + 8 * maxV - 1) / (8 * maxV);
+            if (count == 1) {
+                // Not interleaved: the component's blocks one by one, as many as its own samples need.
+                const Component &c = parsed.components.front();
+                const int width = (scan.width * c.h + maxH - 1) / maxH, height = (scan.height * c.v + maxV - 1) / maxV;
+                scan.mcuColumns = (width + 7) / 8;
+                scan.mcuRows = (height + 7) / 8;
+                parsed.components.front().h = parsed.components.front().v = 1;
+            } else {
+                scan.mcuColumns = (scan.width + 8 * maxH - 1) / (8 * maxH);
+                scan.mcuRows = (scan.height + 8 * maxV - 1) / (8 * maxV);
+            }
             scan.blocksPerMcu = 0;
             for (const Component &c : parsed.components)
                 scan.blocksPerMcu += c.h * c.v;
@@ -241,6 +249,10 @@ public:
                     byte = 0;
                 }
             }
+            if (at < 0) {
+                m_marker = true;
+                m_padding += 8;
+            }
             m_fetched[m_count++ & 7] = at;
             m_buffer = m_buffer << 8 | byte;
             m_bits += 8;
@@ -253,7 +265,16 @@ public:
         return int((m_buffer >> (m_bits - count)) & ((1u << count) - 1));
     }
 
-    void skip(int count) { m_bits -= count; }
+    void skip(int count)
+    {
+        m_bits -= count;
+        // Bits that the data does not hold were taken: libjpeg warns of the data's premature end here, and
+        // leaves the rest of the segment grey.
+        if (m_bits < m_padding) {
+            m_ended = true;
+            m_padding = m_bits;
+        }
+    }
 
     int take(int count)
     {
@@ -286,44 +307,55 @@ public:
         return table.values[size_t(table.valuePointer[size_t(length)] + code - table.minCode[size_t(length)])];
     }
 
-    // At a restart marker: the bits left in the byte are dropped and the marker is passed.
-    bool restart()
+    // At the end of a restart interval: the bits left in the last byte are dropped, and the data must go on with
+    // restart marker `number` (0 to 7), as libjpeg expects it. Data before it, or another marker, is damage
+    // libjpeg reads past in its own way.
+    bool restart(int number)
     {
-        m_bits = 0;
-        m_buffer = 0;
-        if (!m_marker) {
-            while (m_at < m_size && !(m_data[m_at] == 0xff && m_at + 1 < m_size && m_data[m_at + 1] != 0))
-                ++m_at;
-        }
-        if (m_at + 1 >= m_size || m_data[m_at] != 0xff || (m_data[m_at + 1] & 0xf8) != 0xd0)
+        if (m_ended || m_bits - m_padding >= 8)
             return false;
-        m_at += 2;
+        m_bits = m_padding = 0;
+        m_buffer = 0;
+        int at = m_at;
+        if (at >= m_size || m_data[at] != 0xff)
+            return false;
+        while (at + 1 < m_size && m_data[at + 1] == 0xff)
+            ++at; // fill bytes before the marker
+        if (at + 1 >= m_size || m_data[at + 1] != 0xd0 + number)
+            return false;
+        m_at = at + 2;
         m_marker = false;
         return true;
     }
 
     // Where the next bit to read lies: the index of its byte in the file (a stuffed 0xff counts where it
-    // stands) and how many of that byte's bits were read already. False once the data has ended.
+    // stands) and how many of that byte's bits were read already. Once the data read so far ends, the marker or
+    // the end of the file after it.
     bool position(int *byte, int *bit) const
     {
-        const int bytes = (m_bits + 7) / 8;
-        if (bytes > 8 || bytes > m_count)
+        if (m_ended)
             return false;
-        const int at = bytes == 0 ? -2 : m_fetched[(m_count - bytes) & 7];
-        if (bytes == 0) {
+        const int unread = m_bits - m_padding;
+        if (unread <= 0) {
             *byte = m_at;
             *bit = 0;
-            return !m_marker;
+            return true;
         }
+        const int bytes = (unread + 7) / 8 + m_padding / 8;
+        if (bytes > 8 || bytes > m_count)
+            return false;
+        const int at = m_fetched[(m_count - bytes) & 7];
         if (at < 0)
             return false;
         *byte = at;
-        *bit = (8 - m_bits % 8) % 8;
+        *bit = (8 - unread % 8) % 8;
         return true;
     }
 
-    // A code no table has. Data that ends early reads as zero bits, as libjpeg reads it.
+    // A code no table has.
     bool bad() const { return m_bad; }
+    // Bits past the data's end were taken (libjpeg reads them as zeros, and the blocks after them as empty).
+    bool ended() const { return m_ended; }
 
 private:
     const quint8 *m_data;
@@ -331,11 +363,14 @@ private:
     int m_at;
     quint64 m_buffer = 0;
     int m_bits = 0;
+    // The last of the bits in the buffer that are zeros past a marker or the end of the file.
+    int m_padding = 0;
     // Where the last eight bytes taken into the buffer stand in the file (-1 for the zeros past a marker).
     std::array<int, 8> m_fetched{};
     int m_count = 0;
     bool m_marker = false;
     bool m_bad = false;
+    bool m_ended = false;
 };
 
 class BitWriter
@@ -357,6 +392,14 @@ public:
     }
 
     bool aligned() const { return m_bits % 8 == 0; }
+
+    // Every whole byte put so far in the output: the bits of the byte not yet full, which come next.
+    int flushWhole()
+    {
+        drain();
+        flushBytes();
+        return m_bits;
+    }
 
     // Bytes as they are, stuffing included, at a byte boundary.
     void putRaw(const char *bytes, int count)
@@ -414,14 +457,18 @@ int extend(int bits, int length)
     return length && bits < (1 << (length - 1)) ? bits - (1 << length) + 1 : bits;
 }
 
+// One block as libjpeg reads it: its DC value the sum of the differences in an int, the block keeping its low 16
+// bits. False for what libjpeg reads past in a way of its own (a code the tables lack, bits past the data's end, a
+// category or run beyond what 8-bit samples code, a sum beyond an int), as the copy would not keep it.
 bool readBlock(BitReader &reader, const HuffmanTable &dc, const HuffmanTable &ac, int *predictor, Block *block)
 {
     block->fill(0);
     const int s = reader.decode(dc);
     if (s > 11)
         return false;
-    *predictor += extend(reader.take(s), s);
-    (*block)[0] = qint16(*predictor);
+    if (__builtin_add_overflow(*predictor, extend(reader.take(s), s), predictor))
+        return false;
+    (*block)[0] = qint16(quint16(unsigned(*predictor) & 0xffff));
     for (int k = 1; k < 64;) {
         const int symbol = reader.decode(ac);
         const int run = symbol >> 4, size = symbol & 15;
@@ -437,14 +484,20 @@ bool readBlock(BitReader &reader, const HuffmanTable &dc, const HuffmanTable &ac
         (*block)[size_t(k)] = qint16(extend(reader.take(size), size));
         ++k;
     }
-    return !reader.bad();
+    return !reader.bad() && !reader.ended();
 }
 
-void writeBlock(BitWriter &writer, const HuffmanTable &dc, const HuffmanTable &ac, int *predictor, const Block &block)
+// Codes one block after `*predictor`, the DC value last written. A decoder keeps only the low 16 bits of the DC
+// sum, so the difference is taken as they give it: a photo whose sum ran past 16 bits has values that differ
+// little that way. False, part of the block written, when the tables have no code for the difference or a
+// coefficient (8-bit samples need neither).
+bool writeBlock(BitWriter &writer, const HuffmanTable &dc, const HuffmanTable &ac, qint16 *predictor, const Block &block)
 {
-    const int difference = block[0] - *predictor;
-    *predictor = block[0];
+    const int difference = qint16(quint16(unsigned(block[0] - *predictor) & 0xffff));
     int s = bitLength(difference);
+    if (s > 11)
+        return false;
+    *predictor = block[0];
     writer.put(dc.code[size_t(s)], dc.size[size_t(s)]);
     writer.put(quint32(difference < 0 ? difference - 1 : difference), s);
     int run = 0;
@@ -459,6 +512,8 @@ void writeBlock(BitWriter &writer, const HuffmanTable &dc, const HuffmanTable &a
             run -= 16;
         }
         s = bitLength(value);
+        if (s > 10)
+            return false;
         const int symbol = run << 4 | s;
         writer.put(ac.code[size_t(symbol)], ac.size[size_t(symbol)]);
         writer.put(quint32(value < 0 ? value - 1 : value), s);
@@ -466,6 +521,7 @@ void writeBlock(BitWriter &writer, const HuffmanTable &dc, const HuffmanTable &a
     }
     if (run > 0)
         writer.put(ac.code[0x00], ac.size[0x00]);
+    return true;
 }
 
 } // namespace
@@ -503,9 +559,63 @@ Block zigzag(const qint16 *natural)
     return block;
 }
 
+void Digest::add(const Block &block)
+{
+    // Four coefficients at a time, each word mixed in and spread over the whole value.
+    for (size_t k = 0; k < block.size(); k += 4) {
+        quint64 word = 0;
+        std::memcpy(&word, block.data() + k, sizeof word);
+        m_value = (m_value ^ word) * 0x100000001b3ull;
+        m_value ^= m_value >> 29;
+    }
+}
+
 Scan readScan(const QByteArray &jpeg)
 {
     return parse(jpeg).scan;
+}
+
+ReadBack readBack(const QByteArray &jpeg, const Visit &visit)
+{
+    ReadBack result;
+    const Parsed parsed = parse(jpeg);
+    if (!parsed.scan.valid) {
+        result.error = parsed.scan.error;
+        return result;
+    }
+    const Scan &scan = parsed.scan;
+    BitReader reader(jpeg, parsed.dataStart);
+    std::array<int, 4> predictors{};
+    std::array<Block, 10> blocks;
+    const int mcus = scan.mcuColumns * scan.mcuRows;
+    for (int mcu = 0; mcu < mcus; ++mcu) {
+        if (parsed.restartInterval > 0 && mcu > 0 && mcu % parsed.restartInterval == 0) {
+            if (!reader.restart((mcu / parsed.restartInterval - 1) & 7)) {
+                result.error = QStringLiteral("A restart marker is missing before MCU %1").arg(mcu);
+                return result;
+            }
+            predictors.fill(0);
+        }
+        int index = 0;
+        for (size_t ci = 0; ci < parsed.components.size(); ++ci) {
+            const Component &c = parsed.components[ci];
+            for (int n = 0; n < c.h * c.v; ++n, ++index) {
+                if (!readBlock(reader, parsed.dc[size_t(c.dc)], parsed.ac[size_t(c.ac)], &predictors[ci],
+                               &blocks[size_t(index)])) {
+                    result.error = QStringLiteral("The data is damaged at MCU %1 of %2").arg(mcu).arg(mcus);
+                    return result;
+                }
+            }
+        }
+        if (visit)
+            visit(mcu, blocks.data(), scan.blocksPerMcu);
+    }
+    if (!reader.position(&result.endByte, &result.endBit)) {
+        result.error = QStringLiteral("The data ends inside its last MCU");
+        return result;
+    }
+    result.clean = true;
+    return result;
 }
 
 bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, const Replace &replace, QByteArray *out,
@@ -519,6 +629,8 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
     const Parsed parsed = parse(jpeg);
     if (!parsed.scan.valid || parsed.scan.tables != scan.tables)
         return fail(parsed.scan.valid ? QStringLiteral("Another JPEG") : parsed.scan.error);
+    if (!parsed.scan.complete)
+        return fail(QStringLiteral("Huffman tables that cannot code every block"));
     const int mcus = scan.mcuColumns * scan.mcuRows;
     std::vector<const Block *> replaced(size_t(mcus), nullptr);
     int first = mcus, last = -1;
@@ -535,21 +647,26 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
     bytes.append(head);
     bytes.append(scan.tables);
     BitReader reader(jpeg, parsed.dataStart);
-    std::array<int, 4> readPredictors{}, writePredictors{};
+    std::array<int, 4> readPredictors{};
+    std::array<qint16, 4> writePredictors{};
     Block block;
     // Without restart markers every block before the first one replaced is coded as the original codes it,
     // bit for bit, and from the second MCU after the last one replaced on too (its predictions are the
-    // original's again): those stretches are read only to find where they end, or not at all.
+    // original's again): those stretches are read only to find where they end, or not at all. The copy reads
+    // them as the original does; what lies between is coded anew, and its blocks are what it reads back.
     const bool copies = parsed.restartInterval == 0;
     const bool none = last < 0;
     const int copyUntil = copies && !none ? first : 0;
     const int copyFrom = copies ? (none ? 0 : std::min(last + 2, mcus)) : mcus;
+    const auto damaged = [&](int mcu) {
+        return fail(QStringLiteral("The JPEG's data is damaged at MCU %1 of %2").arg(mcu).arg(mcus));
+    };
     for (int mcu = 0; mcu < copyUntil; ++mcu) {
         for (size_t ci = 0; ci < parsed.components.size(); ++ci) {
             const Component &c = parsed.components[ci];
             for (int n = 0; n < c.h * c.v; ++n) {
                 if (!readBlock(reader, parsed.dc[size_t(c.dc)], parsed.ac[size_t(c.ac)], &readPredictors[ci], &block))
-                    return fail(QStringLiteral("The JPEG's data is damaged"));
+                    return damaged(mcu);
             }
         }
     }
@@ -560,12 +677,14 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
             return fail(QStringLiteral("The JPEG's data ends early"));
         writer.putRaw(jpeg.constData() + parsed.dataStart, byte - parsed.dataStart);
         writer.put(quint32(quint8(jpeg[byte])) >> (8 - bit), bit);
-        writePredictors = readPredictors;
+        for (size_t ci = 0; ci < writePredictors.size(); ++ci)
+            writePredictors[ci] = qint16(quint16(unsigned(readPredictors[ci]) & 0xffff));
     }
+    Digest written;
     for (int mcu = copyUntil; mcu < copyFrom; ++mcu) {
         if (parsed.restartInterval > 0 && mcu > 0 && mcu % parsed.restartInterval == 0) {
-            if (!reader.restart())
-                return fail(QStringLiteral("A restart marker is missing"));
+            if (!reader.restart((mcu / parsed.restartInterval - 1) & 7))
+                return fail(QStringLiteral("A restart marker is missing before MCU %1").arg(mcu));
             readPredictors.fill(0);
         }
         const Block *replacement = replaced[size_t(mcu)];
@@ -575,8 +694,11 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
             const HuffmanTable &dc = parsed.dc[size_t(c.dc)], &ac = parsed.ac[size_t(c.ac)];
             for (int n = 0; n < c.h * c.v; ++n, ++index) {
                 if (!readBlock(reader, dc, ac, &readPredictors[ci], &block))
-                    return fail(QStringLiteral("The JPEG's data is damaged"));
-                writeBlock(writer, dc, ac, &writePredictors[ci], replacement ? replacement[index] : block);
+                    return damaged(mcu);
+                const Block &coded = replacement ? replacement[index] : block;
+                if (!writeBlock(writer, dc, ac, &writePredictors[ci], coded))
+                    return fail(QStringLiteral("A block of MCU %1 that the JPEG's tables cannot code").arg(mcu));
+                written.add(coded);
             }
         }
     }
@@ -601,7 +723,36 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
             }
         }
     }
+    // The data ends here; the bits that fill its last byte are no data.
+    const int endBit = writer.flushWhole();
+    const int endByte = bytes.size();
     writer.finish();
+    bytes.append("\xff\xd9", 2);
+
+    // Read back before it is given: every block as the original's reading gave it or as it was replaced, and
+    // nothing taken from past the data (a decoder would read other blocks where the original's data ran out).
+    Digest read;
+    const ReadBack back = readBack(bytes, [&](int mcu, const Block *blocks, int count) {
+        if (mcu < copyUntil || mcu >= copyFrom)
+            return;
+        for (int i = 0; i < count; ++i)
+            read.add(blocks[i]);
+    });
+    if (!back.clean)
+        return fail(QStringLiteral("The copy does not read back: %1").arg(back.error));
+    if (back.endByte > endByte || (back.endByte == endByte && back.endBit > endBit))
+        return fail(QStringLiteral("The copy reads past its data: the JPEG's data ends early"));
+    if (read.value() != written.value())
+        return fail(QStringLiteral("The copy reads back other blocks than it was given"));
+    // What the original holds after its last block (damage libjpeg passes over, warning of extraneous bytes) is
+    // no part of the copy: its data ends with the bits read, the rest of their byte filled.
+    const quint8 lastByte = back.endBit > 0 ? quint8(bytes[back.endByte]) | quint8((1u << (8 - back.endBit)) - 1) : 0;
+    bytes.truncate(back.endByte);
+    if (back.endBit > 0) {
+        bytes.append(char(lastByte));
+        if (lastByte == 0xff)
+            bytes.append('\0');
+    }
     bytes.append("\xff\xd9", 2);
     *out = std::move(bytes);
     return true;

@@ -1,6 +1,7 @@
 #include "media/jpegdecode.h"
 #include "media/jpegencode.h"
 
+#include "support/damagedjpeg.h"
 #include "support/fixtureprogram.h"
 #include "support/inkjpeg.h"
 #include "support/jpegsegments.h"
@@ -34,6 +35,8 @@ struct Errors {
     jpeg_error_mgr base;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    // The first warning.
+    char warning[JMSG_LENGTH_MAX];
 };
 
 void errorExit(j_common_ptr info)
@@ -45,12 +48,23 @@ void errorExit(j_common_ptr info)
 
 void quiet(j_common_ptr) {}
 
+void noteWarning(j_common_ptr info, int level)
+{
+    if (level >= 0)
+        return;
+    auto *errors = reinterpret_cast<Errors *>(info->err);
+    if (info->err->num_warnings++ == 0)
+        (*info->err->format_message)(info, errors->warning);
+}
+
 jpeg_error_mgr *setUp(Errors *errors)
 {
     jpeg_std_error(&errors->base);
     errors->base.error_exit = errorExit;
+    errors->base.emit_message = noteWarning;
     errors->base.output_message = quiet;
     errors->message[0] = '\0';
+    errors->warning[0] = '\0';
     return &errors->base;
 }
 
@@ -64,6 +78,9 @@ struct Blocks {
     };
     std::vector<Plane> planes;
     QString error;
+    // The warnings libjpeg gave while reading (damaged data it read past), and the first one.
+    int warnings = 0;
+    QString warning;
 };
 
 struct Read {
@@ -104,6 +121,8 @@ Blocks readBlocks(const QByteArray &jpeg)
         }
     }
     jpeg_finish_decompress(&read->info);
+    result.warnings = int(read->errors.base.num_warnings);
+    result.warning = QString::fromLatin1(read->errors.warning);
     jpeg_destroy_decompress(&read->info);
     return result;
 }
@@ -882,63 +901,117 @@ private slots:
         QVERIFY(std::abs(read.dotsPerMeterY() - picture.dotsPerMeterY()) <= 1);
     }
 
-    // A photo whose coded data is damaged (bytes changed, a marker where data should be, cut short) is copied
-    // with its blocks or refused with a reason; the copy never reads past the data it was given, and a copy
-    // made opens. Passed through block by block (the standard tables) and through libjpeg alike.
+    // A photo whose coded data is damaged is copied with the blocks libjpeg reads from it, or refused with a
+    // reason: every copy made is read by libjpeg without a warning, its untouched MCUs hold exactly the
+    // coefficients libjpeg reads from the damaged original and decode to the very pixels it shows of it, its
+    // touched ones what a whole encode codes. Passed through block by block (the standard tables) and through
+    // libjpeg's arrays (tables of its own) alike. A photo whose DC sum runs past 16 bits early in its scan is
+    // read whole but for the blocks where it does: it is always copied.
     void damagedDataIsCopiedOrRefused_data()
     {
+        QTest::addColumn<QStringList>("options");
         QTest::addColumn<bool>("standardTables");
-        QTest::newRow("standard tables") << true;
-        QTest::newRow("optimised tables") << false;
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QRect>("edit");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<bool>("copies"); // a copy must be made
+
+        const QRect small(40, 30, 20, 16), middle(110, 30, 100, 60), bottomLeft(0, 60, 70, 60), topRight(250, 0, 70, 60);
+        for (const bool standard : {true, false}) {
+            const QString tables = standard ? QStringLiteral("standard tables") : QStringLiteral("its own tables");
+            const auto row = [&](const char *what) -> QTestData & {
+                return QTest::addRow("%s, %s", qPrintable(tables), what) << sampling("2x2") << standard;
+            };
+            row("bytes changed") << "bytes" << small << 50 << false;
+            row("a marker in the data") << "marker" << small << 50 << false;
+            row("cut short") << "cut" << small << 50 << false;
+            row("a run of ones") << "ones" << small << 50 << false;
+            row("50 flipped bits, a mosaic over the middle") << "flipped" << middle << 30 << false;
+        }
+        QTest::newRow("4:4:4, its own tables, bytes changed") << sampling("1x1") << false << "bytes" << small << 30 << false;
+        QTest::newRow("grey, standard tables, 50 flipped bits") << grey() << true << "flipped" << middle << 30 << false;
+        QTest::newRow("DC past 16 bits, rectangle bottom left") << sampling("2x2") << true << "wrapped" << bottomLeft << 1 << true;
+        QTest::newRow("DC past 16 bits, rectangle top right") << sampling("2x2") << true << "wrapped" << topRight << 1 << true;
+        QTest::newRow("DC past 16 bits, 4:4:4, rectangle bottom left") << sampling("1x1") << true << "wrapped" << bottomLeft << 1 << true;
+        QTest::newRow("DC past 16 bits, grey, rectangle bottom left") << grey() << true << "wrapped" << bottomLeft << 1 << true;
     }
 
     void damagedDataIsCopiedOrRefused()
     {
+        QFETCH(QStringList, options);
         QFETCH(bool, standardTables);
-        const QImage source = pattern(QSize(96, 80));
+        QFETCH(QString, damage);
+        QFETCH(QRect, edit);
+        QFETCH(int, runs);
+        QFETCH(bool, copies);
+        const QImage source = pattern(QSize(320, 120));
         QString error;
-        QByteArray original = magickJpeg(source, sampling("2x2"), &error);
+        QByteArray original = magickJpeg(source, options, &error);
         QVERIFY2(!original.isEmpty(), qPrintable(error));
         if (standardTables)
             original = recoded(original, false, 0);
-        const int scan = original.indexOf("\xff\xda");
-        QVERIFY(scan > 0);
-        const int data = scan + 2 + ((uchar(original[scan + 2]) << 8) | uchar(original[scan + 3]));
+        const jpeg_encode::Coding coding = jpeg_encode::readCoding(original);
+        QVERIFY2(coding.valid, qPrintable(coding.error));
+        int data = 0, end = 0;
+        QVERIFY(damaged_jpeg::scanData(original, &data, &end));
         QImage picture = source.copy();
         QImage touched(picture.size(), QImage::Format_Grayscale8);
         touched.fill(0);
-        paint(picture, touched, QRect(40, 30, 20, 16), qRgb(0, 128, 255));
+        paint(picture, touched, edit, qRgb(0, 128, 255));
+        int columns = 0;
+        const std::vector<bool> touchedFlags = touchedMcus(touched, coding.mcuSize(), &columns);
+        QByteArray whole;
+        QVERIFY2(jpeg_encode::encode(picture, coding, 0, &whole, &error), qPrintable(error));
+        const Blocks wholeBlocks = readBlocks(whole);
+        // Chroma upsampling reaches one MCU further.
+        const int reach = coding.maxH > 1 || coding.maxV > 1 ? 1 : 0;
+
         QRandomGenerator random(20261217);
         int copied = 0;
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < runs; ++i) {
             QByteArray damaged = original;
-            const int span = damaged.size() - 2 - data;
-            switch (i % 4) {
-            case 0: // a few bytes changed
+            const int span = end - data;
+            if (damage == QLatin1String("bytes")) {
                 for (int n = 0; n < 1 + i % 5; ++n)
                     damaged[data + random.bounded(span)] = char(random.bounded(256));
-                break;
-            case 1: // a marker in the data
+            } else if (damage == QLatin1String("marker")) {
                 damaged[data + random.bounded(span)] = '\xff';
                 damaged[data + random.bounded(span)] = char(0xd0 + random.bounded(48));
-                break;
-            case 2: // cut short
+            } else if (damage == QLatin1String("cut")) {
                 damaged.truncate(data + random.bounded(span));
-                break;
-            default: // a run of ones, which no code ends
+            } else if (damage == QLatin1String("ones")) {
+                // A run of ones, which no code ends.
                 damaged.replace(data + random.bounded(span / 2), 24, QByteArray(24, '\xfe'));
-                break;
+            } else if (damage == QLatin1String("flipped")) {
+                damaged = damaged_jpeg::flippedBits(original, 50, quint32(i + 1));
+            } else if (damage == QLatin1String("wrapped")) {
+                damaged = damaged_jpeg::wrappedDc(original, 40);
             }
+            QVERIFY(!damaged.isEmpty());
+            const QString run = QStringLiteral("run %1").arg(i);
+            const Blocks read = readBlocks(damaged);
             QByteArray saved;
             QString reason;
-            if (jpeg_encode::encodeKeepingBlocks(damaged, picture, QPoint(), touched, &saved, &reason)) {
-                ++copied;
-                QVERIFY(saved.startsWith("\xff\xd8") && saved.endsWith("\xff\xd9"));
-            } else {
-                QVERIFY2(!reason.isEmpty(), qPrintable(QString::number(i)));
+            if (!jpeg_encode::encodeKeepingBlocks(damaged, picture, QPoint(), touched, &saved, &reason)) {
+                QVERIFY2(!reason.isEmpty(), qPrintable(run));
+                QVERIFY2(!copies, qPrintable(run + QStringLiteral(": ") + reason));
+                continue;
             }
+            ++copied;
+            // libjpeg reads the copy whole, and reads it as it read the damaged original.
+            QVERIFY2(read.error.isEmpty(), qPrintable(run + QStringLiteral(": copied what libjpeg refuses: ") + read.error));
+            const Blocks savedBlocks = readBlocks(saved);
+            QVERIFY2(savedBlocks.error.isEmpty(), qPrintable(run + QStringLiteral(": ") + savedBlocks.error));
+            QVERIFY2(savedBlocks.warnings == 0, qPrintable(run + QStringLiteral(": the copy is damaged: ") + savedBlocks.warning));
+            QString why;
+            QVERIFY2(blocksAsExpected(savedBlocks, read, wholeBlocks, QPoint(), touchedFlags, columns, &why),
+                     qPrintable(run + QStringLiteral(": ") + why));
+            const Decoded before = decode(damaged), after = decode(saved);
+            QVERIFY2(!after.image.isNull(), qPrintable(run + QStringLiteral(": ") + after.error));
+            const QString far = farDifference(after.image, before.image, touchedFlags, columns, coding.mcuSize(), reach, false);
+            QVERIFY2(far.isEmpty(), qPrintable(run + QStringLiteral(": pixel %1 is not as libjpeg shows it").arg(far)));
         }
-        qInfo() << copied << "of 300 damaged files copied, the rest refused";
+        qInfo() << copied << "of" << runs << "damaged files copied, the rest refused";
     }
 
     // Saves running side by side on several threads give what one alone gives.
