@@ -8,6 +8,7 @@
 #include "media/cancelflag.h"
 #include "media/imagedecode.h"
 #include "media/jpegencode.h"
+#include "support/damagedjpeg.h"
 #include "support/fixtureprogram.h"
 #include "support/metadatafixtures.h"
 #include "support/motionfixtures.h"
@@ -56,6 +57,23 @@ QImage shownImage(const QString &path)
     return loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image;
 }
 
+// The mean difference of the channels of two pictures of one size outside `skip`.
+double meanDifferenceOutside(const QImage &a, const QImage &b, const QRect &skip)
+{
+    double sum = 0;
+    qint64 count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (skip.contains(x, y))
+                continue;
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+            count += 3;
+        }
+    }
+    return count ? sum / double(count) : 0;
+}
+
 // Edits the file at path as the window would (the picture as shown, turned by `turn`) and draws one red
 // rectangle over `rect` of the edit's picture; the crop, when given, first.
 void drawRectangle(Editor &editor, const QRect &rect)
@@ -101,6 +119,8 @@ private slots:
     void jpegKeepsItsCodedBlocks();
     void jpegOffTheGridIsCodedNoCoarser_data();
     void jpegOffTheGridIsCodedNoCoarser();
+    void damagedJpegIsSavedAsLibjpegShowsIt_data();
+    void damagedJpegIsSavedAsLibjpegShowsIt();
     void losslessFilesKeepEveryUntouchedValue_data();
     void losslessFilesKeepEveryUntouchedValue();
     void pngKeepsTheChunksDescribingItsColours();
@@ -263,6 +283,76 @@ void TestImageEditorSaveKeeps::jpegOffTheGridIsCodedNoCoarser()
     int largest = 0;
     QVERIFY(differingOutside(djpeg(target), reference, drawnArea(rect), 0, &largest) >= 0);
     QVERIFY2(largest <= 40, qPrintable(QString::number(largest)));
+}
+
+// A photo whose coded data libjpeg reads past in its own way, overwritten after an edit, is as djpeg showed it
+// outside the edit: bit for bit where its blocks were kept, within the re-coding's few levels where it was coded
+// again from what libjpeg decoded, never with the blocks garbled from the edit on. A DC sum that runs past 16 bits
+// early in the scan keeps its blocks.
+void TestImageEditorSaveKeeps::damagedJpegIsSavedAsLibjpegShowsIt_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<bool>("mosaic");
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<bool>("keepsBlocks"); // the copy must keep the untouched blocks
+    QTest::newRow("DC past 16 bits, rectangle at the bottom left") << "wrapped" << 0 << false << QRect(0, 292, 70, 60) << true;
+    QTest::newRow("DC past 16 bits, rectangle at the top right") << "wrapped" << 0 << false << QRect(410, 0, 70, 60) << true;
+    for (int seed = 1; seed <= 3; ++seed)
+        QTest::addRow("50 flipped bits (%d), a mosaic over the middle", seed)
+            << "flipped" << seed << true << QRect(160, 120, 160, 112) << false;
+}
+
+void TestImageEditorSaveKeeps::damagedJpegIsSavedAsLibjpegShowsIt()
+{
+    QFETCH(QString, damage);
+    QFETCH(int, seed);
+    QFETCH(bool, mosaic);
+    QFETCH(QRect, rect);
+    QFETCH(bool, keepsBlocks);
+    const QString sound = cjpegPhoto(m_dir->filePath(QStringLiteral("sound.jpg")), colourEdges(480, 352),
+                                     QStringLiteral("2x2"), false);
+    QVERIFY(!sound.isEmpty());
+    const QByteArray damaged = damage == QLatin1String("wrapped") ? damaged_jpeg::wrappedDc(readAll(sound), 40)
+                                                                  : damaged_jpeg::flippedBits(readAll(sound), 50, quint32(seed));
+    QVERIFY(!damaged.isEmpty());
+    const QString path = m_dir->filePath(QStringLiteral("photo.jpg"));
+    const QString copy = m_dir->filePath(QStringLiteral("as-it-was.jpg"));
+    QVERIFY(writeFile(path, damaged));
+    QVERIFY(writeFile(copy, damaged));
+    const QImage before = djpegDamaged(copy);
+    QVERIFY(!before.isNull());
+    const jpeg_encode::Coding coding = jpeg_encode::readCoding(damaged);
+    QVERIFY(coding.valid);
+
+    Editor editor;
+    editor.begin(shownImage(path), path);
+    ImageEditorTestAccess access(editor);
+    if (mosaic)
+        access.elements() << element(Editor::Mosaic, rect.topLeft(), rect.bottomRight() + QPoint(1, 1), QColor(255, 0, 0), 12);
+    else
+        drawRectangle(editor, rect);
+    QVERIFY(editor.canOverwrite());
+    QVERIFY(editor.saveOriginal());
+
+    const QImage after = djpeg(path);
+    QCOMPARE(after.size(), before.size());
+    const QRect edited = blocksAround(drawnArea(rect), coding.mcuSize());
+    const int differing = differingOutside(after, before, edited);
+    if (keepsBlocks || differing == 0) {
+        QCOMPARE(differing, 0);
+        return;
+    }
+    // Coded again from what libjpeg showed (data no JPEG's tables can code as libjpeg read it): as near to it
+    // as the same picture coded afresh with the photo's tables.
+    const QImage shown = shownImage(copy);
+    const QString again = cjpegPhoto(m_dir->filePath(QStringLiteral("again.jpg")), shown, QStringLiteral("2x2"), false);
+    QVERIFY(!again.isEmpty());
+    const double saved = meanDifferenceOutside(shownImage(path), shown, edited);
+    const double afresh = meanDifferenceOutside(shownImage(again), shown, edited);
+    qInfo() << "mean difference outside the edit" << saved << "coded afresh" << afresh;
+    QVERIFY2(saved <= afresh * 1.1 + 0.5, qPrintable(QStringLiteral("%1 levels off what libjpeg showed, %2 for the picture "
+                                                                    "coded afresh").arg(saved).arg(afresh)));
 }
 
 // Lossless files keep every pixel the edit did not touch bit for bit: the colour under partly or wholly

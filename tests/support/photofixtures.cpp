@@ -69,6 +69,19 @@ QImage djpeg(const QString &path)
     return QImage::fromData(output, "PPM").convertToFormat(QImage::Format_RGB32);
 }
 
+QImage djpegDamaged(const QString &path)
+{
+    QByteArray output;
+    QString error;
+    if (!fixture_program::run(QStringLiteral("djpeg"), {QStringLiteral("-nosmooth"), QStringLiteral("-ppm"), path},
+                              &error, &output)
+        && !error.contains(QLatin1String("exit status 2"))) {
+        qWarning() << error;
+        return QImage();
+    }
+    return QImage::fromData(output, "PPM").convertToFormat(QImage::Format_RGB32);
+}
+
 int differingOutside(const QImage &a, const QImage &b, const QRect &skip, int tolerance, int *largest)
 {
     if (largest)

@@ -23,6 +23,8 @@ QString cjpegPhoto(const QString &path, const QImage &picture, const QString &sa
 // The pixels as djpeg decodes them, without smooth chroma upsampling (each block decodes by itself), in the
 // orientation the file stores them.
 QImage djpeg(const QString &path);
+// The same of a file whose data djpeg warns is damaged (it exits with status 2 then): what it shows of it.
+QImage djpegDamaged(const QString &path);
 
 // The pixels of two pictures of one size that differ by more than tolerance outside `skip` (-1 for another
 // size); the largest difference in *largest.
