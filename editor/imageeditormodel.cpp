@@ -103,7 +103,7 @@ void ImageEditorWidget::trimHistory(QVector<State> &stack)
 }
 
 void ImageEditorWidget::begin(const QImage &image, const QString &path, int turn,
-                              const document_version::Version &shown)
+                              const document_version::Version &shown, bool dataStopsEarly)
 {
     exitCropSession();
     discardText();
@@ -128,6 +128,7 @@ void ImageEditorWidget::begin(const QImage &image, const QString &path, int turn
     m_documentRect = m_source.rect();
     m_baseline = m_source;
     m_documentWritten = false;
+    m_documentStopsEarly = dataStopsEarly;
     m_documentContent = m_document.hasContent() ? readyContent(m_document.content)
                                                 : readDocument(path, m_document.stamp);
     m_originContent = m_documentContent;
@@ -158,6 +159,7 @@ void ImageEditorWidget::releaseImage()
     m_document = document_version::Version();
     m_baseline = QImage();
     m_documentWritten = false;
+    m_documentStopsEarly = false;
     m_documentRect = QRect();
     m_documentTurn = 0;
     m_elements.clear();

@@ -715,6 +715,8 @@ bool ImageEditorWidget::save(const QString &path, const regular_file::Stamp *rep
     m_documentRect = m_crop;
     m_baseline = picture;
     m_documentWritten = true;
+    // The file written holds all of its picture.
+    m_documentStopsEarly = false;
     emit saved(m_path);
     return true;
 }
@@ -824,6 +826,8 @@ overwrite_reason::Reason ImageEditorWidget::overwriteReason() const
         return {overwrite_reason::Frames, beyond.frames};
     if (beyond.inkValues || inkCodedAnew(content, {m_documentTurn, m_documentRect}, m_crop))
         return {overwrite_reason::Ink};
+    if (m_documentStopsEarly)
+        return {overwrite_reason::DataStopsEarly};
     if (!QImageWriter::supportedImageFormats().contains(info.suffix().toLower().toLatin1()))
         return {overwrite_reason::NoWriter};
     if (!isWritable(info.absoluteFilePath()))

@@ -77,9 +77,11 @@ public:
     // save needs it to tell where the document's own pixels lie. shown is the version of the file image was
     // decoded from: its bytes, which every save starts from (metadata, coded blocks, stored values), and a save
     // asks before it replaces a file that holds other bytes. Without one, the file as it is now is taken for
-    // that version. Tool, colour and sizes carry over.
+    // that version. dataStopsEarly: the decoder stopped reading that version's picture data before its end (the
+    // rest was shown grey), so that a save over it would replace the file with less than it holds. Tool, colour
+    // and sizes carry over.
     void begin(const QImage &image, const QString &path, int turn = 0,
-               const document_version::Version &shown = document_version::Version());
+               const document_version::Version &shown = document_version::Version(), bool dataStopsEarly = false);
     // Ends editing and lets go of every pixel and element.
     void releaseImage();
     // There are changes not saved yet (the open text box's typing included).
@@ -341,6 +343,8 @@ private:
     QImage m_baseline;
     // The version is a file this editor wrote.
     bool m_documentWritten = false;
+    // The decoder stopped reading the version's picture data before its end: it is not overwritten.
+    bool m_documentStopsEarly = false;
     QString m_saveNotice;
     Tool m_tool = Rectangle;
     QColor m_color;

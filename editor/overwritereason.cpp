@@ -40,6 +40,10 @@ QString sentence(const Reason &reason)
         return text(QT_TRANSLATE_NOOP("OverwriteReason",
                                       "This file stores CMYK ink values; the edited picture stores its colours as "
                                       "RGB."));
+    case DataStopsEarly:
+        return text(QT_TRANSLATE_NOOP("OverwriteReason",
+                                      "This file's picture data is damaged: part of it could not be read and shows "
+                                      "grey, and a save over it would lose it."));
     case NoWriter:
         return text(QT_TRANSLATE_NOOP("OverwriteReason", "This file's format can be read but not written."));
     case ReadOnlyFile:

@@ -526,9 +526,11 @@ private:
     void cancelEditingLoad();
     void applySavedEditedImage(const QString &path);
     // turn: the canvas's turn the image was handed over with, in degrees clockwise. shown: the version (the
-    // bytes) the image was decoded from (none: the file as it is now).
+    // bytes) the image was decoded from (none: the file as it is now); dataStopsEarly: its decode stopped before
+    // the end of its picture data.
     void enterImageEditing(const QImage &image, int turn = 0,
-                           const document_version::Version &shown = document_version::Version());
+                           const document_version::Version &shown = document_version::Version(),
+                           bool dataStopsEarly = false);
     void startEditingLoad();
     // Decodes the shown file whole, within the editor's budget, off the GUI thread. done runs on the GUI thread
     // with the record, whether the window still shows that file as it was (not closed, not another file,
@@ -639,6 +641,8 @@ private:
     bool m_imageDownscaled = false;
     QByteArray m_svgData;
     bool m_imagePartial = false;
+    // The decode stopped before the end of the picture's data (LoadedImage::dataStopsEarly).
+    bool m_imageDataStopsEarly = false;
     bool m_imageAnimated = false;
     QMovie *m_imageMovie = nullptr;
 

@@ -124,7 +124,8 @@ void MainWindow::beginImageEditing()
     // from the version of the file that picture was read from: a file rewritten since then is a newer version
     // even when the folder has not been listed again yet.
     if (!m_imageDownscaled) {
-        enterImageEditing(turnedAsShown(m_currentImage, canvasRotation()), canvasRotation(), m_shownVersion);
+        enterImageEditing(turnedAsShown(m_currentImage, canvasRotation()), canvasRotation(), m_shownVersion,
+                          m_imageDataStopsEarly);
         return;
     }
     startEditingLoad();
@@ -157,7 +158,8 @@ void MainWindow::startEditingLoad()
         }
         // The editor holds this decode's picture: its version is the one the load read.
         if (completeForEditing(record, sourceSize))
-            enterImageEditing(turnedAsShown(record.image, canvasRotation()), canvasRotation(), version);
+            enterImageEditing(turnedAsShown(record.image, canvasRotation()), canvasRotation(), version,
+                              record.dataStopsEarly);
         else
             showToast(tr("Unable to load a complete original image for editing"));
     });
@@ -209,7 +211,8 @@ void MainWindow::setEditingTitleBar(bool editing)
     row->invalidate();
 }
 
-void MainWindow::enterImageEditing(const QImage &image, int turn, const document_version::Version &shown)
+void MainWindow::enterImageEditing(const QImage &image, int turn, const document_version::Version &shown,
+                                   bool dataStopsEarly)
 {
     if (!m_editor)
         return;
@@ -237,7 +240,7 @@ void MainWindow::enterImageEditing(const QImage &image, int turn, const document
     setEditingTitleBar(true);
     setViewerShortcutsEnabled(false);
 
-    m_editor->begin(image, m_currentPath, turn, shown);
+    m_editor->begin(image, m_currentPath, turn, shown, dataStopsEarly);
     if (QWidget *strip = m_editor->toolbar())
         strip->show();
     m_editor->show();
@@ -320,6 +323,7 @@ void MainWindow::applySavedEditedImage(const QString &path)
         m_currentImage = m_editor->image();
     m_imageSourceSize = m_currentImage.size();
     m_imagePartial = false;
+    m_imageDataStopsEarly = false;
     m_imageDownscaled = false;
 
     const QFileInfo info(path);

@@ -575,7 +575,8 @@ bool MainWindow::saveCurrentImageAs()
             return saveUneditedImageAs();
         // A turned photo is saved as the canvas shows it: the editor re-encodes the turned picture without
         // showing itself.
-        m_editor->begin(turnedAsShown(m_currentImage, rotation), m_currentPath, rotation, m_shownVersion);
+        m_editor->begin(turnedAsShown(m_currentImage, rotation), m_currentPath, rotation, m_shownVersion,
+                        m_imageDataStopsEarly);
         saved = m_editor->saveAs();
         m_editor->releaseImage();
     }

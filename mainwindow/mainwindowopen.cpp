@@ -303,6 +303,7 @@ void MainWindow::applyLoadedImage(const LoadedImage &record, const document_vers
     m_imageSourceSize = record.sourceSize;
     m_imageDownscaled = record.downscaled;
     m_imagePartial = record.partial;
+    m_imageDataStopsEarly = record.dataStopsEarly;
     m_imageAnimated = record.animated;
     m_svgData = record.svgData;
     m_motionPhoto = record.motion;
@@ -334,6 +335,13 @@ void MainWindow::applyLoadedImage(const LoadedImage &record, const document_vers
                       m_currentPath);
         if (label)
             label->setToolTip(tr("Incomplete source file. Save As preserves its original bytes."));
+    } else if (record.dataStopsEarly) {
+        // The file holds more than is shown: an edit is saved beside it, never over it.
+        showFileToast(tr("Source file is damaged. Part of its picture could not be read and is shown grey; edits "
+                         "can only be saved as a copy."),
+                      m_currentPath);
+        if (label)
+            label->setToolTip(tr("Damaged source file. Overwriting it would lose what could not be read."));
     } else if (label) {
         label->setToolTip(QString());
     }
@@ -386,5 +394,6 @@ void MainWindow::dropShownMediumState()
     m_imageSourceSize = QSize(-1, -1);
     m_imageDownscaled = false;
     m_imagePartial = false;
+    m_imageDataStopsEarly = false;
     m_imageAnimated = false;
 }

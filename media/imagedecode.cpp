@@ -188,6 +188,8 @@ LoadedImage loadJpegImage(const QString &path, int maxDimension, qint64 byteBudg
         // Shown like a cut-off PNG: the rows that arrived, marked incomplete.
         result.partial = true;
         result.error = QStringLiteral("Incomplete JPEG data");
+    } else if (decoded.stoppedEarly) {
+        result.dataStopsEarly = true;
     }
     return result;
 }

@@ -148,6 +148,8 @@ struct State {
     Request request;
     CancelFlag cancel;
     bool headerOnly = false;
+    // Every row is read: what is left is the end of the data.
+    bool finishing = false;
     Result result;
     QByteArray icc;
     QByteArray exif;
@@ -190,6 +192,15 @@ void run(State *state)
     jpeg_create_decompress(&info);
 
     if (setjmp(errors.jump)) {
+        if (state->finishing && errors.stoppedEarly) {
+            // The rows were read before the damage that stopped the data also broke the segments after it (a
+            // marker inside the data takes what follows for its segment): the picture is what libjpeg showed.
+            jpeg_destroy_decompress(&info);
+            state->result.header.valid = true;
+            state->result.truncated = errors.truncated;
+            state->result.stoppedEarly = true;
+            return;
+        }
         state->result.error = QString::fromLatin1(errors.message);
         if (errors.base.msg_code == JERR_BAD_PRECISION)
             state->result.unsupportedPrecision = info.data_precision;
@@ -342,18 +353,22 @@ void run(State *state)
         jpeg_destroy_decompress(&info);
         header.valid = true;
         state->result.truncated = errors.truncated || row < rows;
+        state->result.stoppedEarly = errors.stoppedEarly;
         if (sinkFailed)
             state->result.error = QStringLiteral("Cannot place the decoded rows");
         state->result.image = QImage();
         return;
     }
-    if (row == rows && bottom == outHeight && region.isNull())
+    if (row == rows && bottom == outHeight && region.isNull()) {
+        state->finishing = true;
         jpeg_finish_decompress(&info); // meets the end of the data, and so tells a cut-off file
+    }
     else
         jpeg_abort_decompress(&info);
     jpeg_destroy_decompress(&info);
     header.valid = true;
     state->result.truncated = errors.truncated;
+    state->result.stoppedEarly = errors.stoppedEarly;
     if (row < rows) {
         // Rows the decoder could not give: grey, as it gives the missing rows of a cut-off file.
         for (int y = row; y < rows; ++y)
@@ -670,7 +685,7 @@ Result decodeWhole(const QString &path, int threads, qint64 maxPixels, const std
             result.cancelled = true;
             return result;
         }
-        if (!band.error.isEmpty() || !band.header.valid || band.truncated) {
+        if (!band.error.isEmpty() || !band.header.valid || band.truncated || band.stoppedEarly) {
             // A damaged or cut-off file is shown from its own decode; the whole picture is only ever exact.
             result.error = band.error.isEmpty() ? QStringLiteral("Incomplete JPEG data") : band.error;
             return result;

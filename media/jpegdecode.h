@@ -57,6 +57,9 @@ struct Result {
     Header header;
     int scaleEighths = 8;  // the IDCT scale used, in eighths
     bool truncated = false; // the data ended inside the scans: the missing rows are grey
+    // The decoder stopped reading the picture's data before its end, though the file goes on (a marker inside
+    // it, a restart marker lost): the rest of a stretch of it is grey.
+    bool stoppedEarly = false;
     bool cancelled = false;
     bool declined = false;
     QString error;

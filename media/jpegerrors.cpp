@@ -22,6 +22,8 @@ void emitMessage(j_common_ptr info, int level)
     auto *manager = reinterpret_cast<Manager *>(info->err);
     if (info->err->msg_code == JWRN_JPEG_EOF)
         manager->truncated = true;
+    if (info->err->msg_code == JWRN_HIT_MARKER || info->err->msg_code == JWRN_MUST_RESYNC)
+        manager->stoppedEarly = true;
     ++info->err->num_warnings;
 }
 
@@ -36,6 +38,7 @@ jpeg_error_mgr *setUp(Manager *manager)
     manager->base.emit_message = emitMessage;
     manager->base.output_message = outputMessage;
     manager->truncated = false;
+    manager->stoppedEarly = false;
     manager->message[0] = '\0';
     return &manager->base;
 }

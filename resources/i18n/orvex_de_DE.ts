@@ -1458,6 +1458,14 @@
         <translation>Unvollständige Quelldatei. „Sichern unter“ bewahrt ihre ursprünglichen Bytes.</translation>
     </message>
     <message>
+        <source>Source file is damaged. Part of its picture could not be read and is shown grey; edits can only be saved as a copy.</source>
+        <translation>Die Quelldatei ist beschädigt. Ein Teil des Bildes konnte nicht gelesen werden und wird grau angezeigt; Bearbeitungen können nur als Kopie gesichert werden.</translation>
+    </message>
+    <message>
+        <source>Damaged source file. Overwriting it would lose what could not be read.</source>
+        <translation>Beschädigte Quelldatei. Beim Überschreiben ginge verloren, was nicht gelesen werden konnte.</translation>
+    </message>
+    <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
         <translation>Kein lesbarer Text gefunden. Bei kleinem oder unscharfem Text hilft eine Nahaufnahme oder die KI-Erkennung.</translation>
     </message>
@@ -2580,6 +2588,10 @@ Lokales Ansehen und Texterkennung funktionieren offline.</translation>
     <message>
         <source>This file stores CMYK ink values; the edited picture stores its colours as RGB.</source>
         <translation>Diese Datei speichert CMYK-Druckfarbenwerte; das bearbeitete Bild speichert seine Farben als RGB.</translation>
+    </message>
+    <message>
+        <source>This file&apos;s picture data is damaged: part of it could not be read and shows grey, and a save over it would lose it.</source>
+        <translation>Die Bilddaten dieser Datei sind beschädigt: Ein Teil davon konnte nicht gelesen werden und wird grau angezeigt; beim Überschreiben ginge er verloren.</translation>
     </message>
     <message>
         <source>This file&apos;s format can be read but not written.</source>

@@ -1458,6 +1458,14 @@
         <translation>Archivo de origen incompleto. «Guardar como» conserva sus bytes originales.</translation>
     </message>
     <message>
+        <source>Source file is damaged. Part of its picture could not be read and is shown grey; edits can only be saved as a copy.</source>
+        <translation>El archivo de origen está dañado. Una parte de la imagen no se pudo leer y se muestra en gris; las ediciones solo se pueden guardar como copia.</translation>
+    </message>
+    <message>
+        <source>Damaged source file. Overwriting it would lose what could not be read.</source>
+        <translation>Archivo de origen dañado. Sobrescribirlo perdería lo que no se pudo leer.</translation>
+    </message>
+    <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
         <translation>No se encontró texto legible. Para texto pequeño o borroso, prueba una imagen más cercana o el reconocimiento con IA.</translation>
     </message>
@@ -2580,6 +2588,10 @@ La visualización local y la extracción de texto funcionan sin conexión.</tran
     <message>
         <source>This file stores CMYK ink values; the edited picture stores its colours as RGB.</source>
         <translation>Este archivo guarda valores de tinta CMYK; la imagen editada guarda sus colores en RGB.</translation>
+    </message>
+    <message>
+        <source>This file&apos;s picture data is damaged: part of it could not be read and shows grey, and a save over it would lose it.</source>
+        <translation>Los datos de imagen de este archivo están dañados: una parte no se pudo leer y se muestra en gris, y sobrescribirlo la perdería.</translation>
     </message>
     <message>
         <source>This file&apos;s format can be read but not written.</source>

@@ -1458,6 +1458,14 @@
         <translation>Fichier source incomplet. «&#xa0;Enregistrer sous&#xa0;» conserve ses octets d’origine.</translation>
     </message>
     <message>
+        <source>Source file is damaged. Part of its picture could not be read and is shown grey; edits can only be saved as a copy.</source>
+        <translation>Le fichier source est endommagé. Une partie de l’image n’a pas pu être lue et s’affiche en gris ; les modifications ne peuvent être enregistrées que sous forme de copie.</translation>
+    </message>
+    <message>
+        <source>Damaged source file. Overwriting it would lose what could not be read.</source>
+        <translation>Fichier source endommagé. Le remplacer ferait perdre ce qui n’a pas pu être lu.</translation>
+    </message>
+    <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
         <translation>Aucun texte lisible trouvé. Pour un texte petit ou flou, essayez une image rapprochée ou la reconnaissance IA.</translation>
     </message>
@@ -2580,6 +2588,10 @@ L’affichage local et l’extraction de texte fonctionnent hors ligne.</transla
     <message>
         <source>This file stores CMYK ink values; the edited picture stores its colours as RGB.</source>
         <translation>Ce fichier stocke des valeurs d’encre CMJN ; l’image modifiée enregistre ses couleurs en RVB.</translation>
+    </message>
+    <message>
+        <source>This file&apos;s picture data is damaged: part of it could not be read and shows grey, and a save over it would lose it.</source>
+        <translation>Les données d’image de ce fichier sont endommagées. Une partie n’a pas pu être lue et s’affiche en gris, et remplacer le fichier la ferait perdre.</translation>
     </message>
     <message>
         <source>This file&apos;s format can be read but not written.</source>

@@ -1445,6 +1445,14 @@
         <translation>元のファイルが不完全です。「別名で保存」は元のバイトをそのまま保持します。</translation>
     </message>
     <message>
+        <source>Source file is damaged. Part of its picture could not be read and is shown grey; edits can only be saved as a copy.</source>
+        <translation>元のファイルが破損しています。画像の一部を読み込めずグレーで表示しています。編集内容はコピーとしてのみ保存できます。</translation>
+    </message>
+    <message>
+        <source>Damaged source file. Overwriting it would lose what could not be read.</source>
+        <translation>元のファイルが破損しています。上書きすると、読み込めなかった部分が失われます。</translation>
+    </message>
+    <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
         <translation>読み取れるテキストが見つかりません。小さい文字やぼやけた文字には、接写した画像か AI 認識をお試しください。</translation>
     </message>
@@ -2556,6 +2564,10 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>This file stores CMYK ink values; the edited picture stores its colours as RGB.</source>
         <translation>このファイルは CMYK のインキ値で保存されています。編集した画像は色を RGB で保存します。</translation>
+    </message>
+    <message>
+        <source>This file&apos;s picture data is damaged: part of it could not be read and shows grey, and a save over it would lose it.</source>
+        <translation>このファイルの画像データは破損しています。一部を読み込めずグレーで表示されており、上書きするとその部分が失われます。</translation>
     </message>
     <message>
         <source>This file&apos;s format can be read but not written.</source>

@@ -1445,6 +1445,14 @@
         <translation>원본 파일이 불완전합니다. 다른 이름으로 저장하면 원래 바이트가 그대로 보존됩니다.</translation>
     </message>
     <message>
+        <source>Source file is damaged. Part of its picture could not be read and is shown grey; edits can only be saved as a copy.</source>
+        <translation>원본 파일이 손상되었습니다. 그림의 일부를 읽을 수 없어 회색으로 표시합니다. 편집한 내용은 사본으로만 저장할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>Damaged source file. Overwriting it would lose what could not be read.</source>
+        <translation>원본 파일이 손상되었습니다. 덮어쓰면 읽을 수 없었던 부분이 사라집니다.</translation>
+    </message>
+    <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
         <translation>읽을 수 있는 텍스트가 없습니다. 작거나 흐린 텍스트는 확대 이미지나 AI 인식을 사용해 보세요.</translation>
     </message>
@@ -2556,6 +2564,10 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>This file stores CMYK ink values; the edited picture stores its colours as RGB.</source>
         <translation>이 파일은 CMYK 잉크 값을 저장하며, 편집한 그림은 색상을 RGB로 저장합니다.</translation>
+    </message>
+    <message>
+        <source>This file&apos;s picture data is damaged: part of it could not be read and shows grey, and a save over it would lose it.</source>
+        <translation>이 파일의 그림 데이터가 손상되었습니다. 일부를 읽을 수 없어 회색으로 표시되며, 덮어쓰면 그 부분이 사라집니다.</translation>
     </message>
     <message>
         <source>This file&apos;s format can be read but not written.</source>

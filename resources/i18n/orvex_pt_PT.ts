@@ -1458,6 +1458,14 @@
         <translation>Ficheiro de origem incompleto. «Guardar como» preserva os seus bytes originais.</translation>
     </message>
     <message>
+        <source>Source file is damaged. Part of its picture could not be read and is shown grey; edits can only be saved as a copy.</source>
+        <translation>O ficheiro de origem está danificado. Uma parte da imagem não pôde ser lida e é mostrada a cinzento; as edições só podem ser guardadas como cópia.</translation>
+    </message>
+    <message>
+        <source>Damaged source file. Overwriting it would lose what could not be read.</source>
+        <translation>Ficheiro de origem danificado. Substituí-lo perderia o que não pôde ser lido.</translation>
+    </message>
+    <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
         <translation>Não foi encontrado texto legível. Para texto pequeno ou desfocado, experimente uma imagem mais próxima ou o reconhecimento com IA.</translation>
     </message>
@@ -2580,6 +2588,10 @@ A visualização local e a extração de texto funcionam offline.</translation>
     <message>
         <source>This file stores CMYK ink values; the edited picture stores its colours as RGB.</source>
         <translation>Este ficheiro guarda valores de tinta CMYK; a imagem editada guarda as suas cores em RGB.</translation>
+    </message>
+    <message>
+        <source>This file&apos;s picture data is damaged: part of it could not be read and shows grey, and a save over it would lose it.</source>
+        <translation>Os dados de imagem deste ficheiro estão danificados: uma parte não pôde ser lida e é mostrada a cinzento, e substituir o ficheiro perdê-la-ia.</translation>
     </message>
     <message>
         <source>This file&apos;s format can be read but not written.</source>

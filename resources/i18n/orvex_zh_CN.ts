@@ -1445,6 +1445,14 @@
         <translation>源文件不完整。“另存为”会保留其原始字节。</translation>
     </message>
     <message>
+        <source>Source file is damaged. Part of its picture could not be read and is shown grey; edits can only be saved as a copy.</source>
+        <translation>源文件已损坏。图片的部分内容无法读取，显示为灰色；编辑只能另存为副本。</translation>
+    </message>
+    <message>
+        <source>Damaged source file. Overwriting it would lose what could not be read.</source>
+        <translation>源文件已损坏。覆盖它会丢失无法读取的内容。</translation>
+    </message>
+    <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
         <translation>未找到可读文字。文字较小或模糊时，请尝试特写图片或 AI 识别。</translation>
     </message>
@@ -2556,6 +2564,10 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>This file stores CMYK ink values; the edited picture stores its colours as RGB.</source>
         <translation>此文件存储 CMYK 油墨值；编辑后的图片以 RGB 保存颜色。</translation>
+    </message>
+    <message>
+        <source>This file&apos;s picture data is damaged: part of it could not be read and shows grey, and a save over it would lose it.</source>
+        <translation>此文件的图片数据已损坏：部分内容无法读取并显示为灰色，覆盖保存会丢失这部分内容。</translation>
     </message>
     <message>
         <source>This file&apos;s format can be read but not written.</source>

@@ -1445,6 +1445,14 @@
         <translation>來源檔案不完整。「另存新檔」會保留其原始位元組。</translation>
     </message>
     <message>
+        <source>Source file is damaged. Part of its picture could not be read and is shown grey; edits can only be saved as a copy.</source>
+        <translation>來源檔案已損毀。圖片的部分內容無法讀取，顯示為灰色；編輯只能另存為副本。</translation>
+    </message>
+    <message>
+        <source>Damaged source file. Overwriting it would lose what could not be read.</source>
+        <translation>來源檔案已損毀。覆寫它會遺失無法讀取的內容。</translation>
+    </message>
+    <message>
         <source>No readable text found. For small or blurry text, try a close-up image or AI recognition.</source>
         <translation>未找到可讀文字。文字較小或模糊時，請嘗試特寫圖片或 AI 辨識。</translation>
     </message>
@@ -2556,6 +2564,10 @@ Local viewing and text extraction work offline.</source>
     <message>
         <source>This file stores CMYK ink values; the edited picture stores its colours as RGB.</source>
         <translation>此檔案儲存 CMYK 油墨值；編輯後的圖片以 RGB 儲存色彩。</translation>
+    </message>
+    <message>
+        <source>This file&apos;s picture data is damaged: part of it could not be read and shows grey, and a save over it would lose it.</source>
+        <translation>此檔案的圖片資料已損毀：部分內容無法讀取並顯示為灰色，覆寫儲存會遺失這部分內容。</translation>
     </message>
     <message>
         <source>This file&apos;s format can be read but not written.</source>

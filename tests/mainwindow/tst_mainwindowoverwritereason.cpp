@@ -11,8 +11,10 @@
 #include "editor/editortesthelpers.h"
 #include "editor/overwritereason.h"
 #include "mainwindow/editsavedialog.h"
+#include "support/damagedjpeg.h"
 #include "support/fixtureprogram.h"
 #include "support/inkjpeg.h"
+#include "support/photofixtures.h"
 #include "support/pngfixture.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTextDocumentFragment>
 #include <QToolTip>
@@ -195,8 +198,17 @@ QString expectedSentence(const QString &kind)
         return QStringLiteral("This file is no longer there.");
     if (kind == QLatin1String("read-only file"))
         return QStringLiteral("This file is read-only.");
+    if (kind.startsWith(QLatin1String("JPEG, ")))
+        return QStringLiteral("This file's picture data is damaged: part of it could not be read and shows grey, and a "
+                              "save over it would lose it.");
     return QStringLiteral("The folder holding this file is read-only.");
 }
+
+// What the window says of a photo whose picture data stops early.
+const QString kStopsEarlyToast = QStringLiteral(
+    "Source file is damaged. Part of its picture could not be read and is shown grey; edits can only be saved as a "
+    "copy.");
+const QString kStopsEarlyTip = QStringLiteral("Damaged source file. Overwriting it would lose what could not be read.");
 
 } // namespace
 
@@ -233,6 +245,33 @@ private:
         if (kind == QLatin1String("ink")) {
             const QString path = folder + QStringLiteral("/print.jpg");
             return navigation_test::writeBytes(path, ink_jpeg::write(frame(0), false)) ? path : QString();
+        }
+        if (kind.startsWith(QLatin1String("JPEG"))) {
+            // A photo coded by cjpeg, then damaged as the kind says ("JPEG" alone: sound).
+            const QString ppm = folder + QStringLiteral("/photo.ppm");
+            const QString sound = folder + QStringLiteral("/sound.jpg");
+            const bool restarts = kind.contains(QLatin1String("without a DRI"));
+            QStringList arguments{QStringLiteral("-quality"), QStringLiteral("88")};
+            if (restarts)
+                arguments << QStringLiteral("-restart") << QStringLiteral("1");
+            if (!frame(0, QSize(480, 352)).save(ppm, "PPM")
+                || !run(QStringLiteral("cjpeg"), arguments << QStringLiteral("-outfile") << sound << ppm))
+                return QString();
+            QByteArray bytes = file_commands_test::readAll(sound);
+            QFile::remove(ppm);
+            QFile::remove(sound);
+            if (kind.contains(QLatin1String("stray RST")))
+                bytes = damaged_jpeg::strayMarker(bytes, 0.4, 0xd3);
+            else if (kind.contains(QLatin1String("stray DHT")))
+                bytes = damaged_jpeg::strayMarker(bytes, 0.4, 0xc4);
+            else if (restarts)
+                bytes = damaged_jpeg::withoutRestartInterval(bytes);
+            else if (kind.contains(QLatin1String("without restart markers")))
+                bytes = damaged_jpeg::withRestartInterval(bytes, 4);
+            else if (kind.contains(QLatin1String("extraneous")))
+                bytes = damaged_jpeg::extraneousBytes(bytes, 7);
+            const QString path = folder + QStringLiteral("/photo.jpg");
+            return !bytes.isEmpty() && navigation_test::writeBytes(path, bytes) ? path : QString();
         }
         const QString path = folder + QStringLiteral("/photo.png");
         return frame(0).save(path) ? path : QString();
@@ -272,6 +311,10 @@ private slots:
         QTest::newRow("gone") << "gone";
         QTest::newRow("read-only file") << "read-only file";
         QTest::newRow("read-only folder") << "read-only folder";
+        QTest::newRow("JPEG, a stray RST in mid-scan") << "JPEG, a stray RST in mid-scan";
+        QTest::newRow("JPEG, a stray DHT in mid-scan") << "JPEG, a stray DHT in mid-scan";
+        QTest::newRow("JPEG, restart markers without a DRI") << "JPEG, restart markers without a DRI";
+        QTest::newRow("JPEG, a DRI without restart markers") << "JPEG, a DRI without restart markers";
     }
 
     void questionTooltipAndRefusalNameTheReason()
@@ -392,6 +435,97 @@ private slots:
         }
     }
 
+    // A photo whose picture data the decoder stops reading before its end (the rest shows grey) says so when it
+    // is shown, and the question after an edit has Overwrite off with that reason: Save as writes a copy and the
+    // file keeps every byte. A photo whose only warning loses nothing (bytes before a marker that belong to no
+    // segment, as cameras write them) is shown without a word and overwritten as any other. Grabbed in both themes.
+    void photoWhoseDataStopsEarlySaysSo_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<bool>("stopsEarly");
+        for (const char *theme : {"dark", "light"}) {
+            QTest::addRow("a stray RST in mid-scan, %s", theme) << "JPEG, a stray RST in mid-scan" << theme << true;
+            QTest::addRow("extraneous bytes before a marker, %s", theme)
+                << "JPEG, extraneous bytes before a marker" << theme << false;
+        }
+        QTest::newRow("a DRI without restart markers, dark") << "JPEG, a DRI without restart markers" << "dark" << true;
+        QTest::newRow("sound, dark") << "JPEG" << "dark" << false;
+    }
+
+    void photoWhoseDataStopsEarlySaysSo()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, theme);
+        QFETCH(bool, stopsEarly);
+        const QString path = document(kind);
+        QVERIFY(!path.isEmpty());
+        const QByteArray before = file_commands_test::readAll(path);
+        const QString themeBefore = viewer_theme::modeStorage();
+        viewer_theme::setMode(theme);
+        const auto restoreTheme = qScopeGuard([&themeBefore] { viewer_theme::setMode(themeBefore); });
+        const QString screen = QStringLiteral("mainwindow_data_stops_early_%1_%2")
+                                   .arg(QString(kind).replace(QLatin1String(", "), QLatin1String("_"))
+                                            .replace(QLatin1Char(' '), QLatin1Char('_')), theme);
+
+        MainWindow window;
+        QVERIFY(file_commands_test::showWindow(window));
+        QVERIFY(file_commands_test::openAndSettle(window, path));
+        ImagePreviewLabel *canvas = window.canvas();
+        QVERIFY(canvas);
+        if (stopsEarly) {
+            QCOMPARE(file_commands_test::toastText(window), kStopsEarlyToast);
+            QCOMPARE(canvas->toolTip(), kStopsEarlyTip);
+        } else {
+            QCOMPARE(file_commands_test::toastText(window), QString());
+            QCOMPARE(canvas->toolTip(), QString());
+        }
+        QVERIFY(widget_test::saveScreen(window.grab(), screen));
+
+        MainWindowTestAccess::beginImageEditing(window);
+        ImageEditorWidget *editor = window.editor();
+        QVERIFY(editor->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(editor->width() > 200, 5000);
+        ImageEditorTestAccess access(*editor);
+        access.documentContent().waitForFinished();
+        editor_test::drag(*editor, {QPointF(20, 20), QPointF(60, 50)});
+        QVERIFY(editor->needsSave());
+        QCOMPARE(editor->canOverwrite(), !stopsEarly);
+
+        bool overwriteEnabled = !stopsEarly;
+        QString tooltip;
+        bool grabbed = false;
+        const QString copy = m_dir->filePath(QStringLiteral("copy.jpg"));
+        ModalWatch watch(kDialogLimitMs);
+        const auto asked = onNextModal(watch, [&](QDialog *dialog) {
+            QApplication::processEvents();
+            auto *overwrite = dialog->findChild<QPushButton *>(QStringLiteral("editSaveOverwrite"));
+            QVERIFY(overwrite);
+            overwriteEnabled = overwrite->isEnabled();
+            tooltip = overwrite->toolTip();
+            grabbed = widget_test::saveScreen(dialog->grab(), screen + QStringLiteral("_question"));
+            (stopsEarly ? dialog->findChild<QPushButton *>(QStringLiteral("editSaveAs")) : overwrite)->click();
+        }, QStringLiteral("editSaveDialog"), kDialogLimitMs);
+        const auto chosen = stopsEarly ? file_commands_test::chooseInNextFileDialog(watch, copy)
+                                       : std::make_shared<const bool>(true);
+        emit editor->finishRequested();
+        QVERIFY(*asked);
+        QVERIFY(*chosen);
+        QVERIFY(grabbed);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->isVisible(), kDialogLimitMs);
+        if (stopsEarly) {
+            QVERIFY(!overwriteEnabled);
+            QCOMPARE(tooltip, expectedSentence(kind) + QStringLiteral(" Use Save as."));
+            // The file keeps every byte; the copy is whole.
+            QCOMPARE(file_commands_test::readAll(path), before);
+            QVERIFY(!photo_fixtures::djpeg(copy).isNull());
+        } else {
+            QVERIFY(overwriteEnabled);
+            QVERIFY(file_commands_test::readAll(path) != before);
+            QVERIFY(!photo_fixtures::djpeg(path).isNull());
+        }
+    }
+
     // The question and the tooltip for every reason show whole in every interface language, in the dark
     // theme and, for German, Japanese and French, in the light one; the grabs are kept for a look.
     void refusedQuestionIsWholeInEveryLanguage_data()
@@ -416,6 +550,7 @@ private slots:
             {QStringLiteral("frame"), {overwrite_reason::Frames, 1}},
             {QStringLiteral("frames"), {overwrite_reason::Frames, 12}},
             {QStringLiteral("ink"), {overwrite_reason::Ink, 0}},
+            {QStringLiteral("stopsearly"), {overwrite_reason::DataStopsEarly, 0}},
             {QStringLiteral("gone"), {overwrite_reason::Gone, 0}},
             {QStringLiteral("nowriter"), {overwrite_reason::NoWriter, 0}},
             {QStringLiteral("readonlyfile"), {overwrite_reason::ReadOnlyFile, 0}},

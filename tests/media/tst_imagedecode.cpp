@@ -4,6 +4,7 @@
 #include "media/jpegdecode.h"
 
 #include "support/cmykprofile.h"
+#include "support/damagedjpeg.h"
 #include "support/fixtureprogram.h"
 #include "support/heiffixture.h"
 #include "support/jpegsegments.h"
@@ -407,6 +408,66 @@ private slots:
         QCOMPARE(result.image.size(), QSize(160, 120));
         QCOMPARE(result.partial, partial);
         QCOMPARE(result.error, partial ? QStringLiteral("Incomplete JPEG data") : QString());
+        QCOMPARE(result.failureKind, 0);
+    }
+
+    // A JPEG whose data the decoder stops reading before its end, though the file goes on (a stray marker in
+    // mid-scan, restart markers without a DRI, a DRI without markers), is shown with the rest grey and said to
+    // stop early: an edit may not replace it. It is not partial: the file is whole. A warning that loses
+    // nothing (bytes that belong to no segment, as cameras write them) says nothing. Both ways a photo is
+    // shown, whole and reduced in the decoder, tell it.
+    void jpegDataThatStopsEarlyIsTold_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("stopsEarly");
+        for (const int size : {160, 1600}) {
+            const QByteArray shown = size > 1000 ? QByteArrayLiteral("reduced") : QByteArrayLiteral("whole");
+            QTest::addRow("sound, %s", shown.constData()) << "sound" << size << false;
+            QTest::addRow("a stray RST in mid-scan, %s", shown.constData()) << "RST" << size << true;
+            QTest::addRow("a stray DHT in mid-scan, %s", shown.constData()) << "DHT" << size << true;
+            QTest::addRow("restart markers without a DRI, %s", shown.constData()) << "no DRI" << size << true;
+            QTest::addRow("a DRI without restart markers, %s", shown.constData()) << "no markers" << size << true;
+            QTest::addRow("extraneous bytes before a marker, %s", shown.constData()) << "extraneous" << size << false;
+        }
+    }
+
+    void jpegDataThatStopsEarlyIsTold()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, size);
+        QFETCH(bool, stopsEarly);
+        const QString source = path(QStringLiteral("source-%1.ppm").arg(size));
+        QVERIFY(detailedPicture(size, size * 3 / 4).save(source, "PPM"));
+        const bool restarts = damage == QLatin1String("no DRI");
+        const QString encoded = path(QStringLiteral("encoded-%1-%2.jpg").arg(size).arg(restarts));
+        QStringList arguments{QStringLiteral("-quality"), QStringLiteral("90")};
+        if (restarts)
+            arguments << QStringLiteral("-restart") << QStringLiteral("1");
+        QVERIFY(runTool(QStringLiteral("cjpeg"), arguments << QStringLiteral("-outfile") << encoded << source));
+        QFile in(encoded);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray sound = in.readAll();
+        QByteArray bytes = sound;
+        if (damage == QLatin1String("RST"))
+            bytes = damaged_jpeg::strayMarker(sound, 0.4, 0xd3);
+        else if (damage == QLatin1String("DHT"))
+            bytes = damaged_jpeg::strayMarker(sound, 0.4, 0xc4);
+        else if (damage == QLatin1String("no DRI"))
+            bytes = damaged_jpeg::withoutRestartInterval(sound);
+        else if (damage == QLatin1String("no markers"))
+            bytes = damaged_jpeg::withRestartInterval(sound, 4);
+        else if (damage == QLatin1String("extraneous"))
+            bytes = damaged_jpeg::extraneousBytes(sound, 7);
+        QVERIFY(!bytes.isEmpty());
+        const QString file = saveBytes(QStringLiteral("damaged-%1.jpg").arg(size), bytes);
+
+        // Beyond the budget, reduced in the decoder.
+        const LoadedImage result = loadViewerImage(file, 1024, size > 1024 ? 1 << 20 : 96 << 20, false, CancelFlag());
+        QVERIFY2(!result.image.isNull(), qPrintable(result.error));
+        QCOMPARE(result.downscaled, size > 1024);
+        QCOMPARE(result.dataStopsEarly, stopsEarly);
+        QVERIFY(!result.partial);
         QCOMPARE(result.failureKind, 0);
     }
 
