@@ -352,15 +352,27 @@ QByteArray hiddenTail(const QByteArray &tail, Removals *removed)
 }
 
 // The picture of a piece that the index lists ends with its own EOI: what its declared size runs on into is
-// the next part's.
+// the next part's. -1 for one without an end of its own.
 qint64 pictureSize(const QByteArray &appended, qint64 start, qint64 declared)
 {
     QBuffer picture;
     picture.setData(QByteArray::fromRawData(appended.constData() + start, int(appended.size() - start)));
     if (!picture.open(QIODevice::ReadOnly))
-        return declared;
+        return -1;
     const qint64 end = jpeg_markers::imageEnd(picture, CancelFlag());
-    return end > 0 && end < declared ? end : declared;
+    if (end <= 0)
+        return -1;
+    return end < declared ? end : declared;
+}
+
+// Where a maker's trailer at the end of `appended` begins; the end of the bytes when there is none that holds
+// together.
+qint64 trailerStart(const QByteArray &appended)
+{
+    qint64 start = appended.size();
+    QByteArray kept;
+    Removals removed;
+    return trailerWithoutPictures(appended, &start, &kept, &removed) == Trailer::Read ? start : appended.size();
 }
 
 // A camera's preview as the save makes it anew; when planning, as it stands for one that can be.
@@ -439,11 +451,29 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
         listed.clear();
         result.indexDropped = true;
     }
+    // A piece without an end of its own ends where the next part begins: the next picture the index lists, or a
+    // maker's trailer (found once, when a piece needs it).
+    std::vector<qint64> starts;
+    qint64 trailer = -1;
+    const auto nextPart = [&](qint64 start) {
+        if (trailer < 0) {
+            trailer = trailerStart(data.appended);
+            for (const ListedPicture &picture : qAsConst(listed))
+                starts.push_back(picture.start);
+            std::sort(starts.begin(), starts.end());
+        }
+        const auto after = std::upper_bound(starts.begin(), starts.end(), start);
+        const qint64 next = after == starts.end() ? qint64(data.appended.size()) : *after;
+        return trailer > start ? std::min(next, trailer) : next;
+    };
     // The pictures among the appended bytes, by where they start.
     std::vector<Piece> pieces;
     for (const ListedPicture &picture : qAsConst(listed)) {
         const quint32 type = picture.attributes & kTypeMask;
-        Piece piece{picture.entry, picture.start, pictureSize(data.appended, picture.start, picture.size), Kind::Other};
+        qint64 size = pictureSize(data.appended, picture.start, picture.size);
+        if (size < 0)
+            size = std::min(picture.size, nextPart(picture.start) - picture.start);
+        Piece piece{picture.entry, picture.start, size, Kind::Other};
         if (type == kLargeThumbnailVga || type == kLargeThumbnailFullHd)
             piece.kind = Kind::Preview;
         pieces.push_back(piece);

@@ -22,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QTransform>
+#include <QtEndian>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -259,6 +260,8 @@ private slots:
     void unknownSecondPictureGoesUnderAMosaic();
     void trailerPicturesGoUnderAMosaic_data();
     void trailerPicturesGoUnderAMosaic();
+    void pieceWithoutItsEndCutsNoTrailer_data();
+    void pieceWithoutItsEndCutsNoTrailer();
     void gainMapFollowsACropOrTurn_data();
     void gainMapFollowsACropOrTurn();
     void depthItemFollowsATurn();
@@ -649,6 +652,46 @@ void TestImageEditorSaveJpegParts::trailerPicturesGoUnderAMosaic()
         QVERIFY(saved.endsWith(trailer));
         QCOMPARE(exiftool({QStringLiteral("-b"), QStringLiteral("-Samsung:SingleShotDepthMap"), path}), shot.trimmed());
     }
+}
+
+// A gain map that lost its EOI, whose size in the MPF index runs 60 bytes into the maker's trailer after it, ends
+// where the trailer begins: with a drawing or under a mosaic the trailer stays byte for byte, and the notice
+// names no data after the photo.
+void TestImageEditorSaveJpegParts::pieceWithoutItsEndCutsNoTrailer_data()
+{
+    QTest::addColumn<bool>("mosaic");
+    QTest::newRow("rectangle") << false;
+    QTest::newRow("mosaic") << true;
+}
+
+void TestImageEditorSaveJpegParts::pieceWithoutItsEndCutsNoTrailer()
+{
+    QFETCH(bool, mosaic);
+    QByteArray second, trailer;
+    const QString path = phonePhoto(QStringLiteral("gain map, Samsung"), &second, &trailer);
+    QVERIFY(!path.isEmpty());
+    QByteArray bytes = readAll(path);
+    const int secondAt = bytes.size() - trailer.size() - second.size();
+    QCOMPARE(bytes.mid(secondAt, second.size()), second);
+    QVERIFY(second.endsWith("\xff\xd9"));
+    bytes.remove(secondAt + second.size() - 2, 2);
+    // The index's second entry (see mpf_fixture::build): its size, big-endian, 60 bytes too many now.
+    const int header = bytes.indexOf(QByteArray("MPF\0", 4)) + 4;
+    const int sizeAt = header + 50 + 16 + 4;
+    QCOMPARE(qFromBigEndian<quint32>(bytes.constData() + sizeAt), quint32(second.size()));
+    qToBigEndian<quint32>(quint32(second.size() - 2 + 60), bytes.data() + sizeAt);
+    QVERIFY(writeFile(path, bytes));
+
+    Editor editor;
+    editor.begin(shownImage(path), path);
+    drawOver(editor, QRect(100, 120, 80, 60), mosaic);
+    QVERIFY(editor.saveOriginal());
+
+    const QByteArray saved = readAll(path);
+    QVERIFY2(saved.endsWith(trailer), qPrintable(QStringLiteral("the file ends %1").arg(QString::fromLatin1(saved.right(trailer.size()).toHex()))));
+    QVERIFY2(!editor.saveNotice().contains(QLatin1String("data stored after the picture")), qPrintable(editor.saveNotice()));
+    QCOMPARE(exiftool({QStringLiteral("-u"), QStringLiteral("-b"), QStringLiteral("-Samsung:SamsungTrailer_0x0b01"), path}),
+             QByteArray("Scene=Pier"));
 }
 
 // Cropped (on the picture's block grid or off it) or turned a quarter either way, an HDR photo keeps its gain
