@@ -18,10 +18,50 @@ struct HuffmanTable {
     std::array<int, 17> valuePointer{};
     std::array<int, 17> minCode{};
     std::array<quint16, 512> fast{}; // length << 8 | value, 0 when the code is longer
+    // For an AC table, each code with its value after it when both lie within the next kFastAcBits bits.
+    struct Coefficient {
+        qint16 value = 0;
+        quint8 run = 0;    // zeros before the value; kZeroRun for sixteen zeros, kEndOfBlock for the end of the block
+        quint8 length = 0; // the bits of code and value; 0 when they do not lie within kFastAcBits
+    };
+    std::vector<Coefficient> coefficients;
     // Encoding.
     std::array<quint16, 256> code{};
     std::array<quint8, 256> size{};
 };
+
+constexpr int kFastAcBits = 10;
+constexpr quint8 kZeroRun = 16;
+constexpr quint8 kEndOfBlock = 255;
+
+// An AC table's look-up of codes with their values (see HuffmanTable::coefficients), for a built table.
+void buildCoefficients(HuffmanTable *table)
+{
+    table->coefficients.assign(size_t(1) << kFastAcBits, HuffmanTable::Coefficient());
+    int k = 0, code = 0;
+    for (int length = 1; length <= 16; ++length, code <<= 1) {
+        for (int i = 0; i < table->bits[size_t(length)]; ++i, ++k, ++code) {
+            const int symbol = table->values[size_t(k)], run = symbol >> 4, size = symbol & 15;
+            // Sizes beyond what 8-bit samples code are read the slow way, which refuses them.
+            if (length + size > kFastAcBits || size > 10)
+                continue;
+            const int free = kFastAcBits - length - size;
+            for (int value = 0; value < (1 << size); ++value) {
+                HuffmanTable::Coefficient entry;
+                entry.length = quint8(length + size);
+                if (size == 0) {
+                    entry.run = run == 15 ? kZeroRun : kEndOfBlock;
+                } else {
+                    entry.run = quint8(run);
+                    entry.value = qint16(value < (1 << (size - 1)) ? value - (1 << size) + 1 : value);
+                }
+                const int prefix = ((code << size) | value) << free;
+                for (int rest = 0; rest < (1 << free); ++rest)
+                    table->coefficients[size_t(prefix | rest)] = entry;
+            }
+        }
+    }
+}
 
 // False for a table whose codes do not fit their lengths (libjpeg refuses one too).
 bool build(HuffmanTable *table)
@@ -141,6 +181,8 @@ Parsed parse(const QByteArray &jpeg)
                 table.present = true;
                 if (!build(&table))
                     return fail("A damaged Huffman table");
+                if (kind == 1)
+                    buildCoefficients(&table);
                 p += 17 + count;
             }
             scan.tables += whole;
@@ -231,10 +273,13 @@ public:
     {
     }
 
-    // At least `count` (up to 32) bits in the buffer; past a marker or the end, zero bits.
+    // At least `count` (up to 32) bits in the buffer; past a marker or the end, zero bits. The buffer is filled
+    // as far as it goes, so that a block's codes and values are mostly taken without coming back here.
     void fill(int count)
     {
-        while (m_bits < count) {
+        if (m_bits >= count)
+            return;
+        while (m_bits <= 56) {
             quint32 byte = 0;
             int at = -1;
             if (!m_marker && m_at < m_size) {
@@ -245,7 +290,6 @@ public:
                     at = m_at;
                     m_at += 2;
                 } else {
-                    m_marker = true;
                     byte = 0;
                 }
             }
@@ -259,10 +303,13 @@ public:
         }
     }
 
+    // `count` bits from a buffer filled for them.
+    int peekFilled(int count) const { return int((m_buffer >> (m_bits - count)) & ((1u << count) - 1)); }
+
     int peek(int count)
     {
         fill(count);
-        return int((m_buffer >> (m_bits - count)) & ((1u << count) - 1));
+        return peekFilled(count);
     }
 
     void skip(int count)
@@ -285,9 +332,26 @@ public:
         return value;
     }
 
+    // The same from a buffer filled for them.
+    int takeFilled(int count)
+    {
+        if (count == 0)
+            return 0;
+        const int value = peekFilled(count);
+        skip(count);
+        return value;
+    }
+
     int decode(const HuffmanTable &table)
     {
-        const int look = peek(16);
+        fill(16);
+        return decodeFilled(table);
+    }
+
+    // A symbol from a buffer filled with at least 16 bits.
+    int decodeFilled(const HuffmanTable &table)
+    {
+        const int look = peekFilled(16);
         const quint16 fast = table.fast[size_t(look >> 7)];
         if (fast) {
             skip(fast >> 8);
@@ -363,7 +427,7 @@ private:
     int m_at;
     quint64 m_buffer = 0;
     int m_bits = 0;
-    // The last of the bits in the buffer that are zeros past a marker or the end of the file.
+    // How many of the bits in the buffer, the last ones, are zeros past a marker or the end of the file.
     int m_padding = 0;
     // Where the last eight bytes taken into the buffer stand in the file (-1 for the zeros past a marker).
     std::array<int, 8> m_fetched{};
@@ -470,7 +534,25 @@ bool readBlock(BitReader &reader, const HuffmanTable &dc, const HuffmanTable &ac
         return false;
     (*block)[0] = qint16(quint16(unsigned(*predictor) & 0xffff));
     for (int k = 1; k < 64;) {
-        const int symbol = reader.decode(ac);
+        // A code of up to 16 bits and its value of up to 15.
+        reader.fill(31);
+        const HuffmanTable::Coefficient &fast = ac.coefficients[size_t(reader.peekFilled(kFastAcBits))];
+        if (fast.length) {
+            reader.skip(fast.length);
+            if (fast.run == kEndOfBlock)
+                break;
+            if (fast.run == kZeroRun) {
+                k += 16;
+                continue;
+            }
+            k += fast.run;
+            if (k > 63)
+                return false;
+            (*block)[size_t(k)] = fast.value;
+            ++k;
+            continue;
+        }
+        const int symbol = reader.decodeFilled(ac);
         const int run = symbol >> 4, size = symbol & 15;
         if (size == 0) {
             if (run != 15)
@@ -481,7 +563,7 @@ bool readBlock(BitReader &reader, const HuffmanTable &dc, const HuffmanTable &ac
         k += run;
         if (k > 63 || size > 10)
             return false;
-        (*block)[size_t(k)] = qint16(extend(reader.take(size), size));
+        (*block)[size_t(k)] = qint16(extend(reader.takeFilled(size), size));
         ++k;
     }
     return !reader.bad() && !reader.ended();
