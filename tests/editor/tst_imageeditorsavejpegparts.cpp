@@ -655,8 +655,7 @@ void TestImageEditorSaveJpegParts::trailerPicturesGoUnderAMosaic()
 }
 
 // A gain map that lost its EOI, whose size in the MPF index runs 60 bytes into the maker's trailer after it, ends
-// where the trailer begins: with a drawing or under a mosaic the trailer stays byte for byte, and the notice
-// names no data after the photo.
+// where the trailer begins: with a drawing or under a mosaic the trailer stays byte for byte and is not named.
 void TestImageEditorSaveJpegParts::pieceWithoutItsEndCutsNoTrailer_data()
 {
     QTest::addColumn<bool>("mosaic");
@@ -689,7 +688,12 @@ void TestImageEditorSaveJpegParts::pieceWithoutItsEndCutsNoTrailer()
 
     const QByteArray saved = readAll(path);
     QVERIFY2(saved.endsWith(trailer), qPrintable(QStringLiteral("the file ends %1").arg(QString::fromLatin1(saved.right(trailer.size()).toHex()))));
-    QVERIFY2(!editor.saveNotice().contains(QLatin1String("data stored after the picture")), qPrintable(editor.saveNotice()));
+    // The gain map, whole but for its EOI, is made anew under the edit; the index finds it up to the trailer.
+    QCOMPARE(editor.saveNotice(), QString());
+    const QVector<Listed> pictures = mpfPictures(path);
+    QCOMPARE(pictures.size(), 2);
+    QCOMPARE(pictures.at(1).start + pictures.at(1).length, qint64(saved.size() - trailer.size()));
+    QVERIFY(saved.mid(int(pictures.at(1).start + pictures.at(1).length) - 2, 2) == "\xff\xd9");
     QCOMPARE(exiftool({QStringLiteral("-u"), QStringLiteral("-b"), QStringLiteral("-Samsung:SamsungTrailer_0x0b01"), path}),
              QByteArray("Scene=Pier"));
 }
