@@ -169,6 +169,8 @@ private slots:
     void nothingUnvouchedShowsThePlate();
     void depthItemAfterTheGainMapFollows_data();
     void depthItemAfterTheGainMapFollows();
+    void lastLookWritesOverWhatPassed_data();
+    void lastLookWritesOverWhatPassed();
 
 private:
     // The photo of `kind` in m_dir; `planted`: the bytes of the copy it holds that code the plate.
@@ -495,6 +497,104 @@ void TestVouchedCopies::depthItemAfterTheGainMapFollows()
                  qPrintable(QString::number(plateContrast(after.transformed(QTransform().rotate(-turn))))));
         QVERIFY(plainestCopy(path, m_dir->path()) < kShowsPlate);
     }
+}
+
+// The last look at a written file finds the original's bytes that the save does not vouch for by the bytes alone,
+// wherever a save left them (as if a rule had let them pass): in a segment, after the picture, as base64 in the XMP
+// packet, in a PNG's chunk. A JPEG has them written over in place and reads as before; a PNG goes without the
+// chunk. What a save makes itself (a thumbnail coded with the same tables as a picture that goes, padding) is no
+// find.
+void TestVouchedCopies::lastLookWritesOverWhatPassed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("segment of its own") << "segment of its own" << true;
+    QTest::newRow("bytes after the picture") << "bytes after the picture" << true;
+    QTest::newRow("base64 in the XMP") << "base64 in the XMP" << true;
+    QTest::newRow("chunk of a PNG") << "chunk of a PNG" << true;
+    QTest::newRow("copies made anew") << "copies made anew" << false;
+}
+
+void TestVouchedCopies::lastLookWritesOverWhatPassed()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, found);
+    const QImage half = m_scene.scaled(kPhoto / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QByteArray preview = jpegOf(half, {QStringLiteral("-quality"), QStringLiteral("70")});
+    const QByteArray primary = jpegOf(m_scene);
+    QImage covered = m_scene;
+    QPainter(&covered).fillRect(kPlate, Qt::darkGray);
+    const QByteArray recoded = jpegOf(covered);
+    const QByteArray segment = jpegsegments::segment(0xe9, preview);
+    QByteArray source, written, planted = scanOf(preview);
+    if (kind == QLatin1String("segment of its own")) {
+        source = afterJfif(primary, segment);
+        written = afterJfif(recoded, segment);
+    } else if (kind == QLatin1String("bytes after the picture")) {
+        // Pixels as they are, which no signature tells.
+        planted = encoded(half, "BMP").mid(54);
+        source = primary + planted;
+        written = recoded + planted;
+    } else if (kind == QLatin1String("base64 in the XMP")) {
+        const QByteArray xmp = xmpWith("<acme:Snapshot>" + preview.toBase64() + "</acme:Snapshot>",
+                                       "xmlns:acme=\"http://ns.example.com/acme/1.0/\"");
+        source = afterJfif(primary, xmp);
+        written = afterJfif(recoded, xmp);
+        planted = preview.toBase64();
+    } else if (kind == QLatin1String("chunk of a PNG")) {
+        source = afterJfif(primary, segment);
+        const QString png = m_dir->filePath(QStringLiteral("covered.png"));
+        const QByteArray text = "\napp9\n" + QByteArray::number(preview.size()).rightJustified(8, ' ') + '\n'
+            + preview.toHex() + '\n';
+        QVERIFY(metadata_fixtures::savePngWithChunks(
+            covered, png, metadata_fixtures::pngChunk("tEXt", QByteArray("Raw profile type app9\0", 22) + text)));
+        written = readAll(png);
+    } else {
+        // The photo's thumbnail, made anew with the same tables as a picture in a segment of its own, which goes.
+        const QString sourcePath = m_dir->filePath(QStringLiteral("source.jpg"));
+        const QString writtenPath = m_dir->filePath(QStringLiteral("written.jpg"));
+        const QString thumb = m_dir->filePath(QStringLiteral("thumb.jpg"));
+        const QString coveredThumb = m_dir->filePath(QStringLiteral("covered-thumb.jpg"));
+        QVERIFY(writeFile(sourcePath, afterJfif(primary, jpegsegments::segment(0xe2, bareJpeg(jpegOf(half))))));
+        QVERIFY(writeFile(writtenPath, recoded));
+        QVERIFY(writeFile(thumb, jpegOf(m_scene.scaled(160, 120))));
+        QVERIFY(writeFile(coveredThumb, jpegOf(covered.scaled(160, 120))));
+        for (const auto &file : {std::make_pair(sourcePath, thumb), std::make_pair(writtenPath, coveredThumb)})
+            metadata_fixtures::exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                         QStringLiteral("-ThumbnailImage<=") + file.second, file.first});
+        source = readAll(sourcePath) + QByteArray(200, '\0');
+        written = readAll(writtenPath) + QByteArray(200, '\0');
+        QVERIFY(!metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-ThumbnailImage"), writtenPath}).isEmpty());
+    }
+    // The written file holds the copy still (a PNG's text in hex).
+    QVERIFY(!found || longestRun(planted, written, 64) > 64 || written.contains(preview.toHex().left(200)));
+
+    QByteArray after = written;
+    const saved_metadata::Removals removed = saved_metadata::hideCarried(saved_metadata::read(source), &after);
+    QCOMPARE(bool(removed & saved_metadata::UnmadePicture), found);
+    if (!found) {
+        QCOMPARE(after, written);
+        return;
+    }
+    const QString path = m_dir->filePath(kind.contains(QLatin1String("PNG")) ? QStringLiteral("after.png") : QStringLiteral("after.jpg"));
+    QVERIFY(writeFile(path, after));
+    QVERIFY2(longestRun(planted, readableBytes(path), 64) <= 64, qPrintable(QString::number(longestRun(planted, readableBytes(path), 64))));
+    QVERIFY(plainestCopy(path, m_dir->path()) < kShowsPlate);
+    if (kind.contains(QLatin1String("after")))
+        QVERIFY(after.endsWith(QByteArray(planted.size(), '\0')));
+    QCOMPARE(QImage(path).size(), kPhoto);
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-Error"), path}), QByteArray());
+    if (kind.contains(QLatin1String("PNG"))) {
+        QVERIFY(after.size() < written.size());
+        return;
+    }
+    // In place: every offset around it holds.
+    QCOMPARE(after.size(), written.size());
+    QVERIFY(!run(QStringLiteral("djpeg"), {QStringLiteral("-pnm"), path}).isEmpty());
+    if (kind.contains(QLatin1String("XMP")))
+        QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-dc:Title"), path}), QByteArray("Harbour at dusk"));
+    if (kind.contains(QLatin1String("segment")))
+        QVERIFY(after.contains(segment.left(4)));
 }
 
 QTEST_MAIN(TestVouchedCopies)
