@@ -212,12 +212,13 @@ QByteArray followGeometry(const QByteArray &picture, Beside kind, const Edit &ed
     if (values.isNull())
         return QByteArray();
     QImage followed = laidOut(values.copy(cellsUnder(edit.geometry, values.size())), edit.geometry.orientation);
-    if (gainUnderDrawing && !edit.touched.isNull()) {
-        fillCells(&followed, touchedCells(edit.touched, followed.size()), *neutralGain(picture));
-    }
-    if (depthUnderMosaic && !edit.touched.isNull()) {
+    if ((gainUnderDrawing || depthUnderMosaic) && !edit.touched.isNull()) {
+        // The cells are filled as 32-bit values; the picture goes back to its own format (a grey PNG) after.
+        const QImage::Format own = followed.format();
+        followed = followed.convertToFormat(followed.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         const QImage cells = touchedCells(edit.touched, followed.size());
-        fillCells(&followed, cells, meanOutside(followed, cells));
+        fillCells(&followed, cells, gainUnderDrawing ? *neutralGain(picture) : meanOutside(followed, cells));
+        followed = followed.convertToFormat(own);
     }
     QByteArray coded;
     QString error;

@@ -7,6 +7,7 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <bitset>
 #include <functional>
 #include <set>
 
@@ -34,6 +35,8 @@ bool isBase64(char c)
 
 // A line of base64 that one split over lines is made of: a line of binary data as text is this long at least.
 constexpr int kBinaryLine = 40;
+// The characters of its alphabet that base64 or hex of a picture uses at least, over the bound.
+constexpr size_t kBinaryAlphabet = 12;
 
 bool isBlobType(Exiv2::TypeId type)
 {
@@ -105,19 +108,25 @@ bool looksBinary(const QByteArray &text)
 {
     int run = 0;  // the characters of the run so far, over its lines
     int line = 0; // those of its last line
+    // The characters the run holds: data coded as base64 or hex takes most of its alphabet, a long word or a row
+    // of one letter does not.
+    std::bitset<128> held;
     for (int i = 0; i <= text.size(); ++i) {
         const char c = i < text.size() ? text[i] : ' ';
         if (isBase64(c)) {
             ++run;
             ++line;
-            if (run > kVouchBound)
+            held.set(uchar(c) & 0x7f);
+            if (run > kVouchBound && held.count() >= kBinaryAlphabet)
                 return true;
             continue;
         }
         // A line break goes on with the run when the line before it was long.
         const bool lineBreak = c == '\n' || c == '\r';
-        if (!(lineBreak && (line >= kBinaryLine || line == 0)))
+        if (!(lineBreak && (line >= kBinaryLine || line == 0))) {
             run = 0;
+            held.reset();
+        }
         line = 0;
     }
     return false;
