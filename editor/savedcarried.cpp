@@ -193,6 +193,7 @@ public:
         const auto *bytes = reinterpret_cast<const uchar *>(content.constData());
         const quint32 number = quint32(m_contents.size());
         size_t next = 0;
+        m_entries.reserve(m_entries.size() + size_t(content.size() / kStride) + 1);
         for (qint64 at = 0; at + kWindow <= content.size(); at += kStride) {
             while (next < merged.size() && merged[next].second <= at)
                 ++next;
@@ -396,14 +397,18 @@ void addAppended(Index *index, const Source::Data &data)
     for (const auto &span : layout.keptTrailer)
         skipped.emplace_back(span.first, span.first + span.second);
     std::sort(skipped.begin(), skipped.end());
+    // In place: the source outlives the look, and what lay after a photo can be megabytes.
+    const auto part = [&data](qint64 from, qint64 to) {
+        return QByteArray::fromRawData(data.appended.constData() + from, int(to - from));
+    };
     qint64 at = 0;
     for (const Span &span : skipped) {
         if (span.first > at)
-            index->add(data.appended.mid(int(at), int(span.first - at)));
+            index->add(part(at, span.first));
         at = std::max(at, span.second);
     }
     if (at < data.appended.size())
-        index->add(data.appended.mid(int(at)));
+        index->add(part(at, data.appended.size()));
 }
 
 Index carriedIndex(const Source::Data &data)

@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
+#include <QSet>
 #include <QTransform>
 
 using namespace editor_test;
@@ -342,9 +343,14 @@ void TestVouchedCopies::nothingUnvouchedShowsThePlate()
     const QString path = photo(kind, &planted);
     QVERIFY(!path.isEmpty());
     QVERIFY(planted.size() > 500);
-    // The fixture holds a copy that shows the plate, and its bytes.
-    QVERIFY2(plainestCopy(path, m_dir->path()) >= kShowsPlate, qPrintable(kind));
-    QCOMPARE(longestRun(planted, readableBytes(path), 64), planted.size());
+    // The fixture holds a copy that shows the plate, and its bytes (looked at once for each kind).
+    static QSet<QString> looked;
+    if (!looked.contains(kind)) {
+        const QByteArray before = readableBytes(path);
+        QVERIFY2(plainestCopyIn(before, m_dir->path()) >= kShowsPlate, qPrintable(kind));
+        QCOMPARE(longestRun(planted, before, 64), planted.size());
+        looked.insert(kind);
+    }
 
     Editor editor;
     editor.begin(loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image, path);
@@ -376,7 +382,7 @@ void TestVouchedCopies::nothingUnvouchedShowsThePlate()
     if (!png)
         QVERIFY(!run(QStringLiteral("djpeg"), {QStringLiteral("-pnm"), written}).isEmpty());
     const QByteArray readable = readableBytes(written);
-    const int plainest = plainestCopy(written, m_dir->path(), edit == Change::Crop ? kCrop : QRect());
+    const int plainest = plainestCopyIn(readable, m_dir->path(), edit == Change::Crop ? kCrop : QRect());
     const bool remade = kind.startsWith(QLatin1String("Sony preview in")) || kind.startsWith(QLatin1String("depth map"));
     if (edit == Change::Rectangle) {
         QVERIFY2(plainest >= kShowsPlate, qPrintable(QString::number(plainest)));

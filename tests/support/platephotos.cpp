@@ -233,8 +233,13 @@ QVector<QImage> carved(const QByteArray &bytes, const QString &folder)
 
 int plainestCopy(const QString &path, const QString &folder, const QRect &crop)
 {
+    return plainestCopyIn(readableBytes(path), folder, crop);
+}
+
+int plainestCopyIn(const QByteArray &readable, const QString &folder, const QRect &crop)
+{
     int plainest = 0;
-    for (const QImage &picture : carved(readableBytes(path), folder))
+    for (const QImage &picture : carved(readable, folder))
         plainest = std::max({plainest, plateContrast(picture), crop.isEmpty() ? 0 : plateContrast(picture, crop)});
     return plainest;
 }

@@ -46,6 +46,8 @@ QVector<QImage> carved(const QByteArray &bytes, const QString &folder);
 // The highest plate contrast of any picture carved from the file's readable bytes; `crop`, when given, is the
 // part of the photo a copy of a cropped edit shows.
 int plainestCopy(const QString &path, const QString &folder, const QRect &crop = QRect());
+// The same among pictures carved from `readable` (as readableBytes() gives them).
+int plainestCopyIn(const QByteArray &readable, const QString &folder, const QRect &crop = QRect());
 // The longest run of `planted`'s bytes that `bytes` still hold, up to `bound` + 1: more than `bound` means some
 // run longer than it is left.
 int longestRun(const QByteArray &planted, const QByteArray &bytes, int bound);
