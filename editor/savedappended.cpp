@@ -94,9 +94,10 @@ QByteArray photoshopWithoutThumbnails(const QByteArray &segment)
     QVector<blocks::PhotoshopResource> resources;
     if (!blocks::readPhotoshopResources(segment.mid(4 + kPhotoshopSignature.size()), &resources))
         return QByteArray();
+    const QVector<blocks::PhotoshopResource> all = resources;
     resources.erase(std::remove_if(resources.begin(), resources.end(),
-                                   [](const blocks::PhotoshopResource &resource) {
-                                       return !vouchesPhotoshop(resource);
+                                   [&all](const blocks::PhotoshopResource &resource) {
+                                       return !vouchesPhotoshop(resource, all);
                                    }),
                     resources.end());
     const QByteArray block = kPhotoshopSignature + blocks::photoshopBlock(resources);
@@ -254,6 +255,9 @@ QByteArray unvouched(const QByteArray &bytes, Removals *removed)
 
 enum class Trailer { None, Damaged, Read };
 
+// The small blocks of a maker's trailer that stay after an edit that takes something out, at most.
+constexpr int kFewBlocks = 16;
+
 // A maker's trailer at the end of `tail` (blocks, then a "SEFH" directory of their type, distance back from it
 // and length, its length and "SEFT") can hold pictures of its own: a second lens's shot, a depth picture, a
 // motion photo's video. Under a mosaic they go, as any picture the save does not know, and the directory is
@@ -296,6 +300,11 @@ Trailer trailerWithoutPictures(const QByteArray &tail, qint64 *start, QByteArray
         if (!block.picture && block.size > kVouchBound)
             block.picture = TrailingData;
         blocks.push_back(block);
+    }
+    // Many small blocks may carry a picture in pieces: past a few, they go too.
+    if (std::count_if(blocks.begin(), blocks.end(), [](const Block &block) { return !block.picture; }) > kFewBlocks) {
+        for (Block &block : blocks)
+            block.picture = block.picture ? block.picture : Removals(TrailingData);
     }
     std::vector<Block> byStart = blocks;
     std::sort(byStart.begin(), byStart.end(), [](const Block &a, const Block &b) { return a.start < b.start; });

@@ -319,7 +319,7 @@ void addExif(Index *index, const Exiv2::ExifData &exif, bool thumbnailRemade)
 void addXmp(Index *index, const Exiv2::XmpData &xmp, bool ownRules)
 {
     for (const Exiv2::Xmpdatum &datum : xmp) {
-        const QByteArray value = bytesOf(datum.toString());
+        const QByteArray value = xmpText(datum);
         if (!looksBinary(value))
             continue;
         // The picture before a depth effect always goes.
@@ -332,7 +332,7 @@ void addXmp(Index *index, const Exiv2::XmpData &xmp, bool ownRules)
 void addPhotoshop(Index *index, const QVector<blocks::PhotoshopResource> &resources, bool thumbnailsRemade)
 {
     for (const blocks::PhotoshopResource &resource : resources) {
-        if (blocks::isPhotoshopThumbnail(resource.id) ? !thumbnailsRemade : !vouchesPhotoshop(resource))
+        if (blocks::isPhotoshopThumbnail(resource.id) ? !thumbnailsRemade : !vouchesPhotoshop(resource, resources))
             index->add(resource.data);
     }
 }
@@ -370,7 +370,7 @@ void addSegments(Index *index, const QByteArray &picture)
                     index->add(payload);
             } else if (code == 0xfe) {
                 if (!vouchesComment(payload))
-                    index->add(payload);
+                    index->add(payload, true);
             } else if (!(code == 0xe2 && payload.startsWith("ICC_PROFILE")) && segmentGoes(segment, all)) {
                 index->add(segment);
             }
@@ -424,12 +424,17 @@ Index carriedIndex(const Source::Data &data)
             index.add(value);
     }
     addPhotoshop(&index, data.photoshop, true);
+    const QVector<QByteArray> comments = vouchedComments(data.comments);
     for (const QByteArray &comment : data.comments) {
-        if (!vouchesComment(comment))
-            index.add(comment);
+        if (!comments.contains(comment))
+            index.add(comment, true);
     }
     if (data.comments.isEmpty() && !vouchesComment(bytesOf(data.comment)))
-        index.add(bytesOf(data.comment));
+        index.add(bytesOf(data.comment), true);
+    for (const blocks::PngText &chunk : data.pngText) {
+        if (!vouchesText(chunk))
+            index.add(chunk.text.toUtf8(), true);
+    }
     for (const QByteArray &segment : data.makerSegments) {
         if (segmentGoes(segment, data.makerSegments))
             index.add(segment);

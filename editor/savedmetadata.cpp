@@ -237,7 +237,7 @@ QVector<blocks::PhotoshopResource> photoshopForCopy(const QVector<blocks::Photos
                 kept.append(resource);
         } else if (pathGoes(resource, edit)) {
             *removed |= Paths;
-        } else if (strict && !vouchesPhotoshop(resource)) {
+        } else if (strict && !vouchesPhotoshop(resource, resources)) {
             *removed |= PhotoshopData;
         } else {
             kept.append(resource);
@@ -551,12 +551,23 @@ QVector<QByteArray> commentsForCopy(const QVector<QByteArray> &comments, bool st
 {
     if (!strict)
         return comments;
-    QVector<QByteArray> kept;
-    for (const QByteArray &comment : comments) {
-        if (vouchesComment(comment))
-            kept.append(comment);
+    const QVector<QByteArray> kept = vouchedComments(comments);
+    if (kept.size() != comments.size())
+        *removed |= UnmadePicture;
+    return kept;
+}
+
+// The PNG text chunks that stay: after an edit that takes something out, those whose text holds no binary data.
+QVector<PngText> textForCopy(const QVector<PngText> &chunks, bool strict, Removals *removed)
+{
+    if (!strict)
+        return chunks;
+    QVector<PngText> kept;
+    for (const PngText &chunk : chunks) {
+        if (vouchesText(chunk))
+            kept.append(chunk);
         else
-            *removed |= UnmadePicture;
+            *removed |= TextData;
     }
     return kept;
 }
@@ -616,9 +627,11 @@ QVector<QByteArray> addJpegParts(QByteArray *jpeg, const Source::Data &data, con
         makerSegments.append(segment);
         segments += segment;
     }
-    const bool index = keepAppended && !data.mpf.isEmpty() && !appended->indexDropped;
+    // After an edit that takes something out the index is written anew, with nothing it does not need.
+    const QByteArray mpf = strict ? rebuiltIndex(data.mpf) : data.mpf;
+    const bool index = keepAppended && !mpf.isEmpty() && !appended->indexDropped;
     if (index)
-        segments += blocks::jpegSegment(0xe2, data.mpf);
+        segments += blocks::jpegSegment(0xe2, mpf);
     *comments = sourceComments;
     if (comments->isEmpty() && !textComment.empty() && textComment.size() <= 65533)
         comments->append(bytesOf(textComment));
@@ -719,9 +732,11 @@ Losses plan(const Source &source, const Edit &requestedEdit, const QByteArray &f
         if (!vouchesComment(bytesOf(data.comment)))
             losses.removed |= UnmadePicture;
         for (const blocks::PhotoshopResource &resource : data.photoshop) {
-            if (!blocks::isPhotoshopThumbnail(resource.id) && !pathGoes(resource, edit) && !vouchesPhotoshop(resource))
+            if (!blocks::isPhotoshopThumbnail(resource.id) && !pathGoes(resource, edit)
+                && !vouchesPhotoshop(resource, data.photoshop))
                 losses.removed |= PhotoshopData;
         }
+        textForCopy(data.pngText, strict, &losses.removed);
     }
     Exiv2::ExifData exif = data.exif;
     if (edit.changed)
@@ -750,6 +765,7 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
         const bool strict = takesOut(requestedEdit);
         QVector<QByteArray> sourceComments;
         std::string sourceComment;
+        QVector<PngText> sourceText;
         // What the JPEG holds after its picture stays with a copy that keeps its coded picture as it was:
         // the same blocks, the same size.
         bool keepAppended = false;
@@ -775,6 +791,7 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
             if (strict)
                 leaveOutIptcPreview(&all, &removed);
             sourceComments = commentsForCopy(source.data->comments, strict, &removed);
+            sourceText = textForCopy(source.data->pngText, strict, &removed);
             sourceComment = source.data->comments.isEmpty() ? source.data->comment : firstComment(sourceComments);
             if (strict && !vouchesComment(bytesOf(sourceComment))) {
                 removed |= UnmadePicture;
@@ -788,7 +805,7 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
                 describeAppended(&all.xmp, appended);
             if (!png) {
                 all.comment = sourceComment;
-                text = mapPngTextForJpeg(source.data->pngText, &all);
+                text = mapPngTextForJpeg(sourceText, &all);
             }
         }
         // A grey profile describes a JPEG copy that is still grey (its blocks kept, or coded grey again), a CMYK
@@ -847,7 +864,7 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
                             resources.end());
             if (!resources.isEmpty())
                 chunks += blocks::rawProfileChunk("8bim", blocks::photoshopBlock(resources));
-            for (const PngText &chunk : source.data->pngText)
+            for (const PngText &chunk : qAsConst(sourceText))
                 chunks += blocks::pngChunk(chunk.type, chunk.data);
             // Every comment of a JPEG, each a comment chunk of its own.
             for (QByteArray comment : qAsConst(sourceComments)) {

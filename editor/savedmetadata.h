@@ -78,13 +78,14 @@ enum Removal {
     // What goes after a mosaic, a crop or a turn as the save cannot vouch that it holds no picture of the photo as
     // it was (takesOut()), each named on its own: a content-credentials store, a maker's segment of another kind,
     // fields of the maker notes or of the EXIF it does not understand (written over in place), binary data in
-    // the XMP, Photoshop resources it does not know.
+    // the XMP or in a PNG's text, Photoshop resources it does not know.
     Credentials = 0x4000,
     MakerData = 0x8000,
     MakerNoteData = 0x10000,
     ExifData = 0x20000,
     XmpData = 0x40000,
     PhotoshopData = 0x80000,
+    TextData = 0x100000,
 };
 Q_DECLARE_FLAGS(Removals, Removal)
 

@@ -322,10 +322,23 @@ Removals writeOverUnvouched(Exiv2::ExifData *exif, bool planning = false);
 // before a depth effect), and whether it vouches for one.
 bool madeByOwnRules(const Exiv2::Xmpdatum &datum);
 bool vouchesXmp(const Exiv2::Xmpdatum &datum);
-// Photoshop: a resource the save vouches for (its thumbnails are made anew by their own rule).
-bool vouchesPhotoshop(const blocks::PhotoshopResource &resource);
-// A JPEG comment the save vouches for.
+// The text of an XMP property as the save looks for binary data in it: an array's items joined, so that data
+// split over many items is seen whole.
+QByteArray xmpText(const Exiv2::Xmpdatum &datum);
+// Photoshop: a resource the save vouches for (its thumbnails are made anew by their own rule), of `all` the block
+// holds: one it does not know is vouched for when small, and when the block has few such, so that no series of
+// small resources carries a picture in pieces.
+bool vouchesPhotoshop(const blocks::PhotoshopResource &resource,
+                      const QVector<blocks::PhotoshopResource> &all = QVector<blocks::PhotoshopResource>());
+// The JPEG comments of `all` the save vouches for: those that read as text and hold no binary data, also
+// together (a picture written as base64 over many comments).
+QVector<QByteArray> vouchedComments(const QVector<QByteArray> &all);
 bool vouchesComment(const QByteArray &comment);
+// A PNG text chunk the save vouches for: one whose text holds no binary data.
+bool vouchesText(const blocks::PngText &chunk);
+// The MPF index of `mpf` (an APP2 payload) written anew with nothing but what it needs: its version, the number of
+// pictures and their entries (attributes, size, offset); empty when it cannot be read.
+QByteArray rebuiltIndex(const QByteArray &mpf);
 // A maker's segment (whole, of `all` the picture has) that goes, and what names it; none when it stays: a
 // content-credentials store goes whole, another segment stays when it is small and the only one of its marker,
 // so that no series of small segments carries a picture in pieces. The ISO 21496-1 segment is the gain map's.

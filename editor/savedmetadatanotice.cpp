@@ -61,6 +61,8 @@ QStringList removalNames(Removals removed)
         names << QCoreApplication::translate("ImageEditorWidget", "parts of the EXIF");
     if (removed & XmpData)
         names << QCoreApplication::translate("ImageEditorWidget", "the binary data in the XMP");
+    if (removed & TextData)
+        names << QCoreApplication::translate("ImageEditorWidget", "the binary data in the PNG text");
     if (removed & MakerPicture)
         names << QCoreApplication::translate("ImageEditorWidget", "the pictures in the maker segments");
     if (removed & MakerData)

@@ -4,6 +4,8 @@
 
 #include "editor/savedmetadatainternal.h"
 
+#include "media/jpegappended.h"
+
 #include <QTextCodec>
 
 #include <algorithm>
@@ -37,6 +39,9 @@ bool isBase64(char c)
 constexpr int kBinaryLine = 40;
 // The characters of its alphabet that base64 or hex of a picture uses at least, over the bound.
 constexpr size_t kBinaryAlphabet = 12;
+// How many small parts of a kind the save does not know it lets pass (Photoshop resources, blocks of a maker's
+// trailer): more of them may carry a picture in pieces.
+constexpr int kFewUnknown = 8;
 
 bool isBlobType(Exiv2::TypeId type)
 {
@@ -219,22 +224,92 @@ bool madeByOwnRules(const Exiv2::Xmpdatum &datum)
         || ns == "http://ns.google.com/photos/1.0/image/";
 }
 
-bool vouchesXmp(const Exiv2::Xmpdatum &datum)
+QByteArray xmpText(const Exiv2::Xmpdatum &datum)
 {
-    return madeByOwnRules(datum) || !looksBinary(bytesOf(datum.toString()));
+    const long count = datum.count();
+    if (datum.typeId() != Exiv2::xmpBag && datum.typeId() != Exiv2::xmpSeq && datum.typeId() != Exiv2::xmpAlt)
+        return bytesOf(datum.toString());
+    QByteArray joined;
+    for (long i = 0; i < count; ++i)
+        joined += bytesOf(datum.toString(i));
+    return joined;
 }
 
-bool vouchesPhotoshop(const blocks::PhotoshopResource &resource)
+bool vouchesXmp(const Exiv2::Xmpdatum &datum)
+{
+    return madeByOwnRules(datum) || !looksBinary(xmpText(datum));
+}
+
+bool vouchesPhotoshop(const blocks::PhotoshopResource &resource, const QVector<blocks::PhotoshopResource> &all)
 {
     if (blocks::isPhotoshopThumbnail(resource.id))
         return false;
-    return resource.id == blocks::kIptcResource || blocks::isPhotoshopPath(resource.id)
-        || resource.data.size() <= kVouchBound || holdsNoPicture(resource.id);
+    if (resource.id == blocks::kIptcResource || blocks::isPhotoshopPath(resource.id) || holdsNoPicture(resource.id))
+        return true;
+    const auto unknown = [](const blocks::PhotoshopResource &other) {
+        return other.id != blocks::kIptcResource && !blocks::isPhotoshopPath(other.id) && !holdsNoPicture(other.id)
+            && !blocks::isPhotoshopThumbnail(other.id);
+    };
+    return resource.data.size() <= kVouchBound && std::count_if(all.begin(), all.end(), unknown) <= kFewUnknown;
 }
 
 bool vouchesComment(const QByteArray &comment)
 {
-    return comment.size() <= kVouchBound || isText(comment);
+    return isText(comment) && !looksBinary(comment);
+}
+
+QVector<QByteArray> vouchedComments(const QVector<QByteArray> &all)
+{
+    QVector<QByteArray> kept;
+    for (const QByteArray &comment : all) {
+        if (vouchesComment(comment))
+            kept.append(comment);
+    }
+    // Data over many comments, each too short to tell: those that are nothing but base64 or hex go together.
+    const auto coded = [](const QByteArray &comment) {
+        QByteArray text = comment;
+        while (text.endsWith('\0'))
+            text.chop(1);
+        return !text.isEmpty() && std::all_of(text.begin(), text.end(), isBase64);
+    };
+    QByteArray joined;
+    for (const QByteArray &comment : qAsConst(kept)) {
+        if (coded(comment))
+            joined += comment;
+    }
+    if (looksBinary(joined))
+        kept.erase(std::remove_if(kept.begin(), kept.end(), coded), kept.end());
+    return kept;
+}
+
+bool vouchesText(const blocks::PngText &chunk)
+{
+    return !looksBinary(chunk.text.toUtf8());
+}
+
+QByteArray rebuiltIndex(const QByteArray &mpf)
+{
+    const QVector<jpeg_appended::Entry> entries = jpeg_appended::entries(mpf);
+    if (entries.isEmpty() || mpf.size() < 12)
+        return QByteArray();
+    const bool big = mpf.mid(4, 2) == "MM";
+    const auto u16 = [big](quint16 value) {
+        return big ? QByteArray(1, char(value >> 8)) + char(value & 0xff) : QByteArray(1, char(value & 0xff)) + char(value >> 8);
+    };
+    const auto u32 = [&u16, big](quint32 value) {
+        return big ? u16(quint16(value >> 16)) + u16(quint16(value)) : u16(quint16(value)) + u16(quint16(value >> 16));
+    };
+    // The TIFF header, one directory of three entries, and the entries' values after it.
+    const quint32 valuesAt = 8 + 2 + 3 * 12 + 4;
+    QByteArray index = mpf.left(4) + mpf.mid(4, 2) + u16(42) + u32(8);
+    index += u16(3);
+    index += u16(0xb000) + u16(7) + u32(4) + QByteArray("0100");
+    index += u16(0xb001) + u16(4) + u32(1) + u32(quint32(entries.size()));
+    index += u16(0xb002) + u16(7) + u32(quint32(16 * entries.size())) + u32(valuesAt);
+    index += u32(0);
+    for (const jpeg_appended::Entry &entry : entries)
+        index += u32(entry.attributes) + u32(entry.size) + u32(entry.offset) + u16(0) + u16(0);
+    return index;
 }
 
 Removals segmentGoes(const QByteArray &segment, const QVector<QByteArray> &all)

@@ -933,6 +933,10 @@
         <translation>die Binärdaten im XMP</translation>
     </message>
     <message>
+        <source>the binary data in the PNG text</source>
+        <translation>die Binärdaten im PNG-Text</translation>
+    </message>
+    <message>
         <source>the content credentials</source>
         <translation>die Inhaltsnachweise</translation>
     </message>

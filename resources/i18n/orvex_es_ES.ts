@@ -933,6 +933,10 @@
         <translation>los datos binarios del XMP</translation>
     </message>
     <message>
+        <source>the binary data in the PNG text</source>
+        <translation>los datos binarios del texto PNG</translation>
+    </message>
+    <message>
         <source>the content credentials</source>
         <translation>las credenciales de contenido</translation>
     </message>

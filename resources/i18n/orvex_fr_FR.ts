@@ -933,6 +933,10 @@
         <translation>les données binaires du XMP</translation>
     </message>
     <message>
+        <source>the binary data in the PNG text</source>
+        <translation>les données binaires du texte PNG</translation>
+    </message>
+    <message>
         <source>the content credentials</source>
         <translation>les identifiants de contenu</translation>
     </message>

@@ -922,6 +922,10 @@
         <translation>XMP 内のバイナリデータ</translation>
     </message>
     <message>
+        <source>the binary data in the PNG text</source>
+        <translation>PNG テキスト内のバイナリデータ</translation>
+    </message>
+    <message>
         <source>the content credentials</source>
         <translation>コンテンツ認証情報</translation>
     </message>

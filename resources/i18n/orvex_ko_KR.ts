@@ -922,6 +922,10 @@
         <translation>XMP의 이진 데이터</translation>
     </message>
     <message>
+        <source>the binary data in the PNG text</source>
+        <translation>PNG 텍스트의 이진 데이터</translation>
+    </message>
+    <message>
         <source>the content credentials</source>
         <translation>콘텐츠 자격 증명</translation>
     </message>

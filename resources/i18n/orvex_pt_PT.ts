@@ -933,6 +933,10 @@
         <translation>os dados binários no XMP</translation>
     </message>
     <message>
+        <source>the binary data in the PNG text</source>
+        <translation>os dados binários no texto PNG</translation>
+    </message>
+    <message>
         <source>the content credentials</source>
         <translation>as credenciais de conteúdo</translation>
     </message>

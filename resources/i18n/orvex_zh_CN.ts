@@ -922,6 +922,10 @@
         <translation>XMP 中的二进制数据</translation>
     </message>
     <message>
+        <source>the binary data in the PNG text</source>
+        <translation>PNG 文本中的二进制数据</translation>
+    </message>
+    <message>
         <source>the content credentials</source>
         <translation>内容凭证</translation>
     </message>

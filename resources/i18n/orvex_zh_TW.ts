@@ -922,6 +922,10 @@
         <translation>XMP 中的二進位資料</translation>
     </message>
     <message>
+        <source>the binary data in the PNG text</source>
+        <translation>PNG 文字中的二進位資料</translation>
+    </message>
+    <message>
         <source>the content credentials</source>
         <translation>內容憑證</translation>
     </message>

@@ -2,9 +2,10 @@
 // photo as it was: copies of kinds it knows and kinds it does not (a maker-note preview stored as Sony stores it,
 // inside the maker notes or after the picture, a content-credentials store over four APP11 segments, a WebP, a BMP
 // or a TIFF after the picture, a JPEG with a fill byte after its SOI in an APP3 segment or after padding, a depth
-// map in the XMP, base64 in an XMP property it does not know, a picture in a Photoshop resource or in the maker
-// notes of a maker it does not know, a picture split over APP9 segments) leave no picture a reader can carve out
-// that shows the covered or cut-away plate, and no run of more than 64 of their bytes. The notice names what
+// map in the XMP, base64 in an XMP property it does not know or in a PNG's text, a picture in a Photoshop
+// resource or in the maker notes of a maker it does not know, a picture split over APP9 segments) leave no
+// picture a reader can carve out that shows the covered or cut-away plate, and no run of more than 64 of their
+// bytes. The notice names what
 // went, and the question before Overwrite names the same. A drawing that is no mosaic and no crop keeps what it
 // kept, but makes anew the copies it can. A depth map after a phone's gain map is cut, turned and made neutral
 // under a mosaic as the gain map is.
@@ -256,6 +257,12 @@ QString TestVouchedCopies::photo(const QString &kind, QByteArray *planted)
     } else if (kind == QLatin1String("base64 in an XMP property of its own")) {
         bytes = afterJfif(primary, xmpWith("<acme:Snapshot>" + preview.toBase64() + "</acme:Snapshot>",
                                            "xmlns:acme=\"http://ns.example.com/acme/1.0/\""));
+    } else if (kind == QLatin1String("base64 in a PNG's text")) {
+        const QString png = m_dir->filePath(QStringLiteral("camera.png"));
+        return metadata_fixtures::savePngWithChunks(
+                   m_scene, png, metadata_fixtures::pngChunk("tEXt", QByteArray("Snapshot\0", 9) + preview.toBase64()))
+            ? png
+            : QString();
     } else if (kind == QLatin1String("picture in a Photoshop resource of its own")) {
         bytes = afterJfif(primary, photoshopSegment(0x0fa0, preview));
     } else if (kind == QLatin1String("picture in the maker notes of an unknown maker")) {
@@ -316,6 +323,8 @@ void TestVouchedCopies::nothingUnvouchedShowsThePlate_data()
         {"depth map in the XMP", QString(), QString(), QString()},
         {"base64 in an XMP property of its own", left.arg(QStringLiteral("the binary data in the XMP")),
          left.arg(QStringLiteral("the binary data in the XMP")), left.arg(QStringLiteral("the binary data in the XMP"))},
+        {"base64 in a PNG's text", left.arg(QStringLiteral("the binary data in the PNG text")),
+         left.arg(QStringLiteral("the binary data in the PNG text")), left.arg(QStringLiteral("the binary data in the PNG text"))},
         {"picture in a Photoshop resource of its own", left.arg(QStringLiteral("Photoshop resources")),
          left.arg(QStringLiteral("Photoshop resources")), left.arg(QStringLiteral("Photoshop resources"))},
         {"picture in the maker notes of an unknown maker", left.arg(QStringLiteral("parts of the maker notes")),
@@ -379,7 +388,7 @@ void TestVouchedCopies::nothingUnvouchedShowsThePlate()
     QVERIFY(!QImage(written).isNull());
     QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-Error"), written}), QByteArray());
     QVERIFY(!metadata_fixtures::exiv2({QStringLiteral("-pa"), written}).isNull());
-    if (!png)
+    if (written.endsWith(QLatin1String(".jpg")))
         QVERIFY(!run(QStringLiteral("djpeg"), {QStringLiteral("-pnm"), written}).isEmpty());
     const QByteArray readable = readableBytes(written);
     const int plainest = plainestCopyIn(readable, m_dir->path(), edit == Change::Crop ? kCrop : QRect());
