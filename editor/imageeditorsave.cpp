@@ -546,9 +546,9 @@ EncodeResult encodeToFile(SaveJob job)
             }
         }
     }
-    // Nothing the save did not make from the edit may show what a mosaic hides.
-    if (edit.hides && ownVersion && carriesMetadata)
-        result.metadata.losses.removed |= saved_metadata::hideCarriedPictures(content, &encoded);
+    // Nothing of the original that the save does not vouch for may show what a mosaic hides or a crop cut away.
+    if (saved_metadata::takesOut(edit) && ownVersion && carriesMetadata)
+        result.metadata.losses.removed |= saved_metadata::hideCarried(metadata, &encoded);
     if (!coded.keepsDensity)
         print_resolution::removeDensity(&encoded);
     if (pictureData > 0)

@@ -62,14 +62,20 @@ const QByteArray kXmpSignature("http://ns.adobe.com/xap/1.0/\0", 29);
 const QByteArray kPhotoshopSignature("Photoshop 3.0\0", 14);
 
 // An EXIF segment without its thumbnail, which would show the picture as it was; empty when it cannot be read.
-QByteArray exifWithoutThumbnail(const QByteArray &segment)
+// `strict`: without what the save cannot vouch for either, the previews in its maker notes written over.
+QByteArray exifWithoutThumbnail(const QByteArray &segment, bool strict)
 {
     const QByteArray block = segment.mid(4 + kExifSignature.size());
     try {
         Exiv2::ExifData exif;
         const Exiv2::ByteOrder order = Exiv2::ExifParser::decode(exif, bytePointer(block), uint32_t(block.size()));
         Exiv2::ExifThumb thumb(exif);
-        if (thumb.copy().size_ == 0)
+        Removals removed;
+        if (strict) {
+            remakeMakerNotePreviews(Edit(), true, &exif, &removed);
+            removed |= writeOverUnvouched(&exif);
+        }
+        if (thumb.copy().size_ == 0 && !removed)
             return segment;
         thumb.erase();
         Exiv2::Blob blob;
@@ -81,22 +87,24 @@ QByteArray exifWithoutThumbnail(const QByteArray &segment)
     }
 }
 
-// Photoshop's resources without their thumbnails; empty when they cannot be read.
+// Photoshop's resources without their thumbnails, and without those the save does not know; empty when they
+// cannot be read.
 QByteArray photoshopWithoutThumbnails(const QByteArray &segment)
 {
     QVector<blocks::PhotoshopResource> resources;
     if (!blocks::readPhotoshopResources(segment.mid(4 + kPhotoshopSignature.size()), &resources))
         return QByteArray();
+    const QVector<blocks::PhotoshopResource> all = resources;
     resources.erase(std::remove_if(resources.begin(), resources.end(),
-                                   [](const blocks::PhotoshopResource &resource) {
-                                       return blocks::isPhotoshopThumbnail(resource.id);
+                                   [&all](const blocks::PhotoshopResource &resource) {
+                                       return !vouchesPhotoshop(resource, all);
                                    }),
                     resources.end());
     const QByteArray block = kPhotoshopSignature + blocks::photoshopBlock(resources);
     return block.size() <= 65533 ? blocks::jpegSegment(0xed, block) : QByteArray();
 }
 
-// An XMP packet without its thumbnails; empty when it cannot be read.
+// An XMP packet without its thumbnails and its binary data; empty when it cannot be read.
 QByteArray xmpWithoutThumbnails(const QByteArray &segment)
 {
     try {
@@ -104,7 +112,7 @@ QByteArray xmpWithoutThumbnails(const QByteArray &segment)
         if (Exiv2::XmpParser::decode(xmp, segment.mid(4 + kXmpSignature.size()).toStdString()) != 0)
             return QByteArray();
         for (auto datum = xmp.begin(); datum != xmp.end();) {
-            if (datum->key().rfind("Xmp.xmp.Thumbnails", 0) == 0)
+            if (madeByOwnRules(*datum) || !vouchesXmp(*datum))
                 datum = xmp.erase(datum);
             else
                 ++datum;
@@ -120,20 +128,30 @@ QByteArray xmpWithoutThumbnails(const QByteArray &segment)
 }
 
 // The segments of a picture made anew without the copies of the old picture they hold: its EXIF thumbnail, and
-// after a mosaic Photoshop's and the XMP's thumbnails too and every segment that still holds a picture.
-QByteArray withoutCopies(const QByteArrayList &segments, bool hides)
+// after an edit that takes something out (`strict`) only what the save vouches for, as of the photo's own:
+// Photoshop's and the XMP's thumbnails and binary data, the EXIF's fields it does not understand, the comments
+// that are no text and every segment it does not know go, and so does every segment that still holds a picture.
+QByteArray withoutCopies(const QByteArrayList &segments, bool strict)
 {
     QByteArray kept;
+    const QVector<QByteArray> all = segments.toVector();
     for (QByteArray segment : segments) {
         const uchar code = uchar(segment[1]);
         const QByteArray payload = segment.mid(4);
+        const bool known = (code == 0xe1 && (payload.startsWith(kExifSignature) || payload.startsWith(kXmpSignature)))
+            || (code == 0xed && payload.startsWith(kPhotoshopSignature))
+            || (code == 0xe2 && payload.startsWith("ICC_PROFILE")) || code == 0xfe;
         if (code == 0xe1 && payload.startsWith(kExifSignature))
-            segment = exifWithoutThumbnail(segment); // an EXIF that cannot be read is left out
-        else if (hides && code == 0xed && payload.startsWith(kPhotoshopSignature))
+            segment = exifWithoutThumbnail(segment, strict); // an EXIF that cannot be read is left out
+        else if (strict && code == 0xed && payload.startsWith(kPhotoshopSignature))
             segment = photoshopWithoutThumbnails(segment);
-        else if (hides && code == 0xe1 && payload.startsWith(kXmpSignature))
+        else if (strict && code == 0xe1 && payload.startsWith(kXmpSignature))
             segment = xmpWithoutThumbnails(segment);
-        if (hides && holdsPicture(segment.mid(4)))
+        else if (strict && code == 0xfe && !vouchesComment(payload))
+            continue;
+        else if (strict && !known && segmentGoes(segment, all))
+            continue;
+        if (strict && holdsPicture(segment.mid(4)))
             continue;
         kept += segment;
     }
@@ -189,7 +207,7 @@ int ownOrientation(const QByteArray &jpeg)
 
 // A camera's preview made anew from the edited picture: its size, a JPEG again, its pixels turned as its own
 // orientation (the photo's when it gives none) shows them, with its own segments. Empty when it cannot be.
-QByteArray remadePreview(const QByteArray &preview, const Edit &edit, int orientation)
+QByteArray remadePreview(const QByteArray &preview, const Edit &edit, int orientation, bool strict)
 {
     const jpeg_encode::Coding coding = jpeg_encode::readCoding(preview);
     if (!coding.valid || !picture_copies::fitsBeside(coding.size, edit.picture.size()))
@@ -201,7 +219,7 @@ QByteArray remadePreview(const QByteArray &preview, const Edit &edit, int orient
     QByteArray bytes = picture_copies::jpeg(picture, coding.size);
     if (bytes.isEmpty())
         return QByteArray();
-    blocks::insertJpegSegments(&bytes, withoutCopies(describingSegments(preview), edit.hides));
+    blocks::insertJpegSegments(&bytes, withoutCopies(describingSegments(preview), strict));
     return bytes;
 }
 
@@ -227,28 +245,18 @@ QByteArray le32Bytes(quint32 value)
     return bytes;
 }
 
-// What the bytes after the photo are, as the notice names a stream among them that goes.
-Removals kindOf(const PictureStream &stream)
+// After an edit that takes something out: bytes among the appended ones that are no piece the save vouches
+// for go, named by what they are.
+QByteArray unvouched(const QByteArray &bytes, Removals *removed)
 {
-    return stream.kind == PictureStream::Movie ? Video : OtherPicture;
-}
-
-// After a mosaic: `bytes` without the pictures and videos among them, each named; the rest as it was.
-QByteArray withoutPictures(const QByteArray &bytes, Removals *removed)
-{
-    QByteArray kept;
-    qint64 copied = 0;
-    for (const PictureStream &stream : pictureStreams(bytes)) {
-        if (stream.start < copied)
-            continue; // inside one that goes
-        kept += bytes.mid(int(copied), int(stream.start - copied));
-        copied = stream.start + stream.size;
-        *removed |= kindOf(stream);
-    }
-    return kept + bytes.mid(int(copied));
+    *removed |= namedAs(bytes);
+    return QByteArray();
 }
 
 enum class Trailer { None, Damaged, Read };
+
+// The small blocks of a maker's trailer that stay after an edit that takes something out, at most.
+constexpr int kFewBlocks = 16;
 
 // A maker's trailer at the end of `tail` (blocks, then a "SEFH" directory of their type, distance back from it
 // and length, its length and "SEFT") can hold pictures of its own: a second lens's shot, a depth picture, a
@@ -256,7 +264,9 @@ enum class Trailer { None, Damaged, Read };
 // written anew without them; the other blocks stay byte for byte. Read: `kept` is the trailer from its first
 // block on without them, which lies at `start` in `tail`. Damaged: its directory does not hold together, or its
 // pictures cannot be taken out alone.
-Trailer trailerWithoutPictures(const QByteArray &tail, qint64 *start, QByteArray *kept, Removals *removed)
+// `keptSpans`: where the blocks that stay and the directory lie in `tail`, each as its start and size.
+Trailer trailerWithoutPictures(const QByteArray &tail, qint64 *start, QByteArray *kept, Removals *removed,
+                               std::vector<std::pair<qint64, qint64>> *keptSpans = nullptr)
 {
     const qint64 size = tail.size();
     if (!tail.endsWith("SEFT"))
@@ -286,7 +296,15 @@ Trailer trailerWithoutPictures(const QByteArray &tail, qint64 *start, QByteArray
             return Trailer::Damaged;
         for (const PictureStream &stream : pictureStreams(tail.mid(int(block.start), int(block.size))))
             block.picture |= stream.kind == PictureStream::Movie ? Video : TrailerPicture;
+        // A block larger than a few values may hold a picture of a kind no signature tells.
+        if (!block.picture && block.size > kVouchBound)
+            block.picture = TrailingData;
         blocks.push_back(block);
+    }
+    // Many small blocks may carry a picture in pieces: past a few, they go too.
+    if (std::count_if(blocks.begin(), blocks.end(), [](const Block &block) { return !block.picture; }) > kFewBlocks) {
+        for (Block &block : blocks)
+            block.picture = block.picture ? block.picture : Removals(TrailingData);
     }
     std::vector<Block> byStart = blocks;
     std::sort(byStart.begin(), byStart.end(), [](const Block &a, const Block &b) { return a.start < b.start; });
@@ -295,6 +313,13 @@ Trailer trailerWithoutPictures(const QByteArray &tail, qint64 *start, QByteArray
             return Trailer::Damaged;
     }
     *start = byStart.empty() ? directory : byStart.front().start;
+    if (keptSpans) {
+        for (const Block &block : byStart) {
+            if (!block.picture)
+                keptSpans->emplace_back(block.start, block.size);
+        }
+        keptSpans->emplace_back(directory, size - directory);
+    }
     if (std::none_of(blocks.begin(), blocks.end(), [](const Block &block) { return bool(block.picture); })) {
         *kept = tail.mid(int(*start));
         return Trailer::Read;
@@ -332,8 +357,8 @@ Trailer trailerWithoutPictures(const QByteArray &tail, qint64 *start, QByteArray
     return Trailer::Read;
 }
 
-// After a mosaic: what follows the last picture the index lists, without a picture or a video. A maker's
-// trailer at its end keeps its other blocks; one that cannot be read goes whole, with all before it.
+// After a mosaic: what follows the last picture the index lists goes, but for a maker's trailer at its end that
+// keeps its small blocks (a time stamp, a capture mode); one that cannot be read goes whole.
 QByteArray hiddenTail(const QByteArray &tail, Removals *removed)
 {
     qint64 start = tail.size();
@@ -348,7 +373,7 @@ QByteArray hiddenTail(const QByteArray &tail, Removals *removed)
             *removed |= TrailerPicture;
         return QByteArray();
     }
-    return withoutPictures(tail.left(int(start)), removed) + trailer;
+    return unvouched(tail.left(int(start)), removed) + trailer;
 }
 
 // The picture of a piece that the index lists ends with its own EOI: what its declared size runs on into is
@@ -376,27 +401,33 @@ qint64 trailerStart(const QByteArray &appended)
 }
 
 // A camera's preview as the save makes it anew; when planning, as it stands for one that can be.
-QByteArray previewFor(const QByteArray &old, const Edit &edit, int orientation, bool planning)
+QByteArray previewFor(const QByteArray &old, const Edit &edit, int orientation, bool strict, bool planning)
 {
     if (planning)
         return jpeg_encode::readCoding(old).valid ? old : QByteArray();
-    return remadePreview(old, edit, orientation);
+    return remadePreview(old, edit, orientation, strict);
+}
+
+// A picture stored beside the photo cut and turned with it (as Edit::geometry says), with neutral values under a
+// mosaic; after an edit that takes something out, without the copies of the picture its own segments hold.
+QByteArray followed(const QByteArray &old, Beside kind, const Edit &edit, bool strict, bool planning)
+{
+    QByteArray now = followGeometry(old, kind, edit, planning);
+    if (strict && !planning && !now.isEmpty())
+        now = withoutOwnCopies(now);
+    return now;
 }
 
 // A piece after the picture of a copy that keeps neither the picture's coded blocks nor its size: a gain map and
 // a depth map are cut and turned with the picture, a camera's preview is made anew from it, and a picture of a
 // kind the save does not know, which could not follow, goes.
-QByteArray followingPiece(const Piece &piece, const QByteArray &old, const Edit &edit, int orientation,
+QByteArray followingPiece(const Piece &piece, const QByteArray &old, const Edit &edit, int orientation, bool strict,
                           bool planning, Appended *result)
 {
-    // After a mosaic, a copy's own copies of the picture (a gain map's EXIF thumbnail) go with the geometry too.
-    const bool hides = edit.hides && (edit.drawn || !edit.touched.isNull());
     QByteArray now;
     switch (piece.kind) {
     case Kind::GainMap:
-        now = followGeometry(old, Beside::GainMap, edit, planning);
-        if (hides && !planning && !now.isEmpty())
-            now = withoutOwnCopies(now);
+        now = followed(old, Beside::GainMap, edit, strict, planning);
         result->gainMapKept = !now.isEmpty();
         if (now.isEmpty())
             result->removed |= GainMap;
@@ -404,14 +435,12 @@ QByteArray followingPiece(const Piece &piece, const QByteArray &old, const Edit 
             result->gainMapSize = now.size();
         break;
     case Kind::DepthMap:
-        now = followGeometry(old, Beside::DepthMap, edit, planning);
-        if (hides && !planning && !now.isEmpty())
-            now = withoutOwnCopies(now);
+        now = followed(old, Beside::DepthMap, edit, strict, planning);
         if (now.isEmpty())
             result->removed |= DepthMap;
         break;
     case Kind::Preview:
-        now = previewFor(old, edit, orientation, planning);
+        now = previewFor(old, edit, orientation, strict, planning);
         if (now.isEmpty())
             result->removed |= SecondPicture;
         break;
@@ -432,24 +461,30 @@ QByteArray followingTail(const QByteArray &tail, Removals *removed)
     return QByteArray();
 }
 
-} // namespace
+// The pictures among a JPEG's appended bytes, by where they start, and the index that lists them as it is
+// trusted.
+struct Pieces {
+    std::vector<Piece> pieces;
+    QVector<jpeg_appended::Entry> entries;
+    // The index did not hold and is taken for none.
+    bool indexDropped = false;
+    bool gainMapFound = false;
+};
 
-Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientation, bool planning)
+// The pictures the MPF index lists among the appended bytes, or those that follow the photo back to back when
+// it has none, and the depth map the photo's container directory lists after them; each a gain map when its own
+// metadata or the photo's says so. `dropUnheldIndex`: an index whose entries do not hold cannot say what is a
+// picture, and is taken for none.
+Pieces findPieces(const Source::Data &data, bool dropUnheldIndex)
 {
-    Appended result;
-    result.bytes = data.appended;
-    const bool drawn = edit.drawn || !edit.touched.isNull();
-    const bool hides = drawn && edit.hides;
-    result.onlyRemade = hides;
-    QVector<jpeg_appended::Entry> entries = jpeg_appended::entries(data.mpf);
+    Pieces found;
+    found.entries = jpeg_appended::entries(data.mpf);
     bool holds = true;
     QVector<ListedPicture> listed = listedPictures(data, &holds);
-    // After a mosaic an index whose entries do not hold cannot say what is a picture: the bytes are searched for
-    // pictures as with no index, and the index goes.
-    if (hides && !holds && !entries.isEmpty()) {
-        entries.clear();
+    if (dropUnheldIndex && !holds && !found.entries.isEmpty()) {
+        found.entries.clear();
         listed.clear();
-        result.indexDropped = true;
+        found.indexDropped = true;
     }
     // A piece without an end of its own ends where the next part begins: the next picture the index lists, or a
     // maker's trailer (found once, when a piece needs it).
@@ -466,8 +501,7 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
         const qint64 next = after == starts.end() ? qint64(data.appended.size()) : *after;
         return trailer > start ? std::min(next, trailer) : next;
     };
-    // The pictures among the appended bytes, by where they start.
-    std::vector<Piece> pieces;
+    std::vector<Piece> &pieces = found.pieces;
     for (const ListedPicture &picture : qAsConst(listed)) {
         const quint32 type = picture.attributes & kTypeMask;
         qint64 size = pictureSize(data.appended, picture.start, picture.size);
@@ -478,7 +512,7 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
             piece.kind = Kind::Preview;
         pieces.push_back(piece);
     }
-    if (entries.isEmpty()) {
+    if (found.entries.isEmpty()) {
         for (qint64 at = 0; data.appended.mid(int(at), 2) == "\xff\xd8";) {
             QBuffer picture;
             picture.setData(data.appended.mid(int(at)));
@@ -490,37 +524,66 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
             at += end;
         }
     }
+    // A depth map the container directory lists after what the index lists.
+    for (const ContainerSpan &item : containerSpans(data.xmp)) {
+        const bool covered = std::any_of(pieces.begin(), pieces.end(), [&item](const Piece &piece) {
+            return item.start < piece.start + piece.size && piece.start < item.start + item.length;
+        });
+        if (!covered && item.semantic == "Depth" && item.start + item.length <= data.appended.size()
+            && data.appended.mid(int(item.start), 2) == "\xff\xd8") {
+            qint64 size = pictureSize(data.appended, item.start, item.length);
+            if (size < 0)
+                size = std::min(item.length, nextPart(item.start) - item.start);
+            pieces.push_back({-1, item.start, size, Kind::Other});
+        }
+    }
     std::sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) { return a.start < b.start; });
     // A second picture is a gain map when its own metadata says so, or the photo's does and nothing else is one.
-    bool gainMapFound = false;
     for (Piece &piece : pieces) {
         if (piece.kind == Kind::Other && looksLikeGainMap(data.appended.mid(int(piece.start), int(piece.size)))) {
             piece.kind = Kind::GainMap;
-            gainMapFound = true;
+            found.gainMapFound = true;
         }
     }
     const bool photoNamesGainMap = std::any_of(data.xmp.begin(), data.xmp.end(), [](const Exiv2::Xmpdatum &datum) {
         return namespaceOf(datum) == kGainMapNamespace;
     });
     for (Piece &piece : pieces) {
-        if (!gainMapFound && photoNamesGainMap && piece.kind == Kind::Other
-            && (piece.entry < 0 || (entries.at(piece.entry).attributes & kTypeMask) == 0)) {
+        if (!found.gainMapFound && photoNamesGainMap && piece.kind == Kind::Other
+            && (piece.entry < 0 || (found.entries.at(piece.entry).attributes & kTypeMask) == 0)
+            && !isContainerDepthMap(data.xmp, piece.start)) {
             piece.kind = Kind::GainMap;
-            gainMapFound = true;
+            found.gainMapFound = true;
         }
     }
     for (Piece &piece : pieces) {
         if (piece.kind == Kind::Other && isContainerDepthMap(data.xmp, piece.start))
             piece.kind = Kind::DepthMap;
     }
-    result.hadGainMap = gainMapFound;
-    result.gainMapKept = gainMapFound;
+    return found;
+}
+
+} // namespace
+
+Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientation, bool strict, bool planning)
+{
+    Appended result;
+    result.bytes = data.appended;
+    const bool drawn = edit.drawn || !edit.touched.isNull();
+    const bool hides = drawn && edit.hides;
+    result.onlyRemade = hides;
+    const Pieces found = findPieces(data, hides);
+    const std::vector<Piece> &pieces = found.pieces;
+    const QVector<jpeg_appended::Entry> &entries = found.entries;
+    result.indexDropped = found.indexDropped;
+    result.hadGainMap = found.gainMapFound;
+    result.gainMapKept = found.gainMapFound;
     // A copy that keeps neither the picture's coded blocks nor its size keeps what can follow its geometry.
     result.followed = !(edit.keepsBlocks && !edit.reshaped);
 
-    // Nothing drawn: every byte stays where it was. After a mosaic, what lies between the pictures and after
-    // them holds none.
-    const auto between = [&](const QByteArray &bytes) { return hides ? withoutPictures(bytes, &result.removed) : bytes; };
+    // Nothing drawn: every byte stays where it was. After an edit that takes something out, what lies between
+    // the pictures and after them goes.
+    const auto between = [&](const QByteArray &bytes) { return strict ? unvouched(bytes, &result.removed) : bytes; };
     QByteArray bytes;
     qint64 copied = 0;
     std::map<int, std::pair<qint64, qint64>> placed; // entry: start in the new bytes, size
@@ -532,12 +595,12 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
         copied = piece.start + piece.size;
         QByteArray now = old;
         if (result.followed) {
-            now = followingPiece(piece, old, edit, orientation, planning, &result);
+            now = followingPiece(piece, old, edit, orientation, strict, planning, &result);
         } else if (drawn) {
             switch (piece.kind) {
             case Kind::GainMap:
                 now = planning ? (remakesGainMap(old) ? old : QByteArray()) : remadeGainMap(old, edit.touched);
-                if (hides && !planning && !now.isEmpty())
+                if (strict && !planning && !now.isEmpty())
                     now = withoutOwnCopies(now);
                 if (now.isEmpty()) {
                     result.removed |= GainMap;
@@ -547,11 +610,18 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
                 }
                 break;
             case Kind::Preview:
-                now = previewFor(old, edit, orientation, planning);
+                now = previewFor(old, edit, orientation, strict, planning);
                 if (now.isEmpty())
                     result.removed |= SecondPicture;
                 break;
             case Kind::DepthMap:
+                // Under a mosaic the depth map holds no relief where the mosaic lies.
+                if (edit.hides) {
+                    now = followed(old, Beside::DepthMap, edit, strict, planning);
+                    if (now.isEmpty())
+                        result.removed |= DepthMap;
+                }
+                break;
             case Kind::Other:
                 // A picture the save does not know may show what a mosaic is meant to hide: one the index lists
                 // is its second picture, one it does not is another.
@@ -564,7 +634,7 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
         } else if (piece.kind == Kind::GainMap) {
             result.gainMapSize = old.size();
         }
-        if (result.followed)
+        if (result.followed || drawn)
             result.followedSizes[piece.start] = now.size();
         if (!now.isEmpty() && piece.entry >= 0)
             placed[piece.entry] = {bytes.size(), now.size()};
@@ -596,9 +666,31 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
     return result;
 }
 
+AppendedLayout appendedLayout(const Source::Data &data)
+{
+    AppendedLayout layout;
+    const Pieces found = findPieces(data, true);
+    qint64 end = 0;
+    for (const Piece &piece : found.pieces) {
+        layout.pictures.append({piece.start, piece.size, piece.kind != Kind::Other});
+        end = std::max(end, piece.start + piece.size);
+    }
+    qint64 start = 0;
+    QByteArray kept;
+    Removals removed;
+    std::vector<std::pair<qint64, qint64>> spans;
+    const QByteArray tail = data.appended.mid(int(end));
+    if (trailerWithoutPictures(tail, &start, &kept, &removed, &spans) == Trailer::Read) {
+        for (const auto &span : spans)
+            layout.keptTrailer.append({end + span.first, span.second});
+    }
+    return layout;
+}
+
 void describeAppended(Exiv2::XmpData *xmp, const Appended &appended)
 {
-    if (appended.followed) {
+    // What followed the copy's geometry, and what stayed after a mosaic, is described item by item.
+    if (appended.followed || appended.onlyRemade) {
         describeFollowed(xmp, appended);
         return;
     }

@@ -167,6 +167,32 @@ QImage storedValues(const QByteArray &picture, QByteArray *format)
 
 } // namespace
 
+namespace {
+
+// The mean value of the cells `cells` does not mark, per channel: a depth there is as near as the scene around it.
+std::array<int, 3> meanOutside(const QImage &values, const QImage &cells)
+{
+    qint64 sums[3] = {0, 0, 0};
+    qint64 count = 0;
+    for (int y = 0; y < values.height() && y < cells.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(values.constScanLine(y));
+        const uchar *mask = cells.constScanLine(y);
+        for (int x = 0; x < values.width() && x < cells.width(); ++x) {
+            if (mask[x] != 0)
+                continue;
+            sums[0] += qRed(line[x]);
+            sums[1] += qGreen(line[x]);
+            sums[2] += qBlue(line[x]);
+            ++count;
+        }
+    }
+    if (count == 0)
+        return {128, 128, 128};
+    return {int(sums[0] / count), int(sums[1] / count), int(sums[2] / count)};
+}
+
+} // namespace
+
 bool remakesGainMap(const QByteArray &map)
 {
     return isJpeg(map) && recodable(map) && neutralGain(map).has_value();
@@ -176,6 +202,7 @@ QByteArray followGeometry(const QByteArray &picture, Beside kind, const Edit &ed
 {
     const bool drawn = edit.drawn || !edit.touched.isNull();
     const bool gainUnderDrawing = kind == Beside::GainMap && drawn;
+    const bool depthUnderMosaic = kind == Beside::DepthMap && drawn && edit.hides;
     if (!edit.geometry.isValid() || !recodable(picture, edit.geometry.stored) || (gainUnderDrawing && !remakesGainMap(picture)))
         return QByteArray();
     if (planning)
@@ -185,8 +212,13 @@ QByteArray followGeometry(const QByteArray &picture, Beside kind, const Edit &ed
     if (values.isNull())
         return QByteArray();
     QImage followed = laidOut(values.copy(cellsUnder(edit.geometry, values.size())), edit.geometry.orientation);
-    if (gainUnderDrawing && !edit.touched.isNull()) {
-        fillCells(&followed, touchedCells(edit.touched, followed.size()), *neutralGain(picture));
+    if ((gainUnderDrawing || depthUnderMosaic) && !edit.touched.isNull()) {
+        // The cells are filled as 32-bit values; the picture goes back to its own format (a grey PNG) after.
+        const QImage::Format own = followed.format();
+        followed = followed.convertToFormat(followed.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        const QImage cells = touchedCells(edit.touched, followed.size());
+        fillCells(&followed, cells, gainUnderDrawing ? *neutralGain(picture) : meanOutside(followed, cells));
+        followed = followed.convertToFormat(own);
     }
     QByteArray coded;
     QString error;
@@ -297,6 +329,19 @@ bool isContainerDepthMap(const Exiv2::XmpData &xmp, qint64 start)
             return true;
     }
     return false;
+}
+
+std::vector<ContainerSpan> containerSpans(const Exiv2::XmpData &xmp)
+{
+    const Container container = containerOf(xmp);
+    std::vector<ContainerSpan> spans;
+    for (const auto &entry : itemStarts(container)) {
+        const ContainerItem &item = container.items.at(entry.first);
+        const auto semantic = item.fields.find("Semantic");
+        spans.push_back({entry.second, numberIn(item, "Length"),
+                         semantic == item.fields.end() ? std::string() : semantic->second});
+    }
+    return spans;
 }
 
 void describeFollowed(Exiv2::XmpData *xmp, const Appended &appended)

@@ -88,8 +88,9 @@ void swapIfBoth(Data &data, const char *first, const char *second)
 
 // `upright`: the copy's pixels are stored the way they are shown, whatever the source's orientation said.
 // `inJpeg`: the EXIF goes into a JPEG segment.
+// `strict`: the edit takes something out (takesOut()), and only what the save vouches for stays.
 Exiv2::ExifData exifForCopy(const Exiv2::ExifData &source, const QSize &size, const Edit &edit, bool transposed,
-                            bool upright, bool inJpeg, Removals *removed)
+                            bool upright, bool inJpeg, bool strict, Removals *removed)
 {
     Exiv2::ExifData exif = source;
     if (exif.empty())
@@ -112,8 +113,10 @@ Exiv2::ExifData exifForCopy(const Exiv2::ExifData &source, const QSize &size, co
     setIfPresent(exif, "Exif.Image.ImageLength", quint32(size.height()));
     // Its orientation applies to the thumbnail too, which is made as the copy's pixels lie.
     remakeExifThumbnail(source, edit, inJpeg, &exif, removed);
-    if (edit.hides)
-        remakeMakerNotePreviews(edit, &exif, removed);
+    if (edit.changed)
+        remakeMakerNotePreviews(edit, strict, &exif, removed);
+    if (strict)
+        *removed |= writeOverUnvouched(&exif);
     return exif;
 }
 
@@ -134,32 +137,31 @@ int storedOrientation(const Exiv2::ExifData &exif, const Exiv2::XmpData &xmp)
     return 1;
 }
 
-// The top property of a key ("Xmp.xmp.Thumbnails" for "Xmp.xmp.Thumbnails[1]/xmpGImg:image").
-std::string topProperty(const std::string &key);
-
 // The photo as it was before the edit would show what the edit hides or cut away.
 bool showsUnedited(const std::string &ns, const Edit &edit)
 {
     return (edit.changed || edit.reshaped) && ns == kImageNamespace;
 }
 
-// A depth map in the XMP lies over the stored pixels: after a change of geometry it follows it, or goes when it
-// cannot. Its new data by key; `goes` when it cannot follow.
+// A depth map in the XMP lies over the stored pixels: after a change of geometry it follows it, under a mosaic it
+// holds no relief where the mosaic lies, and it goes when it cannot. Its new data by key; `goes` when it cannot.
 std::map<std::string, std::string> depthForCopy(const Exiv2::XmpData &source, const Edit &edit, bool planning,
                                                 bool *goes)
 {
     const bool hasDepth = std::any_of(source.begin(), source.end(), [](const Exiv2::Xmpdatum &datum) {
         return namespaceOf(datum) == kDepthNamespace;
     });
+    const bool follows = edit.reshaped || (edit.hides && (edit.drawn || !edit.touched.isNull()));
     std::map<std::string, std::string> followed;
-    if (hasDepth && edit.reshaped)
+    if (hasDepth && follows)
         followed = followedXmpDepth(source, edit, planning);
-    *goes = hasDepth && edit.reshaped && followed.empty();
+    *goes = hasDepth && follows && followed.empty();
     return followed;
 }
 
-// What the edit makes wrong in the XMP, left out of the copy.
-Removals xmpLeftOut(const Exiv2::XmpData &source, const Edit &edit, bool depthGoes)
+// What the edit makes wrong in the XMP, left out of the copy; after an edit that takes something out, binary
+// data the save does not make anew too.
+Removals xmpLeftOut(const Exiv2::XmpData &source, const Edit &edit, bool depthGoes, bool strict)
 {
     Removals removed;
     if (std::any_of(source.begin(), source.end(),
@@ -167,15 +169,19 @@ Removals xmpLeftOut(const Exiv2::XmpData &source, const Edit &edit, bool depthGo
         removed |= UneditedPicture;
     if (depthGoes)
         removed |= DepthMap;
+    if (strict && std::any_of(source.begin(), source.end(), [](const Exiv2::Xmpdatum &datum) {
+            return datum.key() != kHasExtendedXmp && !vouchesXmp(datum);
+        }))
+        removed |= XmpData;
     return removed;
 }
 
 Exiv2::XmpData xmpForCopy(const Exiv2::XmpData &source, const QSize &size, const Edit &edit, bool transposed,
-                          bool upright, bool keepsAppended, Removals *removed)
+                          bool upright, bool keepsAppended, bool strict, Removals *removed)
 {
     bool depthGoes = false;
     const std::map<std::string, std::string> depth = depthForCopy(source, edit, false, &depthGoes);
-    *removed |= xmpLeftOut(source, edit, depthGoes);
+    *removed |= xmpLeftOut(source, edit, depthGoes, strict);
     Exiv2::XmpData xmp;
     for (const Exiv2::Xmpdatum &datum : source) {
         if ((!keepsAppended && describesAppended(datum)) || datum.key() == kHasExtendedXmp)
@@ -184,6 +190,8 @@ Exiv2::XmpData xmpForCopy(const Exiv2::XmpData &source, const QSize &size, const
         if (showsUnedited(ns, edit) || topProperty(datum.key()) == "Xmp.xmp.Thumbnails")
             continue;
         if (ns == kDepthNamespace && depthGoes)
+            continue;
+        if (strict && !vouchesXmp(datum))
             continue;
         const auto followed = depth.find(datum.key());
         if (followed != depth.end()) {
@@ -212,9 +220,10 @@ bool pathGoes(const blocks::PhotoshopResource &resource, const Edit &edit)
 }
 
 // The Photoshop resources that still describe the edited picture: its thumbnail is made anew from it, and its
-// paths outline the pixels as they were stored.
+// paths outline the pixels as they were stored. After an edit that takes something out, the resources the save
+// does not know go.
 QVector<blocks::PhotoshopResource> photoshopForCopy(const QVector<blocks::PhotoshopResource> &resources,
-                                                    const Edit &edit, Removals *removed)
+                                                    const Edit &edit, bool strict, Removals *removed)
 {
     QVector<blocks::PhotoshopResource> kept;
     for (const blocks::PhotoshopResource &resource : resources) {
@@ -228,6 +237,8 @@ QVector<blocks::PhotoshopResource> photoshopForCopy(const QVector<blocks::Photos
                 kept.append(resource);
         } else if (pathGoes(resource, edit)) {
             *removed |= Paths;
+        } else if (strict && !vouchesPhotoshop(resource, resources)) {
+            *removed |= PhotoshopData;
         } else {
             kept.append(resource);
         }
@@ -274,13 +285,17 @@ std::string serialised(const Exiv2::XmpData &xmp, uint16_t options)
 // A JPEG segment holds an XMP packet of 65,502 bytes; the standard packet stays a little below that.
 constexpr size_t kStandardXmpLimit = 65000;
 
+} // namespace
+
 // The property a key belongs to at the top of the XMP tree ("Xmp.xmpMM.History" for
 // "Xmp.xmpMM.History[3]/stEvt:action").
-std::string topProperty(const std::string &key)
+std::string detail::topProperty(const std::string &key)
 {
     const size_t name = key.find('.', 4);
     return name == std::string::npos ? key : key.substr(0, key.find_first_of("[/", name));
 }
+
+namespace {
 
 // An XMP too large for one JPEG segment, split as extended XMP: the largest properties move to the
 // extension, as few as let the standard packet, which names the extension by its MD5, fit. Small properties
@@ -530,14 +545,40 @@ bool describesStoredPixels(const Exiv2::Exifdatum &datum)
     return laysOutStoredPixels(datum) || written.count(datum.key()) != 0;
 }
 
-// A maker's segment that holds a picture of the photo: one with a JPEG or PNG stream in it, and those whose
-// picture is split over several segments, FlashPix's (APP2 "FPXR") and a thermal camera's (APP1 "FLIR").
-bool holdsMakersPicture(const QByteArray &segment)
+// The comments that stay: after an edit that takes something out, those that read as text. One of binary data
+// (a picture stored as a comment) goes, named as a copy found in the file.
+QVector<QByteArray> commentsForCopy(const QVector<QByteArray> &comments, bool strict, Removals *removed)
 {
-    const uchar marker = uchar(segment[1]);
-    const QByteArray payload = segment.mid(4);
-    return (marker == 0xe2 && payload.startsWith("FPXR")) || (marker == 0xe1 && payload.startsWith("FLIR"))
-        || holdsPicture(payload);
+    if (!strict)
+        return comments;
+    const QVector<QByteArray> kept = vouchedComments(comments);
+    if (kept.size() != comments.size())
+        *removed |= UnmadePicture;
+    return kept;
+}
+
+// The PNG text chunks that stay: after an edit that takes something out, those whose text holds no binary data.
+QVector<PngText> textForCopy(const QVector<PngText> &chunks, bool strict, Removals *removed)
+{
+    if (!strict)
+        return chunks;
+    QVector<PngText> kept;
+    for (const PngText &chunk : chunks) {
+        if (vouchesText(chunk))
+            kept.append(chunk);
+        else
+            *removed |= TextData;
+    }
+    return kept;
+}
+
+// The first comment as the copy's comment field holds it: without the zero bytes that close it.
+std::string firstComment(const QVector<QByteArray> &comments)
+{
+    QByteArray comment = comments.value(0);
+    while (comment.endsWith('\0'))
+        comment.chop(1);
+    return comment.toStdString();
 }
 
 // The IPTC preview (its data, format and version: 2:202, 2:200, 2:201) shows the picture as it was. The IPTC
@@ -563,13 +604,14 @@ void leaveOutIptcPreview(Blocks *all, Removals *removed)
     }
 }
 
-// The JPEG's own segments and comments, as the source stored them, and what it holds after its picture when
-// `appended` is given (with its MPF index written anew) go into the JPEG `jpeg`; the ISO gain map segment only
-// with the gain map. A comment from a PNG's text goes in as a comment of its own, as long as a segment holds
-// it. The comments meant go to `comments`, for the comparison; the makers' segments meant are answered.
-QVector<QByteArray> addJpegParts(QByteArray *jpeg, const Source::Data &data, const std::string &textComment,
-                                 const Appended *appended, bool hides, QVector<QByteArray> *comments,
-                                 Removals *removed)
+// The JPEG's own segments and comments (`sourceComments`, as the source stored them), and what it holds after its
+// picture when `appended` is given (with its MPF index written anew) go into the JPEG `jpeg`; the ISO gain map
+// segment only with the gain map. After an edit that takes something out (`strict`) only the segments the save
+// vouches for (segmentGoes()). A comment from a PNG's text goes in as a comment of its own, as long as a segment
+// holds it. The comments meant go to `comments`, for the comparison; the makers' segments meant are answered.
+QVector<QByteArray> addJpegParts(QByteArray *jpeg, const Source::Data &data, const QVector<QByteArray> &sourceComments,
+                                 const std::string &textComment, const Appended *appended, bool strict,
+                                 QVector<QByteArray> *comments, Removals *removed)
 {
     const bool keepAppended = appended != nullptr;
     QByteArray segments;
@@ -577,17 +619,20 @@ QVector<QByteArray> addJpegParts(QByteArray *jpeg, const Source::Data &data, con
     for (const QByteArray &segment : data.makerSegments) {
         if (isIsoGainMapSegment(segment) && !(appended && appended->gainMapKept))
             continue;
-        if (hides && holdsMakersPicture(segment)) {
-            *removed |= MakerPicture;
+        const Removals goes = strict ? segmentGoes(segment, data.makerSegments) : Removals();
+        if (goes) {
+            *removed |= goes;
             continue;
         }
         makerSegments.append(segment);
         segments += segment;
     }
-    const bool index = keepAppended && !data.mpf.isEmpty() && !appended->indexDropped;
+    // After an edit that takes something out the index is written anew, with nothing it does not need.
+    const QByteArray mpf = strict ? rebuiltIndex(data.mpf) : data.mpf;
+    const bool index = keepAppended && !mpf.isEmpty() && !appended->indexDropped;
     if (index)
-        segments += blocks::jpegSegment(0xe2, data.mpf);
-    *comments = data.comments;
+        segments += blocks::jpegSegment(0xe2, mpf);
+    *comments = sourceComments;
     if (comments->isEmpty() && !textComment.empty() && textComment.size() <= 65533)
         comments->append(bytesOf(textComment));
     for (const QByteArray &comment : qAsConst(*comments))
@@ -661,26 +706,43 @@ Losses plan(const Source &source, const Edit &requestedEdit, const QByteArray &f
     const Source::Data &data = *source.data;
     bool transposed = false;
     const Edit edit = effectiveEdit(data, requestedEdit, &transposed);
+    const bool strict = takesOut(requestedEdit);
     if (keepsAppended(data, edit, png))
-        losses.removed |= remakeAppended(data, edit, storedOrientation(data.exif, data.xmp), true).removed;
+        losses.removed |= remakeAppended(data, edit, storedOrientation(data.exif, data.xmp), strict, true).removed;
     else
         losses.removed |= data.appendedKinds;
     bool depthGoes = false;
     depthForCopy(data.xmp, edit, true, &depthGoes);
-    losses.removed |= xmpLeftOut(data.xmp, edit, depthGoes);
+    losses.removed |= xmpLeftOut(data.xmp, edit, depthGoes, strict);
     if (std::any_of(data.photoshop.begin(), data.photoshop.end(),
                     [&edit](const blocks::PhotoshopResource &resource) { return pathGoes(resource, edit); }))
         losses.removed |= Paths;
     if (png && !data.makerSegments.isEmpty())
         losses.parts |= MakerSegments;
-    // What a mosaic takes out of the metadata, as write() does.
-    if (edit.hides) {
+    // What an edit that takes something out takes out of the metadata, as write() does.
+    if (strict) {
         Blocks iptc;
         iptc.iptc = data.iptc;
         leaveOutIptcPreview(&iptc, &losses.removed);
-        if (!png && std::any_of(data.makerSegments.begin(), data.makerSegments.end(), holdsMakersPicture))
-            losses.removed |= MakerPicture;
+        for (const QByteArray &segment : data.makerSegments) {
+            if (!png)
+                losses.removed |= segmentGoes(segment, data.makerSegments);
+        }
+        commentsForCopy(data.comments, strict, &losses.removed);
+        if (!vouchesComment(bytesOf(data.comment)))
+            losses.removed |= UnmadePicture;
+        for (const blocks::PhotoshopResource &resource : data.photoshop) {
+            if (!blocks::isPhotoshopThumbnail(resource.id) && !pathGoes(resource, edit)
+                && !vouchesPhotoshop(resource, data.photoshop))
+                losses.removed |= PhotoshopData;
+        }
+        textForCopy(data.pngText, strict, &losses.removed);
     }
+    Exiv2::ExifData exif = data.exif;
+    if (edit.changed)
+        remakeMakerNotePreviews(edit, strict, &exif, &losses.removed, true);
+    if (strict)
+        losses.removed |= writeOverUnvouched(&exif, true);
     if (data.jfifThumbnail)
         losses.removed |= Thumbnail;
     return losses;
@@ -700,6 +762,10 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
         Blocks all;
         QVector<MappedText> text;
         Removals removed;
+        const bool strict = takesOut(requestedEdit);
+        QVector<QByteArray> sourceComments;
+        std::string sourceComment;
+        QVector<PngText> sourceText;
         // What the JPEG holds after its picture stays with a copy that keeps its coded picture as it was:
         // the same blocks, the same size.
         bool keepAppended = false;
@@ -710,7 +776,8 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
             keepAppended = keepsAppended(*source.data, edit, png);
             if (keepAppended) {
                 // Every copy of the photo among them follows the edit.
-                appended = remakeAppended(*source.data, edit, storedOrientation(source.data->exif, source.data->xmp));
+                appended = remakeAppended(*source.data, edit, storedOrientation(source.data->exif, source.data->xmp),
+                                          strict);
                 removed |= appended.removed;
                 // Nothing could follow the copy's geometry: the index and the XMP that described it go too.
                 keepAppended = !(appended.followed && appended.bytes.isEmpty());
@@ -718,20 +785,27 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
                 removed |= source.data->appendedKinds;
             }
             const bool upright = !edit.keepsOrientation;
-            all.exif = exifForCopy(source.data->exif, pixelSize, edit, transposed, upright, !png, &removed);
+            all.exif = exifForCopy(source.data->exif, pixelSize, edit, transposed, upright, !png, strict, &removed);
             all.iptc = source.data->iptc;
-            all.photoshop = photoshopForCopy(source.data->photoshop, edit, &removed);
-            if (edit.hides)
+            all.photoshop = photoshopForCopy(source.data->photoshop, edit, strict, &removed);
+            if (strict)
                 leaveOutIptcPreview(&all, &removed);
+            sourceComments = commentsForCopy(source.data->comments, strict, &removed);
+            sourceText = textForCopy(source.data->pngText, strict, &removed);
+            sourceComment = source.data->comments.isEmpty() ? source.data->comment : firstComment(sourceComments);
+            if (strict && !vouchesComment(bytesOf(sourceComment))) {
+                removed |= UnmadePicture;
+                sourceComment.clear();
+            }
             // The encoder writes a JFIF segment of its own, without a thumbnail.
             if (source.data->jfifThumbnail)
                 removed |= Thumbnail;
-            all.xmp = xmpForCopy(source.data->xmp, pixelSize, edit, transposed, upright, keepAppended, &removed);
+            all.xmp = xmpForCopy(source.data->xmp, pixelSize, edit, transposed, upright, keepAppended, strict, &removed);
             if (keepAppended)
                 describeAppended(&all.xmp, appended);
             if (!png) {
-                all.comment = source.data->comment;
-                text = mapPngTextForJpeg(source.data->pngText, &all);
+                all.comment = sourceComment;
+                text = mapPngTextForJpeg(sourceText, &all);
             }
         }
         // A grey profile describes a JPEG copy that is still grey (its blocks kept, or coded grey again), a CMYK
@@ -775,8 +849,8 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
 
         QVector<QByteArray> comments, makerSegments;
         if (!png && source.data)
-            makerSegments = addJpegParts(&written, *source.data, all.comment, keepAppended ? &appended : nullptr,
-                                         requestedEdit.hides, &comments, &removed);
+            makerSegments = addJpegParts(&written, *source.data, sourceComments, all.comment,
+                                         keepAppended ? &appended : nullptr, strict, &comments, &removed);
         if (png && source.data) {
             blocks::removePngText(&written);
             QByteArray chunks;
@@ -790,17 +864,17 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
                             resources.end());
             if (!resources.isEmpty())
                 chunks += blocks::rawProfileChunk("8bim", blocks::photoshopBlock(resources));
-            for (const PngText &chunk : source.data->pngText)
+            for (const PngText &chunk : qAsConst(sourceText))
                 chunks += blocks::pngChunk(chunk.type, chunk.data);
             // Every comment of a JPEG, each a comment chunk of its own.
-            for (QByteArray comment : source.data->comments) {
+            for (QByteArray comment : qAsConst(sourceComments)) {
                 while (comment.endsWith('\0'))
                     comment.chop(1);
                 if (!comment.isEmpty())
                     chunks += blocks::commentChunk(commentText(comment.toStdString()));
             }
-            if (source.data->comments.isEmpty() && !source.data->comment.empty())
-                chunks += blocks::commentChunk(commentText(source.data->comment));
+            if (source.data->comments.isEmpty() && !sourceComment.empty())
+                chunks += blocks::commentChunk(commentText(sourceComment));
             blocks::insertPngChunks(&written, chunks);
         }
         if (losses) {

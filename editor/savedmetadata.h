@@ -75,6 +75,17 @@ enum Removal {
     IptcPreview = 0x800,
     MakerNotePreview = 0x1000,
     UnmadePicture = 0x2000,
+    // What goes after a mosaic, a crop or a turn as the save cannot vouch that it holds no picture of the photo as
+    // it was (takesOut()), each named on its own: a content-credentials store, a maker's segment of another kind,
+    // fields of the maker notes or of the EXIF it does not understand (written over in place), binary data in
+    // the XMP or in a PNG's text, Photoshop resources it does not know.
+    Credentials = 0x4000,
+    MakerData = 0x8000,
+    MakerNoteData = 0x10000,
+    ExifData = 0x20000,
+    XmpData = 0x40000,
+    PhotoshopData = 0x80000,
+    TextData = 0x100000,
 };
 Q_DECLARE_FLAGS(Removals, Removal)
 
@@ -193,12 +204,21 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &edit, QByte
 // Everything the source holds, as losses: for a copy in a format that takes no metadata.
 Losses everything(const Source &source);
 
-// The last look after a mosaic at the file a save wrote (a JPEG or a PNG): every picture stream in it (a JPEG,
-// a PNG, an MP4 or QuickTime movie) that the save did not make but carried over from `source`, the bytes the
-// edit started from, would show what the mosaic hides. A JPEG has it written over with zero bytes in place, so
-// that every offset around it still holds; a PNG goes without the chunk that holds it. Answers UnmadePicture
-// when anything was found.
-Removals hideCarriedPictures(const QByteArray &source, QByteArray *written);
+// Whether the edit takes something out of the picture that a copy of the picture as it was would still show: a
+// mosaic hides what it covers, a crop cuts away, a turn leaves every copy lying otherwise. The save then carries
+// from the original only what it understands and vouches holds no picture of the photo as it was: the kept blocks
+// of the photo, the metadata fields it read, the maker notes with every picture in them written over, and what it
+// made anew (the thumbnails and previews, the gain map and depth map cut or turned, the gain and depth neutral
+// under a mosaic, the MPF index). Every other segment, field, block and byte after the picture goes, named.
+bool takesOut(const Edit &edit);
+
+// The last look, after such an edit, at the file a save wrote (a JPEG or a PNG) from `source`: no run of more
+// than kVouchBound (64) of the original's bytes that the save does not vouch for may be left in it, wherever it
+// lies and whatever it holds. Runs are found by their bytes: windows of the original's unvouched parts sampled
+// at a stride, looked up by a rolling hash over the written file outside the photo's own coded blocks. A JPEG
+// has what is found written over in place (zero bytes; in an XMP packet base64 "A"s), so that every offset
+// around it holds; a PNG goes without the chunk that holds it. Answers UnmadePicture when anything was found.
+Removals hideCarried(const Source &source, QByteArray *written);
 // What a save of `edit` into a file of `format` (its lower-case suffix) will leave out, decided before anything
 // is rendered or coded, from the metadata alone, by the very rules write() follows: what the edit makes wrong
 // and what the file held after its picture, or, for a format the editor writes no metadata into, everything.

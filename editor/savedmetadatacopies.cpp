@@ -94,33 +94,62 @@ QByteArray padded(const QByteArray &jpeg, int length)
 
 } // namespace
 
-void remakeMakerNotePreviews(const Edit &edit, Exiv2::ExifData *exif, Removals *removed)
+void remakeMakerNotePreviews(const Edit &edit, bool strict, Exiv2::ExifData *exif, Removals *removed, bool planning)
 {
+    const bool noteRead = makerNoteRead(*exif);
     for (Exiv2::Exifdatum &datum : *exif) {
-        const long length = datum.sizeDataArea();
-        if (length <= 0 || isThumbnailKey(datum.key()))
+        if (exifField(datum, noteRead) != ExifField::Preview)
             continue;
-        const Exiv2::DataBuf old = datum.dataArea();
-        const QSize size = jpegSize(QByteArray(reinterpret_cast<const char *>(old.pData_), int(old.size_)));
+        const bool area = datum.sizeDataArea() > 0;
+        QByteArray old;
+        if (area) {
+            const Exiv2::DataBuf bytes = datum.dataArea();
+            old = QByteArray(reinterpret_cast<const char *>(bytes.pData_), int(bytes.size_));
+        } else {
+            old = QByteArray(int(datum.size()), '\0');
+            datum.copy(reinterpret_cast<Exiv2::byte *>(old.data()), Exiv2::littleEndian);
+        }
+        // One maker stores its preview with 00 for the first byte of its SOI; the copy made anew is stored so too.
+        const bool zeroFirst = old.startsWith('\0');
+        QByteArray readable = old;
+        if (zeroFirst)
+            readable[0] = '\xff';
+        const QSize size = jpegSize(readable);
+        const bool makeable = size.isValid() && picture_copies::fitsBeside(size, edit.picture.isNull() ? size : edit.picture.size());
+        if (planning) {
+            if (!makeable && strict)
+                *removed |= MakerNotePreview;
+            continue;
+        }
         QByteArray made;
-        if (!edit.picture.isNull() && size.isValid()) {
+        if (!edit.picture.isNull() && makeable) {
             const QImage copy = picture_copies::scaled(edit.picture, size);
             for (const int quality : {90, 75, 60, 40, 20}) {
-                made = padded(picture_copies::coded(copy, quality), int(length));
+                made = padded(picture_copies::coded(copy, quality), old.size());
                 if (!made.isEmpty())
                     break;
             }
             if (made.isEmpty()) {
                 QImage plain(copy.size(), QImage::Format_RGB32);
                 plain.fill(Qt::gray);
-                made = padded(picture_copies::coded(plain, 20), int(length));
+                made = padded(picture_copies::coded(plain, 20), old.size());
             }
         }
         if (made.isEmpty()) {
-            made = QByteArray(int(length), '\0');
+            // After a drawing that hides nothing and cuts nothing away, a preview that cannot be made anew stays.
+            if (!strict)
+                continue;
+            made = QByteArray(old.size(), '\0');
             *removed |= MakerNotePreview;
+        } else if (zeroFirst) {
+            made[0] = '\0';
         }
-        datum.setDataArea(bytePointer(made), long(made.size()));
+        if (area) {
+            datum.setDataArea(bytePointer(made), long(made.size()));
+        } else {
+            const Exiv2::DataValue value(bytePointer(made), long(made.size()), Exiv2::invalidByteOrder, datum.typeId());
+            datum.setValue(&value);
+        }
     }
 }
 

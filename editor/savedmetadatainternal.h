@@ -175,7 +175,8 @@ struct Appended {
     bool indexDropped = false;
     bool onlyRemade = false;
     // The copy keeps neither the picture's coded blocks nor its size: only what can follow its geometry
-    // stayed. Where each piece started among the source's appended bytes, and its size now (0: it went).
+    // stayed. Where each piece started among the source's appended bytes, and its size now (0: it went), for
+    // such a copy and for one under a drawing.
     bool followed = false;
     std::map<qint64, qint64> followedSizes;
 };
@@ -193,8 +194,24 @@ bool isIsoGainMapSegment(const QByteArray &segment);
 // A copy that keeps neither the picture's blocks nor its size takes what can follow its geometry
 // (Edit::geometry): a gain map and a depth map cut and turned with it, a camera's preview made anew; the rest
 // goes. `planning`: nothing is decoded or coded, and a piece that could be made anew stands as it is, so that
-// only `removed` tells.
-Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientation, bool planning = false);
+// only `removed` tells. `strict`: the edit takes something out (takesOut()): what is no piece the save makes
+// anew or follows goes whatever it is (a maker's trailer keeps its small blocks), named, and the pieces' own
+// segments keep only what the save vouches for. Under a mosaic a depth map holds no relief where it lies.
+Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientation, bool strict,
+                        bool planning = false);
+// The appended bytes of `data` as a save that takes something out sees them: where each picture lies (those it
+// makes anew or follows: a gain map, a depth map, a camera's preview, are `remade`), and the parts of a maker's
+// trailer at the end that stay (its small blocks and its directory), as start and size.
+struct AppendedLayout {
+    struct Picture {
+        qint64 start = 0;
+        qint64 size = 0;
+        bool remade = false;
+    };
+    QVector<Picture> pictures;
+    QVector<QPair<qint64, qint64>> keptTrailer;
+};
+AppendedLayout appendedLayout(const Source::Data &data);
 // A gain map (a complete JPEG) whose cells under `touched` (a mask of the photo's stored pixels, of their size)
 // and one around them hold the gain 1, or the nearest its range holds; its own segments kept. Empty when it
 // cannot be made: its coding cannot be kept, it declares more pixels than the photo has
@@ -220,7 +237,8 @@ void fillCells(QImage *picture, const QImage &cells, const std::array<int, 3> &v
 enum class Beside { GainMap, DepthMap };
 // `picture` (a JPEG) cut to the cells under the copy's pixels (Edit::geometry, scaled to its size) and turned
 // as they are, coded anew as it was coded, with its own describing segments; a gain map holds the gain of 1
-// under what was drawn. Empty when it cannot be. `planning`: only whether it could be, `picture` standing for it.
+// under what was drawn, a depth map under a mosaic the mean depth around it, so that it keeps no relief of what
+// the mosaic hides. Empty when it cannot be. `planning`: only whether it could be, `picture` standing for it.
 QByteArray followGeometry(const QByteArray &picture, Beside kind, const Edit &edit, bool planning);
 // Whether a drawing over the picture can be followed by its gain map: it can be decoded and coded again, and
 // its metadata says which gain leaves the picture alone.
@@ -228,6 +246,14 @@ bool remakesGainMap(const QByteArray &map);
 // Whether the appended bytes from `start` on hold the item of the photo's container directory that is its
 // depth map.
 bool isContainerDepthMap(const Exiv2::XmpData &xmp, qint64 start);
+// The items of the photo's container directory after the photo itself: where each starts among the appended
+// bytes, its length and what it is (its Semantic).
+struct ContainerSpan {
+    qint64 start = 0;
+    qint64 length = 0;
+    std::string semantic;
+};
+std::vector<ContainerSpan> containerSpans(const Exiv2::XmpData &xmp);
 // The number of the container directory's item a key lies in ("[2]" in
 // "Xmp.Container.Directory[2]/Container:Item/Item:Length"); -1 for none.
 int containerItemNumber(const std::string &key);
@@ -249,16 +275,78 @@ bool hasExifThumbnail(const Exiv2::ExifData &exif);
 // to fit one JPEG segment, which the thumbnail is coded to fit, at a lower quality if need be.
 void remakeExifThumbnail(const Exiv2::ExifData &source, const Edit &edit, bool inJpeg, Exiv2::ExifData *exif,
                          Removals *removed);
-// After a mosaic, writes over every preview a maker keeps inside the maker notes of `exif` (a data area the
-// library carries with them, as a Nikon's preview directory has) with one made from the edited picture at its
-// size, padded to the old one's length so that the maker notes' offsets and lengths still hold; a plain one
-// when that does not fit, and zero bytes, named (MakerNotePreview), when neither does.
-void remakeMakerNotePreviews(const Edit &edit, Exiv2::ExifData *exif, Removals *removed);
+// After an edit, writes over every preview a maker keeps inside the maker notes of `exif` (a data area the library
+// carries with them, as a Nikon's preview directory has, or a field that holds a JPEG, as a Sony's PreviewImage)
+// with one made from the edited picture at its size, padded to the old one's length so that the maker notes'
+// offsets and lengths still hold; a plain one when that does not fit. One that cannot be made stays after a
+// drawing, and after an edit that takes something out (`strict`) is written over with zero bytes and named
+// (MakerNotePreview). `planning`: only what would be named, nothing changed.
+void remakeMakerNotePreviews(const Edit &edit, bool strict, Exiv2::ExifData *exif, Removals *removed,
+                             bool planning = false);
 // Makes the Photoshop thumbnail `resource` (blocks::isPhotoshopThumbnail) anew, of the same ID: its header, then
 // the JFIF bytes, with red and blue traded in the older resource as Photoshop 4 stores them. False when there is
 // no picture or it could not be coded.
 bool remakePhotoshopThumbnail(const Edit &edit, blocks::PhotoshopResource *resource);
 // Adds to `xmp` the thumbnails (xmp:Thumbnails) of `source` made anew, one for each alternative it holds.
 void remakeXmpThumbnails(const Exiv2::XmpData &source, const Edit &edit, Exiv2::XmpData *xmp, Removals *removed);
+
+// What a save after a mosaic, a crop or a turn carries from the original (takesOut()): only what it understands
+// and vouches holds no picture of the photo as it was. Each rule below decides for one kind of part, the same way
+// for the save (which keeps, writes over or leaves out and names) and for the last look at the written file
+// (hideCarried(), which indexes what the save does not vouch for).
+
+// The longest run of the original's bytes that needs no vouching: no picture format codes a picture that shows
+// anything in so few bytes (a JPEG's tables alone take more), and metadata values of this size or less (a date,
+// a make, an identifier) are what a save keeps.
+inline constexpr int kVouchBound = 64;
+
+// Whether bytes read as text (UTF-8, or Latin-1 when they are no UTF-8): no control characters but tabs and line
+// breaks; zero bytes that close it are allowed.
+bool isText(const QByteArray &bytes);
+// Whether a text holds binary data written as text: base64 or hex, over more than kVouchBound characters (lines
+// of at least 40 such characters count as one run).
+bool looksBinary(const QByteArray &text);
+// Whether bytes open a JPEG as makers store one: SOI, maybe fill bytes, a marker; or with 00 for the first byte
+// of its SOI, as one maker stores its preview.
+bool opensJpeg(const QByteArray &bytes);
+
+// EXIF: whether the metadata library read the maker notes (it writes them anew from their tags then); how one
+// field stands; and every field the save does not vouch for written over with zero bytes of its size, named
+// (MakerNoteData, ExifData) in what is answered. A preview in the maker notes is no such field: it is made anew
+// (remakeMakerNotePreviews).
+bool makerNoteRead(const Exiv2::ExifData &exif);
+enum class ExifField { Vouched, Preview, Unvouched };
+ExifField exifField(const Exiv2::Exifdatum &datum, bool makerNoteRead);
+Removals writeOverUnvouched(Exiv2::ExifData *exif, bool planning = false);
+// XMP: a property the save makes anew or leaves out by rules of its own (thumbnails, a depth map, the picture
+// before a depth effect), and whether it vouches for one.
+bool madeByOwnRules(const Exiv2::Xmpdatum &datum);
+bool vouchesXmp(const Exiv2::Xmpdatum &datum);
+// The text of an XMP property as the save looks for binary data in it: an array's items joined, so that data
+// split over many items is seen whole.
+QByteArray xmpText(const Exiv2::Xmpdatum &datum);
+// Photoshop: a resource the save vouches for (its thumbnails are made anew by their own rule), of `all` the block
+// holds: one it does not know is vouched for when small, and when the block has few such, so that no series of
+// small resources carries a picture in pieces.
+bool vouchesPhotoshop(const blocks::PhotoshopResource &resource,
+                      const QVector<blocks::PhotoshopResource> &all = QVector<blocks::PhotoshopResource>());
+// The JPEG comments of `all` the save vouches for: those that read as text and hold no binary data, also
+// together (a picture written as base64 over many comments).
+QVector<QByteArray> vouchedComments(const QVector<QByteArray> &all);
+bool vouchesComment(const QByteArray &comment);
+// A PNG text chunk the save vouches for: one whose text holds no binary data.
+bool vouchesText(const blocks::PngText &chunk);
+// The MPF index of `mpf` (an APP2 payload) written anew with nothing but what it needs: its version, the number of
+// pictures and their entries (attributes, size, offset); empty when it cannot be read.
+QByteArray rebuiltIndex(const QByteArray &mpf);
+// A maker's segment (whole, of `all` the picture has) that goes, and what names it; none when it stays: a
+// content-credentials store goes whole, another segment stays when it is small and the only one of its marker,
+// so that no series of small segments carries a picture in pieces. The ISO 21496-1 segment is the gain map's.
+Removals segmentGoes(const QByteArray &segment, const QVector<QByteArray> &all);
+// What bytes that go are, as the notice names them: a picture, a video, or data; none for padding.
+Removals namedAs(const QByteArray &bytes);
+
+// The top property of an XMP key ("Xmp.xmp.Thumbnails" for "Xmp.xmp.Thumbnails[1]/xmpGImg:image").
+std::string topProperty(const std::string &key);
 
 } // namespace saved_metadata::detail

@@ -49,12 +49,26 @@ QStringList removalNames(Removals removed)
         names << QCoreApplication::translate("ImageEditorWidget", "depth map");
     if (removed & Paths)
         names << QCoreApplication::translate("ImageEditorWidget", "Photoshop paths");
+    if (removed & PhotoshopData)
+        names << QCoreApplication::translate("ImageEditorWidget", "Photoshop resources");
     if (removed & IptcPreview)
         names << QCoreApplication::translate("ImageEditorWidget", "the IPTC preview");
     if (removed & MakerNotePreview)
         names << QCoreApplication::translate("ImageEditorWidget", "the preview in the maker notes");
+    if (removed & MakerNoteData)
+        names << QCoreApplication::translate("ImageEditorWidget", "parts of the maker notes");
+    if (removed & ExifData)
+        names << QCoreApplication::translate("ImageEditorWidget", "parts of the EXIF");
+    if (removed & XmpData)
+        names << QCoreApplication::translate("ImageEditorWidget", "the binary data in the XMP");
+    if (removed & TextData)
+        names << QCoreApplication::translate("ImageEditorWidget", "the binary data in the PNG text");
     if (removed & MakerPicture)
         names << QCoreApplication::translate("ImageEditorWidget", "the pictures in the maker segments");
+    if (removed & MakerData)
+        names << QCoreApplication::translate("ImageEditorWidget", "maker segments");
+    if (removed & Credentials)
+        names << QCoreApplication::translate("ImageEditorWidget", "the content credentials");
     if (removed & UnmadePicture)
         names << QCoreApplication::translate("ImageEditorWidget", "another copy of the picture found in the file");
     return names;

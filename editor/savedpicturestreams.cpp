@@ -1,6 +1,5 @@
 // Finding the pictures a file holds as byte streams, wherever they lie: what a phone or a maker appended after a
-// photo, and the last look after a mosaic at the file a save wrote, which must hold no picture the save did not
-// make from the edit.
+// photo, so that what goes is named for what it is.
 
 #include "editor/savedmetadatainternal.h"
 
@@ -27,13 +26,16 @@ QByteArray from(const QByteArray &bytes, qint64 at)
     return QByteArray::fromRawData(bytes.constData() + at, int(bytes.size() - at));
 }
 
-// A JPEG's SOI is followed by the marker of a table, a frame or an APP segment; three such bytes in other data
-// are no picture.
+// A JPEG's SOI is followed by the marker of a table, a frame or an APP segment, maybe after fill bytes; three
+// such bytes in other data are no picture.
 bool opensJpeg(const QByteArray &bytes, qint64 at)
 {
-    if (at + 4 > bytes.size())
+    qint64 position = at + 3;
+    while (position < bytes.size() && uchar(bytes[int(position)]) == 0xff)
+        ++position;
+    if (position >= bytes.size())
         return false;
-    const uchar marker = uchar(bytes[int(at + 3)]);
+    const uchar marker = uchar(bytes[int(position)]);
     return (marker >= 0xc0 && marker <= 0xcf) || (marker >= 0xe0 && marker <= 0xef) || marker == 0xdb
         || marker == 0xdd || marker == 0xfe;
 }
@@ -149,45 +151,5 @@ QVector<ListedPicture> listedPictures(const Source::Data &data, bool *holds)
 }
 
 } // namespace detail
-
-using namespace detail;
-
-Removals hideCarriedPictures(const QByteArray &source, QByteArray *written)
-{
-    if (source.isEmpty() || !written || written->isEmpty())
-        return {};
-    // A stream the save made from the edit is in no byte of the source; one carried over is there whole.
-    const auto carried = [&source](const QByteArray &bytes, const PictureStream &stream) {
-        return source.indexOf(QByteArray::fromRawData(bytes.constData() + stream.start, int(stream.size))) >= 0;
-    };
-    Removals found;
-    if (written->startsWith(kPngSignature)) {
-        // A chunk cannot be written over in place (its check sum), but every metadata chunk can go whole.
-        blocks::removePngChunks(written, [&](const QByteArray &type, const QByteArray &data) {
-            if (type.isEmpty() || !(type[0] >= 'a' && type[0] <= 'z'))
-                return false;
-            for (const QByteArray &content : blocks::pngChunkContents(type, data)) {
-                for (const PictureStream &stream : pictureStreams(content)) {
-                    if (carried(content, stream)) {
-                        found |= UnmadePicture;
-                        return true;
-                    }
-                }
-            }
-            return false;
-        });
-        return found;
-    }
-    qint64 blankedTo = 0;
-    for (const PictureStream &stream : pictureStreams(*written)) {
-        // The photo itself, and what was written over already.
-        if (stream.start == 0 || stream.start < blankedTo || !carried(*written, stream))
-            continue;
-        std::fill(written->begin() + int(stream.start), written->begin() + int(stream.start + stream.size), '\0');
-        blankedTo = stream.start + stream.size;
-        found |= UnmadePicture;
-    }
-    return found;
-}
 
 } // namespace saved_metadata

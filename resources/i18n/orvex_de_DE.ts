@@ -921,6 +921,26 @@
         <translation>die Bilder in den Hersteller-Segmenten</translation>
     </message>
     <message>
+        <source>parts of the maker notes</source>
+        <translation>Teile der Herstellerangaben</translation>
+    </message>
+    <message>
+        <source>parts of the EXIF</source>
+        <translation>Teile der EXIF-Daten</translation>
+    </message>
+    <message>
+        <source>the binary data in the XMP</source>
+        <translation>die Binärdaten im XMP</translation>
+    </message>
+    <message>
+        <source>the binary data in the PNG text</source>
+        <translation>die Binärdaten im PNG-Text</translation>
+    </message>
+    <message>
+        <source>the content credentials</source>
+        <translation>die Inhaltsnachweise</translation>
+    </message>
+    <message>
         <source>another copy of the picture found in the file</source>
         <translation>eine weitere in der Datei gefundene Kopie des Bildes</translation>
     </message>

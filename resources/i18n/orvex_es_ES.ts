@@ -921,6 +921,26 @@
         <translation>las imágenes de los segmentos del fabricante</translation>
     </message>
     <message>
+        <source>parts of the maker notes</source>
+        <translation>partes de las notas del fabricante</translation>
+    </message>
+    <message>
+        <source>parts of the EXIF</source>
+        <translation>partes de los datos EXIF</translation>
+    </message>
+    <message>
+        <source>the binary data in the XMP</source>
+        <translation>los datos binarios del XMP</translation>
+    </message>
+    <message>
+        <source>the binary data in the PNG text</source>
+        <translation>los datos binarios del texto PNG</translation>
+    </message>
+    <message>
+        <source>the content credentials</source>
+        <translation>las credenciales de contenido</translation>
+    </message>
+    <message>
         <source>another copy of the picture found in the file</source>
         <translation>otra copia de la imagen hallada en el archivo</translation>
     </message>

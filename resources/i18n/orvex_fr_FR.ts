@@ -921,6 +921,26 @@
         <translation>les images des segments du fabricant</translation>
     </message>
     <message>
+        <source>parts of the maker notes</source>
+        <translation>des parties des notes du fabricant</translation>
+    </message>
+    <message>
+        <source>parts of the EXIF</source>
+        <translation>des parties des données EXIF</translation>
+    </message>
+    <message>
+        <source>the binary data in the XMP</source>
+        <translation>les données binaires du XMP</translation>
+    </message>
+    <message>
+        <source>the binary data in the PNG text</source>
+        <translation>les données binaires du texte PNG</translation>
+    </message>
+    <message>
+        <source>the content credentials</source>
+        <translation>les identifiants de contenu</translation>
+    </message>
+    <message>
         <source>another copy of the picture found in the file</source>
         <translation>une autre copie de l’image trouvée dans le fichier</translation>
     </message>

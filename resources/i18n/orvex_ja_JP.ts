@@ -910,6 +910,26 @@
         <translation>メーカー独自のセグメント内の画像</translation>
     </message>
     <message>
+        <source>parts of the maker notes</source>
+        <translation>メーカーノートの一部</translation>
+    </message>
+    <message>
+        <source>parts of the EXIF</source>
+        <translation>EXIF の一部</translation>
+    </message>
+    <message>
+        <source>the binary data in the XMP</source>
+        <translation>XMP 内のバイナリデータ</translation>
+    </message>
+    <message>
+        <source>the binary data in the PNG text</source>
+        <translation>PNG テキスト内のバイナリデータ</translation>
+    </message>
+    <message>
+        <source>the content credentials</source>
+        <translation>コンテンツ認証情報</translation>
+    </message>
+    <message>
         <source>another copy of the picture found in the file</source>
         <translation>ファイル内で見つかった画像の別のコピー</translation>
     </message>

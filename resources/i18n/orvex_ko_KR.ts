@@ -910,6 +910,26 @@
         <translation>제조사 세그먼트의 이미지</translation>
     </message>
     <message>
+        <source>parts of the maker notes</source>
+        <translation>제조사 노트의 일부</translation>
+    </message>
+    <message>
+        <source>parts of the EXIF</source>
+        <translation>EXIF의 일부</translation>
+    </message>
+    <message>
+        <source>the binary data in the XMP</source>
+        <translation>XMP의 이진 데이터</translation>
+    </message>
+    <message>
+        <source>the binary data in the PNG text</source>
+        <translation>PNG 텍스트의 이진 데이터</translation>
+    </message>
+    <message>
+        <source>the content credentials</source>
+        <translation>콘텐츠 자격 증명</translation>
+    </message>
+    <message>
         <source>another copy of the picture found in the file</source>
         <translation>파일에서 발견된 이미지의 다른 사본</translation>
     </message>

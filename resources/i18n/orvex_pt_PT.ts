@@ -921,6 +921,26 @@
         <translation>as imagens nos segmentos do fabricante</translation>
     </message>
     <message>
+        <source>parts of the maker notes</source>
+        <translation>partes das notas do fabricante</translation>
+    </message>
+    <message>
+        <source>parts of the EXIF</source>
+        <translation>partes dos dados EXIF</translation>
+    </message>
+    <message>
+        <source>the binary data in the XMP</source>
+        <translation>os dados binários no XMP</translation>
+    </message>
+    <message>
+        <source>the binary data in the PNG text</source>
+        <translation>os dados binários no texto PNG</translation>
+    </message>
+    <message>
+        <source>the content credentials</source>
+        <translation>as credenciais de conteúdo</translation>
+    </message>
+    <message>
         <source>another copy of the picture found in the file</source>
         <translation>outra cópia da imagem encontrada no ficheiro</translation>
     </message>

@@ -910,6 +910,26 @@
         <translation>厂商数据段中的图像</translation>
     </message>
     <message>
+        <source>parts of the maker notes</source>
+        <translation>厂商注释的部分内容</translation>
+    </message>
+    <message>
+        <source>parts of the EXIF</source>
+        <translation>EXIF 的部分内容</translation>
+    </message>
+    <message>
+        <source>the binary data in the XMP</source>
+        <translation>XMP 中的二进制数据</translation>
+    </message>
+    <message>
+        <source>the binary data in the PNG text</source>
+        <translation>PNG 文本中的二进制数据</translation>
+    </message>
+    <message>
+        <source>the content credentials</source>
+        <translation>内容凭证</translation>
+    </message>
+    <message>
         <source>another copy of the picture found in the file</source>
         <translation>在文件中找到的图像的另一份副本</translation>
     </message>

@@ -910,6 +910,26 @@
         <translation>廠商資料區段中的影像</translation>
     </message>
     <message>
+        <source>parts of the maker notes</source>
+        <translation>廠商註記的部分內容</translation>
+    </message>
+    <message>
+        <source>parts of the EXIF</source>
+        <translation>EXIF 的部分內容</translation>
+    </message>
+    <message>
+        <source>the binary data in the XMP</source>
+        <translation>XMP 中的二進位資料</translation>
+    </message>
+    <message>
+        <source>the binary data in the PNG text</source>
+        <translation>PNG 文字中的二進位資料</translation>
+    </message>
+    <message>
+        <source>the content credentials</source>
+        <translation>內容憑證</translation>
+    </message>
+    <message>
         <source>another copy of the picture found in the file</source>
         <translation>在檔案中找到的影像的另一份副本</translation>
     </message>

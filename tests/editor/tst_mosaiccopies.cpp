@@ -13,10 +13,9 @@
 #include "support/metadatafixtures.h"
 #include "support/motionfixtures.h"
 #include "support/mpffixture.h"
+#include "support/platephotos.h"
 
 #include <QBuffer>
-#include <QPainter>
-#include <QRandomGenerator>
 
 #include <algorithm>
 
@@ -27,154 +26,11 @@ using motionfixtures::writeFile;
 
 namespace {
 
-const QSize kPhoto(480, 352);
-// The place the mosaic covers: vertical stripes of 8 pixels, which the mosaic's blocks of 32 average away and
-// which still show in a copy a quarter of the size.
-const QRect kPlate(160, 128, 192, 96);
-constexpr int kStripe = 8;
-constexpr int kBlock = 32;
-
-QImage scene()
-{
-    QImage image(kPhoto, QImage::Format_RGB32);
-    QRandomGenerator noise(7);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int n = int(noise.bounded(7)) - 3;
-            if (kPlate.contains(x, y)) {
-                const int v = ((x - kPlate.left()) / kStripe) % 2 ? 235 : 20;
-                line[x] = qRgb(v, v, v);
-            } else {
-                line[x] = qRgb(qBound(0, 60 + x * 120 / image.width() + n, 255),
-                               qBound(0, 90 + y * 100 / image.height() + n, 255), 140);
-            }
-        }
-    }
-    return image;
-}
-
-// How plainly a picture of the photo (any size) shows the stripes of the covered place: the difference between
-// the mean grey of its dark and its light stripes, 0 to 255.
-// `frame`: the part of the photo the picture shows (a copy of a cropped edit shows the crop).
-int plateContrast(const QImage &picture, const QRect &frame = QRect(QPoint(0, 0), kPhoto))
-{
-    if (picture.width() < 16 || picture.height() < 12)
-        return 0;
-    QImage shown(kPhoto, QImage::Format_RGB32);
-    shown.fill(Qt::gray);
-    QPainter painter(&shown);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(frame, picture.convertToFormat(QImage::Format_RGB32));
-    painter.end();
-    qint64 sums[2] = {0, 0}, counts[2] = {0, 0};
-    const QRect inner = kPlate.adjusted(kStripe, kStripe, -kStripe, -kStripe);
-    for (int y = inner.top(); y <= inner.bottom(); ++y) {
-        for (int x = inner.left(); x <= inner.right(); ++x) {
-            const int offset = (x - kPlate.left()) % kStripe;
-            if (offset < 2 || offset > kStripe - 3)
-                continue; // the stripes' soft edges in a small copy
-            const int stripe = ((x - kPlate.left()) / kStripe) % 2;
-            sums[stripe] += qGray(shown.pixel(x, y));
-            ++counts[stripe];
-        }
-    }
-    return int(qAbs(sums[1] / qMax<qint64>(1, counts[1]) - sums[0] / qMax<qint64>(1, counts[0])));
-}
-constexpr int kShowsPlate = 40;
-
-QByteArray run(const QString &program, const QStringList &arguments, const QByteArray &input = QByteArray())
-{
-    fixture_program::Options options;
-    options.input = input;
-    QByteArray out;
-    if (!fixture_program::run(program, arguments, nullptr, &out, options))
-        return out; // a tool that stops at damaged data may still have given what it could read
-    return out;
-}
-
-QByteArray cjpeg(const QString &folder, const QImage &picture, const QStringList &options = {})
-{
-    const QString ppm = folder + QStringLiteral("/source.ppm");
-    if (!picture.save(ppm, "PPM"))
-        return QByteArray();
-    QByteArray out;
-    QString error;
-    if (!fixture_program::run(QStringLiteral("cjpeg"), QStringList(options) << ppm, &error, &out))
-        qWarning() << error;
-    return out;
-}
+using namespace plate_photos;
 
 QByteArray exiftool(const QStringList &arguments)
 {
     return metadata_fixtures::exiftool(arguments).trimmed();
-}
-
-// Every picture a reader could carve out of `bytes`: a JPEG from each SOI on (djpeg), a PNG from each signature
-// on (Qt), and the first frame of an ISO file from each "ftyp" box on (ffmpeg).
-QVector<QImage> carved(const QByteArray &bytes, const QString &folder)
-{
-    QVector<QImage> pictures;
-    for (int at = bytes.indexOf("\xff\xd8\xff"); at >= 0; at = bytes.indexOf("\xff\xd8\xff", at + 1))
-        pictures << QImage::fromData(run(QStringLiteral("djpeg"), {QStringLiteral("-pnm")}, bytes.mid(at)), "PPM");
-    for (int at = bytes.indexOf("\x89PNG\r\n\x1a\n"); at >= 0; at = bytes.indexOf("\x89PNG\r\n\x1a\n", at + 1))
-        pictures << QImage::fromData(bytes.mid(at), "PNG");
-    for (int at = bytes.indexOf("ftyp"); at >= 4; at = bytes.indexOf("ftyp", at + 1)) {
-        const QString movie = folder + QStringLiteral("/carved.mp4");
-        writeFile(movie, bytes.mid(at - 4));
-        pictures << QImage::fromData(run(QStringLiteral("ffmpeg"),
-                                         {QStringLiteral("-v"), QStringLiteral("quiet"), QStringLiteral("-i"), movie,
-                                          QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
-                                          QStringLiteral("image2pipe"), QStringLiteral("-vcodec"),
-                                          QStringLiteral("ppm"), QStringLiteral("-")}),
-                                     "PPM");
-    }
-    return pictures;
-}
-
-// The highest plate contrast of any picture carved from the file or from what exiftool extracts of it.
-int plainestCopy(const QString &path, const QString &folder, const QRect &crop = QRect())
-{
-    QStringList arguments = {QStringLiteral("-a"), QStringLiteral("-b")};
-    for (const char *tag : {"PreviewImage", "ThumbnailImage", "ObjectPreviewData", "PhotoshopThumbnail",
-                            "ThumbnailsImage", "MPImage2", "MPImage3", "JpgFromRaw", "OtherImage"})
-        arguments << QLatin1String("-") + QLatin1String(tag);
-    const QByteArray blobs = readAll(path) + metadata_fixtures::exiftool(arguments << path);
-    int plainest = 0;
-    for (const QImage &picture : carved(blobs, folder))
-        plainest = std::max({plainest, plateContrast(picture), crop.isEmpty() ? 0 : plateContrast(picture, crop)});
-    return plainest;
-}
-
-QByteArray le16(quint16 v) { return QByteArray(1, char(v & 0xff)) + char(v >> 8); }
-QByteArray le32(quint32 v) { return le16(quint16(v)) + le16(quint16(v >> 16)); }
-QByteArray be16(quint16 v) { return QByteArray(1, char(v >> 8)) + char(v & 0xff); }
-QByteArray be32(quint32 v) { return be16(quint16(v >> 16)) + be16(quint16(v)); }
-
-// An EXIF APP1 of a Nikon camera: its make, and maker notes of the kind that keep a preview in a directory of its
-// own (its offset and length), counted from the maker notes' own TIFF header.
-QByteArray nikonExif(const QByteArray &preview)
-{
-    // The maker notes: "Nikon" 00 02 10 00 00, a big-endian TIFF header, a directory with the version and the
-    // preview directory, which gives the preview's start and length.
-    const quint32 previewDirectory = 8 + 2 + 2 * 12 + 4;
-    const quint32 previewData = previewDirectory + 2 + 2 * 12 + 4;
-    QByteArray notes = QByteArray("Nikon\0\x02\x10\0\0", 10) + QByteArray("MM\0\x2a", 4) + be32(8);
-    notes += be16(2) + be16(0x0001) + be16(7) + be32(4) + QByteArray("0210");
-    notes += be16(0x0011) + be16(13) + be32(1) + be32(previewDirectory) + be32(0);
-    notes += be16(2) + be16(0x0201) + be16(4) + be32(1) + be32(previewData);
-    notes += be16(0x0202) + be16(4) + be32(1) + be32(quint32(preview.size())) + be32(0);
-    notes += preview;
-    // The EXIF: IFD0 with the make and the EXIF directory, which holds the maker notes.
-    const QByteArray make("NIKON CORPORATION\0", 18);
-    const quint32 makeAt = 8 + 2 + 2 * 12 + 4;
-    const quint32 exifAt = makeAt + quint32(make.size());
-    const quint32 notesAt = exifAt + 2 + 12 + 4;
-    QByteArray tiff = QByteArray("II\x2a\0", 4) + le32(8);
-    tiff += le16(2) + le16(0x010f) + le16(2) + le32(quint32(make.size())) + le32(makeAt);
-    tiff += le16(0x8769) + le16(4) + le32(1) + le32(exifAt) + le32(0) + make;
-    tiff += le16(1) + le16(0x927c) + le16(7) + le32(quint32(notes.size())) + le32(notesAt) + le32(0) + notes;
-    return jpegsegments::segment(0xe1, QByteArray("Exif\0\0", 6) + tiff);
 }
 
 // An EXIF APP1 whose thumbnail's offset points far outside the block.
@@ -186,20 +42,6 @@ QByteArray exifWithLostThumbnail()
     tiff += le16(0x0201) + le16(4) + le32(1) + le32(0x7fff0000);
     tiff += le16(0x0202) + le16(4) + le32(1) + le32(4000) + le32(0);
     return jpegsegments::segment(0xe1, QByteArray("Exif\0\0", 6) + tiff);
-}
-
-// The JPEG with `segments` after its JFIF segment.
-QByteArray afterJfif(const QByteArray &jpeg, const QByteArray &segments)
-{
-    const int at = 4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5]));
-    return jpeg.left(at) + segments + jpeg.mid(at);
-}
-
-// A JPEG stream without its JFIF segment, as makers store their previews: FF D8 FF DB.
-QByteArray bareJpeg(const QByteArray &jpeg)
-{
-    const int at = 4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5]));
-    return jpeg.left(2) + jpeg.mid(at);
 }
 
 // Where in a photo built by mpf_fixture the second entry of the MPF index keeps its size (its offset follows).
@@ -476,10 +318,13 @@ void TestMosaicCopies::noCopyShowsTheCoveredPlace_data()
         {"FLIR", makers, pngMakers},
         {"IPTC preview", saved + QStringLiteral("Left out, as it no longer matches the edited picture: the IPTC preview."),
          saved + QStringLiteral("Left out, as it no longer matches the edited picture: the IPTC preview.")},
-        {"JPEG in a comment", saved + QStringLiteral("Left out, as it no longer matches the edited picture: another copy of the picture found in the file."), QString()},
+        // A comment of binary data goes, from a PNG copy too (whose comment text would still hold its bytes).
+        {"JPEG in a comment", saved + QStringLiteral("Left out, as it no longer matches the edited picture: another copy of the picture found in the file."),
+         saved + QStringLiteral("Left out, as it no longer matches the edited picture: another copy of the picture found in the file.")},
         {"picture after the listed ones", other, pngAppended},
         {"picture after padding, no index", other, saved + QStringLiteral("Not kept: the data stored after the picture.")},
-        {"depth item in the container only", other, pngAppended},
+        // A depth map the container lists stays, without relief under the mosaic.
+        {"depth item in the container only", QString(), pngAppended},
         {"PNG in the maker's trailer", trailerPicture, saved + QStringLiteral("Not kept: the data stored after the picture.")},
         {"gain map's own thumbnail", QString(), pngMakers + QStringLiteral(" Not kept: the second picture stored after the photo (an HDR gain map).")},
         {"preview's own thumbnails", QString(), saved + QStringLiteral("Not kept: the second picture stored after the photo.")},
@@ -512,7 +357,7 @@ void TestMosaicCopies::noCopyShowsTheCoveredPlace_data()
     const QVector<std::pair<const char *, QString>> cropped = {
         {"gain map's own thumbnail", QString()},
         {"preview's own thumbnails", QString()},
-        {"depth item in the container only", afterPicture},
+        {"depth item in the container only", QString()},
         {"picture after the listed ones", afterPicture},
         {"PNG in the maker's trailer", afterPicture},
         {"maker notes preview", QString()},
@@ -575,9 +420,9 @@ void TestMosaicCopies::noCopyShowsTheCoveredPlace()
         QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-Samsung:TimeStamp"), written}),
                  QByteArray("2023:11:14 22:13:20.000+00:00"));
     if (kind == QLatin1String("depth item in the container only") && mosaic && !png) {
-        // The directory lists what is still there: the photo and its gain map, at its length now.
+        // The directory lists what is still there: the photo, its gain map and its depth map, at their lengths now.
         const QByteArray semantics = exiftool({QStringLiteral("-a"), QStringLiteral("-s3"), QStringLiteral("-XMP-Container:DirectoryItemSemantic"), written});
-        QCOMPARE(semantics, QByteArray("Primary\nGainMap"));
+        QCOMPARE(semantics, QByteArray("Primary\nGainMap\nDepth"));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "editor/savedmetadata.h"
 
 #include <QBuffer>
+#include <QSet>
 #include <QColorSpace>
 #include <QCryptographicHash>
 #include <QFile>
@@ -664,7 +665,8 @@ void TestSavedMetadata::paddedPhotoshopBlockKeepsIptc()
 }
 
 // After an edit no copy of the photo as it was stays in the file: the depth photo's unedited picture goes, and
-// the save names it. The depth map stays, cut down with a crop to the cells under what is left.
+// the save names it. The depth map stays, cut down with a crop to the cells under what is left, made anew under a
+// mosaic without relief where it lies.
 void TestSavedMetadata::editLeavesNoUneditedPicture_data()
 {
     QTest::addColumn<int>("change");
@@ -689,7 +691,7 @@ void TestSavedMetadata::editLeavesNoUneditedPicture()
     QMap<QString, QString> tags = depthTags(document);
     QVERIFY(tags.contains(QStringLiteral("ImageData")));
     QVERIFY(tags.contains(QStringLiteral("DepthImage")));
-    const QString depthMap = tags.value(QStringLiteral("DepthImage"));
+    const QImage before = depthMapOf(document);
 
     Editor editor;
     const QString written = saveChanged(editor, document, Change(change), target, m_dir->path());
@@ -700,9 +702,26 @@ void TestSavedMetadata::editLeavesNoUneditedPicture()
     QCOMPARE(tags.value(QStringLiteral("Title")), QStringLiteral("Portrait"));
     QVERIFY(!tags.contains(QStringLiteral("ImageData")));
     QVERIFY(!tags.contains(QStringLiteral("ImageMimeType")));
-    QCOMPARE(depthMapOf(written).size(), depthSize);
-    if (depthSize == QSize(60, 40))
-        QCOMPARE(tags.value(QStringLiteral("DepthImage")), depthMap);
+    const QImage depthAfter = depthMapOf(written);
+    QCOMPARE(depthAfter.size(), depthSize);
+    if (Change(change) == Change::Mosaic) {
+        // Where the mosaic changed the picture (in the photo's top left quarter) the depth map holds one depth, as
+        // near as the scene around it; elsewhere it is as it was, value for value.
+        QSet<int> under;
+        int changed = 0;
+        for (int y = 0; y < depthAfter.height(); ++y) {
+            for (int x = 0; x < depthAfter.width(); ++x) {
+                const int now = qGray(depthAfter.pixel(x, y));
+                if (now == qGray(before.pixel(x, y)))
+                    continue;
+                QVERIFY2(x <= 34 && y <= 24, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                under.insert(now);
+                ++changed;
+            }
+        }
+        QVERIFY2(changed > 20, qPrintable(QString::number(changed)));
+        QCOMPARE(under.size(), 1);
+    }
     QCOMPARE(tags.value(QStringLiteral("Far")), QStringLiteral("10"));
     // Nowhere in the file either, not even in segments a reader skips.
     QVERIFY(!readAll(written).contains("GImage"));

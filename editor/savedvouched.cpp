@@ -1,0 +1,361 @@
+// What a save after a mosaic, a crop or a turn vouches holds no picture of the photo as it was: the fields of
+// its metadata that it read and understands, small parts, and what it made anew. A part it cannot vouch for goes
+// whatever its kind, so that a copy of a kind the save does not know leaves no more than one it knows.
+
+#include "editor/savedmetadatainternal.h"
+
+#include "media/jpegappended.h"
+
+#include <QTextCodec>
+
+#include <algorithm>
+#include <bitset>
+#include <functional>
+#include <set>
+
+namespace saved_metadata {
+
+bool takesOut(const Edit &edit)
+{
+    return edit.reshaped || (edit.hides && (edit.drawn || !edit.touched.isNull()));
+}
+
+namespace detail {
+
+namespace {
+
+bool isControl(uint code)
+{
+    return (code < 0x20 && code != '\t' && code != '\n' && code != '\r') || (code >= 0x7f && code < 0xa0);
+}
+
+bool isBase64(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'
+        || c == '=' || c == '-' || c == '_';
+}
+
+// A line of base64 that one split over lines is made of: a line of binary data as text is this long at least.
+constexpr int kBinaryLine = 40;
+// The characters of its alphabet that base64 or hex of a picture uses at least, over the bound.
+constexpr size_t kBinaryAlphabet = 12;
+// How many small parts of a kind the save does not know it lets pass (Photoshop resources, blocks of a maker's
+// trailer): more of them may carry a picture in pieces.
+constexpr int kFewUnknown = 8;
+
+bool isBlobType(Exiv2::TypeId type)
+{
+    return type == Exiv2::unsignedByte || type == Exiv2::signedByte || type == Exiv2::undefined;
+}
+
+QByteArray valueBytes(const Exiv2::Exifdatum &datum)
+{
+    QByteArray bytes(int(datum.size()), '\0');
+    if (!bytes.isEmpty())
+        datum.copy(reinterpret_cast<Exiv2::byte *>(bytes.data()), Exiv2::littleEndian);
+    return bytes;
+}
+
+// A user comment: eight bytes that name its character set, then the text.
+bool isCommentText(const QByteArray &value)
+{
+    const QByteArray text = value.mid(8);
+    if (value.startsWith(QByteArray("UNICODE\0", 8))) {
+        if (text.size() % 2 != 0)
+            return false;
+        // Either byte order: every other byte of text in Latin-1 is zero.
+        for (const bool high : {false, true}) {
+            QString decoded;
+            for (int i = 0; i + 1 < text.size(); i += 2) {
+                const ushort unit = high ? ushort((uchar(text[i]) << 8) | uchar(text[i + 1]))
+                                         : ushort(uchar(text[i]) | (uchar(text[i + 1]) << 8));
+                decoded += QChar(unit);
+            }
+            if (std::none_of(decoded.begin(), decoded.end(), [](QChar c) { return c.unicode() != 0 && isControl(c.unicode()); }))
+                return true;
+        }
+        return false;
+    }
+    return isText(text);
+}
+
+// Photoshop's resources that by their definition hold settings, outlines or text, and no picture: resolution,
+// print and display settings, halftoning and transfer functions, guides, slices, layer and colour-sampler state,
+// captions, URLs, version and the like. The thumbnails, the EXIF and XMP blocks and anything unknown are not
+// among them.
+bool holdsNoPicture(quint16 id)
+{
+    static const std::set<quint16> ids = {
+        0x03e8, 0x03e9, 0x03ea, 0x03eb, 0x03ed, 0x03ee, 0x03ef, 0x03f0, 0x03f1, 0x03f2, 0x03f3, 0x03f4, 0x03f5,
+        0x03f6, 0x03f7, 0x03f8, 0x03f9, 0x03fa, 0x03fb, 0x03fd, 0x03fe, 0x0400, 0x0401, 0x0402, 0x0405, 0x0406,
+        0x0408, 0x040a, 0x040b, 0x040d, 0x040e, 0x040f, 0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416,
+        0x0417, 0x0419, 0x041a, 0x041b, 0x041c, 0x041d, 0x041e, 0x0421, 0x0425, 0x0426, 0x0428, 0x0429, 0x042a,
+        0x042b, 0x042d, 0x042e, 0x042f, 0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0438, 0x043a,
+        0x043b, 0x043c, 0x043d, 0x043e, 0x043f, 0x0440, 0x1b58, 0x1b59, 0x1b5a, 0x1b5b, 0x1f40, 0x1f41, 0x2710};
+    return ids.count(id) != 0;
+}
+
+} // namespace
+
+bool isText(const QByteArray &bytes)
+{
+    QByteArray text = bytes;
+    while (text.endsWith('\0'))
+        text.chop(1);
+    QTextCodec::ConverterState state;
+    const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(text.constData(), text.size(), &state);
+    if (state.invalidChars == 0)
+        return std::none_of(utf8.begin(), utf8.end(), [](QChar c) { return isControl(c.unicode()); });
+    return std::none_of(text.begin(), text.end(), [](char c) { return isControl(uchar(c)); });
+}
+
+bool looksBinary(const QByteArray &text)
+{
+    int run = 0;  // the characters of the run so far, over its lines
+    int line = 0; // those of its last line
+    // The characters the run holds: data coded as base64 or hex takes most of its alphabet, a long word or a row
+    // of one letter does not.
+    std::bitset<128> held;
+    for (int i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : ' ';
+        if (isBase64(c)) {
+            ++run;
+            ++line;
+            held.set(uchar(c) & 0x7f);
+            if (run > kVouchBound && held.count() >= kBinaryAlphabet)
+                return true;
+            continue;
+        }
+        // A line break goes on with the run when the line before it was long.
+        const bool lineBreak = c == '\n' || c == '\r';
+        if (!(lineBreak && (line >= kBinaryLine || line == 0))) {
+            run = 0;
+            held.reset();
+        }
+        line = 0;
+    }
+    return false;
+}
+
+bool opensJpeg(const QByteArray &bytes)
+{
+    if (bytes.size() < 4 || (uchar(bytes[0]) != 0xff && bytes[0] != 0) || uchar(bytes[1]) != 0xd8
+        || uchar(bytes[2]) != 0xff)
+        return false;
+    int at = 3;
+    while (at < bytes.size() && uchar(bytes[at]) == 0xff)
+        ++at;
+    if (at >= bytes.size())
+        return false;
+    const uchar marker = uchar(bytes[at]);
+    return (marker >= 0xc0 && marker <= 0xcf) || (marker >= 0xe0 && marker <= 0xef) || marker == 0xdb
+        || marker == 0xdd || marker == 0xfe;
+}
+
+bool makerNoteRead(const Exiv2::ExifData &exif)
+{
+    return std::any_of(exif.begin(), exif.end(), [](const Exiv2::Exifdatum &datum) {
+        return datum.key().rfind("Exif.MakerNote.", 0) == 0 || Exiv2::ExifTags::isMakerGroup(datum.groupName());
+    });
+}
+
+ExifField exifField(const Exiv2::Exifdatum &datum, bool noteRead)
+{
+    const std::string key = datum.key();
+    // The thumbnail is made anew (remakeExifThumbnail), and so is a preview the maker notes keep as data of
+    // their own.
+    if (key.rfind("Exif.Thumbnail.", 0) == 0)
+        return ExifField::Vouched;
+    const bool maker = Exiv2::ExifTags::isMakerGroup(datum.groupName());
+    if (datum.sizeDataArea() > 0)
+        return maker ? ExifField::Preview : ExifField::Unvouched;
+    // Maker notes the library read are written anew from their fields; the bytes as stored stand for nothing.
+    if (key == "Exif.Photo.MakerNote" && noteRead)
+        return ExifField::Vouched;
+    if (datum.size() <= kVouchBound)
+        return ExifField::Vouched;
+    const Exiv2::TypeId type = datum.typeId();
+    const QByteArray bytes = valueBytes(datum);
+    if (type == Exiv2::asciiString)
+        return isText(bytes) ? ExifField::Vouched : ExifField::Unvouched;
+    if (type == Exiv2::comment)
+        return isCommentText(bytes) ? ExifField::Vouched : ExifField::Unvouched;
+    if (!isBlobType(type))
+        return ExifField::Vouched; // numbers
+    if (maker)
+        return opensJpeg(bytes) ? ExifField::Preview : ExifField::Unvouched;
+    // The standard fields whose bytes the EXIF defines (the print settings, the sensor's response, the user's
+    // comment in UCS-2) hold none; maker notes the library could not read, the maker notes a raw file's
+    // converter kept (DNGPrivateData) and tags it does not know are bytes it cannot vouch for.
+    if (key == "Exif.Photo.MakerNote" || datum.tag() == 0xc634 || datum.tagName().rfind("0x", 0) == 0)
+        return ExifField::Unvouched;
+    return ExifField::Vouched;
+}
+
+Removals writeOverUnvouched(Exiv2::ExifData *exif, bool planning)
+{
+    Removals removed;
+    const bool noteRead = makerNoteRead(*exif);
+    for (Exiv2::Exifdatum &datum : *exif) {
+        if (exifField(datum, noteRead) != ExifField::Unvouched)
+            continue;
+        const bool inMakerNote = Exiv2::ExifTags::isMakerGroup(datum.groupName()) || datum.key() == "Exif.Photo.MakerNote"
+            || datum.tag() == 0xc634;
+        removed |= inMakerNote ? MakerNoteData : ExifData;
+        if (planning)
+            continue;
+        // In place, of the same size: what points past it still points where it did.
+        const QByteArray zeros(int(datum.size()), '\0');
+        const Exiv2::DataValue value(bytePointer(zeros), long(zeros.size()), Exiv2::invalidByteOrder,
+                                     isBlobType(datum.typeId()) ? datum.typeId() : Exiv2::undefined);
+        datum.setValue(&value);
+        if (datum.sizeDataArea() > 0) {
+            const QByteArray area(int(datum.sizeDataArea()), '\0');
+            datum.setDataArea(bytePointer(area), long(area.size()));
+        }
+    }
+    return removed;
+}
+
+bool madeByOwnRules(const Exiv2::Xmpdatum &datum)
+{
+    const std::string ns = namespaceOf(datum);
+    return topProperty(datum.key()) == "Xmp.xmp.Thumbnails" || ns == kDepthNamespace
+        || ns == "http://ns.google.com/photos/1.0/image/";
+}
+
+QByteArray xmpText(const Exiv2::Xmpdatum &datum)
+{
+    const long count = datum.count();
+    if (datum.typeId() != Exiv2::xmpBag && datum.typeId() != Exiv2::xmpSeq && datum.typeId() != Exiv2::xmpAlt)
+        return bytesOf(datum.toString());
+    QByteArray joined;
+    for (long i = 0; i < count; ++i)
+        joined += bytesOf(datum.toString(i));
+    return joined;
+}
+
+bool vouchesXmp(const Exiv2::Xmpdatum &datum)
+{
+    return madeByOwnRules(datum) || !looksBinary(xmpText(datum));
+}
+
+bool vouchesPhotoshop(const blocks::PhotoshopResource &resource, const QVector<blocks::PhotoshopResource> &all)
+{
+    if (blocks::isPhotoshopThumbnail(resource.id))
+        return false;
+    if (resource.id == blocks::kIptcResource || blocks::isPhotoshopPath(resource.id) || holdsNoPicture(resource.id))
+        return true;
+    const auto unknown = [](const blocks::PhotoshopResource &other) {
+        return other.id != blocks::kIptcResource && !blocks::isPhotoshopPath(other.id) && !holdsNoPicture(other.id)
+            && !blocks::isPhotoshopThumbnail(other.id);
+    };
+    return resource.data.size() <= kVouchBound && std::count_if(all.begin(), all.end(), unknown) <= kFewUnknown;
+}
+
+bool vouchesComment(const QByteArray &comment)
+{
+    return isText(comment) && !looksBinary(comment);
+}
+
+QVector<QByteArray> vouchedComments(const QVector<QByteArray> &all)
+{
+    QVector<QByteArray> kept;
+    for (const QByteArray &comment : all) {
+        if (vouchesComment(comment))
+            kept.append(comment);
+    }
+    // Data over many comments, each too short to tell: those that are nothing but base64 or hex go together.
+    const auto coded = [](const QByteArray &comment) {
+        QByteArray text = comment;
+        while (text.endsWith('\0'))
+            text.chop(1);
+        return !text.isEmpty() && std::all_of(text.begin(), text.end(), isBase64);
+    };
+    QByteArray joined;
+    for (const QByteArray &comment : qAsConst(kept)) {
+        if (coded(comment))
+            joined += comment;
+    }
+    if (looksBinary(joined))
+        kept.erase(std::remove_if(kept.begin(), kept.end(), coded), kept.end());
+    return kept;
+}
+
+bool vouchesText(const blocks::PngText &chunk)
+{
+    return !looksBinary(chunk.text.toUtf8());
+}
+
+QByteArray rebuiltIndex(const QByteArray &mpf)
+{
+    const QVector<jpeg_appended::Entry> entries = jpeg_appended::entries(mpf);
+    if (entries.isEmpty() || mpf.size() < 12)
+        return QByteArray();
+    const bool big = mpf.mid(4, 2) == "MM";
+    const auto u16 = [big](quint16 value) {
+        return big ? QByteArray(1, char(value >> 8)) + char(value & 0xff) : QByteArray(1, char(value & 0xff)) + char(value >> 8);
+    };
+    const auto u32 = [&u16, big](quint32 value) {
+        return big ? u16(quint16(value >> 16)) + u16(quint16(value)) : u16(quint16(value)) + u16(quint16(value >> 16));
+    };
+    // The TIFF header, one directory of three entries, and the entries' values after it.
+    const quint32 valuesAt = 8 + 2 + 3 * 12 + 4;
+    QByteArray index = mpf.left(4) + mpf.mid(4, 2) + u16(42) + u32(8);
+    index += u16(3);
+    index += u16(0xb000) + u16(7) + u32(4) + QByteArray("0100");
+    index += u16(0xb001) + u16(4) + u32(1) + u32(quint32(entries.size()));
+    index += u16(0xb002) + u16(7) + u32(quint32(16 * entries.size())) + u32(valuesAt);
+    index += u32(0);
+    for (const jpeg_appended::Entry &entry : entries)
+        index += u32(entry.attributes) + u32(entry.size) + u32(entry.offset) + u16(0) + u16(0);
+    return index;
+}
+
+Removals segmentGoes(const QByteArray &segment, const QVector<QByteArray> &all)
+{
+    if (segment.size() < 4 || isIsoGainMapSegment(segment))
+        return {};
+    const uchar marker = uchar(segment[1]);
+    const QByteArray payload = segment.mid(4);
+    // A content-credentials store (JUMBF boxes in APP11, "JP" and the box's instance and sequence) signs the
+    // picture as it was, and may hold its thumbnail over any of its segments.
+    if (marker == 0xeb && payload.startsWith("JP"))
+        return Credentials;
+    const auto sameMarker = [marker](const QByteArray &other) {
+        return other.size() > 1 && uchar(other[1]) == marker && !isIsoGainMapSegment(other);
+    };
+    if (payload.size() <= kVouchBound && std::count_if(all.begin(), all.end(), sameMarker) == 1)
+        return {};
+    return holdsPicture(payload) || (marker == 0xe2 && payload.startsWith("FPXR"))
+            || (marker == 0xe1 && payload.startsWith("FLIR"))
+        ? MakerPicture
+        : MakerData;
+}
+
+Removals namedAs(const QByteArray &bytes)
+{
+    if (std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte == '\0' || byte == '\xff'; }))
+        return {};
+    Removals named;
+    for (const PictureStream &stream : pictureStreams(bytes))
+        named |= stream.kind == PictureStream::Movie ? Video : OtherPicture;
+    // Pictures of other kinds, or stored as makers store them.
+    const auto found = [&bytes](const QByteArray &signature, const std::function<bool(int)> &opens) {
+        for (int at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 1)) {
+            if (opens(at))
+                return true;
+        }
+        return false;
+    };
+    if (!(named & OtherPicture)
+        && (found("RIFF", [&bytes](int at) { return bytes.mid(at + 8, 4) == "WEBP"; })
+            || found("GIF8", [](int) { return true; })
+            || found(QByteArray("\xd8\xff", 2), [&bytes](int at) { return at > 0 && opensJpeg(bytes.mid(at - 1, 24)); })))
+        named |= OtherPicture;
+    return named ? named : TrailingData;
+}
+
+} // namespace detail
+
+} // namespace saved_metadata
