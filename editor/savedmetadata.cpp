@@ -112,7 +112,7 @@ Exiv2::ExifData exifForCopy(const Exiv2::ExifData &source, const QSize &size, co
     setIfPresent(exif, "Exif.Image.ImageLength", quint32(size.height()));
     // Its orientation applies to the thumbnail too, which is made as the copy's pixels lie.
     remakeExifThumbnail(source, edit, inJpeg, &exif, removed);
-    if (edit.hides)
+    if (!keepMakerNoteAsStored(source, edit, &exif, removed) && edit.hides)
         remakeMakerNotePreviews(edit, &exif, removed);
     return exif;
 }
@@ -235,6 +235,20 @@ QVector<blocks::PhotoshopResource> photoshopForCopy(const QVector<blocks::Photos
     return kept;
 }
 
+// The orientation the window showed the stored pixels in, and so the edit saved them in: the metadata's, but for
+// pixels shown as stored whatever it says (Source::Data::shownAsStored).
+int shownOrientation(const Source::Data &data)
+{
+    return data.shownAsStored ? 1 : storedOrientation(data.exif, data.xmp);
+}
+
+// The copy's pixels are stored as the window showed them, upright by the source's orientation: the copy's
+// orientation is 1. Otherwise they lie as the source's do, and its orientation stays.
+bool savedUpright(const Source::Data &data, const Edit &edit)
+{
+    return !edit.keepsOrientation && !data.shownAsStored;
+}
+
 // The edit as the metadata sees it: pixels stored on their side or upside down and saved upright are turned.
 // `transposed`: across and down trade places between the stored pixels and the copy's.
 Edit effectiveEdit(const Source::Data &data, const Edit &requested, bool *transposed)
@@ -242,7 +256,7 @@ Edit effectiveEdit(const Source::Data &data, const Edit &requested, bool *transp
     Edit edit = requested;
     *transposed = false;
     if (!edit.keepsOrientation) {
-        const int orientation = storedOrientation(data.exif, data.xmp);
+        const int orientation = shownOrientation(data);
         if (orientation != 1)
             edit.reshaped = true;
         // Orientations 5 to 8 store the pixels on their side.
@@ -362,7 +376,8 @@ bool writeBlocks(const QByteArray &encoded, const Blocks &blocks, const QByteArr
         QByteArray extension, guid;
         if (jpeg)
             splitForJpeg(&xmp, &extension, &guid);
-        image->setExifData(blocks.exif);
+        // A PNG takes its EXIF as a chunk of its own, added afterwards (exifChunk).
+        image->setExifData(image->imageType() == Exiv2::ImageType::png ? Exiv2::ExifData() : blocks.exif);
         // A JPEG takes the IPTC with the Photoshop resources it came with, added afterwards.
         const bool withResources = jpeg && !blocks.photoshop.isEmpty();
         image->setIptcData(withResources ? Exiv2::IptcData() : blocks.iptc);
@@ -398,6 +413,23 @@ bool writeBlocks(const QByteArray &encoded, const Blocks &blocks, const QByteArr
         *error = QStringLiteral("Unknown error while writing the photo's metadata");
     }
     return false;
+}
+
+// The EXIF as a PNG holds it: in its own eXIf chunk, where readers of PNG look for it (the library would write a
+// text chunk of hex that most of them pass over). Empty when there is none, or it cannot be written.
+QByteArray exifChunk(const Exiv2::ExifData &exif)
+{
+    if (exif.empty())
+        return QByteArray();
+    try {
+        Exiv2::Blob blob;
+        Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+        if (!blob.empty())
+            return blocks::pngChunk("eXIf", QByteArray(reinterpret_cast<const char *>(blob.data()), int(blob.size())));
+    } catch (const std::exception &error) {
+        qWarning("Photo metadata: %s", qPrintable(errorText(error)));
+    }
+    return QByteArray();
 }
 
 // What the copy holds, read back as the source was read.
@@ -717,7 +749,7 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
             } else {
                 removed |= source.data->appendedKinds;
             }
-            const bool upright = !edit.keepsOrientation;
+            const bool upright = savedUpright(*source.data, edit);
             all.exif = exifForCopy(source.data->exif, pixelSize, edit, transposed, upright, !png, &removed);
             all.iptc = source.data->iptc;
             all.photoshop = photoshopForCopy(source.data->photoshop, edit, &removed);
@@ -779,7 +811,7 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
                                          requestedEdit.hides, &comments, &removed);
         if (png && source.data) {
             blocks::removePngText(&written);
-            QByteArray chunks;
+            QByteArray chunks = exifChunk(all.exif);
             // The Photoshop resources go where ImageMagick keeps them, but for the IPTC, which the library
             // wrote in its own profile: one copy that every reader finds and updates.
             QVector<blocks::PhotoshopResource> resources = all.photoshop;

@@ -94,6 +94,22 @@ QByteArray padded(const QByteArray &jpeg, int length)
 
 } // namespace
 
+QByteArray previewToFit(const Edit &edit, const QByteArray &old, int length)
+{
+    const QSize size = jpegSize(old);
+    if (edit.picture.isNull() || !size.isValid())
+        return QByteArray();
+    const QImage copy = picture_copies::scaled(edit.picture, size);
+    for (const int quality : {90, 75, 60, 40, 20}) {
+        const QByteArray made = padded(picture_copies::coded(copy, quality), length);
+        if (!made.isEmpty())
+            return made;
+    }
+    QImage plain(copy.size(), QImage::Format_RGB32);
+    plain.fill(Qt::gray);
+    return padded(picture_copies::coded(plain, 20), length);
+}
+
 void remakeMakerNotePreviews(const Edit &edit, Exiv2::ExifData *exif, Removals *removed)
 {
     for (Exiv2::Exifdatum &datum : *exif) {
@@ -101,21 +117,8 @@ void remakeMakerNotePreviews(const Edit &edit, Exiv2::ExifData *exif, Removals *
         if (length <= 0 || isThumbnailKey(datum.key()))
             continue;
         const Exiv2::DataBuf old = datum.dataArea();
-        const QSize size = jpegSize(QByteArray(reinterpret_cast<const char *>(old.pData_), int(old.size_)));
-        QByteArray made;
-        if (!edit.picture.isNull() && size.isValid()) {
-            const QImage copy = picture_copies::scaled(edit.picture, size);
-            for (const int quality : {90, 75, 60, 40, 20}) {
-                made = padded(picture_copies::coded(copy, quality), int(length));
-                if (!made.isEmpty())
-                    break;
-            }
-            if (made.isEmpty()) {
-                QImage plain(copy.size(), QImage::Format_RGB32);
-                plain.fill(Qt::gray);
-                made = padded(picture_copies::coded(plain, 20), int(length));
-            }
-        }
+        QByteArray made =
+            previewToFit(edit, QByteArray(reinterpret_cast<const char *>(old.pData_), int(old.size_)), int(length));
         if (made.isEmpty()) {
             made = QByteArray(int(length), '\0');
             *removed |= MakerNotePreview;

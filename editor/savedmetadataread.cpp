@@ -250,6 +250,7 @@ bool readPng(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Part
     if (!device->peek(8).startsWith("\x89PNG"))
         return false;
     const blocks::PngMetadata png = blocks::readPngMetadata(device);
+    data->shownAsStored = true;
     *damaged |= Parts(QFlag(png.damaged));
     if (!png.exif.isEmpty() && !readExif(png.exif, &data->exif))
         *damaged |= Exif;
