@@ -7,6 +7,7 @@
 #include "media/jpegmarkers.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDateTime>
 #include <QSet>
 #include <QTextCodec>
@@ -71,6 +72,21 @@ bool describesAppended(const Exiv2::Xmpdatum &datum)
     const std::string ns = namespaceOf(datum);
     return ns == kContainerNamespace || ns == kContainerItemNamespace || ns == kGainMapNamespace
         || describesMotionPhoto(datum);
+}
+
+bool describesAnyAppended(const Exiv2::XmpData &xmp)
+{
+    return std::any_of(xmp.begin(), xmp.end(), describesAppended);
+}
+
+// What the notice names of what a JPEG held after its picture.
+constexpr Removals kAfterPicture = GainMap | SecondPicture | TrailingData | TrailerPicture | OtherPicture | Video;
+
+// The XMP's description of what the file holds after its picture goes with what it describes, which is named;
+// with nothing there to name, it goes on its own and is named itself.
+Removals appendedDescriptionGoes(const Exiv2::XmpData &xmp, bool keptAppended, Removals named)
+{
+    return !keptAppended && !(named & kAfterPicture) && describesAnyAppended(xmp) ? AppendedDescription : Removals();
 }
 
 // After a quarter turn the resolution across is the one that was down.
@@ -489,6 +505,16 @@ bool holds(const Source::Data &held, const QString &key, const std::string &valu
     }
 }
 
+// A tag that says where a directory of the EXIF lies. The library writes it anew wherever the directory's tags
+// go, and not at all with none under it, as when it led back to a directory already read: what the directory
+// holds is compared tag by tag.
+bool pointsToDirectory(const Exiv2::Exifdatum &datum)
+{
+    const std::string key = datum.key();
+    return key == "Exif.Image.ExifTag" || key == "Exif.Image.GPSTag" || key == "Exif.Photo.InteroperabilityTag"
+        || datum.typeId() == Exiv2::tiffIfd;
+}
+
 // The blocks of which the copy holds less than was meant to go in, and the text chunks with no place in it.
 Losses compare(const Source &source, const Blocks &meant, const QVector<MappedText> &text, const QByteArray &written,
                bool png, const QByteArray &profile, const QVector<QByteArray> &comments,
@@ -500,9 +526,9 @@ Losses compare(const Source &source, const Blocks &meant, const QVector<MappedTe
     const std::unordered_set<std::string> exifKeys = keysOf(held.exif);
     for (const Exiv2::Exifdatum &datum : meant.exif) {
         // The maker note's position is worked out anew on every read; a thumbnail the library left out to make
-        // the rest fit is a copy of the picture left out.
+        // the rest fit is a copy of the picture left out; where a directory lies is no part of what it holds.
         if (datum.key().rfind("Exif.MakerNote.", 0) != 0 && datum.key().rfind("Exif.Thumbnail.", 0) != 0
-            && exifKeys.count(datum.key()) == 0) {
+            && !pointsToDirectory(datum) && exifKeys.count(datum.key()) == 0) {
             losses.parts |= Exif;
             break;
         }
@@ -652,6 +678,28 @@ QVector<QByteArray> addJpegParts(QByteArray *jpeg, const Source::Data &data, con
 
 } // namespace
 
+bool writerKeepsProfile(const QByteArray &format, const QByteArray &profile)
+{
+    return (format == "webp" || format == "tif" || format == "tiff") && QColorSpace::fromIccProfile(profile).isValid();
+}
+
+bool holdsProfile(const QByteArray &written, const QByteArray &profile)
+{
+    if (profile.isEmpty() || written.isEmpty())
+        return false;
+    initialise();
+    try {
+        Exiv2::Image::AutoPtr image = openEncoded(written);
+        image->readMetadata();
+        if (!image->iccProfileDefined())
+            return false;
+        const Exiv2::DataBuf *held = image->iccProfile();
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(held->pData_), int(held->size_)) == profile;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 Losses everything(const Source &source)
 {
     Losses losses;
@@ -684,8 +732,12 @@ Losses everything(const Source &source)
 Losses plan(const Source &source, const Edit &requestedEdit, const QByteArray &format)
 {
     const bool png = format == "png";
-    if (!png && format != "jpg" && format != "jpeg")
-        return everything(source);
+    if (!png && format != "jpg" && format != "jpeg") {
+        Losses losses = everything(source);
+        if (writerKeepsProfile(format, source.iccProfile))
+            losses.parts &= ~Parts(Icc);
+        return losses;
+    }
     Losses losses;
     if (source.isEmpty() || !source.data)
         return losses;
@@ -693,10 +745,17 @@ Losses plan(const Source &source, const Edit &requestedEdit, const QByteArray &f
     const Source::Data &data = *source.data;
     bool transposed = false;
     const Edit edit = effectiveEdit(data, requestedEdit, &transposed);
-    if (keepsAppended(data, edit, png))
-        losses.removed |= remakeAppended(data, edit, storedOrientation(data.exif, data.xmp), true).removed;
-    else
+    bool keptAppended = keepsAppended(data, edit, png);
+    if (keptAppended) {
+        const Appended appended = remakeAppended(data, edit, storedOrientation(data.exif, data.xmp), true);
+        losses.removed |= appended.removed;
+        keptAppended = !(appended.followed && appended.bytes.isEmpty());
+    } else {
         losses.removed |= data.appendedKinds;
+    }
+    losses.removed |= appendedDescriptionGoes(data.xmp, keptAppended, losses.removed);
+    if (data.secondExif)
+        losses.removed |= SecondExif;
     bool depthGoes = false;
     depthForCopy(data.xmp, edit, true, &depthGoes);
     losses.removed |= xmpLeftOut(data.xmp, edit, depthGoes);
@@ -758,6 +817,9 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
             // The encoder writes a JFIF segment of its own, without a thumbnail.
             if (source.data->jfifThumbnail)
                 removed |= Thumbnail;
+            removed |= appendedDescriptionGoes(source.data->xmp, keepAppended, removed);
+            if (source.data->secondExif)
+                removed |= SecondExif;
             all.xmp = xmpForCopy(source.data->xmp, pixelSize, edit, transposed, upright, keepAppended, &removed);
             if (keepAppended)
                 describeAppended(&all.xmp, appended);

@@ -75,6 +75,11 @@ enum Removal {
     IptcPreview = 0x800,
     MakerNotePreview = 0x1000,
     UnmadePicture = 0x2000,
+    // A JPEG's EXIF blocks after its first: a file holds one, and the copy takes the first, which readers read.
+    SecondExif = 0x4000,
+    // The XMP's description of what a JPEG holds after its picture (a phone's container directory, a gain map's
+    // or a motion photo's properties) when the file holds nothing there: it describes what is not in the copy.
+    AppendedDescription = 0x8000,
 };
 Q_DECLARE_FLAGS(Removals, Removal)
 
@@ -192,6 +197,11 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &edit, QByte
 
 // Everything the source holds, as losses: for a copy in a format that takes no metadata.
 Losses everything(const Source &source);
+// Whether the image writer of `format`, one the editor writes no metadata into, stores the colour profile
+// `profile` of the picture it writes byte for byte (WebP and TIFF do, for a profile Qt reads): the copy keeps it.
+bool writerKeepsProfile(const QByteArray &format, const QByteArray &profile);
+// Whether `written`, a complete file of such a format, holds `profile` byte for byte.
+bool holdsProfile(const QByteArray &written, const QByteArray &profile);
 
 // The last look after a mosaic at the file a save wrote (a JPEG or a PNG): every picture stream in it (a JPEG,
 // a PNG, an MP4 or QuickTime movie) that the save did not make but carried over from `source`, the bytes the

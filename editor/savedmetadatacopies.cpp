@@ -137,7 +137,9 @@ void remakeExifThumbnail(const Exiv2::ExifData &source, const Edit &edit, bool i
             ++datum;
     }
     const bool damaged = hasDamagedExifThumbnail(source);
-    if (!hasExifThumbnail(source) && !damaged)
+    // An uncompressed thumbnail (in strips) is made anew as a JPEG one, which every reader takes.
+    const bool strips = source.findKey(Exiv2::ExifKey("Exif.Thumbnail.StripOffsets")) != source.end();
+    if (!hasExifThumbnail(source) && !damaged && !strips)
         return;
     if (edit.picture.isNull()) {
         // Nothing to make it from: the old one still shows the picture when nothing changed it; a damaged one
@@ -153,7 +155,12 @@ void remakeExifThumbnail(const Exiv2::ExifData &source, const Edit &edit, bool i
         return;
     }
     const Exiv2::DataBuf old = Exiv2::ExifThumbC(source).copy();
-    const QSize oldSize = jpegSize(QByteArray(reinterpret_cast<const char *>(old.pData_), int(old.size_)));
+    QSize oldSize = jpegSize(QByteArray(reinterpret_cast<const char *>(old.pData_), int(old.size_)));
+    const auto width = source.findKey(Exiv2::ExifKey("Exif.Thumbnail.ImageWidth"));
+    const auto height = source.findKey(Exiv2::ExifKey("Exif.Thumbnail.ImageLength"));
+    if (!oldSize.isValid() && width != source.end() && height != source.end() && width->count() > 0
+        && height->count() > 0)
+        oldSize = QSize(int(width->toLong()), int(height->toLong()));
     const QImage copy = picture_copies::scaled(edit.picture, boxFor(oldSize, edit.picture.size(), kExifThumbnailEdge));
     // A JPEG's EXIF fits one segment: the thumbnail takes what the rest leaves, at a lower quality if need be.
     long room = -1;

@@ -51,6 +51,8 @@ struct saved_metadata::Source::Data {
     bool mpfRepeated = false;
     // A JPEG's JFIF or JFXX segment holds a thumbnail, which no copy takes.
     bool jfifThumbnail = false;
+    // A JPEG holds more than one EXIF block; the first is `exif`.
+    bool secondExif = false;
     // The window shows the stored pixels as they lie, whatever orientation the metadata gives (a PNG's: Qt's
     // reader does not apply it); an edit saves them so, and the copy keeps the orientation.
     bool shownAsStored = false;

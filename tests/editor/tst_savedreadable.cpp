@@ -13,7 +13,10 @@
 #include "support/metadatafixtures.h"
 #include "support/tiffwriter.h"
 
+#include "editor/savedmetadata.h"
+
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -181,6 +184,71 @@ QByteArrayList exiv2Exif(const QString &path)
     return lines;
 }
 
+QByteArray be16(quint16 v) { return QByteArray(1, char(v >> 8)) + char(v & 0xff); }
+QByteArray be32(quint32 v) { return be16(quint16(v >> 16)) + be16(quint16(v)); }
+
+// A Nikon maker note ("Nikon" 00 02 10 00 00 and a TIFF header of its own, from which its offsets count) whose
+// preview directory's pointer leads back to its main directory.
+QByteArray loopingNikonMakerNote()
+{
+    QByteArray note = QByteArray("Nikon\0\x02\x10\0\0", 10) + QByteArray("MM\0\x2a", 4) + be32(8);
+    note += be16(2) + be16(0x0001) + be16(7) + be32(4) + QByteArray("0210");
+    note += be16(0x0011) + be16(13) + be32(1) + be32(8) + be32(0);
+    return note;
+}
+
+// An EXIF block whose IFD0 holds the make, the date and a pointer to the EXIF directory that leads back to IFD0.
+QByteArray loopingExif()
+{
+    const QByteArray make("Canon\0", 6);
+    const QByteArray date("2023:07:14 18:32:05\0", 20);
+    const quint32 makeAt = 8 + 2 + 3 * 12 + 4;
+    QByteArray tiff = QByteArray("II\x2a\0", 4) + le32(8);
+    tiff += le16(3) + entry(0x010f, 2, quint32(make.size()), le32(makeAt))
+        + entry(0x0132, 2, quint32(date.size()), le32(makeAt + quint32(make.size()))) + entry(0x8769, 4, 1, le32(8))
+        + le32(0) + make + date;
+    return tiff;
+}
+
+// An EXIF block with the make and an uncompressed thumbnail of 16 x 12 pixels in one strip (its second
+// directory), as some scanners and older cameras store it.
+QByteArray stripThumbnailExif()
+{
+    const QByteArray make("Canon\0", 6);
+    const quint32 makeAt = 8 + 2 + 12 + 4;
+    const quint32 ifd1 = makeAt + quint32(make.size());
+    const quint32 ifd1Size = 2 + 9 * 12 + 4;
+    const quint32 bitsAt = ifd1 + ifd1Size;
+    const quint32 stripAt = bitsAt + 6;
+    QByteArray pixels;
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 16; ++x)
+            pixels += QByteArray(1, char(x * 15)) + char(y * 20) + char(128);
+    }
+    QByteArray tiff = QByteArray("II\x2a\0", 4) + le32(8);
+    tiff += le16(1) + entry(0x010f, 2, quint32(make.size()), le32(makeAt)) + le32(ifd1) + make;
+    tiff += le16(9) + entry(0x0100, 3, 1, le16(16)) + entry(0x0101, 3, 1, le16(12)) + entry(0x0102, 3, 3, le32(bitsAt))
+        + entry(0x0103, 3, 1, le16(1)) + entry(0x0106, 3, 1, le16(2)) + entry(0x0111, 4, 1, le32(stripAt))
+        + entry(0x0115, 3, 1, le16(3)) + entry(0x0116, 3, 1, le16(12))
+        + entry(0x0117, 4, 1, le32(quint32(pixels.size()))) + le32(0);
+    tiff += le16(8) + le16(8) + le16(8) + pixels;
+    return tiff;
+}
+
+// An XMP packet with a title and a phone's container directory that lists a gain map after the photo.
+QByteArray containerXmp()
+{
+    return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+           "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+           "xmlns:Container=\"http://ns.google.com/photos/1.0/container/\" "
+           "xmlns:Item=\"http://ns.google.com/photos/1.0/container/item/\">"
+           "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Harbour at dusk</rdf:li></rdf:Alt></dc:title>"
+           "<Container:Directory><rdf:Seq>"
+           "<rdf:li rdf:parseType=\"Resource\"><Container:Item Item:Semantic=\"Primary\" Item:Mime=\"image/jpeg\"/></rdf:li>"
+           "<rdf:li rdf:parseType=\"Resource\"><Container:Item Item:Semantic=\"GainMap\" Item:Mime=\"image/jpeg\" "
+           "Item:Length=\"900\"/></rdf:li></rdf:Seq></Container:Directory></rdf:Description></rdf:RDF></x:xmpmeta>";
+}
+
 // The chunk types of a PNG, in their order.
 QByteArrayList pngChunkTypes(const QByteArray &png)
 {
@@ -231,8 +299,14 @@ private slots:
     void makerNoteReadsAsBefore();
     void pngExifStaysWithItsOrientation_data();
     void pngExifStaysWithItsOrientation();
+    void noticeNamesWhatWentAndWhy_data();
+    void noticeNamesWhatWentAndWhy();
+    void commentAfterThePictureDataStays_data();
+    void commentAfterThePictureDataStays();
 
 private:
+    QString document(const QString &kind);
+
     QTemporaryDir m_settings;
     QTemporaryDir *m_dir = nullptr;
     QImage m_scene;
@@ -371,6 +445,133 @@ void TestSavedReadable::pngExifStaysWithItsOrientation()
     QCOMPARE(after.mid(0, 2), before.mid(0, 2));
     for (int i = 2; i < after.size(); ++i)
         QVERIFY2(qAbs(after.at(i) - before.at(i)) < 40, qPrintable(QStringLiteral("%1: %2 against %3").arg(i).arg(after.at(i)).arg(before.at(i))));
+}
+
+QString TestSavedReadable::document(const QString &kind)
+{
+    const QByteArray photo = jpegOf(m_scene);
+    QString path = m_dir->filePath(QStringLiteral("photo.jpg"));
+    QByteArray bytes;
+    if (kind == QLatin1String("EXIF directory that leads back to itself")) {
+        bytes = afterSoi(photo, exifSegment(loopingExif()));
+    } else if (kind == QLatin1String("maker note with a loop")) {
+        bytes = afterSoi(photo, exifSegment(cameraExif(QByteArray("NIKON CORPORATION\0", 18), loopingNikonMakerNote())));
+    } else if (kind == QLatin1String("second EXIF block")) {
+        TiffIfd first, second;
+        first.ascii(exiftag::Make, "Canon").ascii(exiftag::DateTime, "2023:07:14 18:32:05");
+        second.ascii(exiftag::Make, "Other").ascii(0x013b, "Someone");
+        bytes = afterSoi(photo, exifSegment(tiffwriter::tiff(first, tiffwriter::LittleEndian))
+                                    + exifSegment(tiffwriter::tiff(second, tiffwriter::LittleEndian)));
+    } else if (kind == QLatin1String("uncompressed thumbnail")) {
+        bytes = afterSoi(photo, exifSegment(stripThumbnailExif()));
+    } else if (kind == QLatin1String("XMP directory of what is not there")) {
+        bytes = afterSoi(photo, jpegsegments::xmpApp1(containerXmp()));
+    } else {
+        // A WebP or TIFF with a colour profile of its own.
+        QImage picture = m_scene;
+        picture.setColorSpace(QColorSpace::fromIccProfile(QColorSpace(QColorSpace::DisplayP3).iccProfile()));
+        const bool tiff = kind.contains(QLatin1String("TIFF"));
+        path = m_dir->filePath(tiff ? QStringLiteral("photo.tif") : QStringLiteral("photo.webp"));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!picture.save(&buffer, tiff ? "TIFF" : "WEBP", kind.contains(QLatin1String("lossless")) ? 100 : 80))
+            return QString();
+    }
+    return writeFile(path, bytes) ? path : QString();
+}
+
+// Each part that goes is named, in the question before Overwrite and in the notice after it, with its own reason;
+// a part that is kept is not named: a loop in the EXIF or its maker note costs nothing that was read, a second
+// EXIF block goes, an uncompressed thumbnail is made anew as a JPEG one, the XMP's directory of pictures after the
+// photo that the file does not hold goes, and a WebP or TIFF keeps its colour profile.
+void TestSavedReadable::noticeNamesWhatWentAndWhy_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QStringList>("planned");
+    QTest::newRow("EXIF directory that leads back to itself") << "EXIF directory that leads back to itself" << QString() << QStringList();
+    QTest::newRow("maker note with a loop") << "maker note with a loop" << QString() << QStringList();
+    QTest::newRow("second EXIF block")
+        << "second EXIF block"
+        << QStringLiteral("Image saved. Not kept, as a file holds only one EXIF block: the second EXIF block.")
+        << QStringList{QStringLiteral("the second EXIF block")};
+    QTest::newRow("uncompressed thumbnail") << "uncompressed thumbnail" << QString() << QStringList();
+    QTest::newRow("XMP directory of what is not there")
+        << "XMP directory of what is not there"
+        << QStringLiteral("Image saved. Not kept, as the file does not hold what it describes: the XMP's description of "
+                          "what is stored after the photo.")
+        << QStringList{QStringLiteral("the XMP's description of what is stored after the photo")};
+    for (const char *kind : {"lossy WebP", "lossless WebP", "TIFF"})
+        QTest::newRow(kind) << kind << QString() << QStringList();
+}
+
+void TestSavedReadable::noticeNamesWhatWentAndWhy()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, notice);
+    QFETCH(QStringList, planned);
+    const QString path = document(kind);
+    QVERIFY(!path.isEmpty());
+    const QByteArrayList before = exiv2Exif(path);
+    const QByteArray profile = exiv2({QStringLiteral("-pC"), path});
+
+    Editor editor;
+    editor.begin(loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image, path);
+    ImageEditorTestAccess access(editor);
+    access.documentContent().waitForFinished();
+    access.elements() << element(Editor::Rectangle, QPointF(40, 30), QPointF(120, 90), QColor(20, 160, 20), 4);
+    QCOMPARE(saved_metadata::leftOutNames(editor.overwritePlan()), planned);
+    QVERIFY(editor.saveOriginal());
+    QCOMPARE(editor.saveNotice(), notice);
+
+    // What was read stays readable as it was.
+    QCOMPARE(exiv2({QStringLiteral("-pC"), path}), profile);
+    if (kind == QLatin1String("second EXIF block")) {
+        QVERIFY(!readAll(path).contains("Someone"));
+        QCOMPARE(exiftoolText({QStringLiteral("-a"), QStringLiteral("-s3"), QStringLiteral("-IFD0:Make"), path}), QByteArray("Canon"));
+    } else if (kind == QLatin1String("uncompressed thumbnail")) {
+        const QImage thumbnail = QImage::fromData(exiftool({QStringLiteral("-b"), QStringLiteral("-ThumbnailImage"), path}));
+        QVERIFY2(thumbnail.width() == 16 || thumbnail.height() == 12, qPrintable(QStringLiteral("%1x%2").arg(thumbnail.width()).arg(thumbnail.height())));
+        QCOMPARE(exiftoolText({QStringLiteral("-s3"), QStringLiteral("-IFD0:Make"), path}), QByteArray("Canon"));
+    } else if (kind == QLatin1String("XMP directory of what is not there")) {
+        QCOMPARE(exiftoolText({QStringLiteral("-s3"), QStringLiteral("-XMP-dc:Title"), path}), QByteArray("Harbour at dusk"));
+    } else if (path.endsWith(QLatin1String(".jpg"))) {
+        QCOMPARE(exiv2Exif(path), before);
+    }
+}
+
+// A comment after the picture data, before its end (where some programs append one), is a comment like any
+// other: the copy keeps it after the one before the picture, where readers find both, whether the blocks were
+// kept or coded anew, and a PNG copy as a comment chunk.
+void TestSavedReadable::commentAfterThePictureDataStays_data()
+{
+    QTest::addColumn<QRect>("crop");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("overwritten, the blocks kept") << QRect() << QString();
+    QTest::newRow("cropped off the block grid, overwritten") << QRect(3, 5, 300, 200) << QString();
+    QTest::newRow("saved as PNG") << QRect() << QStringLiteral("photo-edited.png");
+}
+
+void TestSavedReadable::commentAfterThePictureDataStays()
+{
+    QFETCH(QRect, crop);
+    QFETCH(QString, target);
+    const QByteArray photo = afterSoi(jpegOf(m_scene), jpegsegments::segment(0xfe, "Harbour at dusk"));
+    QVERIFY(photo.endsWith("\xff\xd9"));
+    const QString path = m_dir->filePath(QStringLiteral("photo.jpg"));
+    QVERIFY(writeFile(path, photo.left(photo.size() - 2) + jpegsegments::segment(0xfe, "Taken at the pier") + "\xff\xd9"));
+
+    Editor editor;
+    editor.begin(loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image, path);
+    ImageEditorTestAccess access(editor);
+    if (!crop.isEmpty())
+        access.crop() = crop;
+    access.elements() << element(Editor::Rectangle, QPointF(40, 30), QPointF(120, 90), QColor(20, 160, 20), 4);
+    const QString written = target.isEmpty() ? path : m_dir->filePath(target);
+    QVERIFY(target.isEmpty() ? editor.saveOriginal() : access.saveToPath(written));
+    QCOMPARE(editor.saveNotice(), QString());
+    QCOMPARE(exiftoolText({QStringLiteral("-a"), QStringLiteral("-s3"), QStringLiteral("-Comment"), written}),
+             QByteArray("Harbour at dusk\nTaken at the pier"));
 }
 
 QTEST_MAIN(TestSavedReadable)
