@@ -12,8 +12,9 @@
 
 // The photo's own metadata carried into an edited copy: its EXIF (camera, date taken, GPS, copyright, lens),
 // IPTC with the Photoshop resources around it, and XMP, and its ICC profile. The edited pixels are saved
-// upright (or as stored, when the edit says so) and may be cropped, so the copy says so: orientation 1 (or the
-// photo's own) and the new pixel size. The smaller copies of the photo its metadata holds (the EXIF thumbnail,
+// upright (or as stored, when the edit says so, and for a PNG, which the window shows as stored) and may be
+// cropped, so the copy says so: orientation 1 (or the photo's own) and the new pixel size. A PNG copy holds the
+// EXIF in its eXIf chunk, and a maker note the library would not write back as it read it goes in as stored. The smaller copies of the photo its metadata holds (the EXIF thumbnail,
 // Photoshop's thumbnail resource, the XMP's thumbnails) are made anew from the edited picture, as its pixels lie;
 // one that cannot be is left out and named. What else the edit makes wrong is left out and named: a copy of
 // the unedited picture, and after a crop or a turn what is drawn in the old pixels' coordinates. A JPEG's own
