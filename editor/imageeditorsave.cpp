@@ -526,6 +526,9 @@ EncodeResult encodeToFile(SaveJob job)
     if (!carriesMetadata) {
         result.metadata.losses = saved_metadata::everything(metadata);
         result.metadata.formatWithoutMetadata = true;
+        // The writer stores the picture's colour profile itself (WebP, TIFF): the photo's, kept, is no loss.
+        if (saved_metadata::holdsProfile(encoded, metadata.iccProfile))
+            result.metadata.losses.parts &= ~saved_metadata::Parts(saved_metadata::Icc);
     } else if (!metadata.isEmpty()) {
         QString writeError;
         if (!saved_metadata::write(metadata, coded.pixelSize, edit, &encoded, &result.metadata.losses, &writeError)) {

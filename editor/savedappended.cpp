@@ -324,13 +324,15 @@ Trailer trailerWithoutPictures(const QByteArray &tail, qint64 *start, QByteArray
         *kept = tail.mid(int(*start));
         return Trailer::Read;
     }
-    // Where a byte of the trailer lies once the pictures before it are out.
+    // Where a byte of the trailer lies once the pictures before it are out: each picture is weighed against where
+    // the byte lay, not where an earlier one moved it.
     const auto moved = [&byStart](qint64 at) {
+        qint64 out = 0;
         for (const Block &block : byStart) {
             if (block.picture && block.start + block.size <= at)
-                at -= block.size;
+                out += block.size;
         }
-        return at;
+        return at - out;
     };
     QByteArray bytes;
     qint64 copied = *start;

@@ -7,6 +7,7 @@
 #include "media/jpegmarkers.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDateTime>
 #include <QSet>
 #include <QTextCodec>
@@ -73,6 +74,21 @@ bool describesAppended(const Exiv2::Xmpdatum &datum)
         || describesMotionPhoto(datum);
 }
 
+bool describesAnyAppended(const Exiv2::XmpData &xmp)
+{
+    return std::any_of(xmp.begin(), xmp.end(), describesAppended);
+}
+
+// What the notice names of what a JPEG held after its picture.
+constexpr Removals kAfterPicture = GainMap | SecondPicture | TrailingData | TrailerPicture | OtherPicture | Video;
+
+// The XMP's description of what the file holds after its picture goes with what it describes, which is named;
+// with nothing there to name, it goes on its own and is named itself.
+Removals appendedDescriptionGoes(const Exiv2::XmpData &xmp, bool keptAppended, Removals named)
+{
+    return !keptAppended && !(named & kAfterPicture) && describesAnyAppended(xmp) ? AppendedDescription : Removals();
+}
+
 // After a quarter turn the resolution across is the one that was down.
 template <class Data, class Key>
 void swapIfBoth(Data &data, const char *first, const char *second)
@@ -117,6 +133,9 @@ Exiv2::ExifData exifForCopy(const Exiv2::ExifData &source, const QSize &size, co
         remakeMakerNotePreviews(edit, strict, &exif, removed);
     if (strict)
         *removed |= writeOverUnvouched(&exif);
+    // A note the library would not write back readably goes in as stored, its pictures written over in place;
+    // its fields the save does not vouch for are found in the written file by the last look.
+    keepMakerNoteAsStored(source, edit, strict, &exif, removed);
     return exif;
 }
 
@@ -246,6 +265,20 @@ QVector<blocks::PhotoshopResource> photoshopForCopy(const QVector<blocks::Photos
     return kept;
 }
 
+// The orientation the window showed the stored pixels in, and so the edit saved them in: the metadata's, but for
+// pixels shown as stored whatever it says (Source::Data::shownAsStored).
+int shownOrientation(const Source::Data &data)
+{
+    return data.shownAsStored ? 1 : storedOrientation(data.exif, data.xmp);
+}
+
+// The copy's pixels are stored as the window showed them, upright by the source's orientation: the copy's
+// orientation is 1. Otherwise they lie as the source's do, and its orientation stays.
+bool savedUpright(const Source::Data &data, const Edit &edit)
+{
+    return !edit.keepsOrientation && !data.shownAsStored;
+}
+
 // The edit as the metadata sees it: pixels stored on their side or upside down and saved upright are turned.
 // `transposed`: across and down trade places between the stored pixels and the copy's.
 Edit effectiveEdit(const Source::Data &data, const Edit &requested, bool *transposed)
@@ -253,7 +286,7 @@ Edit effectiveEdit(const Source::Data &data, const Edit &requested, bool *transp
     Edit edit = requested;
     *transposed = false;
     if (!edit.keepsOrientation) {
-        const int orientation = storedOrientation(data.exif, data.xmp);
+        const int orientation = shownOrientation(data);
         if (orientation != 1)
             edit.reshaped = true;
         // Orientations 5 to 8 store the pixels on their side.
@@ -377,7 +410,8 @@ bool writeBlocks(const QByteArray &encoded, const Blocks &blocks, const QByteArr
         QByteArray extension, guid;
         if (jpeg)
             splitForJpeg(&xmp, &extension, &guid);
-        image->setExifData(blocks.exif);
+        // A PNG takes its EXIF as a chunk of its own, added afterwards (exifChunk).
+        image->setExifData(image->imageType() == Exiv2::ImageType::png ? Exiv2::ExifData() : blocks.exif);
         // A JPEG takes the IPTC with the Photoshop resources it came with, added afterwards.
         const bool withResources = jpeg && !blocks.photoshop.isEmpty();
         image->setIptcData(withResources ? Exiv2::IptcData() : blocks.iptc);
@@ -413,6 +447,23 @@ bool writeBlocks(const QByteArray &encoded, const Blocks &blocks, const QByteArr
         *error = QStringLiteral("Unknown error while writing the photo's metadata");
     }
     return false;
+}
+
+// The EXIF as a PNG holds it: in its own eXIf chunk, where readers of PNG look for it (the library would write a
+// text chunk of hex that most of them pass over). Empty when there is none, or it cannot be written.
+QByteArray exifChunk(const Exiv2::ExifData &exif)
+{
+    if (exif.empty())
+        return QByteArray();
+    try {
+        Exiv2::Blob blob;
+        Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+        if (!blob.empty())
+            return blocks::pngChunk("eXIf", QByteArray(reinterpret_cast<const char *>(blob.data()), int(blob.size())));
+    } catch (const std::exception &error) {
+        qWarning("Photo metadata: %s", qPrintable(errorText(error)));
+    }
+    return QByteArray();
 }
 
 // What the copy holds, read back as the source was read.
@@ -472,6 +523,16 @@ bool holds(const Source::Data &held, const QString &key, const std::string &valu
     }
 }
 
+// A tag that says where a directory of the EXIF lies. The library writes it anew wherever the directory's tags
+// go, and not at all with none under it, as when it led back to a directory already read: what the directory
+// holds is compared tag by tag.
+bool pointsToDirectory(const Exiv2::Exifdatum &datum)
+{
+    const std::string key = datum.key();
+    return key == "Exif.Image.ExifTag" || key == "Exif.Image.GPSTag" || key == "Exif.Photo.InteroperabilityTag"
+        || datum.typeId() == Exiv2::tiffIfd;
+}
+
 // The blocks of which the copy holds less than was meant to go in, and the text chunks with no place in it.
 Losses compare(const Source &source, const Blocks &meant, const QVector<MappedText> &text, const QByteArray &written,
                bool png, const QByteArray &profile, const QVector<QByteArray> &comments,
@@ -483,9 +544,9 @@ Losses compare(const Source &source, const Blocks &meant, const QVector<MappedTe
     const std::unordered_set<std::string> exifKeys = keysOf(held.exif);
     for (const Exiv2::Exifdatum &datum : meant.exif) {
         // The maker note's position is worked out anew on every read; a thumbnail the library left out to make
-        // the rest fit is a copy of the picture left out.
+        // the rest fit is a copy of the picture left out; where a directory lies is no part of what it holds.
         if (datum.key().rfind("Exif.MakerNote.", 0) != 0 && datum.key().rfind("Exif.Thumbnail.", 0) != 0
-            && exifKeys.count(datum.key()) == 0) {
+            && !pointsToDirectory(datum) && exifKeys.count(datum.key()) == 0) {
             losses.parts |= Exif;
             break;
         }
@@ -665,6 +726,28 @@ QVector<QByteArray> addJpegParts(QByteArray *jpeg, const Source::Data &data, con
 
 } // namespace
 
+bool writerKeepsProfile(const QByteArray &format, const QByteArray &profile)
+{
+    return (format == "webp" || format == "tif" || format == "tiff") && QColorSpace::fromIccProfile(profile).isValid();
+}
+
+bool holdsProfile(const QByteArray &written, const QByteArray &profile)
+{
+    if (profile.isEmpty() || written.isEmpty())
+        return false;
+    initialise();
+    try {
+        Exiv2::Image::AutoPtr image = openEncoded(written);
+        image->readMetadata();
+        if (!image->iccProfileDefined())
+            return false;
+        const Exiv2::DataBuf *held = image->iccProfile();
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(held->pData_), int(held->size_)) == profile;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 Losses everything(const Source &source)
 {
     Losses losses;
@@ -697,8 +780,12 @@ Losses everything(const Source &source)
 Losses plan(const Source &source, const Edit &requestedEdit, const QByteArray &format)
 {
     const bool png = format == "png";
-    if (!png && format != "jpg" && format != "jpeg")
-        return everything(source);
+    if (!png && format != "jpg" && format != "jpeg") {
+        Losses losses = everything(source);
+        if (writerKeepsProfile(format, source.iccProfile))
+            losses.parts &= ~Parts(Icc);
+        return losses;
+    }
     Losses losses;
     if (source.isEmpty() || !source.data)
         return losses;
@@ -707,10 +794,17 @@ Losses plan(const Source &source, const Edit &requestedEdit, const QByteArray &f
     bool transposed = false;
     const Edit edit = effectiveEdit(data, requestedEdit, &transposed);
     const bool strict = takesOut(requestedEdit);
-    if (keepsAppended(data, edit, png))
-        losses.removed |= remakeAppended(data, edit, storedOrientation(data.exif, data.xmp), strict, true).removed;
-    else
+    bool keptAppended = keepsAppended(data, edit, png);
+    if (keptAppended) {
+        const Appended appended = remakeAppended(data, edit, storedOrientation(data.exif, data.xmp), strict, true);
+        losses.removed |= appended.removed;
+        keptAppended = !(appended.followed && appended.bytes.isEmpty());
+    } else {
         losses.removed |= data.appendedKinds;
+    }
+    losses.removed |= appendedDescriptionGoes(data.xmp, keptAppended, losses.removed);
+    if (data.secondExif)
+        losses.removed |= SecondExif;
     bool depthGoes = false;
     depthForCopy(data.xmp, edit, true, &depthGoes);
     losses.removed |= xmpLeftOut(data.xmp, edit, depthGoes, strict);
@@ -784,7 +878,7 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
             } else {
                 removed |= source.data->appendedKinds;
             }
-            const bool upright = !edit.keepsOrientation;
+            const bool upright = savedUpright(*source.data, edit);
             all.exif = exifForCopy(source.data->exif, pixelSize, edit, transposed, upright, !png, strict, &removed);
             all.iptc = source.data->iptc;
             all.photoshop = photoshopForCopy(source.data->photoshop, edit, strict, &removed);
@@ -800,6 +894,9 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
             // The encoder writes a JFIF segment of its own, without a thumbnail.
             if (source.data->jfifThumbnail)
                 removed |= Thumbnail;
+            removed |= appendedDescriptionGoes(source.data->xmp, keepAppended, removed);
+            if (source.data->secondExif)
+                removed |= SecondExif;
             all.xmp = xmpForCopy(source.data->xmp, pixelSize, edit, transposed, upright, keepAppended, strict, &removed);
             if (keepAppended)
                 describeAppended(&all.xmp, appended);
@@ -853,7 +950,7 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
                                          keepAppended ? &appended : nullptr, strict, &comments, &removed);
         if (png && source.data) {
             blocks::removePngText(&written);
-            QByteArray chunks;
+            QByteArray chunks = exifChunk(all.exif);
             // The Photoshop resources go where ImageMagick keeps them, but for the IPTC, which the library
             // wrote in its own profile: one copy that every reader finds and updates.
             QVector<blocks::PhotoshopResource> resources = all.photoshop;

@@ -12,8 +12,9 @@
 
 // The photo's own metadata carried into an edited copy: its EXIF (camera, date taken, GPS, copyright, lens),
 // IPTC with the Photoshop resources around it, and XMP, and its ICC profile. The edited pixels are saved
-// upright (or as stored, when the edit says so) and may be cropped, so the copy says so: orientation 1 (or the
-// photo's own) and the new pixel size. The smaller copies of the photo its metadata holds (the EXIF thumbnail,
+// upright (or as stored, when the edit says so, and for a PNG, which the window shows as stored) and may be
+// cropped, so the copy says so: orientation 1 (or the photo's own) and the new pixel size. A PNG copy holds the
+// EXIF in its eXIf chunk, and a maker note the library would not write back as it read it goes in as stored. The smaller copies of the photo its metadata holds (the EXIF thumbnail,
 // Photoshop's thumbnail resource, the XMP's thumbnails) are made anew from the edited picture, as its pixels lie;
 // one that cannot be is left out and named. What else the edit makes wrong is left out and named: a copy of
 // the unedited picture, and after a crop or a turn what is drawn in the old pixels' coordinates. A JPEG's own
@@ -86,6 +87,11 @@ enum Removal {
     XmpData = 0x40000,
     PhotoshopData = 0x80000,
     TextData = 0x100000,
+    // A JPEG's EXIF blocks after its first: a file holds one, and the copy takes the first, which readers read.
+    SecondExif = 0x200000,
+    // The XMP's description of what a JPEG holds after its picture (a phone's container directory, a gain map's
+    // or a motion photo's properties) when the file holds nothing there: it describes what is not in the copy.
+    AppendedDescription = 0x400000,
 };
 Q_DECLARE_FLAGS(Removals, Removal)
 
@@ -203,6 +209,11 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &edit, QByte
 
 // Everything the source holds, as losses: for a copy in a format that takes no metadata.
 Losses everything(const Source &source);
+// Whether the image writer of `format`, one the editor writes no metadata into, stores the colour profile
+// `profile` of the picture it writes byte for byte (WebP and TIFF do, for a profile Qt reads): the copy keeps it.
+bool writerKeepsProfile(const QByteArray &format, const QByteArray &profile);
+// Whether `written`, a complete file of such a format, holds `profile` byte for byte.
+bool holdsProfile(const QByteArray &written, const QByteArray &profile);
 
 // Whether the edit takes something out of the picture that a copy of the picture as it was would still show: a
 // mosaic hides what it covers, a crop cuts away, a turn leaves every copy lying otherwise. The save then carries

@@ -62,6 +62,7 @@ JpegSegments readJpegSegments(QIODevice *device)
         if (!jpeg_markers::readPayload(*device, segment, &payload))
             return jpeg_markers::Step::Fail;
         if (code == 0xe1 && payload.startsWith(kExifSignature)) {
+            ++segments.exifCount;
             if (segments.exif.isEmpty())
                 segments.exif = payload.mid(kExifSignature.size());
         } else if (code == 0xe1 && payload.startsWith(kXmpSignature)) {

@@ -29,8 +29,9 @@ struct XmpExtensionPart {
 // The metadata segments of a JPEG, as stored, up to its first scan; each empty when absent.
 struct JpegSegments {
     bool isJpeg = false;
-    // The first EXIF block, from its TIFF header on.
+    // The first EXIF block, from its TIFF header on, and how many EXIF blocks the JPEG has.
     QByteArray exif;
+    int exifCount = 0;
     // The Photoshop image resources of every APP13 segment, joined.
     QByteArray photoshop;
     // The first standard XMP packet.

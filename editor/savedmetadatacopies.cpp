@@ -94,6 +94,22 @@ QByteArray padded(const QByteArray &jpeg, int length)
 
 } // namespace
 
+QByteArray previewToFit(const Edit &edit, const QByteArray &old, int length)
+{
+    const QSize size = jpegSize(old);
+    if (edit.picture.isNull() || !size.isValid())
+        return QByteArray();
+    const QImage copy = picture_copies::scaled(edit.picture, size);
+    for (const int quality : {90, 75, 60, 40, 20}) {
+        const QByteArray made = padded(picture_copies::coded(copy, quality), length);
+        if (!made.isEmpty())
+            return made;
+    }
+    QImage plain(copy.size(), QImage::Format_RGB32);
+    plain.fill(Qt::gray);
+    return padded(picture_copies::coded(plain, 20), length);
+}
+
 void remakeMakerNotePreviews(const Edit &edit, bool strict, Exiv2::ExifData *exif, Removals *removed, bool planning)
 {
     const bool noteRead = makerNoteRead(*exif);
@@ -122,19 +138,8 @@ void remakeMakerNotePreviews(const Edit &edit, bool strict, Exiv2::ExifData *exi
             continue;
         }
         QByteArray made;
-        if (!edit.picture.isNull() && makeable) {
-            const QImage copy = picture_copies::scaled(edit.picture, size);
-            for (const int quality : {90, 75, 60, 40, 20}) {
-                made = padded(picture_copies::coded(copy, quality), old.size());
-                if (!made.isEmpty())
-                    break;
-            }
-            if (made.isEmpty()) {
-                QImage plain(copy.size(), QImage::Format_RGB32);
-                plain.fill(Qt::gray);
-                made = padded(picture_copies::coded(plain, 20), old.size());
-            }
-        }
+        if (!edit.picture.isNull() && makeable)
+            made = previewToFit(edit, readable, old.size());
         if (made.isEmpty()) {
             // After a drawing that hides nothing and cuts nothing away, a preview that cannot be made anew stays.
             if (!strict)
@@ -163,7 +168,9 @@ void remakeExifThumbnail(const Exiv2::ExifData &source, const Edit &edit, bool i
             ++datum;
     }
     const bool damaged = hasDamagedExifThumbnail(source);
-    if (!hasExifThumbnail(source) && !damaged)
+    // An uncompressed thumbnail (in strips) is made anew as a JPEG one, which every reader takes.
+    const bool strips = source.findKey(Exiv2::ExifKey("Exif.Thumbnail.StripOffsets")) != source.end();
+    if (!hasExifThumbnail(source) && !damaged && !strips)
         return;
     if (edit.picture.isNull()) {
         // Nothing to make it from: the old one still shows the picture when nothing changed it; a damaged one
@@ -179,7 +186,12 @@ void remakeExifThumbnail(const Exiv2::ExifData &source, const Edit &edit, bool i
         return;
     }
     const Exiv2::DataBuf old = Exiv2::ExifThumbC(source).copy();
-    const QSize oldSize = jpegSize(QByteArray(reinterpret_cast<const char *>(old.pData_), int(old.size_)));
+    QSize oldSize = jpegSize(QByteArray(reinterpret_cast<const char *>(old.pData_), int(old.size_)));
+    const auto width = source.findKey(Exiv2::ExifKey("Exif.Thumbnail.ImageWidth"));
+    const auto height = source.findKey(Exiv2::ExifKey("Exif.Thumbnail.ImageLength"));
+    if (!oldSize.isValid() && width != source.end() && height != source.end() && width->count() > 0
+        && height->count() > 0)
+        oldSize = QSize(int(width->toLong()), int(height->toLong()));
     const QImage copy = picture_copies::scaled(edit.picture, boxFor(oldSize, edit.picture.size(), kExifThumbnailEdge));
     // A JPEG's EXIF fits one segment: the thumbnail takes what the rest leaves, at a lower quality if need be.
     long room = -1;

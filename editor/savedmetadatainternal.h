@@ -51,6 +51,11 @@ struct saved_metadata::Source::Data {
     bool mpfRepeated = false;
     // A JPEG's JFIF or JFXX segment holds a thumbnail, which no copy takes.
     bool jfifThumbnail = false;
+    // A JPEG holds more than one EXIF block; the first is `exif`.
+    bool secondExif = false;
+    // The window shows the stored pixels as they lie, whatever orientation the metadata gives (a PNG's: Qt's
+    // reader does not apply it); an edit saves them so, and the copy keeps the orientation.
+    bool shownAsStored = false;
 };
 
 namespace saved_metadata::detail {
@@ -283,6 +288,17 @@ void remakeExifThumbnail(const Exiv2::ExifData &source, const Edit &edit, bool i
 // (MakerNotePreview). `planning`: only what would be named, nothing changed.
 void remakeMakerNotePreviews(const Edit &edit, bool strict, Exiv2::ExifData *exif, Removals *removed,
                              bool planning = false);
+// A copy of the edited picture at the size of `old` (a JPEG), coded to fit `length` bytes and padded to them with
+// zero bytes, or a plain one when that does not fit; empty when neither does or there is no picture to make it
+// from.
+QByteArray previewToFit(const Edit &edit, const QByteArray &old, int length);
+// Puts the maker note of `source` into `exif` (the copy's) as it was stored, when the library's own writing of
+// it would not read back every tag it read and the note as stored does, where it now lies: its header, its
+// previews and what the library does not know stay whole. After an edit every picture in it is made anew in place
+// from the edit; one that cannot be stays after a drawing and, after an edit that takes something out (`strict`),
+// is written over with zero bytes and named (MakerNotePreview). False when the note goes as the library writes it.
+bool keepMakerNoteAsStored(const Exiv2::ExifData &source, const Edit &edit, bool strict, Exiv2::ExifData *exif,
+                           Removals *removed);
 // Makes the Photoshop thumbnail `resource` (blocks::isPhotoshopThumbnail) anew, of the same ID: its header, then
 // the JFIF bytes, with red and blue traded in the older resource as Photoshop 4 stores them. False when there is
 // no picture or it could not be coded.

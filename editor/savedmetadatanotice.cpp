@@ -93,12 +93,33 @@ QStringList appendedNames(Removals removed)
     return names;
 }
 
+QString secondExifName()
+{
+    return QCoreApplication::translate("ImageEditorWidget", "the second EXIF block");
+}
+
+QString appendedDescriptionName()
+{
+    return QCoreApplication::translate("ImageEditorWidget", "the XMP's description of what is stored after the photo");
+}
+
+// What goes for a reason of its own, each with it.
+QStringList ownReasonNames(Removals removed)
+{
+    QStringList names;
+    if (removed & SecondExif)
+        names << secondExifName();
+    if (removed & AppendedDescription)
+        names << appendedDescriptionName();
+    return names;
+}
+
 } // namespace
 
 QStringList leftOutNames(const Losses &losses)
 {
     return partNames(losses.parts, losses.text, ui_language::installedLocale()) + removalNames(losses.removed)
-        + appendedNames(losses.removed);
+        + appendedNames(losses.removed) + ownReasonNames(losses.removed);
 }
 
 QString notice(const Outcome &outcome)
@@ -119,6 +140,10 @@ QString notice(const Outcome &outcome)
     const QStringList appended = appendedNames(outcome.losses.removed);
     if (!appended.isEmpty())
         sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept: %1.").arg(locale.createSeparatedList(appended));
+    if (outcome.losses.removed & SecondExif)
+        sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept, as a file holds only one EXIF block: %1.").arg(secondExifName());
+    if (outcome.losses.removed & AppendedDescription)
+        sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept, as the file does not hold what it describes: %1.").arg(appendedDescriptionName());
     QStringList damaged = partNames(outcome.damaged, outcome.damagedText, locale);
     if (outcome.unreadable)
         damaged << QCoreApplication::translate("ImageEditorWidget", "metadata");

@@ -250,6 +250,7 @@ bool readPng(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Part
     if (!device->peek(8).startsWith("\x89PNG"))
         return false;
     const blocks::PngMetadata png = blocks::readPngMetadata(device);
+    data->shownAsStored = true;
     *damaged |= Parts(QFlag(png.damaged));
     if (!png.exif.isEmpty() && !readExif(png.exif, &data->exif))
         *damaged |= Exif;
@@ -299,10 +300,21 @@ void readJpeg(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Par
     QByteArray comment = segments.comment;
     while (comment.endsWith('\0'))
         comment.chop(1);
-    data->comment = comment.toStdString();
     data->comments = segments.comments;
     data->makerSegments = segments.makerSegments;
-    data->imageEnd = jpeg_markers::imageEnd(*device, CancelFlag());
+    // A comment after the picture data, before its end, is a comment like the others, after them.
+    data->imageEnd = jpeg_markers::imageEnd(*device, CancelFlag(), [&](const jpeg_markers::Segment &segment) {
+        QByteArray payload;
+        if (segment.marker == 0xfe && device->seek(segment.payloadStart)
+            && jpeg_markers::readPayload(*device, segment, &payload))
+            data->comments.append(payload);
+    });
+    if (comment.isEmpty() && !data->comments.isEmpty()) {
+        comment = data->comments.first();
+        while (comment.endsWith('\0'))
+            comment.chop(1);
+    }
+    data->comment = comment.toStdString();
     if (data->imageEnd > 0 && device->seek(data->imageEnd))
         data->appended = device->readAll();
     if (!data->appended.isEmpty() && !segments.mpf.isEmpty()) {
@@ -311,6 +323,7 @@ void readJpeg(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Par
         data->mpfRepeated = segments.mpfCount > 1;
     }
     data->jfifThumbnail = segments.jfifThumbnail;
+    data->secondExif = segments.exifCount > 1;
     data->appendedKinds = appendedKinds(*data);
 }
 

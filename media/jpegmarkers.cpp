@@ -89,10 +89,14 @@ namespace {
 enum class ScanEnd { EndOfImage, CutOff, Broken };
 
 // From `position` (the length field of a scan header) through the scans, tables and restarts of a progressive
-// or multi-scan image to its EOI; *end is then the offset right after it.
-ScanEnd scanToEnd(QIODevice &device, const CancelFlag &cancel, qint64 position, qint64 *end)
+// or multi-scan image to its EOI; *end is then the offset right after it. `visit`, when given, sees every segment
+// after that first scan header, whole within the file, and may read it.
+ScanEnd scanToEnd(QIODevice &device, const CancelFlag &cancel, qint64 position, qint64 *end,
+                  const std::function<void(const Segment &)> &visit = nullptr)
 {
     const qint64 size = device.size();
+    uchar current = 0xDA;
+    bool first = true;
     for (;;) {
         char lengthBytes[2];
         if (!device.seek(position) || device.read(lengthBytes, 2) != 2)
@@ -100,9 +104,13 @@ ScanEnd scanToEnd(QIODevice &device, const CancelFlag &cancel, qint64 position, 
         const qint64 length = byte_order::be16(lengthBytes);
         if (length < 2)
             return ScanEnd::Broken;
+        const Segment segment{current, position + 2, length - 2};
         position += length;
         if (position > size)
             return ScanEnd::CutOff;
+        if (visit && !first)
+            visit(segment);
+        first = false;
         if (!device.seek(position))
             return ScanEnd::Broken;
         // Entropy-coded data up to the next marker: FF 00 is a stuffed byte, FF D0 to D7 a restart, FF FF fill.
@@ -135,6 +143,7 @@ ScanEnd scanToEnd(QIODevice &device, const CancelFlag &cancel, qint64 position, 
             *end = position;
             return ScanEnd::EndOfImage;
         }
+        current = marker;
     }
 }
 
@@ -152,7 +161,7 @@ bool imageDataTruncated(QIODevice &device, const CancelFlag &cancel)
     return scanToEnd(device, cancel, position, &end) == ScanEnd::CutOff;
 }
 
-qint64 imageEnd(QIODevice &device, const CancelFlag &cancel)
+qint64 imageEnd(QIODevice &device, const CancelFlag &cancel, const std::function<void(const Segment &)> &afterScan)
 {
     qint64 position = 0;
     if (walk(device, cancel, [](const Segment &) { return Step::Next; }, &position,
@@ -160,7 +169,7 @@ qint64 imageEnd(QIODevice &device, const CancelFlag &cancel)
         != End::StartOfScan)
         return -1;
     qint64 end = 0;
-    return scanToEnd(device, cancel, position, &end) == ScanEnd::EndOfImage ? end : -1;
+    return scanToEnd(device, cancel, position, &end, afterScan) == ScanEnd::EndOfImage ? end : -1;
 }
 
 int frameComponents(QIODevice &device)

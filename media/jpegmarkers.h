@@ -49,8 +49,11 @@ bool imageDataTruncated(QIODevice &device, const CancelFlag &cancel);
 
 // The offset right after the EOI that ends the picture (the first one when more follow it: a phone's second
 // pictures, or a maker's data appended to the file), found by walking its segments and scans whatever their
-// size; -1 when the picture is cut off or its marker stream is broken.
-qint64 imageEnd(QIODevice &device, const CancelFlag &cancel);
+// size; -1 when the picture is cut off or its marker stream is broken. `afterScan`, when given, sees every
+// segment between the first scan's data and that EOI (tables and headers of later scans, comments), in order,
+// and may read it from the device.
+qint64 imageEnd(QIODevice &device, const CancelFlag &cancel,
+                const std::function<void(const Segment &)> &afterScan = nullptr);
 
 // The number of components the frame header gives (1 grey, 3 colour, 4 CMYK or YCCK); 0 when no frame header
 // comes before the scan.

@@ -22,7 +22,7 @@ PACKAGES=(
   xvfb xauth openbox libxcb1-dev imagemagick fonts-dejavu-core fonts-wqy-microhei libx11-dev libxtst-dev
   nodejs npm libvips-tools xdg-utils shared-mime-info libglib2.0-bin
   libexiv2-dev exiv2 libimage-exiftool-perl qttranslations5-l10n desktop-file-utils liblcms2-dev
-  libwebp-dev webp libtiff-dev libtiff-tools attr
+  libwebp-dev webp libtiff-dev libtiff-tools attr python3-pil
 )
 BACKPORTS=(libheif-dev libheif1 libheif-examples libheif-plugin-libde265 libheif-plugin-dav1d
   libheif-plugin-aomdec libheif-plugin-x265 libheif-plugin-aomenc)

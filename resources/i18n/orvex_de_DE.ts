@@ -1029,6 +1029,22 @@
         <extracomment>%1 is one sentence saying why the file cannot be replaced.</extracomment>
         <translation>%1 Speichern Sie die Bearbeitung unter einem anderen Namen.</translation>
     </message>
+    <message>
+        <source>the second EXIF block</source>
+        <translation>der zweite EXIF-Block</translation>
+    </message>
+    <message>
+        <source>the XMP&apos;s description of what is stored after the photo</source>
+        <translation>die XMP-Beschreibung dessen, was hinter dem Foto gespeichert ist</translation>
+    </message>
+    <message>
+        <source>Not kept, as a file holds only one EXIF block: %1.</source>
+        <translation>Nicht übernommen, da eine Datei nur einen EXIF-Block enthält: %1.</translation>
+    </message>
+    <message>
+        <source>Not kept, as the file does not hold what it describes: %1.</source>
+        <translation>Nicht übernommen, da die Datei nicht enthält, was sie beschreibt: %1.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -1029,6 +1029,22 @@
         <extracomment>%1 is one sentence saying why the file cannot be replaced.</extracomment>
         <translation>%1 Guarde la edición con otro nombre.</translation>
     </message>
+    <message>
+        <source>the second EXIF block</source>
+        <translation>el segundo bloque EXIF</translation>
+    </message>
+    <message>
+        <source>the XMP&apos;s description of what is stored after the photo</source>
+        <translation>la descripción XMP de lo guardado tras la foto</translation>
+    </message>
+    <message>
+        <source>Not kept, as a file holds only one EXIF block: %1.</source>
+        <translation>No se ha conservado porque un archivo solo contiene un bloque EXIF: %1.</translation>
+    </message>
+    <message>
+        <source>Not kept, as the file does not hold what it describes: %1.</source>
+        <translation>No se ha conservado porque el archivo no contiene lo que describe: %1.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

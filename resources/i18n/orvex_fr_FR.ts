@@ -1029,6 +1029,22 @@
         <extracomment>%1 is one sentence saying why the file cannot be replaced.</extracomment>
         <translation>%1 Enregistrez la modification sous un autre nom.</translation>
     </message>
+    <message>
+        <source>the second EXIF block</source>
+        <translation>le second bloc EXIF</translation>
+    </message>
+    <message>
+        <source>the XMP&apos;s description of what is stored after the photo</source>
+        <translation>la description XMP de ce qui est enregistré après la photo</translation>
+    </message>
+    <message>
+        <source>Not kept, as a file holds only one EXIF block: %1.</source>
+        <translation>Non conservé, car un fichier ne contient qu’un seul bloc EXIF : %1.</translation>
+    </message>
+    <message>
+        <source>Not kept, as the file does not hold what it describes: %1.</source>
+        <translation>Non conservé, car le fichier ne contient pas ce qui y est décrit : %1.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

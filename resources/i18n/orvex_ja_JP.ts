@@ -1018,6 +1018,22 @@
         <extracomment>%1 is one sentence saying why the file cannot be replaced.</extracomment>
         <translation>%1別の名前で保存してください。</translation>
     </message>
+    <message>
+        <source>the second EXIF block</source>
+        <translation>2 つ目の EXIF ブロック</translation>
+    </message>
+    <message>
+        <source>the XMP&apos;s description of what is stored after the photo</source>
+        <translation>写真の後ろに保存されたものについての XMP の記述</translation>
+    </message>
+    <message>
+        <source>Not kept, as a file holds only one EXIF block: %1.</source>
+        <translation>ファイルに入る EXIF ブロックは 1 つだけのため保持されませんでした: %1。</translation>
+    </message>
+    <message>
+        <source>Not kept, as the file does not hold what it describes: %1.</source>
+        <translation>記述されている内容がファイルにないため保持されませんでした: %1。</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

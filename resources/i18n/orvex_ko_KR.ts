@@ -1018,6 +1018,22 @@
         <extracomment>%1 is one sentence saying why the file cannot be replaced.</extracomment>
         <translation>%1 다른 이름으로 저장하세요.</translation>
     </message>
+    <message>
+        <source>the second EXIF block</source>
+        <translation>두 번째 EXIF 블록</translation>
+    </message>
+    <message>
+        <source>the XMP&apos;s description of what is stored after the photo</source>
+        <translation>사진 뒤에 저장된 내용에 대한 XMP 설명</translation>
+    </message>
+    <message>
+        <source>Not kept, as a file holds only one EXIF block: %1.</source>
+        <translation>파일에는 EXIF 블록이 하나만 들어가므로 유지되지 않음: %1.</translation>
+    </message>
+    <message>
+        <source>Not kept, as the file does not hold what it describes: %1.</source>
+        <translation>설명하는 내용이 파일에 없어 유지되지 않음: %1.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

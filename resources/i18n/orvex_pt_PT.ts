@@ -1029,6 +1029,22 @@
         <extracomment>%1 is one sentence saying why the file cannot be replaced.</extracomment>
         <translation>%1 Guarde a edição com outro nome.</translation>
     </message>
+    <message>
+        <source>the second EXIF block</source>
+        <translation>o segundo bloco EXIF</translation>
+    </message>
+    <message>
+        <source>the XMP&apos;s description of what is stored after the photo</source>
+        <translation>a descrição XMP do que está guardado após a fotografia</translation>
+    </message>
+    <message>
+        <source>Not kept, as a file holds only one EXIF block: %1.</source>
+        <translation>Não mantido, porque um ficheiro contém apenas um bloco EXIF: %1.</translation>
+    </message>
+    <message>
+        <source>Not kept, as the file does not hold what it describes: %1.</source>
+        <translation>Não mantido, porque o ficheiro não contém o que descreve: %1.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -1018,6 +1018,22 @@
         <extracomment>%1 is one sentence saying why the file cannot be replaced.</extracomment>
         <translation>%1请以其他名称保存编辑结果。</translation>
     </message>
+    <message>
+        <source>the second EXIF block</source>
+        <translation>第二个 EXIF 块</translation>
+    </message>
+    <message>
+        <source>the XMP&apos;s description of what is stored after the photo</source>
+        <translation>XMP 中对照片之后所存内容的描述</translation>
+    </message>
+    <message>
+        <source>Not kept, as a file holds only one EXIF block: %1.</source>
+        <translation>一个文件只含一个 EXIF 块，未保留：%1。</translation>
+    </message>
+    <message>
+        <source>Not kept, as the file does not hold what it describes: %1.</source>
+        <translation>文件中没有其所描述的内容，未保留：%1。</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

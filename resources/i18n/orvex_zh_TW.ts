@@ -1018,6 +1018,22 @@
         <extracomment>%1 is one sentence saying why the file cannot be replaced.</extracomment>
         <translation>%1請以其他名稱儲存編輯結果。</translation>
     </message>
+    <message>
+        <source>the second EXIF block</source>
+        <translation>第二個 EXIF 區塊</translation>
+    </message>
+    <message>
+        <source>the XMP&apos;s description of what is stored after the photo</source>
+        <translation>XMP 中對相片之後所存內容的描述</translation>
+    </message>
+    <message>
+        <source>Not kept, as a file holds only one EXIF block: %1.</source>
+        <translation>一個檔案只含一個 EXIF 區塊，未保留：%1。</translation>
+    </message>
+    <message>
+        <source>Not kept, as the file does not hold what it describes: %1.</source>
+        <translation>檔案中沒有其所描述的內容，未保留：%1。</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -18,6 +18,7 @@
 #include "support/mpffixture.h"
 #include "support/photofixtures.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -608,49 +609,105 @@ void TestImageEditorSaveJpegParts::unknownSecondPictureGoesUnderAMosaic()
     }
 }
 
-// A maker's trailer may hold pictures of the scene (a second lens's shot): they stay with a drawing, and go
-// under a mosaic, with the trailer's directory written anew so that its other blocks are still found.
+// A maker's trailer may hold pictures of the scene (a second lens's shot, a motion photo's video, a PNG): they
+// stay with a drawing, and go under a mosaic, with the trailer's directory written anew so that its other blocks
+// are still found where they now lie, and read by exiftool as before.
 void TestImageEditorSaveJpegParts::trailerPicturesGoUnderAMosaic_data()
 {
+    QTest::addColumn<QString>("blocks");
     QTest::addColumn<bool>("mosaic");
-    QTest::newRow("rectangle") << false;
-    QTest::newRow("mosaic") << true;
+    QTest::addColumn<QString>("notice");
+    const QString saved = QStringLiteral("Image saved. Not kept: ");
+    for (const bool mosaic : {false, true}) {
+        const char *drawing = mosaic ? "mosaic" : "rectangle";
+        QTest::addRow("second lens's shot, %s", drawing)
+            << "shot" << mosaic
+            << (mosaic ? saved + QStringLiteral("the pictures in the maker's data stored after the photo.") : QString());
+        QTest::addRow("video and PNG, %s", drawing)
+            << "video and PNG" << mosaic
+            << (mosaic ? saved + QStringLiteral("the pictures in the maker's data stored after the photo and the video "
+                                                "stored after the photo.")
+                       : QString());
+    }
 }
 
 void TestImageEditorSaveJpegParts::trailerPicturesGoUnderAMosaic()
 {
+    QFETCH(QString, blocks);
     QFETCH(bool, mosaic);
+    QFETCH(QString, notice);
     QByteArray second, none;
     const QString path = phonePhoto(QStringLiteral("plain"), &second, &none);
     QVERIFY(!path.isEmpty());
-    const QByteArray shot = cjpeg(m_dir->path(), scene(240, 176), {QStringLiteral("-quality"), QStringLiteral("70")});
-    const QByteArray trailer = mpf_fixture::samsungTrailer({{0x0a01, "Image_UTC_Data", "1700000000000"},
-                                                            {0x0b41, "DualShot_1", shot},
-                                                            {0x0b42, "Camera_Info", "Scene=Pier"}});
+    const mpf_fixture::TrailerBlock stamp{0x0a01, "Image_UTC_Data", "1700000000000"};
+    const mpf_fixture::TrailerBlock camera{0x0b42, "Camera_Info", "Scene=Pier"};
+    QVector<mpf_fixture::TrailerBlock> all, kept;
+    QVector<QByteArray> pictures;
+    if (blocks == QLatin1String("shot")) {
+        pictures << cjpeg(m_dir->path(), scene(240, 176), {QStringLiteral("-quality"), QStringLiteral("70")});
+        all = {stamp, {0x0b41, "DualShot_1", pictures.at(0)}, camera};
+    } else {
+        motionfixtures::MovieSpec spec;
+        spec.durationMs = 400;
+        spec.format = "mp4";
+        QString error;
+        const QByteArray video = motionfixtures::movie(spec, &error);
+        QVERIFY2(!video.isEmpty(), qPrintable(error));
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && scene(160, 120).save(&buffer, "PNG"));
+        pictures << video << png;
+        // A time stamp, the video, a PNG and the capture mode: the blocks that stay lie on both sides of those
+        // that go.
+        all = {stamp, {0x0a30, "MotionPhoto_Data", video}, {0x0a20, "DualShot_Image", png},
+               {0x0ba1, "Camera_Capture_Mode_Info", "1"}};
+    }
+    for (const mpf_fixture::TrailerBlock &block : qAsConst(all)) {
+        if (!pictures.contains(block.data))
+            kept << block;
+    }
+    const QByteArray trailer = mpf_fixture::samsungTrailer(all);
     QVERIFY(writeFile(path, readAll(path) + trailer));
+    // What exiftool reads of each block that is no picture: its name, found where the directory says the block
+    // lies, and its value.
+    const auto blockValues = [&kept](const QString &file) {
+        QByteArrayList values;
+        for (const mpf_fixture::TrailerBlock &block : kept) {
+            const QString tag = QStringLiteral("-Samsung:SamsungTrailer_0x%1").arg(block.type, 4, 16, QLatin1Char('0'));
+            values << exiftool({QStringLiteral("-u"), QStringLiteral("-s3"), tag + QStringLiteral("Name"), file})
+                   << exiftool({QStringLiteral("-u"), QStringLiteral("-b"), tag, file});
+        }
+        return values;
+    };
+    const QByteArrayList before = blockValues(path);
+    QCOMPARE(before.first(), QByteArray("Image_UTC_Data"));
+    QCOMPARE(before.last(), kept.last().data);
 
     Editor editor;
     editor.begin(shownImage(path), path);
     drawOver(editor, QRect(100, 120, 80, 60), mosaic);
     QVERIFY(editor.saveOriginal());
+    QCOMPARE(editor.saveNotice(), notice);
 
     const QByteArray saved = readAll(path);
     QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-Samsung:TimeStamp"), path}),
              QByteArray("2023:11:14 22:13:20.000+00:00"));
-    QCOMPARE(exiftool({QStringLiteral("-u"), QStringLiteral("-b"), QStringLiteral("-Samsung:SamsungTrailer_0x0b42"), path}),
-             QByteArray("Scene=Pier"));
+    QCOMPARE(blockValues(path), before);
     if (mosaic) {
-        QCOMPARE(editor.saveNotice(),
-                 QStringLiteral("Image saved. Not kept: the pictures in the maker's data stored after the photo."));
-        QVERIFY(!saved.contains(shot.mid(2, 200)));
+        for (const QByteArray &picture : qAsConst(pictures))
+            QVERIFY(!saved.contains(picture.mid(2, 200)));
         QCOMPARE(exiftool({QStringLiteral("-b"), QStringLiteral("-Samsung:SingleShotDepthMap"), path}), QByteArray());
-        // What stays is the trailer as the camera would have written it without the picture.
-        QVERIFY(saved.endsWith(mpf_fixture::samsungTrailer({{0x0a01, "Image_UTC_Data", "1700000000000"},
-                                                             {0x0b42, "Camera_Info", "Scene=Pier"}})));
+        QCOMPARE(exiftool({QStringLiteral("-b"), QStringLiteral("-Samsung:EmbeddedVideoFile"), path}), QByteArray());
+        // What stays is the trailer as the camera would have written it without the pictures.
+        QVERIFY(saved.endsWith(mpf_fixture::samsungTrailer(kept)));
     } else {
-        QCOMPARE(editor.saveNotice(), QString());
         QVERIFY(saved.endsWith(trailer));
-        QCOMPARE(exiftool({QStringLiteral("-b"), QStringLiteral("-Samsung:SingleShotDepthMap"), path}), shot.trimmed());
+        if (blocks == QLatin1String("shot"))
+            QCOMPARE(exiftool({QStringLiteral("-b"), QStringLiteral("-Samsung:SingleShotDepthMap"), path}),
+                     pictures.at(0).trimmed());
+        else
+            QCOMPARE(metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-Samsung:EmbeddedVideoFile"), path}),
+                     pictures.at(0));
     }
 }
 
