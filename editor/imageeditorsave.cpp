@@ -749,14 +749,15 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error, const 
         job.replaced = *replacing;
 
     // A large picture takes seconds to encode: it is written on a worker while the window keeps painting and
-    // shows that it is busy. Input waits until the file is in place, so the edit cannot change under the save;
-    // a close that arrives meanwhile is held back and repeated once the save is over.
+    // shows that it is busy. Input given meanwhile is dropped (the busy state), so the edit cannot change under
+    // the save and nothing is left over to act on the page shown after it; a close that arrives meanwhile is
+    // held back and repeated once the save is over.
     auto *watcher = new QFutureWatcher<EncodeResult>();
     QEventLoop loop;
     connect(watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [job] { return encodeToFile(job); }));
     if (!watcher->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
     watcher->waitForFinished();
     const EncodeResult result = watcher->result();
     watcher->deleteLater();
