@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -49,11 +50,39 @@ QRectF normalizedRect(const QPointF &a, const QPointF &b)
     return QRectF(a, b).normalized();
 }
 
+// The toolkit scales a picture to no more than this many pixels across or down the way it scales smaller ones.
+constexpr int kScaledAlike = 0x7fff;
+
 // A mosaic over rect of picture: blocks of block x block pixels, each the average of what it covers.
 void pixelate(QImage &picture, const QRect &rect, int blocksAcross, int blocksDown)
 {
-    const QImage blocks = picture.copy(rect).scaled(qMax(1, blocksAcross), qMax(1, blocksDown), Qt::IgnoreAspectRatio,
-                                                    Qt::SmoothTransformation);
+    const int across = qMax(1, blocksAcross), down = qMax(1, blocksDown);
+    // Averaged from the picture's own pixels, read in place.
+    QImage part(picture.constScanLine(rect.top()) + qsizetype(rect.left()) * (picture.depth() / 8), rect.width(),
+                rect.height(), picture.bytesPerLine(), picture.format());
+    part.setDevicePixelRatio(picture.devicePixelRatio());
+    const QImage blocks = part.scaled(across, down, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    part = QImage();
+    if (picture.depth() == 32 && blocks.format() == picture.format() && rect.width() <= kScaledAlike
+        && rect.height() <= kScaledAlike) {
+        // Enlarged straight into the picture, as the toolkit enlarges them (nearest pixel, across and down each
+        // by itself): each row of the mosaic is a row of blocks widened, and which one a picture of the row
+        // numbers enlarged down tells. No picture of the mosaic's size is made.
+        const QImage widened = blocks.scaled(rect.width(), down, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QImage numbers(1, down, QImage::Format_RGB32);
+        for (int y = 0; y < down; ++y)
+            numbers.setPixel(0, y, qRgb(0, y >> 8, y & 0xff));
+        const QImage rowOf = numbers.scaled(1, rect.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (widened.size() == QSize(rect.width(), down) && rowOf.height() == rect.height()) {
+            const size_t bytes = size_t(rect.width()) * 4;
+            for (int y = 0; y < rect.height(); ++y) {
+                const QRgb number = rowOf.pixel(0, y);
+                std::memcpy(picture.scanLine(rect.top() + y) + size_t(rect.left()) * 4,
+                            widened.constScanLine(qGreen(number) << 8 | qBlue(number)), bytes);
+            }
+            return;
+        }
+    }
     const QImage enlarged = blocks.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QPainter painter(&picture);
     // The blocks replace what is under them, transparent parts included, so nothing shows through.

@@ -4,6 +4,7 @@
 
 #include "editor/imageeditorinternal.h"
 #include "editor/imagewriters.h"
+#include "editor/picturememory.h"
 #include "editor/printresolution.h"
 #include "editor/savedmetadata.h"
 #include "editor/savedmetadatablocks.h"
@@ -41,6 +42,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include <unistd.h>
 
@@ -94,6 +96,14 @@ QImage sharedPart(const QImage &picture, const QRect &rect)
         return picture;
     return QImage(picture.constScanLine(rect.top()) + qsizetype(rect.left()) * (picture.depth() / 8), rect.width(),
                   rect.height(), picture.bytesPerLine(), picture.format());
+}
+
+// The part rect of *picture over the same pixels, to be written in place (a write to a picture shared with
+// another would copy it first); it has no colour space. *picture must outlive it.
+QImage writablePart(QImage *picture, const QRect &rect)
+{
+    const qsizetype at = qsizetype(rect.top()) * picture->bytesPerLine() + qsizetype(rect.left()) * (picture->depth() / 8);
+    return QImage(picture->bits() + at, rect.width(), rect.height(), picture->bytesPerLine(), picture->format());
 }
 
 // What a save needs of the edit, taken on the GUI thread and handed to the worker.
@@ -300,60 +310,101 @@ bool keepsBlocksOf(const QByteArray &content, const QByteArray &format, const sa
         && !keptBlockGrid(layout, crop, content, jpeg_encode::readCoding(content)).isNull();
 }
 
+// The whole MCUs of the stored picture (in pixels of the block grid `grid`) around `area` of the saved
+// picture.
+QRect blocksAround(const QRect &area, const QRect &grid, int orientation, const QSize &mcu)
+{
+    const QRect around = saved_pixels::storedRect(area, grid.size(), orientation);
+    return QRect(QPoint(around.left() / mcu.width() * mcu.width(), around.top() / mcu.height() * mcu.height()),
+                 QPoint(qMin((around.right() / mcu.width() + 1) * mcu.width(), grid.width()) - 1,
+                        qMin((around.bottom() / mcu.height() + 1) * mcu.height(), grid.height()) - 1));
+}
+
+// What is decoded of the photo for `blocks` of the grid: the blocks with one of margin, within the photo. A
+// block at the edge of what is decoded has its colour upsampled without its neighbours; with the margin each
+// block comes out as from the whole photo, whichever others are decoded with it, so two saves code a block they
+// both draw alike the same way.
+QRect decodedAround(const QRect &blocks, const QRect &grid, const jpeg_encode::Coding &coding)
+{
+    const QSize mcu = coding.mcuSize();
+    return blocks.translated(grid.topLeft())
+        .adjusted(-mcu.width(), -mcu.height(), mcu.width(), mcu.height())
+        .intersected(QRect(QPoint(0, 0), coding.size));
+}
+
+// Stored pixels of the photo: `image` shows `region` of it.
+struct StoredPart
+{
+    QRect region;
+    QImage image;
+};
+
+StoredPart decodeStored(const QByteArray &content, const QRect &region)
+{
+    jpeg_decode::Request request;
+    request.region = region;
+    request.applyOrientation = false;
+    StoredPart part{region, jpeg_decode::decode(content, request, CancelFlag()).image};
+    if (part.image.size() != region.size())
+        part.image = QImage();
+    return part;
+}
+
 // Codes a JPEG over its original on the block grid `grid` (stored pixels the saved picture covers): only the
 // blocks around what the edit changed are decoded, brought to the file's values (the photo's own pixels, what
 // was drawn converted into its colour space) and coded again; all others are copied as they were coded.
+// `ahead`, when not cancelled, decodes a part of the photo that may already hold those blocks with their margin
+// (its pixels are taken over, so that they are merged in place).
 bool codeTouchedBlocks(const SaveJob &job, const QByteArray &content, const jpeg_encode::Coding &coding,
                        const QRect &grid, const QImage &unedited, const QImage &touched, const QRect &touchedBounds,
-                       Coded *coded)
+                       const QFuture<std::shared_ptr<StoredPart>> &ahead, Coded *coded)
 {
     const int orientation = saved_pixels::orientation(content);
     // Only the blocks around the drawing are read from this picture, and they are all written below: the rest
     // is never filled, so a large photo costs no pass over memory it does not use.
-    QImage picture(grid.size(), QImage::Format_RGB32);
+    QImage picture = picture_memory::uninitialised(grid.size(), QImage::Format_RGB32);
     if (picture.isNull())
         return false;
     if (!touchedBounds.isEmpty()) {
-        const QSize mcu = coding.mcuSize();
-        const QRect around = saved_pixels::storedRect(touchedBounds, grid.size(), orientation);
-        const QRect blocks(QPoint(around.left() / mcu.width() * mcu.width(), around.top() / mcu.height() * mcu.height()),
-                           QPoint(qMin((around.right() / mcu.width() + 1) * mcu.width(), grid.width()) - 1,
-                                  qMin((around.bottom() / mcu.height() + 1) * mcu.height(), grid.height()) - 1));
-        // Decoded with a block of margin (within the photo) and cut to the blocks: a block at the edge of what is
-        // decoded has its colour upsampled without its neighbours. Each block comes out as from the whole photo,
-        // whichever others a save codes with it, so two saves code a block they both draw alike the same way.
+        const QRect blocks = blocksAround(touchedBounds, grid, orientation, coding.mcuSize());
         const QRect wanted = blocks.translated(grid.topLeft());
-        jpeg_decode::Request request;
-        request.region = wanted.adjusted(-mcu.width(), -mcu.height(), mcu.width(), mcu.height())
-                             .intersected(QRect(QPoint(0, 0), coding.size));
-        request.applyOrientation = false;
-        const QRect cut = wanted.translated(-request.region.topLeft());
-        const jpeg_decode::Result decoded = jpeg_decode::decode(content, request, CancelFlag());
-        if (decoded.image.size() != request.region.size())
+        const QRect region = decodedAround(blocks, grid, coding);
+        StoredPart decoded;
+        if (!ahead.isCanceled() && ahead.result())
+            decoded = std::move(*ahead.result());
+        if (decoded.image.isNull() || !decoded.region.contains(region))
+            decoded = decodeStored(content, region);
+        if (decoded.image.isNull())
             return false;
-        QImage own = jpeg_decode::oriented(decoded.image.copy(cut), orientation);
+        const QRect cut = wanted.translated(-decoded.region.topLeft());
+        // The blocks' own pixels, upright, merged with what was drawn where they lie: the pixels decoded are
+        // turned when the photo is (a picture of their own), else merged in place.
+        QImage own = jpeg_decode::oriented(writablePart(&decoded.image, cut), orientation);
         own.setColorSpace(decoded.image.colorSpace());
         const QRect upright =
             saved_pixels::storedRect(blocks, job.picture.size(), saved_pixels::inverseOrientation(orientation));
-        if (own.size() != upright.size() || (!job.ownSave && !saved_pixels::agrees(own, unedited.copy(upright))))
+        if (own.size() != upright.size() || (!job.ownSave && !saved_pixels::agrees(own, sharedPart(unedited, upright))))
             return false;
-        const QImage merged = saved_pixels::merge(own, job.picture.copy(upright), touched.copy(upright));
+        const QImage touchedPart = sharedPart(touched, upright);
+        const QImage merged = saved_pixels::merge(std::move(own), sharedPart(job.picture, upright), touchedPart);
         QImage stored = saved_pixels::toStored(merged, orientation).convertToFormat(QImage::Format_RGB32);
         if (stored.size() != blocks.size())
             return false;
         if (coding.ink) {
             // Ink stays as the file stores it; what was drawn is given ink through the file's profile.
+            jpeg_decode::Request request;
+            request.region = region;
+            request.applyOrientation = false;
             request.storedInk = true;
             const jpeg_decode::Result ink = jpeg_decode::decode(content, request, CancelFlag());
             const jpeg_encode::InkConversion conversion(jpeg_encode::embeddedProfile(content));
-            const QImage touchedStored = saved_pixels::toStored(touched.copy(upright), orientation);
-            stored = jpeg_encode::inkWhereTouched(ink.image.copy(cut), stored, touchedStored, conversion);
+            const QImage touchedStored = saved_pixels::toStored(touchedPart, orientation);
+            stored = jpeg_encode::inkWhereTouched(sharedPart(ink.image, wanted.translated(-region.topLeft())), stored,
+                                                  touchedStored, conversion);
             if (stored.size() != blocks.size())
                 return false;
         }
-        for (int y = 0; y < stored.height(); ++y)
-            std::memcpy(picture.scanLine(blocks.top() + y) + blocks.left() * 4, stored.constScanLine(y),
-                        size_t(stored.width()) * 4);
+        picture_memory::copyInto(stored, stored.rect(), &picture, blocks.topLeft());
     }
     coded->keepsDensity = takeSourceDensity(&picture, content, 0, true);
     QString error;
@@ -393,8 +444,6 @@ bool code(const SaveJob &job, const QByteArray &content, QImage picture, Coded *
 EncodeResult encodeToFile(SaveJob job)
 {
     EncodeResult result;
-    job.picture = ImageEditorWidget::flatten(job.flattening);
-    result.picture = job.picture;
     const QString &path = job.path;
     const QByteArray &format = job.format;
 
@@ -402,6 +451,26 @@ EncodeResult encodeToFile(SaveJob job)
     // colours and its coded blocks are what the copy keeps. Without its bytes, the file serves only while it
     // is still that version.
     QByteArray content = job.sourceContent.isCanceled() ? QByteArray() : job.sourceContent.result();
+    // A JPEG saved over a JPEG on its block grid codes only the blocks around what the edit changed: where the
+    // elements drew, when only they can have changed a pixel. The photo is decoded there while the edit is
+    // flattened.
+    const bool fromBaseline = !job.baseline.isNull() && job.baselineRect.contains(job.crop);
+    const bool onlyDrawn = !job.ownSave || !fromBaseline;
+    const bool jpegOverJpeg = isJpegFormat(format) && content.startsWith("\xff\xd8");
+    const jpeg_encode::Coding coding = jpegOverJpeg ? jpeg_encode::readCoding(content) : jpeg_encode::Coding();
+    const QRect grid = jpegOverJpeg ? keptBlockGrid(job.layout, job.crop, content, coding) : QRect();
+    const QRect drawnArea = ImageEditorWidget::drawnArea(job.flattening);
+    QFuture<std::shared_ptr<StoredPart>> ahead;
+    if (!grid.isNull() && onlyDrawn && !drawnArea.isEmpty()) {
+        const QRect region = decodedAround(blocksAround(drawnArea, grid, saved_pixels::orientation(content),
+                                                        coding.mcuSize()),
+                                           grid, coding);
+        ahead = QtConcurrent::run(QThreadPool::globalInstance(), [content, region] {
+            return std::make_shared<StoredPart>(decodeStored(content, region));
+        });
+    }
+    job.picture = ImageEditorWidget::flatten(job.flattening);
+    result.picture = job.picture;
     // Without them (a file too large to keep that changed before the edit could read it), nothing of the
     // document is carried: the file as it is now is another version, whose metadata would describe other
     // pixels. The user is told that the photo's metadata could not be kept.
@@ -454,16 +523,13 @@ EncodeResult encodeToFile(SaveJob job)
     // The same part of the document's version as the editor knows it: the changes since then are what a save
     // codes anew; everything else is the version's own. It is only read, so it is not copied out.
     QImage unedited;
-    const bool fromBaseline = !job.baseline.isNull() && job.baselineRect.contains(job.crop);
     if (fromBaseline)
         unedited = sharedPart(job.baseline, job.crop.translated(-job.baselineRect.topLeft()));
     else
         unedited = sharedPart(job.uneditedWhole, job.crop);
     // Against the picture the edit began from, nothing but the elements changed a pixel: only where they drew
     // is compared. A picture saved before held other elements, so against it every pixel is.
-    const QRect compared = !job.ownSave || !fromBaseline
-        ? ImageEditorWidget::drawnArea(job.flattening)
-        : job.picture.rect();
+    const QRect compared = onlyDrawn ? drawnArea : job.picture.rect();
     QRect touchedBounds;
     const QImage touched = saved_pixels::touchedMask(job.picture, unedited, compared, &touchedBounds);
     Coded coded;
@@ -472,12 +538,11 @@ EncodeResult encodeToFile(SaveJob job)
     QImage::Format valuesFormat = QImage::Format_Invalid;
     // A PNG copy's colour chunks, taken from the source.
     QByteArray colourChunks;
-    if (isJpegFormat(format) && ownVersion && content.startsWith("\xff\xd8")) {
-        const jpeg_encode::Coding coding = jpeg_encode::readCoding(content);
-        const QRect grid = touched.isNull() ? QRect() : keptBlockGrid(job.layout, job.crop, content, coding);
-        codedAlready = !grid.isNull()
-            && codeTouchedBlocks(job, content, coding, grid, unedited, touched, touchedBounds, &coded);
-    }
+    if (jpegOverJpeg && !grid.isNull() && !touched.isNull())
+        codedAlready = codeTouchedBlocks(job, content, coding, grid, unedited, touched, touchedBounds, ahead, &coded);
+    // What was decoded ahead and not taken over is let go before anything else is made.
+    ahead.waitForFinished();
+    ahead = QFuture<std::shared_ptr<StoredPart>>();
     if (!codedAlready) {
         // The source's own pixels where they line up with the edit and show what the editor was given.
         QImage own =
@@ -754,14 +819,15 @@ bool ImageEditorWidget::exportToFile(const QString &path, QString *error, const 
         job.replaced = *replacing;
 
     // A large picture takes seconds to encode: it is written on a worker while the window keeps painting and
-    // shows that it is busy. Input waits until the file is in place, so the edit cannot change under the save;
-    // a close that arrives meanwhile is held back and repeated once the save is over.
+    // shows that it is busy. Input given meanwhile is dropped (the busy state), so the edit cannot change under
+    // the save and nothing is left over to act on the page shown after it; a close that arrives meanwhile is
+    // held back and repeated once the save is over.
     auto *watcher = new QFutureWatcher<EncodeResult>();
     QEventLoop loop;
     connect(watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [job] { return encodeToFile(job); }));
     if (!watcher->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
     watcher->waitForFinished();
     const EncodeResult result = watcher->result();
     watcher->deleteLater();

@@ -1,6 +1,10 @@
 #include "editor/picturememory.h"
 
 #include <QColorSpace>
+#include <QPair>
+#include <QThread>
+#include <QVector>
+#include <QtConcurrent>
 
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +18,8 @@ namespace {
 constexpr size_t kHugePage = size_t(2) << 20;
 // Smaller pictures fault little enough as they are.
 constexpr size_t kLargeEnough = 8 * kHugePage;
+// Threads that copy a large picture at most.
+constexpr int kMostBands = 4;
 
 } // namespace
 
@@ -39,6 +45,32 @@ QImage uninitialised(const QSize &size, QImage::Format format)
     return image;
 }
 
+void inBands(int height, size_t bytes, const std::function<void(int first, int end)> &rows)
+{
+    const int bands = bytes < kLargeEnough || height < 2 ? 1 : qBound(1, QThread::idealThreadCount(), qMin(height, kMostBands));
+    if (bands == 1) {
+        rows(0, height);
+        return;
+    }
+    QVector<QPair<int, int>> parts;
+    for (int band = 0; band < bands; ++band)
+        parts.append({int(qint64(height) * band / bands), int(qint64(height) * (band + 1) / bands)});
+    QtConcurrent::blockingMap(parts, [&rows](const QPair<int, int> &part) { rows(part.first, part.second); });
+}
+
+void copyInto(const QImage &source, const QRect &from, QImage *target, const QPoint &at)
+{
+    const size_t rowBytes = size_t(from.width()) * size_t(source.depth() / 8);
+    const size_t fromLeft = size_t(from.left()) * size_t(source.depth() / 8);
+    const size_t toLeft = size_t(at.x()) * size_t(target->depth() / 8);
+    uchar *const to = target->bits();
+    const qsizetype toStride = target->bytesPerLine();
+    inBands(from.height(), rowBytes * size_t(from.height()), [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            std::memcpy(to + (at.y() + y) * toStride + toLeft, source.constScanLine(from.top() + y) + fromLeft, rowBytes);
+    });
+}
+
 QImage copyOf(const QImage &picture, const QRect &rect)
 {
     const QRect part = rect & picture.rect();
@@ -47,10 +79,7 @@ QImage copyOf(const QImage &picture, const QRect &rect)
     QImage copy = uninitialised(part.size(), picture.format());
     if (copy.isNull() || part.isEmpty())
         return copy;
-    const size_t pixelBytes = size_t(picture.depth() / 8);
-    for (int y = 0; y < part.height(); ++y)
-        std::memcpy(copy.scanLine(y), picture.constScanLine(part.top() + y) + size_t(part.left()) * pixelBytes,
-                    size_t(part.width()) * pixelBytes);
+    copyInto(picture, part, &copy, QPoint(0, 0));
     copy.setColorSpace(picture.colorSpace());
     copy.setDotsPerMeterX(picture.dotsPerMeterX());
     copy.setDotsPerMeterY(picture.dotsPerMeterY());

@@ -4,10 +4,52 @@
 
 #include "app/viewertheme.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTimer>
+
+namespace {
+
+// What a user gives the program by hand: keys, the pointer's buttons, moves and wheel, touches, a pen, gestures
+// and drops.
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::NativeGesture:
+    case QEvent::Gesture:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 SaveBusyState::SaveBusyState(QWidget *page)
     : m_window(page->window())
@@ -24,18 +66,17 @@ SaveBusyState::SaveBusyState(QWidget *page)
     m_note->raise();
     m_note->repaint();
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    if (m_window)
-        m_window->installEventFilter(this);
+    // Every event of the program passes here while the save runs: the event loop runs on for painting and the
+    // save's own progress, and takes input as it comes, only to drop it.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 SaveBusyState::~SaveBusyState()
 {
     QGuiApplication::restoreOverrideCursor();
     delete m_note.data();
-    if (!m_window)
-        return;
-    m_window->removeEventFilter(this);
-    if (m_closeHeld)
+    QCoreApplication::instance()->removeEventFilter(this);
+    if (m_closeHeld && m_window)
         QTimer::singleShot(0, m_window.data(), [window = m_window] {
             if (window)
                 window->close();
@@ -49,5 +90,11 @@ bool SaveBusyState::eventFilter(QObject *watched, QEvent *event)
         event->ignore();
         return true;
     }
-    return false;
+    // A key first asks whether a shortcut may take it: taken here, no shortcut fires, and the key itself is
+    // dropped below.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return isUserInput(event->type());
 }

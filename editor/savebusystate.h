@@ -7,8 +7,11 @@ class QEvent;
 class QLabel;
 class QWidget;
 
-// While a save runs: the busy cursor and a note on the page, and closes of the window held back until the
-// file is in place (the close is repeated once the save is over). GUI thread.
+// While a save runs: the busy cursor and a note on the page; keys, clicks, wheel turns, touches and drops given
+// to any window meanwhile are dropped, and closes of the window held back until the file is in place (the close
+// is repeated once the save is over). Input is dropped rather than held: held input would be replayed once the
+// save is over, when the editor it was given to may have closed and the viewer would take it (a Delete meant
+// for a shape would ask to move the photo to the trash). GUI thread.
 class SaveBusyState : public QObject
 {
 public:

@@ -8,8 +8,11 @@
 
 #include <QBuffer>
 #include <QColorSpace>
+#include <QColorTransform>
 #include <QDir>
 #include <QImageReader>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
 #include <QTemporaryFile>
 #include <QTransform>
@@ -155,31 +158,46 @@ QImage touchedMask(const QImage &edited, const QImage &unedited, const QRect &ar
     QImage mask = picture_memory::uninitialised(edited.size(), QImage::Format_Grayscale8);
     if (mask.isNull())
         return QImage();
-    mask.fill(0);
     const QRect compared = area & edited.rect();
-    if (compared.isEmpty())
-        return mask;
     const int from = compared.left(), width = compared.width();
-    int left = edited.width(), right = -1, top = -1, bottom = -1;
-    for (int y = compared.top(); y <= compared.bottom(); ++y) {
-        const auto *a = reinterpret_cast<const QRgb *>(edited.constScanLine(y)) + from;
-        const auto *b = reinterpret_cast<const QRgb *>(unedited.constScanLine(y)) + from;
-        if (std::memcmp(a, b, size_t(width) * 4) == 0)
-            continue;
-        uchar *out = mask.scanLine(y) + from;
-        for (int x = 0; x < width; ++x) {
-            if (a[x] != b[x]) {
-                out[x] = 255;
-                left = qMin(left, from + x);
-                right = qMax(right, from + x);
+    uchar *const bits = mask.bits();
+    const qsizetype stride = mask.bytesPerLine();
+    // Each band of rows finds the bounds of what changed in it; together they give the whole.
+    struct Found
+    {
+        int left, right = -1, top = -1, bottom = -1;
+    };
+    QVector<Found> found;
+    QMutex taking;
+    picture_memory::inBands(mask.height(), size_t(stride) * size_t(mask.height()), [&](int first, int end) {
+        std::memset(bits + first * stride, 0, size_t(stride) * size_t(end - first));
+        Found band{edited.width()};
+        for (int y = qMax(first, compared.top()); y < qMin(end, compared.bottom() + 1); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(edited.constScanLine(y)) + from;
+            const auto *b = reinterpret_cast<const QRgb *>(unedited.constScanLine(y)) + from;
+            if (std::memcmp(a, b, size_t(width) * 4) == 0)
+                continue;
+            uchar *out = bits + y * stride + from;
+            for (int x = 0; x < width; ++x) {
+                if (a[x] != b[x]) {
+                    out[x] = 255;
+                    band.left = qMin(band.left, from + x);
+                    band.right = qMax(band.right, from + x);
+                }
             }
+            if (band.top < 0)
+                band.top = y;
+            band.bottom = y;
         }
-        if (top < 0)
-            top = y;
-        bottom = y;
+        if (band.right >= 0) {
+            QMutexLocker lock(&taking);
+            found.append(band);
+        }
+    });
+    if (bounds) {
+        for (const Found &band : qAsConst(found))
+            *bounds |= QRect(QPoint(band.left, band.top), QPoint(band.right, band.bottom));
     }
-    if (bounds && right >= 0)
-        *bounds = QRect(QPoint(left, top), QPoint(right, bottom));
     return mask;
 }
 
@@ -223,45 +241,100 @@ QImage merge(QImage own, const QImage &edited, const QImage &touched)
     if (own.size() != edited.size() || touched.size() != edited.size() || edited.depth() != 32)
         return QImage();
     QImage result = std::move(own);
-    // Only the drawn pixels are converted: a colour transform of a whole photo costs seconds.
-    QVector<QPoint> where;
+    const QColorSpace srgb(QColorSpace::SRgb);
+    const bool converts = result.colorSpace().isValid() && result.colorSpace() != srgb;
+    const bool premultiplied = edited.format() == QImage::Format_ARGB32_Premultiplied;
+    const bool opaque = !result.hasAlphaChannel();
+    const bool deep = result.depth() == 64;
+    // Only the drawn pixels are converted: a colour transform of a whole photo costs seconds. They are taken a
+    // strip at a time, however many there are, and each is converted by itself, so the strip's size changes no
+    // value.
+    constexpr int kRow = 4096;
+    constexpr int kRows = 16;
+    QColorTransform transform;
+    QImage drawn;
+    if (converts) {
+        transform = srgb.transformationToColorSpace(result.colorSpace());
+        drawn = QImage(kRow, kRows, QImage::Format_ARGB32);
+        if (drawn.isNull())
+            return QImage();
+        drawn.fill(Qt::transparent);
+    }
+    // The runs of drawn pixels in the strip: row, first column, length.
+    struct Run
+    {
+        int y, x, length;
+    };
+    QVector<Run> runs;
+    int taken = 0;
+    const auto put = [&](const QRgb *from, int y, int x, int length) {
+        if (deep) {
+            auto *to = reinterpret_cast<QRgba64 *>(result.scanLine(y)) + x;
+            for (int i = 0; i < length; ++i)
+                to[i] = QRgba64::fromArgb32(opaque ? from[i] | 0xff000000u : from[i]);
+        } else {
+            auto *to = reinterpret_cast<QRgb *>(result.scanLine(y)) + x;
+            for (int i = 0; i < length; ++i)
+                to[i] = opaque ? from[i] | 0xff000000u : from[i];
+        }
+    };
+    const auto flush = [&] {
+        if (taken == 0)
+            return;
+        drawn.applyColorTransform(transform);
+        int at = 0;
+        for (const Run &run : qAsConst(runs)) {
+            for (int done = 0; done < run.length;) {
+                const int length = qMin(run.length - done, kRow - at % kRow);
+                put(reinterpret_cast<const QRgb *>(drawn.constScanLine(at / kRow)) + at % kRow, run.y, run.x + done,
+                    length);
+                done += length;
+                at += length;
+            }
+        }
+        runs.clear();
+        taken = 0;
+    };
+    QVector<QRgb> line(premultiplied ? edited.width() : 0);
     for (int y = 0; y < touched.height(); ++y) {
         const uchar *mark = touched.constScanLine(y);
-        for (int x = 0; x < touched.width(); ++x) {
-            if (mark[x])
-                where.append(QPoint(x, y));
+        const auto *pixels = reinterpret_cast<const QRgb *>(edited.constScanLine(y));
+        for (int x = 0; x < touched.width();) {
+            if (!mark[x]) {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end < touched.width() && mark[end])
+                ++end;
+            const QRgb *from = pixels + x;
+            if (premultiplied) {
+                for (int i = x; i < end; ++i)
+                    line[i] = qUnpremultiply(pixels[i]);
+                from = line.constData() + x;
+            }
+            if (!converts) {
+                put(from, y, x, end - x);
+                x = end;
+                continue;
+            }
+            // Into the strip, in pieces where it fills up.
+            for (int start = x; start < end;) {
+                const int length = qMin(end - start, kRow * kRows - taken);
+                for (int i = 0; i < length; ++i) {
+                    const int at = taken + i;
+                    reinterpret_cast<QRgb *>(drawn.scanLine(at / kRow))[at % kRow] = from[start - x + i];
+                }
+                runs.append({y, start, length});
+                taken += length;
+                start += length;
+                if (taken == kRow * kRows)
+                    flush();
+            }
+            x = end;
         }
     }
-    if (where.isEmpty())
-        return result;
-    constexpr int kRow = 4096;
-    const int rows = int((where.size() + kRow - 1) / kRow);
-    QImage drawn(kRow, rows, QImage::Format_ARGB32);
-    if (drawn.isNull())
-        return QImage();
-    drawn.fill(Qt::transparent);
-    for (int n = 0; n < where.size(); ++n) {
-        const QPoint &p = where.at(n);
-        const QRgb pixel = reinterpret_cast<const QRgb *>(edited.constScanLine(p.y()))[p.x()];
-        reinterpret_cast<QRgb *>(drawn.scanLine(n / kRow))[n % kRow] =
-            edited.format() == QImage::Format_ARGB32_Premultiplied ? qUnpremultiply(pixel) : pixel;
-    }
-    const QColorSpace srgb(QColorSpace::SRgb);
-    if (result.colorSpace().isValid() && result.colorSpace() != srgb) {
-        drawn.setColorSpace(srgb);
-        drawn.convertToColorSpace(result.colorSpace());
-    }
-    const bool opaque = !result.hasAlphaChannel();
-    for (int n = 0; n < where.size(); ++n) {
-        const QPoint &p = where.at(n);
-        QRgb pixel = reinterpret_cast<const QRgb *>(drawn.constScanLine(n / kRow))[n % kRow];
-        if (opaque)
-            pixel |= 0xff000000u;
-        if (result.depth() == 64)
-            reinterpret_cast<QRgba64 *>(result.scanLine(p.y()))[p.x()] = QRgba64::fromArgb32(pixel);
-        else
-            reinterpret_cast<QRgb *>(result.scanLine(p.y()))[p.x()] = pixel;
-    }
+    flush();
     return result;
 }
 

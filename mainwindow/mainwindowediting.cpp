@@ -122,8 +122,9 @@ void MainWindow::beginImageEditing()
     }
     // The editor starts from the picture as the canvas shows it, turn included, as Save as and Copy do, and
     // from the version of the file that picture was read from: a file rewritten since then is a newer version
-    // even when the folder has not been listed again yet.
-    if (!m_imageDownscaled) {
+    // even when the folder has not been listed again yet. The editor's own picture of a file it saved is not
+    // the file: the file is loaded for the edit.
+    if (!m_imageDownscaled && !m_shownFromEditor) {
         enterImageEditing(turnedAsShown(m_currentImage, canvasRotation()), canvasRotation(), m_shownVersion,
                           m_imageDataStopsEarly);
         return;
@@ -295,9 +296,11 @@ void MainWindow::showChangedFileAfterEditing()
     if (onDisk.size < 0)
         return;
     // The editor's picture of a file it saved is not the file: a lossy format, fewer colours or no
-    // transparency may have made it another picture. The file is shown as it was written.
+    // transparency may have made it another picture. The file is read again and shown as it was written. The
+    // editor's picture stays up meanwhile and the window goes on taking input for it: an Edit given then loads
+    // the file for the edit (a greyed Edit would drop the click of a user who goes on editing at once).
     if (m_shownFromEditor) {
-        openImageFile(m_currentPath, false);
+        startImageDecode();
         return;
     }
     // Only a picture whose version is known can be told to be older.

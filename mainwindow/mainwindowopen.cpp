@@ -168,7 +168,9 @@ void MainWindow::startImageDecode()
 {
     // One decode per window: a decode that is running finds itself stale when it returns and starts the
     // decode of whatever is current then.
-    if (m_closed || m_imageDecodeRunning || isVideoMode() || m_currentPath.isEmpty() || !m_currentImage.isNull())
+    // A picture already shown is decoded again only when it is the editor's picture of a file it saved.
+    if (m_closed || m_imageDecodeRunning || isVideoMode() || m_currentPath.isEmpty()
+        || (!m_currentImage.isNull() && !m_shownFromEditor))
         return;
     // The prefetch in flight decodes the current file already; its result is shown when it comes.
     if (m_prefetchRunning && m_adoptedPrefetchGeneration == m_openGeneration)
@@ -197,7 +199,10 @@ void MainWindow::startImageDecode()
         }
         if (record.image.isNull()) {
             qWarning() << "Image decode failed:" << path << record.error;
-            // The error card shows only on an empty canvas; a reduced first look may still be on it.
+            // The error card shows only on an empty canvas; a reduced first look, or the editor's picture of the
+            // file it saved, may still be on it.
+            m_currentImage = QImage();
+            m_shownFromEditor = false;
             if (m_imageViewer && canvas() && canvas()->hasImage())
                 m_imageViewer->setImage(QImage());
             LoadedImage failure;

@@ -16,7 +16,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <unordered_map>
 
 #include <lcms2.h>
 
@@ -506,17 +505,28 @@ bool keepByStreaming(KeepState *state)
     if (firstBlock.back() != scan.blocksPerMcu)
         return false;
     static_assert(sizeof(JCOEF) == sizeof(qint16), "libjpeg's coefficients are 16 bits");
-    std::unordered_map<int, std::vector<jpeg_entropy::Block>> touched;
+    // The blocks of the touched MCUs in one array, an MCU's where its place says: a large drawing touches some
+    // hundred thousand of them.
+    const size_t perMcu = size_t(scan.blocksPerMcu);
+    std::vector<int> places(state->touchedMcus.size(), -1);
+    std::vector<jpeg_entropy::Block> touched;
+    touched.reserve(size_t(std::count_if(state->touchedMcus.begin(), state->touchedMcus.end(),
+                                         [](uchar flag) { return flag != 0; }))
+                    * perMcu);
     codeBoxes(state, [&](int mx, int my, int ci, int row, const JBLOCK *blocks) {
-        std::vector<jpeg_entropy::Block> &mcu = touched[my * state->mcuColumns + mx];
-        mcu.resize(size_t(scan.blocksPerMcu));
+        int &place = places[size_t(my) * size_t(state->mcuColumns) + size_t(mx)];
+        if (place < 0) {
+            place = int(touched.size() / perMcu);
+            touched.resize(touched.size() + perMcu);
+        }
+        jpeg_entropy::Block *mcu = touched.data() + size_t(place) * perMcu;
         const int h = coding.perComponent[size_t(ci)].h;
         for (int j = 0; j < h; ++j)
-            mcu[size_t(firstBlock[size_t(ci)] + row * h + j)] = jpeg_entropy::zigzag(reinterpret_cast<const qint16 *>(blocks[j]));
+            mcu[firstBlock[size_t(ci)] + row * h + j] = jpeg_entropy::zigzag(reinterpret_cast<const qint16 *>(blocks[j]));
     });
     const auto replace = [&](int mcu) -> const jpeg_entropy::Block * {
-        const auto found = touched.find(mcu);
-        return found == touched.end() ? nullptr : found->second.data();
+        const int place = mcu >= 0 && size_t(mcu) < places.size() ? places[size_t(mcu)] : -1;
+        return place < 0 ? nullptr : touched.data() + size_t(place) * perMcu;
     };
     QString error;
     if (!jpeg_entropy::recode(state->original, scan, jfifSegment(state->picture), replace, &state->bytes, &error)) {

@@ -1,20 +1,26 @@
-// Overwrite through the window, as the user does it: a photo opened in a MainWindow, Edit, a small rectangle
-// drawn on the page, Done, the question answered Overwrite. Timed from the answer to the file replaced at its
-// path (polled), beside a plain decode and encode of the same file run just before it, run by run:
-//   - 24 MP camera-like JPEG (6000 x 4000, 4:2:0, libjpeg quality 92) against `djpeg | cjpeg -quality 90`;
-//   - 50 MP JPEG (8660 x 5773) likewise;
-//   - 24 MP PNG (8-bit RGB, written by ImageMagick) against Qt's own PNG read and write at the zlib level the
-//     editor writes with.
+// Overwrite through the window, as the user does it: a photo opened in a MainWindow, Edit, a drawing on the
+// page, Done, the question answered Overwrite. Timed from the answer to the file replaced at its path (polled),
+// beside a plain decode and encode of the same file run just before it, run by run:
+//   - 24 MP camera-like JPEG (6000 x 4000, 4:2:0, libjpeg quality 92), a small rectangle, against
+//     `djpeg | cjpeg -quality 90`;
+//   - 50 MP JPEG (8660 x 5773), a small rectangle, likewise;
+//   - the same 50 MP JPEG with a mosaic over its top half, likewise;
+//   - 24 MP PNG (8-bit RGB, written by ImageMagick), a small rectangle, against Qt's own PNG read and write at the
+//     zlib level the editor writes with.
 // Each fixture is made at run time from its own fractal plasma and noise. Each save runs in a process of its own
 // (the bench runs itself with --one), so that its memory is its own: printed are the longest time the window's
 // event loop did not turn during the save (a 5 ms timer measures the gaps), the same until the window shows the
 // file as written, and the peak resident memory during the save and of the whole process.
+// Then the time from Done to the question "Save your edits?" on a 24 MP JPEG whose MPF index lists 4,000 small
+// pictures after it, beside the same photo without them (each in a process of its own, --question).
 // Then, in process: Save as JPEG of a small picture whose XMP has thousands of properties (3,000 and 6,000).
 //
-//   bench_editor_save [--runs N] [--cases jpeg24,jpeg50,png24]
+//   bench_editor_save [--runs N] [--cases jpeg24,jpeg50,mosaic50,png24,mpf]
 //
-// Targets: JPEG within 2 times the plain decode and encode, PNG within 1.5 times; no event-loop gap over
-// 100 ms during the save; the XMP save well under a second at 3,000 properties.
+// Targets: JPEG within 2 times the plain decode and encode (the small drawing on 24 MP toward 1.2 times), PNG
+// within 1.5 times; peak resident memory of the 50 MP mosaic save under 1.2 GB; no event-loop gap over 100 ms
+// during the save; the question within a second whatever the index holds; the XMP save well under a second at
+// 3,000 properties.
 
 #include "editor/imageeditorwidget.h"
 #include "mainwindow/editsavedialog.h"
@@ -37,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolButton>
 
 #include <sys/stat.h>
 #include <zlib.h>
@@ -60,6 +67,8 @@ struct Case
     QSize size;
     QString suffix;
     int seed = 0;
+    // What is drawn: a small rectangle, or a mosaic over the top half of the picture.
+    QString drawing = QStringLiteral("rectangle");
 };
 
 const QVector<Case> &allCases()
@@ -67,6 +76,7 @@ const QVector<Case> &allCases()
     static const QVector<Case> cases = {
         {QStringLiteral("jpeg24"), QSize(6000, 4000), QStringLiteral("jpg"), 11},
         {QStringLiteral("jpeg50"), QSize(8660, 5773), QStringLiteral("jpg"), 23},
+        {QStringLiteral("mosaic50"), QSize(8660, 5773), QStringLiteral("jpg"), 23, QStringLiteral("mosaic")},
         {QStringLiteral("png24"), QSize(6000, 4000), QStringLiteral("png"), 37},
     };
     return cases;
@@ -149,47 +159,85 @@ void waitFor(const std::function<bool()> &done, int limitMs = 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// One Overwrite through the window; prints "result <save ms> <gap ms> <gap until shown ms> <peak KB during save>
-// <peak KB> <returned ms>" or "failed <why>".
-int overwriteOnce(const QString &path)
+// A photo opened in a window and the editor begun on it, settled: the page painted once (the picture scaled
+// down for it). Null when something failed (said on the output).
+ImageEditorWidget *editorOn(MainWindow &window, const QString &path)
 {
-    const QSize size = QImageReader(path).size();
-    MainWindow window;
     window.resize(1600, 1000);
     window.show();
     if (!window.openImageFile(path, false)) {
         out() << "failed open\n";
-        return 1;
+        return nullptr;
     }
     waitFor([&] { return !window.currentImage().isNull() && !window.isImageDecodeRunning() && !window.isScanRunning(); });
     auto *toolBar = window.findChild<ImageViewerToolBar *>();
     ImageEditorWidget *editor = window.editor();
     if (!toolBar || !editor) {
         out() << "failed window\n";
-        return 1;
+        return nullptr;
     }
     emit toolBar->editImageRequested();
     waitFor([&] { return editor->isVisible() && !window.isEditingLoadPending() && editor->width() > 200; });
     if (!editor->isVisible()) {
         out() << "failed editor\n";
-        return 1;
+        return nullptr;
     }
-    // Settled: the page painted once (the picture scaled down for it) before the drawing.
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 300)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return editor;
+}
+
+// Where the editor shows a picture of `size` on its page, fitted (as the editor places it: 16 pixels at each
+// side, 40 above for its bar, 8 below, 56 in all down the page).
+QRectF fittedOnPage(const QWidget *page, const QSize &size)
+{
+    const double fit = qMin((page->width() - 32.0) / size.width(), (page->height() - 56.0) / size.height());
+    const double w = size.width() * fit, h = size.height() * fit;
+    return QRectF((page->width() - w) / 2, 40 + (page->height() - 48 - h) / 2, w, h);
+}
+
+// A drag on the page with the tool chosen: a small rectangle near the middle, or a mosaic over the top half of
+// the picture of `size`.
+bool draw(ImageEditorWidget *editor, const QString &drawing, const QSize &size)
+{
     auto mouse = [editor](QEvent::Type type, const QPointF &at, Qt::MouseButtons buttons) {
         QMouseEvent event(type, at, editor->mapToGlobal(at.toPoint()),
                           type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(editor, &event);
     };
-    const QPointF from(editor->width() * 0.4, editor->height() * 0.4);
+    QPointF from(editor->width() * 0.4, editor->height() * 0.4);
+    QPointF to = from + QPointF(60, 50);
+    if (drawing == QLatin1String("mosaic")) {
+        // The tools come first on the editor's bar: rectangle, ellipse, arrow, pen, mosaic, text, crop.
+        const QList<QToolButton *> tools =
+            editor->toolbar()->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly);
+        if (tools.size() < 5)
+            return false;
+        tools.at(4)->click();
+        const QRectF picture = fittedOnPage(editor, size);
+        from = picture.topLeft() + QPointF(1, 1);
+        to = QPointF(picture.right() - 1, picture.center().y());
+    }
     mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
-    mouse(QEvent::MouseMove, from + QPointF(40, 30), Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, from + QPointF(60, 50), Qt::NoButton);
+    mouse(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    mouse(QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
     QCoreApplication::processEvents();
-    if (!editor->needsSave()) {
+    return editor->needsSave();
+}
+
+// One Overwrite through the window; prints "result <save ms> <gap ms> <gap until shown ms> <peak KB during save>
+// <peak KB> <returned ms>" or "failed <why>".
+int overwriteOnce(const QString &path, const QString &drawing)
+{
+    const QSize size = QImageReader(path).size();
+    MainWindow window;
+    ImageEditorWidget *editor = editorOn(window, path);
+    if (!editor)
+        return 1;
+    if (!draw(editor, drawing, size)) {
         out() << "failed draw\n";
         return 1;
     }
@@ -312,7 +360,7 @@ void compare(const QStringList &wanted, int runs, const QString &folder)
             const qint64 reference = peer(c, work, folder);
             QProcess child;
             child.setProcessEnvironment(environment);
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), work});
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), work, c.drawing});
             child.waitForFinished(-1);
             const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
             if (fields.size() != 7 || fields.first() != "result" || reference <= 0) {
@@ -440,6 +488,127 @@ void saveManyProperties(const QString &folder, int count)
     out().flush();
 }
 
+// Done on a drawing, the question answered "Keep editing" at once; prints "result <ms from Done to the question>"
+// or "failed <why>".
+int questionOnce(const QString &path)
+{
+    MainWindow window;
+    ImageEditorWidget *editor = editorOn(window, path);
+    if (!editor)
+        return 1;
+    if (!draw(editor, QStringLiteral("rectangle"), QSize())) {
+        out() << "failed draw\n";
+        return 1;
+    }
+    QElapsedTimer clock;
+    qint64 askedAt = -1;
+    edit_save_dialog::setAnswerForTest([&](QWidget *, const QString &, bool) {
+        askedAt = clock.elapsed();
+        return int(edit_save_dialog::KeepEditing);
+    });
+    auto *done = editor->toolbar()->findChild<QPushButton *>(QStringLiteral("editorDoneButton"));
+    clock.start();
+    done->click();
+    if (askedAt < 0 || !editor->isVisible()) {
+        out() << "failed question\n";
+        return 1;
+    }
+    out() << "result " << askedAt << "\n";
+    return 0;
+}
+
+QByteArray bytes16(quint16 value)
+{
+    const char bytes[2] = {char(value >> 8), char(value)};
+    return QByteArray(bytes, 2);
+}
+
+// `primary` with an MPF index (big-endian, after its SOI) that lists it and `count` - 1 copies of `small` stored
+// one after another after its EOI, as a camera lists its previews.
+QByteArray withPictureIndex(const QByteArray &primary, const QByteArray &small, int count)
+{
+    constexpr int kEntries = 50; // from the TIFF header: header 8, three directory entries, next directory 4
+    const int payload = 4 + kEntries + 16 * count;
+    const qint64 primarySize = primary.size() + 2 + payload;
+    // The TIFF header lies after the SOI, the marker, the length and "MPF" 00.
+    const qint64 header = 2 + 2 + 2 + 4;
+    QByteArray tiff = QByteArray("MM\0*", 4) + bigEndian(8) + bytes16(3);
+    tiff += bytes16(0xb000) + bytes16(7) + bigEndian(4) + QByteArray("0100");
+    tiff += bytes16(0xb001) + bytes16(4) + bigEndian(1) + bigEndian(quint32(count));
+    tiff += bytes16(0xb002) + bytes16(7) + bigEndian(quint32(16 * count)) + bigEndian(kEntries);
+    tiff += bigEndian(0);
+    tiff += bigEndian(0x20030000) + bigEndian(quint32(primarySize)) + bigEndian(0) + bytes16(0) + bytes16(0);
+    for (int i = 1; i < count; ++i) {
+        const qint64 at = primarySize + qint64(i - 1) * small.size();
+        tiff += bigEndian(0x010001) + bigEndian(quint32(small.size())) + bigEndian(quint32(at - header)) + bytes16(0)
+            + bytes16(0);
+    }
+    const QByteArray segment = QByteArray("\xff\xe2", 2) + bytes16(quint16(payload + 2)) + QByteArray("MPF\0", 4) + tiff;
+    QByteArray file = primary.left(2) + segment + primary.mid(2);
+    for (int i = 1; i < count; ++i)
+        file += small;
+    return file;
+}
+
+// The time to the question on a 24 MP JPEG without an index and with one of 4,000 entries, run by run.
+void questionTimes(int runs, const QString &folder)
+{
+    Case c{QStringLiteral("mpf24"), QSize(6000, 4000), QStringLiteral("jpg"), 41};
+    out() << "Making " << c.name << "...\n";
+    out().flush();
+    const QString plain = makeFixture(folder, c);
+    if (plain.isEmpty())
+        return;
+    QFile file(plain);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray primary = file.readAll();
+    file.close();
+    QByteArray small;
+    QBuffer buffer(&small);
+    buffer.open(QIODevice::WriteOnly);
+    smallPhoto(160, 120).save(&buffer, "JPEG", 80);
+    const QString indexed = folder + QStringLiteral("/work-mpf/indexed.jpg");
+    const QString bare = folder + QStringLiteral("/work-bare/bare.jpg");
+    QDir().mkpath(QFileInfo(indexed).path());
+    QDir().mkpath(QFileInfo(bare).path());
+    QFile out4000(indexed);
+    const QByteArray bytes = withPictureIndex(primary, small, 4000);
+    if (!out4000.open(QIODevice::WriteOnly) || out4000.write(bytes) != bytes.size() || !QFile::copy(plain, bare))
+        return;
+    out4000.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORVEX_AUTOMATED_TEST"), QStringLiteral("1"));
+    QVector<double> withIndex, without;
+    for (int run = 1; run <= runs; ++run) {
+        for (const QString &path : {bare, indexed}) {
+            QProcess child;
+            child.setProcessEnvironment(environment);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--question"), path});
+            child.waitForFinished(-1);
+            const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+            if (fields.size() != 2 || fields.first() != "result") {
+                out() << QStringLiteral("  run %1, %2: failed (%3)\n").arg(run).arg(QFileInfo(path).fileName(),
+                                                                             QString::fromUtf8(fields.join(' ')));
+                continue;
+            }
+            (path == indexed ? withIndex : without) << fields.at(1).toDouble();
+            out() << QStringLiteral("  run %1, question on the 24 MP JPEG %2: %3 ms\n")
+                         .arg(run)
+                         .arg(path == indexed ? QStringLiteral("with an MPF index of 4,000 entries")
+                                              : QStringLiteral("without an index"))
+                         .arg(fields.at(1).constData());
+            out().flush();
+        }
+    }
+    out() << QStringLiteral("  question: %1 ms with the 4,000-entry index, %2 ms without (target under 1000 ms); "
+                            "%3 runs\n")
+                 .arg(median(withIndex), 0, 'f', 0)
+                 .arg(median(without), 0, 'f', 0)
+                 .arg(withIndex.size());
+    out().flush();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -448,12 +617,15 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.size() == 2 && args.first() == QLatin1String("--one"))
-        return overwriteOnce(args.at(1));
+    if (args.size() == 3 && args.first() == QLatin1String("--one"))
+        return overwriteOnce(args.at(1), args.at(2));
+    if (args.size() == 2 && args.first() == QLatin1String("--question"))
+        return questionOnce(args.at(1));
     if (args.size() == 3 && args.first() == QLatin1String("--plain-png"))
         return plainPng(args.at(1), args.at(2));
     int runs = 5;
-    QStringList cases = {QStringLiteral("jpeg24"), QStringLiteral("jpeg50"), QStringLiteral("png24")};
+    QStringList cases = {QStringLiteral("jpeg24"), QStringLiteral("jpeg50"), QStringLiteral("mosaic50"),
+                         QStringLiteral("png24"), QStringLiteral("mpf")};
     for (int i = 0; i + 1 < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--runs"))
             runs = qMax(1, args.at(i + 1).toInt());
@@ -462,6 +634,8 @@ int main(int argc, char **argv)
     }
     QTemporaryDir dir;
     compare(cases, runs, dir.path());
+    if (cases.contains(QStringLiteral("mpf")))
+        questionTimes(runs, dir.path());
     saveManyProperties(dir.path(), 3000);
     saveManyProperties(dir.path(), 6000);
     return 0;

@@ -35,6 +35,11 @@ public:
     {
     }
 
+    // The block edge a mosaic is flattened with on a picture of that size.
+    static double renderedMosaicBlock(const Element &element, const QSize &picture)
+    {
+        return Editor::renderedMosaicBlock(element, picture);
+    }
     QVector<Element> &elements() { return e.m_elements; }
     QVector<Element> &savedElements() { return e.m_savedElements; }
     QVector<State> &undoStack() { return e.m_undoStack; }

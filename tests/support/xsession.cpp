@@ -6,6 +6,9 @@
 #include <QThread>
 
 #include <xcb/xcb.h>
+// Xlib names macros that Qt's headers use as names (None, KeyPress, Bool): it comes after them.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <cerrno>
 #include <csignal>
@@ -179,6 +182,52 @@ QStringList netWmState(const QByteArray &display, quint32 window)
         free(reply);
     }
     return names;
+}
+
+namespace {
+
+struct DisplayCloser
+{
+    void operator()(Display *display) const { XCloseDisplay(display); }
+};
+using XDisplay = std::unique_ptr<Display, DisplayCloser>;
+
+// A connection of its own that can fake input.
+XDisplay inputDisplay(const QByteArray &display)
+{
+    XDisplay connection(XOpenDisplay(display.constData()));
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (connection && !XTestQueryExtension(connection.get(), &event, &error, &major, &minor))
+        connection.reset();
+    return connection;
+}
+
+} // namespace
+
+bool pressKey(const QByteArray &display, unsigned long keysym)
+{
+    const XDisplay connection = inputDisplay(display);
+    if (!connection)
+        return false;
+    const KeyCode code = XKeysymToKeycode(connection.get(), keysym);
+    if (code == 0)
+        return false;
+    XTestFakeKeyEvent(connection.get(), code, True, CurrentTime);
+    XTestFakeKeyEvent(connection.get(), code, False, CurrentTime);
+    XSync(connection.get(), False);
+    return true;
+}
+
+bool click(const QByteArray &display, int x, int y)
+{
+    const XDisplay connection = inputDisplay(display);
+    if (!connection)
+        return false;
+    XTestFakeMotionEvent(connection.get(), -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(connection.get(), 1, True, CurrentTime);
+    XTestFakeButtonEvent(connection.get(), 1, False, CurrentTime);
+    XSync(connection.get(), False);
+    return true;
 }
 
 pid_t useXvfb(const char *screen, QByteArray *display)

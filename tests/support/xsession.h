@@ -23,6 +23,12 @@ void stop(pid_t pid);
 // lands in *display when given.
 pid_t useXvfb(const char *screen = "1280x800x24", QByteArray *display = nullptr);
 
+// Input as a user gives it, through the X server (its XTEST extension): the key of an X keysym pressed and let
+// go, and a click of the first button at a point of the screen. Queued behind what the server holds already, and
+// handed to whichever window has the focus or lies under the point. False without the display or the extension.
+bool pressKey(const QByteArray &display, unsigned long keysym);
+bool click(const QByteArray &display, int x, int y);
+
 // The atom names of a window's _NET_WM_STATE property, read straight from the X server (empty when unset).
 QStringList netWmState(const QByteArray &display, quint32 window);
 
