@@ -334,7 +334,7 @@ void TestSavedReadable::cleanup()
 
 // An Olympus maker note, which the metadata library would write back under another maker's header that it then
 // cannot read itself, with its preview left behind: the copy keeps it as stored, header and all, with the
-// preview where its tags say and at their length (made anew from the edit after a mosaic). exiv2 and exiftool
+// preview where its tags say and at their length (made anew from the edit after any edit). exiv2 and exiftool
 // read every tag as before, and the notice names nothing.
 void TestSavedReadable::makerNoteReadsAsBefore_data()
 {
@@ -375,7 +375,8 @@ void TestSavedReadable::makerNoteReadsAsBefore()
     QCOMPARE(exiftoolText({QStringLiteral("-s3"), QStringLiteral("-Olympus:LensSerialNumber"), written}), QByteArray("LENS123"));
     QCOMPARE(exiftoolText({QStringLiteral("-s3"), QStringLiteral("-ExifIFD:DateTimeOriginal"), written}),
              QByteArray("2023:07:14 18:32:05"));
-    // The preview where its tags say, at their length: the edit's after a mosaic, the photo's after a rectangle.
+    // The preview where its tags say, at their length, made anew from the edit: the plate hidden after a mosaic,
+    // and after a rectangle no longer the photo's old preview.
     const QByteArray kept = exiftool({QStringLiteral("-b"), QStringLiteral("-Olympus:PreviewImage"), written});
     QCOMPARE(kept.size(), preview.size());
     const QImage shown = QImage::fromData(kept, "JPEG");
@@ -383,7 +384,7 @@ void TestSavedReadable::makerNoteReadsAsBefore()
     if (mosaic)
         QVERIFY2(plateContrast(shown) < kShowsPlate, qPrintable(QString::number(plateContrast(shown))));
     else
-        QCOMPARE(kept, preview);
+        QVERIFY(kept != preview);
 }
 
 // A PNG's EXIF with orientation 6: the window shows a PNG's pixels as stored (Qt's reader does not apply its
