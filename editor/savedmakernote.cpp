@@ -75,18 +75,12 @@ void writeOverPictures(const Exiv2::ExifData &source, const Edit &edit, bool str
             continue; // inside one written over
         end = start + size;
         const QByteArray old = note->mid(int(start), int(size));
-        const bool zeroFirst = old.startsWith('\0');
-        QByteArray readable = old;
-        if (zeroFirst)
-            readable[0] = '\xff';
-        QByteArray made = opensJpeg(readable) ? previewToFit(edit, readable, old.size()) : QByteArray();
+        QByteArray made = opensJpeg(old) ? previewInPlace(edit, old) : QByteArray();
         if (made.isEmpty()) {
             if (!strict)
                 continue;
             made = QByteArray(old.size(), '\0');
             *removed |= MakerNotePreview;
-        } else if (zeroFirst) {
-            made[0] = '\0';
         }
         note->replace(int(start), made.size(), made);
     }

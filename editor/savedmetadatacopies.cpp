@@ -110,6 +110,35 @@ QByteArray previewToFit(const Edit &edit, const QByteArray &old, int length)
     return padded(picture_copies::coded(plain, 20), length);
 }
 
+namespace {
+
+// One maker stores its preview with 00 for the first byte of its SOI; it is read, and made anew, as a JPEG.
+QByteArray asJpeg(const QByteArray &preview)
+{
+    QByteArray readable = preview;
+    if (readable.startsWith('\0'))
+        readable[0] = '\xff';
+    return readable;
+}
+
+} // namespace
+
+bool previewMakeable(const Edit &edit, const QByteArray &old)
+{
+    const QSize size = jpegSize(asJpeg(old));
+    return size.isValid() && picture_copies::fitsBeside(size, edit.picture.isNull() ? size : edit.picture.size());
+}
+
+QByteArray previewInPlace(const Edit &edit, const QByteArray &old)
+{
+    if (edit.picture.isNull() || !previewMakeable(edit, old))
+        return QByteArray();
+    QByteArray made = previewToFit(edit, asJpeg(old), old.size());
+    if (!made.isEmpty() && old.startsWith('\0'))
+        made[0] = '\0';
+    return made;
+}
+
 void remakeMakerNotePreviews(const Edit &edit, bool strict, Exiv2::ExifData *exif, Removals *removed, bool planning)
 {
     const bool noteRead = makerNoteRead(*exif);
@@ -125,29 +154,18 @@ void remakeMakerNotePreviews(const Edit &edit, bool strict, Exiv2::ExifData *exi
             old = QByteArray(int(datum.size()), '\0');
             datum.copy(reinterpret_cast<Exiv2::byte *>(old.data()), Exiv2::littleEndian);
         }
-        // One maker stores its preview with 00 for the first byte of its SOI; the copy made anew is stored so too.
-        const bool zeroFirst = old.startsWith('\0');
-        QByteArray readable = old;
-        if (zeroFirst)
-            readable[0] = '\xff';
-        const QSize size = jpegSize(readable);
-        const bool makeable = size.isValid() && picture_copies::fitsBeside(size, edit.picture.isNull() ? size : edit.picture.size());
         if (planning) {
-            if (!makeable && strict)
+            if (!previewMakeable(edit, old) && strict)
                 *removed |= MakerNotePreview;
             continue;
         }
-        QByteArray made;
-        if (!edit.picture.isNull() && makeable)
-            made = previewToFit(edit, readable, old.size());
+        QByteArray made = previewInPlace(edit, old);
         if (made.isEmpty()) {
             // After a drawing that hides nothing and cuts nothing away, a preview that cannot be made anew stays.
             if (!strict)
                 continue;
             made = QByteArray(old.size(), '\0');
             *removed |= MakerNotePreview;
-        } else if (zeroFirst) {
-            made[0] = '\0';
         }
         if (area) {
             datum.setDataArea(bytePointer(made), long(made.size()));

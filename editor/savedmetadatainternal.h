@@ -292,6 +292,12 @@ void remakeMakerNotePreviews(const Edit &edit, bool strict, Exiv2::ExifData *exi
 // zero bytes, or a plain one when that does not fit; empty when neither does or there is no picture to make it
 // from.
 QByteArray previewToFit(const Edit &edit, const QByteArray &old, int length);
+// Whether a preview `old` of the maker notes (a JPEG, also one stored with 00 for the first byte of its SOI) can be
+// made anew from the edited picture at its size.
+bool previewMakeable(const Edit &edit, const QByteArray &old);
+// That preview made anew from the edited picture in its place: at its size, padded to its length, stored as it
+// was (00 first when it was); empty when it cannot be.
+QByteArray previewInPlace(const Edit &edit, const QByteArray &old);
 // Puts the maker note of `source` into `exif` (the copy's) as it was stored, when the library's own writing of
 // it would not read back every tag it read and the note as stored does, where it now lies: its header, its
 // previews and what the library does not know stay whole. After an edit every picture in it is made anew in place

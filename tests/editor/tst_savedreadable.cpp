@@ -8,6 +8,7 @@
 
 #include "media/cancelflag.h"
 #include "media/imagedecode.h"
+#include "support/platephotos.h"
 #include "support/fixtureprogram.h"
 #include "support/jpegsegments.h"
 #include "support/metadatafixtures.h"
@@ -29,54 +30,11 @@ using Editor = ImageEditorWidget;
 
 namespace {
 
-const QSize kPhoto(480, 352);
-// Vertical stripes a mosaic averages away and a quarter-size copy still shows.
-const QRect kPlate(160, 128, 192, 96);
-constexpr int kStripe = 8;
-
-QImage scene()
-{
-    QImage image(kPhoto, QImage::Format_RGB32);
-    QRandomGenerator noise(11);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int n = int(noise.bounded(7)) - 3;
-            if (kPlate.contains(x, y)) {
-                const int v = ((x - kPlate.left()) / kStripe) % 2 ? 235 : 20;
-                line[x] = qRgb(v, v, v);
-            } else {
-                line[x] = qRgb(qBound(0, 60 + x * 120 / image.width() + n, 255),
-                               qBound(0, 90 + y * 100 / image.height() + n, 255), 140);
-            }
-        }
-    }
-    return image;
-}
-
-// How plainly a picture of the whole photo shows the stripes: the difference between the mean grey of its dark
-// and its light stripes.
-int plateContrast(const QImage &picture)
-{
-    if (picture.isNull())
-        return 0;
-    const QImage shown = picture.convertToFormat(QImage::Format_RGB32)
-                             .scaled(kPhoto, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    qint64 sums[2] = {0, 0}, counts[2] = {0, 0};
-    const QRect inner = kPlate.adjusted(kStripe, kStripe, -kStripe, -kStripe);
-    for (int y = inner.top(); y <= inner.bottom(); ++y) {
-        for (int x = inner.left(); x <= inner.right(); ++x) {
-            const int offset = (x - kPlate.left()) % kStripe;
-            if (offset < 2 || offset > kStripe - 3)
-                continue;
-            const int stripe = ((x - kPlate.left()) / kStripe) % 2;
-            sums[stripe] += qGray(shown.pixel(x, y));
-            ++counts[stripe];
-        }
-    }
-    return int(qAbs(sums[1] / qMax<qint64>(1, counts[1]) - sums[0] / qMax<qint64>(1, counts[0])));
-}
-constexpr int kShowsPlate = 40;
+using plate_photos::kPhoto;
+using plate_photos::kPlate;
+using plate_photos::kShowsPlate;
+using plate_photos::plateContrast;
+using plate_photos::scene;
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
