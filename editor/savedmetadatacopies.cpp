@@ -115,7 +115,8 @@ void remakeMakerNotePreviews(const Edit &edit, bool strict, Exiv2::ExifData *exi
         if (zeroFirst)
             readable[0] = '\xff';
         const QSize size = jpegSize(readable);
-        const bool makeable = size.isValid() && picture_copies::fitsBeside(size, edit.picture.isNull() ? size : edit.picture.size());
+        const bool makeable =
+            size.isValid() && picture_copies::fitsBeside(size, edit.picture.isNull() ? size : edit.picture.size());
         if (planning) {
             if (!makeable && strict)
                 *removed |= MakerNotePreview;
