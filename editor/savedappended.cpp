@@ -656,7 +656,8 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
         picture.size = entries.at(i).size;
         picture.offset = entries.at(i).offset;
         const auto found = placed.find(i);
-        const bool isListed = std::any_of(pieces.begin(), pieces.end(), [i](const Piece &piece) { return piece.entry == i; });
+        const bool isListed =
+            std::any_of(pieces.begin(), pieces.end(), [i](const Piece &piece) { return piece.entry == i; });
         if (found != placed.end()) {
             picture.at = found->second.first;
             picture.size = quint32(found->second.second);

@@ -455,8 +455,8 @@ Removals hideInJpeg(const Index &index, QByteArray *written)
     buffer.seek(2);
     const auto visit = [&](const jpeg_markers::Segment &segment) {
         headers.emplace_back(segment.payloadStart - 4, segment.payloadStart);
-        if (segment.marker == 0xe1 && (written->mid(int(segment.payloadStart), kXmpSignature.size()) == kXmpSignature
-                                       || written->mid(int(segment.payloadStart), 35) == "http://ns.adobe.com/xmp/extension/"))
+        const QByteArray head = written->mid(int(segment.payloadStart), 35);
+        if (segment.marker == 0xe1 && (head.startsWith(kXmpSignature) || head.startsWith("http://ns.adobe.com/xmp/extension/")))
             xmp.emplace_back(segment.payloadStart, segment.payloadStart + segment.payloadSize);
         return jpeg_markers::Step::Next;
     };
@@ -480,7 +480,8 @@ Removals hideInJpeg(const Index &index, QByteArray *written)
     if (runs.empty())
         return {};
     const auto inside = [](const std::vector<Span> &spans, qint64 at) {
-        return std::any_of(spans.begin(), spans.end(), [at](const Span &span) { return at >= span.first && at < span.second; });
+        return std::any_of(spans.begin(), spans.end(),
+                           [at](const Span &span) { return at >= span.first && at < span.second; });
     };
     char *bytes = written->data();
     for (const Span &run : runs) {

@@ -14,14 +14,15 @@
 // IPTC with the Photoshop resources around it, and XMP, and its ICC profile. The edited pixels are saved
 // upright (or as stored, when the edit says so, and for a PNG, which the window shows as stored) and may be
 // cropped, so the copy says so: orientation 1 (or the photo's own) and the new pixel size. A PNG copy holds the
-// EXIF in its eXIf chunk, and a maker note the library would not write back as it read it goes in as stored. The smaller copies of the photo its metadata holds (the EXIF thumbnail,
-// Photoshop's thumbnail resource, the XMP's thumbnails) are made anew from the edited picture, as its pixels lie;
-// one that cannot be is left out and named. What else the edit makes wrong is left out and named: a copy of
-// the unedited picture, and after a crop or a turn what is drawn in the old pixels' coordinates. A JPEG's own
-// segments of makers and programs and every comment go into a JPEG copy as they were stored; what it holds after
-// its picture (a phone's second pictures with their MPF index, a maker's trailer, a motion photo's video) stays
-// only with a copy that keeps the picture's coded blocks and size, and is otherwise left out and named, with
-// the XMP that describes it.
+// EXIF in its eXIf chunk, and a maker note the library would not write back as it read it goes in as stored. The
+// smaller copies of the photo its metadata holds (the EXIF thumbnail, Photoshop's thumbnail resource, the XMP's
+// thumbnails, the previews in the maker notes) are made anew from the edited picture, as its pixels lie; one that
+// cannot be is left out and named. What else the edit makes wrong is left out and named: a copy of the unedited
+// picture, and after a crop or a turn what is drawn in the old pixels' coordinates. A JPEG's own segments of
+// makers and programs and every comment go into a JPEG copy as they were stored; what it holds after its picture
+// (a phone's second pictures with their MPF index, a maker's trailer, a motion photo's video) stays only with a
+// copy that keeps the picture's coded blocks and size, and is otherwise left out and named, with the XMP that
+// describes it. After a mosaic, a crop or a turn only what the save vouches for stays (takesOut()).
 //
 // Failures are values: nothing here throws, and a failure never costs the picture itself, which the caller
 // saves without the metadata. Reentrant; may run on any thread, but for notice().

@@ -71,7 +71,8 @@ bool isCommentText(const QByteArray &value)
                                          : ushort(uchar(text[i]) | (uchar(text[i + 1]) << 8));
                 decoded += QChar(unit);
             }
-            if (std::none_of(decoded.begin(), decoded.end(), [](QChar c) { return c.unicode() != 0 && isControl(c.unicode()); }))
+            const auto control = [](QChar c) { return c.unicode() != 0 && isControl(c.unicode()); };
+            if (std::none_of(decoded.begin(), decoded.end(), control))
                 return true;
         }
         return false;
@@ -294,7 +295,8 @@ QByteArray rebuiltIndex(const QByteArray &mpf)
         return QByteArray();
     const bool big = mpf.mid(4, 2) == "MM";
     const auto u16 = [big](quint16 value) {
-        return big ? QByteArray(1, char(value >> 8)) + char(value & 0xff) : QByteArray(1, char(value & 0xff)) + char(value >> 8);
+        return big ? QByteArray(1, char(value >> 8)) + char(value & 0xff)
+                   : QByteArray(1, char(value & 0xff)) + char(value >> 8);
     };
     const auto u32 = [&u16, big](quint32 value) {
         return big ? u16(quint16(value >> 16)) + u16(quint16(value)) : u16(quint16(value)) + u16(quint16(value >> 16));
