@@ -11,8 +11,9 @@
 // (the bench runs itself with --one), so that its memory is its own: printed are the longest time the window's
 // event loop did not turn during the save (a 5 ms timer measures the gaps), the same until the window shows the
 // file as written, and the peak resident memory during the save and of the whole process.
-// Then the time from Done to the question "Save your edits?" on a 24 MP JPEG whose MPF index lists 4,000 small
-// pictures after it, beside the same photo without them (each in a process of its own, --question).
+// Then the time from Done to the question "Save your edits?" on a 24 MP JPEG whose MPF index of 4,000 entries
+// lists small pictures after it (large previews, and pictures of no known kind cut off before their end), beside
+// the same photo without them (each in a process of its own, --question).
 // Then, in process: Save as JPEG of a small picture whose XMP has thousands of properties (3,000 and 6,000).
 //
 //   bench_editor_save [--runs N] [--cases jpeg24,jpeg50,mosaic50,png24,mpf]
@@ -523,13 +524,14 @@ QByteArray bytes16(quint16 value)
     return QByteArray(bytes, 2);
 }
 
-// `primary` with an MPF index (big-endian, after its SOI) that lists it and `count` - 1 copies of `small` stored
-// one after another after its EOI, as a camera lists its previews.
-QByteArray withPictureIndex(const QByteArray &primary, const QByteArray &small, int count)
+// `primary` with an MPF index (big-endian, after its SOI) that lists it and `count` - 1 copies of `picture`
+// stored one after another after its EOI, each of the type in `attributes`.
+QByteArray withPictureIndex(const QByteArray &primary, const QByteArray &picture, int count, quint32 attributes)
 {
     constexpr int kEntries = 50; // from the TIFF header: header 8, three directory entries, next directory 4
     const int payload = 4 + kEntries + 16 * count;
-    const qint64 primarySize = primary.size() + 2 + payload;
+    // The segment adds its marker, its length and the payload to the primary.
+    const qint64 primarySize = primary.size() + 4 + payload;
     // The TIFF header lies after the SOI, the marker, the length and "MPF" 00.
     const qint64 header = 2 + 2 + 2 + 4;
     QByteArray tiff = QByteArray("MM\0*", 4) + bigEndian(8) + bytes16(3);
@@ -539,18 +541,19 @@ QByteArray withPictureIndex(const QByteArray &primary, const QByteArray &small, 
     tiff += bigEndian(0);
     tiff += bigEndian(0x20030000) + bigEndian(quint32(primarySize)) + bigEndian(0) + bytes16(0) + bytes16(0);
     for (int i = 1; i < count; ++i) {
-        const qint64 at = primarySize + qint64(i - 1) * small.size();
-        tiff += bigEndian(0x010001) + bigEndian(quint32(small.size())) + bigEndian(quint32(at - header)) + bytes16(0)
-            + bytes16(0);
+        const qint64 at = primarySize + qint64(i - 1) * picture.size();
+        tiff += bigEndian(attributes) + bigEndian(quint32(picture.size())) + bigEndian(quint32(at - header))
+            + bytes16(0) + bytes16(0);
     }
     const QByteArray segment = QByteArray("\xff\xe2", 2) + bytes16(quint16(payload + 2)) + QByteArray("MPF\0", 4) + tiff;
     QByteArray file = primary.left(2) + segment + primary.mid(2);
     for (int i = 1; i < count; ++i)
-        file += small;
+        file += picture;
     return file;
 }
 
-// The time to the question on a 24 MP JPEG without an index and with one of 4,000 entries, run by run.
+// The time to the question on a 24 MP JPEG without an index, and with an index of 4,000 entries: 3,999 large
+// previews after it, and as many pictures of no known kind cut off before their end. Run by run.
 void questionTimes(int runs, const QString &folder)
 {
     Case c{QStringLiteral("mpf24"), QSize(6000, 4000), QStringLiteral("jpg"), 41};
@@ -568,44 +571,54 @@ void questionTimes(int runs, const QString &folder)
     QBuffer buffer(&small);
     buffer.open(QIODevice::WriteOnly);
     smallPhoto(160, 120).save(&buffer, "JPEG", 80);
-    const QString indexed = folder + QStringLiteral("/work-mpf/indexed.jpg");
-    const QString bare = folder + QStringLiteral("/work-bare/bare.jpg");
-    QDir().mkpath(QFileInfo(indexed).path());
-    QDir().mkpath(QFileInfo(bare).path());
-    QFile out4000(indexed);
-    const QByteArray bytes = withPictureIndex(primary, small, 4000);
-    if (!out4000.open(QIODevice::WriteOnly) || out4000.write(bytes) != bytes.size() || !QFile::copy(plain, bare))
-        return;
-    out4000.close();
+    struct Variant
+    {
+        QString name;
+        QByteArray bytes;
+        QVector<double> times;
+    };
+    QVector<Variant> variants = {
+        {QStringLiteral("without an index"), primary, {}},
+        {QStringLiteral("with 3,999 previews in its index"), withPictureIndex(primary, small, 4000, 0x010001), {}},
+        {QStringLiteral("with 3,999 cut-off pictures in its index"),
+         withPictureIndex(primary, small.left(small.size() - 2), 4000, 0), {}},
+    };
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ORVEX_AUTOMATED_TEST"), QStringLiteral("1"));
-    QVector<double> withIndex, without;
     for (int run = 1; run <= runs; ++run) {
-        for (const QString &path : {bare, indexed}) {
+        for (int i = 0; i < variants.size(); ++i) {
+            Variant &variant = variants[i];
+            const QString path = folder + QStringLiteral("/work-question-%1/photo.jpg").arg(i);
+            QDir().mkpath(QFileInfo(path).path());
+            QFile photo(path);
+            if (!photo.open(QIODevice::WriteOnly | QIODevice::Truncate) || photo.write(variant.bytes) != variant.bytes.size())
+                return;
+            photo.close();
             QProcess child;
             child.setProcessEnvironment(environment);
             child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--question"), path});
             child.waitForFinished(-1);
             const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
             if (fields.size() != 2 || fields.first() != "result") {
-                out() << QStringLiteral("  run %1, %2: failed (%3)\n").arg(run).arg(QFileInfo(path).fileName(),
+                out() << QStringLiteral("  run %1, %2: failed (%3)\n").arg(run).arg(variant.name,
                                                                              QString::fromUtf8(fields.join(' ')));
                 continue;
             }
-            (path == indexed ? withIndex : without) << fields.at(1).toDouble();
+            variant.times << fields.at(1).toDouble();
             out() << QStringLiteral("  run %1, question on the 24 MP JPEG %2: %3 ms\n")
                          .arg(run)
-                         .arg(path == indexed ? QStringLiteral("with an MPF index of 4,000 entries")
-                                              : QStringLiteral("without an index"))
+                         .arg(variant.name)
                          .arg(fields.at(1).constData());
             out().flush();
         }
     }
-    out() << QStringLiteral("  question: %1 ms with the 4,000-entry index, %2 ms without (target under 1000 ms); "
-                            "%3 runs\n")
-                 .arg(median(withIndex), 0, 'f', 0)
-                 .arg(median(without), 0, 'f', 0)
-                 .arg(withIndex.size());
+    out() << "Medians of the time from Done to the question (target under 1000 ms):\n";
+    for (const Variant &variant : qAsConst(variants))
+        out() << QStringLiteral("  24 MP JPEG %1 (%2 MB): %3 ms; %4 runs\n")
+                     .arg(variant.name)
+                     .arg(variant.bytes.size() / 1048576.0, 0, 'f', 1)
+                     .arg(median(variant.times), 0, 'f', 0)
+                     .arg(variant.times.size());
     out().flush();
 }
 
