@@ -35,14 +35,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtDebug>
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
-#include <memory>
 
 #include <unistd.h>
 
@@ -332,79 +333,120 @@ QRect decodedAround(const QRect &blocks, const QRect &grid, const jpeg_encode::C
         .intersected(QRect(QPoint(0, 0), coding.size));
 }
 
-// Stored pixels of the photo: `image` shows `region` of it.
-struct StoredPart
+// Where the pixels of a picture of the grid's size lie, written through from any thread (a picture itself would
+// copy them first when shared).
+struct GridPixels
 {
-    QRect region;
-    QImage image;
+    uchar *bits = nullptr;
+    qsizetype stride = 0;
 };
 
-StoredPart decodeStored(const QByteArray &content, const QRect &region)
+GridPixels pixelsOf(QImage *picture)
 {
-    jpeg_decode::Request request;
-    request.region = region;
-    request.applyOrientation = false;
-    StoredPart part{region, jpeg_decode::decode(content, request, CancelFlag()).image};
-    if (part.image.size() != region.size())
-        part.image = QImage();
-    return part;
+    return {picture->bits(), picture->bytesPerLine()};
 }
 
-// Codes a JPEG over its original on the block grid `grid` (stored pixels the saved picture covers): only the
-// blocks around what the edit changed are decoded, brought to the file's values (the photo's own pixels, what
-// was drawn converted into its colour space) and coded again; all others are copied as they were coded.
-// `ahead`, when not cancelled, decodes a part of the photo that may already hold those blocks with their margin
-// (its pixels are taken over, so that they are merged in place).
+// Decodes the blocks `blocks` of the grid `grid` into `pixels` (of a 32-bit picture of the grid's size, in the
+// stored orientation) where they lie, each band of rows with its margin on a thread of its own; *space is set to
+// the colour space the photo's pixels are in. False when the photo cannot be decoded there.
+bool decodeBlocks(const QByteArray &content, const jpeg_encode::Coding &coding, const QRect &grid, const QRect &blocks,
+                  const GridPixels &pixels, QColorSpace *space)
+{
+    constexpr int kLeastBandRows = 8; // MCU rows: below this a band's margin costs more than its thread gains
+    const int mcuHeight = coding.mcuSize().height();
+    const int rows = (blocks.height() + mcuHeight - 1) / mcuHeight;
+    const int bands = qBound(1, qMin(QThread::idealThreadCount(), 4), qMax(1, rows / kLeastBandRows));
+    QVector<QRect> parts;
+    for (int band = 0; band < bands; ++band) {
+        const int top = blocks.top() + rows * band / bands * mcuHeight;
+        const int bottom = band + 1 == bands ? blocks.bottom() + 1 : blocks.top() + rows * (band + 1) / bands * mcuHeight;
+        parts.append(QRect(blocks.left(), top, blocks.width(), bottom - top));
+    }
+    uchar *const bits = pixels.bits;
+    const qsizetype stride = pixels.stride;
+    std::atomic<bool> failed{false};
+    const auto decodePart = [&](const QRect &part) {
+        jpeg_decode::Request request;
+        request.region = decodedAround(part, grid, coding);
+        request.applyOrientation = false;
+        const QImage decoded = jpeg_decode::decode(content, request, CancelFlag()).image;
+        if (decoded.size() != request.region.size()) {
+            failed = true;
+            return;
+        }
+        const QPoint from = part.topLeft() + grid.topLeft() - request.region.topLeft();
+        for (int y = 0; y < part.height(); ++y)
+            std::memcpy(bits + (part.top() + y) * stride + qsizetype(part.left()) * 4,
+                        decoded.constScanLine(from.y() + y) + qsizetype(from.x()) * 4, size_t(part.width()) * 4);
+        // Every band is in the one colour space: the first one says it.
+        if (part == parts.first())
+            *space = decoded.colorSpace();
+    };
+    if (parts.size() == 1)
+        decodePart(parts.first());
+    else
+        QtConcurrent::blockingMap(parts, decodePart);
+    return !failed;
+}
+
+// What was decoded of the photo into the picture its kept blocks are coded from, before the save knew which of
+// them it codes anew: the blocks around where the edit drew.
+struct DecodedAhead
+{
+    QRect blocks;
+    QColorSpace space;
+    bool decoded = false;
+};
+
+// Codes a JPEG over its original on the block grid `grid` (stored pixels the saved picture covers) from
+// `picture`, a picture of the grid's size: only the blocks around what the edit changed are decoded into it,
+// brought to the file's values (the photo's own pixels, what was drawn converted into its colour space) and
+// coded again; all others are copied as they were coded. `ahead`, when not cancelled, decodes some blocks into
+// the picture first; those around the change need no decode of their own then.
 bool codeTouchedBlocks(const SaveJob &job, const QByteArray &content, const jpeg_encode::Coding &coding,
-                       const QRect &grid, const QImage &unedited, const QImage &touched, const QRect &touchedBounds,
-                       const QFuture<std::shared_ptr<StoredPart>> &ahead, Coded *coded)
+                       const QRect &grid, QImage picture, const QImage &unedited, const QImage &touched,
+                       const QRect &touchedBounds, const QFuture<DecodedAhead> &ahead, Coded *coded)
 {
     const int orientation = saved_pixels::orientation(content);
-    // Only the blocks around the drawing are read from this picture, and they are all written below: the rest
-    // is never filled, so a large photo costs no pass over memory it does not use.
-    QImage picture = picture_memory::uninitialised(grid.size(), QImage::Format_RGB32);
-    if (picture.isNull())
-        return false;
+    const DecodedAhead decodedAhead = ahead.isCanceled() ? DecodedAhead() : ahead.result();
     if (!touchedBounds.isEmpty()) {
         const QRect blocks = blocksAround(touchedBounds, grid, orientation, coding.mcuSize());
-        const QRect wanted = blocks.translated(grid.topLeft());
-        const QRect region = decodedAround(blocks, grid, coding);
-        StoredPart decoded;
-        if (!ahead.isCanceled() && ahead.result())
-            decoded = std::move(*ahead.result());
-        if (decoded.image.isNull() || !decoded.region.contains(region))
-            decoded = decodeStored(content, region);
-        if (decoded.image.isNull())
+        QColorSpace space = decodedAhead.space;
+        if (!(decodedAhead.decoded && decodedAhead.blocks.contains(blocks))
+            && !decodeBlocks(content, coding, grid, blocks, pixelsOf(&picture), &space))
             return false;
-        const QRect cut = wanted.translated(-decoded.region.topLeft());
-        // The blocks' own pixels, upright, merged with what was drawn where they lie: the pixels decoded are
-        // turned when the photo is (a picture of their own), else merged in place.
-        QImage own = jpeg_decode::oriented(writablePart(&decoded.image, cut), orientation);
-        own.setColorSpace(decoded.image.colorSpace());
+        // The blocks' own pixels, upright, merged with what was drawn where they lie: in place in the picture,
+        // or in a picture of their own turned as the photo is.
+        QImage own = orientation == 1 ? writablePart(&picture, blocks)
+                                      : jpeg_decode::oriented(picture.copy(blocks), orientation);
+        own.setColorSpace(space);
         const QRect upright =
             saved_pixels::storedRect(blocks, job.picture.size(), saved_pixels::inverseOrientation(orientation));
         if (own.size() != upright.size() || (!job.ownSave && !saved_pixels::agrees(own, sharedPart(unedited, upright))))
             return false;
         const QImage touchedPart = sharedPart(touched, upright);
         const QImage merged = saved_pixels::merge(std::move(own), sharedPart(job.picture, upright), touchedPart);
-        QImage stored = saved_pixels::toStored(merged, orientation).convertToFormat(QImage::Format_RGB32);
-        if (stored.size() != blocks.size())
+        if (merged.size() != upright.size())
             return false;
-        if (coding.ink) {
-            // Ink stays as the file stores it; what was drawn is given ink through the file's profile.
-            jpeg_decode::Request request;
-            request.region = region;
-            request.applyOrientation = false;
-            request.storedInk = true;
-            const jpeg_decode::Result ink = jpeg_decode::decode(content, request, CancelFlag());
-            const jpeg_encode::InkConversion conversion(jpeg_encode::embeddedProfile(content));
-            const QImage touchedStored = saved_pixels::toStored(touchedPart, orientation);
-            stored = jpeg_encode::inkWhereTouched(sharedPart(ink.image, wanted.translated(-region.topLeft())), stored,
-                                                  touchedStored, conversion);
+        if (orientation != 1 || coding.ink) {
+            QImage stored = saved_pixels::toStored(merged, orientation).convertToFormat(QImage::Format_RGB32);
+            if (coding.ink) {
+                // Ink stays as the file stores it; what was drawn is given ink through the file's profile.
+                jpeg_decode::Request request;
+                request.region = decodedAround(blocks, grid, coding);
+                request.applyOrientation = false;
+                request.storedInk = true;
+                const jpeg_decode::Result ink = jpeg_decode::decode(content, request, CancelFlag());
+                const jpeg_encode::InkConversion conversion(jpeg_encode::embeddedProfile(content));
+                const QImage touchedStored = saved_pixels::toStored(touchedPart, orientation);
+                stored = jpeg_encode::inkWhereTouched(
+                    sharedPart(ink.image, blocks.translated(grid.topLeft() - request.region.topLeft())), stored,
+                    touchedStored, conversion);
+            }
             if (stored.size() != blocks.size())
                 return false;
+            picture_memory::copyInto(stored, stored.rect(), &picture, blocks.topLeft());
         }
-        picture_memory::copyInto(stored, stored.rect(), &picture, blocks.topLeft());
     }
     coded->keepsDensity = takeSourceDensity(&picture, content, 0, true);
     QString error;
@@ -460,13 +502,25 @@ EncodeResult encodeToFile(SaveJob job)
     const jpeg_encode::Coding coding = jpegOverJpeg ? jpeg_encode::readCoding(content) : jpeg_encode::Coding();
     const QRect grid = jpegOverJpeg ? keptBlockGrid(job.layout, job.crop, content, coding) : QRect();
     const QRect drawnArea = ImageEditorWidget::drawnArea(job.flattening);
-    QFuture<std::shared_ptr<StoredPart>> ahead;
-    if (!grid.isNull() && onlyDrawn && !drawnArea.isEmpty()) {
-        const QRect region = decodedAround(blocksAround(drawnArea, grid, saved_pixels::orientation(content),
-                                                        coding.mcuSize()),
-                                           grid, coding);
-        ahead = QtConcurrent::run(QThreadPool::globalInstance(), [content, region] {
-            return std::make_shared<StoredPart>(decodeStored(content, region));
+    // Only the blocks around the drawing are decoded into this picture, and they are all written before it is
+    // coded: the rest is never filled, so a large photo costs no pass over memory it does not use.
+    QImage blockPicture = grid.isNull() ? QImage() : picture_memory::uninitialised(grid.size(), QImage::Format_RGB32);
+    QFuture<DecodedAhead> ahead;
+    // The decode ahead writes into the picture: it is over before the picture goes, whichever way this ends.
+    struct Awaited
+    {
+        QFuture<DecodedAhead> &future;
+        ~Awaited() { future.waitForFinished(); }
+    } awaited{ahead};
+    if (!blockPicture.isNull() && onlyDrawn && !drawnArea.isEmpty()) {
+        const QRect blocks = blocksAround(drawnArea, grid, saved_pixels::orientation(content), coding.mcuSize());
+        // Written on the other thread while this one flattens the edit.
+        const GridPixels pixels = pixelsOf(&blockPicture);
+        ahead = QtConcurrent::run(QThreadPool::globalInstance(), [content, coding, grid, blocks, pixels] {
+            DecodedAhead decoded;
+            decoded.blocks = blocks;
+            decoded.decoded = decodeBlocks(content, coding, grid, blocks, pixels, &decoded.space);
+            return decoded;
         });
     }
     job.picture = ImageEditorWidget::flatten(job.flattening);
@@ -538,11 +592,12 @@ EncodeResult encodeToFile(SaveJob job)
     QImage::Format valuesFormat = QImage::Format_Invalid;
     // A PNG copy's colour chunks, taken from the source.
     QByteArray colourChunks;
-    if (jpegOverJpeg && !grid.isNull() && !touched.isNull())
-        codedAlready = codeTouchedBlocks(job, content, coding, grid, unedited, touched, touchedBounds, ahead, &coded);
-    // What was decoded ahead and not taken over is let go before anything else is made.
+    // The picture is written by the decode ahead until it is done.
     ahead.waitForFinished();
-    ahead = QFuture<std::shared_ptr<StoredPart>>();
+    if (!blockPicture.isNull() && !touched.isNull())
+        codedAlready = codeTouchedBlocks(job, content, coding, grid, std::move(blockPicture), unedited, touched,
+                                         touchedBounds, ahead, &coded);
+    blockPicture = QImage();
     if (!codedAlready) {
         // The source's own pixels where they line up with the edit and show what the editor was given.
         QImage own =

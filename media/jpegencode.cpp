@@ -19,6 +19,8 @@
 
 #include <lcms2.h>
 
+#include <sys/mman.h>
+
 extern "C" {
 #include <jerror.h>
 #include <jpeglib.h>
@@ -41,6 +43,30 @@ constexpr int kLargestOutputStep = 16 * 1024 * 1024;
 // Touched runs of MCUs in one MCU row closer than this are coded as one sub-image: a few untouched MCUs cost less
 // to code along than another round trip through the coder.
 constexpr int kRunMergeGap = 8;
+// MCU rows one sub-image spans at most: libjpeg holds a sub-image's coefficients whole when it reads them back,
+// and a large drawing coded in one piece would have it take memory the size of the drawing's.
+constexpr int kMostBoxRows = 32;
+
+// An array of `count` T (trivial) in memory of its own, asked in huge pages when large: each first touch of a 4 KiB
+// page of a fresh allocation costs a fault, which on some machines costs more than the work on it. Null data when
+// the memory cannot be had.
+template <typename T>
+struct HugeBuffer {
+    static constexpr size_t kHugePage = size_t(2) << 20;
+    T *data = nullptr;
+    explicit HugeBuffer(size_t count)
+    {
+        const size_t bytes = (count * sizeof(T) + kHugePage - 1) / kHugePage * kHugePage;
+        if (bytes == 0)
+            return;
+        data = static_cast<T *>(std::aligned_alloc(kHugePage, bytes));
+        if (data && bytes >= 8 * kHugePage)
+            ::madvise(data, bytes, MADV_HUGEPAGE);
+    }
+    ~HugeBuffer() { std::free(data); }
+    HugeBuffer(const HugeBuffer &) = delete;
+    HugeBuffer &operator=(const HugeBuffer &) = delete;
+};
 
 // Compressed data into a QByteArray that grows as libjpeg fills it.
 struct ByteArrayDestination {
@@ -372,7 +398,7 @@ void findTouchedMcus(KeepState *state)
 }
 
 // Groups the touched MCUs into boxes: the runs of each MCU row (close runs joined), and a run exactly below a box
-// of the row above extends that box, so a drawn rectangle is a single sub-image.
+// of the row above extends that box, so a drawn rectangle is a single sub-image, or a few stacked ones.
 void findBoxes(KeepState *state)
 {
     state->boxes.clear();
@@ -394,7 +420,8 @@ void findBoxes(KeepState *state)
             }
             mx = right;
             const auto below = std::find_if(above.begin(), above.end(), [&](size_t k) {
-                return state->boxes[k].left == left && state->boxes[k].right == right;
+                return state->boxes[k].left == left && state->boxes[k].right == right
+                    && state->boxes[k].bottom - state->boxes[k].top < kMostBoxRows;
             });
             if (below != above.end()) {
                 state->boxes[*below].bottom = my + 1;
@@ -509,24 +536,25 @@ bool keepByStreaming(KeepState *state)
     // hundred thousand of them.
     const size_t perMcu = size_t(scan.blocksPerMcu);
     std::vector<int> places(state->touchedMcus.size(), -1);
-    std::vector<jpeg_entropy::Block> touched;
-    touched.reserve(size_t(std::count_if(state->touchedMcus.begin(), state->touchedMcus.end(),
-                                         [](uchar flag) { return flag != 0; }))
-                    * perMcu);
+    const size_t count = size_t(std::count_if(state->touchedMcus.begin(), state->touchedMcus.end(),
+                                              [](uchar flag) { return flag != 0; }));
+    HugeBuffer<jpeg_entropy::Block> touchedBlocks(count * perMcu);
+    jpeg_entropy::Block *const touched = touchedBlocks.data;
+    if (!touched && count > 0)
+        return false;
+    size_t taken = 0;
     codeBoxes(state, [&](int mx, int my, int ci, int row, const JBLOCK *blocks) {
         int &place = places[size_t(my) * size_t(state->mcuColumns) + size_t(mx)];
-        if (place < 0) {
-            place = int(touched.size() / perMcu);
-            touched.resize(touched.size() + perMcu);
-        }
-        jpeg_entropy::Block *mcu = touched.data() + size_t(place) * perMcu;
+        if (place < 0)
+            place = int(taken++);
+        jpeg_entropy::Block *mcu = touched + size_t(place) * perMcu;
         const int h = coding.perComponent[size_t(ci)].h;
         for (int j = 0; j < h; ++j)
             mcu[firstBlock[size_t(ci)] + row * h + j] = jpeg_entropy::zigzag(reinterpret_cast<const qint16 *>(blocks[j]));
     });
     const auto replace = [&](int mcu) -> const jpeg_entropy::Block * {
         const int place = mcu >= 0 && size_t(mcu) < places.size() ? places[size_t(mcu)] : -1;
-        return place < 0 ? nullptr : touched.data() + size_t(place) * perMcu;
+        return place < 0 ? nullptr : touched + size_t(place) * perMcu;
     };
     QString error;
     if (!jpeg_entropy::recode(state->original, scan, jfifSegment(state->picture), replace, &state->bytes, &error)) {
