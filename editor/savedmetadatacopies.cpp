@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QtEndian>
 
+#include <algorithm>
+
 #include <string>
 
 namespace saved_metadata::detail {
@@ -124,7 +126,9 @@ void remakeMakerNotePreviews(const Edit &edit, bool strict, Exiv2::ExifData *exi
         }
         QByteArray made;
         if (!edit.picture.isNull() && makeable) {
-            const QImage copy = picture_copies::scaled(edit.picture, size);
+            // Its long edge where the picture's is now: a turned photo's preview is turned too.
+            const QImage copy =
+                picture_copies::scaled(edit.picture, boxFor(size, edit.picture.size(), std::max(size.width(), size.height())));
             for (const int quality : {90, 75, 60, 40, 20}) {
                 made = padded(picture_copies::coded(copy, quality), old.size());
                 if (!made.isEmpty())
