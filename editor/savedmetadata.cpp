@@ -642,13 +642,24 @@ std::string firstComment(const QVector<QByteArray> &comments)
     return comment.toStdString();
 }
 
-// The IPTC preview (its data, format and version: 2:202, 2:200, 2:201) shows the picture as it was. The IPTC
-// that goes into a JPEG with Photoshop's resources is coded anew without it.
+// A dataset of binary data, not text, beyond what shows nothing (a caption rasterized as a picture).
+bool holdsBinary(const Exiv2::Iptcdatum &datum)
+{
+    if (datum.size() <= kVouchBound)
+        return false;
+    QByteArray value(int(datum.size()), '\0');
+    datum.copy(reinterpret_cast<Exiv2::byte *>(value.data()), Exiv2::bigEndian);
+    return !isText(value);
+}
+
+// The IPTC preview (its data, format and version: 2:202, 2:200, 2:201) shows the picture as it was, and so may
+// any other dataset of binary data. The IPTC that goes into a JPEG with Photoshop's resources is coded anew
+// without them.
 void leaveOutIptcPreview(Blocks *all, Removals *removed)
 {
     bool found = false;
     for (auto datum = all->iptc.begin(); datum != all->iptc.end();) {
-        if (datum->record() == 2 && datum->tag() >= 200 && datum->tag() <= 202) {
+        if ((datum->record() == 2 && datum->tag() >= 200 && datum->tag() <= 202) || holdsBinary(*datum)) {
             found = true;
             datum = all->iptc.erase(datum);
         } else {

@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QtEndian>
 
+#include <algorithm>
+
 #include <string>
 
 namespace saved_metadata::detail {
@@ -99,7 +101,9 @@ QByteArray previewToFit(const Edit &edit, const QByteArray &old, int length)
     const QSize size = jpegSize(old);
     if (edit.picture.isNull() || !size.isValid())
         return QByteArray();
-    const QImage copy = picture_copies::scaled(edit.picture, size);
+    // Its long edge where the picture's is now: a turned photo's preview is turned too.
+    const QImage copy =
+        picture_copies::scaled(edit.picture, boxFor(size, edit.picture.size(), std::max(size.width(), size.height())));
     for (const int quality : {90, 75, 60, 40, 20}) {
         const QByteArray made = padded(picture_copies::coded(copy, quality), length);
         if (!made.isEmpty())

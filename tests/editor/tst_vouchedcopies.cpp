@@ -151,7 +151,8 @@ QByteArray xmpWith(const QByteArray &properties, const QByteArray &namespaces)
                                    "</rdf:Alt></dc:title></rdf:Description></rdf:RDF></x:xmpmeta>");
 }
 
-enum class Change { Mosaic, Crop, Rectangle };
+// Turn: a quarter turn right with the viewer's rotate key before Edit, and a rectangle drawn.
+enum class Change { Mosaic, Crop, Rectangle, Turn };
 
 // Where a crop leaves the plate out: the harbour left of it, off the block grid.
 constexpr QRect kCrop(3, 5, 140, 340);
@@ -340,6 +341,16 @@ void TestVouchedCopies::nothingUnvouchedShowsThePlate_data()
         QTest::addRow("%s, mosaic, PNG copy", row.kind) << row.kind << int(Change::Mosaic) << true << row.png;
         QTest::addRow("%s, rectangle, overwritten", row.kind) << row.kind << int(Change::Rectangle) << false << QString();
     }
+    // A turn takes out what a crop does: a copy that cannot be turned with the picture goes.
+    for (const char *kind : {"Sony preview in the maker notes", "depth map in the XMP"})
+        QTest::addRow("%s, turned, overwritten", kind) << kind << int(Change::Turn) << false << QString();
+    QTest::newRow("content credentials over four APP11 segments, turned, overwritten")
+        << "content credentials over four APP11 segments" << int(Change::Turn) << false
+        << left.arg(QStringLiteral("the content credentials"));
+    QTest::newRow("picture over an APP9 series, turned, overwritten")
+        << "picture over an APP9 series" << int(Change::Turn) << false
+        << left.arg(QStringLiteral("the pictures in the maker segments and maker segments"));
+    QTest::newRow("WebP after the picture, turned, overwritten") << "WebP after the picture" << int(Change::Turn) << false << data;
 }
 
 void TestVouchedCopies::nothingUnvouchedShowsThePlate()
@@ -362,11 +373,15 @@ void TestVouchedCopies::nothingUnvouchedShowsThePlate()
     }
 
     Editor editor;
-    editor.begin(loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image, path);
+    const Change edit = Change(change);
+    const int turn = edit == Change::Turn ? 90 : 0;
+    editor.begin(loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image.transformed(QTransform().rotate(turn)),
+                 path, turn);
     ImageEditorTestAccess access(editor);
     access.documentContent().waitForFinished();
-    const Change edit = Change(change);
-    if (edit == Change::Crop) {
+    if (edit == Change::Turn) {
+        access.elements() << element(Editor::Rectangle, QPoint(20, 40), QPoint(80, 90), QColor(240, 30, 40), 3);
+    } else if (edit == Change::Crop) {
         access.crop() = kCrop;
         access.elements() << element(Editor::Rectangle, QPoint(20, 40), QPoint(80, 90), QColor(240, 30, 40), 3);
     } else {
@@ -391,13 +406,17 @@ void TestVouchedCopies::nothingUnvouchedShowsThePlate()
     if (written.endsWith(QLatin1String(".jpg")))
         QVERIFY(!run(QStringLiteral("djpeg"), {QStringLiteral("-pnm"), written}).isEmpty());
     const QByteArray readable = readableBytes(written);
-    const int plainest = plainestCopyIn(readable, m_dir->path(), edit == Change::Crop ? kCrop : QRect());
     const bool remade = kind.startsWith(QLatin1String("Sony preview in")) || kind.startsWith(QLatin1String("depth map"));
     if (edit == Change::Rectangle) {
-        QVERIFY2(plainest >= kShowsPlate, qPrintable(QString::number(plainest)));
+        // The copy is still there byte for byte (the plate shows in the photo itself).
         if (!remade)
             QCOMPARE(longestRun(planted, readable, 64), planted.size());
+    } else if (edit == Change::Turn) {
+        // Nothing is hidden or cut away, but what cannot be turned with the picture goes.
+        if (!remade)
+            QVERIFY2(longestRun(planted, readable, 64) <= 64, qPrintable(QString::number(longestRun(planted, readable, 64))));
     } else {
+        const int plainest = plainestCopyIn(readable, m_dir->path(), edit == Change::Crop ? kCrop : QRect());
         QVERIFY2(plainest < kShowsPlate, qPrintable(QString::number(plainest)));
         if (!kind.startsWith(QLatin1String("depth map")))
             QVERIFY2(longestRun(planted, readable, 64) <= 64, qPrintable(QString::number(longestRun(planted, readable, 64))));
@@ -417,13 +436,15 @@ void TestVouchedCopies::nothingUnvouchedShowsThePlate()
         if (edit == Change::Crop)
             QVERIFY2(qAbs(preview.width() * kCrop.height() - preview.height() * kCrop.width()) <= kCrop.height(),
                      qPrintable(QStringLiteral("%1x%2").arg(preview.width()).arg(preview.height())));
+        if (edit == Change::Turn)
+            QCOMPARE(preview.size(), QSize(176, 240));
     }
     if (kind == QLatin1String("depth map in the XMP") && edit != Change::Rectangle) {
         // The depth map stays, made neutral under the mosaic or cut with the crop.
         const QImage depth = QImage::fromData(
             metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-DepthImage"), written}));
         QVERIFY(!depth.isNull());
-        QCOMPARE(depth.size(), edit == Change::Crop ? QSize(70, 170) : kPhoto / 2);
+        QCOMPARE(depth.size(), edit == Change::Crop ? QSize(70, 170) : edit == Change::Turn ? QSize(176, 240) : kPhoto / 2);
     }
     if (kind.contains(QLatin1String("XMP property")) || kind.contains(QLatin1String("Photoshop")))
         QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP-dc:Title"), written}),

@@ -138,26 +138,35 @@ QByteArray joinedSeries(const QByteArray &jpeg)
     return joined;
 }
 
-// Binary data that text holds as base64 (XMP properties), decoded.
+// Binary data that text holds as base64 (XMP properties, text chunks), decoded.
 QByteArray decodedText(const QByteArray &bytes)
 {
     QByteArray decoded;
-    for (int at = 0; at < bytes.size();) {
-        if (!isBase64(bytes[at])) {
+    const int size = bytes.size();
+    const char *data = bytes.constData();
+    for (int at = 0; at < size;) {
+        if (!isBase64(data[at])) {
             ++at;
             continue;
         }
-        int end = at;
-        QByteArray run;
         // Over line breaks, as long lines of base64 are split.
-        while (end < bytes.size() && (isBase64(bytes[end]) || bytes[end] == '\n' || bytes[end] == '\r')) {
-            if (isBase64(bytes[end]))
-                run += bytes[end];
-            ++end;
+        QByteArray run;
+        int end = at;
+        while (end < size) {
+            int line = end;
+            while (line < size && isBase64(data[line]))
+                ++line;
+            run.append(data + end, line - end);
+            end = line;
+            if (end < size && (data[end] == '\n' || data[end] == '\r') && end + 1 < size
+                && (isBase64(data[end + 1]) || data[end + 1] == '\n'))
+                ++end;
+            else
+                break;
         }
         if (run.size() >= 100)
             decoded += QByteArray::fromBase64(run);
-        at = end;
+        at = std::max(end, at + 1);
     }
     return decoded;
 }
@@ -209,7 +218,7 @@ QVector<QImage> carved(const QByteArray &bytes, const QString &folder)
     each(QByteArray("\x89PNG\r\n\x1a\n", 8), [&](int at) { pictures << QImage::fromData(bytes.mid(at), "PNG"); });
     each("RIFF", [&](int at) {
         if (bytes.mid(at + 8, 4) == "WEBP")
-            pictures << decodedBy(folder, bytes.mid(at), "webp");
+            pictures << QImage::fromData(bytes.mid(at), "WEBP");
     });
     each("GIF8", [&](int at) { pictures << QImage::fromData(bytes.mid(at), "GIF"); });
     each("BM", [&](int at) {
@@ -219,7 +228,7 @@ QVector<QImage> carved(const QByteArray &bytes, const QString &folder)
     });
     for (const QByteArray &tiff : {QByteArray("II*\0", 4), QByteArray("MM\0*", 4)}) {
         each(tiff, [&](int at) {
-            const QImage picture = decodedBy(folder, bytes.mid(at), "tif");
+            const QImage picture = QImage::fromData(bytes.mid(at), "TIFF");
             if (!picture.isNull())
                 pictures << picture;
         });
@@ -254,28 +263,41 @@ int longestRun(const QByteArray &planted, const QByteArray &bytes, int bound)
     for (int i = 1; i < window; ++i)
         power *= base;
     const auto hashes = [&](const QByteArray &data, const std::function<void(int, quint64)> &take) {
+        const auto *p = reinterpret_cast<const uchar *>(data.constData());
         quint64 hash = 0;
         for (int i = 0; i < window; ++i)
-            hash = hash * base + uchar(data[i]) + 1;
+            hash = hash * base + p[i] + 1;
         for (int at = 0;; ++at) {
             take(at, hash);
             if (at + window >= data.size())
                 break;
-            hash = (hash - (uchar(data[at]) + 1) * power) * base + uchar(data[at + window]) + 1;
+            hash = (hash - (p[at] + 1) * power) * base + p[at + window] + 1;
         }
     };
+    // The windows of what was planted (the smaller), looked for along the bytes.
     QHash<quint64, int> windows;
-    hashes(bytes, [&](int at, quint64 hash) { windows.insert(hash, at); });
+    windows.reserve(planted.size());
+    hashes(planted, [&](int at, quint64 hash) { windows.insert(hash, at); });
     int longest = 0;
-    hashes(planted, [&](int at, quint64 hash) {
-        const auto found = windows.constFind(hash);
-        if (found == windows.constEnd() || std::memcmp(planted.constData() + at, bytes.constData() + *found, size_t(window)) != 0)
+    int skipTo = 0;
+    hashes(bytes, [&](int at, quint64 hash) {
+        if (at < skipTo)
             return;
-        int length = window;
-        while (at + length < planted.size() && *found + length < bytes.size()
-               && planted[at + length] == bytes[*found + length])
+        const auto found = windows.constFind(hash);
+        if (found == windows.constEnd()
+            || std::memcmp(bytes.constData() + at, planted.constData() + *found, size_t(window)) != 0)
+            return;
+        int start = *found, from = at;
+        while (start > 0 && from > 0 && planted[start - 1] == bytes[from - 1]) {
+            --start;
+            --from;
+        }
+        int length = at - from + window;
+        while (start + length < planted.size() && from + length < bytes.size()
+               && planted[start + length] == bytes[from + length])
             ++length;
         longest = std::max(longest, length);
+        skipTo = from + length;
     });
     return longest;
 }
