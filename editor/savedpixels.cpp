@@ -244,7 +244,8 @@ QImage merge(QImage own, const QImage &edited, const QImage &touched)
     QImage result = std::move(own);
     const QColorSpace srgb(QColorSpace::SRgb);
     const bool converts = result.colorSpace().isValid() && result.colorSpace() != srgb;
-    const QColorTransform transform = converts ? srgb.transformationToColorSpace(result.colorSpace()) : QColorTransform();
+    const QColorTransform transform =
+        converts ? srgb.transformationToColorSpace(result.colorSpace()) : QColorTransform();
     const bool premultiplied = edited.format() == QImage::Format_ARGB32_Premultiplied;
     const bool opaque = !result.hasAlphaChannel();
     const bool deep = result.depth() == 64;

@@ -545,7 +545,8 @@ QByteArray withPictureIndex(const QByteArray &primary, const QByteArray &picture
         tiff += bigEndian(attributes) + bigEndian(quint32(picture.size())) + bigEndian(quint32(at - header))
             + bytes16(0) + bytes16(0);
     }
-    const QByteArray segment = QByteArray("\xff\xe2", 2) + bytes16(quint16(payload + 2)) + QByteArray("MPF\0", 4) + tiff;
+    const QByteArray segment =
+        QByteArray("\xff\xe2", 2) + bytes16(quint16(payload + 2)) + QByteArray("MPF\0", 4) + tiff;
     QByteArray file = primary.left(2) + segment + primary.mid(2);
     for (int i = 1; i < count; ++i)
         file += picture;
@@ -591,7 +592,8 @@ void questionTimes(int runs, const QString &folder)
             const QString path = folder + QStringLiteral("/work-question-%1/photo.jpg").arg(i);
             QDir().mkpath(QFileInfo(path).path());
             QFile photo(path);
-            if (!photo.open(QIODevice::WriteOnly | QIODevice::Truncate) || photo.write(variant.bytes) != variant.bytes.size())
+            if (!photo.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                || photo.write(variant.bytes) != variant.bytes.size())
                 return;
             photo.close();
             QProcess child;

@@ -134,7 +134,8 @@ private slots:
             return file.commit();
         };
         ImageEditorWidget::setFileSystemForTest(fileSystem);
-        edit_save_dialog::setAnswerForTest([](QWidget *, const QString &, bool) { return int(edit_save_dialog::Overwrite); });
+        edit_save_dialog::setAnswerForTest(
+            [](QWidget *, const QString &, bool) { return int(edit_save_dialog::Overwrite); });
 
         InputSeen seen;
         bool sent = false;
