@@ -571,7 +571,7 @@ void questionTimes(int runs, const QString &folder)
     QByteArray small;
     QBuffer buffer(&small);
     buffer.open(QIODevice::WriteOnly);
-    smallPhoto(160, 120).save(&buffer, "JPEG", 80);
+    smallPhoto(240, 180).save(&buffer, "JPEG", 92);
     struct Variant
     {
         QString name;
