@@ -103,7 +103,8 @@ QImage sharedPart(const QImage &picture, const QRect &rect)
 // another would copy it first); it has no colour space. *picture must outlive it.
 QImage writablePart(QImage *picture, const QRect &rect)
 {
-    const qsizetype at = qsizetype(rect.top()) * picture->bytesPerLine() + qsizetype(rect.left()) * (picture->depth() / 8);
+    const qsizetype at =
+        qsizetype(rect.top()) * picture->bytesPerLine() + qsizetype(rect.left()) * (picture->depth() / 8);
     return QImage(picture->bits() + at, rect.width(), rect.height(), picture->bytesPerLine(), picture->format());
 }
 
@@ -359,7 +360,8 @@ bool decodeBlocks(const QByteArray &content, const jpeg_encode::Coding &coding, 
     QVector<QRect> parts;
     for (int band = 0; band < bands; ++band) {
         const int top = blocks.top() + rows * band / bands * mcuHeight;
-        const int bottom = band + 1 == bands ? blocks.bottom() + 1 : blocks.top() + rows * (band + 1) / bands * mcuHeight;
+        const int bottom =
+            band + 1 == bands ? blocks.bottom() + 1 : blocks.top() + rows * (band + 1) / bands * mcuHeight;
         parts.append(QRect(blocks.left(), top, blocks.width(), bottom - top));
     }
     uchar *const bits = pixels.bits;

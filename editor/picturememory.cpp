@@ -18,7 +18,7 @@ namespace {
 constexpr size_t kHugePage = size_t(2) << 20;
 // Smaller pictures fault little enough as they are.
 constexpr size_t kLargeEnough = 8 * kHugePage;
-// Threads that copy a large picture at most.
+// Threads that share the rows of a large picture at most.
 constexpr int kMostBands = 4;
 
 } // namespace
@@ -47,7 +47,8 @@ QImage uninitialised(const QSize &size, QImage::Format format)
 
 void inBands(int height, size_t bytes, const std::function<void(int first, int end)> &rows)
 {
-    const int bands = bytes < kLargeEnough || height < 2 ? 1 : qBound(1, QThread::idealThreadCount(), qMin(height, kMostBands));
+    const int bands =
+        bytes < kLargeEnough || height < 2 ? 1 : qBound(1, QThread::idealThreadCount(), qMin(height, kMostBands));
     if (bands == 1) {
         rows(0, height);
         return;
@@ -67,7 +68,8 @@ void copyInto(const QImage &source, const QRect &from, QImage *target, const QPo
     const qsizetype toStride = target->bytesPerLine();
     inBands(from.height(), rowBytes * size_t(from.height()), [&](int first, int end) {
         for (int y = first; y < end; ++y)
-            std::memcpy(to + (at.y() + y) * toStride + toLeft, source.constScanLine(from.top() + y) + fromLeft, rowBytes);
+            std::memcpy(to + (at.y() + y) * toStride + toLeft, source.constScanLine(from.top() + y) + fromLeft,
+                        rowBytes);
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -67,7 +68,8 @@ SaveBusyState::SaveBusyState(QWidget *page)
     m_note->repaint();
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     // Every event of the program passes here while the save runs: the event loop runs on for painting and the
-    // save's own progress, and takes input as it comes, only to drop it.
+    // save's own progress, and takes the window's input as it comes, only to drop it. The window system gives
+    // keys to the native window before its widgets.
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -83,6 +85,15 @@ SaveBusyState::~SaveBusyState()
         });
 }
 
+bool SaveBusyState::forTheWindow(QObject *watched) const
+{
+    if (!m_window || !watched)
+        return false;
+    if (watched->isWidgetType())
+        return static_cast<QWidget *>(watched)->window() == m_window;
+    return watched->isWindowType() && watched == m_window->windowHandle();
+}
+
 bool SaveBusyState::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Close) {
@@ -90,6 +101,8 @@ bool SaveBusyState::eventFilter(QObject *watched, QEvent *event)
         event->ignore();
         return true;
     }
+    if (!forTheWindow(watched))
+        return false;
     // A key first asks whether a shortcut may take it: taken here, no shortcut fires, and the key itself is
     // dropped below.
     if (event->type() == QEvent::ShortcutOverride) {

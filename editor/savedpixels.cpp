@@ -18,6 +18,7 @@
 #include <QTransform>
 #include <QVector>
 
+#include <atomic>
 #include <cstring>
 
 namespace saved_pixels {
@@ -243,99 +244,107 @@ QImage merge(QImage own, const QImage &edited, const QImage &touched)
     QImage result = std::move(own);
     const QColorSpace srgb(QColorSpace::SRgb);
     const bool converts = result.colorSpace().isValid() && result.colorSpace() != srgb;
+    const QColorTransform transform =
+        converts ? srgb.transformationToColorSpace(result.colorSpace()) : QColorTransform();
     const bool premultiplied = edited.format() == QImage::Format_ARGB32_Premultiplied;
     const bool opaque = !result.hasAlphaChannel();
     const bool deep = result.depth() == 64;
+    uchar *const bits = result.bits();
+    const qsizetype stride = result.bytesPerLine();
+    std::atomic<bool> failed{false};
     // Only the drawn pixels are converted: a colour transform of a whole photo costs seconds. They are taken a
     // strip at a time, however many there are, and each is converted by itself, so the strip's size changes no
-    // value.
-    constexpr int kRow = 4096;
-    constexpr int kRows = 16;
-    QColorTransform transform;
-    QImage drawn;
-    if (converts) {
-        transform = srgb.transformationToColorSpace(result.colorSpace());
-        drawn = QImage(kRow, kRows, QImage::Format_ARGB32);
-        if (drawn.isNull())
-            return QImage();
-        drawn.fill(Qt::transparent);
-    }
-    // The runs of drawn pixels in the strip: row, first column, length.
-    struct Run
-    {
-        int y, x, length;
-    };
-    QVector<Run> runs;
-    int taken = 0;
-    const auto put = [&](const QRgb *from, int y, int x, int length) {
-        if (deep) {
-            auto *to = reinterpret_cast<QRgba64 *>(result.scanLine(y)) + x;
-            for (int i = 0; i < length; ++i)
-                to[i] = QRgba64::fromArgb32(opaque ? from[i] | 0xff000000u : from[i]);
-        } else {
-            auto *to = reinterpret_cast<QRgb *>(result.scanLine(y)) + x;
-            for (int i = 0; i < length; ++i)
-                to[i] = opaque ? from[i] | 0xff000000u : from[i];
+    // value; bands of rows are merged side by side.
+    const auto mergeRows = [&](int first, int end) {
+        constexpr int kRow = 4096;
+        constexpr int kRows = 16;
+        QImage drawn;
+        if (converts) {
+            drawn = QImage(kRow, kRows, QImage::Format_ARGB32);
+            if (drawn.isNull()) {
+                failed = true;
+                return;
+            }
+            drawn.fill(Qt::transparent);
         }
-    };
-    const auto flush = [&] {
-        if (taken == 0)
-            return;
-        drawn.applyColorTransform(transform);
-        int at = 0;
-        for (const Run &run : qAsConst(runs)) {
-            for (int done = 0; done < run.length;) {
-                const int length = qMin(run.length - done, kRow - at % kRow);
-                put(reinterpret_cast<const QRgb *>(drawn.constScanLine(at / kRow)) + at % kRow, run.y, run.x + done,
-                    length);
-                done += length;
-                at += length;
+        // The runs of drawn pixels in the strip: row, first column, length.
+        struct Run
+        {
+            int y, x, length;
+        };
+        QVector<Run> runs;
+        int taken = 0;
+        const auto put = [&](const QRgb *from, int y, int x, int length) {
+            if (deep) {
+                auto *to = reinterpret_cast<QRgba64 *>(bits + y * stride) + x;
+                for (int i = 0; i < length; ++i)
+                    to[i] = QRgba64::fromArgb32(opaque ? from[i] | 0xff000000u : from[i]);
+            } else {
+                auto *to = reinterpret_cast<QRgb *>(bits + y * stride) + x;
+                for (int i = 0; i < length; ++i)
+                    to[i] = opaque ? from[i] | 0xff000000u : from[i];
             }
-        }
-        runs.clear();
-        taken = 0;
-    };
-    QVector<QRgb> line(premultiplied ? edited.width() : 0);
-    for (int y = 0; y < touched.height(); ++y) {
-        const uchar *mark = touched.constScanLine(y);
-        const auto *pixels = reinterpret_cast<const QRgb *>(edited.constScanLine(y));
-        for (int x = 0; x < touched.width();) {
-            if (!mark[x]) {
-                ++x;
-                continue;
-            }
-            int end = x + 1;
-            while (end < touched.width() && mark[end])
-                ++end;
-            const QRgb *from = pixels + x;
-            if (premultiplied) {
-                for (int i = x; i < end; ++i)
-                    line[i] = qUnpremultiply(pixels[i]);
-                from = line.constData() + x;
-            }
-            if (!converts) {
-                put(from, y, x, end - x);
-                x = end;
-                continue;
-            }
-            // Into the strip, in pieces where it fills up.
-            for (int start = x; start < end;) {
-                const int length = qMin(end - start, kRow * kRows - taken);
-                for (int i = 0; i < length; ++i) {
-                    const int at = taken + i;
-                    reinterpret_cast<QRgb *>(drawn.scanLine(at / kRow))[at % kRow] = from[start - x + i];
+        };
+        const auto flush = [&] {
+            if (taken == 0)
+                return;
+            drawn.applyColorTransform(transform);
+            int at = 0;
+            for (const Run &run : qAsConst(runs)) {
+                for (int done = 0; done < run.length;) {
+                    const int length = qMin(run.length - done, kRow - at % kRow);
+                    put(reinterpret_cast<const QRgb *>(drawn.constScanLine(at / kRow)) + at % kRow, run.y,
+                        run.x + done, length);
+                    done += length;
+                    at += length;
                 }
-                runs.append({y, start, length});
-                taken += length;
-                start += length;
-                if (taken == kRow * kRows)
-                    flush();
             }
-            x = end;
+            runs.clear();
+            taken = 0;
+        };
+        QVector<QRgb> line(premultiplied ? edited.width() : 0);
+        for (int y = first; y < end; ++y) {
+            const uchar *mark = touched.constScanLine(y);
+            const auto *pixels = reinterpret_cast<const QRgb *>(edited.constScanLine(y));
+            for (int x = 0; x < touched.width();) {
+                if (!mark[x]) {
+                    ++x;
+                    continue;
+                }
+                int runEnd = x + 1;
+                while (runEnd < touched.width() && mark[runEnd])
+                    ++runEnd;
+                const QRgb *from = pixels + x;
+                if (premultiplied) {
+                    for (int i = x; i < runEnd; ++i)
+                        line[i] = qUnpremultiply(pixels[i]);
+                    from = line.constData() + x;
+                }
+                if (!converts) {
+                    put(from, y, x, runEnd - x);
+                    x = runEnd;
+                    continue;
+                }
+                // Into the strip, in pieces where it fills up.
+                for (int start = x; start < runEnd;) {
+                    const int length = qMin(runEnd - start, kRow * kRows - taken);
+                    for (int i = 0; i < length; ++i) {
+                        const int at = taken + i;
+                        reinterpret_cast<QRgb *>(drawn.scanLine(at / kRow))[at % kRow] = from[start - x + i];
+                    }
+                    runs.append({y, start, length});
+                    taken += length;
+                    start += length;
+                    if (taken == kRow * kRows)
+                        flush();
+                }
+                x = runEnd;
+            }
         }
-    }
-    flush();
-    return result;
+        flush();
+    };
+    picture_memory::inBands(result.height(), size_t(stride) * size_t(result.height()), mergeRows);
+    return failed ? QImage() : result;
 }
 
 QPoint storedPoint(const QPoint &p, const QSize &stored, int orientation)

@@ -550,7 +550,8 @@ bool keepByStreaming(KeepState *state)
         jpeg_entropy::Block *mcu = touched + size_t(place) * perMcu;
         const int h = coding.perComponent[size_t(ci)].h;
         for (int j = 0; j < h; ++j)
-            mcu[firstBlock[size_t(ci)] + row * h + j] = jpeg_entropy::zigzag(reinterpret_cast<const qint16 *>(blocks[j]));
+            mcu[firstBlock[size_t(ci)] + row * h + j] =
+                jpeg_entropy::zigzag(reinterpret_cast<const qint16 *>(blocks[j]));
     });
     const auto replace = [&](int mcu) -> const jpeg_entropy::Block * {
         const int place = mcu >= 0 && size_t(mcu) < places.size() ? places[size_t(mcu)] : -1;

@@ -143,10 +143,10 @@ ScanEnd scanToEnd(QIODevice &device, const CancelFlag &cancel, qint64 position, 
             *end = position;
             return ScanEnd::EndOfImage;
         }
-        // A picture has one SOI, at its start: another is where the next picture begins, and this one ends there
-        // without its EOI. Walked on, it would read every picture after it as its own.
+        // A picture has one SOI, at its start: another is where the next picture begins, and this one is cut off
+        // there, before its EOI. Walked on, it would read every picture after it as its own.
         if (marker == 0xD8)
-            return ScanEnd::Broken;
+            return ScanEnd::CutOff;
         current = marker;
     }
 }

@@ -545,7 +545,8 @@ QByteArray withPictureIndex(const QByteArray &primary, const QByteArray &picture
         tiff += bigEndian(attributes) + bigEndian(quint32(picture.size())) + bigEndian(quint32(at - header))
             + bytes16(0) + bytes16(0);
     }
-    const QByteArray segment = QByteArray("\xff\xe2", 2) + bytes16(quint16(payload + 2)) + QByteArray("MPF\0", 4) + tiff;
+    const QByteArray segment =
+        QByteArray("\xff\xe2", 2) + bytes16(quint16(payload + 2)) + QByteArray("MPF\0", 4) + tiff;
     QByteArray file = primary.left(2) + segment + primary.mid(2);
     for (int i = 1; i < count; ++i)
         file += picture;
@@ -570,7 +571,7 @@ void questionTimes(int runs, const QString &folder)
     QByteArray small;
     QBuffer buffer(&small);
     buffer.open(QIODevice::WriteOnly);
-    smallPhoto(160, 120).save(&buffer, "JPEG", 80);
+    smallPhoto(240, 180).save(&buffer, "JPEG", 92);
     struct Variant
     {
         QString name;
@@ -591,7 +592,8 @@ void questionTimes(int runs, const QString &folder)
             const QString path = folder + QStringLiteral("/work-question-%1/photo.jpg").arg(i);
             QDir().mkpath(QFileInfo(path).path());
             QFile photo(path);
-            if (!photo.open(QIODevice::WriteOnly | QIODevice::Truncate) || photo.write(variant.bytes) != variant.bytes.size())
+            if (!photo.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                || photo.write(variant.bytes) != variant.bytes.size())
                 return;
             photo.close();
             QProcess child;

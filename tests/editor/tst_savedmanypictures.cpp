@@ -92,7 +92,8 @@ private:
         editor.begin(QImage(path), path);
         ImageEditorTestAccess access(editor);
         access.documentContent().waitForFinished();
-        access.elements() << editor_test::element(mosaic ? Editor::Mosaic : Editor::Rectangle, QPointF(32, 32), QPointF(160, 128));
+        access.elements() << editor_test::element(mosaic ? Editor::Mosaic : Editor::Rectangle, QPointF(32, 32),
+                                                  QPointF(160, 128));
         return editor.overwritePlan();
     }
 

@@ -223,6 +223,9 @@ private slots:
         QTest::newRow("16 bits, ProPhoto") << deep << "ProPhoto" << premultiplied << QSize(200, 180) << "sparse";
         QTest::newRow("no colour space") << rgb << "" << rgb << QSize(120, 90) << "all";
         QTest::newRow("nothing drawn") << rgb << "P3" << rgb << QSize(64, 48) << "none";
+        // Large enough to be merged in bands side by side.
+        QTest::newRow("large Display P3 photo, disc") << rgb << "P3" << premultiplied << QSize(2600, 1800) << "disc";
+        QTest::newRow("large 16-bit photo, sparse") << deep << "ProPhoto" << rgb << QSize(1700, 1300) << "sparse";
     }
 
     void mergeAsBefore()

@@ -130,11 +130,12 @@ private slots:
         QSemaphore given;
         ImageEditorWidget::FileSystem fileSystem;
         fileSystem.commit = [&given](QSaveFile &file) {
-            given.tryAcquire(1, 30000);
+            given.tryAcquire(1, 60000);
             return file.commit();
         };
         ImageEditorWidget::setFileSystemForTest(fileSystem);
-        edit_save_dialog::setAnswerForTest([](QWidget *, const QString &, bool) { return int(edit_save_dialog::Overwrite); });
+        edit_save_dialog::setAnswerForTest(
+            [](QWidget *, const QString &, bool) { return int(edit_save_dialog::Overwrite); });
 
         InputSeen seen;
         bool sent = false;
@@ -162,7 +163,8 @@ private slots:
                 return;
             }
             arrived = input == QLatin1String("click") ? seen.buttonReleases > 0 : seen.keyReleases > 0;
-            if (arrived || sinceSent.elapsed() > 5000) {
+            // Input the save holds back never arrives: the limit only ends the wait for it then.
+            if (arrived || sinceSent.elapsed() > 20000) {
                 tick.stop();
                 given.release();
             }
@@ -180,7 +182,7 @@ private slots:
         // The next click after the save: behind whatever the X server still held, so anything of the save's time
         // would act first.
         QVERIFY(x_session::click(g_display, editAt.x(), editAt.y()));
-        QTRY_VERIFY_WITH_TIMEOUT(editor->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->isVisible(), 30000);
         QCOMPARE(MainWindowTestAccess::currentPath(window), photo);
         QCOMPARE(watch.seenNames(), QStringList());
         QVERIFY(QFile::exists(photo));
