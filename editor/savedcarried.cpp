@@ -417,11 +417,11 @@ Index carriedIndex(const Source::Data &data)
     addExif(&index, data.exif, true);
     addXmp(&index, data.xmp, true);
     for (const Exiv2::Iptcdatum &datum : data.iptc) {
+        if (vouchesIptc(datum))
+            continue;
         QByteArray value(int(datum.size()), '\0');
-        if (!value.isEmpty())
-            datum.copy(reinterpret_cast<Exiv2::byte *>(value.data()), Exiv2::bigEndian);
-        if (!isText(value))
-            index.add(value);
+        datum.copy(reinterpret_cast<Exiv2::byte *>(value.data()), Exiv2::bigEndian);
+        index.add(value);
     }
     addPhotoshop(&index, data.photoshop, true);
     const QVector<QByteArray> comments = vouchedComments(data.comments);

@@ -606,33 +606,6 @@ bool describesStoredPixels(const Exiv2::Exifdatum &datum)
     return laysOutStoredPixels(datum) || written.count(datum.key()) != 0;
 }
 
-// The comments that stay: after an edit that takes something out, those that read as text. One of binary data
-// (a picture stored as a comment) goes, named as a copy found in the file.
-QVector<QByteArray> commentsForCopy(const QVector<QByteArray> &comments, bool strict, Removals *removed)
-{
-    if (!strict)
-        return comments;
-    const QVector<QByteArray> kept = vouchedComments(comments);
-    if (kept.size() != comments.size())
-        *removed |= UnmadePicture;
-    return kept;
-}
-
-// The PNG text chunks that stay: after an edit that takes something out, those whose text holds no binary data.
-QVector<PngText> textForCopy(const QVector<PngText> &chunks, bool strict, Removals *removed)
-{
-    if (!strict)
-        return chunks;
-    QVector<PngText> kept;
-    for (const PngText &chunk : chunks) {
-        if (vouchesText(chunk))
-            kept.append(chunk);
-        else
-            *removed |= TextData;
-    }
-    return kept;
-}
-
 // The first comment as the copy's comment field holds it: without the zero bytes that close it.
 std::string firstComment(const QVector<QByteArray> &comments)
 {
@@ -642,16 +615,6 @@ std::string firstComment(const QVector<QByteArray> &comments)
     return comment.toStdString();
 }
 
-// A dataset of binary data, not text, beyond what shows nothing (a caption rasterized as a picture).
-bool holdsBinary(const Exiv2::Iptcdatum &datum)
-{
-    if (datum.size() <= kVouchBound)
-        return false;
-    QByteArray value(int(datum.size()), '\0');
-    datum.copy(reinterpret_cast<Exiv2::byte *>(value.data()), Exiv2::bigEndian);
-    return !isText(value);
-}
-
 // The IPTC preview (its data, format and version: 2:202, 2:200, 2:201) shows the picture as it was, and so may
 // any other dataset of binary data. The IPTC that goes into a JPEG with Photoshop's resources is coded anew
 // without them.
@@ -659,7 +622,7 @@ void leaveOutIptcPreview(Blocks *all, Removals *removed)
 {
     bool found = false;
     for (auto datum = all->iptc.begin(); datum != all->iptc.end();) {
-        if ((datum->record() == 2 && datum->tag() >= 200 && datum->tag() <= 202) || holdsBinary(*datum)) {
+        if ((datum->record() == 2 && datum->tag() >= 200 && datum->tag() <= 202) || !vouchesIptc(*datum)) {
             found = true;
             datum = all->iptc.erase(datum);
         } else {

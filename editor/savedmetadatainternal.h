@@ -358,6 +358,13 @@ QVector<QByteArray> vouchedComments(const QVector<QByteArray> &all);
 bool vouchesComment(const QByteArray &comment);
 // A PNG text chunk the save vouches for: one whose text holds no binary data.
 bool vouchesText(const blocks::PngText &chunk);
+// The comments and the PNG text chunks that stay: after an edit that takes something out (`strict`) only those
+// the save vouches for. A comment of binary data (a picture stored as a comment) goes named as a copy found in the
+// file, a text chunk as binary data in the text.
+QVector<QByteArray> commentsForCopy(const QVector<QByteArray> &comments, bool strict, Removals *removed);
+QVector<blocks::PngText> textForCopy(const QVector<blocks::PngText> &chunks, bool strict, Removals *removed);
+// An IPTC dataset the save vouches for: text, or small (not a caption rasterized as a picture).
+bool vouchesIptc(const Exiv2::Iptcdatum &datum);
 // The MPF index of `mpf` (an APP2 payload) written anew with nothing but what it needs: its version, the number of
 // pictures and their entries (attributes, size, offset); empty when it cannot be read.
 QByteArray rebuiltIndex(const QByteArray &mpf);

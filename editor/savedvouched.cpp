@@ -288,6 +288,39 @@ bool vouchesText(const blocks::PngText &chunk)
     return !looksBinary(chunk.text.toUtf8());
 }
 
+QVector<QByteArray> commentsForCopy(const QVector<QByteArray> &comments, bool strict, Removals *removed)
+{
+    if (!strict)
+        return comments;
+    const QVector<QByteArray> kept = vouchedComments(comments);
+    if (kept.size() != comments.size())
+        *removed |= UnmadePicture;
+    return kept;
+}
+
+QVector<blocks::PngText> textForCopy(const QVector<blocks::PngText> &chunks, bool strict, Removals *removed)
+{
+    if (!strict)
+        return chunks;
+    QVector<blocks::PngText> kept;
+    for (const blocks::PngText &chunk : chunks) {
+        if (vouchesText(chunk))
+            kept.append(chunk);
+        else
+            *removed |= TextData;
+    }
+    return kept;
+}
+
+bool vouchesIptc(const Exiv2::Iptcdatum &datum)
+{
+    if (datum.size() <= kVouchBound)
+        return true;
+    QByteArray value(int(datum.size()), '\0');
+    datum.copy(reinterpret_cast<Exiv2::byte *>(value.data()), Exiv2::bigEndian);
+    return isText(value);
+}
+
 QByteArray rebuiltIndex(const QByteArray &mpf)
 {
     const QVector<jpeg_appended::Entry> entries = jpeg_appended::entries(mpf);
