@@ -4,6 +4,7 @@
 
 #include "editor/imageeditorinternal.h"
 #include "editor/imagewriters.h"
+#include "editor/keptblocks.h"
 #include "editor/picturememory.h"
 #include "editor/printresolution.h"
 #include "editor/savedmetadata.h"
@@ -35,14 +36,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtDebug>
 #include <QtConcurrent>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include <unistd.h>
@@ -312,94 +311,6 @@ bool keepsBlocksOf(const QByteArray &content, const QByteArray &format, const sa
         && !keptBlockGrid(layout, crop, content, jpeg_encode::readCoding(content)).isNull();
 }
 
-// The whole MCUs of the stored picture (in pixels of the block grid `grid`) around `area` of the saved
-// picture.
-QRect blocksAround(const QRect &area, const QRect &grid, int orientation, const QSize &mcu)
-{
-    const QRect around = saved_pixels::storedRect(area, grid.size(), orientation);
-    return QRect(QPoint(around.left() / mcu.width() * mcu.width(), around.top() / mcu.height() * mcu.height()),
-                 QPoint(qMin((around.right() / mcu.width() + 1) * mcu.width(), grid.width()) - 1,
-                        qMin((around.bottom() / mcu.height() + 1) * mcu.height(), grid.height()) - 1));
-}
-
-// What is decoded of the photo for `blocks` of the grid: the blocks with one of margin, within the photo. A
-// block at the edge of what is decoded has its colour upsampled without its neighbours; with the margin each
-// block comes out as from the whole photo, whichever others are decoded with it, so two saves code a block they
-// both draw alike the same way.
-QRect decodedAround(const QRect &blocks, const QRect &grid, const jpeg_encode::Coding &coding)
-{
-    const QSize mcu = coding.mcuSize();
-    return blocks.translated(grid.topLeft())
-        .adjusted(-mcu.width(), -mcu.height(), mcu.width(), mcu.height())
-        .intersected(QRect(QPoint(0, 0), coding.size));
-}
-
-// Where the pixels of a picture of the grid's size lie, written through from any thread (a picture itself would
-// copy them first when shared).
-struct GridPixels
-{
-    uchar *bits = nullptr;
-    qsizetype stride = 0;
-};
-
-GridPixels pixelsOf(QImage *picture)
-{
-    return {picture->bits(), picture->bytesPerLine()};
-}
-
-// Decodes the blocks `blocks` of the grid `grid` into `pixels` (of a 32-bit picture of the grid's size, in the
-// stored orientation) where they lie, each band of rows with its margin on a thread of its own; *space is set to
-// the colour space the photo's pixels are in. False when the photo cannot be decoded there.
-bool decodeBlocks(const QByteArray &content, const jpeg_encode::Coding &coding, const QRect &grid, const QRect &blocks,
-                  const GridPixels &pixels, QColorSpace *space)
-{
-    constexpr int kLeastBandRows = 8; // MCU rows: below this a band's margin costs more than its thread gains
-    const int mcuHeight = coding.mcuSize().height();
-    const int rows = (blocks.height() + mcuHeight - 1) / mcuHeight;
-    const int bands = qBound(1, qMin(QThread::idealThreadCount(), 4), qMax(1, rows / kLeastBandRows));
-    QVector<QRect> parts;
-    for (int band = 0; band < bands; ++band) {
-        const int top = blocks.top() + rows * band / bands * mcuHeight;
-        const int bottom =
-            band + 1 == bands ? blocks.bottom() + 1 : blocks.top() + rows * (band + 1) / bands * mcuHeight;
-        parts.append(QRect(blocks.left(), top, blocks.width(), bottom - top));
-    }
-    uchar *const bits = pixels.bits;
-    const qsizetype stride = pixels.stride;
-    std::atomic<bool> failed{false};
-    const auto decodePart = [&](const QRect &part) {
-        jpeg_decode::Request request;
-        request.region = decodedAround(part, grid, coding);
-        request.applyOrientation = false;
-        const QImage decoded = jpeg_decode::decode(content, request, CancelFlag()).image;
-        if (decoded.size() != request.region.size()) {
-            failed = true;
-            return;
-        }
-        const QPoint from = part.topLeft() + grid.topLeft() - request.region.topLeft();
-        for (int y = 0; y < part.height(); ++y)
-            std::memcpy(bits + (part.top() + y) * stride + qsizetype(part.left()) * 4,
-                        decoded.constScanLine(from.y() + y) + qsizetype(from.x()) * 4, size_t(part.width()) * 4);
-        // Every band is in the one colour space: the first one says it.
-        if (part == parts.first())
-            *space = decoded.colorSpace();
-    };
-    if (parts.size() == 1)
-        decodePart(parts.first());
-    else
-        QtConcurrent::blockingMap(parts, decodePart);
-    return !failed;
-}
-
-// What was decoded of the photo into the picture its kept blocks are coded from, before the save knew which of
-// them it codes anew: the blocks around where the edit drew.
-struct DecodedAhead
-{
-    QRect blocks;
-    QColorSpace space;
-    bool decoded = false;
-};
-
 // Codes a JPEG over its original on the block grid `grid` (stored pixels the saved picture covers) from
 // `picture`, a picture of the grid's size: only the blocks around what the edit changed are decoded into it,
 // brought to the file's values (the photo's own pixels, what was drawn converted into its colour space) and
@@ -407,15 +318,15 @@ struct DecodedAhead
 // the picture first; those around the change need no decode of their own then.
 bool codeTouchedBlocks(const SaveJob &job, const QByteArray &content, const jpeg_encode::Coding &coding,
                        const QRect &grid, QImage picture, const QImage &unedited, const QImage &touched,
-                       const QRect &touchedBounds, const QFuture<DecodedAhead> &ahead, Coded *coded)
+                       const QRect &touchedBounds, const QFuture<kept_blocks::DecodedAhead> &ahead, Coded *coded)
 {
     const int orientation = saved_pixels::orientation(content);
-    const DecodedAhead decodedAhead = ahead.isCanceled() ? DecodedAhead() : ahead.result();
+    const kept_blocks::DecodedAhead decodedAhead = ahead.isCanceled() ? kept_blocks::DecodedAhead() : ahead.result();
     if (!touchedBounds.isEmpty()) {
-        const QRect blocks = blocksAround(touchedBounds, grid, orientation, coding.mcuSize());
+        const QRect blocks = kept_blocks::blocksAround(touchedBounds, grid, orientation, coding.mcuSize());
         QColorSpace space = decodedAhead.space;
         if (!(decodedAhead.decoded && decodedAhead.blocks.contains(blocks))
-            && !decodeBlocks(content, coding, grid, blocks, pixelsOf(&picture), &space))
+            && !kept_blocks::decode(content, coding, grid, blocks, kept_blocks::pixelsOf(&picture), &space))
             return false;
         // The blocks' own pixels, upright, merged with what was drawn where they lie: in place in the picture,
         // or in a picture of their own turned as the photo is.
@@ -435,7 +346,7 @@ bool codeTouchedBlocks(const SaveJob &job, const QByteArray &content, const jpeg
             if (coding.ink) {
                 // Ink stays as the file stores it; what was drawn is given ink through the file's profile.
                 jpeg_decode::Request request;
-                request.region = decodedAround(blocks, grid, coding);
+                request.region = kept_blocks::decodedAround(blocks, grid, coding);
                 request.applyOrientation = false;
                 request.storedInk = true;
                 const jpeg_decode::Result ink = jpeg_decode::decode(content, request, CancelFlag());
@@ -507,24 +418,19 @@ EncodeResult encodeToFile(SaveJob job)
     // Only the blocks around the drawing are decoded into this picture, and they are all written before it is
     // coded: the rest is never filled, so a large photo costs no pass over memory it does not use.
     QImage blockPicture = grid.isNull() ? QImage() : picture_memory::uninitialised(grid.size(), QImage::Format_RGB32);
-    QFuture<DecodedAhead> ahead;
+    QFuture<kept_blocks::DecodedAhead> ahead;
     // The decode ahead writes into the picture: it is over before the picture goes, whichever way this ends.
     struct Awaited
     {
-        QFuture<DecodedAhead> &future;
+        QFuture<kept_blocks::DecodedAhead> &future;
         ~Awaited() { future.waitForFinished(); }
     } awaited{ahead};
-    if (!blockPicture.isNull() && onlyDrawn && !drawnArea.isEmpty()) {
-        const QRect blocks = blocksAround(drawnArea, grid, saved_pixels::orientation(content), coding.mcuSize());
-        // Written on the other thread while this one flattens the edit.
-        const GridPixels pixels = pixelsOf(&blockPicture);
-        ahead = QtConcurrent::run(QThreadPool::globalInstance(), [content, coding, grid, blocks, pixels] {
-            DecodedAhead decoded;
-            decoded.blocks = blocks;
-            decoded.decoded = decodeBlocks(content, coding, grid, blocks, pixels, &decoded.space);
-            return decoded;
-        });
-    }
+    // Written on the other thread while this one flattens the edit.
+    if (!blockPicture.isNull() && onlyDrawn && !drawnArea.isEmpty())
+        ahead = kept_blocks::decodeAhead(content, coding, grid,
+                                         kept_blocks::blocksAround(drawnArea, grid, saved_pixels::orientation(content),
+                                                                   coding.mcuSize()),
+                                         kept_blocks::pixelsOf(&blockPicture));
     job.picture = ImageEditorWidget::flatten(job.flattening);
     result.picture = job.picture;
     // Without them (a file too large to keep that changed before the edit could read it), nothing of the

@@ -87,6 +87,13 @@ QString commentText(const std::string &comment);
 // field the photo already fills keeps its value. Where each chunk went, for the comparison after writing.
 QVector<MappedText> mapPngTextForJpeg(const QVector<blocks::PngText> &chunks, Blocks *blocks);
 
+// The blocks of which the copy `written` (a complete JPEG or PNG) holds less than was meant to go in (`meant`,
+// the ICC `profile`, the JPEG's `comments` and `makerSegments`), and the PNG text chunks of `text` with no place
+// in it: what it holds is read back as the source was read.
+Losses compare(const Source &source, const Blocks &meant, const QVector<MappedText> &text, const QByteArray &written,
+               bool png, const QByteArray &profile, const QVector<QByteArray> &comments,
+               const QVector<QByteArray> &makerSegments);
+
 // Names the extension of a JPEG's XMP, which was joined to the rest when it was read; a copy that needs
 // one gets its own.
 extern const char kHasExtendedXmp[];

@@ -2,9 +2,8 @@
 
 #include "media/jpegentropy.h"
 #include "media/jpegerrors.h"
-#include "media/jpegmarkers.h"
+#include "media/jpegreadback.h"
 
-#include <QBuffer>
 
 #include <QRect>
 
@@ -17,7 +16,6 @@
 #include <limits>
 #include <memory>
 
-#include <lcms2.h>
 
 #include <sys/mman.h>
 
@@ -601,76 +599,6 @@ bool takeOriginalTables(const jpeg_decompress_struct &source, jpeg_compress_stru
     return true;
 }
 
-// The digest of the blocks a sequential scan of the output codes from `arrays`, in its order: MCU by MCU,
-// component by component, row by row; a scan of one component block by block. An MCU at the right or bottom edge
-// codes, where a component has no block of the picture, one that libjpeg makes: no AC, the DC of the block
-// before it.
-quint64 scanDigest(const jpeg_compress_struct &output, j_common_ptr owner, jvirt_barray_ptr *arrays)
-{
-    jpeg_entropy::Digest digest;
-    const auto rows = [&](int ci, int first, int count) {
-        return (*owner->mem->access_virt_barray)(owner, arrays[ci], JDIMENSION(first), JDIMENSION(count), FALSE);
-    };
-    static_assert(sizeof(JCOEF) == sizeof(qint16), "libjpeg's coefficients are 16 bits");
-    if (output.num_components == 1) {
-        const jpeg_component_info &component = output.comp_info[0];
-        for (int y = 0; y < int(component.height_in_blocks); ++y) {
-            const JBLOCKROW row = rows(0, y, 1)[0];
-            for (int x = 0; x < int(component.width_in_blocks); ++x)
-                digest.add(jpeg_entropy::zigzag(reinterpret_cast<const qint16 *>(row[x])));
-        }
-        return digest.value();
-    }
-    const int mcuColumns = int((output.image_width + 8 * JDIMENSION(output.max_h_samp_factor) - 1)
-                               / (8 * JDIMENSION(output.max_h_samp_factor)));
-    const int mcuRows = int((output.image_height + 8 * JDIMENSION(output.max_v_samp_factor) - 1)
-                            / (8 * JDIMENSION(output.max_v_samp_factor)));
-    std::array<JBLOCKARRAY, MAX_COMPONENTS> blocks{};
-    jpeg_entropy::Block dummy{};
-    for (int my = 0; my < mcuRows; ++my) {
-        for (int ci = 0; ci < output.num_components; ++ci)
-            blocks[size_t(ci)] = rows(ci, my * output.comp_info[ci].v_samp_factor, output.comp_info[ci].v_samp_factor);
-        for (int mx = 0; mx < mcuColumns; ++mx) {
-            qint16 before = 0;
-            for (int ci = 0; ci < output.num_components; ++ci) {
-                const jpeg_component_info &component = output.comp_info[ci];
-                const int h = component.h_samp_factor, v = component.v_samp_factor;
-                for (int row = 0; row < v; ++row) {
-                    for (int column = 0; column < h; ++column) {
-                        const int x = mx * h + column, y = my * v + row;
-                        if (x < int(component.width_in_blocks) && y < int(component.height_in_blocks)) {
-                            const JCOEF *block = blocks[size_t(ci)][row][x];
-                            digest.add(jpeg_entropy::zigzag(reinterpret_cast<const qint16 *>(block)));
-                            before = block[0];
-                        } else {
-                            dummy[0] = before;
-                            digest.add(dummy);
-                        }
-                    }
-                }
-            }
-        }
-    }
-    return digest.value();
-}
-
-// Whether a copy's data reads back as the blocks whose digest is `intended`. libjpeg codes a block with the
-// tables it is given without a word when they have no code for it (a DC difference the original's own tables
-// cannot code, as in a damaged photo's data libjpeg read past): such a copy is never given.
-bool readsBackAs(const QByteArray &copy, quint64 intended, QString *error)
-{
-    jpeg_entropy::Digest read;
-    const jpeg_entropy::ReadBack back = jpeg_entropy::readBack(copy, [&read](int, const jpeg_entropy::Block *blocks, int count) {
-        for (int i = 0; i < count; ++i)
-            read.add(blocks[i]);
-    });
-    if (!back.clean)
-        *error = QStringLiteral("libjpeg's copy does not read back: %1").arg(back.error);
-    else if (read.value() != intended)
-        *error = QStringLiteral("libjpeg's copy reads back other blocks than it was given");
-    return back.clean && read.value() == intended;
-}
-
 // The libjpeg part: no object that needs destroying is made here, as libjpeg may jump back out of any call.
 bool runKeep(KeepState *state)
 {
@@ -797,7 +725,7 @@ bool runKeep(KeepState *state)
     // tables made for it, refusing what no table could code.
     state->readsBack = !coding.progressive;
     if (state->readsBack)
-        state->intended = scanDigest(*output, arrayOwner, arrays);
+        state->intended = jpeg_readback::scanDigest(*output, arrayOwner, arrays);
     jpeg_finish_compress(output);
     jpeg_destroy_compress(output);
     jpeg_destroy_decompress(source);
@@ -832,21 +760,6 @@ Coding readCoding(const QByteArray &jpeg)
     return coding;
 }
 
-bool losesInk(const QByteArray &document)
-{
-    if (!document.startsWith("\xff\xd8"))
-        return false;
-    QBuffer buffer;
-    buffer.setData(document);
-    if (!buffer.open(QIODevice::ReadOnly) || jpeg_markers::frameComponents(buffer) != 4)
-        return false;
-    const Coding coding = readCoding(document);
-    if (!coding.valid || !coding.ink)
-        return true;
-    const QByteArray profile = embeddedProfile(document);
-    return !profile.isEmpty() && !InkConversion(profile).isValid();
-}
-
 QByteArray embeddedProfile(const QByteArray &jpeg)
 {
     jpeg_errors::Manager errors;
@@ -870,85 +783,6 @@ QByteArray embeddedProfile(const QByteArray &jpeg)
     }
     jpeg_destroy_decompress(&info);
     return profile;
-}
-
-InkConversion::InkConversion(const QByteArray &cmykProfile)
-{
-    if (cmykProfile.isEmpty())
-        return;
-    m_valid = false;
-    cmsHPROFILE cmyk = cmsOpenProfileFromMem(cmykProfile.constData(), cmsUInt32Number(cmykProfile.size()));
-    if (!cmyk)
-        return;
-    if (cmsGetColorSpace(cmyk) == cmsSigCmykData) {
-        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-        const cmsUInt32Number input = TYPE_BGRA_8;
-#else
-        const cmsUInt32Number input = TYPE_ARGB_8;
-#endif
-        // Inverted ink, as the decoder takes it back.
-        for (const cmsUInt32Number intent : {INTENT_PERCEPTUAL, INTENT_RELATIVE_COLORIMETRIC}) {
-            if (srgb && !m_transform && cmsIsIntentSupported(cmyk, intent, LCMS_USED_AS_OUTPUT))
-                m_transform = cmsCreateTransform(srgb, input, cmyk, TYPE_CMYK_8_REV, intent, 0);
-        }
-        if (srgb)
-            cmsCloseProfile(srgb);
-    }
-    cmsCloseProfile(cmyk);
-    m_valid = m_transform != nullptr;
-}
-
-InkConversion::~InkConversion()
-{
-    if (m_transform)
-        cmsDeleteTransform(static_cast<cmsHTRANSFORM>(m_transform));
-}
-
-void InkConversion::convert(const QRgb *from, uchar *to, int count) const
-{
-    if (m_transform) {
-        cmsDoTransform(static_cast<cmsHTRANSFORM>(m_transform), from, to, cmsUInt32Number(count));
-        return;
-    }
-    if (!m_valid)
-        return;
-    // The decoder shows stored (inverted) c, m, y, k as k * c / 255 and so on: the brightest channel is k,
-    // and each channel over it its ink.
-    for (int i = 0; i < count; ++i, to += 4) {
-        const int r = qRed(from[i]), g = qGreen(from[i]), b = qBlue(from[i]);
-        const int k = std::max(r, std::max(g, b));
-        to[0] = uchar(k ? (r * 255 + k / 2) / k : 255);
-        to[1] = uchar(k ? (g * 255 + k / 2) / k : 255);
-        to[2] = uchar(k ? (b * 255 + k / 2) / k : 255);
-        to[3] = uchar(k);
-    }
-}
-
-QImage inkWhereTouched(const QImage &ink, const QImage &rgb, const QImage &touched, const InkConversion &conversion)
-{
-    if (ink.size() != rgb.size() || ink.size() != touched.size() || ink.depth() != 32
-        || touched.format() != QImage::Format_Grayscale8 || !conversion.isValid())
-        return QImage();
-    QImage result = ink.copy();
-    const QImage colours = rowsOf(rgb);
-    for (int y = 0; y < result.height(); ++y) {
-        const uchar *mask = touched.constScanLine(y);
-        const auto *from = reinterpret_cast<const QRgb *>(colours.constScanLine(y));
-        uchar *to = result.scanLine(y);
-        for (int x = 0; x < result.width();) {
-            if (!mask[x]) {
-                ++x;
-                continue;
-            }
-            int end = x + 1;
-            while (end < result.width() && mask[end])
-                ++end;
-            conversion.convert(from + x, to + 4 * x, end - x);
-            x = end;
-        }
-    }
-    return result;
 }
 
 bool encode(const QImage &picture, const Coding &like, int quality, QByteArray *out, QString *error)
@@ -1000,7 +834,7 @@ bool encodeKeepingBlocks(const QByteArray &original, const QImage &picture, cons
     if (!runKeep(state.get()))
         return fail(state->error);
     QString readError;
-    if (state->readsBack && !readsBackAs(state->bytes, state->intended, &readError))
+    if (state->readsBack && !jpeg_readback::readsBackAs(state->bytes, state->intended, &readError))
         return fail(readError);
     if (out)
         *out = std::move(state->bytes);

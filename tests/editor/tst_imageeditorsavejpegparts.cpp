@@ -17,6 +17,7 @@
 #include "support/motionfixtures.h"
 #include "support/mpffixture.h"
 #include "support/photofixtures.h"
+#include "support/platephotos.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -56,19 +57,7 @@ QImage scene(int width, int height)
     return image;
 }
 
-QByteArray cjpeg(const QString &folder, const QImage &picture, const QStringList &options)
-{
-    const QString ppm = folder + QStringLiteral("/source.ppm");
-    if (!picture.save(ppm, "PPM"))
-        return QByteArray();
-    QByteArray out;
-    QString error;
-    if (!fixture_program::run(QStringLiteral("cjpeg"), QStringList(options) << ppm, &error, &out)) {
-        qWarning() << error;
-        return QByteArray();
-    }
-    return out;
-}
+using plate_photos::cjpeg;
 
 QByteArray exiftool(const QStringList &arguments)
 {

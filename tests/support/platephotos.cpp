@@ -78,8 +78,10 @@ QByteArray cjpeg(const QString &folder, const QImage &picture, const QStringList
         return QByteArray();
     QByteArray out;
     QString error;
-    if (!fixture_program::run(QStringLiteral("cjpeg"), QStringList(options) << ppm, &error, &out))
+    if (!fixture_program::run(QStringLiteral("cjpeg"), QStringList(options) << ppm, &error, &out)) {
         qWarning() << error;
+        return QByteArray();
+    }
     return out;
 }
 
