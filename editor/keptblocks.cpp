@@ -41,7 +41,9 @@ bool decode(const QByteArray &content, const jpeg_encode::Coding &coding, const 
     constexpr int kLeastBandRows = 8; // MCU rows: below this a band's margin costs more than its thread gains
     const int mcuHeight = coding.mcuSize().height();
     const int rows = (blocks.height() + mcuHeight - 1) / mcuHeight;
-    const int bands = qBound(1, qMin(QThread::idealThreadCount(), 4), qMax(1, rows / kLeastBandRows));
+    // A progressive photo's every scan is read whole before its first row comes out, into coefficients of the
+    // whole picture: each band would read and hold all of it again. It is decoded in one.
+    const int bands = coding.progressive ? 1 : qBound(1, qMin(QThread::idealThreadCount(), 4), qMax(1, rows / kLeastBandRows));
     QVector<QRect> parts;
     for (int band = 0; band < bands; ++band) {
         const int top = blocks.top() + rows * band / bands * mcuHeight;

@@ -727,19 +727,38 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
     bytes.reserve(jpeg.size() + jpeg.size() / 16 + 4096);
     bytes.append("\xff\xd8", 2);
     bytes.append(head);
-    bytes.append(scan.tables);
+    const int interval = parsed.restartInterval;
+    if (interval > 0) {
+        // The copy keeps the original's restart markers, just before its scan header, as libjpeg places them.
+        const int scanHeader = 2 + 6 + 2 * int(parsed.components.size());
+        bytes.append(scan.tables.constData(), scan.tables.size() - scanHeader);
+        const char dri[6] = {char(0xff), char(0xdd), 0, 4, char(interval >> 8), char(interval & 0xff)};
+        bytes.append(dri, 6);
+        bytes.append(scan.tables.constData() + scan.tables.size() - scanHeader, scanHeader);
+    } else {
+        bytes.append(scan.tables);
+    }
     BitReader reader(jpeg, parsed.dataStart);
     std::array<int, 4> readPredictors{};
     std::array<qint16, 4> writePredictors{};
     Block block;
     // Without restart markers every block before the first one replaced is coded as the original codes it,
     // bit for bit, and from the second MCU after the last one replaced on too (its predictions are the
-    // original's again): those stretches are read only to find where they end, or not at all. The copy reads
+    // original's again): those stretches are read only to find where they end, or not at all. With them, a
+    // restart interval none of whose MCUs is replaced is read and then copied as it stands. The copy reads
     // them as the original does; what lies between is coded anew, and its blocks are what it reads back.
-    const bool copies = parsed.restartInterval == 0;
+    const bool copies = interval == 0;
     const bool none = last < 0;
     const int copyUntil = copies && !none ? first : 0;
     const int copyFrom = copies ? (none ? 0 : std::min(last + 2, mcus)) : mcus;
+    std::vector<char> codedAnew(interval > 0 ? size_t((mcus + interval - 1) / interval) : 0, 0);
+    for (int mcu = first; mcu <= last && interval > 0; ++mcu) {
+        if (replaced[size_t(mcu)])
+            codedAnew[size_t(mcu / interval)] = 1;
+    }
+    const auto isCodedAnew = [&](int mcu) {
+        return mcu >= copyUntil && mcu < copyFrom && (interval == 0 || codedAnew[size_t(mcu / interval)]);
+    };
     const auto damaged = [&](int mcu) {
         return fail(QStringLiteral("The JPEG's data is damaged at MCU %1 of %2").arg(mcu).arg(mcus));
     };
@@ -762,13 +781,34 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
         for (size_t ci = 0; ci < writePredictors.size(); ++ci)
             writePredictors[ci] = qint16(quint16(unsigned(readPredictors[ci]) & 0xffff));
     }
+    // An interval copied as it stands: its data from where it starts, up to the byte that holds its last bit.
+    int intervalStart = parsed.dataStart;
+    const auto copyInterval = [&](int mcu) {
+        int byte = 0, bit = 0;
+        if (!reader.position(&byte, &bit))
+            return fail(QStringLiteral("The JPEG's data ends early in MCU %1").arg(mcu));
+        if (bit > 0)
+            byte += quint8(jpeg[byte]) == 0xff ? 2 : 1;
+        writer.putRaw(jpeg.constData() + intervalStart, byte - intervalStart);
+        return true;
+    };
     Digest written;
     for (int mcu = copyUntil; mcu < copyFrom; ++mcu) {
-        if (parsed.restartInterval > 0 && mcu > 0 && mcu % parsed.restartInterval == 0) {
-            if (!reader.restart((mcu / parsed.restartInterval - 1) & 7))
+        if (interval > 0 && mcu > 0 && mcu % interval == 0) {
+            if (!isCodedAnew(mcu - 1) && !copyInterval(mcu - 1))
+                return false;
+            const int number = (mcu / interval - 1) & 7;
+            if (!reader.restart(number))
                 return fail(QStringLiteral("A restart marker is missing before MCU %1").arg(mcu));
+            writer.finish();
+            const char marker[2] = {char(0xff), char(0xd0 + number)};
+            writer.putRaw(marker, 2);
             readPredictors.fill(0);
+            writePredictors.fill(0);
+            int bit = 0;
+            reader.position(&intervalStart, &bit);
         }
+        const bool anew = isCodedAnew(mcu);
         const Block *replacement = replaced[size_t(mcu)];
         int index = 0;
         for (size_t ci = 0; ci < parsed.components.size(); ++ci) {
@@ -777,6 +817,8 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
             for (int n = 0; n < c.h * c.v; ++n, ++index) {
                 if (!readBlock(reader, dc, ac, &readPredictors[ci], &block))
                     return damaged(mcu);
+                if (!anew)
+                    continue;
                 const Block &coded = replacement ? replacement[index] : block;
                 if (!writeBlock(writer, dc, ac, &writePredictors[ci], coded))
                     return fail(QStringLiteral("A block of MCU %1 that the JPEG's tables cannot code").arg(mcu));
@@ -784,6 +826,8 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
             }
         }
     }
+    if (interval > 0 && mcus > 0 && !isCodedAnew(mcus - 1) && !copyInterval(mcus - 1))
+        return false;
     if (copyFrom < mcus) {
         // The rest of the data as it is, shifted to where the copy stands, up to the marker that ends it.
         int byte = 0, bit = 0;
@@ -815,7 +859,7 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
     // nothing taken from past the data (a decoder would read other blocks where the original's data ran out).
     Digest read;
     const ReadBack back = readBack(bytes, [&](int mcu, const Block *blocks, int count) {
-        if (mcu < copyUntil || mcu >= copyFrom)
+        if (!isCodedAnew(mcu))
             return;
         for (int i = 0; i < count; ++i)
             read.add(blocks[i]);

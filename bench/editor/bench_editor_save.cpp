@@ -4,7 +4,8 @@
 //   - 24 MP camera-like JPEG (6000 x 4000, 4:2:0, libjpeg quality 92), a small rectangle, against
 //     `djpeg | cjpeg -quality 90`;
 //   - 50 MP JPEG (8660 x 5773), a small rectangle, likewise;
-//   - the same 50 MP JPEG with a mosaic over its top half, likewise;
+//   - the same 50 MP JPEG with a mosaic over its top half, likewise, and another with a restart marker after
+//     every MCU row, as many cameras write them;
 //   - 24 MP PNG (8-bit RGB, written by ImageMagick), a small rectangle, against Qt's own PNG read and write at the
 //     zlib level the editor writes with.
 // Each fixture is made at run time from its own fractal plasma and noise. Each save runs in a process of its own
@@ -16,10 +17,10 @@
 // the same photo without them (each in a process of its own, --question).
 // Then, in process: Save as JPEG of a small picture whose XMP has thousands of properties (3,000 and 6,000).
 //
-//   bench_editor_save [--runs N] [--cases jpeg24,jpeg50,mosaic50,png24,mpf]
+//   bench_editor_save [--runs N] [--cases jpeg24,jpeg50,mosaic50,mosaic50r,png24,mpf]
 //
 // Targets: JPEG within 2 times the plain decode and encode (the small drawing on 24 MP toward 1.2 times), PNG
-// within 1.5 times; peak resident memory of the 50 MP mosaic save under 1.2 GB; no event-loop gap over 100 ms
+// within 1.5 times; peak resident memory of the 50 MP mosaic saves under 1.2 GB; no event-loop gap over 100 ms
 // during the save; the question within a second whatever the index holds; the XMP save well under a second at
 // 3,000 properties.
 
@@ -70,6 +71,8 @@ struct Case
     int seed = 0;
     // What is drawn: a small rectangle, or a mosaic over the top half of the picture.
     QString drawing = QStringLiteral("rectangle");
+    // A restart marker after every MCU row, as many cameras write them.
+    bool restarts = false;
 };
 
 const QVector<Case> &allCases()
@@ -78,6 +81,7 @@ const QVector<Case> &allCases()
         {QStringLiteral("jpeg24"), QSize(6000, 4000), QStringLiteral("jpg"), 11},
         {QStringLiteral("jpeg50"), QSize(8660, 5773), QStringLiteral("jpg"), 23},
         {QStringLiteral("mosaic50"), QSize(8660, 5773), QStringLiteral("jpg"), 23, QStringLiteral("mosaic")},
+        {QStringLiteral("mosaic50r"), QSize(8660, 5773), QStringLiteral("jpg"), 29, QStringLiteral("mosaic"), true},
         {QStringLiteral("png24"), QSize(6000, 4000), QStringLiteral("png"), 37},
     };
     return cases;
@@ -111,8 +115,10 @@ QString makeFixture(const QString &folder, const Case &c)
                   QStringLiteral("8"), c.suffix == QLatin1String("png") ? path : ppm}))
         return QString();
     if (c.suffix == QLatin1String("jpg")) {
-        const bool coded = runTool(QStringLiteral("cjpeg"),
-                                   {QStringLiteral("-quality"), QStringLiteral("92"), QStringLiteral("-outfile"), path, ppm});
+        QStringList options = {QStringLiteral("-quality"), QStringLiteral("92")};
+        if (c.restarts)
+            options << QStringLiteral("-restart") << QStringLiteral("1");
+        const bool coded = runTool(QStringLiteral("cjpeg"), options + QStringList{QStringLiteral("-outfile"), path, ppm});
         QFile::remove(ppm);
         if (!coded)
             return QString();
@@ -640,7 +646,7 @@ int main(int argc, char **argv)
         return plainPng(args.at(1), args.at(2));
     int runs = 5;
     QStringList cases = {QStringLiteral("jpeg24"), QStringLiteral("jpeg50"), QStringLiteral("mosaic50"),
-                         QStringLiteral("png24"), QStringLiteral("mpf")};
+                         QStringLiteral("mosaic50r"), QStringLiteral("png24"), QStringLiteral("mpf")};
     for (int i = 0; i + 1 < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--runs"))
             runs = qMax(1, args.at(i + 1).toInt());

@@ -301,6 +301,24 @@ QByteArray segmentMarkers(const QByteArray &jpeg)
     return markers;
 }
 
+// The entropy-coded data from the scan header on, its restart markers and all.
+QByteArray scanData(const QByteArray &jpeg)
+{
+    int i = 2;
+    while (i + 4 <= jpeg.size() && uchar(jpeg[i]) == 0xff && uchar(jpeg[i + 1]) != 0xda)
+        i += 2 + (uchar(jpeg[i + 2]) << 8 | uchar(jpeg[i + 3]));
+    return jpeg.mid(i);
+}
+
+int restartMarkers(const QByteArray &jpeg)
+{
+    const QByteArray data = scanData(jpeg);
+    int count = 0;
+    for (int i = 0; i + 1 < data.size(); ++i)
+        count += uchar(data[i]) == 0xff && uchar(data[i + 1]) >= 0xd0 && uchar(data[i + 1]) <= 0xd7;
+    return count;
+}
+
 bool sameCoding(const jpeg_encode::Coding &a, const jpeg_encode::Coding &b, QString *why)
 {
     if (!a.valid || !b.valid) {
@@ -449,6 +467,13 @@ private slots:
         QTest::newRow("4:2:0, nothing touched") << sampling("2x2") << odd << "none" << 0 << "";
         QTest::newRow("4:2:0 arithmetic coded") << sampling("2x2") << odd << "rectangle" << 1 << "arithmetic";
         QTest::newRow("4:2:0 with restart markers") << sampling("2x2") << odd << "strokes" << 1 << "restart";
+        // Restart markers as cameras write them, in the standard tables: the intervals the edit does not reach
+        // are kept as they stand, markers and all; one of 7 MCUs runs across the MCU rows.
+        QTest::newRow("4:2:0 with restart markers, rectangle") << sampling("2x2") << odd << "rectangle" << 1 << "restart";
+        QTest::newRow("4:2:0 with restart markers every 7 MCUs") << sampling("2x2") << odd << "strokes" << 1 << "restart 7";
+        QTest::newRow("4:2:0 with restart markers, all touched") << sampling("2x2") << odd << "all" << 1 << "restart 7";
+        QTest::newRow("4:2:0 with restart markers, nothing touched") << sampling("2x2") << odd << "none" << 0 << "restart";
+        QTest::newRow("grey with restart markers") << grey() << odd << "rectangle" << 0 << "restart 7";
         // Coded with the standard Huffman tables, as most cameras code: the copy codes with them too, passing
         // the original's data through block by block.
         const QString standard = QStringLiteral("standard tables");
@@ -483,7 +508,8 @@ private slots:
             coding.maxH = coding.maxV = coding.perComponent[0].h = coding.perComponent[0].v = 2;
             QVERIFY2(jpeg_encode::encode(pattern(size), coding, 0, &original, &error), qPrintable(error));
         } else if (!entropy.isEmpty()) {
-            original = recoded(original, entropy == QLatin1String("arithmetic"), entropy == QLatin1String("restart") ? 2 : 0);
+            const int interval = entropy == QLatin1String("restart") ? 2 : entropy == QLatin1String("restart 7") ? 7 : 0;
+            original = recoded(original, entropy == QLatin1String("arithmetic"), interval);
             QVERIFY(!original.isEmpty());
         }
         const jpeg_encode::Coding coding = jpeg_encode::readCoding(original);
@@ -541,10 +567,16 @@ private slots:
         QVERIFY2(jpeg_encode::encode(picture, coding, 0, &whole, &error), qPrintable(error));
         const Blocks savedBlocks = readBlocks(saved), originalBlocks = readBlocks(original), wholeBlocks = readBlocks(whole);
         QVERIFY2(savedBlocks.error.isEmpty(), qPrintable(savedBlocks.error));
+        QVERIFY2(savedBlocks.warnings == 0, qPrintable(QStringLiteral("the copy is damaged: ") + savedBlocks.warning));
         QVERIFY2(blocksAsExpected(savedBlocks, originalBlocks, wholeBlocks, QPoint(), touchedFlags, columns, &why),
                  qPrintable(why));
         if (shape == QLatin1String("none"))
             QCOMPARE(savedBlocks.planes[0].values, originalBlocks.planes[0].values);
+        if (entropy.startsWith(QLatin1String("restart"))) {
+            QCOMPARE(restartMarkers(saved), restartMarkers(original));
+            if (shape == QLatin1String("none"))
+                QVERIFY(scanData(saved) == scanData(original));
+        }
 
         // Pixels: those far from the edit are the original's, bit for bit; the edit itself is there.
         const Decoded after = decode(saved);
@@ -911,16 +943,21 @@ private slots:
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<bool>("standardTables");
+        QTest::addColumn<int>("restartInterval"); // in MCUs, with the standard tables
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QRect>("edit");
         QTest::addColumn<int>("runs");
         QTest::addColumn<bool>("copies"); // a copy must be made
 
         const QRect small(40, 30, 20, 16), middle(110, 30, 100, 60), bottomLeft(0, 60, 70, 60), topRight(250, 0, 70, 60);
-        for (const bool standard : {true, false}) {
-            const QString tables = standard ? QStringLiteral("standard tables") : QStringLiteral("its own tables");
+        for (const int tables : {0, 1, 2}) {
+            const bool standard = tables > 0;
+            const int interval = tables == 2 ? 5 : 0;
+            const QString name = tables == 0 ? QStringLiteral("its own tables")
+                                 : tables == 1 ? QStringLiteral("standard tables")
+                                               : QStringLiteral("standard tables, restart markers");
             const auto row = [&](const char *what) -> QTestData & {
-                return QTest::addRow("%s, %s", qPrintable(tables), what) << sampling("2x2") << standard;
+                return QTest::addRow("%s, %s", qPrintable(name), what) << sampling("2x2") << standard << interval;
             };
             row("bytes changed") << "bytes" << small << 50 << false;
             row("a marker in the data") << "marker" << small << 50 << false;
@@ -928,18 +965,19 @@ private slots:
             row("a run of ones") << "ones" << small << 50 << false;
             row("50 flipped bits, a mosaic over the middle") << "flipped" << middle << 30 << false;
         }
-        QTest::newRow("4:4:4, its own tables, bytes changed") << sampling("1x1") << false << "bytes" << small << 30 << false;
-        QTest::newRow("grey, standard tables, 50 flipped bits") << grey() << true << "flipped" << middle << 30 << false;
-        QTest::newRow("DC past 16 bits, rectangle bottom left") << sampling("2x2") << true << "wrapped" << bottomLeft << 1 << true;
-        QTest::newRow("DC past 16 bits, rectangle top right") << sampling("2x2") << true << "wrapped" << topRight << 1 << true;
-        QTest::newRow("DC past 16 bits, 4:4:4, rectangle bottom left") << sampling("1x1") << true << "wrapped" << bottomLeft << 1 << true;
-        QTest::newRow("DC past 16 bits, grey, rectangle bottom left") << grey() << true << "wrapped" << bottomLeft << 1 << true;
+        QTest::newRow("4:4:4, its own tables, bytes changed") << sampling("1x1") << false << 0 << "bytes" << small << 30 << false;
+        QTest::newRow("grey, standard tables, 50 flipped bits") << grey() << true << 0 << "flipped" << middle << 30 << false;
+        QTest::newRow("DC past 16 bits, rectangle bottom left") << sampling("2x2") << true << 0 << "wrapped" << bottomLeft << 1 << true;
+        QTest::newRow("DC past 16 bits, rectangle top right") << sampling("2x2") << true << 0 << "wrapped" << topRight << 1 << true;
+        QTest::newRow("DC past 16 bits, 4:4:4, rectangle bottom left") << sampling("1x1") << true << 0 << "wrapped" << bottomLeft << 1 << true;
+        QTest::newRow("DC past 16 bits, grey, rectangle bottom left") << grey() << true << 0 << "wrapped" << bottomLeft << 1 << true;
     }
 
     void damagedDataIsCopiedOrRefused()
     {
         QFETCH(QStringList, options);
         QFETCH(bool, standardTables);
+        QFETCH(int, restartInterval);
         QFETCH(QString, damage);
         QFETCH(QRect, edit);
         QFETCH(int, runs);
@@ -949,7 +987,7 @@ private slots:
         QByteArray original = magickJpeg(source, options, &error);
         QVERIFY2(!original.isEmpty(), qPrintable(error));
         if (standardTables)
-            original = recoded(original, false, 0);
+            original = recoded(original, false, restartInterval);
         const jpeg_encode::Coding coding = jpeg_encode::readCoding(original);
         QVERIFY2(coding.valid, qPrintable(coding.error));
         int data = 0, end = 0;
