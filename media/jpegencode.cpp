@@ -6,6 +6,8 @@
 
 
 #include <QRect>
+#include <QThread>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <csetjmp>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <numeric>
 
 
 #include <sys/mman.h>
@@ -44,6 +47,8 @@ constexpr int kRunMergeGap = 8;
 // MCU rows one sub-image spans at most: libjpeg holds a sub-image's coefficients whole when it reads them back,
 // and a large drawing coded in one piece would have it take memory the size of the drawing's.
 constexpr int kMostBoxRows = 32;
+// Threads that code sub-images side by side at most: each holds a sub-image's coefficients while it codes.
+constexpr int kMostCodingThreads = 4;
 
 // An array of `count` T (trivial) in memory of its own, asked in huge pages when large: each first touch of a 4 KiB
 // page of a fresh allocation costs a fault, which on some machines costs more than the work on it. Null data when
@@ -350,16 +355,21 @@ struct KeepState {
     int mcuColumns = 0, mcuRows = 0;
     std::vector<uchar> touchedMcus; // mcuColumns x mcuRows, non-zero where the edit changed a pixel
     std::vector<Box> boxes;
-    QByteArray partBytes;
-    std::vector<JSAMPROW> partRows;
 
     jpeg_errors::Manager errors;
     jpeg_decompress_struct source;   // the original, read as coefficients
     jpeg_compress_struct output;
-    jpeg_compress_struct part;       // codes the sub-images of touched MCUs
-    jpeg_decompress_struct partRead; // reads their coefficients back
     ByteArrayDestination outputDestination;
-    ByteArrayDestination partDestination;
+};
+
+// What codes sub-images of touched MCUs and reads their coefficients back, one for each thread that does.
+struct BoxCoder {
+    jpeg_errors::Manager errors;
+    jpeg_compress_struct part;
+    jpeg_decompress_struct partRead;
+    ByteArrayDestination destination;
+    QByteArray bytes;
+    std::vector<JSAMPROW> rows;
 };
 
 bool anyNonZero(const uchar *bytes, int count)
@@ -441,30 +451,30 @@ using PasteBlocks = std::function<void(int mx, int my, int ci, int row, const JB
 // The sub-image starts on the MCU grid and ends on it or at the picture's own edge, so every block comes out as
 // a whole encode of the picture would code it: colour conversion and downsampling never reach past an MCU, and
 // edge padding happens only where the whole picture pads too.
-void codeBox(KeepState *state, const Box &box, const PasteBlocks &paste)
+void codeBox(const KeepState &state, BoxCoder *coder, const Box &box, const PasteBlocks &paste)
 {
-    const int left = box.left * state->mcuWidth, top = box.top * state->mcuHeight;
-    const int width = std::min(box.right * state->mcuWidth, state->picture.width()) - left;
-    const int height = std::min(box.bottom * state->mcuHeight, state->picture.height()) - top;
-    jpeg_compress_struct *part = &state->part;
+    const int left = box.left * state.mcuWidth, top = box.top * state.mcuHeight;
+    const int width = std::min(box.right * state.mcuWidth, state.picture.width()) - left;
+    const int height = std::min(box.bottom * state.mcuHeight, state.picture.height()) - top;
+    jpeg_compress_struct *part = &coder->part;
     part->image_width = JDIMENSION(width);
     part->image_height = JDIMENSION(height);
-    state->partRows.resize(size_t(height));
+    coder->rows.resize(size_t(height));
     for (int y = 0; y < height; ++y)
-        state->partRows[size_t(y)] = pictureRow(state->picture, top + y, left);
+        coder->rows[size_t(y)] = pictureRow(state.picture, top + y, left);
     jpeg_start_compress(part, TRUE);
     while (part->next_scanline < part->image_height)
-        jpeg_write_scanlines(part, state->partRows.data() + part->next_scanline, part->image_height - part->next_scanline);
+        jpeg_write_scanlines(part, coder->rows.data() + part->next_scanline, part->image_height - part->next_scanline);
     jpeg_finish_compress(part);
 
-    jpeg_decompress_struct *read = &state->partRead;
-    setSource(read, state->partBytes);
+    jpeg_decompress_struct *read = &coder->partRead;
+    setSource(read, coder->bytes);
     jpeg_read_header(read, TRUE);
     jvirt_barray_ptr *coded = jpeg_read_coefficients(read);
     for (int my = box.top; my < box.bottom; ++my) {
-        const uchar *flags = state->touchedMcus.data() + size_t(my) * size_t(state->mcuColumns);
-        for (int ci = 0; ci < state->coding.components; ++ci) {
-            const int h = state->coding.perComponent[size_t(ci)].h, v = state->coding.perComponent[size_t(ci)].v;
+        const uchar *flags = state.touchedMcus.data() + size_t(my) * size_t(state.mcuColumns);
+        for (int ci = 0; ci < state.coding.components; ++ci) {
+            const int h = state.coding.perComponent[size_t(ci)].h, v = state.coding.perComponent[size_t(ci)].v;
             JBLOCKARRAY from = (*read->mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(read), coded[ci],
                                                                 JDIMENSION((my - box.top) * v), JDIMENSION(v), FALSE);
             for (int mx = box.left; mx < box.right; ++mx) {
@@ -478,23 +488,74 @@ void codeBox(KeepState *state, const Box &box, const PasteBlocks &paste)
     jpeg_finish_decompress(read);
 }
 
-// Codes every box of touched MCUs, handing their coefficients on.
-void codeBoxes(KeepState *state, const PasteBlocks &paste)
+// Codes the boxes from `first` up to `end` with a coder of its own. False, with libjpeg's reason, when it fails.
+bool codeBoxRun(const KeepState &state, size_t first, size_t end, const PasteBlocks &paste, QString *error)
 {
-    if (state->boxes.empty())
-        return;
-    jpeg_compress_struct *part = &state->part;
+    const auto coder = std::make_unique<BoxCoder>();
+    std::memset(&coder->part, 0, sizeof coder->part);
+    std::memset(&coder->partRead, 0, sizeof coder->partRead);
+    coder->part.err = coder->partRead.err = jpeg_errors::setUp(&coder->errors);
+    if (setjmp(coder->errors.jump)) {
+        *error = QString::fromLatin1(coder->errors.message);
+        jpeg_destroy_decompress(&coder->partRead);
+        jpeg_destroy_compress(&coder->part);
+        return false;
+    }
+    jpeg_compress_struct *part = &coder->part;
     jpeg_create_compress(part);
-    setDestination(part, &state->partDestination, &state->partBytes, 0);
-    configure(part, state->coding, 0);
+    setDestination(part, &coder->destination, &coder->bytes, 0);
+    configure(part, state.coding, 0);
     // Only the coefficients of the sub-images are used: the standard Huffman tables do, in one pass.
     part->optimize_coding = FALSE;
     part->write_JFIF_header = FALSE;
-    jpeg_create_decompress(&state->partRead);
-    for (const Box &box : state->boxes)
-        codeBox(state, box, paste);
-    jpeg_destroy_decompress(&state->partRead);
+    jpeg_create_decompress(&coder->partRead);
+    for (size_t i = first; i < end; ++i)
+        codeBox(state, coder.get(), state.boxes[i], paste);
+    jpeg_destroy_decompress(&coder->partRead);
     jpeg_destroy_compress(part);
+    return true;
+}
+
+// Codes every box of touched MCUs, handing their coefficients on: in runs of boxes on up to `threads` threads at
+// once, when `paste` may be called from any of them for different MCUs. A large mosaic is some ten boxes. False,
+// with libjpeg's reason, when it fails on one.
+bool codeBoxes(const KeepState &state, const PasteBlocks &paste, int threads, QString *error)
+{
+    const size_t count = state.boxes.size();
+    const size_t runs = std::min(count, size_t(std::max(1, threads)));
+    if (runs <= 1)
+        return count == 0 || codeBoxRun(state, 0, count, paste, error);
+    // Runs of about the same number of MCUs.
+    std::vector<qint64> upTo(count + 1, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const Box &box = state.boxes[i];
+        upTo[i + 1] = upTo[i] + qint64(box.right - box.left) * (box.bottom - box.top);
+    }
+    QVector<QPair<size_t, size_t>> parts;
+    size_t first = 0;
+    for (size_t run = 1; run <= runs && first < count; ++run) {
+        const qint64 goal = upTo[count] * qint64(run) / qint64(runs);
+        size_t end = first + 1;
+        while (end < count && upTo[end] < goal)
+            ++end;
+        if (run == runs)
+            end = count;
+        parts.append(qMakePair(first, end));
+        first = end;
+    }
+    std::vector<QString> errors(size_t(parts.size()));
+    QVector<int> indices(parts.size());
+    std::iota(indices.begin(), indices.end(), 0);
+    QtConcurrent::blockingMap(indices, [&](int i) {
+        codeBoxRun(state, parts.at(i).first, parts.at(i).second, paste, &errors[size_t(i)]);
+    });
+    for (const QString &reason : errors) {
+        if (!reason.isEmpty()) {
+            *error = reason;
+            return false;
+        }
+    }
+    return true;
 }
 
 // The JFIF segment libjpeg writes for the copy (see setDensity): version 1.01 and the picture's density.
@@ -534,28 +595,32 @@ bool keepByStreaming(KeepState *state)
     // hundred thousand of them.
     const size_t perMcu = size_t(scan.blocksPerMcu);
     std::vector<int> places(state->touchedMcus.size(), -1);
-    const size_t count = size_t(std::count_if(state->touchedMcus.begin(), state->touchedMcus.end(),
-                                              [](uchar flag) { return flag != 0; }));
+    size_t count = 0;
+    for (size_t mcu = 0; mcu < places.size(); ++mcu) {
+        if (state->touchedMcus[mcu])
+            places[mcu] = int(count++);
+    }
     HugeBuffer<jpeg_entropy::Block> touchedBlocks(count * perMcu);
     jpeg_entropy::Block *const touched = touchedBlocks.data;
     if (!touched && count > 0)
         return false;
-    size_t taken = 0;
-    codeBoxes(state, [&](int mx, int my, int ci, int row, const JBLOCK *blocks) {
-        int &place = places[size_t(my) * size_t(state->mcuColumns) + size_t(mx)];
-        if (place < 0)
-            place = int(taken++);
-        jpeg_entropy::Block *mcu = touched + size_t(place) * perMcu;
+    // Each MCU has its place before the boxes are coded side by side.
+    QString error;
+    const bool coded = codeBoxes(*state, [&](int mx, int my, int ci, int row, const JBLOCK *blocks) {
+        jpeg_entropy::Block *mcu = touched + size_t(places[size_t(my) * size_t(state->mcuColumns) + size_t(mx)]) * perMcu;
         const int h = coding.perComponent[size_t(ci)].h;
         for (int j = 0; j < h; ++j)
             mcu[firstBlock[size_t(ci)] + row * h + j] =
                 jpeg_entropy::zigzag(reinterpret_cast<const qint16 *>(blocks[j]));
-    });
+    }, std::min(QThread::idealThreadCount(), kMostCodingThreads), &error);
+    if (!coded) {
+        qWarning("Keeping the JPEG's blocks through libjpeg: %s", qPrintable(error));
+        return false;
+    }
     const auto replace = [&](int mcu) -> const jpeg_entropy::Block * {
         const int place = mcu >= 0 && size_t(mcu) < places.size() ? places[size_t(mcu)] : -1;
         return place < 0 ? nullptr : touched + size_t(place) * perMcu;
     };
-    QString error;
     if (!jpeg_entropy::recode(state->original, scan, jfifSegment(state->picture), replace, &state->bytes, &error)) {
         qWarning("Keeping the JPEG's blocks through libjpeg: %s", qPrintable(error));
         state->bytes.clear();
@@ -604,15 +669,11 @@ bool runKeep(KeepState *state)
 {
     std::memset(&state->source, 0, sizeof state->source);
     std::memset(&state->output, 0, sizeof state->output);
-    std::memset(&state->part, 0, sizeof state->part);
-    std::memset(&state->partRead, 0, sizeof state->partRead);
     jpeg_error_mgr *errors = jpeg_errors::setUp(&state->errors);
-    state->source.err = state->output.err = state->part.err = state->partRead.err = errors;
+    state->source.err = state->output.err = errors;
     if (setjmp(state->errors.jump)) {
         if (state->error.isEmpty())
             state->error = QString::fromLatin1(state->errors.message);
-        jpeg_destroy_decompress(&state->partRead);
-        jpeg_destroy_compress(&state->part);
         jpeg_destroy_compress(&state->output);
         jpeg_destroy_decompress(&state->source);
         return false;
@@ -714,12 +775,18 @@ bool runKeep(KeepState *state)
         }
     }
 
-    codeBoxes(state, [&](int mx, int my, int ci, int row, const JBLOCK *blocks) {
+    // libjpeg's arrays are given out one thread at a time: the boxes are coded one after another.
+    const bool coded = codeBoxes(*state, [&](int mx, int my, int ci, int row, const JBLOCK *blocks) {
         const int h = coding.perComponent[size_t(ci)].h, v = coding.perComponent[size_t(ci)].v;
         JBLOCKARRAY to = (*arrayOwner->mem->access_virt_barray)(arrayOwner, arrays[ci], JDIMENSION(my * v),
                                                                 JDIMENSION(v), TRUE);
         std::memcpy(to[row] + mx * h, blocks, sizeof(JBLOCK) * size_t(h));
-    });
+    }, 1, &state->error);
+    if (!coded) {
+        jpeg_destroy_compress(output);
+        jpeg_destroy_decompress(source);
+        return false;
+    }
 
     // One sequential scan is read back once written (see readsBackAs); a progressive one libjpeg codes with
     // tables made for it, refusing what no table could code.

@@ -1,5 +1,7 @@
 #include "media/jpegentropy.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -473,6 +475,49 @@ public:
         m_out->append(bytes, count);
     }
 
+    // Entropy-coded bytes of another scan, stuffing included, after the bits put so far, which need not end a
+    // byte: the stuffed zeros are dropped and stuffed again where the shifted bytes need them. Eight bytes at a
+    // time where none of them is 0xff before or after the shift.
+    void putShifted(const quint8 *data, int count)
+    {
+        drain();
+        int at = 0;
+        while (at < count) {
+            if (m_pendingCount > int(sizeof m_pending) - 32)
+                flushBytes();
+            if (at + 8 <= count) {
+                quint64 word;
+                std::memcpy(&word, data + at, 8);
+                word = qFromBigEndian(word);
+                if (!holdsFf(word)) {
+                    // drain() leaves fewer than 8 bits, the older bits above them still in the buffer.
+                    const int r = m_bits;
+                    const quint64 kept = r ? (m_buffer & ((quint64(1) << r) - 1)) << (64 - r) : 0;
+                    const quint64 out = kept | (r ? word >> r : word);
+                    if (holdsFf(out)) {
+                        for (int k = 7; k >= 0; --k) {
+                            const char byte = char(out >> (8 * k));
+                            m_pending[m_pendingCount++] = byte;
+                            if (byte == char(0xff))
+                                m_pending[m_pendingCount++] = '\0';
+                        }
+                    } else {
+                        const quint64 bytes = qToBigEndian(out);
+                        std::memcpy(m_pending + m_pendingCount, &bytes, 8);
+                        m_pendingCount += 8;
+                    }
+                    m_buffer = word;
+                    at += 8;
+                    continue;
+                }
+            }
+            const quint8 byte = data[at];
+            put(byte, 8);
+            drain();
+            at += byte == 0xff ? 2 : 1;
+        }
+    }
+
     // The last byte filled with one bits.
     void finish()
     {
@@ -483,6 +528,13 @@ public:
     }
 
 private:
+    // Whether one of the word's eight bytes is 0xff.
+    static bool holdsFf(quint64 word)
+    {
+        const quint64 inverted = ~word;
+        return ((inverted - 0x0101010101010101ull) & word & 0x8080808080808080ull) != 0;
+    }
+
     void drain()
     {
         while (m_bits >= 8) {
@@ -834,18 +886,27 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
         if (!reader.position(&byte, &bit))
             return fail(QStringLiteral("The JPEG's data ends early"));
         {
+            const char *data = jpeg.constData();
             int end = byte;
-            while (end + 1 < jpeg.size() && !(quint8(jpeg[end]) == 0xff && quint8(jpeg[end + 1]) != 0))
-                end += quint8(jpeg[end]) == 0xff ? 2 : 1;
+            while (end + 1 < jpeg.size()) {
+                const void *found = std::memchr(data + end, 0xff, size_t(jpeg.size() - 1 - end));
+                if (!found) {
+                    end = jpeg.size() - 1;
+                    break;
+                }
+                end = int(static_cast<const char *>(found) - data);
+                if (quint8(data[end + 1]) != 0)
+                    break;
+                end += 2;
+            }
             if (bit > 0) {
                 writer.put(quint32(quint8(jpeg[byte])), 8 - bit);
                 byte += quint8(jpeg[byte]) == 0xff ? 2 : 1;
             }
             if (writer.aligned()) {
                 writer.putRaw(jpeg.constData() + byte, std::max(0, end - byte));
-            } else {
-                for (int at = byte; at < end; at += quint8(jpeg[at]) == 0xff ? 2 : 1)
-                    writer.put(quint8(jpeg[at]), 8);
+            } else if (end > byte) {
+                writer.putShifted(reinterpret_cast<const quint8 *>(data) + byte, end - byte);
             }
         }
     }

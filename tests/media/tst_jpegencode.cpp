@@ -301,6 +301,30 @@ QByteArray segmentMarkers(const QByteArray &jpeg)
     return markers;
 }
 
+// The warnings given while it lives, kept instead of printed.
+class WarningsKept
+{
+public:
+    explicit WarningsKept(QStringList *warnings)
+    {
+        s_warnings = warnings;
+        m_before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type == QtWarningMsg)
+                s_warnings->append(message);
+        });
+    }
+    ~WarningsKept()
+    {
+        qInstallMessageHandler(m_before);
+        s_warnings = nullptr;
+    }
+
+private:
+    static QStringList *s_warnings;
+    QtMessageHandler m_before;
+};
+QStringList *WarningsKept::s_warnings = nullptr;
+
 // The entropy-coded data from the scan header on, its restart markers and all.
 QByteArray scanData(const QByteArray &jpeg)
 {
@@ -487,10 +511,14 @@ private slots:
             << sampling("2x2") << QSize(192, 128) << "rectangle" << 1 << standard;
         QTest::newRow("4:2:0, standard tables, all touched") << sampling("2x2") << odd << "all" << 1 << standard;
         QTest::newRow("4:2:0, standard tables, nothing touched") << sampling("2x2") << odd << "none" << 0 << standard;
+        // Most of the data after the edit goes over as it stands, shifted to where the copy's own data ends.
+        QTest::newRow("4:2:0, standard tables, a larger photo") << sampling("2x2") << QSize(640, 480) << "rectangle" << 1 << standard;
+        QTest::newRow("4:4:4, standard tables, a larger photo") << sampling("1x1") << QSize(640, 480) << "strokes" << 0 << standard;
     }
 
     void keepsUntouchedBlocks()
     {
+        const QString standard = QStringLiteral("standard tables");
         QFETCH(QStringList, options);
         QFETCH(QSize, size);
         QFETCH(QString, shape);
@@ -545,7 +573,15 @@ private slots:
         }
 
         QByteArray saved;
-        QVERIFY2(jpeg_encode::encodeKeepingBlocks(original, picture, QPoint(), touched, &saved, &error), qPrintable(error));
+        QStringList warnings;
+        {
+            const WarningsKept kept(&warnings);
+            QVERIFY2(jpeg_encode::encodeKeepingBlocks(original, picture, QPoint(), touched, &saved, &error), qPrintable(error));
+        }
+        // A sound photo in tables that code every block is passed through block by block: the way through
+        // libjpeg's arrays is for what that cannot take.
+        if (entropy == standard || entropy.startsWith(QLatin1String("restart")))
+            QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
 
         // The original's coding, and only a JFIF APP0 before the tables.
         QString why;
