@@ -394,6 +394,16 @@ public:
         return true;
     }
 
+    // Reading starts again at byte `at`, the data before it passed over unread (after a restart marker).
+    void resumeAt(int at)
+    {
+        m_at = at;
+        m_buffer = 0;
+        m_bits = m_padding = 0;
+        m_count = 0;
+        m_marker = false;
+    }
+
     // Where the next bit to read lies: the index of its byte in the file (a stuffed 0xff counts where it
     // stands) and how many of that byte's bits were read already. Once the data read so far ends, the marker or
     // the end of the file after it.
@@ -752,6 +762,23 @@ ReadBack readBack(const QByteArray &jpeg, const Visit &visit)
     return result;
 }
 
+// Where the entropy-coded data from `from` on ends: the first marker (stuffed bytes are none), or the last byte.
+int markerAfter(const QByteArray &jpeg, int from)
+{
+    const char *data = jpeg.constData();
+    int end = from;
+    while (end + 1 < jpeg.size()) {
+        const void *found = std::memchr(data + end, 0xff, size_t(jpeg.size() - 1 - end));
+        if (!found)
+            return jpeg.size() - 1;
+        end = int(static_cast<const char *>(found) - data);
+        if (quint8(data[end + 1]) != 0)
+            break;
+        end += 2;
+    }
+    return end;
+}
+
 bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, const Replace &replace, QByteArray *out,
             QString *error)
 {
@@ -797,7 +824,7 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
     // Without restart markers every block before the first one replaced is coded as the original codes it,
     // bit for bit, and from the second MCU after the last one replaced on too (its predictions are the
     // original's again): those stretches are read only to find where they end, or not at all. With them, a
-    // restart interval none of whose MCUs is replaced is read and then copied as it stands. The copy reads
+    // restart interval none of whose MCUs is replaced is copied as it stands, unread. The copy reads
     // them as the original does; what lies between is coded anew, and its blocks are what it reads back.
     const bool copies = interval == 0;
     const bool none = last < 0;
@@ -833,22 +860,10 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
         for (size_t ci = 0; ci < writePredictors.size(); ++ci)
             writePredictors[ci] = qint16(quint16(unsigned(readPredictors[ci]) & 0xffff));
     }
-    // An interval copied as it stands: its data from where it starts, up to the byte that holds its last bit.
     int intervalStart = parsed.dataStart;
-    const auto copyInterval = [&](int mcu) {
-        int byte = 0, bit = 0;
-        if (!reader.position(&byte, &bit))
-            return fail(QStringLiteral("The JPEG's data ends early in MCU %1").arg(mcu));
-        if (bit > 0)
-            byte += quint8(jpeg[byte]) == 0xff ? 2 : 1;
-        writer.putRaw(jpeg.constData() + intervalStart, byte - intervalStart);
-        return true;
-    };
     Digest written;
     for (int mcu = copyUntil; mcu < copyFrom; ++mcu) {
-        if (interval > 0 && mcu > 0 && mcu % interval == 0) {
-            if (!isCodedAnew(mcu - 1) && !copyInterval(mcu - 1))
-                return false;
+        if (interval > 0 && mcu > 0 && mcu % interval == 0 && isCodedAnew(mcu - 1)) {
             const int number = (mcu / interval - 1) & 7;
             if (!reader.restart(number))
                 return fail(QStringLiteral("A restart marker is missing before MCU %1").arg(mcu));
@@ -860,7 +875,29 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
             int bit = 0;
             reader.position(&intervalStart, &bit);
         }
-        const bool anew = isCodedAnew(mcu);
+        if (interval > 0 && mcu % interval == 0 && !isCodedAnew(mcu)) {
+            // An interval the edit does not reach goes over as it stands, up to the marker after it, unread: the
+            // copy is read back whole below, and damage in it sends the save another way then.
+            const int markerAt = markerAfter(jpeg, intervalStart);
+            writer.putRaw(jpeg.constData() + intervalStart, markerAt - intervalStart);
+            const int next = std::min(mcu + interval, mcus);
+            if (next < mcus) {
+                int at = markerAt;
+                while (at + 1 < jpeg.size() && quint8(jpeg[at + 1]) == 0xff)
+                    ++at; // fill bytes before the marker
+                const int number = (next / interval - 1) & 7;
+                if (at + 1 >= jpeg.size() || quint8(jpeg[at + 1]) != 0xd0 + number)
+                    return fail(QStringLiteral("A restart marker is missing before MCU %1").arg(next));
+                const char marker[2] = {char(0xff), char(0xd0 + number)};
+                writer.putRaw(marker, 2);
+                intervalStart = at + 2;
+                reader.resumeAt(intervalStart);
+                readPredictors.fill(0);
+                writePredictors.fill(0);
+            }
+            mcu = next - 1;
+            continue;
+        }
         const Block *replacement = replaced[size_t(mcu)];
         int index = 0;
         for (size_t ci = 0; ci < parsed.components.size(); ++ci) {
@@ -869,8 +906,6 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
             for (int n = 0; n < c.h * c.v; ++n, ++index) {
                 if (!readBlock(reader, dc, ac, &readPredictors[ci], &block))
                     return damaged(mcu);
-                if (!anew)
-                    continue;
                 const Block &coded = replacement ? replacement[index] : block;
                 if (!writeBlock(writer, dc, ac, &writePredictors[ci], coded))
                     return fail(QStringLiteral("A block of MCU %1 that the JPEG's tables cannot code").arg(mcu));
@@ -878,8 +913,6 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
             }
         }
     }
-    if (interval > 0 && mcus > 0 && !isCodedAnew(mcus - 1) && !copyInterval(mcus - 1))
-        return false;
     if (copyFrom < mcus) {
         // The rest of the data as it is, shifted to where the copy stands, up to the marker that ends it.
         int byte = 0, bit = 0;
@@ -887,18 +920,7 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
             return fail(QStringLiteral("The JPEG's data ends early"));
         {
             const char *data = jpeg.constData();
-            int end = byte;
-            while (end + 1 < jpeg.size()) {
-                const void *found = std::memchr(data + end, 0xff, size_t(jpeg.size() - 1 - end));
-                if (!found) {
-                    end = jpeg.size() - 1;
-                    break;
-                }
-                end = int(static_cast<const char *>(found) - data);
-                if (quint8(data[end + 1]) != 0)
-                    break;
-                end += 2;
-            }
+            const int end = markerAfter(jpeg, byte);
             if (bit > 0) {
                 writer.put(quint32(quint8(jpeg[byte])), 8 - bit);
                 byte += quint8(jpeg[byte]) == 0xff ? 2 : 1;

@@ -61,7 +61,7 @@ using Replace = std::function<const Block *(int mcu)>;
 // The JPEG again: SOI, `head` (the segments the copy starts with, such as its JFIF), the original's frame,
 // tables and scan header, and its blocks coded again with its own tables, `replace` taking the place of some.
 // The original's restart markers are kept: a restart interval none of whose MCUs is replaced is copied as it
-// stands, once read. The copy's data is read back before it is given: false, with the reason and
+// stands. The copy's data is read back before it is given: false, with the reason and
 // nothing in `out`, when the original's data is damaged, a block cannot be coded with its tables (a DC difference
 // or a coefficient beyond what they code), or the copy does not read back as the blocks it was to hold.
 bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, const Replace &replace,
