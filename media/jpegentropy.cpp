@@ -1,6 +1,6 @@
 #include "media/jpegentropy.h"
 
-#include <QtEndian>
+#include "media/jpegentropyinternal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,33 +8,9 @@
 
 namespace jpeg_entropy {
 
+using namespace detail;
+
 namespace {
-
-struct HuffmanTable {
-    bool present = false;
-    std::array<quint8, 17> bits{}; // bits[n]: how many codes of n bits
-    std::array<quint8, 256> values{};
-    int count = 0;
-    // Decoding (the standard's MAXCODE, VALPTR, MINCODE), with a look-up of the codes of up to 9 bits.
-    std::array<int, 18> maxCode{};
-    std::array<int, 17> valuePointer{};
-    std::array<int, 17> minCode{};
-    std::array<quint16, 512> fast{}; // length << 8 | value, 0 when the code is longer
-    // For an AC table, each code with its value after it when both lie within the next kFastAcBits bits.
-    struct Coefficient {
-        qint16 value = 0;
-        quint8 run = 0;    // zeros before the value; kZeroRun for sixteen zeros, kEndOfBlock for the end of the block
-        quint8 length = 0; // the bits of code and value; 0 when they do not lie within kFastAcBits
-    };
-    std::vector<Coefficient> coefficients;
-    // Encoding.
-    std::array<quint16, 256> code{};
-    std::array<quint8, 256> size{};
-};
-
-constexpr int kFastAcBits = 10;
-constexpr quint8 kZeroRun = 16;
-constexpr quint8 kEndOfBlock = 255;
 
 // An AC table's look-up of codes with their values (see HuffmanTable::coefficients), for a built table.
 void buildCoefficients(HuffmanTable *table)
@@ -94,23 +70,25 @@ bool build(HuffmanTable *table)
     return true;
 }
 
-struct Component {
-    int id = 0, h = 1, v = 1;
-    int dc = 0, ac = 0;
-};
-
-struct Parsed {
-    Scan scan;
-    std::vector<Component> components; // in scan order; h and v 1 for a scan of one component
-    std::array<HuffmanTable, 4> dc, ac;
-    int restartInterval = 0;
-    int dataStart = 0;
-};
-
 int be16(const QByteArray &bytes, int at)
 {
     return quint8(bytes[at]) << 8 | quint8(bytes[at + 1]);
 }
+
+int bitLength(int value)
+{
+    const unsigned magnitude = unsigned(value < 0 ? -value : value);
+    return magnitude ? 32 - __builtin_clz(magnitude) : 0;
+}
+
+int extend(int bits, int length)
+{
+    return length && bits < (1 << (length - 1)) ? bits - (1 << length) + 1 : bits;
+}
+
+} // namespace
+
+namespace detail {
 
 Parsed parse(const QByteArray &jpeg)
 {
@@ -265,327 +243,6 @@ Parsed parse(const QByteArray &jpeg)
     }
 }
 
-class BitReader
-{
-public:
-    BitReader(const QByteArray &bytes, int from)
-        : m_data(reinterpret_cast<const quint8 *>(bytes.constData()))
-        , m_size(bytes.size())
-        , m_at(from)
-    {
-    }
-
-    // At least `count` (up to 32) bits in the buffer; past a marker or the end, zero bits. The buffer is filled
-    // as far as it goes, so that a block's codes and values are mostly taken without coming back here.
-    void fill(int count)
-    {
-        if (m_bits >= count)
-            return;
-        while (m_bits <= 56) {
-            quint32 byte = 0;
-            int at = -1;
-            if (!m_marker && m_at < m_size) {
-                byte = m_data[m_at];
-                if (byte != 0xff) {
-                    at = m_at++;
-                } else if (m_at + 1 < m_size && m_data[m_at + 1] == 0) {
-                    at = m_at;
-                    m_at += 2;
-                } else {
-                    byte = 0;
-                }
-            }
-            if (at < 0) {
-                m_marker = true;
-                m_padding += 8;
-            }
-            m_fetched[m_count++ & 7] = at;
-            m_buffer = m_buffer << 8 | byte;
-            m_bits += 8;
-        }
-    }
-
-    // `count` bits from a buffer filled for them.
-    int peekFilled(int count) const { return int((m_buffer >> (m_bits - count)) & ((1u << count) - 1)); }
-
-    int peek(int count)
-    {
-        fill(count);
-        return peekFilled(count);
-    }
-
-    void skip(int count)
-    {
-        m_bits -= count;
-        // Bits that the data does not hold were taken: libjpeg warns of the data's premature end here, and
-        // leaves the rest of the segment grey.
-        if (m_bits < m_padding) {
-            m_ended = true;
-            m_padding = m_bits;
-        }
-    }
-
-    int take(int count)
-    {
-        if (count == 0)
-            return 0;
-        const int value = peek(count);
-        skip(count);
-        return value;
-    }
-
-    // The same from a buffer filled for them.
-    int takeFilled(int count)
-    {
-        if (count == 0)
-            return 0;
-        const int value = peekFilled(count);
-        skip(count);
-        return value;
-    }
-
-    int decode(const HuffmanTable &table)
-    {
-        fill(16);
-        return decodeFilled(table);
-    }
-
-    // A symbol from a buffer filled with at least 16 bits.
-    int decodeFilled(const HuffmanTable &table)
-    {
-        const int look = peekFilled(16);
-        const quint16 fast = table.fast[size_t(look >> 7)];
-        if (fast) {
-            skip(fast >> 8);
-            return fast & 0xff;
-        }
-        int length = 10;
-        int code = look >> 6;
-        while (length < 16 && code > table.maxCode[size_t(length)]) {
-            ++length;
-            code = look >> (16 - length);
-        }
-        if (code > table.maxCode[size_t(length)]) {
-            m_bad = true;
-            return 0;
-        }
-        skip(length);
-        return table.values[size_t(table.valuePointer[size_t(length)] + code - table.minCode[size_t(length)])];
-    }
-
-    // At the end of a restart interval: the bits left in the last byte are dropped, and the data must go on with
-    // restart marker `number` (0 to 7), as libjpeg expects it. Data before it, or another marker, is damage
-    // libjpeg reads past in its own way.
-    bool restart(int number)
-    {
-        if (m_ended || m_bits - m_padding >= 8)
-            return false;
-        m_bits = m_padding = 0;
-        m_buffer = 0;
-        int at = m_at;
-        if (at >= m_size || m_data[at] != 0xff)
-            return false;
-        while (at + 1 < m_size && m_data[at + 1] == 0xff)
-            ++at; // fill bytes before the marker
-        if (at + 1 >= m_size || m_data[at + 1] != 0xd0 + number)
-            return false;
-        m_at = at + 2;
-        m_marker = false;
-        return true;
-    }
-
-    // Reading starts again at byte `at`, the data before it passed over unread (after a restart marker).
-    void resumeAt(int at)
-    {
-        m_at = at;
-        m_buffer = 0;
-        m_bits = m_padding = 0;
-        m_count = 0;
-        m_marker = false;
-    }
-
-    // Where the next bit to read lies: the index of its byte in the file (a stuffed 0xff counts where it
-    // stands) and how many of that byte's bits were read already. Once the data read so far ends, the marker or
-    // the end of the file after it.
-    bool position(int *byte, int *bit) const
-    {
-        if (m_ended)
-            return false;
-        const int unread = m_bits - m_padding;
-        if (unread <= 0) {
-            *byte = m_at;
-            *bit = 0;
-            return true;
-        }
-        const int bytes = (unread + 7) / 8 + m_padding / 8;
-        if (bytes > 8 || bytes > m_count)
-            return false;
-        const int at = m_fetched[(m_count - bytes) & 7];
-        if (at < 0)
-            return false;
-        *byte = at;
-        *bit = (8 - unread % 8) % 8;
-        return true;
-    }
-
-    // A code no table has.
-    bool bad() const { return m_bad; }
-    // Bits past the data's end were taken (libjpeg reads them as zeros, and the blocks after them as empty).
-    bool ended() const { return m_ended; }
-
-private:
-    const quint8 *m_data;
-    int m_size;
-    int m_at;
-    quint64 m_buffer = 0;
-    int m_bits = 0;
-    // How many of the bits in the buffer, the last ones, are zeros past a marker or the end of the file.
-    int m_padding = 0;
-    // Where the last eight bytes taken into the buffer stand in the file (-1 for the zeros past a marker).
-    std::array<int, 8> m_fetched{};
-    int m_count = 0;
-    bool m_marker = false;
-    bool m_bad = false;
-    bool m_ended = false;
-};
-
-class BitWriter
-{
-public:
-    explicit BitWriter(QByteArray *out)
-        : m_out(out)
-    {
-    }
-
-    ~BitWriter() { flushBytes(); }
-
-    void put(quint32 value, int count)
-    {
-        m_buffer = m_buffer << count | (value & ((quint64(1) << count) - 1));
-        m_bits += count;
-        if (m_bits >= 32)
-            drain();
-    }
-
-    bool aligned() const { return m_bits % 8 == 0; }
-
-    // Every whole byte put so far in the output: the bits of the byte not yet full, which come next.
-    int flushWhole()
-    {
-        drain();
-        flushBytes();
-        return m_bits;
-    }
-
-    // Bytes as they are, stuffing included, at a byte boundary.
-    void putRaw(const char *bytes, int count)
-    {
-        drain();
-        flushBytes();
-        m_out->append(bytes, count);
-    }
-
-    // Entropy-coded bytes of another scan, stuffing included, after the bits put so far, which need not end a
-    // byte: the stuffed zeros are dropped and stuffed again where the shifted bytes need them. Eight bytes at a
-    // time where none of them is 0xff before or after the shift.
-    void putShifted(const quint8 *data, int count)
-    {
-        drain();
-        int at = 0;
-        while (at < count) {
-            if (m_pendingCount > int(sizeof m_pending) - 32)
-                flushBytes();
-            if (at + 8 <= count) {
-                quint64 word;
-                std::memcpy(&word, data + at, 8);
-                word = qFromBigEndian(word);
-                if (!holdsFf(word)) {
-                    // drain() leaves fewer than 8 bits, the older bits above them still in the buffer.
-                    const int r = m_bits;
-                    const quint64 kept = r ? (m_buffer & ((quint64(1) << r) - 1)) << (64 - r) : 0;
-                    const quint64 out = kept | (r ? word >> r : word);
-                    if (holdsFf(out)) {
-                        for (int k = 7; k >= 0; --k) {
-                            const char byte = char(out >> (8 * k));
-                            m_pending[m_pendingCount++] = byte;
-                            if (byte == char(0xff))
-                                m_pending[m_pendingCount++] = '\0';
-                        }
-                    } else {
-                        const quint64 bytes = qToBigEndian(out);
-                        std::memcpy(m_pending + m_pendingCount, &bytes, 8);
-                        m_pendingCount += 8;
-                    }
-                    m_buffer = word;
-                    at += 8;
-                    continue;
-                }
-            }
-            const quint8 byte = data[at];
-            put(byte, 8);
-            drain();
-            at += byte == 0xff ? 2 : 1;
-        }
-    }
-
-    // The last byte filled with one bits.
-    void finish()
-    {
-        if (m_bits % 8)
-            put((1u << (8 - m_bits % 8)) - 1, 8 - m_bits % 8);
-        drain();
-        flushBytes();
-    }
-
-private:
-    // Whether one of the word's eight bytes is 0xff.
-    static bool holdsFf(quint64 word)
-    {
-        const quint64 inverted = ~word;
-        return ((inverted - 0x0101010101010101ull) & word & 0x8080808080808080ull) != 0;
-    }
-
-    void drain()
-    {
-        while (m_bits >= 8) {
-            const quint8 byte = quint8(m_buffer >> (m_bits - 8));
-            m_bits -= 8;
-            m_pending[m_pendingCount++] = char(byte);
-            if (byte == 0xff)
-                m_pending[m_pendingCount++] = '\0';
-            if (m_pendingCount > int(sizeof m_pending) - 2)
-                flushBytes();
-        }
-    }
-
-    void flushBytes()
-    {
-        if (m_pendingCount)
-            m_out->append(m_pending, m_pendingCount);
-        m_pendingCount = 0;
-    }
-
-    QByteArray *m_out;
-    quint64 m_buffer = 0;
-    int m_bits = 0;
-    char m_pending[4096];
-    int m_pendingCount = 0;
-};
-
-int bitLength(int value)
-{
-    const unsigned magnitude = unsigned(value < 0 ? -value : value);
-    return magnitude ? 32 - __builtin_clz(magnitude) : 0;
-}
-
-int extend(int bits, int length)
-{
-    return length && bits < (1 << (length - 1)) ? bits - (1 << length) + 1 : bits;
-}
-
-// One block as libjpeg reads it: its DC value the sum of the differences in an int, the block keeping its low 16
-// bits. False for what libjpeg reads past in a way of its own (a code the tables lack, bits past the data's end, a
-// category or run beyond what 8-bit samples code, a sum beyond an int), as the copy would not keep it.
 bool readBlock(BitReader &reader, const HuffmanTable &dc, const HuffmanTable &ac, int *predictor, Block *block)
 {
     block->fill(0);
@@ -631,10 +288,6 @@ bool readBlock(BitReader &reader, const HuffmanTable &dc, const HuffmanTable &ac
     return !reader.bad() && !reader.ended();
 }
 
-// Codes one block after `*predictor`, the DC value last written. A decoder keeps only the low 16 bits of the DC
-// sum, so the difference is taken as they give it: a photo whose sum ran past 16 bits has values that differ
-// little that way. False, part of the block written, when the tables have no code for the difference or a
-// coefficient (8-bit samples need neither).
 bool writeBlock(BitWriter &writer, const HuffmanTable &dc, const HuffmanTable &ac, qint16 *predictor, const Block &block)
 {
     const int difference = qint16(quint16(unsigned(block[0] - *predictor) & 0xffff));
@@ -668,7 +321,7 @@ bool writeBlock(BitWriter &writer, const HuffmanTable &dc, const HuffmanTable &a
     return true;
 }
 
-} // namespace
+} // namespace detail
 
 bool codesEverySymbol(const quint8 *bits, const quint8 *values, bool dc)
 {
@@ -760,211 +413,6 @@ ReadBack readBack(const QByteArray &jpeg, const Visit &visit)
     }
     result.clean = true;
     return result;
-}
-
-// Where the entropy-coded data from `from` on ends: the first marker (stuffed bytes are none), or the last byte.
-int markerAfter(const QByteArray &jpeg, int from)
-{
-    const char *data = jpeg.constData();
-    int end = from;
-    while (end + 1 < jpeg.size()) {
-        const void *found = std::memchr(data + end, 0xff, size_t(jpeg.size() - 1 - end));
-        if (!found)
-            return jpeg.size() - 1;
-        end = int(static_cast<const char *>(found) - data);
-        if (quint8(data[end + 1]) != 0)
-            break;
-        end += 2;
-    }
-    return end;
-}
-
-bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, const Replace &replace, QByteArray *out,
-            QString *error)
-{
-    const auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    const Parsed parsed = parse(jpeg);
-    if (!parsed.scan.valid || parsed.scan.tables != scan.tables)
-        return fail(parsed.scan.valid ? QStringLiteral("Another JPEG") : parsed.scan.error);
-    if (!parsed.scan.complete)
-        return fail(QStringLiteral("Huffman tables that cannot code every block"));
-    const int mcus = scan.mcuColumns * scan.mcuRows;
-    std::vector<const Block *> replaced(size_t(mcus), nullptr);
-    int first = mcus, last = -1;
-    for (int mcu = 0; mcu < mcus; ++mcu) {
-        replaced[size_t(mcu)] = replace ? replace(mcu) : nullptr;
-        if (replaced[size_t(mcu)]) {
-            first = std::min(first, mcu);
-            last = mcu;
-        }
-    }
-    QByteArray bytes;
-    bytes.reserve(jpeg.size() + jpeg.size() / 16 + 4096);
-    bytes.append("\xff\xd8", 2);
-    bytes.append(head);
-    const int interval = parsed.restartInterval;
-    if (interval > 0) {
-        // The copy keeps the original's restart markers, just before its scan header, as libjpeg places them.
-        const int scanHeader = 2 + 6 + 2 * int(parsed.components.size());
-        bytes.append(scan.tables.constData(), scan.tables.size() - scanHeader);
-        const char dri[6] = {char(0xff), char(0xdd), 0, 4, char(interval >> 8), char(interval & 0xff)};
-        bytes.append(dri, 6);
-        bytes.append(scan.tables.constData() + scan.tables.size() - scanHeader, scanHeader);
-    } else {
-        bytes.append(scan.tables);
-    }
-    BitReader reader(jpeg, parsed.dataStart);
-    std::array<int, 4> readPredictors{};
-    std::array<qint16, 4> writePredictors{};
-    Block block;
-    // Without restart markers every block before the first one replaced is coded as the original codes it,
-    // bit for bit, and from the second MCU after the last one replaced on too (its predictions are the
-    // original's again): those stretches are read only to find where they end, or not at all. With them, a
-    // restart interval none of whose MCUs is replaced is copied as it stands, unread. The copy reads
-    // them as the original does; what lies between is coded anew, and its blocks are what it reads back.
-    const bool copies = interval == 0;
-    const bool none = last < 0;
-    const int copyUntil = copies && !none ? first : 0;
-    const int copyFrom = copies ? (none ? 0 : std::min(last + 2, mcus)) : mcus;
-    std::vector<char> codedAnew(interval > 0 ? size_t((mcus + interval - 1) / interval) : 0, 0);
-    for (int mcu = first; mcu <= last && interval > 0; ++mcu) {
-        if (replaced[size_t(mcu)])
-            codedAnew[size_t(mcu / interval)] = 1;
-    }
-    const auto isCodedAnew = [&](int mcu) {
-        return mcu >= copyUntil && mcu < copyFrom && (interval == 0 || codedAnew[size_t(mcu / interval)]);
-    };
-    const auto damaged = [&](int mcu) {
-        return fail(QStringLiteral("The JPEG's data is damaged at MCU %1 of %2").arg(mcu).arg(mcus));
-    };
-    for (int mcu = 0; mcu < copyUntil; ++mcu) {
-        for (size_t ci = 0; ci < parsed.components.size(); ++ci) {
-            const Component &c = parsed.components[ci];
-            for (int n = 0; n < c.h * c.v; ++n) {
-                if (!readBlock(reader, parsed.dc[size_t(c.dc)], parsed.ac[size_t(c.ac)], &readPredictors[ci], &block))
-                    return damaged(mcu);
-            }
-        }
-    }
-    BitWriter writer(&bytes);
-    if (copyUntil > 0) {
-        int byte = 0, bit = 0;
-        if (!reader.position(&byte, &bit))
-            return fail(QStringLiteral("The JPEG's data ends early"));
-        writer.putRaw(jpeg.constData() + parsed.dataStart, byte - parsed.dataStart);
-        writer.put(quint32(quint8(jpeg[byte])) >> (8 - bit), bit);
-        for (size_t ci = 0; ci < writePredictors.size(); ++ci)
-            writePredictors[ci] = qint16(quint16(unsigned(readPredictors[ci]) & 0xffff));
-    }
-    int intervalStart = parsed.dataStart;
-    Digest written;
-    for (int mcu = copyUntil; mcu < copyFrom; ++mcu) {
-        if (interval > 0 && mcu > 0 && mcu % interval == 0 && isCodedAnew(mcu - 1)) {
-            const int number = (mcu / interval - 1) & 7;
-            if (!reader.restart(number))
-                return fail(QStringLiteral("A restart marker is missing before MCU %1").arg(mcu));
-            writer.finish();
-            const char marker[2] = {char(0xff), char(0xd0 + number)};
-            writer.putRaw(marker, 2);
-            readPredictors.fill(0);
-            writePredictors.fill(0);
-            int bit = 0;
-            reader.position(&intervalStart, &bit);
-        }
-        if (interval > 0 && mcu % interval == 0 && !isCodedAnew(mcu)) {
-            // An interval the edit does not reach goes over as it stands, up to the marker after it, unread: the
-            // copy is read back whole below, and damage in it sends the save another way then.
-            const int markerAt = markerAfter(jpeg, intervalStart);
-            writer.putRaw(jpeg.constData() + intervalStart, markerAt - intervalStart);
-            const int next = std::min(mcu + interval, mcus);
-            if (next < mcus) {
-                int at = markerAt;
-                while (at + 1 < jpeg.size() && quint8(jpeg[at + 1]) == 0xff)
-                    ++at; // fill bytes before the marker
-                const int number = (next / interval - 1) & 7;
-                if (at + 1 >= jpeg.size() || quint8(jpeg[at + 1]) != 0xd0 + number)
-                    return fail(QStringLiteral("A restart marker is missing before MCU %1").arg(next));
-                const char marker[2] = {char(0xff), char(0xd0 + number)};
-                writer.putRaw(marker, 2);
-                intervalStart = at + 2;
-                reader.resumeAt(intervalStart);
-                readPredictors.fill(0);
-                writePredictors.fill(0);
-            }
-            mcu = next - 1;
-            continue;
-        }
-        const Block *replacement = replaced[size_t(mcu)];
-        int index = 0;
-        for (size_t ci = 0; ci < parsed.components.size(); ++ci) {
-            const Component &c = parsed.components[ci];
-            const HuffmanTable &dc = parsed.dc[size_t(c.dc)], &ac = parsed.ac[size_t(c.ac)];
-            for (int n = 0; n < c.h * c.v; ++n, ++index) {
-                if (!readBlock(reader, dc, ac, &readPredictors[ci], &block))
-                    return damaged(mcu);
-                const Block &coded = replacement ? replacement[index] : block;
-                if (!writeBlock(writer, dc, ac, &writePredictors[ci], coded))
-                    return fail(QStringLiteral("A block of MCU %1 that the JPEG's tables cannot code").arg(mcu));
-                written.add(coded);
-            }
-        }
-    }
-    if (copyFrom < mcus) {
-        // The rest of the data as it is, shifted to where the copy stands, up to the marker that ends it.
-        int byte = 0, bit = 0;
-        if (!reader.position(&byte, &bit))
-            return fail(QStringLiteral("The JPEG's data ends early"));
-        {
-            const char *data = jpeg.constData();
-            const int end = markerAfter(jpeg, byte);
-            if (bit > 0) {
-                writer.put(quint32(quint8(jpeg[byte])), 8 - bit);
-                byte += quint8(jpeg[byte]) == 0xff ? 2 : 1;
-            }
-            if (writer.aligned()) {
-                writer.putRaw(jpeg.constData() + byte, std::max(0, end - byte));
-            } else if (end > byte) {
-                writer.putShifted(reinterpret_cast<const quint8 *>(data) + byte, end - byte);
-            }
-        }
-    }
-    // The data ends here; the bits that fill its last byte are no data.
-    const int endBit = writer.flushWhole();
-    const int endByte = bytes.size();
-    writer.finish();
-    bytes.append("\xff\xd9", 2);
-
-    // Read back before it is given: every block as the original's reading gave it or as it was replaced, and
-    // nothing taken from past the data (a decoder would read other blocks where the original's data ran out).
-    Digest read;
-    const ReadBack back = readBack(bytes, [&](int mcu, const Block *blocks, int count) {
-        if (!isCodedAnew(mcu))
-            return;
-        for (int i = 0; i < count; ++i)
-            read.add(blocks[i]);
-    });
-    if (!back.clean)
-        return fail(QStringLiteral("The copy does not read back: %1").arg(back.error));
-    if (back.endByte > endByte || (back.endByte == endByte && back.endBit > endBit))
-        return fail(QStringLiteral("The copy reads past its data: the JPEG's data ends early"));
-    if (read.value() != written.value())
-        return fail(QStringLiteral("The copy reads back other blocks than it was given"));
-    // What the original holds after its last block (damage libjpeg passes over, warning of extraneous bytes) is
-    // no part of the copy: its data ends with the bits read, the rest of their byte filled.
-    const quint8 lastByte = back.endBit > 0 ? quint8(bytes[back.endByte]) | quint8((1u << (8 - back.endBit)) - 1) : 0;
-    bytes.truncate(back.endByte);
-    if (back.endBit > 0) {
-        bytes.append(char(lastByte));
-        if (lastByte == 0xff)
-            bytes.append('\0');
-    }
-    bytes.append("\xff\xd9", 2);
-    *out = std::move(bytes);
-    return true;
 }
 
 } // namespace jpeg_entropy
