@@ -47,8 +47,8 @@ bool readsBack(const Exiv2::ExifData &exif, const std::set<std::string> &keys)
 }
 
 // After an edit, every picture in the stored note is written over in place, so that every offset around it still
-// holds: a JPEG (also one stored with 00 for the first byte of its SOI, as a field the library reads as a
-// preview) with one made from the edit at its size, padded to its length. One that cannot be made stays after a
+// holds: a JPEG (also one stored with 00 for the first byte of its SOI, or after the maker's header, as a field
+// the library reads as a preview) with one made from the edit at its size, padded to its length. One that cannot be made stays after a
 // drawing; after an edit that takes something out (`strict`) it is written over with zero bytes, as is any other
 // picture.
 void writeOverPictures(const Exiv2::ExifData &source, const Edit &edit, bool strict, QByteArray *note,
@@ -75,7 +75,7 @@ void writeOverPictures(const Exiv2::ExifData &source, const Edit &edit, bool str
             continue; // inside one written over
         end = start + size;
         const QByteArray old = note->mid(int(start), int(size));
-        QByteArray made = opensJpeg(old) ? previewInPlace(edit, old) : QByteArray();
+        QByteArray made = makerPreviewStart(old) >= 0 ? previewInPlace(edit, old) : QByteArray();
         if (made.isEmpty()) {
             if (!strict)
                 continue;

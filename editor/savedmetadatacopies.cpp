@@ -104,22 +104,29 @@ QByteArray previewToFit(const Edit &edit, const QByteArray &old, int length)
     // Its long edge where the picture's is now: a turned photo's preview is turned too.
     const QImage copy =
         picture_copies::scaled(edit.picture, boxFor(size, edit.picture.size(), std::max(size.width(), size.height())));
+    // Stored as the old one was: a maker's preview without a JFIF segment is read by where its tables begin.
+    const bool bare = withoutJfif(old).size() == old.size();
+    const auto coded = [bare](const QImage &picture, int quality) {
+        const QByteArray jpeg = picture_copies::coded(picture, quality);
+        return bare ? withoutJfif(jpeg) : jpeg;
+    };
     for (const int quality : {90, 75, 60, 40, 20}) {
-        const QByteArray made = padded(picture_copies::coded(copy, quality), length);
+        const QByteArray made = padded(coded(copy, quality), length);
         if (!made.isEmpty())
             return made;
     }
     QImage plain(copy.size(), QImage::Format_RGB32);
     plain.fill(Qt::gray);
-    return padded(picture_copies::coded(plain, 20), length);
+    return padded(coded(plain, 20), length);
 }
 
 namespace {
 
-// One maker stores its preview with 00 for the first byte of its SOI; it is read, and made anew, as a JPEG.
+// One maker stores its preview with 00 for the first byte of its SOI, some after a header of its own; it is read,
+// and made anew, as the JPEG after that header.
 QByteArray asJpeg(const QByteArray &preview)
 {
-    QByteArray readable = preview;
+    QByteArray readable = preview.mid(std::max(makerPreviewStart(preview), 0));
     if (readable.startsWith('\0'))
         readable[0] = '\xff';
     return readable;
@@ -137,10 +144,13 @@ QByteArray previewInPlace(const Edit &edit, const QByteArray &old)
 {
     if (edit.picture.isNull() || !previewMakeable(edit, old))
         return QByteArray();
-    QByteArray made = previewToFit(edit, asJpeg(old), old.size());
-    if (!made.isEmpty() && old.startsWith('\0'))
+    const int start = std::max(makerPreviewStart(old), 0);
+    QByteArray made = previewToFit(edit, asJpeg(old), old.size() - start);
+    if (made.isEmpty())
+        return made;
+    if (old.at(start) == '\0')
         made[0] = '\0';
-    return made;
+    return old.left(start) + made;
 }
 
 void remakeMakerNotePreviews(const Edit &edit, bool strict, Exiv2::ExifData *exif, Removals *removed, bool planning)

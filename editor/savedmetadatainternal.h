@@ -296,14 +296,14 @@ void remakeExifThumbnail(const Exiv2::ExifData &source, const Edit &edit, bool i
 void remakeMakerNotePreviews(const Edit &edit, bool strict, Exiv2::ExifData *exif, Removals *removed,
                              bool planning = false);
 // A copy of the edited picture at the size of `old` (a JPEG), coded to fit `length` bytes and padded to them with
-// zero bytes, or a plain one when that does not fit; empty when neither does or there is no picture to make it
-// from.
+// zero bytes, or a plain one when that does not fit; without a JFIF segment when `old` has none; empty when
+// neither fits or there is no picture to make it from.
 QByteArray previewToFit(const Edit &edit, const QByteArray &old, int length);
-// Whether a preview `old` of the maker notes (a JPEG, also one stored with 00 for the first byte of its SOI) can be
-// made anew from the edited picture at its size.
+// Whether a preview `old` of the maker notes (a JPEG, also one stored with 00 for the first byte of its SOI, or
+// after the maker's header: makerPreviewStart()) can be made anew from the edited picture at its size.
 bool previewMakeable(const Edit &edit, const QByteArray &old);
 // That preview made anew from the edited picture in its place: at its size, padded to its length, stored as it
-// was (00 first when it was); empty when it cannot be.
+// was (the maker's header kept before it, 00 first when it was); empty when it cannot be.
 QByteArray previewInPlace(const Edit &edit, const QByteArray &old);
 // Puts the maker note of `source` into `exif` (the copy's) as it was stored, when the library's own writing of
 // it would not read back every tag it read and the note as stored does, where it now lies: its header, its
@@ -338,6 +338,11 @@ bool looksBinary(const QByteArray &text);
 // Whether bytes open a JPEG as makers store one: SOI, maybe fill bytes, a marker; or with 00 for the first byte
 // of its SOI, as one maker stores its preview.
 bool opensJpeg(const QByteArray &bytes);
+// Where the JPEG of a preview a maker keeps in a field of its maker notes starts: at once (opensJpeg()), or after
+// a header of kMakerPreviewHeader bytes of the maker's own, as one maker holds its PreviewImage; -1 when it opens
+// none. The header is small and stays as it is when the preview is made anew.
+inline constexpr int kMakerPreviewHeader = 32;
+int makerPreviewStart(const QByteArray &bytes);
 
 // EXIF: whether the metadata library read the maker notes (it writes them anew from their tags then); how one
 // field stands; and every field the save does not vouch for written over with zero bytes of its size, named
@@ -376,8 +381,9 @@ bool vouchesIptc(const Exiv2::Iptcdatum &datum);
 // pictures and their entries (attributes, size, offset); empty when it cannot be read.
 QByteArray rebuiltIndex(const QByteArray &mpf);
 // A maker's segment (whole, of `all` the picture has) that goes, and what names it; none when it stays: a
-// content-credentials store goes whole, another segment stays when it is small and the only one of its marker,
-// so that no series of small segments carries a picture in pieces. The ISO 21496-1 segment is the gain map's.
+// content-credentials store goes whole, another segment stays when it is small, the only one of its marker and
+// one of few small segments in all (counted over every marker), so that no series of small segments, under one
+// marker or one of each, carries a picture in pieces. The ISO 21496-1 segment is the gain map's.
 Removals segmentGoes(const QByteArray &segment, const QVector<QByteArray> &all);
 // What bytes that go are, as the notice names them: a picture, a video, or data; none for padding.
 Removals namedAs(const QByteArray &bytes);

@@ -39,8 +39,8 @@ bool isBase64(char c)
 constexpr int kBinaryLine = 40;
 // The characters of its alphabet that base64 or hex of a picture uses at least, over the bound.
 constexpr size_t kBinaryAlphabet = 12;
-// How many small parts of a kind the save does not know it lets pass (Photoshop resources, blocks of a maker's
-// trailer): more of them may carry a picture in pieces.
+// How many small parts of a kind the save does not know it lets pass (Photoshop resources, maker segments of
+// any markers): more of them may carry a picture in pieces.
 constexpr int kFewUnknown = 8;
 
 bool isBlobType(Exiv2::TypeId type)
@@ -153,6 +153,13 @@ bool opensJpeg(const QByteArray &bytes)
         || marker == 0xdd || marker == 0xfe;
 }
 
+int makerPreviewStart(const QByteArray &bytes)
+{
+    if (opensJpeg(bytes))
+        return 0;
+    return bytes.size() > kMakerPreviewHeader && opensJpeg(bytes.mid(kMakerPreviewHeader)) ? kMakerPreviewHeader : -1;
+}
+
 bool makerNoteRead(const Exiv2::ExifData &exif)
 {
     return std::any_of(exif.begin(), exif.end(), [](const Exiv2::Exifdatum &datum) {
@@ -184,7 +191,7 @@ ExifField exifField(const Exiv2::Exifdatum &datum, bool noteRead)
     if (!isBlobType(type))
         return ExifField::Vouched; // numbers
     if (maker)
-        return opensJpeg(bytes) ? ExifField::Preview : ExifField::Unvouched;
+        return makerPreviewStart(bytes) >= 0 ? ExifField::Preview : ExifField::Unvouched;
     // The standard fields whose bytes the EXIF defines (the print settings, the sensor's response, the user's
     // comment in UCS-2) hold none; maker notes the library could not read, the maker notes a raw file's
     // converter kept (DNGPrivateData) and tags it does not know are bytes it cannot vouch for.
@@ -357,10 +364,17 @@ Removals segmentGoes(const QByteArray &segment, const QVector<QByteArray> &all)
     // picture as it was, and may hold its thumbnail over any of its segments.
     if (marker == 0xeb && payload.startsWith("JP"))
         return Credentials;
+    // A small segment stays when it cannot be a piece of a series: it is the only segment of its marker, and the
+    // picture holds few small segments in all, whatever their markers, so that a picture split over one segment
+    // of each marker kind goes as one split over a single marker does.
     const auto sameMarker = [marker](const QByteArray &other) {
         return other.size() > 1 && uchar(other[1]) == marker && !isIsoGainMapSegment(other);
     };
-    if (payload.size() <= kVouchBound && std::count_if(all.begin(), all.end(), sameMarker) == 1)
+    const auto small = [](const QByteArray &other) {
+        return other.size() >= 4 && other.size() - 4 <= kVouchBound && !isIsoGainMapSegment(other);
+    };
+    if (payload.size() <= kVouchBound && std::count_if(all.begin(), all.end(), sameMarker) == 1
+        && std::count_if(all.begin(), all.end(), small) <= kFewUnknown)
         return {};
     return holdsPicture(payload) || (marker == 0xe2 && payload.startsWith("FPXR"))
             || (marker == 0xe1 && payload.startsWith("FLIR"))

@@ -1,14 +1,14 @@
 // After a mosaic, a crop or a turn a save carries from the original only what it vouches holds no picture of the
 // photo as it was: copies of kinds it knows and kinds it does not (a maker-note preview stored as Sony stores it,
-// inside the maker notes or after the picture, a content-credentials store over four APP11 segments, a WebP, a BMP
-// or a TIFF after the picture, a JPEG with a fill byte after its SOI in an APP3 segment or after padding, a depth
-// map in the XMP, base64 in an XMP property it does not know or in a PNG's text, a picture in a Photoshop
-// resource or in the maker notes of a maker it does not know, a picture split over APP9 segments) leave no
-// picture a reader can carve out that shows the covered or cut-away plate, and no run of more than 64 of their
-// bytes. The notice names what
-// went, and the question before Overwrite names the same. A drawing that is no mosaic and no crop keeps what it
-// kept, but makes anew the copies it can. A depth map after a phone's gain map is cut, turned and made neutral
-// under a mosaic as the gain map is.
+// inside the maker notes, also after its 32-byte header, or after the picture, a content-credentials store over
+// four APP11 segments, a WebP, a BMP or a TIFF after the picture, a JPEG with a fill byte after its SOI in an APP3
+// segment or after padding, a depth map in the XMP, base64 in an XMP property it does not know or in a PNG's
+// text, a picture in a Photoshop resource or in the maker notes of a maker it does not know, a picture split over
+// APP9 segments, or over small parts each of which would pass alone) leave no picture a reader can carve out that
+// shows the covered or cut-away plate, and no run of more than 64 of their bytes. The notice names what went, and
+// the question before Overwrite names the same. A drawing that is no mosaic and no crop keeps what it kept, but
+// makes anew the copies it can. A depth map after a phone's gain map is cut, turned and made neutral under a
+// mosaic as the gain map is.
 
 #include "editortesthelpers.h"
 
@@ -26,6 +26,8 @@
 #include <QPainter>
 #include <QSet>
 #include <QTransform>
+
+#include <algorithm>
 
 using namespace editor_test;
 using namespace plate_photos;
@@ -133,12 +135,47 @@ QByteArray credentialSegments(const QByteArray &thumbnail, int parts)
     return segments;
 }
 
-QByteArray photoshopSegment(quint16 id, const QByteArray &data)
+QByteArray photoshopResource(quint16 id, const QByteArray &data)
 {
     QByteArray resource = QByteArray("8BIM") + be16(id) + QByteArray(2, '\0') + be32(quint32(data.size())) + data;
     if (data.size() & 1)
         resource += '\0';
-    return jpegsegments::segment(0xed, QByteArray("Photoshop 3.0\0", 14) + resource);
+    return resource;
+}
+
+QByteArray photoshopSegment(quint16 id, const QByteArray &data)
+{
+    return jpegsegments::segment(0xed, QByteArray("Photoshop 3.0\0", 14) + photoshopResource(id, data));
+}
+
+// The header one maker keeps before the JPEG of its PreviewImage.
+QByteArray makerPreviewHeader()
+{
+    QByteArray header;
+    for (int i = 0; i < 32; ++i)
+        header += char(0x11 * (i % 15) + 1);
+    return header;
+}
+
+// `primary` with an MPF index after its JFIF segment that lists it and `second` (a large preview) stored after
+// it, and holds a private field of its own (`value`) after its entries.
+QByteArray withPrivateIndexField(const QByteArray &primary, const QByteArray &second, const QByteArray &value)
+{
+    const quint32 entriesAt = 8 + 2 + 4 * 12 + 4;
+    const quint32 valueAt = entriesAt + 32;
+    const int payload = 4 + int(valueAt) + value.size();
+    const int jfifEnd = 4 + ((uchar(primary[4]) << 8) | uchar(primary[5]));
+    const qint64 primarySize = primary.size() + 4 + payload;
+    const qint64 header = jfifEnd + 4 + 4; // where the index's TIFF header lies: its marker, length and "MPF" 00
+    QByteArray tiff = QByteArray("MM\0*", 4) + be32(8) + be16(4);
+    tiff += be16(0xb000) + be16(7) + be32(4) + QByteArray("0100");
+    tiff += be16(0xb001) + be16(4) + be32(1) + be32(2);
+    tiff += be16(0xb002) + be16(7) + be32(32) + be32(entriesAt);
+    tiff += be16(0xc7a1) + be16(7) + be32(quint32(value.size())) + be32(valueAt);
+    tiff += be32(0);
+    tiff += be32(0x20030000) + be32(quint32(primarySize)) + be32(0) + be16(0) + be16(0);
+    tiff += be32(0x010001) + be32(quint32(second.size())) + be32(quint32(primarySize - header)) + be16(0) + be16(0);
+    return afterJfif(primary, jpegsegments::segment(0xe2, QByteArray("MPF\0", 4) + tiff + value)) + second;
 }
 
 QByteArray xmpWith(const QByteArray &properties, const QByteArray &namespaces)
@@ -151,8 +188,9 @@ QByteArray xmpWith(const QByteArray &properties, const QByteArray &namespaces)
                                    "</rdf:Alt></dc:title></rdf:Description></rdf:RDF></x:xmpmeta>");
 }
 
-// Turn: a quarter turn right with the viewer's rotate key before Edit, and a rectangle drawn.
-enum class Change { Mosaic, Crop, Rectangle, Turn };
+// Turn: a quarter turn right with the viewer's rotate key before Edit, and a rectangle drawn. CropMosaic: a crop,
+// then a mosaic inside what it keeps.
+enum class Change { Mosaic, Crop, Rectangle, Turn, CropMosaic };
 
 // Where a crop leaves the plate out: the harbour left of it, off the block grid.
 constexpr QRect kCrop(3, 5, 140, 340);
@@ -172,6 +210,8 @@ private slots:
     void nothingUnvouchedShowsThePlate();
     void depthItemAfterTheGainMapFollows_data();
     void depthItemAfterTheGainMapFollows();
+    void smallPiecesGoTogether_data();
+    void smallPiecesGoTogether();
     void lastLookWritesOverWhatPassed_data();
     void lastLookWritesOverWhatPassed();
 
@@ -216,9 +256,11 @@ QString TestVouchedCopies::photo(const QString &kind, QByteArray *planted)
     const QByteArray primary = jpegOf(m_scene);
     *planted = scanOf(preview);
     QByteArray bytes;
-    if (kind == QLatin1String("Sony preview in the maker notes")) {
+    if (kind.startsWith(QLatin1String("Sony preview in the maker notes"))) {
         QByteArray sony = bareJpeg(preview);
         sony[0] = '\0';
+        if (kind.endsWith(QLatin1String("header")))
+            sony.prepend(makerPreviewHeader());
         bytes = afterJfif(primary, sonyExif(sony));
     } else if (kind == QLatin1String("Sony preview after the picture")) {
         QByteArray sony = bareJpeg(preview);
@@ -314,6 +356,7 @@ void TestVouchedCopies::nothingUnvouchedShowsThePlate_data()
     };
     const QVector<Row> rows = {
         {"Sony preview in the maker notes", QString(), QString(), QString()},
+        {"Sony preview in the maker notes after a 32-byte header", QString(), QString(), QString()},
         {"Sony preview after the picture", other, data, data},
         {"content credentials over four APP11 segments", left.arg(QStringLiteral("the content credentials")),
          left.arg(QStringLiteral("the content credentials")), pngMakers},
@@ -342,8 +385,11 @@ void TestVouchedCopies::nothingUnvouchedShowsThePlate_data()
         QTest::addRow("%s, rectangle, overwritten", row.kind) << row.kind << int(Change::Rectangle) << false << QString();
     }
     // A turn takes out what a crop does: a copy that cannot be turned with the picture goes.
-    for (const char *kind : {"Sony preview in the maker notes", "depth map in the XMP"})
+    for (const char *kind :
+         {"Sony preview in the maker notes", "Sony preview in the maker notes after a 32-byte header", "depth map in the XMP"})
         QTest::addRow("%s, turned, overwritten", kind) << kind << int(Change::Turn) << false << QString();
+    for (const char *kind : {"Sony preview in the maker notes", "Sony preview in the maker notes after a 32-byte header"})
+        QTest::addRow("%s, cropped then mosaic, overwritten", kind) << kind << int(Change::CropMosaic) << false << QString();
     QTest::newRow("content credentials over four APP11 segments, turned, overwritten")
         << "content credentials over four APP11 segments" << int(Change::Turn) << false
         << left.arg(QStringLiteral("the content credentials"));
@@ -384,6 +430,11 @@ void TestVouchedCopies::nothingUnvouchedShowsThePlate()
     } else if (edit == Change::Crop) {
         access.crop() = kCrop;
         access.elements() << element(Editor::Rectangle, QPoint(20, 40), QPoint(80, 90), QColor(240, 30, 40), 3);
+    } else if (edit == Change::CropMosaic) {
+        access.crop() = kCrop;
+        Editor::Element cover = element(Editor::Mosaic, QPoint(32, 64), QPoint(128, 160));
+        cover.block = kBlock;
+        access.elements() << cover;
     } else {
         Editor::Element cover = element(edit == Change::Mosaic ? Editor::Mosaic : Editor::Rectangle, kPlate.topLeft(),
                                         kPlate.bottomRight() + QPoint(1, 1), QColor(240, 30, 40), 6);
@@ -416,12 +467,13 @@ void TestVouchedCopies::nothingUnvouchedShowsThePlate()
         if (!remade)
             QVERIFY2(longestRun(planted, readable, 64) <= 64, qPrintable(QString::number(longestRun(planted, readable, 64))));
     } else {
-        const int plainest = plainestCopyIn(readable, m_dir->path(), edit == Change::Crop ? kCrop : QRect());
+        const bool cropped = edit == Change::Crop || edit == Change::CropMosaic;
+        const int plainest = plainestCopyIn(readable, m_dir->path(), cropped ? kCrop : QRect());
         QVERIFY2(plainest < kShowsPlate, qPrintable(QString::number(plainest)));
         if (!kind.startsWith(QLatin1String("depth map")))
             QVERIFY2(longestRun(planted, readable, 64) <= 64, qPrintable(QString::number(longestRun(planted, readable, 64))));
     }
-    if (kind == QLatin1String("Sony preview in the maker notes")) {
+    if (kind.startsWith(QLatin1String("Sony preview in the maker notes"))) {
         // Made anew from the edit, as Sony stores it, in place in the maker notes: the rectangle shows in it.
         const int at = readable.indexOf(QByteArray("\0\xd8\xff", 3));
         QVERIFY(at > 0);
@@ -429,11 +481,20 @@ void TestVouchedCopies::nothingUnvouchedShowsThePlate()
         remadePreview[0] = '\xff';
         const QImage preview = QImage::fromData(run(QStringLiteral("djpeg"), {QStringLiteral("-pnm")}, remadePreview), "PPM");
         QVERIFY(!preview.isNull());
+        if (kind.endsWith(QLatin1String("header"))) {
+            // After the maker's header, kept as it was; exiftool extracts it as the JPEG it is.
+            QCOMPARE(readable.mid(at - 32, 32), makerPreviewHeader());
+            const QByteArray extracted = exiftool({QStringLiteral("-b"), QStringLiteral("-PreviewImage"), written});
+            QVERIFY(extracted.startsWith("\xff\xd8\xff"));
+            const QImage shown = QImage::fromData(run(QStringLiteral("djpeg"), {QStringLiteral("-pnm")}, extracted), "PPM");
+            QCOMPARE(shown, preview);
+            QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-Warning"), written}), QByteArray());
+        }
         if (edit == Change::Rectangle) {
             const QColor stroke = preview.pixelColor(kPlate.left() / 2, kPlate.center().y() / 2);
             QVERIFY2(stroke.red() > 160 && stroke.green() < 110, qPrintable(stroke.name()));
         }
-        if (edit == Change::Crop)
+        if (edit == Change::Crop || edit == Change::CropMosaic)
             QVERIFY2(qAbs(preview.width() * kCrop.height() - preview.height() * kCrop.width()) <= kCrop.height(),
                      qPrintable(QStringLiteral("%1x%2").arg(preview.width()).arg(preview.height())));
         if (edit == Change::Turn)
@@ -533,6 +594,116 @@ void TestVouchedCopies::depthItemAfterTheGainMapFollows()
                  qPrintable(QString::number(plateContrast(after.transformed(QTransform().rotate(-turn))))));
         QVERIFY(plainestCopy(path, m_dir->path()) < kShowsPlate);
     }
+}
+
+// A small picture split into pieces each small enough to pass alone, over parts of kinds the save does not know
+// (a segment of each marker it does not know, Photoshop resources of their own, blocks of a maker's trailer), or
+// held in a private field of the MPF index, which is written anew with only what it needs: after a mosaic, a crop
+// or a turn no piece of it is left, the question before Overwrite names what goes as the notice does, and the file
+// reads whole. A rectangle keeps every piece.
+void TestVouchedCopies::smallPiecesGoTogether_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("pieces"); // how many the picture is split into
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QString>("notice");
+    const QString left = QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: %1.");
+    const QString segments = left.arg(QStringLiteral("the pictures in the maker segments and maker segments"));
+    const QString resources = left.arg(QStringLiteral("Photoshop resources"));
+    for (const auto &change : {std::make_pair("mosaic", Change::Mosaic), std::make_pair("cropped", Change::Crop),
+                               std::make_pair("turned", Change::Turn)}) {
+        QTest::addRow("13 segments, one of each marker, %s", change.first)
+            << "segments" << 13 << int(change.second) << segments;
+        QTest::addRow("13 small Photoshop resources, %s", change.first)
+            << "resources" << 13 << int(change.second) << resources;
+        QTest::addRow("private field in the MPF index, %s", change.first)
+            << "index" << 13 << int(change.second) << QString();
+    }
+    // A crop or a turn leaves a maker's trailer out whole: only a mosaic keeps its small blocks, and not many. The
+    // first piece opens a JPEG, and goes as a picture whatever the count.
+    QTest::newRow("19 small blocks of a maker's trailer, mosaic")
+        << "trailer" << 19 << int(Change::Mosaic)
+        << QStringLiteral("Image saved. Not kept: the pictures in the maker's data stored after the photo and the data "
+                          "stored after the picture.");
+    for (const char *kind : {"segments", "resources", "index", "trailer"})
+        QTest::addRow("%s, rectangle", kind) << kind << (QByteArray(kind) == "trailer" ? 19 : 13) << int(Change::Rectangle) << QString();
+}
+
+void TestVouchedCopies::smallPiecesGoTogether()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, pieces);
+    QFETCH(int, change);
+    QFETCH(QString, notice);
+    // A picture of some 750 bytes, as a maker stores one: no JFIF segment.
+    const QByteArray picture = bareJpeg(
+        jpegOf(m_scene.scaled(24, 18, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+               {QStringLiteral("-quality"), QStringLiteral("60"), QStringLiteral("-optimize")}));
+    const int size = (picture.size() + pieces - 1) / pieces;
+    QVERIFY2(size <= (kind == QLatin1String("trailer") ? 40 : 60), qPrintable(QString::number(picture.size())));
+    QByteArrayList split;
+    for (int at = 0; at < picture.size(); at += size)
+        split << picture.mid(at, size);
+    QCOMPARE(split.size(), pieces);
+
+    const QByteArray primary = jpegOf(m_scene);
+    QByteArray bytes;
+    if (kind == QLatin1String("segments")) {
+        QByteArray segments;
+        for (int i = 0; i < pieces; ++i)
+            segments += jpegsegments::segment(quint8(0xe3 + i), split.at(i));
+        bytes = afterJfif(primary, segments);
+    } else if (kind == QLatin1String("resources")) {
+        QByteArray resources;
+        for (int i = 0; i < pieces; ++i)
+            resources += photoshopResource(quint16(0x0fa0 + i), split.at(i));
+        bytes = afterJfif(primary, jpegsegments::segment(0xed, QByteArray("Photoshop 3.0\0", 14) + resources));
+    } else if (kind == QLatin1String("trailer")) {
+        QVector<mpf_fixture::TrailerBlock> blocks;
+        for (int i = 0; i < pieces; ++i)
+            blocks.append({quint16(0x0c01 + i), "P" + QByteArray::number(i).rightJustified(2, '0'), split.at(i)});
+        bytes = primary + mpf_fixture::samsungTrailer(blocks);
+    } else {
+        const QByteArray preview =
+            bareJpeg(jpegOf(m_scene.scaled(kPhoto / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        bytes = withPrivateIndexField(primary, preview, picture);
+    }
+    const QString path = m_dir->filePath(QStringLiteral("pieces.jpg"));
+    QVERIFY(writeFile(path, bytes));
+    const auto held = [&split](const QByteArray &file) {
+        return int(std::count_if(split.begin(), split.end(), [&file](const QByteArray &piece) { return file.contains(piece); }));
+    };
+    QCOMPARE(held(bytes), pieces);
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-Error"), path}), QByteArray());
+
+    const Change edit = Change(change);
+    const int turn = edit == Change::Turn ? 90 : 0;
+    Editor editor;
+    editor.begin(loadViewerImage(path, 4096, 256 << 20, false, CancelFlag()).image.transformed(QTransform().rotate(turn)),
+                 path, turn);
+    ImageEditorTestAccess access(editor);
+    access.documentContent().waitForFinished();
+    if (edit == Change::Crop)
+        access.crop() = kCrop;
+    Editor::Element drawn = element(edit == Change::Mosaic ? Editor::Mosaic : Editor::Rectangle, kPlate.topLeft(),
+                                    kPlate.bottomRight() + QPoint(1, 1), QColor(240, 30, 40), 6);
+    if (edit != Change::Mosaic)
+        drawn = element(Editor::Rectangle, QPoint(20, 40), QPoint(80, 90), QColor(240, 30, 40), 3);
+    drawn.block = kBlock;
+    access.elements() << drawn;
+    saved_metadata::Outcome planned;
+    planned.losses = editor.overwritePlan();
+    QVERIFY(editor.saveOriginal());
+    QCOMPARE(editor.saveNotice(), notice);
+    QCOMPARE(saved_metadata::notice(planned), notice);
+
+    const QByteArray written = readAll(path);
+    QCOMPARE(held(written), edit == Change::Rectangle ? pieces : 0);
+    QVERIFY(!QImage(path).isNull());
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-Error"), path}), QByteArray());
+    QVERIFY(!run(QStringLiteral("djpeg"), {QStringLiteral("-pnm"), path}).isEmpty());
+    if (kind == QLatin1String("index"))
+        QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-NumberOfImages"), path}), QByteArray("2"));
 }
 
 // The last look at a written file finds the original's bytes that the save does not vouch for by the bytes alone,
