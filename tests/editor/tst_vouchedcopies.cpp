@@ -685,10 +685,10 @@ void TestVouchedCopies::smallPiecesGoTogether()
     access.documentContent().waitForFinished();
     if (edit == Change::Crop)
         access.crop() = kCrop;
-    Editor::Element drawn = element(edit == Change::Mosaic ? Editor::Mosaic : Editor::Rectangle, kPlate.topLeft(),
-                                    kPlate.bottomRight() + QPoint(1, 1), QColor(240, 30, 40), 6);
-    if (edit != Change::Mosaic)
-        drawn = element(Editor::Rectangle, QPoint(20, 40), QPoint(80, 90), QColor(240, 30, 40), 3);
+    // A mosaic over the plate; else a rectangle where a crop keeps it.
+    Editor::Element drawn = edit == Change::Mosaic
+        ? element(Editor::Mosaic, kPlate.topLeft(), kPlate.bottomRight() + QPoint(1, 1))
+        : element(Editor::Rectangle, QPoint(20, 40), QPoint(80, 90), QColor(240, 30, 40), 3);
     drawn.block = kBlock;
     access.elements() << drawn;
     saved_metadata::Outcome planned;
