@@ -55,12 +55,15 @@ QString number(double value)
     return QString::number(value, 'g', 6);
 }
 
-QStringList mwgArguments()
+// `pixels`: the areas in pixels of the dimensions they apply to, as some photo managers write them.
+QStringList mwgArguments(bool pixels)
 {
     QStringList list;
+    const double w = pixels ? kStored.width() : 1, h = pixels ? kStored.height() : 1;
     for (const Face &face : kFaces) {
-        list << QStringLiteral("{Area={X=%1,Y=%2,W=%3,H=%4,Unit=normalized},Name=%5,Type=Face}")
-                    .arg(number(face.x), number(face.y), number(face.w), number(face.h), QLatin1String(face.name));
+        list << QStringLiteral("{Area={X=%1,Y=%2,W=%3,H=%4,Unit=%5},Name=%6,Type=Face}")
+                    .arg(number(face.x * w), number(face.y * h), number(face.w * w), number(face.h * h),
+                         pixels ? QStringLiteral("pixel") : QStringLiteral("normalized"), QLatin1String(face.name));
     }
     return {QStringLiteral("-XMP-mwg-rs:RegionInfo={AppliedToDimensions={W=%1,H=%2,Unit=pixel},RegionList=[%3]}")
                 .arg(kStored.width())
@@ -206,6 +209,7 @@ bool TestSavedPlaces::overwrite(const QString &path, const Change &change, QStri
 void TestSavedPlaces::regionsFollowThePicture_data()
 {
     QTest::addColumn<bool>("microsoft");
+    QTest::addColumn<bool>("pixels");
     QTest::addColumn<bool>("png");
     QTest::addColumn<int>("orientation");
     QTest::addColumn<QRect>("crop");
@@ -216,50 +220,53 @@ void TestSavedPlaces::regionsFollowThePicture_data()
     QTest::addColumn<QSize>("applied");
     QTest::addColumn<QString>("notice");
 
-    const QString saved = QStringLiteral("Image saved.");
     const QString cut = QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: the regions cut away, such as named faces.");
     const QRect rightHalf(512, 0, 512, 768);
     QTest::newRow("MWG, cropped to the right half")
-        << false << false << 0 << rightHalf << 0 << QStringLiteral("Anna|Carl")
+        << false << false << false << 0 << rightHalf << 0 << QStringLiteral("Anna|Carl")
         << QStringList{QStringLiteral("0.5 0.4 0.2 0.15"), QStringLiteral("0.07 0.4 0.14 0.15")} << QSize(512, 768) << cut;
     QTest::newRow("MWG, PNG cropped to the right half")
-        << false << true << 0 << rightHalf << 0 << QStringLiteral("Anna|Carl")
+        << false << false << true << 0 << rightHalf << 0 << QStringLiteral("Anna|Carl")
         << QStringList{QStringLiteral("0.5 0.4 0.2 0.15"), QStringLiteral("0.07 0.4 0.14 0.15")} << QSize(512, 768) << cut;
+    // In pixels: of the copy's size, which the dimensions they apply to now give.
+    QTest::newRow("MWG in pixels, cropped to the right half")
+        << false << true << false << 0 << rightHalf << 0 << QStringLiteral("Anna|Carl")
+        << QStringList{QStringLiteral("256 307 102 115"), QStringLiteral("36 307 72 115")} << QSize(512, 768) << cut;
     QTest::newRow("MWG, turned right")
-        << false << false << 0 << QRect() << 90 << QStringLiteral("Ben|Anna|Carl|Dora")
+        << false << false << false << 0 << QRect() << 90 << QStringLiteral("Ben|Anna|Carl|Dora")
         << QStringList{QStringLiteral("0.6 0.2 0.15 0.1"), QStringLiteral("0.6 0.75 0.15 0.1"),
                        QStringLiteral("0.6 0.52 0.15 0.1"), QStringLiteral("0.6 0.48 0.15 0.1")}
         << QSize(768, 1024) << QString();
     QTest::newRow("MWG, turned around")
-        << false << false << 0 << QRect() << 180 << QStringLiteral("Ben|Anna|Carl|Dora")
+        << false << false << false << 0 << QRect() << 180 << QStringLiteral("Ben|Anna|Carl|Dora")
         << QStringList{QStringLiteral("0.8 0.6 0.1 0.15"), QStringLiteral("0.25 0.6 0.1 0.15"),
                        QStringLiteral("0.48 0.6 0.1 0.15"), QStringLiteral("0.52 0.6 0.1 0.15")}
         << QSize(1024, 768) << QString();
     // Stored on its side (shown turned right), cropped to the bottom half as shown: the right half as stored. On
     // the block grid the copy keeps the blocks as stored and the orientation: the regions are only cut.
     QTest::newRow("MWG, stored on its side, cropped on the block grid")
-        << false << false << 6 << QRect(0, 512, 768, 512) << 0 << QStringLiteral("Anna|Carl")
+        << false << false << false << 6 << QRect(0, 512, 768, 512) << 0 << QStringLiteral("Anna|Carl")
         << QStringList{QStringLiteral("0.5 0.4 0.2 0.15"), QStringLiteral("0.07 0.4 0.14 0.15")} << QSize(512, 768) << cut;
     // Off the grid it is saved upright: the photo's own orientation turns the regions as a turn does. The copy
     // holds the stored pixels from 509 across on, 768 x 515 pixels as shown.
     QTest::newRow("MWG, stored on its side, cropped and saved upright")
-        << false << false << 6 << QRect(0, 509, 768, 515) << 0 << QStringLiteral("Anna|Carl")
+        << false << false << false << 6 << QRect(0, 509, 768, 515) << 0 << QStringLiteral("Anna|Carl")
         << QStringList{QStringLiteral("0.6 0.502913 0.15 0.198835"), QStringLiteral("0.6 0.072505 0.15 0.14501")}
         << QSize(768, 515) << cut;
     QTest::newRow("Microsoft, cropped to the right half")
-        << true << false << 0 << rightHalf << 0 << QStringLiteral("Anna|Carl")
+        << true << false << false << 0 << rightHalf << 0 << QStringLiteral("Anna|Carl")
         << QStringList{QStringLiteral("0.4, 0.325, 0.2, 0.15"), QStringLiteral("0, 0.325, 0.14, 0.15")} << QSize() << cut;
     QTest::newRow("Microsoft, turned right")
-        << true << false << 0 << QRect() << 90 << QStringLiteral("Ben|Anna|Carl|Dora")
+        << true << false << false << 0 << QRect() << 90 << QStringLiteral("Ben|Anna|Carl|Dora")
         << QStringList{QStringLiteral("0.525, 0.15, 0.15, 0.1"), QStringLiteral("0.525, 0.7, 0.15, 0.1"),
                        QStringLiteral("0.525, 0.47, 0.15, 0.1"), QStringLiteral("0.525, 0.43, 0.15, 0.1")}
         << QSize() << QString();
-    Q_UNUSED(saved);
 }
 
 void TestSavedPlaces::regionsFollowThePicture()
 {
     QFETCH(bool, microsoft);
+    QFETCH(bool, pixels);
     QFETCH(bool, png);
     QFETCH(int, orientation);
     QFETCH(QRect, crop);
@@ -268,7 +275,7 @@ void TestSavedPlaces::regionsFollowThePicture()
     QFETCH(QStringList, areas);
     QFETCH(QSize, applied);
     QFETCH(QString, notice);
-    const QString path = photo(microsoft ? microsoftArguments() : mwgArguments(), png, orientation);
+    const QString path = photo(microsoft ? microsoftArguments() : mwgArguments(pixels), png, orientation);
     QVERIFY(!path.isEmpty());
     // The fixture holds the four faces as written.
     QCOMPARE(tagValues(path, {microsoft ? QStringLiteral("RegionPersonDisplayName") : QStringLiteral("RegionName")}),
