@@ -454,12 +454,12 @@ QByteArray followingPiece(const Piece &piece, const QByteArray &old, const Edit 
     return now;
 }
 
-// What lies after the last picture (a maker's trailer, a video) is laid out for the picture as it was: it goes
-// with the geometry, and is named unless it is padding.
+// What lies after the last picture (a maker's trailer, a motion photo's video) is laid out for the picture as
+// it was: it goes with the geometry, named as a mosaic names it: a video as the video, the rest (but padding) as
+// data.
 QByteArray followingTail(const QByteArray &tail, Removals *removed)
 {
-    if (!std::all_of(tail.begin(), tail.end(), [](char byte) { return byte == '\0' || byte == '\xff'; }))
-        *removed |= TrailingData;
+    *removed |= videoOrData(tail);
     return QByteArray();
 }
 

@@ -127,6 +127,7 @@ Exiv2::ExifData exifForCopy(const Exiv2::ExifData &source, const QSize &size, co
     setIfPresent(exif, "Exif.Photo.PixelYDimension", quint32(size.height()));
     setIfPresent(exif, "Exif.Image.ImageWidth", quint32(size.width()));
     setIfPresent(exif, "Exif.Image.ImageLength", quint32(size.height()));
+    followSubject(&exif, edit, removed);
     // Its orientation applies to the thumbnail too, which is made as the copy's pixels lie.
     remakeExifThumbnail(source, edit, inJpeg, &exif, removed);
     if (edit.changed)
@@ -229,6 +230,7 @@ Exiv2::XmpData xmpForCopy(const Exiv2::XmpData &source, const QSize &size, const
     setIfPresent(xmp, "Xmp.exif.PixelYDimension", std::to_string(size.height()));
     setIfPresent(xmp, "Xmp.tiff.ImageWidth", std::to_string(size.width()));
     setIfPresent(xmp, "Xmp.tiff.ImageLength", std::to_string(size.height()));
+    followPlaces(&xmp, edit, size, removed);
     return xmp;
 }
 
@@ -678,7 +680,11 @@ Losses plan(const Source &source, const Edit &requestedEdit, const QByteArray &f
         }
         textForCopy(data.pngText, strict, &losses.removed);
     }
+    // What points into the picture follows it, as write() has it follow.
+    Exiv2::XmpData xmp = data.xmp;
+    followPlaces(&xmp, edit, QSize(), &losses.removed);
     Exiv2::ExifData exif = data.exif;
+    followSubject(&exif, edit, &losses.removed);
     if (edit.changed)
         remakeMakerNotePreviews(edit, strict, &exif, &losses.removed, true);
     if (strict)

@@ -93,6 +93,11 @@ enum Removal {
     // The XMP's description of what a JPEG holds after its picture (a phone's container directory, a gain map's
     // or a motion photo's properties) when the file holds nothing there: it describes what is not in the copy.
     AppendedDescription = 0x400000,
+    // What points into the picture and cannot follow a crop or a turn: a region a photo manager marks (a named
+    // face) or the subject's area that the crop cut away, each with its name and its other fields; and a
+    // panorama's layout (where its picture lies in the whole panorama), which a turn leaves meaningless.
+    Regions = 0x800000,
+    Panorama = 0x1000000,
 };
 Q_DECLARE_FLAGS(Removals, Removal)
 

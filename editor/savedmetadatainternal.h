@@ -276,6 +276,16 @@ void describeFollowed(Exiv2::XmpData *xmp, const Appended &appended);
 // values of those properties by key; empty when they cannot follow. `planning`: the old values stand for them.
 std::map<std::string, std::string> followedXmpDepth(const Exiv2::XmpData &xmp, const Edit &edit, bool planning);
 
+// What points into the picture after a change of geometry (the edit as the metadata sees it: reshaped, and a
+// crop or a turn the geometry does not leave whole), moved, cut and turned with the copy's pixels
+// (Edit::geometry): the regions a photo manager marks (MWG's and Microsoft's), the subject's area and location,
+// the dimensions the regions apply to (the copy's `size`; invalid while planning: the geometry's), and a
+// panorama's cropped area. A region the crop cut away, or one that cannot be placed, goes with its name
+// (Regions); a panorama turned, or whose geometry is unknown, goes without its layout (Panorama).
+bool followsPlaces(const Edit &edit);
+void followPlaces(Exiv2::XmpData *xmp, const Edit &edit, const QSize &size, Removals *removed);
+void followSubject(Exiv2::ExifData *exif, const Edit &edit, Removals *removed);
+
 // The smaller copies of the photo that its metadata holds, made anew from the edited picture (Edit::picture) at
 // the old one's size, its long edge where the picture's is now, fitted to the picture's proportions. Only a copy
 // the source held is made. Without a picture, a copy stays as it was when the edit changed nothing, and is left
@@ -387,6 +397,9 @@ QByteArray rebuiltIndex(const QByteArray &mpf);
 Removals segmentGoes(const QByteArray &segment, const QVector<QByteArray> &all);
 // What bytes that go are, as the notice names them: a picture, a video, or data; none for padding.
 Removals namedAs(const QByteArray &bytes);
+// The same for bytes that go whole whatever they hold (laid out for the picture as it was): the videos among
+// them named as videos, anything else but padding as data.
+Removals videoOrData(const QByteArray &bytes);
 
 // The top property of an XMP key ("Xmp.xmp.Thumbnails" for "Xmp.xmp.Thumbnails[1]/xmpGImg:image").
 std::string topProperty(const std::string &key);

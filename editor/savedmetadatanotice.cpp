@@ -49,6 +49,10 @@ QStringList removalNames(Removals removed)
         names << QCoreApplication::translate("ImageEditorWidget", "depth map");
     if (removed & Paths)
         names << QCoreApplication::translate("ImageEditorWidget", "Photoshop paths");
+    if (removed & Regions)
+        names << QCoreApplication::translate("ImageEditorWidget", "the regions cut away, such as named faces");
+    if (removed & Panorama)
+        names << QCoreApplication::translate("ImageEditorWidget", "the panorama layout");
     if (removed & PhotoshopData)
         names << QCoreApplication::translate("ImageEditorWidget", "Photoshop resources");
     if (removed & IptcPreview)

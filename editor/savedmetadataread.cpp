@@ -236,10 +236,9 @@ Removals appendedKinds(const Source::Data &data)
                });
         kinds |= gainMap ? GainMap : SecondPicture;
     }
-    // Zero or FF bytes that some writers pad a file with after its picture hold nothing.
-    const auto padding = [](char byte) { return byte == '\0' || byte == '\xff'; };
-    if (!std::all_of(data.appended.begin() + covered, data.appended.end(), padding))
-        kinds |= TrailingData;
+    // Zero or FF bytes that some writers pad a file with after its picture hold nothing; a motion photo's video
+    // is named as such.
+    kinds |= videoOrData(data.appended.mid(int(covered)));
     return kinds;
 }
 

@@ -405,6 +405,24 @@ Removals namedAs(const QByteArray &bytes)
     return named ? named : TrailingData;
 }
 
+Removals videoOrData(const QByteArray &bytes)
+{
+    const auto padding = [](char byte) { return byte == '\0' || byte == '\xff'; };
+    Removals named;
+    qint64 at = 0;
+    bool data = false;
+    for (const PictureStream &stream : pictureStreams(bytes)) {
+        if (stream.kind != PictureStream::Movie || stream.start < at)
+            continue;
+        data = data || !std::all_of(bytes.begin() + at, bytes.begin() + stream.start, padding);
+        at = std::min<qint64>(stream.start + stream.size, bytes.size());
+        named |= Video;
+    }
+    if (data || !std::all_of(bytes.begin() + at, bytes.end(), padding))
+        named |= TrailingData;
+    return named;
+}
+
 } // namespace detail
 
 } // namespace saved_metadata

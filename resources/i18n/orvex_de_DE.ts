@@ -909,6 +909,14 @@
         <translation>Photoshop-Pfade</translation>
     </message>
     <message>
+        <source>the regions cut away, such as named faces</source>
+        <translation>die weggeschnittenen Bereiche, etwa benannte Gesichter</translation>
+    </message>
+    <message>
+        <source>the panorama layout</source>
+        <translation>die Panorama-Anordnung</translation>
+    </message>
+    <message>
         <source>the IPTC preview</source>
         <translation>die IPTC-Vorschau</translation>
     </message>

@@ -909,6 +909,14 @@
         <translation>trazados de Photoshop</translation>
     </message>
     <message>
+        <source>the regions cut away, such as named faces</source>
+        <translation>las regiones recortadas, como caras con nombre</translation>
+    </message>
+    <message>
+        <source>the panorama layout</source>
+        <translation>la disposición del panorama</translation>
+    </message>
+    <message>
         <source>the IPTC preview</source>
         <translation>la vista previa IPTC</translation>
     </message>

@@ -909,6 +909,14 @@
         <translation>tracés Photoshop</translation>
     </message>
     <message>
+        <source>the regions cut away, such as named faces</source>
+        <translation>les zones coupées, comme les visages nommés</translation>
+    </message>
+    <message>
+        <source>the panorama layout</source>
+        <translation>la disposition du panorama</translation>
+    </message>
+    <message>
         <source>the IPTC preview</source>
         <translation>l’aperçu IPTC</translation>
     </message>

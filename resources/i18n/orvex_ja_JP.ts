@@ -898,6 +898,14 @@
         <translation>Photoshop パス</translation>
     </message>
     <message>
+        <source>the regions cut away, such as named faces</source>
+        <translation>切り取られた領域（名前付きの顔など）</translation>
+    </message>
+    <message>
+        <source>the panorama layout</source>
+        <translation>パノラマの配置</translation>
+    </message>
+    <message>
         <source>the IPTC preview</source>
         <translation>IPTC プレビュー</translation>
     </message>

@@ -898,6 +898,14 @@
         <translation>Photoshop 패스</translation>
     </message>
     <message>
+        <source>the regions cut away, such as named faces</source>
+        <translation>잘려 나간 영역(이름이 지정된 얼굴 등)</translation>
+    </message>
+    <message>
+        <source>the panorama layout</source>
+        <translation>파노라마 배치</translation>
+    </message>
+    <message>
         <source>the IPTC preview</source>
         <translation>IPTC 미리보기</translation>
     </message>

@@ -909,6 +909,14 @@
         <translation>demarcadores do Photoshop</translation>
     </message>
     <message>
+        <source>the regions cut away, such as named faces</source>
+        <translation>as regiões cortadas, como rostos com nome</translation>
+    </message>
+    <message>
+        <source>the panorama layout</source>
+        <translation>a disposição do panorama</translation>
+    </message>
+    <message>
         <source>the IPTC preview</source>
         <translation>a pré-visualização IPTC</translation>
     </message>

@@ -898,6 +898,14 @@
         <translation>Photoshop 路径</translation>
     </message>
     <message>
+        <source>the regions cut away, such as named faces</source>
+        <translation>被裁掉的区域（如已命名的人脸）</translation>
+    </message>
+    <message>
+        <source>the panorama layout</source>
+        <translation>全景布局</translation>
+    </message>
+    <message>
         <source>the IPTC preview</source>
         <translation>IPTC 预览图</translation>
     </message>

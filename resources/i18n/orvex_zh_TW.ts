@@ -898,6 +898,14 @@
         <translation>Photoshop 路徑</translation>
     </message>
     <message>
+        <source>the regions cut away, such as named faces</source>
+        <translation>被裁掉的區域（如已命名的人臉）</translation>
+    </message>
+    <message>
+        <source>the panorama layout</source>
+        <translation>全景配置</translation>
+    </message>
+    <message>
         <source>the IPTC preview</source>
         <translation>IPTC 預覽圖</translation>
     </message>

@@ -328,7 +328,7 @@ void TestMosaicCopies::noCopyShowsTheCoveredPlace_data()
         {"PNG in the maker's trailer", trailerPicture, saved + QStringLiteral("Not kept: the data stored after the picture.")},
         {"gain map's own thumbnail", QString(), pngMakers + QStringLiteral(" Not kept: the second picture stored after the photo (an HDR gain map).")},
         {"preview's own thumbnails", QString(), saved + QStringLiteral("Not kept: the second picture stored after the photo.")},
-        {"MP4 after the photo", video, saved + QStringLiteral("Not kept: the data stored after the picture.")},
+        {"MP4 after the photo", video, video},
         {"index: offset and size 0", QString(), QString()},
         {"index: past the end", QString(), QString()},
         {"index: 0xFFFFFFFF", QString(), QString()},
