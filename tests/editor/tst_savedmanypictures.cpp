@@ -148,6 +148,16 @@ private slots:
         QCOMPARE(int(many.parts), 0);
         QCOMPARE(int(few.removed), removed);
         QCOMPARE(saved_metadata::leftOutNames(many), saved_metadata::leftOutNames(few));
+        // A save that keeps them puts them together anew, and that is counted.
+        const saved_metadata::Source source = saved_metadata::read(withIndex(primary, picture, 4, attributes));
+        QVERIFY(source.data);
+        saved_metadata::Edit kept;
+        kept.keepsBlocks = true;
+        const qint64 before = saved_metadata::detail::appendedBytesCopied();
+        const saved_metadata::detail::Appended appended = saved_metadata::detail::remakeAppended(*source.data, kept, 1,
+                                                                                                false);
+        QCOMPARE(appended.bytes.size(), 3 * picture.size());
+        QCOMPARE(saved_metadata::detail::appendedBytesCopied() - before, qint64(appended.bytes.size()));
     }
 };
 
