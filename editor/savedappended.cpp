@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -26,6 +27,22 @@
 #include <set>
 
 namespace saved_metadata::detail {
+
+namespace {
+
+std::atomic<qint64> copiedAppended{0};
+
+} // namespace
+
+void countAppendedCopy(qint64 bytes)
+{
+    copiedAppended += bytes;
+}
+
+qint64 appendedBytesCopied()
+{
+    return copiedAppended;
+}
 
 QByteArrayList describingSegments(const QByteArray &jpeg)
 {
@@ -542,7 +559,9 @@ Pieces findPieces(const Source::Data &data, bool dropUnheldIndex)
     std::sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) { return a.start < b.start; });
     // A second picture is a gain map when its own metadata says so, or the photo's does and nothing else is one.
     for (Piece &piece : pieces) {
-        if (piece.kind == Kind::Other && looksLikeGainMap(data.appended.mid(int(piece.start), int(piece.size)))) {
+        if (piece.kind == Kind::Other
+            && looksLikeGainMap(
+                QByteArray::fromRawData(data.appended.constData() + piece.start, int(piece.size)))) {
             piece.kind = Kind::GainMap;
             found.gainMapFound = true;
         }
@@ -586,14 +605,26 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
     // Nothing drawn: every byte stays where it was. After an edit that takes something out, what lies between
     // the pictures and after them goes.
     const auto between = [&](const QByteArray &bytes) { return strict ? unvouched(bytes, &result.removed) : bytes; };
+    // The appended bytes are read in place, piece by piece; a plan only counts what a save would put together
+    // from them, which can be tens of megabytes that the question after Done has no use for.
     QByteArray bytes;
+    const auto put = [&](const QByteArray &part) {
+        result.size += part.size();
+        if (!planning) {
+            bytes += part;
+            countAppendedCopy(part.size());
+        }
+    };
+    const auto span = [&data](qint64 start, qint64 size) {
+        return QByteArray::fromRawData(data.appended.constData() + start, int(size));
+    };
     qint64 copied = 0;
     std::map<int, std::pair<qint64, qint64>> placed; // entry: start in the new bytes, size
     for (const Piece &piece : pieces) {
         if (piece.start < copied)
             continue; // overlapping entries: the first one stands
-        bytes += between(data.appended.mid(int(copied), int(piece.start - copied)));
-        const QByteArray old = data.appended.mid(int(piece.start), int(piece.size));
+        put(between(span(copied, piece.start - copied)));
+        const QByteArray old = span(piece.start, piece.size);
         copied = piece.start + piece.size;
         QByteArray now = old;
         if (result.followed) {
@@ -639,25 +670,29 @@ Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientat
         if (result.followed || drawn)
             result.followedSizes[piece.start] = now.size();
         if (!now.isEmpty() && piece.entry >= 0)
-            placed[piece.entry] = {bytes.size(), now.size()};
-        bytes += now;
+            placed[piece.entry] = {result.size, now.size()};
+        put(now);
     }
-    const QByteArray tail = data.appended.mid(int(copied));
+    const QByteArray tail = span(copied, data.appended.size() - copied);
     if (result.followed)
-        bytes += followingTail(tail, &result.removed);
+        put(followingTail(tail, &result.removed));
     else
-        bytes += hides ? hiddenTail(tail, &result.removed) : tail;
+        put(hides ? hiddenTail(tail, &result.removed) : tail);
     result.bytes = bytes;
     // The index in its own order: the first picture, every listed picture that is still there, and those that
     // do not lie among the appended bytes as they were.
+    std::vector<bool> listed(size_t(entries.size()), false);
+    for (const Piece &piece : pieces) {
+        if (piece.entry >= 0 && piece.entry < entries.size())
+            listed[size_t(piece.entry)] = true;
+    }
     for (int i = 0; i < entries.size(); ++i) {
         Appended::Picture picture;
         picture.entry = i;
         picture.size = entries.at(i).size;
         picture.offset = entries.at(i).offset;
         const auto found = placed.find(i);
-        const bool isListed =
-            std::any_of(pieces.begin(), pieces.end(), [i](const Piece &piece) { return piece.entry == i; });
+        const bool isListed = listed[size_t(i)];
         if (found != placed.end()) {
             picture.at = found->second.first;
             picture.size = quint32(found->second.second);

@@ -646,7 +646,7 @@ Losses plan(const Source &source, const Edit &requestedEdit, const QByteArray &f
     if (keptAppended) {
         const Appended appended = remakeAppended(data, edit, storedOrientation(data.exif, data.xmp), strict, true);
         losses.removed |= appended.removed;
-        keptAppended = !(appended.followed && appended.bytes.isEmpty());
+        keptAppended = !(appended.followed && appended.size == 0);
     } else {
         losses.removed |= data.appendedKinds;
     }

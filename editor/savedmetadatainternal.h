@@ -43,6 +43,10 @@ struct saved_metadata::Source::Data {
     // its TIFF header; and what the appended bytes are, as the notice names them (GainMap, SecondPicture,
     // TrailingData).
     QByteArray appended;
+    // The file's bytes `appended` lies in, when it was read from them in memory: it is read in place, as a
+    // phone's photo can carry tens of megabytes after its picture, which the question after Done would otherwise
+    // copy before it is asked.
+    QByteArray content;
     qint64 imageEnd = -1;
     QByteArray mpf;
     qint64 mpfHeader = -1;
@@ -166,7 +170,9 @@ QVector<ListedPicture> listedPictures(const Source::Data &data, bool *holds);
 
 // What a JPEG holds after its picture, as a copy that keeps the picture's coded blocks and size takes it.
 struct Appended {
+    // When planning, `bytes` is not put together: only its size is counted.
     QByteArray bytes;
+    qint64 size = 0;
     // The pictures the MPF index goes on listing, in its order: the entry each was, its size now, and where it
     // now starts among `bytes` (-1 when it does not lie among them, as the first picture: `offset` then stands).
     struct Picture {
@@ -211,6 +217,11 @@ bool isIsoGainMapSegment(const QByteArray &segment);
 // segments keep only what the save vouches for. Under a mosaic a depth map holds no relief where it lies.
 Appended remakeAppended(const Source::Data &data, const Edit &edit, int orientation, bool strict,
                         bool planning = false);
+// How many of a JPEG's appended bytes reading a photo and remaking them have copied, since the program started
+// (on any thread): the appended bytes are read where they lie in the file's bytes, and only a save puts them
+// together anew. Tests bound the work of a plan by it.
+qint64 appendedBytesCopied();
+void countAppendedCopy(qint64 bytes);
 // The appended bytes of `data` as a save that takes something out sees them: where each picture lies (those it
 // makes anew or follows: a gain map, a depth map, a camera's preview, are `remade`), and the parts of a maker's
 // trailer at the end that stay (its small blocks and its directory), as start and size.

@@ -314,8 +314,15 @@ void readJpeg(QIODevice *device, Source::Data *data, QByteArray *iccProfile, Par
             comment.chop(1);
     }
     data->comment = comment.toStdString();
-    if (data->imageEnd > 0 && device->seek(data->imageEnd))
+    auto *const buffer = qobject_cast<QBuffer *>(device);
+    if (data->imageEnd > 0 && buffer && data->imageEnd < buffer->data().size()) {
+        data->content = buffer->data();
+        data->appended = QByteArray::fromRawData(data->content.constData() + data->imageEnd,
+                                                 int(data->content.size() - data->imageEnd));
+    } else if (data->imageEnd > 0 && device->seek(data->imageEnd)) {
         data->appended = device->readAll();
+        countAppendedCopy(data->appended.size());
+    }
     if (!data->appended.isEmpty() && !segments.mpf.isEmpty()) {
         data->mpf = segments.mpf;
         data->mpfHeader = segments.mpfPayloadStart + 4;

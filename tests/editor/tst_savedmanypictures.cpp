@@ -1,11 +1,13 @@
 // A photo whose MPF index lists thousands of pictures after it, as a camera lists its previews: what Overwrite
 // will leave out, as the question foretells it, is what it foretells for the same photo listing a few of them,
 // whether the pictures end as they should or are cut off before their end, under a drawing and under a mosaic.
+// The plan reads the pictures where they lie in the photo's bytes: it copies none of them, as many as they are.
 // (How soon the question shows is measured by bench_editor_save.)
 
 #include "editor/editortesthelpers.h"
 #include "editor/imageeditorwidget.h"
 #include "editor/savedmetadata.h"
+#include "editor/savedmetadatainternal.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -80,8 +82,9 @@ class TestSavedManyPictures : public QObject
 private:
     QTemporaryDir m_dir;
 
-    // What Overwrite of the photo in `bytes` would leave out after the edit.
-    saved_metadata::Losses planFor(const QByteArray &bytes, const QString &name, bool mosaic)
+    // What Overwrite of the photo in `bytes` would leave out after the edit; `copied`: how many of the bytes
+    // after its picture the plan copied.
+    saved_metadata::Losses planFor(const QByteArray &bytes, const QString &name, bool mosaic, qint64 *copied)
     {
         const QString path = m_dir.filePath(name);
         QFile file(path);
@@ -94,7 +97,10 @@ private:
         access.documentContent().waitForFinished();
         access.elements() << editor_test::element(mosaic ? Editor::Mosaic : Editor::Rectangle, QPointF(32, 32),
                                                   QPointF(160, 128));
-        return editor.overwritePlan();
+        const qint64 before = saved_metadata::detail::appendedBytesCopied();
+        const saved_metadata::Losses losses = editor.overwritePlan();
+        *copied = saved_metadata::detail::appendedBytesCopied() - before;
+        return losses;
     }
 
 private slots:
@@ -129,12 +135,29 @@ private slots:
         QVERIFY(primary.endsWith("\xff\xd9") && picture.endsWith("\xff\xd9"));
         if (cutOff)
             picture.chop(2);
-        const saved_metadata::Losses many = planFor(withIndex(primary, picture, 4000, attributes), "many.jpg", mosaic);
-        const saved_metadata::Losses few = planFor(withIndex(primary, picture, 4, attributes), "few.jpg", mosaic);
+        qint64 copiedForMany = -1;
+        qint64 copiedForFew = -1;
+        const saved_metadata::Losses many =
+            planFor(withIndex(primary, picture, 4000, attributes), "many.jpg", mosaic, &copiedForMany);
+        const saved_metadata::Losses few =
+            planFor(withIndex(primary, picture, 4, attributes), "few.jpg", mosaic, &copiedForFew);
+        // Its work is bounded by what it reads, not by what a save would write: the pictures are not copied.
+        QCOMPARE(copiedForMany, qint64(0));
+        QCOMPARE(copiedForFew, qint64(0));
         QCOMPARE(int(many.removed), removed);
         QCOMPARE(int(many.parts), 0);
         QCOMPARE(int(few.removed), removed);
         QCOMPARE(saved_metadata::leftOutNames(many), saved_metadata::leftOutNames(few));
+        // A save that keeps them puts them together anew, and that is counted.
+        const saved_metadata::Source source = saved_metadata::read(withIndex(primary, picture, 4, attributes));
+        QVERIFY(source.data);
+        saved_metadata::Edit kept;
+        kept.keepsBlocks = true;
+        const qint64 before = saved_metadata::detail::appendedBytesCopied();
+        const saved_metadata::detail::Appended appended = saved_metadata::detail::remakeAppended(*source.data, kept, 1,
+                                                                                                false);
+        QCOMPARE(appended.bytes.size(), 3 * picture.size());
+        QCOMPARE(saved_metadata::detail::appendedBytesCopied() - before, qint64(appended.bytes.size()));
     }
 };
 
