@@ -197,10 +197,10 @@ struct Losses {
     QStringList text;
     // What the edit made wrong and the copy left out.
     Removals removed;
-    // The text fields left out after a mosaic, a crop or a turn as their text looks like data written as text
-    // (base64, hex or ascii85, as a picture may be), each named as the field it is, by its key: the metadata
-    // library's (Exif.Image.ImageDescription, Iptc.Application2.Caption, Xmp.dc.subject), kCommentKey for a JPEG's
-    // comment, kTextKeyPrefix and the keyword for a PNG's text chunk.
+    // The fields meant for text left out after a mosaic, a crop or a turn as they hold binary data, or text that
+    // looks like binary data written as text (base64, hex or ascii85, as a picture may be), each named as the
+    // field it is, by its key: the metadata library's (Exif.Image.ImageDescription, Iptc.Application2.Caption,
+    // Xmp.dc.subject), kCommentKey for a JPEG's comment, kTextKeyPrefix and the keyword for a PNG's text chunk.
     QStringList fields;
     // The copy's colours are RGB where the source held ink values.
     bool ink = false;

@@ -89,6 +89,9 @@ const QStringList kNames = {QStringLiteral("Anna Berg"), QStringLiteral("Ben Ols
                             QStringLiteral("fishing boats"), QStringLiteral("summer evening"),
                             QStringLiteral("Norway 2023"), QStringLiteral("family trip")};
 
+// A short code repeated: every class of base64, switching at every other character, but six characters of it.
+const QByteArray kFewLetters = QByteArray("ab12AB").repeated(50);
+
 } // namespace
 
 class TestVouchedTexts : public QObject
@@ -227,7 +230,7 @@ void TestVouchedTexts::typedTextStays()
     } else {
         const QByteArray letters = QByteArray("harbour").repeated(60);
         arguments << QStringLiteral("-XMP-dc:Description=") + QString::fromLatin1(letters)
-                  << QStringLiteral("-EXIF:ImageDescription=") + QString(300, QLatin1Char('a'));
+                  << QStringLiteral("-EXIF:ImageDescription=") + QString::fromLatin1(kFewLetters);
         tag = QStringLiteral("-XMP-dc:Description");
         expected = letters;
     }
@@ -245,7 +248,7 @@ void TestVouchedTexts::typedTextStays()
     expected += "\nHarbour at dusk";
     if (kind == QLatin1String("a long row of few letters")) {
         read << QStringLiteral("-EXIF:ImageDescription");
-        expected += '\n' + QByteArray(300, 'a');
+        expected += '\n' + kFewLetters;
     }
     QCOMPARE(exiftool(read << path), expected);
     QVERIFY(!metadata_fixtures::exiv2({QStringLiteral("-pa"), path}).isNull());
