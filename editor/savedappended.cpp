@@ -88,11 +88,12 @@ QByteArray exifWithoutThumbnail(const QByteArray &segment, bool strict)
         const Exiv2::ByteOrder order = Exiv2::ExifParser::decode(exif, bytePointer(block), uint32_t(block.size()));
         Exiv2::ExifThumb thumb(exif);
         Removals removed;
+        QStringList fields;
         if (strict) {
             remakeMakerNotePreviews(Edit(), true, &exif, &removed);
-            removed |= writeOverUnvouched(&exif);
+            removed |= writeOverUnvouched(&exif, false, &fields);
         }
-        if (thumb.copy().size_ == 0 && !removed)
+        if (thumb.copy().size_ == 0 && !removed && fields.isEmpty())
             return segment;
         thumb.erase();
         Exiv2::Blob blob;

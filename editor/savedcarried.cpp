@@ -319,13 +319,24 @@ void addExif(Index *index, const Exiv2::ExifData &exif, bool thumbnailRemade)
 void addXmp(Index *index, const Exiv2::XmpData &xmp, bool ownRules)
 {
     for (const Exiv2::Xmpdatum &datum : xmp) {
-        const QByteArray value = xmpText(datum);
-        if (!looksBinary(value))
+        const QVector<QByteArray> pieces = xmpPieces(datum);
+        const QVector<bool> coded = codedPieces(pieces);
+        if (std::none_of(coded.begin(), coded.end(), [](bool piece) { return piece; }))
             continue;
         // The picture before a depth effect always goes.
         const bool unedited = namespaceOf(datum) == "http://ns.google.com/photos/1.0/image/";
-        if (!ownRules || !madeByOwnRules(datum) || unedited)
-            index->add(value, true);
+        if (ownRules && madeByOwnRules(datum) && !unedited)
+            continue;
+        // The items as they lie in the packet, and together as the data they were split from.
+        QByteArray joined;
+        for (int i = 0; i < pieces.size(); ++i) {
+            if (!coded[i])
+                continue;
+            index->add(pieces[i], true);
+            joined += pieces[i];
+        }
+        if (pieces.size() > 1)
+            index->add(joined, true);
     }
 }
 
@@ -416,8 +427,10 @@ Index carriedIndex(const Source::Data &data)
     Index index;
     addExif(&index, data.exif, true);
     addXmp(&index, data.xmp, true);
+    const std::vector<bool> vouchedDatasets = vouchedIptc(data.iptc);
+    size_t dataset = 0;
     for (const Exiv2::Iptcdatum &datum : data.iptc) {
-        if (vouchesIptc(datum))
+        if (vouchedDatasets[dataset++])
             continue;
         QByteArray value(int(datum.size()), '\0');
         datum.copy(reinterpret_cast<Exiv2::byte *>(value.data()), Exiv2::bigEndian);

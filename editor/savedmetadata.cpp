@@ -106,7 +106,7 @@ void swapIfBoth(Data &data, const char *first, const char *second)
 // `inJpeg`: the EXIF goes into a JPEG segment.
 // `strict`: the edit takes something out (takesOut()), and only what the save vouches for stays.
 Exiv2::ExifData exifForCopy(const Exiv2::ExifData &source, const QSize &size, const Edit &edit, bool transposed,
-                            bool upright, bool inJpeg, bool strict, Removals *removed)
+                            bool upright, bool inJpeg, bool strict, Removals *removed, QStringList *fields)
 {
     Exiv2::ExifData exif = source;
     if (exif.empty())
@@ -133,7 +133,7 @@ Exiv2::ExifData exifForCopy(const Exiv2::ExifData &source, const QSize &size, co
     if (edit.changed)
         remakeMakerNotePreviews(edit, strict, &exif, removed);
     if (strict)
-        *removed |= writeOverUnvouched(&exif);
+        *removed |= writeOverUnvouched(&exif, false, fields);
     // A note the library would not write back readably goes in as stored, its pictures written over in place;
     // its fields the save does not vouch for are found in the written file by the last look.
     keepMakerNoteAsStored(source, edit, strict, &exif, removed);
@@ -179,9 +179,9 @@ std::map<std::string, std::string> depthForCopy(const Exiv2::XmpData &source, co
     return followed;
 }
 
-// What the edit makes wrong in the XMP, left out of the copy; after an edit that takes something out, binary
-// data the save does not make anew too.
-Removals xmpLeftOut(const Exiv2::XmpData &source, const Edit &edit, bool depthGoes, bool strict)
+// What the edit makes wrong in the XMP, left out of the copy; after an edit that takes something out, the
+// properties that hold binary data the save does not make anew too, named in `fields` by their top property.
+Removals xmpLeftOut(const Exiv2::XmpData &source, const Edit &edit, bool depthGoes, bool strict, QStringList *fields)
 {
     Removals removed;
     if (std::any_of(source.begin(), source.end(),
@@ -189,19 +189,24 @@ Removals xmpLeftOut(const Exiv2::XmpData &source, const Edit &edit, bool depthGo
         removed |= UneditedPicture;
     if (depthGoes)
         removed |= DepthMap;
-    if (strict && std::any_of(source.begin(), source.end(), [](const Exiv2::Xmpdatum &datum) {
-            return datum.key() != kHasExtendedXmp && !vouchesXmp(datum);
-        }))
-        removed |= XmpData;
+    if (!strict)
+        return removed;
+    for (const Exiv2::Xmpdatum &datum : source) {
+        if (datum.key() == kHasExtendedXmp || vouchesXmp(datum))
+            continue;
+        const QString key = QString::fromStdString(topProperty(datum.key()));
+        if (!fields->contains(key))
+            fields->append(key);
+    }
     return removed;
 }
 
 Exiv2::XmpData xmpForCopy(const Exiv2::XmpData &source, const QSize &size, const Edit &edit, bool transposed,
-                          bool upright, bool keepsAppended, bool strict, Removals *removed)
+                          bool upright, bool keepsAppended, bool strict, Removals *removed, QStringList *fields)
 {
     bool depthGoes = false;
     const std::map<std::string, std::string> depth = depthForCopy(source, edit, false, &depthGoes);
-    *removed |= xmpLeftOut(source, edit, depthGoes, strict);
+    *removed |= xmpLeftOut(source, edit, depthGoes, strict, fields);
     Exiv2::XmpData xmp;
     for (const Exiv2::Xmpdatum &datum : source) {
         if ((!keepsAppended && describesAppended(datum)) || datum.key() == kHasExtendedXmp)
@@ -490,14 +495,22 @@ std::string firstComment(const QVector<QByteArray> &comments)
 }
 
 // The IPTC preview (its data, format and version: 2:202, 2:200, 2:201) shows the picture as it was, and so may
-// any other dataset of binary data. The IPTC that goes into a JPEG with Photoshop's resources is coded anew
-// without them.
-void leaveOutIptcPreview(Blocks *all, Removals *removed)
+// any other dataset of binary data or of binary data written as text, which is named as the field it is in
+// `fields`. The IPTC that goes into a JPEG with Photoshop's resources is coded anew without them.
+void leaveOutIptcPreview(Blocks *all, Removals *removed, QStringList *fields)
 {
     bool found = false;
-    for (auto datum = all->iptc.begin(); datum != all->iptc.end();) {
-        if ((datum->record() == 2 && datum->tag() >= 200 && datum->tag() <= 202) || !vouchesIptc(*datum)) {
+    const std::vector<bool> vouched = vouchedIptc(all->iptc);
+    size_t index = 0;
+    for (auto datum = all->iptc.begin(); datum != all->iptc.end(); ++index) {
+        const bool preview = datum->record() == 2 && datum->tag() >= 200 && datum->tag() <= 202;
+        if (preview || !vouched[index]) {
             found = true;
+            const QString key = QString::fromStdString(datum->key());
+            if (preview)
+                *removed |= IptcPreview;
+            else if (!fields->contains(key))
+                fields->append(key);
             datum = all->iptc.erase(datum);
         } else {
             ++datum;
@@ -505,7 +518,6 @@ void leaveOutIptcPreview(Blocks *all, Removals *removed)
     }
     if (!found)
         return;
-    *removed |= IptcPreview;
     const Exiv2::DataBuf records = Exiv2::IptcParser::encode(all->iptc);
     for (blocks::PhotoshopResource &resource : all->photoshop) {
         if (resource.id == blocks::kIptcResource)
@@ -655,7 +667,7 @@ Losses plan(const Source &source, const Edit &requestedEdit, const QByteArray &f
         losses.removed |= SecondExif;
     bool depthGoes = false;
     depthForCopy(data.xmp, edit, true, &depthGoes);
-    losses.removed |= xmpLeftOut(data.xmp, edit, depthGoes, strict);
+    losses.removed |= xmpLeftOut(data.xmp, edit, depthGoes, strict, &losses.fields);
     if (std::any_of(data.photoshop.begin(), data.photoshop.end(),
                     [&edit](const blocks::PhotoshopResource &resource) { return pathGoes(resource, edit); }))
         losses.removed |= Paths;
@@ -665,20 +677,20 @@ Losses plan(const Source &source, const Edit &requestedEdit, const QByteArray &f
     if (strict) {
         Blocks iptc;
         iptc.iptc = data.iptc;
-        leaveOutIptcPreview(&iptc, &losses.removed);
+        leaveOutIptcPreview(&iptc, &losses.removed, &losses.fields);
         for (const QByteArray &segment : data.makerSegments) {
             if (!png)
                 losses.removed |= segmentGoes(segment, data.makerSegments);
         }
-        commentsForCopy(data.comments, strict, &losses.removed);
-        if (!vouchesComment(bytesOf(data.comment)))
-            losses.removed |= UnmadePicture;
+        commentsForCopy(data.comments, strict, &losses.fields);
+        if (data.comments.isEmpty() && !vouchesComment(bytesOf(data.comment)))
+            losses.fields.append(QLatin1String(kCommentKey));
         for (const blocks::PhotoshopResource &resource : data.photoshop) {
             if (!blocks::isPhotoshopThumbnail(resource.id) && !pathGoes(resource, edit)
                 && !vouchesPhotoshop(resource, data.photoshop))
                 losses.removed |= PhotoshopData;
         }
-        textForCopy(data.pngText, strict, &losses.removed);
+        textForCopy(data.pngText, strict, &losses.fields);
     }
     // What points into the picture follows it, as write() has it follow.
     Exiv2::XmpData xmp = data.xmp;
@@ -688,7 +700,7 @@ Losses plan(const Source &source, const Edit &requestedEdit, const QByteArray &f
     if (edit.changed)
         remakeMakerNotePreviews(edit, strict, &exif, &losses.removed, true);
     if (strict)
-        losses.removed |= writeOverUnvouched(&exif, true);
+        losses.removed |= writeOverUnvouched(&exif, true, &losses.fields);
     if (data.jfifThumbnail)
         losses.removed |= Thumbnail;
     return losses;
@@ -708,6 +720,7 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
         Blocks all;
         QVector<MappedText> text;
         Removals removed;
+        QStringList fields;
         const bool strict = takesOut(requestedEdit);
         QVector<QByteArray> sourceComments;
         std::string sourceComment;
@@ -731,16 +744,18 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
                 removed |= source.data->appendedKinds;
             }
             const bool upright = savedUpright(*source.data, edit);
-            all.exif = exifForCopy(source.data->exif, pixelSize, edit, transposed, upright, !png, strict, &removed);
+            all.exif = exifForCopy(source.data->exif, pixelSize, edit, transposed, upright, !png, strict, &removed,
+                                   &fields);
             all.iptc = source.data->iptc;
             all.photoshop = photoshopForCopy(source.data->photoshop, edit, strict, &removed);
             if (strict)
-                leaveOutIptcPreview(&all, &removed);
-            sourceComments = commentsForCopy(source.data->comments, strict, &removed);
-            sourceText = textForCopy(source.data->pngText, strict, &removed);
+                leaveOutIptcPreview(&all, &removed, &fields);
+            sourceComments = commentsForCopy(source.data->comments, strict, &fields);
+            sourceText = textForCopy(source.data->pngText, strict, &fields);
             sourceComment = source.data->comments.isEmpty() ? source.data->comment : firstComment(sourceComments);
             if (strict && !vouchesComment(bytesOf(sourceComment))) {
-                removed |= UnmadePicture;
+                if (!fields.contains(QLatin1String(kCommentKey)))
+                    fields.append(QLatin1String(kCommentKey));
                 sourceComment.clear();
             }
             // The encoder writes a JFIF segment of its own, without a thumbnail.
@@ -749,7 +764,8 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
             removed |= appendedDescriptionGoes(source.data->xmp, keepAppended, removed);
             if (source.data->secondExif)
                 removed |= SecondExif;
-            all.xmp = xmpForCopy(source.data->xmp, pixelSize, edit, transposed, upright, keepAppended, strict, &removed);
+            all.xmp = xmpForCopy(source.data->xmp, pixelSize, edit, transposed, upright, keepAppended, strict, &removed,
+                                 &fields);
             if (keepAppended)
                 describeAppended(&all.xmp, appended);
             if (!png) {
@@ -829,6 +845,7 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
         if (losses) {
             *losses = compare(source, all, text, written, png, profile, comments, makerSegments);
             losses->removed |= removed;
+            losses->fields = fields;
             losses->ink = source.ink && components != 4;
             losses->otherProfileKept = !profile.isEmpty() && profile != source.iccProfile && !(losses->parts & Icc);
         }

@@ -79,8 +79,9 @@ enum Removal {
     UnmadePicture = 0x2000,
     // What goes after a mosaic, a crop or a turn as the save cannot vouch that it holds no picture of the photo as
     // it was (takesOut()), each named on its own: a content-credentials store, a maker's segment of another kind,
-    // fields of the maker notes or of the EXIF it does not understand (written over in place), binary data in
-    // the XMP or in a PNG's text, Photoshop resources it does not know.
+    // fields of the maker notes or of the EXIF it does not understand (written over in place), Photoshop resources
+    // it does not know. (XmpData and TextData are no longer set: a text field of any block that goes is named as
+    // the field it is, in Losses::fields.)
     Credentials = 0x4000,
     MakerData = 0x8000,
     MakerNoteData = 0x10000,
@@ -189,6 +190,10 @@ Source read(const QByteArray &content);
 // The same for the file at `path` as it is now; a file that cannot be read gives an error.
 Source read(const QString &path);
 
+// The keys of Losses::fields that are no key of the metadata library's.
+inline constexpr char kCommentKey[] = "Comment";
+inline constexpr char kTextKeyPrefix[] = "Text:";
+
 // What a copy went without, beyond what it is meant to drop.
 struct Losses {
     // The blocks of which the copy holds less than the source: too large for the file type, or refused.
@@ -197,6 +202,11 @@ struct Losses {
     QStringList text;
     // What the edit made wrong and the copy left out.
     Removals removed;
+    // The fields meant for text left out after a mosaic, a crop or a turn as they hold binary data, or text that
+    // looks like binary data written as text (base64, hex or ascii85, as a picture may be), each named as the
+    // field it is, by its key: the metadata library's (Exif.Image.ImageDescription, Iptc.Application2.Caption,
+    // Xmp.dc.subject), kCommentKey for a JPEG's comment, kTextKeyPrefix and the keyword for a PNG's text chunk.
+    QStringList fields;
     // The copy's colours are RGB where the source held ink values.
     bool ink = false;
     // The source's profile of another colour space (Source::otherProfile) went into the copy, which still

@@ -353,9 +353,19 @@ inline constexpr int kVouchBound = 64;
 // Whether bytes read as text (UTF-8, or Latin-1 when they are no UTF-8): no control characters but tabs and line
 // breaks; zero bytes that close it are allowed.
 bool isText(const QByteArray &bytes);
-// Whether a text holds binary data written as text: base64 or hex, over more than kVouchBound characters (lines
-// of at least 40 such characters count as one run).
+// The one rule of what looks like binary data written as text, for every text field a save carries (EXIF, IPTC,
+// XMP, comments, a PNG's text). Whether a text holds such data: a run of more than kVouchBound characters of
+// base64 (hex among it) or ascii85 (lines of at least 40 such characters count as one run) that has what coded
+// data has and written words have not: most of the alphabet (twelve characters at least: a long row of few letters
+// or a word repeated is no data), every class of it (capitals, small letters, digits; hex: digits and letters;
+// ascii85: punctuation, six kinds at least), and a switch of class every 2.75 characters or sooner.
 bool looksBinary(const QByteArray &text);
+// Of the pieces of one field as the user wrote them (the items of an XMP list, the datasets of one IPTC tag that
+// repeats, a JPEG's comments), those that hold binary data written as text: each judged on its own, so that a list
+// of short words is text, and those that each look like a piece of such data (all of them characters of base64 or
+// ascii85, in the mix of classes of coded data) judged together, as one run, so that data split over many short
+// items is seen whole.
+QVector<bool> codedPieces(const QVector<QByteArray> &pieces);
 // Whether bytes open a JPEG as makers store one: SOI, maybe fill bytes, a marker; or with 00 for the first byte
 // of its SOI, as one maker stores its preview.
 bool opensJpeg(const QByteArray &bytes);
@@ -372,32 +382,37 @@ int makerPreviewStart(const QByteArray &bytes);
 bool makerNoteRead(const Exiv2::ExifData &exif);
 enum class ExifField { Vouched, Preview, Unvouched };
 ExifField exifField(const Exiv2::Exifdatum &datum, bool makerNoteRead);
-Removals writeOverUnvouched(Exiv2::ExifData *exif, bool planning = false);
+// A text field of the EXIF's own directories (its text, user comment or Windows fields) that holds binary data
+// written as text goes whole instead, its key added to `fields`.
+Removals writeOverUnvouched(Exiv2::ExifData *exif, bool planning = false, QStringList *fields = nullptr);
 // XMP: a property the save makes anew or leaves out by rules of its own (thumbnails, a depth map, the picture
 // before a depth effect), and whether it vouches for one.
 bool madeByOwnRules(const Exiv2::Xmpdatum &datum);
 bool vouchesXmp(const Exiv2::Xmpdatum &datum);
-// The text of an XMP property as the save looks for binary data in it: an array's items joined, so that data
-// split over many items is seen whole.
-QByteArray xmpText(const Exiv2::Xmpdatum &datum);
+// The text of an XMP property as the save looks for binary data in it: an array's items one by one (codedPieces()).
+QVector<QByteArray> xmpPieces(const Exiv2::Xmpdatum &datum);
 // Photoshop: a resource the save vouches for (its thumbnails are made anew by their own rule), of `all` the block
 // holds: one it does not know is vouched for when small, and when the block has few such, so that no series of
 // small resources carries a picture in pieces.
 bool vouchesPhotoshop(const blocks::PhotoshopResource &resource,
                       const QVector<blocks::PhotoshopResource> &all = QVector<blocks::PhotoshopResource>());
 // The JPEG comments of `all` the save vouches for: those that read as text and hold no binary data, also
-// together (a picture written as base64 over many comments).
+// together (a picture written as base64 or ascii85 over many comments; codedPieces()).
 QVector<QByteArray> vouchedComments(const QVector<QByteArray> &all);
 bool vouchesComment(const QByteArray &comment);
 // A PNG text chunk the save vouches for: one whose text holds no binary data.
 bool vouchesText(const blocks::PngText &chunk);
 // The comments and the PNG text chunks that stay: after an edit that takes something out (`strict`) only those
-// the save vouches for. A comment of binary data (a picture stored as a comment) goes named as a copy found in the
-// file, a text chunk as binary data in the text.
-QVector<QByteArray> commentsForCopy(const QVector<QByteArray> &comments, bool strict, Removals *removed);
-QVector<blocks::PngText> textForCopy(const QVector<blocks::PngText> &chunks, bool strict, Removals *removed);
-// An IPTC dataset the save vouches for: text, or small (not a caption rasterized as a picture).
+// the save vouches for. What goes is named as the field it is in `fields` (Losses::fields): the comment
+// (kCommentKey), a text chunk by its keyword.
+QVector<QByteArray> commentsForCopy(const QVector<QByteArray> &comments, bool strict, QStringList *fields);
+QVector<blocks::PngText> textForCopy(const QVector<blocks::PngText> &chunks, bool strict, QStringList *fields);
+// An IPTC dataset the save vouches for on its own: small, or text that holds no binary data (not a caption
+// rasterized as a picture, nor one written as base64).
 bool vouchesIptc(const Exiv2::Iptcdatum &datum);
+// Whether the save vouches for each dataset of `iptc`, in its order: on its own, and with the other datasets of
+// its tag as the items of one list (codedPieces()).
+std::vector<bool> vouchedIptc(const Exiv2::IptcData &iptc);
 // The MPF index of `mpf` (an APP2 payload) written anew with nothing but what it needs: its version, the number of
 // pictures and their entries (attributes, size, offset); empty when it cannot be read.
 QByteArray rebuiltIndex(const QByteArray &mpf);

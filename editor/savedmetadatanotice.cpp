@@ -38,7 +38,51 @@ QStringList partNames(Parts parts, const QStringList &textKeywords, const QLocal
     return names;
 }
 
-QStringList removalNames(Removals removed)
+// A text field that went, by its key (Losses::fields): the plain name of what it holds where it has one
+// (keywords, a description), else the block and the field's own name.
+QString fieldName(const QString &key, const QLocale &locale)
+{
+    static const QStringList keywords = {
+        QStringLiteral("Xmp.dc.subject"), QStringLiteral("Xmp.digiKam.TagsList"), QStringLiteral("Xmp.lr.hierarchicalSubject"),
+        QStringLiteral("Xmp.MicrosoftPhoto.LastKeywordXMP"), QStringLiteral("Xmp.MicrosoftPhoto.LastKeywordIPTC"),
+        QStringLiteral("Xmp.mediapro.CatalogSets"), QStringLiteral("Xmp.acdsee.categories"),
+        QStringLiteral("Iptc.Application2.Keywords"), QStringLiteral("Exif.Image.XPKeywords")};
+    static const QStringList descriptions = {
+        QStringLiteral("Exif.Image.ImageDescription"), QStringLiteral("Xmp.dc.description"),
+        QStringLiteral("Xmp.tiff.ImageDescription"), QStringLiteral("Iptc.Application2.Caption")};
+    static const QStringList titles = {QStringLiteral("Xmp.dc.title"), QStringLiteral("Iptc.Application2.ObjectName"),
+                                       QStringLiteral("Exif.Image.XPTitle")};
+    static const QStringList userComments = {QStringLiteral("Exif.Photo.UserComment"), QStringLiteral("Xmp.exif.UserComment")};
+    if (keywords.contains(key))
+        return QCoreApplication::translate("ImageEditorWidget", "the keywords");
+    if (descriptions.contains(key))
+        return QCoreApplication::translate("ImageEditorWidget", "the description");
+    if (titles.contains(key))
+        return QCoreApplication::translate("ImageEditorWidget", "the title");
+    if (userComments.contains(key))
+        return QCoreApplication::translate("ImageEditorWidget", "the user comment");
+    if (key == QLatin1String(kCommentKey) || key == QLatin1String("Exif.Image.XPComment"))
+        return QCoreApplication::translate("ImageEditorWidget", "the comment");
+    if (key.startsWith(QLatin1String(kTextKeyPrefix)))
+        return QCoreApplication::translate("ImageEditorWidget", "text %1").arg(locale.quoteString(key.mid(int(qstrlen(kTextKeyPrefix)))));
+    // "Xmp.acme.Snapshot": the block, and the field's name after the group.
+    const QString block = key.section(QLatin1Char('.'), 0, 0).toUpper();
+    return QCoreApplication::translate("ImageEditorWidget", "the %1 field %2")
+        .arg(block, locale.quoteString(key.section(QLatin1Char('.'), 2)));
+}
+
+QStringList fieldNames(const QStringList &fields, const QLocale &locale)
+{
+    QStringList names;
+    for (const QString &key : fields) {
+        const QString name = fieldName(key, locale);
+        if (!names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+QStringList removalNames(Removals removed, const QStringList &fields, const QLocale &locale)
 {
     QStringList names;
     if (removed & Thumbnail)
@@ -63,10 +107,7 @@ QStringList removalNames(Removals removed)
         names << QCoreApplication::translate("ImageEditorWidget", "parts of the maker notes");
     if (removed & ExifData)
         names << QCoreApplication::translate("ImageEditorWidget", "parts of the EXIF");
-    if (removed & XmpData)
-        names << QCoreApplication::translate("ImageEditorWidget", "the binary data in the XMP");
-    if (removed & TextData)
-        names << QCoreApplication::translate("ImageEditorWidget", "the binary data in the PNG text");
+    names << fieldNames(fields, locale);
     if (removed & MakerPicture)
         names << QCoreApplication::translate("ImageEditorWidget", "the pictures in the maker segments");
     if (removed & MakerData)
@@ -122,7 +163,8 @@ QStringList ownReasonNames(Removals removed)
 
 QStringList leftOutNames(const Losses &losses)
 {
-    return partNames(losses.parts, losses.text, ui_language::installedLocale()) + removalNames(losses.removed)
+    const QLocale locale = ui_language::installedLocale();
+    return partNames(losses.parts, losses.text, locale) + removalNames(losses.removed, losses.fields, locale)
         + appendedNames(losses.removed) + ownReasonNames(losses.removed);
 }
 
@@ -138,7 +180,7 @@ QString notice(const Outcome &outcome)
                           : QCoreApplication::translate("ImageEditorWidget", "Not kept, as this file type cannot hold it: %1."))
                          .arg(locale.createSeparatedList(lost));
     }
-    const QStringList removed = removalNames(outcome.losses.removed);
+    const QStringList removed = removalNames(outcome.losses.removed, outcome.losses.fields, locale);
     if (!removed.isEmpty())
         sentences << QCoreApplication::translate("ImageEditorWidget", "Left out, as it no longer matches the edited picture: %1.").arg(locale.createSeparatedList(removed));
     const QStringList appended = appendedNames(outcome.losses.removed);

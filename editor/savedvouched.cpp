@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <bitset>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <set>
 
 namespace saved_metadata {
@@ -35,10 +37,12 @@ bool isBase64(char c)
         || c == '=' || c == '-' || c == '_';
 }
 
-// A line of base64 that one split over lines is made of: a line of binary data as text is this long at least.
+// A line of coded data that one split over lines is made of: a line of binary data as text is this long at least.
 constexpr int kBinaryLine = 40;
-// The characters of its alphabet that base64 or hex of a picture uses at least, over the bound.
+// The characters of its alphabet that base64, hex or ascii85 of a picture uses at least, over the bound.
 constexpr size_t kBinaryAlphabet = 12;
+// The punctuation of ascii85 that coded data uses at least: an identifier or a date has a separator or two.
+constexpr size_t kAscii85Punctuation = 6;
 // How many small parts of a kind the save does not know it lets pass (Photoshop resources, maker segments of
 // any markers): more of them may carry a picture in pieces.
 constexpr int kFewUnknown = 8;
@@ -56,28 +60,46 @@ QByteArray valueBytes(const Exiv2::Exifdatum &datum)
     return bytes;
 }
 
-// A user comment: eight bytes that name its character set, then the text.
-bool isCommentText(const QByteArray &value)
+// A user comment: eight bytes that name its character set, then the text. Whether it reads as text, and the text
+// as UTF-8 in `text`.
+bool commentText(const QByteArray &value, QByteArray *text)
 {
-    const QByteArray text = value.mid(8);
+    const QByteArray stored = value.mid(8);
     if (value.startsWith(QByteArray("UNICODE\0", 8))) {
-        if (text.size() % 2 != 0)
+        if (stored.size() % 2 != 0)
             return false;
         // Either byte order: every other byte of text in Latin-1 is zero.
         for (const bool high : {false, true}) {
             QString decoded;
-            for (int i = 0; i + 1 < text.size(); i += 2) {
-                const ushort unit = high ? ushort((uchar(text[i]) << 8) | uchar(text[i + 1]))
-                                         : ushort(uchar(text[i]) | (uchar(text[i + 1]) << 8));
+            for (int i = 0; i + 1 < stored.size(); i += 2) {
+                const ushort unit = high ? ushort((uchar(stored[i]) << 8) | uchar(stored[i + 1]))
+                                         : ushort(uchar(stored[i]) | (uchar(stored[i + 1]) << 8));
                 decoded += QChar(unit);
             }
             const auto control = [](QChar c) { return c.unicode() != 0 && isControl(c.unicode()); };
-            if (std::none_of(decoded.begin(), decoded.end(), control))
+            if (std::none_of(decoded.begin(), decoded.end(), control)) {
+                *text = decoded.toUtf8();
                 return true;
+            }
         }
         return false;
     }
-    return isText(text);
+    *text = stored;
+    return isText(stored);
+}
+
+// The fields Windows keeps its title, comment, author, keywords and subject in: UCS-2, little-endian, in bytes.
+bool isWindowsText(const Exiv2::Exifdatum &datum)
+{
+    return datum.groupName() == "Image" && datum.tag() >= 0x9c9b && datum.tag() <= 0x9c9f;
+}
+
+QByteArray windowsText(const QByteArray &value)
+{
+    QString decoded;
+    for (int i = 0; i + 1 < value.size(); i += 2)
+        decoded += QChar(ushort(uchar(value[i]) | (uchar(value[i + 1]) << 8)));
+    return decoded.toUtf8();
 }
 
 // Photoshop's resources that by their definition hold settings, outlines or text, and no picture: resolution,
@@ -96,6 +118,153 @@ bool holdsNoPicture(quint16 id)
     return ids.count(id) != 0;
 }
 
+// The alphabets binary data is written as text in: base64 (and its URL form; hex is a part of it) and ascii85.
+enum class Alphabet { Base64, Ascii85 };
+
+bool inAlphabet(char c, Alphabet alphabet)
+{
+    return alphabet == Alphabet::Base64 ? isBase64(c) : (c >= '!' && c <= 'u') || c == 'z';
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+enum CharClass { Upper = 0x1, Lower = 0x2, Digit = 0x4, Punctuation = 0x8 };
+
+int classOf(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return Upper;
+    if (c >= 'a' && c <= 'z')
+        return Lower;
+    if (c >= '0' && c <= '9')
+        return Digit;
+    return Punctuation;
+}
+
+// What a run of one alphabet's characters holds, as coded data and written words differ in it. Coded data takes
+// most of its alphabet and every class of it (capitals, small letters and digits; ascii85 punctuation too), and
+// switches between the classes every two characters or so, at random; words keep a class over several letters,
+// a word of one letter repeated takes few characters, and the separators of a path or an identifier are few.
+class RunShape
+{
+public:
+    void add(char c)
+    {
+        ++m_length;
+        m_held.set(uchar(c) & 0x7f);
+        const int kind = classOf(c);
+        m_classes |= kind;
+        if (kind == Punctuation) {
+            m_punctuation.set(uchar(c) & 0x7f);
+            m_previous = 0; // a separator: the next letter or digit starts a word
+            return;
+        }
+        m_hexOnly = m_hexOnly && isHexDigit(c);
+        ++m_alphanumeric;
+        // A capital before small letters starts a word with them.
+        const bool goesOn = kind == m_previous || (m_previous == Upper && kind == Lower && m_wordLength == 1);
+        if (!goesOn) {
+            ++m_words;
+            m_wordLength = 0;
+        }
+        ++m_wordLength;
+        m_previous = kind;
+    }
+    // A line break goes on with the run: it does not join the words around it.
+    void breakWord() { m_previous = 0; }
+
+    int length() const { return m_length; }
+
+    bool coded(Alphabet alphabet) const
+    {
+        if (m_length <= kVouchBound || m_held.count() < kBinaryAlphabet)
+            return false;
+        // Hex: sixteen characters, of which twelve are used only with digits and letters both.
+        if (alphabet == Alphabet::Base64 && m_hexOnly)
+            return true;
+        const int wanted = Upper | Lower | Digit | (alphabet == Alphabet::Ascii85 ? Punctuation : 0);
+        if ((m_classes & wanted) != wanted)
+            return false;
+        if (alphabet == Alphabet::Ascii85 && m_punctuation.count() < kAscii85Punctuation)
+            return false;
+        // Coded data switches class every 2.1 characters on average (base64) or fewer (ascii85); words every 4
+        // or more, a series of model names every 3 or so.
+        return m_alphanumeric * 4 <= m_words * 11;
+    }
+
+private:
+    int m_length = 0;
+    int m_alphanumeric = 0;
+    int m_words = 0;
+    int m_wordLength = 0;
+    int m_previous = 0;
+    int m_classes = 0;
+    bool m_hexOnly = true;
+    std::bitset<128> m_held;
+    std::bitset<128> m_punctuation;
+};
+
+bool holdsCodedRun(const QByteArray &text, Alphabet alphabet)
+{
+    RunShape run;
+    int line = 0; // the characters of the run's last line
+    for (int i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : ' ';
+        if (inAlphabet(c, alphabet)) {
+            run.add(c);
+            ++line;
+            continue;
+        }
+        // A line break goes on with the run when the line before it was long.
+        const bool lineBreak = c == '\n' || c == '\r';
+        if (lineBreak && (line >= kBinaryLine || line == 0)) {
+            run.breakWord();
+        } else {
+            if (run.coded(alphabet))
+                return true;
+            run = RunShape();
+        }
+        line = 0;
+    }
+    return false;
+}
+
+// A piece of text as the user wrote it, without the zero bytes that close it and the blanks around it.
+QByteArray trimmedPiece(const QByteArray &piece)
+{
+    QByteArray text = piece;
+    while (text.endsWith('\0'))
+        text.chop(1);
+    return text.trimmed();
+}
+
+// Whether a short piece of text may be a piece of coded data split up: all of it characters of `alphabet` (line
+// breaks aside), in the mix of classes such data has: letters and digits, in base64 capitals and small letters
+// (or only hex digits), in ascii85 punctuation too. A word, a name or a path of words has no such mix.
+bool looksCodedPiece(const QByteArray &piece, Alphabet alphabet)
+{
+    if (piece.isEmpty())
+        return false;
+    int classes = 0;
+    bool hexOnly = true;
+    for (const char c : piece) {
+        if (c == '\n' || c == '\r')
+            continue;
+        if (!inAlphabet(c, alphabet))
+            return false;
+        classes |= classOf(c);
+        hexOnly = hexOnly && (isHexDigit(c) || classOf(c) == Punctuation);
+    }
+    if (!(classes & Digit) || !(classes & (Upper | Lower)))
+        return false;
+    if (alphabet == Alphabet::Ascii85)
+        return (classes & (Upper | Lower | Punctuation)) == (Upper | Lower | Punctuation);
+    return hexOnly || (classes & (Upper | Lower)) == (Upper | Lower);
+}
+
 } // namespace
 
 bool isText(const QByteArray &bytes)
@@ -112,30 +281,32 @@ bool isText(const QByteArray &bytes)
 
 bool looksBinary(const QByteArray &text)
 {
-    int run = 0;  // the characters of the run so far, over its lines
-    int line = 0; // those of its last line
-    // The characters the run holds: data coded as base64 or hex takes most of its alphabet, a long word or a row
-    // of one letter does not.
-    std::bitset<128> held;
-    for (int i = 0; i <= text.size(); ++i) {
-        const char c = i < text.size() ? text[i] : ' ';
-        if (isBase64(c)) {
-            ++run;
-            ++line;
-            held.set(uchar(c) & 0x7f);
-            if (run > kVouchBound && held.count() >= kBinaryAlphabet)
-                return true;
-            continue;
+    return holdsCodedRun(text, Alphabet::Base64) || holdsCodedRun(text, Alphabet::Ascii85);
+}
+
+QVector<bool> codedPieces(const QVector<QByteArray> &pieces)
+{
+    QVector<bool> coded(pieces.size(), false);
+    for (int i = 0; i < pieces.size(); ++i)
+        coded[i] = looksBinary(pieces[i]);
+    // Data split over many pieces, each too short to tell: those that each look like a piece of it are judged
+    // together, as one run, for each alphabet.
+    for (const Alphabet alphabet : {Alphabet::Base64, Alphabet::Ascii85}) {
+        QByteArray joined;
+        QVector<int> members;
+        for (int i = 0; i < pieces.size(); ++i) {
+            const QByteArray piece = trimmedPiece(pieces[i]);
+            if (coded[i] || !looksCodedPiece(piece, alphabet))
+                continue;
+            joined += QByteArray(piece).replace('\n', QByteArray()).replace('\r', QByteArray());
+            members.append(i);
         }
-        // A line break goes on with the run when the line before it was long.
-        const bool lineBreak = c == '\n' || c == '\r';
-        if (!(lineBreak && (line >= kBinaryLine || line == 0))) {
-            run = 0;
-            held.reset();
+        if (members.size() > 1 && looksBinary(joined)) {
+            for (const int member : qAsConst(members))
+                coded[member] = true;
         }
-        line = 0;
     }
-    return false;
+    return coded;
 }
 
 bool opensJpeg(const QByteArray &bytes)
@@ -184,10 +355,17 @@ ExifField exifField(const Exiv2::Exifdatum &datum, bool noteRead)
         return ExifField::Vouched;
     const Exiv2::TypeId type = datum.typeId();
     const QByteArray bytes = valueBytes(datum);
+    // Text is vouched for when it is text and holds no coded data, by the rule every text field follows.
     if (type == Exiv2::asciiString)
-        return isText(bytes) ? ExifField::Vouched : ExifField::Unvouched;
-    if (type == Exiv2::comment)
-        return isCommentText(bytes) ? ExifField::Vouched : ExifField::Unvouched;
+        return isText(bytes) && !looksBinary(bytes) ? ExifField::Vouched : ExifField::Unvouched;
+    // The user comment and GPS texts are stored as "undefined" bytes, with their character set first.
+    if (type == Exiv2::comment || key == "Exif.Photo.UserComment" || key == "Exif.GPSInfo.GPSProcessingMethod"
+        || key == "Exif.GPSInfo.GPSAreaInformation") {
+        QByteArray text;
+        return commentText(bytes, &text) && !looksBinary(text) ? ExifField::Vouched : ExifField::Unvouched;
+    }
+    if (isWindowsText(datum) && isBlobType(type))
+        return !looksBinary(windowsText(bytes)) ? ExifField::Vouched : ExifField::Unvouched;
     if (!isBlobType(type))
         return ExifField::Vouched; // numbers
     if (maker)
@@ -200,27 +378,44 @@ ExifField exifField(const Exiv2::Exifdatum &datum, bool noteRead)
     return ExifField::Vouched;
 }
 
-Removals writeOverUnvouched(Exiv2::ExifData *exif, bool planning)
+Removals writeOverUnvouched(Exiv2::ExifData *exif, bool planning, QStringList *fields)
 {
     Removals removed;
     const bool noteRead = makerNoteRead(*exif);
-    for (Exiv2::Exifdatum &datum : *exif) {
-        if (exifField(datum, noteRead) != ExifField::Unvouched)
+    for (auto datum = exif->begin(); datum != exif->end();) {
+        if (exifField(*datum, noteRead) != ExifField::Unvouched) {
+            ++datum;
             continue;
-        const bool inMakerNote = Exiv2::ExifTags::isMakerGroup(datum.groupName()) || datum.key() == "Exif.Photo.MakerNote"
-            || datum.tag() == 0xc634;
-        removed |= inMakerNote ? MakerNoteData : ExifData;
-        if (planning)
-            continue;
-        // In place, of the same size: what points past it still points where it did.
-        const QByteArray zeros(int(datum.size()), '\0');
-        const Exiv2::DataValue value(bytePointer(zeros), long(zeros.size()), Exiv2::invalidByteOrder,
-                                     isBlobType(datum.typeId()) ? datum.typeId() : Exiv2::undefined);
-        datum.setValue(&value);
-        if (datum.sizeDataArea() > 0) {
-            const QByteArray area(int(datum.sizeDataArea()), '\0');
-            datum.setDataArea(bytePointer(area), long(area.size()));
         }
+        const bool inMakerNote = Exiv2::ExifTags::isMakerGroup(datum->groupName())
+            || datum->key() == "Exif.Photo.MakerNote" || datum->tag() == 0xc634;
+        // A text field of the EXIF's own directories goes whole, named as the field it is: the library lays
+        // them out anew.
+        const bool textField = !inMakerNote
+            && (datum->typeId() == Exiv2::asciiString || datum->typeId() == Exiv2::comment || isWindowsText(*datum)
+                || datum->key() == "Exif.Photo.UserComment" || datum->key() == "Exif.GPSInfo.GPSProcessingMethod"
+                || datum->key() == "Exif.GPSInfo.GPSAreaInformation");
+        if (textField) {
+            if (fields && !fields->contains(QString::fromStdString(datum->key())))
+                fields->append(QString::fromStdString(datum->key()));
+            datum = planning ? std::next(datum) : exif->erase(datum);
+            continue;
+        }
+        removed |= inMakerNote ? MakerNoteData : ExifData;
+        if (planning) {
+            ++datum;
+            continue;
+        }
+        // In place, of the same size: what points past it still points where it did.
+        const QByteArray zeros(int(datum->size()), '\0');
+        const Exiv2::DataValue value(bytePointer(zeros), long(zeros.size()), Exiv2::invalidByteOrder,
+                                     isBlobType(datum->typeId()) ? datum->typeId() : Exiv2::undefined);
+        datum->setValue(&value);
+        if (datum->sizeDataArea() > 0) {
+            const QByteArray area(int(datum->sizeDataArea()), '\0');
+            datum->setDataArea(bytePointer(area), long(area.size()));
+        }
+        ++datum;
     }
     return removed;
 }
@@ -232,20 +427,22 @@ bool madeByOwnRules(const Exiv2::Xmpdatum &datum)
         || ns == "http://ns.google.com/photos/1.0/image/";
 }
 
-QByteArray xmpText(const Exiv2::Xmpdatum &datum)
+QVector<QByteArray> xmpPieces(const Exiv2::Xmpdatum &datum)
 {
-    const long count = datum.count();
     if (datum.typeId() != Exiv2::xmpBag && datum.typeId() != Exiv2::xmpSeq && datum.typeId() != Exiv2::xmpAlt)
-        return bytesOf(datum.toString());
-    QByteArray joined;
-    for (long i = 0; i < count; ++i)
-        joined += bytesOf(datum.toString(i));
-    return joined;
+        return {bytesOf(datum.toString())};
+    QVector<QByteArray> items;
+    for (long i = 0; i < datum.count(); ++i)
+        items.append(bytesOf(datum.toString(i)));
+    return items;
 }
 
 bool vouchesXmp(const Exiv2::Xmpdatum &datum)
 {
-    return madeByOwnRules(datum) || !looksBinary(xmpText(datum));
+    if (madeByOwnRules(datum))
+        return true;
+    const QVector<bool> coded = codedPieces(xmpPieces(datum));
+    return std::none_of(coded.begin(), coded.end(), [](bool piece) { return piece; });
 }
 
 bool vouchesPhotoshop(const blocks::PhotoshopResource &resource, const QVector<blocks::PhotoshopResource> &all)
@@ -268,25 +465,18 @@ bool vouchesComment(const QByteArray &comment)
 
 QVector<QByteArray> vouchedComments(const QVector<QByteArray> &all)
 {
-    QVector<QByteArray> kept;
+    // The comments are one field, which a writer may split over many segments: judged as the items of a list.
+    QVector<QByteArray> text;
     for (const QByteArray &comment : all) {
-        if (vouchesComment(comment))
-            kept.append(comment);
+        if (isText(comment))
+            text.append(comment);
     }
-    // Data over many comments, each too short to tell: those that are nothing but base64 or hex go together.
-    const auto coded = [](const QByteArray &comment) {
-        QByteArray text = comment;
-        while (text.endsWith('\0'))
-            text.chop(1);
-        return !text.isEmpty() && std::all_of(text.begin(), text.end(), isBase64);
-    };
-    QByteArray joined;
-    for (const QByteArray &comment : qAsConst(kept)) {
-        if (coded(comment))
-            joined += comment;
+    const QVector<bool> coded = codedPieces(text);
+    QVector<QByteArray> kept;
+    for (int i = 0; i < text.size(); ++i) {
+        if (!coded[i])
+            kept.append(text[i]);
     }
-    if (looksBinary(joined))
-        kept.erase(std::remove_if(kept.begin(), kept.end(), coded), kept.end());
     return kept;
 }
 
@@ -295,17 +485,17 @@ bool vouchesText(const blocks::PngText &chunk)
     return !looksBinary(chunk.text.toUtf8());
 }
 
-QVector<QByteArray> commentsForCopy(const QVector<QByteArray> &comments, bool strict, Removals *removed)
+QVector<QByteArray> commentsForCopy(const QVector<QByteArray> &comments, bool strict, QStringList *fields)
 {
     if (!strict)
         return comments;
     const QVector<QByteArray> kept = vouchedComments(comments);
-    if (kept.size() != comments.size())
-        *removed |= UnmadePicture;
+    if (kept.size() != comments.size() && !fields->contains(QLatin1String(kCommentKey)))
+        fields->append(QLatin1String(kCommentKey));
     return kept;
 }
 
-QVector<blocks::PngText> textForCopy(const QVector<blocks::PngText> &chunks, bool strict, Removals *removed)
+QVector<blocks::PngText> textForCopy(const QVector<blocks::PngText> &chunks, bool strict, QStringList *fields)
 {
     if (!strict)
         return chunks;
@@ -314,7 +504,7 @@ QVector<blocks::PngText> textForCopy(const QVector<blocks::PngText> &chunks, boo
         if (vouchesText(chunk))
             kept.append(chunk);
         else
-            *removed |= TextData;
+            fields->append(QLatin1String(kTextKeyPrefix) + chunk.keyword);
     }
     return kept;
 }
@@ -325,7 +515,37 @@ bool vouchesIptc(const Exiv2::Iptcdatum &datum)
         return true;
     QByteArray value(int(datum.size()), '\0');
     datum.copy(reinterpret_cast<Exiv2::byte *>(value.data()), Exiv2::bigEndian);
-    return isText(value);
+    return isText(value) && !looksBinary(value);
+}
+
+std::vector<bool> vouchedIptc(const Exiv2::IptcData &iptc)
+{
+    std::vector<bool> vouched;
+    std::map<std::pair<uint16_t, uint16_t>, QVector<int>> byTag;
+    int index = 0;
+    for (const Exiv2::Iptcdatum &datum : iptc) {
+        vouched.push_back(vouchesIptc(datum));
+        byTag[{datum.record(), datum.tag()}].append(index++);
+    }
+    // A dataset that repeats (keywords, people shown) is a list: judged as the items of one.
+    std::vector<QByteArray> values;
+    for (const Exiv2::Iptcdatum &datum : iptc) {
+        QByteArray value(int(datum.size()), '\0');
+        if (!value.isEmpty())
+            datum.copy(reinterpret_cast<Exiv2::byte *>(value.data()), Exiv2::bigEndian);
+        values.push_back(value);
+    }
+    for (const auto &tag : byTag) {
+        QVector<QByteArray> pieces;
+        for (const int at : tag.second)
+            pieces.append(values[size_t(at)]);
+        const QVector<bool> coded = codedPieces(pieces);
+        for (int i = 0; i < tag.second.size(); ++i) {
+            if (coded[i])
+                vouched[size_t(tag.second[i])] = false;
+        }
+    }
+    return vouched;
 }
 
 QByteArray rebuiltIndex(const QByteArray &mpf)

@@ -937,12 +937,28 @@
         <translation>Teile der EXIF-Daten</translation>
     </message>
     <message>
-        <source>the binary data in the XMP</source>
-        <translation>die Binärdaten im XMP</translation>
+        <source>the keywords</source>
+        <translation>die Stichwörter</translation>
     </message>
     <message>
-        <source>the binary data in the PNG text</source>
-        <translation>die Binärdaten im PNG-Text</translation>
+        <source>the description</source>
+        <translation>die Beschreibung</translation>
+    </message>
+    <message>
+        <source>the title</source>
+        <translation>der Titel</translation>
+    </message>
+    <message>
+        <source>the user comment</source>
+        <translation>der Benutzerkommentar</translation>
+    </message>
+    <message>
+        <source>the comment</source>
+        <translation>der Kommentar</translation>
+    </message>
+    <message>
+        <source>the %1 field %2</source>
+        <translation>das %1-Feld %2</translation>
     </message>
     <message>
         <source>the content credentials</source>

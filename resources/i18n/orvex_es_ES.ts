@@ -937,12 +937,28 @@
         <translation>partes de los datos EXIF</translation>
     </message>
     <message>
-        <source>the binary data in the XMP</source>
-        <translation>los datos binarios del XMP</translation>
+        <source>the keywords</source>
+        <translation>las palabras clave</translation>
     </message>
     <message>
-        <source>the binary data in the PNG text</source>
-        <translation>los datos binarios del texto PNG</translation>
+        <source>the description</source>
+        <translation>la descripción</translation>
+    </message>
+    <message>
+        <source>the title</source>
+        <translation>el título</translation>
+    </message>
+    <message>
+        <source>the user comment</source>
+        <translation>el comentario del usuario</translation>
+    </message>
+    <message>
+        <source>the comment</source>
+        <translation>el comentario</translation>
+    </message>
+    <message>
+        <source>the %1 field %2</source>
+        <translation>el campo %1 %2</translation>
     </message>
     <message>
         <source>the content credentials</source>

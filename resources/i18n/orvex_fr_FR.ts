@@ -937,12 +937,28 @@
         <translation>des parties des données EXIF</translation>
     </message>
     <message>
-        <source>the binary data in the XMP</source>
-        <translation>les données binaires du XMP</translation>
+        <source>the keywords</source>
+        <translation>les mots-clés</translation>
     </message>
     <message>
-        <source>the binary data in the PNG text</source>
-        <translation>les données binaires du texte PNG</translation>
+        <source>the description</source>
+        <translation>la description</translation>
+    </message>
+    <message>
+        <source>the title</source>
+        <translation>le titre</translation>
+    </message>
+    <message>
+        <source>the user comment</source>
+        <translation>le commentaire de l’utilisateur</translation>
+    </message>
+    <message>
+        <source>the comment</source>
+        <translation>le commentaire</translation>
+    </message>
+    <message>
+        <source>the %1 field %2</source>
+        <translation>le champ %1 %2</translation>
     </message>
     <message>
         <source>the content credentials</source>

@@ -926,12 +926,28 @@
         <translation>EXIF の一部</translation>
     </message>
     <message>
-        <source>the binary data in the XMP</source>
-        <translation>XMP 内のバイナリデータ</translation>
+        <source>the keywords</source>
+        <translation>キーワード</translation>
     </message>
     <message>
-        <source>the binary data in the PNG text</source>
-        <translation>PNG テキスト内のバイナリデータ</translation>
+        <source>the description</source>
+        <translation>説明</translation>
+    </message>
+    <message>
+        <source>the title</source>
+        <translation>タイトル</translation>
+    </message>
+    <message>
+        <source>the user comment</source>
+        <translation>ユーザーコメント</translation>
+    </message>
+    <message>
+        <source>the comment</source>
+        <translation>コメント</translation>
+    </message>
+    <message>
+        <source>the %1 field %2</source>
+        <translation>%1 のフィールド %2</translation>
     </message>
     <message>
         <source>the content credentials</source>

@@ -926,12 +926,28 @@
         <translation>EXIF의 일부</translation>
     </message>
     <message>
-        <source>the binary data in the XMP</source>
-        <translation>XMP의 이진 데이터</translation>
+        <source>the keywords</source>
+        <translation>키워드</translation>
     </message>
     <message>
-        <source>the binary data in the PNG text</source>
-        <translation>PNG 텍스트의 이진 데이터</translation>
+        <source>the description</source>
+        <translation>설명</translation>
+    </message>
+    <message>
+        <source>the title</source>
+        <translation>제목</translation>
+    </message>
+    <message>
+        <source>the user comment</source>
+        <translation>사용자 주석</translation>
+    </message>
+    <message>
+        <source>the comment</source>
+        <translation>주석</translation>
+    </message>
+    <message>
+        <source>the %1 field %2</source>
+        <translation>%1 필드 %2</translation>
     </message>
     <message>
         <source>the content credentials</source>

@@ -937,12 +937,28 @@
         <translation>partes dos dados EXIF</translation>
     </message>
     <message>
-        <source>the binary data in the XMP</source>
-        <translation>os dados binários no XMP</translation>
+        <source>the keywords</source>
+        <translation>as palavras-chave</translation>
     </message>
     <message>
-        <source>the binary data in the PNG text</source>
-        <translation>os dados binários no texto PNG</translation>
+        <source>the description</source>
+        <translation>a descrição</translation>
+    </message>
+    <message>
+        <source>the title</source>
+        <translation>o título</translation>
+    </message>
+    <message>
+        <source>the user comment</source>
+        <translation>o comentário do utilizador</translation>
+    </message>
+    <message>
+        <source>the comment</source>
+        <translation>o comentário</translation>
+    </message>
+    <message>
+        <source>the %1 field %2</source>
+        <translation>o campo %1 %2</translation>
     </message>
     <message>
         <source>the content credentials</source>

@@ -926,12 +926,28 @@
         <translation>EXIF 的部分内容</translation>
     </message>
     <message>
-        <source>the binary data in the XMP</source>
-        <translation>XMP 中的二进制数据</translation>
+        <source>the keywords</source>
+        <translation>关键词</translation>
     </message>
     <message>
-        <source>the binary data in the PNG text</source>
-        <translation>PNG 文本中的二进制数据</translation>
+        <source>the description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>the title</source>
+        <translation>标题</translation>
+    </message>
+    <message>
+        <source>the user comment</source>
+        <translation>用户注释</translation>
+    </message>
+    <message>
+        <source>the comment</source>
+        <translation>注释</translation>
+    </message>
+    <message>
+        <source>the %1 field %2</source>
+        <translation>%1 字段 %2</translation>
     </message>
     <message>
         <source>the content credentials</source>

@@ -926,12 +926,28 @@
         <translation>EXIF 的部分內容</translation>
     </message>
     <message>
-        <source>the binary data in the XMP</source>
-        <translation>XMP 中的二進位資料</translation>
+        <source>the keywords</source>
+        <translation>關鍵字</translation>
     </message>
     <message>
-        <source>the binary data in the PNG text</source>
-        <translation>PNG 文字中的二進位資料</translation>
+        <source>the description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>the title</source>
+        <translation>標題</translation>
+    </message>
+    <message>
+        <source>the user comment</source>
+        <translation>使用者註解</translation>
+    </message>
+    <message>
+        <source>the comment</source>
+        <translation>註解</translation>
+    </message>
+    <message>
+        <source>the %1 field %2</source>
+        <translation>%1 欄位 %2</translation>
     </message>
     <message>
         <source>the content credentials</source>
