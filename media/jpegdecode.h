@@ -62,6 +62,9 @@ struct Result {
     bool stoppedEarly = false;
     bool cancelled = false;
     bool declined = false;
+    // The frame declares more pixels than the file's bytes can code (jpeg_errors::holdsItsFrame): damage, refused
+    // once the header is read, before anything of the size it declares is allocated. The error says so.
+    bool overdeclared = false;
     QString error;
     // The sample precision in bits of a JPEG that this build of libjpeg cannot decode (12-bit JPEG), else 0.
     int unsupportedPrecision = 0;
