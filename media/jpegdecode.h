@@ -57,8 +57,9 @@ struct Result {
     Header header;
     int scaleEighths = 8;  // the IDCT scale used, in eighths
     bool truncated = false; // the data ended inside the scans: the missing rows are grey
-    // The decoder stopped reading the picture's data before its end, though the file goes on (a marker inside
-    // it, a restart marker lost): the rest of a stretch of it is grey.
+    // The decoder left some of the picture's data unread, though the file goes on (jpeg_errors::Manager): it
+    // stopped before the data's end (a marker inside it, a restart marker lost), the rest of a stretch of it grey,
+    // or it was done with a scan before its data was (a frame of fewer rows or columns than the scan codes).
     bool stoppedEarly = false;
     bool cancelled = false;
     bool declined = false;

@@ -178,7 +178,7 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
     // Where the original's data that the copy takes as it stands, up to the end of the frame's last MCU, ends (the
     // marker after it; -1 when the last MCU is coded anew), and where that stretch starts in the copy.
     int rawEnd = -1;
-    int rawFromByte = 0, rawFromBit = 0;
+    int rawFromByte = 0;
     Digest written;
     for (int mcu = copyUntil; mcu < copyFrom; ++mcu) {
         if (interval > 0 && mcu > 0 && mcu % interval == 0 && isCodedAnew(mcu - 1)) {
@@ -199,7 +199,6 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
             const int markerAt = markerAfter(jpeg, intervalStart);
             writer.flushWhole();
             rawFromByte = bytes.size();
-            rawFromBit = 0;
             writer.putRaw(jpeg.constData() + intervalStart, markerAt - intervalStart);
             const int next = std::min(mcu + interval, mcus);
             if (next == mcus)
@@ -245,7 +244,7 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
             const char *data = jpeg.constData();
             const int end = markerAfter(jpeg, byte);
             rawEnd = end;
-            rawFromBit = writer.flushWhole();
+            writer.flushWhole();
             rawFromByte = bytes.size();
             if (bit > 0) {
                 writer.put(quint32(quint8(jpeg[byte])), 8 - bit);
@@ -285,8 +284,9 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
         return fail(QStringLiteral("The copy reads back other blocks than it was given"));
     // Data libjpeg passes over after the frame's last MCU is damage too: the copy would hold the frame without it.
     // Taken as it stands, it is the copy's data after what was read back, up to the end of the copy's data.
+    const int lastMcuEnd = rawEnd < 0 ? markerAfter(jpeg, lastMcuByte) : rawEnd;
     const bool nothingLeft = rawEnd < 0
-        ? onlyPaddingAfter(jpeg, markerAfter(jpeg, lastMcuByte), dataBits(jpeg, lastMcuByte, lastMcuBit, markerAfter(jpeg, lastMcuByte), 0))
+        ? onlyPaddingAfter(jpeg, lastMcuEnd, dataBits(jpeg, lastMcuByte, lastMcuBit, lastMcuEnd, 0))
         : back.endByte >= rawFromByte
             && onlyPaddingAfter(jpeg, rawEnd, dataBits(bytes, back.endByte, back.endBit, endByte, endBit));
     if (!nothingLeft)

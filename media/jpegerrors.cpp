@@ -41,7 +41,7 @@ void emitMessage(j_common_ptr info, int level)
     const int code = info->err->msg_code;
     if (code == JWRN_JPEG_EOF)
         manager->truncated = true;
-    if (code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC)
+    if (code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC || code == JWRN_ARITH_BAD_CODE)
         manager->stoppedEarly = true;
     if (code == JWRN_EXTRANEOUS_DATA && info->is_decompressor
         && passedOverPictureData(reinterpret_cast<j_decompress_ptr>(info), *manager))

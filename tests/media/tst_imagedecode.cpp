@@ -506,9 +506,9 @@ private slots:
             bytes = damaged_jpeg::extraneousBytes(sound, 7);
         else if (damage.startsWith(QLatin1String("fewer rows")))
             // As a 1024 x 768 photo whose frame says 600 rows.
-            bytes = damaged_jpeg::withFrameSize(sound, pictureSize.width(), pictureSize.height() * 600 / 768);
+            bytes = jpegsegments::declaringSize(sound, QSize(pictureSize.width(), pictureSize.height() * 600 / 768));
         else if (damage == QLatin1String("narrower"))
-            bytes = damaged_jpeg::withFrameSize(sound, pictureSize.width() - 24, pictureSize.height());
+            bytes = jpegsegments::declaringSize(sound, QSize(pictureSize.width() - 24, pictureSize.height()));
         else if (damage == QLatin1String("arithmetic"))
             bytes = damaged_jpeg::changedByte(sound, 0.5);
         else if (damage == QLatin1String("progressive"))
@@ -557,7 +557,7 @@ private slots:
         QVERIFY(runTool(QStringLiteral("cjpeg"), {QStringLiteral("-outfile"), encoded, source}));
         QFile in(encoded);
         QVERIFY(in.open(QIODevice::ReadOnly));
-        const QByteArray bytes = damaged_jpeg::withFrameSize(in.readAll(), declared.width(), declared.height());
+        const QByteArray bytes = jpegsegments::declaringSize(in.readAll(), declared);
         QVERIFY(!bytes.isEmpty());
         QVERIFY(bytes.size() < 4096);
         const QString file = saveBytes(QStringLiteral("declares-%1x%2.jpg").arg(declared.width()).arg(declared.height()), bytes);

@@ -1077,7 +1077,7 @@ private slots:
             } else if (damage == QLatin1String("wrapped")) {
                 damaged = damaged_jpeg::wrappedDc(original, 40);
             } else if (damage == QLatin1String("fewer rows") || damage == QLatin1String("narrower")) {
-                damaged = damaged_jpeg::withFrameSize(original, frame.width(), frame.height());
+                damaged = jpegsegments::declaringSize(original, frame);
             } else if (damage == QLatin1String("zeros")) {
                 damaged = damaged_jpeg::beforeEnd(original, QByteArray(5, '\0'));
             } else if (damage == QLatin1String("fill")) {

@@ -332,26 +332,6 @@ std::vector<std::pair<int, int>> codedData(const QByteArray &jpeg)
 
 } // namespace
 
-QByteArray withFrameSize(const QByteArray &jpeg, int width, int height)
-{
-    for (int at = 2; at + 9 <= jpeg.size() && uchar(jpeg[at]) == 0xff;) {
-        const uchar marker = uchar(jpeg[at + 1]);
-        const int length = uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]);
-        if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc) {
-            QByteArray changed = jpeg;
-            changed[at + 5] = char(height >> 8);
-            changed[at + 6] = char(height & 0xff);
-            changed[at + 7] = char(width >> 8);
-            changed[at + 8] = char(width & 0xff);
-            return changed;
-        }
-        if (marker == 0xda)
-            break;
-        at += 2 + length;
-    }
-    return QByteArray();
-}
-
 QByteArray changedByte(const QByteArray &jpeg, double fraction)
 {
     const int from = int(jpeg.size() * fraction);

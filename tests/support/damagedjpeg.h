@@ -31,10 +31,6 @@ QByteArray withRestartInterval(const QByteArray &jpeg, int interval);
 // write them: libjpeg passes over them with a warning, and reads the whole picture.
 QByteArray extraneousBytes(const QByteArray &jpeg, int count);
 
-// The frame header changed to declare `size`, the scans as they were: a frame of fewer rows or columns than its
-// scans code leaves libjpeg data it passes over; one of more, data that ends early.
-QByteArray withFrameSize(const QByteArray &jpeg, int width, int height);
-
 // One byte of coded data (a scan's, not a segment's) changed, the first one at or after `fraction` of the file
 // that neither is nor stands next to 0xff and does not become 0xff: no marker is made or lost. Arithmetic coding
 // and progressive scans read out of step after such a change.
