@@ -35,12 +35,12 @@ struct Manager {
     bool truncated;
     // libjpeg left some of the picture's data unread, though the file goes on. Either it stopped reading a
     // scan's data before its end (a marker inside it, a restart marker missing, out of its place or of another
-    // number, a code its arithmetic decoder cannot take), filling the rest of the segment with grey; or it was done with a scan, or a restart interval, with
-    // coded data still before the marker after it (a frame that declares fewer rows or columns than its scan
-    // codes, data read out of step after damage, as arithmetic coding and progressive scans may be): it passes
-    // over that data, and a copy of what it shows would lose it. Padding (kMostPaddingBytes) is no data; nor are
-    // bytes between the segments before the first scan, which are no picture. Other warnings (a code the tables
-    // lack) read on through the damage.
+    // number, a code its arithmetic decoder cannot take), filling the rest of the segment with grey; or it was
+    // done with a scan, or a restart interval, with coded data still before the marker after it (a frame that
+    // declares fewer rows or columns than its scan codes, data read out of step after damage, as arithmetic
+    // coding and progressive scans may be): it passes over that data, and a copy of what it shows would lose it.
+    // Padding (kMostPaddingBytes) is no data; nor are bytes between the segments before the first scan, which
+    // are no picture. Other warnings (a code the Huffman tables lack) read on through the damage.
     bool stoppedEarly;
     char message[JMSG_LENGTH_MAX];
 };
