@@ -13,7 +13,7 @@ enum Kind {
     Pages,            // a TIFF of `count` pages; a save writes one
     Frames,           // an animation of `count` frames; a save writes one still picture
     Ink,              // ink (CMYK) values a save of this edit would store as RGB
-    DataStopsEarly,   // picture data damaged so that the decoder stopped before its end: a save holds less
+    DataStopsEarly,   // picture data damaged so that the decoder left some of it unread: a save holds less
     NoWriter,         // a format that can be read but not written
     ReadOnlyFile,     // the file may not be written
     ReadOnlyFolder,   // the folder holding the file may not be changed

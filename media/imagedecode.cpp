@@ -171,6 +171,13 @@ LoadedImage loadJpegImage(const QString &path, int maxDimension, qint64 byteBudg
         failure.failureKind = LoadedImage::Unsupported;
         return failure;
     }
+    if (decoded.image.isNull() && decoded.overdeclared) {
+        // Damaged, and not handed to Qt's reader, which would allocate what the frame declares.
+        LoadedImage failure;
+        failure.error = decoded.error;
+        failure.failureKind = LoadedImage::Damaged;
+        return failure;
+    }
     if (decoded.image.isNull()) {
         *handled = false;
         return LoadedImage();
@@ -321,6 +328,10 @@ LoadedImage loadJpegRegion(const QString &path, const QRect &sourceRect, int max
     }
     if (decoded.declined)
         return result; // an empty region: no image and no error
+    if (decoded.overdeclared) {
+        result.error = decoded.error;
+        return result;
+    }
     if (decoded.image.isNull()) {
         *handled = false;
         return LoadedImage();

@@ -43,11 +43,14 @@ constexpr J_COLOR_SPACE kDisplayOrder = JCS_EXT_ARGB;
 // The file is read in chunks into one small buffer: reading a whole photo into memory first would fault in
 // pages for every byte of it, which costs more than the reads.
 constexpr qint64 kReadChunk = 256 * 1024;
+// The last bytes of the chunk before, kept in front of each chunk: the error manager looks at the bytes libjpeg
+// just passed over before a marker, which may lie across two chunks.
+constexpr qint64 kCarry = jpeg_errors::kMostPaddingBytes;
 
 struct FileSource {
     jpeg_source_mgr base;
     QIODevice *file;
-    JOCTET *buffer;
+    JOCTET *buffer; // kCarry bytes, then the chunk
 };
 
 void initSource(j_decompress_ptr) {}
@@ -55,17 +58,22 @@ void initSource(j_decompress_ptr) {}
 boolean fillInputBuffer(j_decompress_ptr info)
 {
     auto *source = reinterpret_cast<FileSource *>(info->src);
-    qint64 got = source->file->read(reinterpret_cast<char *>(source->buffer), kReadChunk);
+    JOCTET *const chunk = source->buffer + kCarry;
+    // libjpeg asks again once the chunk is used up: the chunk before ends where its bytes end.
+    const JOCTET *before = source->base.next_input_byte ? source->base.next_input_byte + source->base.bytes_in_buffer
+                                                        : chunk;
+    std::memmove(source->buffer, before - kCarry, size_t(kCarry));
+    qint64 got = source->file->read(reinterpret_cast<char *>(chunk), kReadChunk);
     if (got <= 0) {
         // The data ends inside the picture: an end marker lets libjpeg finish with grey rows, and the warning
         // tells the caller the file is cut off.
         info->err->msg_code = JWRN_JPEG_EOF;
         (*info->err->emit_message)(reinterpret_cast<j_common_ptr>(info), -1);
-        source->buffer[0] = 0xff;
-        source->buffer[1] = JPEG_EOI;
+        chunk[0] = 0xff;
+        chunk[1] = JPEG_EOI;
         got = 2;
     }
-    source->base.next_input_byte = source->buffer;
+    source->base.next_input_byte = chunk;
     source->base.bytes_in_buffer = size_t(got);
     return TRUE;
 }
@@ -251,6 +259,16 @@ void run(State *state)
         jpeg_destroy_decompress(&info);
         return;
     }
+    if (!jpeg_errors::holdsItsFrame(info, state->device->size())) {
+        // Memory goes only to what the data can fill: a few kilobytes that declare 65,500 pixels square would
+        // have hundreds of megabytes of rows (and, for a progressive file, gigabytes of coefficients) allocated
+        // and painted grey.
+        state->result.error = QStringLiteral("The JPEG declares %1 x %2 pixels, more than its %3 bytes can hold")
+                                  .arg(info.image_width).arg(info.image_height).arg(state->device->size());
+        state->result.overdeclared = true;
+        jpeg_destroy_decompress(&info);
+        return;
+    }
     info.out_color_space = cmyk ? JCS_CMYK : kDisplayOrder;
     if (cmyk && state->request.storedInk)
         state->icc.clear();
@@ -390,7 +408,7 @@ bool openFile(State *state, const QString &path, QString *error)
         *error = QStringLiteral("Not a JPEG file");
         return false;
     }
-    state->buffer.resize(int(kReadChunk));
+    state->buffer.fill('\0', int(kCarry + kReadChunk));
     return true;
 }
 
@@ -403,7 +421,7 @@ bool openContent(State *state, const QByteArray &content, QString *error)
         *error = QStringLiteral("Not a JPEG file");
         return false;
     }
-    state->buffer.resize(int(kReadChunk));
+    state->buffer.fill('\0', int(kCarry + kReadChunk));
     return true;
 }
 

@@ -57,11 +57,15 @@ struct Result {
     Header header;
     int scaleEighths = 8;  // the IDCT scale used, in eighths
     bool truncated = false; // the data ended inside the scans: the missing rows are grey
-    // The decoder stopped reading the picture's data before its end, though the file goes on (a marker inside
-    // it, a restart marker lost): the rest of a stretch of it is grey.
+    // The decoder left some of the picture's data unread, though the file goes on (jpeg_errors::Manager): it
+    // stopped before the data's end (a marker inside it, a restart marker lost), the rest of a stretch of it grey,
+    // or it was done with a scan before its data was (a frame of fewer rows or columns than the scan codes).
     bool stoppedEarly = false;
     bool cancelled = false;
     bool declined = false;
+    // The frame declares more pixels than the file's bytes can code (jpeg_errors::holdsItsFrame): damage, refused
+    // once the header is read, before anything of the size it declares is allocated. The error says so.
+    bool overdeclared = false;
     QString error;
     // The sample precision in bits of a JPEG that this build of libjpeg cannot decode (12-bit JPEG), else 0.
     int unsupportedPrecision = 0;

@@ -60,20 +60,6 @@ void termDestination(j_compress_ptr info)
     destination->bytes->resize(destination->bytes->size() - int(destination->base.free_in_buffer));
 }
 
-// Whether `bytes` of a JPEG can code the pixels its frame declares. The scan that first codes a component's DC
-// values spends at least one bit of Huffman code on each of its blocks, and every component has at least as many
-// blocks as the frame has MCUs: a file holds at most eight MCUs a byte. One that declares more is cut short or
-// made to exhaust memory, as its coefficients are allocated for the size it declares. Arithmetic coding may spend
-// less than a bit on a block, and is not bounded so.
-bool holdsItsFrame(const jpeg_decompress_struct &info, int maxH, int maxV, qint64 bytes)
-{
-    if (info.arith_code)
-        return true;
-    const qint64 columns = (qint64(info.image_width) + 8 * maxH - 1) / (8 * maxH);
-    const qint64 rows = (qint64(info.image_height) + 8 * maxV - 1) / (8 * maxV);
-    return columns * rows <= 8 * bytes;
-}
-
 } // namespace
 
 namespace detail {
@@ -147,7 +133,7 @@ void describe(const jpeg_decompress_struct &info, qint64 bytes, Coding *coding)
             described.quant[size_t(k)] = table->quantval[k];
         coding->perComponent.push_back(described);
     }
-    if (!holdsItsFrame(info, coding->maxH, coding->maxV, bytes)) {
+    if (!jpeg_errors::holdsItsFrame(info, bytes)) {
         coding->error = QStringLiteral("The JPEG declares %1 x %2 pixels, more than its %3 bytes can hold")
                             .arg(info.image_width).arg(info.image_height).arg(bytes);
         coding->perComponent.clear();

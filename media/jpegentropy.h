@@ -63,7 +63,9 @@ using Replace = std::function<const Block *(int mcu)>;
 // The original's restart markers are kept: a restart interval none of whose MCUs is replaced is copied as it
 // stands. The copy's data is read back before it is given: false, with the reason and
 // nothing in `out`, when the original's data is damaged, a block cannot be coded with its tables (a DC difference
-// or a coefficient beyond what they code), or the copy does not read back as the blocks it was to hold.
+// or a coefficient beyond what they code), the copy does not read back as the blocks it was to hold, or the
+// original holds data after its frame's last MCU, more than a few fill bytes (libjpeg passes over it: the copy,
+// ending with the frame, would lose it).
 bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, const Replace &replace,
             QByteArray *out, QString *error);
 

@@ -1,6 +1,7 @@
 #include "media/jpegentropy.h"
 
 #include "media/jpegentropyinternal.h"
+#include "media/jpegerrors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,6 +29,66 @@ int markerAfter(const QByteArray &jpeg, int from)
         end += 2;
     }
     return end;
+}
+
+// The bytes of entropy-coded data from `from` up to `to`: a stuffed zero is no byte of it.
+int dataBytes(const QByteArray &jpeg, int from, int to)
+{
+    int count = 0;
+    for (int at = from; at < to; ++at, ++count) {
+        if (quint8(jpeg[at]) == 0xff && at + 1 < to && quint8(jpeg[at + 1]) == 0)
+            ++at;
+    }
+    return count;
+}
+
+// The data bits from bit `fromBit` of byte `from` up to bit `toBit` of byte `to`.
+qint64 dataBits(const QByteArray &jpeg, int from, int fromBit, int to, int toBit)
+{
+    return qint64(8) * dataBytes(jpeg, from, to) - fromBit + toBit;
+}
+
+// Whether the original's data after its frame's last MCU is no more than padding (see jpeg_errors): the
+// `afterBits` bits of data before the marker at `end` (its 0xff), which round off the last MCU's byte and go on
+// from there, and the data after any restart markers that follow. libjpeg passes over data there and shows the
+// frame without it; a copy that keeps the frame's blocks would lose it.
+bool onlyPaddingAfter(const QByteArray &jpeg, int end, qint64 afterBits)
+{
+    const auto padding = [&jpeg](int from, int to, qint64 count) {
+        // The last `count` bytes of data before `to`, a stuffed pair as the two bytes libjpeg counts.
+        if (count > jpeg_errors::kMostPaddingBytes)
+            return false;
+        for (int at = to - 1; at >= from && count > 0; --count) {
+            const quint8 byte = quint8(jpeg[at]);
+            if (byte != 0x00 && byte != 0xff)
+                return false;
+            // A stuffed zero goes with the 0xff before it.
+            at -= byte == 0x00 && at > from && quint8(jpeg[at - 1]) == 0xff ? 2 : 1;
+        }
+        return true;
+    };
+    if (!padding(0, end, afterBits / 8))
+        return false;
+    int at = end;
+    for (;;) {
+        while (at + 1 < jpeg.size() && quint8(jpeg[at + 1]) == 0xff)
+            ++at; // fill bytes before the marker
+        if (at + 1 >= jpeg.size())
+            return true;
+        const quint8 marker = quint8(jpeg[at + 1]);
+        if (marker < 0xd0 || marker > 0xd7)
+            return true;
+        // A restart marker after the frame's last MCU: what follows it, up to the next marker, is data for rows
+        // the frame does not have.
+        const int from = at + 2;
+        const int next = markerAfter(jpeg, from);
+        const int stop = next + 1 < jpeg.size() ? next : jpeg.size();
+        if (!padding(from, stop, stop - from))
+            return false;
+        at = next;
+        if (stop == jpeg.size())
+            return true;
+    }
 }
 
 } // namespace
@@ -114,6 +175,10 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
             writePredictors[ci] = qint16(quint16(unsigned(readPredictors[ci]) & 0xffff));
     }
     int intervalStart = parsed.dataStart;
+    // Where the original's data that the copy takes as it stands, up to the end of the frame's last MCU, ends (the
+    // marker after it; -1 when the last MCU is coded anew), and where that stretch starts in the copy.
+    int rawEnd = -1;
+    int rawFromByte = 0;
     Digest written;
     for (int mcu = copyUntil; mcu < copyFrom; ++mcu) {
         if (interval > 0 && mcu > 0 && mcu % interval == 0 && isCodedAnew(mcu - 1)) {
@@ -132,8 +197,12 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
             // An interval the edit does not reach goes over as it stands, up to the marker after it, unread: the
             // copy is read back whole below, and damage in it sends the save another way then.
             const int markerAt = markerAfter(jpeg, intervalStart);
+            writer.flushWhole();
+            rawFromByte = bytes.size();
             writer.putRaw(jpeg.constData() + intervalStart, markerAt - intervalStart);
             const int next = std::min(mcu + interval, mcus);
+            if (next == mcus)
+                rawEnd = markerAt;
             if (next < mcus) {
                 int at = markerAt;
                 while (at + 1 < jpeg.size() && quint8(jpeg[at + 1]) == 0xff)
@@ -174,6 +243,9 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
         {
             const char *data = jpeg.constData();
             const int end = markerAfter(jpeg, byte);
+            rawEnd = end;
+            writer.flushWhole();
+            rawFromByte = bytes.size();
             if (bit > 0) {
                 writer.put(quint32(quint8(jpeg[byte])), 8 - bit);
                 byte += quint8(jpeg[byte]) == 0xff ? 2 : 1;
@@ -185,6 +257,10 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
             }
         }
     }
+    // The original's data after the frame's last MCU, read to its end or taken as it stands.
+    int lastMcuByte = 0, lastMcuBit = 0;
+    if (rawEnd < 0 && !reader.position(&lastMcuByte, &lastMcuBit))
+        return fail(QStringLiteral("The JPEG's data ends early"));
     // The data ends here; the bits that fill its last byte are no data.
     const int endBit = writer.flushWhole();
     const int endByte = bytes.size();
@@ -206,6 +282,15 @@ bool recode(const QByteArray &jpeg, const Scan &scan, const QByteArray &head, co
         return fail(QStringLiteral("The copy reads past its data: the JPEG's data ends early"));
     if (read.value() != written.value())
         return fail(QStringLiteral("The copy reads back other blocks than it was given"));
+    // Data libjpeg passes over after the frame's last MCU is damage too: the copy would hold the frame without it.
+    // Taken as it stands, it is the copy's data after what was read back, up to the end of the copy's data.
+    const int lastMcuEnd = rawEnd < 0 ? markerAfter(jpeg, lastMcuByte) : rawEnd;
+    const bool nothingLeft = rawEnd < 0
+        ? onlyPaddingAfter(jpeg, lastMcuEnd, dataBits(jpeg, lastMcuByte, lastMcuBit, lastMcuEnd, 0))
+        : back.endByte >= rawFromByte
+            && onlyPaddingAfter(jpeg, rawEnd, dataBits(bytes, back.endByte, back.endBit, endByte, endBit));
+    if (!nothingLeft)
+        return fail(QStringLiteral("The JPEG holds data after its last MCU, which libjpeg passes over"));
     // What the original holds after its last block (damage libjpeg passes over, warning of extraneous bytes) is
     // no part of the copy: its data ends with the bits read, the rest of their byte filled.
     const quint8 lastByte = back.endBit > 0 ? quint8(bytes[back.endByte]) | quint8((1u << (8 - back.endBit)) - 1) : 0;

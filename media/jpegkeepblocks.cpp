@@ -443,6 +443,14 @@ bool runKeep(KeepState *state)
     }
 
     jvirt_barray_ptr *sourceArrays = jpeg_read_coefficients(source);
+    // libjpeg left some of the picture's data unread (it stopped early, or passed over data after a scan): the
+    // blocks it read are less than the file holds, and no copy keeps them as if they were all. The photo is saved
+    // from the pixels shown instead.
+    if (state->errors.stoppedEarly) {
+        state->error = QStringLiteral("libjpeg left some of the JPEG's picture data unread");
+        jpeg_destroy_decompress(source);
+        return false;
+    }
     // The tables the scans were actually decoded with.
     describe(*source, state->original.size(), &state->coding);
     if (!state->coding.valid) {

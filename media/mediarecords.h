@@ -52,9 +52,10 @@ struct LoadedImage {
     QSize sourceSize = QSize(-1, -1);
     bool downscaled = false;
     bool partial = false;
-    // The decoder stopped reading the picture's data before its end (damage inside it, though the file goes
-    // on): the rest of the picture shows grey. The file is whole, unlike a partial one: an edit of it may be
-    // saved, but not over it, which would lose what the file holds beyond what was shown.
+    // The decoder left some of the picture's data unread, though the file goes on: it stopped before the data's
+    // end (damage inside it), the rest of the picture grey, or passed over coded data (a frame of fewer rows or
+    // columns than its scan codes). The file is whole, unlike a partial one: an edit of it may be saved, but not
+    // over it, which would lose what the file holds beyond what was shown.
     bool dataStopsEarly = false;
     bool animated = false;
     QString error;

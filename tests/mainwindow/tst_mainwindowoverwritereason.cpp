@@ -14,6 +14,7 @@
 #include "support/damagedjpeg.h"
 #include "support/fixtureprogram.h"
 #include "support/inkjpeg.h"
+#include "support/jpegsegments.h"
 #include "support/photofixtures.h"
 #include "support/pngfixture.h"
 
@@ -44,6 +45,24 @@ QImage frame(int index, const QSize &size = QSize(200, 144))
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor::fromHsv((index * 70) % 360, 200, 220));
     QPainter(&image).fillRect(QRect(index * 8 + 10, 10, 40, 40), Qt::black);
+    return image;
+}
+
+// Gradients with grain and lines: coded data that a changed byte puts out of step.
+QImage detailed(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    const int width = size.width(), height = size.height();
+    for (int y = 0; y < height; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int grain = int((quint32(x) * 2654435761u ^ quint32(y) * 40503u) >> 28) * 3;
+            const bool stripe = x % 37 == 0 || y % 29 == 0;
+            line[x] = stripe ? qRgb(250, 30, 30)
+                             : qRgb(qMin(255, x * 255 / (width - 1) + grain), qMin(255, y * 255 / (height - 1) + grain),
+                                    (x + y) % 2 ? 40 : 200);
+        }
+    }
     return image;
 }
 
@@ -252,9 +271,17 @@ private:
             const QString sound = folder + QStringLiteral("/sound.jpg");
             const bool restarts = kind.contains(QLatin1String("without a DRI"));
             QStringList arguments{QStringLiteral("-quality"), QStringLiteral("88")};
-            if (restarts)
+            if (restarts || kind.contains(QLatin1String("another number")))
                 arguments << QStringLiteral("-restart") << QStringLiteral("1");
-            if (!frame(0, QSize(480, 352)).save(ppm, "PPM")
+            else if (kind.contains(QLatin1String("every 7 MCUs")))
+                arguments << QStringLiteral("-restart") << QStringLiteral("7B");
+            else if (kind.contains(QLatin1String("arithmetic")))
+                arguments << QStringLiteral("-arithmetic");
+            else if (kind.contains(QLatin1String("progressive")))
+                arguments << QStringLiteral("-progressive");
+            const QSize size(480, 352);
+            const QImage picture = kind.contains(QLatin1String("a byte changed")) ? detailed(size) : frame(0, size);
+            if (!picture.save(ppm, "PPM")
                 || !run(QStringLiteral("cjpeg"), arguments << QStringLiteral("-outfile") << sound << ppm))
                 return QString();
             QByteArray bytes = file_commands_test::readAll(sound);
@@ -270,6 +297,20 @@ private:
                 bytes = damaged_jpeg::withRestartInterval(bytes, 4);
             else if (kind.contains(QLatin1String("extraneous")))
                 bytes = damaged_jpeg::extraneousBytes(bytes, 7);
+            else if (kind.contains(QLatin1String("another number")))
+                bytes = damaged_jpeg::renumberedRestart(bytes, 5);
+            else if (kind.contains(QLatin1String("fewer rows")))
+                bytes = jpegsegments::declaringSize(bytes, QSize(480, 352 * 600 / 768));
+            else if (kind.contains(QLatin1String("narrower")))
+                bytes = jpegsegments::declaringSize(bytes, QSize(480 - 24, 352));
+            else if (kind.contains(QLatin1String("arithmetic, a byte changed")))
+                bytes = damaged_jpeg::changedByte(bytes, 0.5);
+            else if (kind.contains(QLatin1String("arithmetic, a bad code")))
+                bytes = damaged_jpeg::changedByte(bytes, 0.75);
+            else if (kind.contains(QLatin1String("progressive")))
+                bytes = damaged_jpeg::changedByte(bytes, 0.8);
+            else if (kind.contains(QLatin1String("zero bytes")))
+                bytes = damaged_jpeg::beforeEnd(bytes, QByteArray(5, '\0'));
             const QString path = folder + QStringLiteral("/photo.jpg");
             return !bytes.isEmpty() && navigation_test::writeBytes(path, bytes) ? path : QString();
         }
@@ -435,10 +476,13 @@ private slots:
         }
     }
 
-    // A photo whose picture data the decoder stops reading before its end (the rest shows grey) says so when it
-    // is shown, and the question after an edit has Overwrite off with that reason: Save as writes a copy and the
-    // file keeps every byte. A photo whose only warning loses nothing (bytes before a marker that belong to no
-    // segment, as cameras write them) is shown without a word and overwritten as any other. Grabbed in both themes.
+    // A photo whose picture data the decoder stops reading before its end (the rest shows grey; also at a code
+    // its arithmetic decoder cannot take), or leaves partly
+    // unread (a frame of fewer rows or columns than its scan codes, arithmetic-coded or progressive data read out
+    // of step after one changed byte), says so when it is shown, and the question after an edit has Overwrite off
+    // with that reason: Save as writes a copy and the file keeps every byte. A photo whose only warning loses
+    // nothing (bytes before a marker that belong to no segment, a few zero bytes before its end marker, as cameras
+    // write them) is shown without a word and overwritten as any other. Grabbed in both themes.
     void photoWhoseDataStopsEarlySaysSo_data()
     {
         QTest::addColumn<QString>("kind");
@@ -450,6 +494,19 @@ private slots:
                 << "JPEG, extraneous bytes before a marker" << theme << false;
         }
         QTest::newRow("a DRI without restart markers, dark") << "JPEG, a DRI without restart markers" << "dark" << true;
+        QTest::newRow("a restart marker of another number, dark")
+            << "JPEG, a restart marker of another number" << "dark" << true;
+        QTest::newRow("a frame of fewer rows than its scan, dark")
+            << "JPEG, a frame of fewer rows than its scan" << "dark" << true;
+        QTest::newRow("a frame of fewer rows than its scan, restart markers every 7 MCUs, dark")
+            << "JPEG, a frame of fewer rows than its scan, restart markers every 7 MCUs" << "dark" << true;
+        QTest::newRow("a frame 24 columns narrower than its scan, dark")
+            << "JPEG, a frame 24 columns narrower than its scan" << "dark" << true;
+        QTest::newRow("arithmetic coded, a byte changed mid-way, dark")
+            << "JPEG, arithmetic, a byte changed mid-way" << "dark" << true;
+        QTest::newRow("arithmetic coded, a bad code late, dark") << "JPEG, arithmetic, a bad code late" << "dark" << true;
+        QTest::newRow("progressive, a byte changed late, dark") << "JPEG, progressive, a byte changed late" << "dark" << true;
+        QTest::newRow("zero bytes before the end marker, dark") << "JPEG, zero bytes before the end marker" << "dark" << false;
         QTest::newRow("sound, dark") << "JPEG" << "dark" << false;
     }
 

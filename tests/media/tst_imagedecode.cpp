@@ -110,6 +110,26 @@ int largestDifference(const QImage &a, const QImage &b, const QRect &inside)
     return worst;
 }
 
+// The peak of this process's resident memory, in KiB, since it was last reset; 0 where it cannot be read.
+qint64 peakResidentKib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// Sets the peak of the resident memory back to what is resident now; false where it cannot be.
+bool resetPeakResident()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
 } // namespace
 
 class TestImageDecode : public QObject
@@ -412,10 +432,13 @@ private slots:
     }
 
     // A JPEG whose data the decoder stops reading before its end, though the file goes on (a stray marker in
-    // mid-scan, restart markers without a DRI, a DRI without markers), is shown with the rest grey and said to
-    // stop early: an edit may not replace it. It is not partial: the file is whole. A warning that loses
-    // nothing (bytes that belong to no segment, as cameras write them) says nothing. Both ways a photo is
-    // shown, whole and reduced in the decoder, tell it.
+    // mid-scan, restart markers without a DRI, a DRI without markers, a restart marker of another number), or
+    // whose coded data it leaves unread (a frame that declares fewer rows or columns than its scan codes, an
+    // arithmetic-coded or progressive scan read out of step after one changed byte), is shown with the rest grey
+    // and said to stop early: an edit may not replace it. It is not partial: the file is whole. A warning that
+    // loses nothing (bytes that belong to no segment before the first scan, a few fill bytes before the end
+    // marker, as cameras write them) says nothing. Both ways a photo is shown, whole and reduced in the decoder,
+    // tell it.
     void jpegDataThatStopsEarlyIsTold_data()
     {
         QTest::addColumn<QString>("damage");
@@ -428,7 +451,20 @@ private slots:
             QTest::addRow("a stray DHT in mid-scan, %s", shown.constData()) << "DHT" << size << true;
             QTest::addRow("restart markers without a DRI, %s", shown.constData()) << "no DRI" << size << true;
             QTest::addRow("a DRI without restart markers, %s", shown.constData()) << "no markers" << size << true;
+            QTest::addRow("a restart marker of another number, %s", shown.constData()) << "renumbered" << size << true;
             QTest::addRow("extraneous bytes before a marker, %s", shown.constData()) << "extraneous" << size << false;
+            QTest::addRow("a frame of fewer rows than its scan, %s", shown.constData()) << "fewer rows" << size << true;
+            QTest::addRow("a frame of fewer rows than its scan, restart markers every 7 MCUs, %s", shown.constData())
+                << "fewer rows, restarts" << size << true;
+            QTest::addRow("a frame 24 columns narrower than its scan, %s", shown.constData()) << "narrower" << size << true;
+            QTest::addRow("arithmetic coded, a byte changed mid-way, %s", shown.constData()) << "arithmetic" << size << true;
+            QTest::addRow("progressive, a byte changed late, %s", shown.constData()) << "progressive" << size << true;
+            QTest::addRow("zero bytes before the end marker, %s", shown.constData()) << "zeros" << size << false;
+            QTest::addRow("0xff fill before the end marker, %s", shown.constData()) << "fill" << size << false;
+            QTest::addRow("zero bytes before the end marker, arithmetic coded, %s", shown.constData())
+                << "zeros, arithmetic" << size << false;
+            QTest::addRow("more zero bytes than padding before the end marker, %s", shown.constData())
+                << "many zeros" << size << true;
         }
     }
 
@@ -438,13 +474,20 @@ private slots:
         QFETCH(int, size);
         QFETCH(bool, stopsEarly);
         const QString source = path(QStringLiteral("source-%1.ppm").arg(size));
-        QVERIFY(detailedPicture(size, size * 3 / 4).save(source, "PPM"));
-        const bool restarts = damage == QLatin1String("no DRI");
-        const QString encoded = path(QStringLiteral("encoded-%1-%2.jpg").arg(size).arg(restarts));
+        const QSize pictureSize(size, size * 3 / 4);
+        QVERIFY(detailedPicture(pictureSize.width(), pictureSize.height()).save(source, "PPM"));
+        QStringList coding;
+        if (damage == QLatin1String("no DRI") || damage == QLatin1String("renumbered"))
+            coding << QStringLiteral("-restart") << QStringLiteral("1");
+        else if (damage == QLatin1String("fewer rows, restarts"))
+            coding << QStringLiteral("-restart") << QStringLiteral("7B");
+        else if (damage.contains(QLatin1String("arithmetic")))
+            coding << QStringLiteral("-arithmetic");
+        else if (damage == QLatin1String("progressive"))
+            coding << QStringLiteral("-progressive");
+        const QString encoded = path(QStringLiteral("encoded-%1-%2.jpg").arg(size).arg(coding.join(QString())));
         QStringList arguments{QStringLiteral("-quality"), QStringLiteral("90")};
-        if (restarts)
-            arguments << QStringLiteral("-restart") << QStringLiteral("1");
-        QVERIFY(runTool(QStringLiteral("cjpeg"), arguments << QStringLiteral("-outfile") << encoded << source));
+        QVERIFY(runTool(QStringLiteral("cjpeg"), arguments << coding << QStringLiteral("-outfile") << encoded << source));
         QFile in(encoded);
         QVERIFY(in.open(QIODevice::ReadOnly));
         const QByteArray sound = in.readAll();
@@ -457,8 +500,25 @@ private slots:
             bytes = damaged_jpeg::withoutRestartInterval(sound);
         else if (damage == QLatin1String("no markers"))
             bytes = damaged_jpeg::withRestartInterval(sound, 4);
+        else if (damage == QLatin1String("renumbered"))
+            bytes = damaged_jpeg::renumberedRestart(sound, 5);
         else if (damage == QLatin1String("extraneous"))
             bytes = damaged_jpeg::extraneousBytes(sound, 7);
+        else if (damage.startsWith(QLatin1String("fewer rows")))
+            // As a 1024 x 768 photo whose frame says 600 rows.
+            bytes = jpegsegments::declaringSize(sound, QSize(pictureSize.width(), pictureSize.height() * 600 / 768));
+        else if (damage == QLatin1String("narrower"))
+            bytes = jpegsegments::declaringSize(sound, QSize(pictureSize.width() - 24, pictureSize.height()));
+        else if (damage == QLatin1String("arithmetic"))
+            bytes = damaged_jpeg::changedByte(sound, 0.5);
+        else if (damage == QLatin1String("progressive"))
+            bytes = damaged_jpeg::changedByte(sound, 0.75);
+        else if (damage.startsWith(QLatin1String("zeros")))
+            bytes = damaged_jpeg::beforeEnd(sound, QByteArray(5, '\0'));
+        else if (damage == QLatin1String("fill"))
+            bytes = damaged_jpeg::beforeEnd(sound, QByteArray(6, '\xff'));
+        else if (damage == QLatin1String("many zeros"))
+            bytes = damaged_jpeg::beforeEnd(sound, QByteArray(64, '\0'));
         QVERIFY(!bytes.isEmpty());
         const QString file = saveBytes(QStringLiteral("damaged-%1.jpg").arg(size), bytes);
 
@@ -469,6 +529,55 @@ private slots:
         QCOMPARE(result.dataStopsEarly, stopsEarly);
         QVERIFY(!result.partial);
         QCOMPARE(result.failureKind, 0);
+    }
+
+    // A file of a few kilobytes whose frame declares 65,500 pixels square, its scan coded with Huffman tables
+    // (which spend at least a bit on every block), is damaged: it is refused once its header is read, by the
+    // decode that shows it and by the first look alike, and opening it costs no memory of the size it declares.
+    // Bounded by the growth of the peak resident memory over the load, not by time.
+    void jpegDeclaringMoreThanItsDataHoldsIsRefused_data()
+    {
+        QTest::addColumn<QString>("load");
+        QTest::addColumn<QSize>("declared");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("as it is, shown") << "shown" << QSize(64, 48) << false;
+        QTest::newRow("65500 x 65500, shown") << "shown" << QSize(65500, 65500) << true;
+        QTest::newRow("65500 x 65500, first look") << "first look" << QSize(65500, 65500) << true;
+        QTest::newRow("65500 x 1200, shown") << "shown" << QSize(65500, 1200) << true;
+    }
+
+    void jpegDeclaringMoreThanItsDataHoldsIsRefused()
+    {
+        QFETCH(QString, load);
+        QFETCH(QSize, declared);
+        QFETCH(bool, refused);
+        const QString source = path(QStringLiteral("small.ppm"));
+        QVERIFY(detailedPicture(64, 48).save(source, "PPM"));
+        const QString encoded = path(QStringLiteral("small.jpg"));
+        QVERIFY(runTool(QStringLiteral("cjpeg"), {QStringLiteral("-outfile"), encoded, source}));
+        QFile in(encoded);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = jpegsegments::declaringSize(in.readAll(), declared);
+        QVERIFY(!bytes.isEmpty());
+        QVERIFY(bytes.size() < 4096);
+        const QString file = saveBytes(QStringLiteral("declares-%1x%2.jpg").arg(declared.width()).arg(declared.height()), bytes);
+
+        if (!resetPeakResident())
+            QSKIP("The peak of the resident memory cannot be reset here");
+        const qint64 before = peakResidentKib();
+        QVERIFY(before > 0);
+        // As the window opens a photo: the shown decode, and the first look on a canvas of 1200 x 800.
+        const LoadedImage result = load == QLatin1String("shown")
+            ? loadViewerImage(file, 4096, 96 << 20, true, CancelFlag(), DecodePurpose::Display)
+            : loadFirstLook(file, QSize(1200, 800), CancelFlag());
+        const qint64 grown = peakResidentKib() - before;
+        qInfo() << "peak resident memory grew by" << grown << "KiB";
+        QVERIFY2(grown < 32 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
+        QCOMPARE(result.image.isNull(), refused);
+        if (load == QLatin1String("shown")) {
+            QCOMPARE(result.failureKind, refused ? int(LoadedImage::Damaged) : 0);
+            QCOMPARE(result.error.contains(QLatin1String("more than its")), refused);
+        }
     }
 
     void jpegCutBeforeItsImageDataIsDamaged()

@@ -974,7 +974,10 @@ private slots:
     // coefficients libjpeg reads from the damaged original and decode to the very pixels it shows of it, its
     // touched ones what a whole encode codes. Passed through block by block (the standard tables) and through
     // libjpeg's arrays (tables of its own) alike. A photo whose DC sum runs past 16 bits early in its scan is
-    // read whole but for the blocks where it does: it is always copied.
+    // read whole but for the blocks where it does: it is always copied. One whose data libjpeg leaves partly
+    // unread (a frame of fewer rows or columns than its scan codes) is always refused, by the way block by block
+    // too, as the copy would keep less than the file holds; a few fill bytes before its end marker are no data,
+    // and a sound photo that has them is copied, block by block where its tables allow.
     void damagedDataIsCopiedOrRefused_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -984,6 +987,7 @@ private slots:
         QTest::addColumn<QRect>("edit");
         QTest::addColumn<int>("runs");
         QTest::addColumn<bool>("copies"); // a copy must be made
+        QTest::addColumn<bool>("refuses"); // no copy may be made
 
         const QRect small(40, 30, 20, 16), middle(110, 30, 100, 60), bottomLeft(0, 60, 70, 60), topRight(250, 0, 70, 60);
         for (const int tables : {0, 1, 2}) {
@@ -995,18 +999,24 @@ private slots:
             const auto row = [&](const char *what) -> QTestData & {
                 return QTest::addRow("%s, %s", qPrintable(name), what) << sampling("2x2") << standard << interval;
             };
-            row("bytes changed") << "bytes" << small << 50 << false;
-            row("a marker in the data") << "marker" << small << 50 << false;
-            row("cut short") << "cut" << small << 50 << false;
-            row("a run of ones") << "ones" << small << 50 << false;
-            row("50 flipped bits, a mosaic over the middle") << "flipped" << middle << 30 << false;
+            row("bytes changed") << "bytes" << small << 50 << false << false;
+            row("a marker in the data") << "marker" << small << 50 << false << false;
+            row("cut short") << "cut" << small << 50 << false << false;
+            row("a run of ones") << "ones" << small << 50 << false << false;
+            row("50 flipped bits, a mosaic over the middle") << "flipped" << middle << 30 << false << false;
+            row("a frame of fewer rows than its scan") << "fewer rows" << small << 1 << false << true;
+            row("a frame of fewer rows than its scan, edited at the bottom") << "fewer rows" << bottomLeft.adjusted(0, 0, 0, -30) << 1 << false << true;
+            row("a frame of fewer rows than its scan, nothing edited") << "fewer rows" << QRect() << 1 << false << true;
+            row("a frame 24 columns narrower than its scan") << "narrower" << small << 1 << false << true;
+            row("zero bytes before the end marker") << "zeros" << small << 1 << true << false;
+            row("0xff fill before the end marker, edited at the bottom") << "fill" << bottomLeft << 1 << true << false;
         }
-        QTest::newRow("4:4:4, its own tables, bytes changed") << sampling("1x1") << false << 0 << "bytes" << small << 30 << false;
-        QTest::newRow("grey, standard tables, 50 flipped bits") << grey() << true << 0 << "flipped" << middle << 30 << false;
-        QTest::newRow("DC past 16 bits, rectangle bottom left") << sampling("2x2") << true << 0 << "wrapped" << bottomLeft << 1 << true;
-        QTest::newRow("DC past 16 bits, rectangle top right") << sampling("2x2") << true << 0 << "wrapped" << topRight << 1 << true;
-        QTest::newRow("DC past 16 bits, 4:4:4, rectangle bottom left") << sampling("1x1") << true << 0 << "wrapped" << bottomLeft << 1 << true;
-        QTest::newRow("DC past 16 bits, grey, rectangle bottom left") << grey() << true << 0 << "wrapped" << bottomLeft << 1 << true;
+        QTest::newRow("4:4:4, its own tables, bytes changed") << sampling("1x1") << false << 0 << "bytes" << small << 30 << false << false;
+        QTest::newRow("grey, standard tables, 50 flipped bits") << grey() << true << 0 << "flipped" << middle << 30 << false << false;
+        QTest::newRow("DC past 16 bits, rectangle bottom left") << sampling("2x2") << true << 0 << "wrapped" << bottomLeft << 1 << true << false;
+        QTest::newRow("DC past 16 bits, rectangle top right") << sampling("2x2") << true << 0 << "wrapped" << topRight << 1 << true << false;
+        QTest::newRow("DC past 16 bits, 4:4:4, rectangle bottom left") << sampling("1x1") << true << 0 << "wrapped" << bottomLeft << 1 << true << false;
+        QTest::newRow("DC past 16 bits, grey, rectangle bottom left") << grey() << true << 0 << "wrapped" << bottomLeft << 1 << true << false;
     }
 
     void damagedDataIsCopiedOrRefused()
@@ -1018,6 +1028,11 @@ private slots:
         QFETCH(QRect, edit);
         QFETCH(int, runs);
         QFETCH(bool, copies);
+        QFETCH(bool, refuses);
+        // The frame the damaged file declares, and so the picture a copy of it holds.
+        const QSize frame = damage == QLatin1String("fewer rows") ? QSize(320, 96)
+                            : damage == QLatin1String("narrower") ? QSize(296, 120)
+                                                                  : QSize(320, 120);
         const QImage source = pattern(QSize(320, 120));
         QString error;
         QByteArray original = magickJpeg(source, options, &error);
@@ -1028,10 +1043,11 @@ private slots:
         QVERIFY2(coding.valid, qPrintable(coding.error));
         int data = 0, end = 0;
         QVERIFY(damaged_jpeg::scanData(original, &data, &end));
-        QImage picture = source.copy();
+        QImage picture = source.copy(QRect(QPoint(), frame));
         QImage touched(picture.size(), QImage::Format_Grayscale8);
         touched.fill(0);
-        paint(picture, touched, edit, qRgb(0, 128, 255));
+        if (!edit.isEmpty())
+            paint(picture, touched, edit, qRgb(0, 128, 255));
         int columns = 0;
         const std::vector<bool> touchedFlags = touchedMcus(touched, coding.mcuSize(), &columns);
         QByteArray whole;
@@ -1060,17 +1076,36 @@ private slots:
                 damaged = damaged_jpeg::flippedBits(original, 50, quint32(i + 1));
             } else if (damage == QLatin1String("wrapped")) {
                 damaged = damaged_jpeg::wrappedDc(original, 40);
+            } else if (damage == QLatin1String("fewer rows") || damage == QLatin1String("narrower")) {
+                damaged = jpegsegments::declaringSize(original, frame);
+            } else if (damage == QLatin1String("zeros")) {
+                damaged = damaged_jpeg::beforeEnd(original, QByteArray(5, '\0'));
+            } else if (damage == QLatin1String("fill")) {
+                damaged = damaged_jpeg::beforeEnd(original, QByteArray(6, '\xff'));
             }
             QVERIFY(!damaged.isEmpty());
             const QString run = QStringLiteral("run %1").arg(i);
             const Blocks read = readBlocks(damaged);
             QByteArray saved;
             QString reason;
-            if (!jpeg_encode::encodeKeepingBlocks(damaged, picture, QPoint(), touched, &saved, &reason)) {
+            QStringList warnings;
+            bool made = false;
+            {
+                const WarningsKept kept(&warnings);
+                made = jpeg_encode::encodeKeepingBlocks(damaged, picture, QPoint(), touched, &saved, &reason);
+            }
+            // Tables that code every block take the way block by block: it refuses such data itself, and passes a
+            // sound photo's fill bytes.
+            if (standardTables && refuses)
+                QVERIFY2(!warnings.isEmpty(), qPrintable(run + QStringLiteral(": copied block by block")));
+            if (standardTables && copies)
+                QVERIFY2(warnings.isEmpty(), qPrintable(run + QStringLiteral(": ") + warnings.join(QLatin1Char('\n'))));
+            if (!made) {
                 QVERIFY2(!reason.isEmpty(), qPrintable(run));
                 QVERIFY2(!copies, qPrintable(run + QStringLiteral(": ") + reason));
                 continue;
             }
+            QVERIFY2(!refuses, qPrintable(run + QStringLiteral(": a copy of a photo whose data libjpeg leaves unread")));
             ++copied;
             // libjpeg reads the copy whole, and reads it as it read the damaged original.
             QVERIFY2(read.error.isEmpty(), qPrintable(run + QStringLiteral(": copied what libjpeg refuses: ") + read.error));

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <jpeglib.h>
@@ -297,6 +299,80 @@ QByteArray withRestartInterval(const QByteArray &jpeg, int interval)
     const char segment[6] = {char(0xff), char(0xdd), 0, 4, char(interval >> 8), char(interval & 0xff)};
     QByteArray changed = jpeg;
     changed.insert(scan, QByteArray(segment, 6));
+    return changed;
+}
+
+namespace {
+
+// Where every scan's coded data lies in the file, restart markers included: [first, second).
+std::vector<std::pair<int, int>> codedData(const QByteArray &jpeg)
+{
+    std::vector<std::pair<int, int>> ranges;
+    int at = 2;
+    while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xff) {
+        const uchar marker = uchar(jpeg[at + 1]);
+        if (marker == 0xd9)
+            break;
+        const int length = uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]);
+        at += 2 + length;
+        if (marker != 0xda)
+            continue;
+        int next = at;
+        while (next + 1 < jpeg.size()) {
+            const uchar byte = uchar(jpeg[next + 1]);
+            if (uchar(jpeg[next]) == 0xff && byte != 0 && byte != 0xff && (byte < 0xd0 || byte > 0xd7))
+                break;
+            ++next;
+        }
+        ranges.emplace_back(at, next);
+        at = next;
+    }
+    return ranges;
+}
+
+} // namespace
+
+QByteArray changedByte(const QByteArray &jpeg, double fraction)
+{
+    const int from = int(jpeg.size() * fraction);
+    for (const auto &range : codedData(jpeg)) {
+        for (int at = std::max(range.first + 1, from); at + 1 < range.second; ++at) {
+            const uchar byte = uchar(jpeg[at]);
+            const uchar changed = uchar(byte ^ 0x5a);
+            if (byte == 0xff || changed == 0xff || uchar(jpeg[at - 1]) == 0xff || uchar(jpeg[at + 1]) == 0xff)
+                continue;
+            QByteArray damaged = jpeg;
+            damaged[at] = char(changed);
+            return damaged;
+        }
+    }
+    return QByteArray();
+}
+
+QByteArray renumberedRestart(const QByteArray &jpeg, int which)
+{
+    int seen = 0;
+    for (const auto &range : codedData(jpeg)) {
+        for (int at = range.first; at + 1 < range.second; ++at) {
+            const uchar byte = uchar(jpeg[at + 1]);
+            if (uchar(jpeg[at]) != 0xff || byte < 0xd0 || byte > 0xd7)
+                continue;
+            if (seen++ < which)
+                continue;
+            QByteArray damaged = jpeg;
+            damaged[at + 1] = char(0xd0 + (byte - 0xd0 + 1) % 8);
+            return damaged;
+        }
+    }
+    return QByteArray();
+}
+
+QByteArray beforeEnd(const QByteArray &jpeg, const QByteArray &bytes)
+{
+    if (!jpeg.endsWith("\xff\xd9"))
+        return QByteArray();
+    QByteArray changed = jpeg;
+    changed.insert(jpeg.size() - 2, bytes);
     return changed;
 }
 

@@ -31,6 +31,18 @@ QByteArray withRestartInterval(const QByteArray &jpeg, int interval);
 // write them: libjpeg passes over them with a warning, and reads the whole picture.
 QByteArray extraneousBytes(const QByteArray &jpeg, int count);
 
+// One byte of coded data (a scan's, not a segment's) changed, the first one at or after `fraction` of the file
+// that neither is nor stands next to 0xff and does not become 0xff: no marker is made or lost. Arithmetic coding
+// and progressive scans read out of step after such a change.
+QByteArray changedByte(const QByteArray &jpeg, double fraction);
+
+// The restart marker `which` (0 the first) in the data given the number after its own: libjpeg, finding a marker
+// of another number than it expects, resynchronises and leaves data grey.
+QByteArray renumberedRestart(const QByteArray &jpeg, int which);
+
+// `bytes` put before the end marker, after the last scan's data: fill bytes, as some cameras write a few.
+QByteArray beforeEnd(const QByteArray &jpeg, const QByteArray &bytes);
+
 // Where the scan's data starts (the byte after its SOS segment) and ends (the marker after it); false when the
 // file has none.
 bool scanData(const QByteArray &jpeg, int *start, int *end);
