@@ -194,9 +194,7 @@ Removals xmpLeftOut(const Exiv2::XmpData &source, const Edit &edit, bool depthGo
     for (const Exiv2::Xmpdatum &datum : source) {
         if (datum.key() == kHasExtendedXmp || vouchesXmp(datum))
             continue;
-        const QString key = QString::fromStdString(topProperty(datum.key()));
-        if (!fields->contains(key))
-            fields->append(key);
+        nameField(fields, QString::fromStdString(topProperty(datum.key())));
     }
     return removed;
 }
@@ -506,11 +504,10 @@ void leaveOutIptcPreview(Blocks *all, Removals *removed, QStringList *fields)
         const bool preview = datum->record() == 2 && datum->tag() >= 200 && datum->tag() <= 202;
         if (preview || !vouched[index]) {
             found = true;
-            const QString key = QString::fromStdString(datum->key());
             if (preview)
                 *removed |= IptcPreview;
-            else if (!fields->contains(key))
-                fields->append(key);
+            else
+                nameField(fields, QString::fromStdString(datum->key()));
             datum = all->iptc.erase(datum);
         } else {
             ++datum;
@@ -684,7 +681,7 @@ Losses plan(const Source &source, const Edit &requestedEdit, const QByteArray &f
         }
         commentsForCopy(data.comments, strict, &losses.fields);
         if (data.comments.isEmpty() && !vouchesComment(bytesOf(data.comment)))
-            losses.fields.append(QLatin1String(kCommentKey));
+            nameField(&losses.fields, QLatin1String(kCommentKey));
         for (const blocks::PhotoshopResource &resource : data.photoshop) {
             if (!blocks::isPhotoshopThumbnail(resource.id) && !pathGoes(resource, edit)
                 && !vouchesPhotoshop(resource, data.photoshop))
@@ -754,8 +751,7 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
             sourceText = textForCopy(source.data->pngText, strict, &fields);
             sourceComment = source.data->comments.isEmpty() ? source.data->comment : firstComment(sourceComments);
             if (strict && !vouchesComment(bytesOf(sourceComment))) {
-                if (!fields.contains(QLatin1String(kCommentKey)))
-                    fields.append(QLatin1String(kCommentKey));
+                nameField(&fields, QLatin1String(kCommentKey));
                 sourceComment.clear();
             }
             // The encoder writes a JFIF segment of its own, without a thumbnail.

@@ -402,6 +402,12 @@ QVector<QByteArray> vouchedComments(const QVector<QByteArray> &all);
 bool vouchesComment(const QByteArray &comment);
 // A PNG text chunk the save vouches for: one whose text holds no binary data.
 bool vouchesText(const blocks::PngText &chunk);
+// Names a text field that goes (its key, as Losses::fields holds it) once.
+inline void nameField(QStringList *fields, const QString &key)
+{
+    if (fields && !fields->contains(key))
+        fields->append(key);
+}
 // The comments and the PNG text chunks that stay: after an edit that takes something out (`strict`) only those
 // the save vouches for. What goes is named as the field it is in `fields` (Losses::fields): the comment
 // (kCommentKey), a text chunk by its keyword.

@@ -238,7 +238,8 @@ Removals appendedKinds(const Source::Data &data)
     }
     // Zero or FF bytes that some writers pad a file with after its picture hold nothing; a motion photo's video
     // is named as such.
-    kinds |= videoOrData(data.appended.mid(int(covered)));
+    const qint64 rest = std::min<qint64>(covered, data.appended.size());
+    kinds |= videoOrData(QByteArray::fromRawData(data.appended.constData() + rest, int(data.appended.size() - rest)));
     return kinds;
 }
 

@@ -88,6 +88,14 @@ bool commentText(const QByteArray &value, QByteArray *text)
     return isText(stored);
 }
 
+// The user comment and the GPS texts: stored as "undefined" bytes, with their character set first.
+bool storesCommentText(const Exiv2::Exifdatum &datum)
+{
+    const std::string key = datum.key();
+    return datum.typeId() == Exiv2::comment || key == "Exif.Photo.UserComment"
+        || key == "Exif.GPSInfo.GPSProcessingMethod" || key == "Exif.GPSInfo.GPSAreaInformation";
+}
+
 // The fields Windows keeps its title, comment, author, keywords and subject in: UCS-2, little-endian, in bytes.
 bool isWindowsText(const Exiv2::Exifdatum &datum)
 {
@@ -358,9 +366,7 @@ ExifField exifField(const Exiv2::Exifdatum &datum, bool noteRead)
     // Text is vouched for when it is text and holds no coded data, by the rule every text field follows.
     if (type == Exiv2::asciiString)
         return isText(bytes) && !looksBinary(bytes) ? ExifField::Vouched : ExifField::Unvouched;
-    // The user comment and GPS texts are stored as "undefined" bytes, with their character set first.
-    if (type == Exiv2::comment || key == "Exif.Photo.UserComment" || key == "Exif.GPSInfo.GPSProcessingMethod"
-        || key == "Exif.GPSInfo.GPSAreaInformation") {
+    if (storesCommentText(datum)) {
         QByteArray text;
         return commentText(bytes, &text) && !looksBinary(text) ? ExifField::Vouched : ExifField::Unvouched;
     }
@@ -392,12 +398,9 @@ Removals writeOverUnvouched(Exiv2::ExifData *exif, bool planning, QStringList *f
         // A text field of the EXIF's own directories goes whole, named as the field it is: the library lays
         // them out anew.
         const bool textField = !inMakerNote
-            && (datum->typeId() == Exiv2::asciiString || datum->typeId() == Exiv2::comment || isWindowsText(*datum)
-                || datum->key() == "Exif.Photo.UserComment" || datum->key() == "Exif.GPSInfo.GPSProcessingMethod"
-                || datum->key() == "Exif.GPSInfo.GPSAreaInformation");
+            && (datum->typeId() == Exiv2::asciiString || storesCommentText(*datum) || isWindowsText(*datum));
         if (textField) {
-            if (fields && !fields->contains(QString::fromStdString(datum->key())))
-                fields->append(QString::fromStdString(datum->key()));
+            nameField(fields, QString::fromStdString(datum->key()));
             datum = planning ? std::next(datum) : exif->erase(datum);
             continue;
         }
@@ -490,8 +493,8 @@ QVector<QByteArray> commentsForCopy(const QVector<QByteArray> &comments, bool st
     if (!strict)
         return comments;
     const QVector<QByteArray> kept = vouchedComments(comments);
-    if (kept.size() != comments.size() && !fields->contains(QLatin1String(kCommentKey)))
-        fields->append(QLatin1String(kCommentKey));
+    if (kept.size() != comments.size())
+        nameField(fields, QLatin1String(kCommentKey));
     return kept;
 }
 
@@ -504,7 +507,7 @@ QVector<blocks::PngText> textForCopy(const QVector<blocks::PngText> &chunks, boo
         if (vouchesText(chunk))
             kept.append(chunk);
         else
-            fields->append(QLatin1String(kTextKeyPrefix) + chunk.keyword);
+            nameField(fields, QLatin1String(kTextKeyPrefix) + chunk.keyword);
     }
     return kept;
 }

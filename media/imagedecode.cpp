@@ -171,7 +171,7 @@ LoadedImage loadJpegImage(const QString &path, int maxDimension, qint64 byteBudg
         failure.failureKind = LoadedImage::Unsupported;
         return failure;
     }
-    if (decoded.image.isNull() && decoded.overdeclared) {
+    if (decoded.overdeclared) {
         // Damaged, and not handed to Qt's reader, which would allocate what the frame declares.
         LoadedImage failure;
         failure.error = decoded.error;

@@ -48,24 +48,6 @@ QImage frame(int index, const QSize &size = QSize(200, 144))
     return image;
 }
 
-// Gradients with grain and lines: coded data that a changed byte puts out of step.
-QImage detailed(const QSize &size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    const int width = size.width(), height = size.height();
-    for (int y = 0; y < height; ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int grain = int((quint32(x) * 2654435761u ^ quint32(y) * 40503u) >> 28) * 3;
-            const bool stripe = x % 37 == 0 || y % 29 == 0;
-            line[x] = stripe ? qRgb(250, 30, 30)
-                             : qRgb(qMin(255, x * 255 / (width - 1) + grain), qMin(255, y * 255 / (height - 1) + grain),
-                                    (x + y) % 2 ? 40 : 200);
-        }
-    }
-    return image;
-}
-
 QByteArray be32(quint32 value)
 {
     QByteArray bytes(4, '\0');
@@ -280,7 +262,9 @@ private:
             else if (kind.contains(QLatin1String("progressive")))
                 arguments << QStringLiteral("-progressive");
             const QSize size(480, 352);
-            const QImage picture = kind.contains(QLatin1String("a byte changed")) ? detailed(size) : frame(0, size);
+            const QImage picture = kind.contains(QLatin1String("a byte changed"))
+                ? photo_fixtures::detailedPicture(size.width(), size.height())
+                : frame(0, size);
             if (!picture.save(ppm, "PPM")
                 || !run(QStringLiteral("cjpeg"), arguments << QStringLiteral("-outfile") << sound << ppm))
                 return QString();

@@ -8,6 +8,7 @@
 #include "support/fixtureprogram.h"
 #include "support/heiffixture.h"
 #include "support/jpegsegments.h"
+#include "support/photofixtures.h"
 #include "support/pngfixture.h"
 #include "support/tiffwriter.h"
 #include "support/zipwriter.h"
@@ -24,6 +25,8 @@
 #include <QThread>
 #include <QtEndian>
 #include <QtTest>
+
+using photo_fixtures::detailedPicture;
 
 namespace {
 
@@ -73,24 +76,6 @@ bool runTool(const QString &program, const QStringList &arguments)
     return true;
 }
 
-
-// Gradients with grain and one-pixel lines: a band that starts on the wrong row, a turned chunk placed wrongly
-// or chroma taken from the wrong rows shows as a large difference.
-QImage detailedPicture(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int grain = int((quint32(x) * 2654435761u ^ quint32(y) * 40503u) >> 28) * 3;
-            const bool stripe = x % 37 == 0 || y % 29 == 0;
-            line[x] = stripe ? qRgb(250, 30, 30)
-                             : qRgb(qMin(255, x * 255 / qMax(1, width - 1) + grain), qMin(255, y * 255 / qMax(1, height - 1) + grain),
-                                    (x + y) % 2 ? 40 : 200);
-        }
-    }
-    return image;
-}
 
 // An APP2 segment carrying a whole ICC profile in one chunk.
 QByteArray iccApp2(const QByteArray &profile)

@@ -204,31 +204,44 @@ QByteArray recodedData(const QByteArray &jpeg, int ramp)
     return coded ? writer.finish() : QByteArray();
 }
 
-} // namespace
-
-bool scanData(const QByteArray &jpeg, int *start, int *end)
+// Where every scan's coded data lies in the file, restart markers included: [first, second).
+std::vector<std::pair<int, int>> codedData(const QByteArray &jpeg)
 {
+    std::vector<std::pair<int, int>> ranges;
     if (!jpeg.startsWith("\xff\xd8"))
-        return false;
+        return ranges;
     int at = 2;
     while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xff) {
         const uchar marker = uchar(jpeg[at + 1]);
+        if (marker == 0xd9)
+            break;
         const int length = uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]);
         at += 2 + length;
         if (marker != 0xda)
             continue;
-        *start = at;
         int next = at;
         while (next + 1 < jpeg.size()) {
             const uchar byte = uchar(jpeg[next + 1]);
-            if (uchar(jpeg[next]) == 0xff && byte != 0 && (byte < 0xd0 || byte > 0xd7))
+            if (uchar(jpeg[next]) == 0xff && byte != 0 && byte != 0xff && (byte < 0xd0 || byte > 0xd7))
                 break;
             ++next;
         }
-        *end = next;
-        return at <= next;
+        ranges.emplace_back(at, next);
+        at = next;
     }
-    return false;
+    return ranges;
+}
+
+} // namespace
+
+bool scanData(const QByteArray &jpeg, int *start, int *end)
+{
+    const std::vector<std::pair<int, int>> ranges = codedData(jpeg);
+    if (ranges.empty())
+        return false;
+    *start = ranges.front().first;
+    *end = ranges.front().second;
+    return *start <= *end;
 }
 
 QByteArray wrappedDc(const QByteArray &jpeg, int ramp)
@@ -302,35 +315,6 @@ QByteArray withRestartInterval(const QByteArray &jpeg, int interval)
     return changed;
 }
 
-namespace {
-
-// Where every scan's coded data lies in the file, restart markers included: [first, second).
-std::vector<std::pair<int, int>> codedData(const QByteArray &jpeg)
-{
-    std::vector<std::pair<int, int>> ranges;
-    int at = 2;
-    while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xff) {
-        const uchar marker = uchar(jpeg[at + 1]);
-        if (marker == 0xd9)
-            break;
-        const int length = uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]);
-        at += 2 + length;
-        if (marker != 0xda)
-            continue;
-        int next = at;
-        while (next + 1 < jpeg.size()) {
-            const uchar byte = uchar(jpeg[next + 1]);
-            if (uchar(jpeg[next]) == 0xff && byte != 0 && byte != 0xff && (byte < 0xd0 || byte > 0xd7))
-                break;
-            ++next;
-        }
-        ranges.emplace_back(at, next);
-        at = next;
-    }
-    return ranges;
-}
-
-} // namespace
 
 QByteArray changedByte(const QByteArray &jpeg, double fraction)
 {

@@ -16,6 +16,22 @@
 
 namespace photo_fixtures {
 
+QImage detailedPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int grain = int((quint32(x) * 2654435761u ^ quint32(y) * 40503u) >> 28) * 3;
+            const bool stripe = x % 37 == 0 || y % 29 == 0;
+            line[x] = stripe ? qRgb(250, 30, 30)
+                             : qRgb(qMin(255, x * 255 / qMax(1, width - 1) + grain), qMin(255, y * 255 / qMax(1, height - 1) + grain),
+                                    (x + y) % 2 ? 40 : 200);
+        }
+    }
+    return image;
+}
+
 QImage colourEdges(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);

@@ -15,6 +15,10 @@ namespace photo_fixtures {
 // bars of pure green (1, 238, 0) beside magenta and blue, over a noisy gradient.
 QImage colourEdges(int width, int height);
 
+// Gradients with grain and one-pixel lines: a band that starts on the wrong row, a turned chunk placed wrongly,
+// chroma taken from the wrong rows or coded data read out of step after damage shows as a large difference.
+QImage detailedPicture(int width, int height);
+
 // A JPEG of picture made by cjpeg with the given sampling ("1x1" for 4:4:4, "2x2" for 4:2:0) and quality; the
 // path, or empty on failure.
 QString cjpegPhoto(const QString &path, const QImage &picture, const QString &sampling, bool progressive,
