@@ -171,11 +171,12 @@ LoadedImage loadJpegImage(const QString &path, int maxDimension, qint64 byteBudg
         failure.failureKind = LoadedImage::Unsupported;
         return failure;
     }
-    if (decoded.overdeclared) {
-        // Damaged, and not handed to Qt's reader, which would allocate what the frame declares.
+    if (decoded.overdeclared || decoded.tooLarge) {
+        // Damaged, or beyond what a decode may take, and not handed to Qt's reader, which would allocate what the
+        // frame declares. A too large one is told by its text ("too large"), as other decoders tell theirs.
         LoadedImage failure;
         failure.error = decoded.error;
-        failure.failureKind = LoadedImage::Damaged;
+        failure.failureKind = decoded.overdeclared ? LoadedImage::Damaged : LoadedImage::Unspecified;
         return failure;
     }
     if (decoded.image.isNull()) {
@@ -328,7 +329,7 @@ LoadedImage loadJpegRegion(const QString &path, const QRect &sourceRect, int max
     }
     if (decoded.declined)
         return result; // an empty region: no image and no error
-    if (decoded.overdeclared) {
+    if (decoded.overdeclared || decoded.tooLarge) {
         result.error = decoded.error;
         return result;
     }

@@ -210,6 +210,11 @@ void run(State *state)
             return;
         }
         state->result.error = QString::fromLatin1(errors.message);
+        if (jpeg_errors::isMemoryRefusal(errors.base.msg_code)) {
+            // libjpeg's limit (jpeg_errors::limitMemory) held a whole-frame buffer back.
+            state->result.error = jpeg_errors::memoryRefusal(info);
+            state->result.tooLarge = true;
+        }
         if (errors.base.msg_code == JERR_BAD_PRECISION)
             state->result.unsupportedPrecision = info.data_precision;
         state->result.image = QImage();
@@ -252,20 +257,21 @@ void run(State *state)
         std::free(profile);
     }
 
+    // Memory and work go only to what the data can fill and the ceilings allow, judged before anything of the size
+    // the frame declares is allocated: a few kilobytes that declare 65,500 pixels square would have hundreds of
+    // megabytes of rows, and for a progressive file gigabytes of coefficients, allocated and painted grey.
+    const jpeg_errors::FrameJudgement judgement = jpeg_errors::judgeFrame(info, state->device);
+    if (judgement.verdict != jpeg_errors::FrameJudgement::Decodable) {
+        state->result.error = judgement.reason;
+        state->result.overdeclared = judgement.verdict == jpeg_errors::FrameJudgement::Damaged;
+        state->result.tooLarge = judgement.verdict == jpeg_errors::FrameJudgement::TooLarge;
+        jpeg_destroy_decompress(&info);
+        return;
+    }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     if (!cmyk && info.jpeg_color_space != JCS_GRAYSCALE && info.jpeg_color_space != JCS_YCbCr
         && info.jpeg_color_space != JCS_RGB) {
         state->result.error = QStringLiteral("Unsupported JPEG colour space");
-        jpeg_destroy_decompress(&info);
-        return;
-    }
-    if (!jpeg_errors::holdsItsFrame(info, state->device->size())) {
-        // Memory goes only to what the data can fill: a few kilobytes that declare 65,500 pixels square would
-        // have hundreds of megabytes of rows (and, for a progressive file, gigabytes of coefficients) allocated
-        // and painted grey.
-        state->result.error = QStringLiteral("The JPEG declares %1 x %2 pixels, more than its %3 bytes can hold")
-                                  .arg(info.image_width).arg(info.image_height).arg(state->device->size());
-        state->result.overdeclared = true;
         jpeg_destroy_decompress(&info);
         return;
     }
@@ -308,13 +314,23 @@ void run(State *state)
         bottom = std::max(bottom, top + 1);
     }
 
+    // The rows this decode holds at once, besides what libjpeg holds: the whole result, or a sink's chunk.
+    const bool sinking = bool(state->sink);
+    const qint64 heldBytes = std::min<qint64>(outWidth, right - left + 16 * qint64(info.max_h_samp_factor)) * 4
+        * (sinking ? std::min(bottom - top, kChunkRows) : bottom - top);
+    if (heldBytes + judgement.frameBufferBytes > jpeg_errors::kMostFrameBytes) {
+        state->result.error = jpeg_errors::memoryRefusal(info);
+        state->result.tooLarge = true;
+        jpeg_destroy_decompress(&info);
+        return;
+    }
+    jpeg_errors::limitMemory(&info, heldBytes);
     jpeg_start_decompress(&info);
     JDIMENSION cropLeft = JDIMENSION(left);
     JDIMENSION cropWidth = JDIMENSION(right - left);
     if (left > 0 || right < outWidth)
         jpeg_crop_scanline(&info, &cropLeft, &cropWidth); // widens to whole iMCU columns
     const int rows = bottom - top;
-    const bool sinking = bool(state->sink);
     state->result.image = sinking ? QImage(QSize(int(cropWidth), std::min(rows, kChunkRows)), QImage::Format_RGB32)
                                   : pixel_buffers::allocate(QSize(int(cropWidth), rows));
     if (state->cmykProfile.isOpen())

@@ -63,9 +63,13 @@ struct Result {
     bool stoppedEarly = false;
     bool cancelled = false;
     bool declined = false;
-    // The frame declares more pixels than the file's bytes can code (jpeg_errors::holdsItsFrame): damage, refused
-    // once the header is read, before anything of the size it declares is allocated. The error says so.
+    // The frame declares more pixels than the file's picture data can code (jpeg_errors::judgeFrame): damage,
+    // refused once the header is read, before anything of the size it declares is allocated. The error says so.
     bool overdeclared = false;
+    // Decoding the frame would take more memory or work than a decode may (jpeg_errors::judgeFrame), or libjpeg
+    // held a whole-frame buffer back at its memory limit: refused before that is allocated. The error says "too
+    // large".
+    bool tooLarge = false;
     QString error;
     // The sample precision in bits of a JPEG that this build of libjpeg cannot decode (12-bit JPEG), else 0.
     int unsupportedPrecision = 0;

@@ -3,6 +3,7 @@
 #include "media/jpegencodeinternal.h"
 #include "media/jpegerrors.h"
 
+#include <QBuffer>
 #include <QRect>
 
 #include <algorithm>
@@ -79,10 +80,10 @@ void setSource(jpeg_decompress_struct *info, const QByteArray &bytes)
     jpeg_mem_src(info, reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
 }
 
-// The coding of a decompressor that has read the header from `bytes` bytes. Once the coefficients are read, each
+// The coding of a decompressor that has read the header of `jpeg`. Once the coefficients are read, each
 // component's table is the one its scans were decoded with, which is what a copy has to reuse; before that, the
 // table its slot holds.
-void describe(const jpeg_decompress_struct &info, qint64 bytes, Coding *coding)
+void describe(const jpeg_decompress_struct &info, const QByteArray &jpeg, Coding *coding)
 {
     coding->valid = false;
     coding->size = QSize(int(info.image_width), int(info.image_height));
@@ -133,9 +134,12 @@ void describe(const jpeg_decompress_struct &info, qint64 bytes, Coding *coding)
             described.quant[size_t(k)] = table->quantval[k];
         coding->perComponent.push_back(described);
     }
-    if (!jpeg_errors::holdsItsFrame(info, bytes)) {
-        coding->error = QStringLiteral("The JPEG declares %1 x %2 pixels, more than its %3 bytes can hold")
-                            .arg(info.image_width).arg(info.image_height).arg(bytes);
+    QBuffer file;
+    file.setData(jpeg);
+    file.open(QIODevice::ReadOnly);
+    const jpeg_errors::FrameJudgement judgement = jpeg_errors::judgeFrame(info, &file);
+    if (judgement.verdict == jpeg_errors::FrameJudgement::Damaged) {
+        coding->error = judgement.reason;
         coding->perComponent.clear();
         return;
     }
@@ -287,7 +291,7 @@ Coding readCoding(const QByteArray &jpeg)
     jpeg_create_decompress(&info);
     setSource(&info, jpeg);
     jpeg_read_header(&info, TRUE);
-    describe(info, jpeg.size(), &coding);
+    describe(info, jpeg, &coding);
     jpeg_destroy_decompress(&info);
     return coding;
 }

@@ -40,7 +40,7 @@ void setSource(jpeg_decompress_struct *info, const QByteArray &bytes);
 
 // The coding of a decompressor that has read the header from `bytes` bytes: once the coefficients are read, each
 // component's table is the one its scans were decoded with.
-void describe(const jpeg_decompress_struct &info, qint64 bytes, Coding *coding);
+void describe(const jpeg_decompress_struct &info, const QByteArray &jpeg, Coding *coding);
 // Sets up a compressor for 32-bit picture rows with the coding of `like`, or 4:4:4 YCbCr at `quality` when `like`
 // is not valid.
 void configure(jpeg_compress_struct *info, const Coding &like, int quality);

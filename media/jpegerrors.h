@@ -4,6 +4,11 @@
 #include <cstddef>
 #include <cstdio>
 
+#include <QString>
+#include <QtGlobal>
+
+class QIODevice;
+
 extern "C" {
 #include <jpeglib.h>
 }
@@ -21,12 +26,75 @@ constexpr int kMostPaddingBytes = 16;
 // Whether the `count` bytes at `bytes` are no more than such padding.
 bool isPadding(const unsigned char *bytes, long count);
 
-// Whether `bytes` of a JPEG can code the pixels its frame declares (as jpeg_read_header() reads it). The scan that
-// first codes a component's DC values spends at least one bit of Huffman code on each of its blocks, and every
-// component has at least as many blocks as the frame has MCUs: a file holds at most eight MCUs a byte. One that
-// declares more is cut short or made to exhaust memory, as rows and coefficients are allocated for the size it
-// declares. Arithmetic coding may spend less than a bit on a block, and is not bounded so.
-bool holdsItsFrame(const jpeg_decompress_struct &info, long long bytes);
+// What decoding a JPEG's frame may cost, judged once its header is read (jpeg_read_header()) and before libjpeg
+// allocates anything of the size the frame declares: a size a file declares is no promise of what it holds.
+// Three bounds, all counted before the decode:
+// - The data: a scan that first codes a component's DC values spends at least a few bits on each of its blocks
+//   in Huffman coding (kLeastBitsPerSequentialBlock, kLeastBitsPerDcFirstBlock), counted on the bytes of the
+//   scans' coded data alone (not the headers, not what lies after the end marker). A frame of more blocks than
+//   that data can code, or a component no scan codes, is damaged (or cut off before most of its data).
+// - The memory: the whole-frame buffers libjpeg keeps for a frame of several scans (the coefficients of every
+//   block, progressive or not) stay within kMostFrameBytes.
+// - The work: the blocks the scans make the entropy decoder go through, summed over the scans, stay within
+//   kFreeBlockPasses and kBlockPassesPerHuffmanByte for each byte of Huffman-coded data, or within
+//   kMostArithmeticBlockPasses for arithmetic-coded data.
+// A frame past the memory or the work bound is too large.
+constexpr qint64 kMostFrameBytes = qint64(1) << 30;
+// A block in a Huffman-coded sequential scan codes its DC difference (a code of at least one bit) and ends its AC
+// values (an end-of-block code of at least one bit, or codes for the values themselves): at least two bits, as
+// a flat picture coded with optimised tables spends exactly.
+constexpr int kLeastBitsPerSequentialBlock = 2;
+// A block in the progressive scan that first codes its DC value: the DC difference's code, at least one bit.
+// The later scans of a progressive frame (AC bands, refinements) can run an end-of-band over 32,767 blocks in
+// fifteen bits, and bound nothing of the frame's size.
+constexpr int kLeastBitsPerDcFirstBlock = 1;
+// Arithmetic coding bounds no block count by its data. At its most skewed state (Qe = 0x0001 of an interval kept
+// between 0x8000 and 0x10000) a decision costs as little as 1/32,768 of a bit, so a bit would code up to 32,768
+// decisions, yet not even that holds of a sound file: a flat picture's decisions come out as zero bits, and the
+// coder drops the zero bytes its data ends with, which the decoder reads back as zeros. cjpeg -arithmetic codes a
+// flat 16,384 x 16,384 grey picture in three bytes of scan data. Arithmetic-coded frames are bounded by memory and
+// by work alone; a component that no scan codes is damaged in every coding.
+//
+// Blocks a Huffman-coded frame may make the entropy decoder go through whatever its data, summed over its scans
+// (a scan goes through every block of its components, also when its data ran out and it decodes nothing more):
+// as many as the blocks of kMostFrameBytes of coefficients. Data read past its end costs libjpeg's Huffman decoder
+// next to nothing a block.
+constexpr qint64 kFreeBlockPasses = kMostFrameBytes / 128;
+// Beyond that, Huffman-coded data pays for its passes: a sound sequential file goes through at most four blocks
+// for each byte of its data (kLeastBitsPerSequentialBlock), a flat progressive one as cjpeg codes it (1 bit a block
+// in its DC scans, about 7 passes over each block) about 28.
+constexpr int kBlockPassesPerHuffmanByte = 32;
+// Blocks an arithmetic-coded frame may make the decoder go through, all it may cost: data read past its end decodes
+// from zeros, a decision at a time, as many blocks as the frame declares, and when the few blocks coded before
+// left the coder's statistics busy that takes up to about 3 microseconds a block (a small 4:4:4 noise picture at
+// quality 100, its frame made 16,384 pixels square: 34 s for 12.6 million blocks). At this bound a file of a few
+// bytes still costs a decode some seconds. A real arithmetic-coded photo takes about one pass a block sequential
+// and five progressive: a 100 MP 4:2:0 sequential one 2.4 million, a 24 MP progressive one 3 million.
+constexpr qint64 kMostArithmeticBlockPasses = qint64(1) << 22;
+
+struct FrameJudgement {
+    enum Verdict { Decodable, Damaged, TooLarge };
+    Verdict verdict = Decodable;
+    // Why not, in a sentence (a too large one says "too large").
+    QString reason;
+    // What libjpeg keeps of the whole frame at once: the coefficients of a frame of several scans, else 0.
+    qint64 frameBufferBytes = 0;
+    qint64 blockPasses = 0;
+    qint64 scanDataBytes = 0;
+};
+
+// Judges the frame libjpeg read the header of from the JPEG on `device`, whose scans are walked from its start to
+// its end marker (or the end of a cut-off file). The device's position is left where it was.
+FrameJudgement judgeFrame(const jpeg_decompress_struct &info, QIODevice *device);
+
+// Makes libjpeg's own memory limit the ceiling for whatever it allocates while the caller holds `heldBytes` of
+// output of its own: libjpeg-turbo has no backing store, so a whole-frame buffer beyond it fails with an error
+// (isMemoryRefusal) before it is allocated.
+void limitMemory(jpeg_decompress_struct *info, qint64 heldBytes);
+// Whether a libjpeg error code says it refused memory (the limit above, or an allocation that failed).
+bool isMemoryRefusal(int code);
+// The text of such a refusal, or of an output that alone would pass the ceiling.
+QString memoryRefusal(const jpeg_decompress_struct &info);
 
 struct Manager {
     jpeg_error_mgr base;

@@ -410,7 +410,7 @@ bool runKeep(KeepState *state)
     setSource(source, state->original);
     jpeg_read_header(source, TRUE);
     // Refused from the header, before the whole file is entropy decoded.
-    describe(*source, state->original.size(), &state->coding);
+    describe(*source, state->original, &state->coding);
     if (!state->coding.valid) {
         state->error = state->coding.error;
         jpeg_destroy_decompress(source);
@@ -452,7 +452,7 @@ bool runKeep(KeepState *state)
         return false;
     }
     // The tables the scans were actually decoded with.
-    describe(*source, state->original.size(), &state->coding);
+    describe(*source, state->original, &state->coding);
     if (!state->coding.valid) {
         state->error = state->coding.error;
         jpeg_destroy_decompress(source);

@@ -2,7 +2,14 @@
 // pixel cache allowed), side by side with vipsthumbnail making the same 4,096 px box from the same file.
 //
 //   bench_decode [--work DIR] [--runs N] [case ...]   cases: jpeg48 png20k heicgrid heic12 region48 (default: all)
+//                                                      and, asked for by name only: declared
 // heicgrid also prints how soon its decode returns once cancelled part-way.
+//
+// declared is JPEGs whose frames declare more than their data codes, or more than a decode may take, decoded as
+// the window shows a photo (DecodePurpose::Display) beside djpeg -scale 1/8 (libjpeg-turbo's own tool, as
+// reduced as a decode goes, with no bound of its own) on the same file, and a real 100 MP progressive photo that
+// must still open. djpeg may take gigabytes and minutes on them: it runs once per case, and not at all with
+// --no-peer.
 //
 // region48 is the 1:1 detail of a 48 MP JPEG: the centre 3,840 x 2,160 source pixels that a 1,920 x 1,080
 // view asks for at 1:1 (the visible part grown by half on each side), decoded by loadViewerImageRegion beside
@@ -16,7 +23,9 @@
 #include "media/imagepixelcache.h"
 
 #include "support/heiffixture.h"
+#include "support/jpegsegments.h"
 #include "support/pngfixture.h"
+#include "support/streamedjpeg.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -138,6 +147,69 @@ bool makeGrid(const QString &file, const QString &work)
     return ok;
 }
 
+// The files of the declared case: a name, what it is, and how it is made.
+struct Declared {
+    QString name, title;
+    std::function<QByteArray(const QString &work)> make;
+};
+
+QByteArray streamed(const QString &work, const streamed_jpeg::Coding &coding, const streamed_jpeg::Row &row)
+{
+    const QString file = QDir(work).filePath(QStringLiteral("streamed.jpg"));
+    if (!streamed_jpeg::write(file, coding, row))
+        return QByteArray();
+    QFile in(file);
+    const QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    QFile::remove(file);
+    return bytes;
+}
+
+QByteArray photoJpeg(const QString &work, const QSize &size, bool arithmetic, bool progressive)
+{
+    streamed_jpeg::Coding coding;
+    coding.size = size;
+    coding.arithmetic = arithmetic;
+    coding.progressive = progressive;
+    return streamed(work, coding, streamed_jpeg::photoLike(3));
+}
+
+QByteArray declaring(QByteArray jpeg, int side, qint64 paddedTo = 0)
+{
+    jpeg = jpegsegments::declaringSize(jpeg, QSize(side, side));
+    if (paddedTo > jpeg.size())
+        jpeg += QByteArray(int(paddedTo - jpeg.size()), '\0');
+    return jpeg;
+}
+
+const QVector<Declared> &declaredFiles()
+{
+    static const QVector<Declared> files{
+        {QStringLiteral("photo16k"), QStringLiteral("160 KB progressive, says 16384^2"),
+         [](const QString &w) { return declaring(photoJpeg(w, QSize(1130, 850), false, true), 16384); }},
+        {QStringLiteral("padded32k"), QStringLiteral("same padded to 524 KB, says 32768^2"),
+         [](const QString &w) { return declaring(photoJpeg(w, QSize(1130, 850), false, true), 32768, 524 * 1024); }},
+        {QStringLiteral("padded65k"), QStringLiteral("same padded to 2.1 MB, says 65500^2"),
+         [](const QString &w) { return declaring(photoJpeg(w, QSize(1130, 850), false, true), 65500, 2100 * 1024); }},
+        {QStringLiteral("arith65k"), QStringLiteral("1 KB arithmetic, says 65500^2"),
+         [](const QString &w) { return declaring(photoJpeg(w, QSize(48, 32), true, false), 65500); }},
+        {QStringLiteral("progarith32k"), QStringLiteral("progressive arithmetic, says 32768^2"),
+         [](const QString &w) { return declaring(photoJpeg(w, QSize(320, 240), true, true), 32768); }},
+        {QStringLiteral("progressive100"), QStringLiteral("real 100 MP progressive (12000x8400)"),
+         [](const QString &w) { return photoJpeg(w, QSize(12000, 8400), false, true); }},
+    };
+    return files;
+}
+
+int displayOnce(const QString &file)
+{
+    QElapsedTimer timer;
+    timer.start();
+    LoadedImage result = loadViewerImage(file, kMaxDimension, kShownImageBudget, true, CancelFlag(), DecodePurpose::Display);
+    out() << "display_ms=" << timer.elapsed() << " image=" << result.image.width() << "x" << result.image.height()
+          << " error=\"" << result.error << "\"" << Qt::endl;
+    return 0;
+}
+
 struct Measured {
     double wallMs = 0;
     double peakMiB = 0;
@@ -236,15 +308,20 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args.first() == QLatin1String("--decode"))
         return decodeOnce(args.at(1));
+    if (args.size() == 2 && args.first() == QLatin1String("--display"))
+        return displayOnce(args.at(1));
     if (args.size() == 2 && (args.first() == QLatin1String("--region") || args.first() == QLatin1String("--region-qt")))
         return regionOnce(args.at(1), args.first() == QLatin1String("--region-qt"));
     const bool makeOnly = args.size() == 4 && args.first() == QLatin1String("--make");
 
     QString work = makeOnly ? args.at(3) : QDir(QDir::tempPath()).filePath(QStringLiteral("orvex-bench-decode"));
     int runs = 3;
+    bool peer = true;
     QStringList cases;
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--work") && i + 1 < args.size())
+        if (args[i] == QLatin1String("--no-peer"))
+            peer = false;
+        else if (args[i] == QLatin1String("--work") && i + 1 < args.size())
             work = args[++i];
         else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
             runs = qMax(1, args[++i].toInt());
@@ -255,6 +332,36 @@ int main(int argc, char **argv)
         cases = QStringList{QStringLiteral("jpeg48"), QStringLiteral("png20k"), QStringLiteral("heicgrid"), QStringLiteral("heic12"),
                             QStringLiteral("region48")};
     QDir().mkpath(work);
+    if (cases.contains(QStringLiteral("declared"))) {
+        out() << "bench_decode declared: loadViewerImage as the window shows a photo vs djpeg -scale 1/8; one run each; "
+              << QThread::idealThreadCount() << " CPUs" << Qt::endl;
+        out() << "case                                  |    bytes | orvex ms | orvex MiB | djpeg ms | djpeg MiB | MiB ratio | orvex result"
+              << Qt::endl;
+        for (const Declared &d : declaredFiles()) {
+            const QString file = QDir(work).filePath(QStringLiteral("declared-%1.jpg").arg(d.name));
+            if (!QFileInfo::exists(file)) {
+                // Made in a child process: the peak memory of later children must not inherit this one's.
+                const Measured made = runMeasured({QCoreApplication::applicationFilePath(), QStringLiteral("--make"),
+                                                   QStringLiteral("declared-") + d.name, file, work});
+                if (made.exitCode != 0) {
+                    out() << made.output << "could not make " << file << Qt::endl;
+                    continue;
+                }
+            }
+            const Measured ours = runMeasured({QCoreApplication::applicationFilePath(), QStringLiteral("--display"), file});
+            Measured theirs;
+            if (peer)
+                theirs = runMeasured({QStringLiteral("/usr/bin/djpeg"), QStringLiteral("-scale"), QStringLiteral("1/8"),
+                                      QStringLiteral("-outfile"), QStringLiteral("/dev/null"), file});
+            out() << QString::asprintf("%-37s | %8lld | %8.0f | %9.0f | %8.0f | %9.0f | %9.3f | ", qPrintable(d.title),
+                                       QFileInfo(file).size(), ours.wallMs, ours.peakMiB, theirs.wallMs, theirs.peakMiB,
+                                       theirs.peakMiB > 0 ? ours.peakMiB / theirs.peakMiB : 0.0)
+                  << ours.output.trimmed() << Qt::endl;
+        }
+        cases.removeAll(QStringLiteral("declared"));
+        if (cases.isEmpty())
+            return 0;
+    }
     const QString vips = QStringLiteral("/usr/bin/vipsthumbnail");
     if (!QFileInfo(vips).isExecutable()) {
         out() << "vipsthumbnail (libvips-tools) is missing" << Qt::endl;
@@ -275,6 +382,13 @@ int main(int argc, char **argv)
     };
 
     if (makeOnly) {
+        for (const Declared &d : declaredFiles()) {
+            if (QStringLiteral("declared-") + d.name == args.at(1)) {
+                const QByteArray bytes = d.make(work);
+                QFile file(args.at(2));
+                return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? 0 : 1;
+            }
+        }
         for (const Case &c : all)
             if (c.name == args.at(1))
                 return c.make(args.at(2)) ? 0 : 1;

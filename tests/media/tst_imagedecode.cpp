@@ -2,6 +2,7 @@
 #include "media/imagedecode.h"
 #include "media/imagepixelcache.h"
 #include "media/jpegdecode.h"
+#include "media/jpegerrors.h"
 
 #include "support/cmykprofile.h"
 #include "support/damagedjpeg.h"
@@ -10,6 +11,7 @@
 #include "support/jpegsegments.h"
 #include "support/photofixtures.h"
 #include "support/pngfixture.h"
+#include "support/streamedjpeg.h"
 #include "support/tiffwriter.h"
 #include "support/zipwriter.h"
 
@@ -562,6 +564,127 @@ private slots:
         if (load == QLatin1String("shown")) {
             QCOMPARE(result.failureKind, refused ? int(LoadedImage::Damaged) : 0);
             QCOMPARE(result.error.contains(QLatin1String("more than its")), refused);
+        }
+    }
+
+    // What a JPEG's decode may allocate and go through is bounded before anything of the size its frame declares
+    // is allocated, in every coding: by what its scans' data can code (Huffman), by a ceiling on the whole-frame
+    // buffers and by one on the blocks its scans go through. A frame its data cannot code is damaged; one past a
+    // ceiling too large. Real photos, and flat pictures (the most compressible, coded as tightly as libjpeg codes
+    // them), within the ceilings still open. Bounded by the growth of the peak resident memory over the load as
+    // the window shows a photo, not by time.
+    void jpegDecodeIsBoundedBeforeItsFrameIsAllocated_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("progressive photo of 160 KB declaring 16384 x 16384") << "photo 16384" << "damaged";
+        QTest::newRow("the same zero-padded after its end to 524 KB, declaring 32768 x 32768")
+            << "photo 32768 padded" << "damaged";
+        QTest::newRow("the same zero-padded after its end to 2.1 MB, declaring 65500 x 65500")
+            << "photo 65500 padded" << "damaged";
+        QTest::newRow("arithmetic coded, 1 KB, declaring 65500 x 65500") << "arithmetic 65500" << "too large";
+        QTest::newRow("progressive arithmetic coded, declaring 32768 x 32768") << "progressive arithmetic 32768"
+                                                                               << "too large";
+        QTest::newRow("flat progressive DC scan, 24000 x 24000: 1.1 GB of coefficients") << "dc only 24000"
+                                                                                         << "too large";
+        QTest::newRow("real progressive photo, 10000 x 7500") << "photo 10000" << "opens";
+        QTest::newRow("flat, sequential 4:2:0, optimised Huffman, 16376 x 16376") << "flat huffman 420" << "opens";
+        QTest::newRow("flat, progressive 4:4:4, 4096 x 4096") << "flat progressive 444" << "opens";
+        QTest::newRow("flat, progressive grey, 8192 x 8192") << "flat progressive grey" << "opens";
+        QTest::newRow("flat progressive DC scan, 8000 x 8000") << "dc only 8000" << "opens";
+        QTest::newRow("flat, arithmetic sequential grey, 16000 x 16000") << "flat arithmetic grey" << "opens";
+        QTest::newRow("flat, arithmetic progressive 4:2:0, 4096 x 4096") << "flat arithmetic progressive" << "opens";
+    }
+
+    void jpegDecodeIsBoundedBeforeItsFrameIsAllocated()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, verdict);
+        using streamed_jpeg::Coding;
+        const auto coded = [&](const Coding &coding, const streamed_jpeg::Row &row) {
+            const QString file = path(QStringLiteral("bounded.jpg"));
+            QFile::remove(file);
+            if (!streamed_jpeg::write(file, coding, row))
+                return QByteArray();
+            QFile in(file);
+            return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        };
+        const auto photo = [&](const QSize &size, bool arithmetic, bool progressive) {
+            Coding coding;
+            coding.size = size;
+            coding.arithmetic = arithmetic;
+            coding.progressive = progressive;
+            return coded(coding, streamed_jpeg::photoLike(3));
+        };
+        const auto flat = [&](const QSize &size, int components, const QSize &sampling, bool arithmetic,
+                              bool progressive) {
+            Coding coding;
+            coding.size = size;
+            coding.components = components;
+            coding.lumaSampling = sampling;
+            coding.arithmetic = arithmetic;
+            coding.progressive = progressive;
+            coding.optimized = true;
+            return coded(coding, streamed_jpeg::flat(components, 200));
+        };
+        QByteArray bytes;
+        if (fixture.startsWith(QLatin1String("photo 16384")) || fixture.startsWith(QLatin1String("photo 32768"))
+            || fixture.startsWith(QLatin1String("photo 65500"))) {
+            bytes = photo(QSize(1130, 850), false, true);
+            QVERIFY2(bytes.size() > 140 * 1024 && bytes.size() < 180 * 1024, qPrintable(QString::number(bytes.size())));
+            const int side = fixture.mid(6, 5).toInt();
+            bytes = jpegsegments::declaringSize(bytes, QSize(side, side));
+            if (fixture.endsWith(QLatin1String("padded")))
+                bytes += QByteArray((side == 32768 ? 524 * 1024 : 2100 * 1024) - bytes.size(), '\0');
+        } else if (fixture == QLatin1String("arithmetic 65500")) {
+            bytes = jpegsegments::declaringSize(photo(QSize(48, 32), true, false), QSize(65500, 65500));
+            QVERIFY2(bytes.size() < 1536, qPrintable(QString::number(bytes.size())));
+        } else if (fixture == QLatin1String("progressive arithmetic 32768")) {
+            bytes = jpegsegments::declaringSize(photo(QSize(320, 240), true, true), QSize(32768, 32768));
+        } else if (fixture.startsWith(QLatin1String("dc only"))) {
+            const int side = fixture.mid(8).toInt();
+            bytes = streamed_jpeg::flatDcOnlyProgressive(QSize(side, side));
+        } else if (fixture == QLatin1String("photo 10000")) {
+            bytes = photo(QSize(10000, 7500), false, true);
+        } else if (fixture == QLatin1String("flat huffman 420")) {
+            bytes = flat(QSize(16376, 16376), 3, QSize(2, 2), false, false);
+        } else if (fixture == QLatin1String("flat progressive 444")) {
+            bytes = flat(QSize(4096, 4096), 3, QSize(1, 1), false, true);
+        } else if (fixture == QLatin1String("flat progressive grey")) {
+            bytes = flat(QSize(8192, 8192), 1, QSize(1, 1), false, true);
+        } else if (fixture == QLatin1String("flat arithmetic grey")) {
+            bytes = flat(QSize(16000, 16000), 1, QSize(1, 1), true, false);
+        } else if (fixture == QLatin1String("flat arithmetic progressive")) {
+            bytes = flat(QSize(4096, 4096), 3, QSize(2, 2), true, true);
+        }
+        QVERIFY(!bytes.isEmpty());
+        const QString file = saveBytes(QStringLiteral("bounded.jpg"), bytes);
+        QVERIFY(!file.isEmpty());
+        qInfo() << fixture << "is" << bytes.size() << "bytes";
+
+        if (!resetPeakResident())
+            QSKIP("The peak of the resident memory cannot be reset here");
+        const qint64 before = peakResidentKib();
+        QVERIFY(before > 0);
+        const LoadedImage result = loadViewerImage(file, 4096, 96 << 20, true, CancelFlag(), DecodePurpose::Display);
+        const qint64 grown = peakResidentKib() - before;
+        qInfo() << "peak resident memory grew by" << grown << "KiB:" << result.error;
+        if (verdict == QLatin1String("opens")) {
+            QVERIFY2(!result.image.isNull(), qPrintable(result.error));
+            QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+            QVERIFY(!result.partial && !result.dataStopsEarly);
+            QVERIFY(grown < (jpeg_errors::kMostFrameBytes >> 10) + 256 * 1024);
+            return;
+        }
+        QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
+        QVERIFY(result.image.isNull());
+        if (verdict == QLatin1String("damaged")) {
+            QCOMPARE(result.failureKind, int(LoadedImage::Damaged));
+            QVERIFY2(result.error.contains(QLatin1String("more than its")), qPrintable(result.error));
+        } else {
+            // The window's card says "too large" by this text.
+            QCOMPARE(result.failureKind, 0);
+            QVERIFY2(result.error.contains(QLatin1String("too large")), qPrintable(result.error));
         }
     }
 

@@ -67,7 +67,7 @@ QByteArray declaringSize(QByteArray jpeg, const QSize &size)
 {
     for (int at = 2; at + 9 <= jpeg.size() && uchar(jpeg[at]) == 0xff;) {
         const int marker = uchar(jpeg[at + 1]);
-        if (marker == 0xc0 || marker == 0xc1 || marker == 0xc2) {
+        if (marker == 0xc0 || marker == 0xc1 || marker == 0xc2 || marker == 0xc9 || marker == 0xca) {
             jpeg[at + 5] = char(size.height() >> 8);
             jpeg[at + 6] = char(size.height());
             jpeg[at + 7] = char(size.width() >> 8);

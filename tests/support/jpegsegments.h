@@ -23,8 +23,8 @@ QByteArray xmpApp1(const QByteArray &xml);
 QByteArray fillerSegments(int size);
 // The JPEG with `segments` inserted right after its SOI marker.
 QByteArray withSegments(const QByteArray &jpeg, const QByteArray &segments);
-// The JPEG with its frame header declaring `size` (width and height), whatever its scans hold; empty when it
-// has no frame header.
+// The JPEG with its frame header (sequential or progressive, Huffman or arithmetic coded) declaring `size` (width
+// and height), whatever its scans hold; empty when it has no such frame header.
 QByteArray declaringSize(QByteArray jpeg, const QSize &size);
 
 } // namespace jpegsegments
