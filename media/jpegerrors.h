@@ -66,11 +66,13 @@ constexpr qint64 kFreeBlockPasses = kMostFrameBytes / 128;
 constexpr int kBlockPassesPerHuffmanByte = 32;
 // Blocks an arithmetic-coded frame may make the decoder go through, all it may cost: data read past its end decodes
 // from zeros, a decision at a time, as many blocks as the frame declares, and when the few blocks coded before
-// left the coder's statistics busy that takes up to about 3 microseconds a block (a small 4:4:4 noise picture at
-// quality 100, its frame made 16,384 pixels square: 34 s for 12.6 million blocks). At this bound a file of a few
-// bytes still costs a decode some seconds. A real arithmetic-coded photo takes about one pass a block sequential
-// and five progressive: a 100 MP 4:2:0 sequential one 2.4 million, a 24 MP progressive one 3 million.
-constexpr qint64 kMostArithmeticBlockPasses = qint64(1) << 22;
+// left the coder's statistics busy that takes up to about 3 to 6 microseconds a block (a 64 x 48 noise picture
+// coded 4:4:4 at quality 100, its frame made 9,456 pixels square: 4.2 million blocks in 24 s on a busy machine).
+// At this bound a file of a few hundred bytes still costs a decode some seconds. A real arithmetic-coded photo
+// takes about one pass a block sequential and five progressive: a 48 MP 4:2:0 sequential one 1.1 million, a 12 MP
+// progressive one 1.5 million; a flat 11,584 x 11,584 grey picture 2.1 million. Arithmetic coding is rare (web
+// browsers do not show it), and a larger one is too large.
+constexpr qint64 kMostArithmeticBlockPasses = qint64(1) << 21;
 
 struct FrameJudgement {
     enum Verdict { Decodable, Damaged, TooLarge };

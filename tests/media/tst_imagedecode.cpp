@@ -592,8 +592,8 @@ private slots:
         QTest::newRow("flat, progressive 4:4:4, 4096 x 4096") << "flat progressive 444" << "opens";
         QTest::newRow("flat, progressive grey, 8192 x 8192") << "flat progressive grey" << "opens";
         QTest::newRow("flat progressive DC scan, 8000 x 8000") << "dc only 8000" << "opens";
-        QTest::newRow("flat, arithmetic sequential grey, 16000 x 16000") << "flat arithmetic grey" << "opens";
-        QTest::newRow("flat, arithmetic progressive 4:2:0, 4096 x 4096") << "flat arithmetic progressive" << "opens";
+        QTest::newRow("flat, arithmetic sequential grey, 11584 x 11584") << "flat arithmetic grey" << "opens";
+        QTest::newRow("flat, arithmetic progressive 4:2:0, 4000 x 4000") << "flat arithmetic progressive" << "opens";
     }
 
     void jpegDecodeIsBoundedBeforeItsFrameIsAllocated()
@@ -653,9 +653,9 @@ private slots:
         } else if (fixture == QLatin1String("flat progressive grey")) {
             bytes = flat(QSize(8192, 8192), 1, QSize(1, 1), false, true);
         } else if (fixture == QLatin1String("flat arithmetic grey")) {
-            bytes = flat(QSize(16000, 16000), 1, QSize(1, 1), true, false);
+            bytes = flat(QSize(11584, 11584), 1, QSize(1, 1), true, false);
         } else if (fixture == QLatin1String("flat arithmetic progressive")) {
-            bytes = flat(QSize(4096, 4096), 3, QSize(2, 2), true, true);
+            bytes = flat(QSize(4000, 4000), 3, QSize(2, 2), true, true);
         }
         QVERIFY(!bytes.isEmpty());
         const QString file = saveBytes(QStringLiteral("bounded.jpg"), bytes);
