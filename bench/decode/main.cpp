@@ -2,7 +2,8 @@
 // pixel cache allowed), side by side with vipsthumbnail making the same 4,096 px box from the same file.
 //
 //   bench_decode [--work DIR] [--runs N] [case ...]   cases: jpeg48 png20k heicgrid heic12 region48 (default: all)
-//                                                      and, asked for by name only: declared
+//                                                      and, asked for by name only: declared [photo16k padded32k
+//                                                      padded65k arith65k progarith32k arithceiling progressive100]
 // heicgrid also prints how soon its decode returns once cancelled part-way.
 //
 // declared is JPEGs whose frames declare more than their data codes, or more than a decode may take, decoded as
@@ -151,6 +152,8 @@ bool makeGrid(const QString &file, const QString &work)
 struct Declared {
     QString name, title;
     std::function<QByteArray(const QString &work)> make;
+    // djpeg runs beside it: not where it would take more memory than a bench machine can spare (12.6 GB).
+    bool peer = true;
 };
 
 QByteArray streamed(const QString &work, const streamed_jpeg::Coding &coding, const streamed_jpeg::Row &row)
@@ -189,11 +192,27 @@ const QVector<Declared> &declaredFiles()
         {QStringLiteral("padded32k"), QStringLiteral("same padded to 524 KB, says 32768^2"),
          [](const QString &w) { return declaring(photoJpeg(w, QSize(1130, 850), false, true), 32768, 524 * 1024); }},
         {QStringLiteral("padded65k"), QStringLiteral("same padded to 2.1 MB, says 65500^2"),
-         [](const QString &w) { return declaring(photoJpeg(w, QSize(1130, 850), false, true), 65500, 2100 * 1024); }},
+         [](const QString &w) { return declaring(photoJpeg(w, QSize(1130, 850), false, true), 65500, 2100 * 1024); },
+         false},
         {QStringLiteral("arith65k"), QStringLiteral("1 KB arithmetic, says 65500^2"),
          [](const QString &w) { return declaring(photoJpeg(w, QSize(48, 32), true, false), 65500); }},
         {QStringLiteral("progarith32k"), QStringLiteral("progressive arithmetic, says 32768^2"),
          [](const QString &w) { return declaring(photoJpeg(w, QSize(320, 240), true, true), 32768); }},
+        // The most a file of a few kilobytes may cost now: a noise picture coded 4:4:4 at quality 100 leaves the
+        // arithmetic decoder's statistics busy, and its frame declares just under the ceiling of blocks.
+        {QStringLiteral("arithceiling"), QStringLiteral("noise arithmetic, says 6688^2 (ceiling)"),
+         [](const QString &w) {
+             streamed_jpeg::Coding coding;
+             coding.size = QSize(64, 48);
+             coding.arithmetic = true;
+             coding.lumaSampling = QSize(1, 1);
+             coding.quality = 100;
+             const auto noise = [](int y, int width, unsigned char *samples) {
+                 for (int x = 0; x < 3 * width; ++x)
+                     samples[x] = static_cast<unsigned char>((unsigned(x) * 2654435761u ^ unsigned(y) * 40503u) >> 13);
+             };
+             return declaring(streamed(w, coding, noise), 6688);
+         }},
         {QStringLiteral("progressive100"), QStringLiteral("real 100 MP progressive (12000x8400)"),
          [](const QString &w) { return photoJpeg(w, QSize(12000, 8400), false, true); }},
     };
@@ -337,7 +356,14 @@ int main(int argc, char **argv)
               << QThread::idealThreadCount() << " CPUs" << Qt::endl;
         out() << "case                                  |    bytes | orvex ms | orvex MiB | djpeg ms | djpeg MiB | MiB ratio | orvex result"
               << Qt::endl;
+        QStringList only;
         for (const Declared &d : declaredFiles()) {
+            if (cases.removeAll(d.name) > 0)
+                only << d.name;
+        }
+        for (const Declared &d : declaredFiles()) {
+            if (!only.isEmpty() && !only.contains(d.name))
+                continue;
             const QString file = QDir(work).filePath(QStringLiteral("declared-%1.jpg").arg(d.name));
             if (!QFileInfo::exists(file)) {
                 // Made in a child process: the peak memory of later children must not inherit this one's.
@@ -350,7 +376,7 @@ int main(int argc, char **argv)
             }
             const Measured ours = runMeasured({QCoreApplication::applicationFilePath(), QStringLiteral("--display"), file});
             Measured theirs;
-            if (peer)
+            if (peer && d.peer)
                 theirs = runMeasured({QStringLiteral("/usr/bin/djpeg"), QStringLiteral("-scale"), QStringLiteral("1/8"),
                                       QStringLiteral("-outfile"), QStringLiteral("/dev/null"), file});
             out() << QString::asprintf("%-37s | %8lld | %8.0f | %9.0f | %8.0f | %9.0f | %9.3f | ", qPrintable(d.title),
