@@ -2,6 +2,8 @@
 
 #include "media/albumfiles.h"
 #include "support/heiffixture.h"
+#include "support/jpegsegments.h"
+#include "support/streamedjpeg.h"
 #include "support/videofixtures.h"
 #include "viewer/imagepreviewlabel.h"
 
@@ -440,6 +442,48 @@ private slots:
         QVERIFY(window.openAdjacentImageForTest(1));
         QVERIFY(toast->isVisible());
         QCOMPARE(toast->text(), QStringLiteral("Image copied"));
+    }
+
+    // A JPEG whose frame its data cannot code gets the damaged card, one whose decode would pass a ceiling the too
+    // large card, both refused before anything of the declared size is allocated; the next photo then shows.
+    void jpegPastItsBoundsGetsItsCardAndTheNextShows_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a small JPEG declaring 65500 x 65500") << "damaged" << "The file may be damaged or incomplete.";
+        QTest::newRow("a flat progressive JPEG of 1.1 GB of coefficients") << "too large"
+                                                                            << "The image is too large to decode.";
+    }
+
+    void jpegPastItsBoundsGetsItsCardAndTheNextShows()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QByteArray bytes = kind == QLatin1String("damaged")
+            ? jpegsegments::declaringSize(gradientJpeg(), QSize(65500, 65500))
+            : streamed_jpeg::flatDcOnlyProgressive(QSize(24000, 24000));
+        QVERIFY(!bytes.isEmpty());
+        QVERIFY(writeBytes(path("b-declares.jpg"), bytes));
+        QVERIFY(writeImage(path("c-next.png"), Qt::darkGreen, QSize(120, 90)));
+
+        MainWindow window;
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ImagePreviewLabel *canvas = window.canvas();
+        QVERIFY(canvas);
+        QVERIFY(window.openPath(path("b-declares.jpg")));
+        QTRY_VERIFY_WITH_TIMEOUT(window.imageLoadFailure().has_value() && idle(window)
+                                     && window.imageFilesInCurrentDirectory().size() == 2,
+                                 30000);
+        QVERIFY(!canvas->hasImage());
+        QVERIFY2(canvas->accessibleDescription().contains(reason), qPrintable(canvas->accessibleDescription()));
+
+        QVERIFY(window.openAdjacentImageForTest(1));
+        QCOMPARE(window.currentFilePathForTest(), absolute(path("c-next.png")));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.currentImage().isNull() && idle(window), 30000);
+        QCOMPARE(window.currentImage().size(), QSize(120, 90));
+        QVERIFY(!window.imageLoadFailure());
     }
 
     void failedDecodeShowsTheErrorCard()

@@ -587,6 +587,8 @@ private slots:
                                                                                << "too large";
         QTest::newRow("flat progressive DC scan, 24000 x 24000: 1.1 GB of coefficients") << "dc only 24000"
                                                                                          << "too large";
+        QTest::newRow("flat progressive DC scan of one of its three components") << "dc only 2000 of 3" << "damaged";
+        QTest::newRow("flat progressive DC scan of all three components") << "dc only 2000 of 3 3" << "opens";
         QTest::newRow("real progressive photo, 10000 x 7500") << "photo 10000" << "opens";
         QTest::newRow("flat, sequential 4:2:0, optimised Huffman, 16376 x 16376") << "flat huffman 420" << "opens";
         QTest::newRow("flat, progressive 4:4:4, 4096 x 4096") << "flat progressive 444" << "opens";
@@ -642,8 +644,12 @@ private slots:
         } else if (fixture == QLatin1String("progressive arithmetic 32768")) {
             bytes = jpegsegments::declaringSize(photo(QSize(320, 240), true, true), QSize(32768, 32768));
         } else if (fixture.startsWith(QLatin1String("dc only"))) {
-            const int side = fixture.mid(8).toInt();
-            bytes = streamed_jpeg::flatDcOnlyProgressive(QSize(side, side));
+            // "dc only SIDE", or "dc only SIDE of COMPONENTS [SCANNED]"
+            const QStringList words = fixture.mid(8).split(QLatin1Char(' '));
+            const int side = words.value(0).toInt();
+            const int components = words.value(2, QStringLiteral("1")).toInt();
+            bytes = streamed_jpeg::flatDcOnlyProgressive(QSize(side, side), components,
+                                                         words.value(3, QStringLiteral("1")).toInt());
         } else if (fixture == QLatin1String("photo 10000")) {
             bytes = photo(QSize(10000, 7500), false, true);
         } else if (fixture == QLatin1String("flat huffman 420")) {

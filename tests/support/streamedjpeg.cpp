@@ -79,7 +79,7 @@ bool write(const QString &path, const Coding &coding, const Row &row)
     return std::fclose(out) == 0 && coded;
 }
 
-QByteArray flatDcOnlyProgressive(const QSize &size)
+QByteArray flatDcOnlyProgressive(const QSize &size, int components, int scanned)
 {
     const auto segment = [](uchar marker, const QByteArray &payload) {
         const int length = payload.size() + 2;
@@ -91,14 +91,20 @@ QByteArray flatDcOnlyProgressive(const QSize &size)
     frame += char(8); // precision
     frame += char(size.height() >> 8) + QByteArray(1, char(size.height() & 0xff));
     frame += char(size.width() >> 8) + QByteArray(1, char(size.width() & 0xff));
-    frame += QByteArray("\x01\x01\x11\x00", 4); // one component: id 1, 1 x 1, table 0
+    frame += char(components);
+    for (int c = 1; c <= components; ++c)
+        frame += char(c) + QByteArray("\x11\x00", 2); // id, 1 x 1, table 0
     jpeg += segment(0xc2, frame);
     // DC table 0: one code of one bit, for the difference category 0.
     QByteArray table(1, '\0');
     table += char(1) + QByteArray(15, '\0') + QByteArray(1, '\0');
     jpeg += segment(0xc4, table);
-    jpeg += segment(0xda, QByteArray("\x01\x01\x00\x00\x00\x00", 6)); // component 1, Ss 0, Se 0, Ah 0, Al 0
-    const qint64 blocks = qint64((size.width() + 7) / 8) * ((size.height() + 7) / 8);
+    QByteArray scan(1, char(scanned));
+    for (int c = 1; c <= scanned; ++c)
+        scan += char(c) + QByteArray(1, '\0'); // DC table 0
+    scan += QByteArray(3, '\0'); // Ss 0, Se 0, Ah 0, Al 0
+    jpeg += segment(0xda, scan);
+    const qint64 blocks = qint64((size.width() + 7) / 8) * ((size.height() + 7) / 8) * scanned;
     QByteArray data(int(blocks / 8), '\0');
     if (blocks % 8)
         data += char((1 << (8 - blocks % 8)) - 1); // the last byte filled up with one bits

@@ -29,8 +29,9 @@ bool write(const QString &path, const Coding &coding, const Row &row);
 // A progressive grey JPEG of one scan, its DC values, each block's difference 0 in a one-bit code: as few bytes as
 // a sound file of that frame can have (one bit a block), and no AC scans, so that the decoder goes through each
 // block once. libjpeg still keeps the coefficients of the whole frame while it reads it. Written byte by byte: no
-// encoder holds a frame this large cheaply.
-QByteArray flatDcOnlyProgressive(const QSize &size);
+// encoder holds a frame this large cheaply. With `components` (1 to 3, each 1 x 1, the colour ones YCbCr) of which
+// the scan codes the first `scanned` only, the others have no data at all.
+QByteArray flatDcOnlyProgressive(const QSize &size, int components = 1, int scanned = 1);
 
 // Every sample the same `value`: the most compressible picture.
 Row flat(int components, unsigned char value);
