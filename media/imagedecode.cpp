@@ -423,14 +423,18 @@ LoadedImage loadReducedJpeg(const QString &path, const QSize &area, const Cancel
     return result;
 }
 
-QImage loadJpegAtSize(const QString &path, const QSize &storedSize, const CancelFlag &cancel)
+QImage loadJpegAtSize(const QString &path, const QSize &storedSize, const CancelFlag &cancel, bool *refused)
 {
+    if (refused)
+        *refused = false;
     if (isCancelled(cancel) || storedSize.isEmpty())
         return QImage();
     jpeg_decode::Request request;
     request.minimumSize = storedSize;
     request.applyOrientation = false;
     jpeg_decode::Result decoded = jpeg_decode::decode(path, request, cancel);
+    if (refused)
+        *refused = decoded.overdeclared || decoded.tooLarge;
     if (isCancelled(cancel) || decoded.image.isNull())
         return QImage();
     QImage image = std::move(decoded.image);

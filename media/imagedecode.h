@@ -29,8 +29,10 @@ LoadedImage loadReducedJpeg(const QString &path, const QSize &area, const Cancel
 // its EXIF orientation says, for a small picture such as a thumbnail tile: the smallest reduction in the
 // decoder that covers the size, then a smooth scale, as a reader's scaled read gives it, but with the
 // program's own colour handling (a CMYK picture through its CMYK profile), in sRGB. A null image when the
-// file is no JPEG the decoder can read, or when the token is set.
-QImage loadJpegAtSize(const QString &path, const QSize &storedSize, const CancelFlag &cancel);
+// file is no JPEG the decoder can read, or when the token is set. *refused, when given, says whether the decoder
+// refused the file as damaged or too large before allocating what its frame declares: no other reader should
+// try it then.
+QImage loadJpegAtSize(const QString &path, const QSize &storedSize, const CancelFlag &cancel, bool *refused = nullptr);
 
 // The first look at any photo while its full decode runs: the reduced decode of a large JPEG, or the thumbnail
 // image a HEIF photo carries (loadHeifThumbnail), enlarged to fill `area` as far as the photo will; the

@@ -181,10 +181,12 @@ ThumbnailImage loadThumbnailImage(const QString &path, double devicePixelRatio, 
             image = decoderImage(path, kLargeBudget, cancel);
         } else {
             // A JPEG goes through the program's decoder, which shows a CMYK photo through its CMYK profile as
-            // the canvas does; Qt's reader keeps what that decoder cannot read.
+            // the canvas does; Qt's reader keeps what that decoder cannot read, but not what it refused as
+            // damaged or too large (Qt's reader would allocate whatever the frame declares).
+            bool refused = false;
             if (reader.format() == "jpeg" && size.isValid())
-                image = loadJpegAtSize(path, thumbnailDecodeSize(size, devicePixelRatio), cancel);
-            if (image.isNull() && !isCancelled(cancel)) {
+                image = loadJpegAtSize(path, thumbnailDecodeSize(size, devicePixelRatio), cancel, &refused);
+            if (image.isNull() && !refused && !isCancelled(cancel)) {
                 if (size.isValid())
                     reader.setScaledSize(thumbnailDecodeSize(size, devicePixelRatio));
                 image = reader.read();

@@ -6,6 +6,7 @@
 #include "support/jpegsegments.h"
 #include "support/motionfixtures.h"
 #include "support/pngfixture.h"
+#include "support/streamedjpeg.h"
 #include "media/pngchunks.h"
 #include "support/tiffwriter.h"
 #include "support/videofixtures.h"
@@ -772,6 +773,16 @@ void TestImageThumbnailList::loadsRealFiles()
     QVERIFY(png_fixture::write(bloatedPath, bloated));
     QVERIFY(QImage(bloatedPath).size() == QSize(16, 16));
     QVERIFY(loadThumbnailImage(bloatedPath, 1.0, makeCancelFlag()).image.isNull());
+    // Nor is a JPEG the program's decoder refused before allocating its frame (here one whose scan codes one of
+    // its three components): Qt's reader would show it, and one that declares gigabytes it would allocate.
+    const QString uncoded = m_dir.filePath(QStringLiteral("uncoded-components.jpg"));
+    {
+        QFile file(uncoded);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(streamed_jpeg::flatDcOnlyProgressive(QSize(2000, 2000), 3, 1));
+    }
+    QVERIFY(!QImage(uncoded).isNull());
+    QVERIFY(loadThumbnailImage(uncoded, 1.0, makeCancelFlag()).image.isNull());
 
     CancelFlag cancelled = makeCancelFlag();
     cancel(cancelled);
