@@ -199,8 +199,10 @@ Removals xmpLeftOut(const Exiv2::XmpData &source, const Edit &edit, bool depthGo
     return removed;
 }
 
+// `orientation`: the one the source gives its stored pixels.
 Exiv2::XmpData xmpForCopy(const Exiv2::XmpData &source, const QSize &size, const Edit &edit, bool transposed,
-                          bool upright, bool keepsAppended, bool strict, Removals *removed, QStringList *fields)
+                          int orientation, bool upright, bool keepsAppended, bool strict, Removals *removed,
+                          QStringList *fields)
 {
     bool depthGoes = false;
     const std::map<std::string, std::string> depth = depthForCopy(source, edit, false, &depthGoes);
@@ -233,7 +235,7 @@ Exiv2::XmpData xmpForCopy(const Exiv2::XmpData &source, const QSize &size, const
     setIfPresent(xmp, "Xmp.exif.PixelYDimension", std::to_string(size.height()));
     setIfPresent(xmp, "Xmp.tiff.ImageWidth", std::to_string(size.width()));
     setIfPresent(xmp, "Xmp.tiff.ImageLength", std::to_string(size.height()));
-    followPlaces(&xmp, edit, size, removed);
+    followPlaces(&xmp, edit, size, orientation, upright, removed);
     return xmp;
 }
 
@@ -691,7 +693,8 @@ Losses plan(const Source &source, const Edit &requestedEdit, const QByteArray &f
     }
     // What points into the picture follows it, as write() has it follow.
     Exiv2::XmpData xmp = data.xmp;
-    followPlaces(&xmp, edit, QSize(), &losses.removed);
+    followPlaces(&xmp, edit, QSize(), storedOrientation(data.exif, data.xmp), savedUpright(data, edit),
+                 &losses.removed);
     Exiv2::ExifData exif = data.exif;
     followSubject(&exif, edit, &losses.removed);
     if (edit.changed)
@@ -760,8 +763,9 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
             removed |= appendedDescriptionGoes(source.data->xmp, keepAppended, removed);
             if (source.data->secondExif)
                 removed |= SecondExif;
-            all.xmp = xmpForCopy(source.data->xmp, pixelSize, edit, transposed, upright, keepAppended, strict, &removed,
-                                 &fields);
+            all.xmp = xmpForCopy(source.data->xmp, pixelSize, edit, transposed,
+                                 storedOrientation(source.data->exif, source.data->xmp), upright, keepAppended, strict,
+                                 &removed, &fields);
             if (keepAppended)
                 describeAppended(&all.xmp, appended);
             if (!png) {

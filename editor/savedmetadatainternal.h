@@ -289,12 +289,16 @@ std::map<std::string, std::string> followedXmpDepth(const Exiv2::XmpData &xmp, c
 
 // What points into the picture after a change of geometry (the edit as the metadata sees it: reshaped, and a
 // crop or a turn the geometry does not leave whole), moved, cut and turned with the copy's pixels
-// (Edit::geometry): the regions a photo manager marks (MWG's and Microsoft's), the subject's area and location,
-// the dimensions the regions apply to (the copy's `size`; invalid while planning: the geometry's), and a
+// (Edit::geometry): the regions a photo manager marks (MWG's, Microsoft's and IPTC's), the subject's area and
+// location, the dimensions the regions apply to (the copy's `size`; invalid while planning: the geometry's), and a
 // panorama's cropped area. A region the crop cut away, or one that cannot be placed, goes with its name
 // (Regions); a panorama turned, or whose geometry is unknown, goes without its layout (Panorama).
+// `orientation`: the one the source's metadata gives its stored pixels (its EXIF's, else its XMP's), for MWG's regions
+// given for the picture as shown; `upright`: the copy's pixels are stored as shown, its orientation 1, where
+// otherwise it keeps the source's.
 bool followsPlaces(const Edit &edit);
-void followPlaces(Exiv2::XmpData *xmp, const Edit &edit, const QSize &size, Removals *removed);
+void followPlaces(Exiv2::XmpData *xmp, const Edit &edit, const QSize &size, int orientation, bool upright,
+                  Removals *removed);
 void followSubject(Exiv2::ExifData *exif, const Edit &edit, Removals *removed);
 
 // The smaller copies of the photo that its metadata holds, made anew from the edited picture (Edit::picture) at
