@@ -6,6 +6,8 @@
 
 #include "editor/imageeditorwidget.h"
 #include "support/clipboardpicture.h"
+#include "support/damagedjpeg.h"
+#include "support/photofixtures.h"
 #include "support/motionfixtures.h"
 #include "support/metadatafixtures.h"
 #include "support/photoshopfixtures.h"
@@ -14,6 +16,7 @@
 #include "viewer/videoplayerwidget.h"
 #include "viewer/viewerwelcomepage.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -725,6 +728,7 @@ private slots:
         QTest::newRow("large photo") << QSize(6000, 4000) << 0 << false;
         QTest::newRow("large photo, turned right") << QSize(6000, 4000) << 1 << false;
         QTest::newRow("large photo, canvas menu") << QSize(6000, 4000) << 0 << true;
+        QTest::newRow("small photo") << QSize(160, 80) << 0 << false;
         QTest::newRow("small photo, turned left") << QSize(160, 80) << 3 << false;
         QTest::newRow("small photo, turned around, canvas menu") << QSize(160, 80) << 2 << true;
     }
@@ -856,6 +860,39 @@ private slots:
         MainWindowTestAccess::copyCurrentSelectionOrImage(window);
         QTRY_COMPARE_WITH_TIMEOUT(clipboard_picture::pasted().size(), window.currentImage().size(), 60000);
         QCOMPARE(toastText(window), QStringLiteral("Image copied"));
+    }
+
+    // A photo whose data the decoder left partly unread shows grey where another program may show something
+    // else: its bytes do not go beside the PNG, though as a JPEG they would qualify. A sound one's do.
+    void copyLeavesOutTheBytesOfADamagedPhoto_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("sound") << false;
+        QTest::newRow("damaged") << true;
+    }
+
+    void copyLeavesOutTheBytesOfADamagedPhoto()
+    {
+        QFETCH(bool, damaged);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(photo_fixtures::detailedPicture(480, 352).save(&buffer, "JPEG", 88));
+        buffer.close();
+        if (damaged)
+            bytes = damaged_jpeg::strayMarker(bytes, 0.4, 0xd3);
+        QVERIFY(clipboard_image::showsAsDecoded(bytes));
+        const QString source = path("photo.jpg");
+        QVERIFY(writeBytes(source, bytes));
+        MainWindow window;
+        show(window);
+        open(window, source);
+        QCOMPARE(toastText(window).startsWith(QLatin1String("Source file is damaged")), damaged);
+        QApplication::clipboard()->clear();
+        MainWindowTestAccess::copyCurrentSelectionOrImage(window);
+        QTRY_VERIFY_WITH_TIMEOUT(clipboard_picture::holdsPicture(), 60000);
+        QCOMPARE(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/jpeg")), !damaged);
+        QCOMPARE(clipboard_picture::pasted().size(), QSize(480, 352));
     }
 
     // A window that closes while its copy is still being coded drops the copy: the clipboard keeps what it had
