@@ -144,6 +144,7 @@ void codeStrip(Strip &strip, const QImage &image, bool alpha, const CancelFlag &
         const int result = deflate(&stream, strip.last ? Z_FINISH : Z_SYNC_FLUSH);
         const bool whole = strip.last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
         strip.deflated.resize(strip.deflated.size() - int(stream.avail_out));
+        strip.deflated.squeeze(); // the bound was for data that does not compress; all strips are kept till the end
         deflateEnd(&stream);
         strip.ok = whole && stream.avail_out > 0;
     } catch (const std::bad_alloc &) {

@@ -99,7 +99,8 @@ bool xclip(const QStringList &arguments, const QString &output)
     QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-    process.start(QStringLiteral("xclip"), QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments);
+    const QStringList selection{QStringLiteral("-selection"), QStringLiteral("clipboard")};
+    process.start(QStringLiteral("xclip"), selection + arguments);
     loop.exec();
     if (process.state() != QProcess::NotRunning) {
         process.kill();

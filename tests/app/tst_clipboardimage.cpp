@@ -228,7 +228,8 @@ private slots:
         QTest::newRow("a plain JPEG") << jpeg << true;
         QTest::newRow("a grey JPEG") << jpegsegments::minimalJpeg(picture.convertToFormat(QImage::Format_Grayscale8))
                                      << true;
-        QTest::newRow("Exif orientation 1") << jpegsegments::withSegments(jpeg, mpf_fixture::orientationExif(1)) << true;
+        QTest::newRow("Exif orientation 1") << jpegsegments::withSegments(jpeg, mpf_fixture::orientationExif(1))
+                                            << true;
         QTest::newRow("Exif orientation 6, turned") << jpegsegments::withSegments(jpeg, mpf_fixture::orientationExif(6))
                                                     << false;
         QTest::newRow("an ICC profile") << jpegsegments::withSegments(jpeg, iccApp2(rgb_profiles::adobeRgb())) << false;
