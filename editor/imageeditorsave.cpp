@@ -14,6 +14,7 @@
 #include "editor/savebusystate.h"
 #include "editor/writerlimits.h"
 
+#include "app/clipboardimage.h"
 #include "app/messagedialog.h"
 #include "app/viewertheme.h"
 #include "media/jpegdecode.h"
@@ -884,5 +885,7 @@ void ImageEditorWidget::copyImage()
     commitText();
     if (!hasImage())
         return;
-    QGuiApplication::clipboard()->setImage(image());
+    clipboard_image::Picture picture;
+    picture.image = image();
+    clipboard_image::copy(this, std::move(picture));
 }

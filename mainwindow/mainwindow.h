@@ -512,12 +512,15 @@ private:
     void openCurrentFileExternally();
     void copyCurrentSelectionOrImage();
     void startWholeCopy(int rotation);
+    void copyPictureToClipboard(const QImage &whole, int rotation, const QByteArray &fileBytes);
     // The picture as the canvas shows it, turned by the canvas's quarter turns (Save as, Copy and Edit).
     static QImage turnedAsShown(const QImage &image, int rotation);
     int canvasRotation() const;
     CancelFlag m_wholeCopyCancel;
     QString m_wholeCopyPath;
     int m_wholeCopyRotation = 0;
+    // The copy whose bytes are being coded for the clipboard; a window that closes drops it.
+    CancelFlag m_clipboardCopy;
     void showImageInformation();
 
     // Editing (mainwindowediting.cpp).

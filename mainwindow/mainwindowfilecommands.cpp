@@ -1,5 +1,6 @@
 #include "mainwindow/mainwindow.h"
 
+#include "app/clipboardimage.h"
 #include "app/desktopfiles.h"
 #include "app/framelessdialogshell.h"
 #include "app/messagedialog.h"
@@ -15,14 +16,12 @@
 #include "viewer/imageviewerwidget.h"
 #include "viewer/videoplayerwidget.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -730,8 +729,11 @@ void MainWindow::copyCurrentSelectionOrImage()
             startWholeCopy(rotation);
             return;
         }
-        QGuiApplication::clipboard()->setImage(turnedAsShown(whole, rotation), QClipboard::Clipboard);
-        showToast(tr("Image copied"));
+        // The file's own bytes may go beside the picture when the picture is their decode as it stands: not
+        // an edit saved from the editor, nothing missing or unread.
+        const bool plainDecode = !m_shownFromEditor && !m_imagePartial && !m_imageDataStopsEarly
+            && !m_imageAnimated && m_svgData.isEmpty() && m_shownVersion.hasContent();
+        copyPictureToClipboard(whole, rotation, plainDecode ? m_shownVersion.content : QByteArray());
         return;
     }
     if (!m_currentPath.isEmpty() && m_currentImage.isNull() && !m_imageLoadFailure && !isVideoMode())
@@ -754,7 +756,7 @@ void MainWindow::startWholeCopy(int rotation)
     m_wholeCopyPath = m_currentPath;
     m_wholeCopyRotation = rotation;
     decodeShownFileWhole(token, [this, sourceSize, token](const LoadedImage &record, bool current,
-                                                          const document_version::Version &) {
+                                                          const document_version::Version &version) {
         if (m_wholeCopyCancel != token)
             return;
         m_wholeCopyCancel.reset();
@@ -765,8 +767,23 @@ void MainWindow::startWholeCopy(int rotation)
             showToast(tr("The full-size image could not be loaded; nothing was copied"));
             return;
         }
-        QGuiApplication::clipboard()->setImage(turnedAsShown(record.image, m_wholeCopyRotation), QClipboard::Clipboard);
-        showToast(tr("Image copied"));
+        const bool plainDecode = !record.dataStopsEarly && !record.animated && version.hasContent();
+        copyPictureToClipboard(record.image, m_wholeCopyRotation, plainDecode ? version.content : QByteArray());
+    });
+}
+
+// The picture goes on the clipboard once its bytes are coded on a worker (clipboard_image), turned there as the
+// canvas shows it; the word that it was copied comes when it is there. A later copy, here or anywhere, wins
+// over this one while it codes.
+void MainWindow::copyPictureToClipboard(const QImage &whole, int rotation, const QByteArray &fileBytes)
+{
+    clipboard_image::Picture picture;
+    picture.image = whole;
+    picture.rotation = rotation;
+    picture.fileBytes = fileBytes;
+    m_clipboardCopy = clipboard_image::copy(this, std::move(picture), [this](bool copied) {
+        if (copied)
+            showToast(tr("Image copied"));
     });
 }
 

@@ -216,6 +216,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
     cancelEditingLoad();
     ::cancel(m_wholeCopyCancel);
+    ::cancel(m_clipboardCopy);
     if (m_mediaExport)
         m_mediaExport->cancel();
     stopImageAnimation();

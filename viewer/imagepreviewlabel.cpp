@@ -1,10 +1,9 @@
 #include "viewer/imagepreviewlabel.h"
 
+#include "app/clipboardimage.h"
 #include "viewer/imagepreviewlabelinternal.h"
 #include "viewer/imageslideoverlay.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -313,11 +312,13 @@ void ImagePreviewLabel::restoreViewState(const QJsonObject &state)
     update();
 }
 
-bool ImagePreviewLabel::copyImage() const
+bool ImagePreviewLabel::copyImage()
 {
     if (!hasImage() || isImageStandIn())
         return false;
-    QGuiApplication::clipboard()->setImage(m_image, QClipboard::Clipboard);
+    clipboard_image::Picture picture;
+    picture.image = m_image;
+    clipboard_image::copy(this, std::move(picture));
     return true;
 }
 

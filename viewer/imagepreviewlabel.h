@@ -89,8 +89,9 @@ public:
     QJsonObject viewState() const;
     void restoreViewState(const QJsonObject &state);
     bool hasImage() const { return !m_image.isNull(); }
-    // Puts the picture on the clipboard; false (nothing copied) without a picture or with a stand-in.
-    bool copyImage() const;
+    // Puts the picture on the clipboard, coded off the GUI thread (clipboard_image); false (nothing copied)
+    // without a picture or with a stand-in.
+    bool copyImage();
     // Who copies the picture when the menu's "Copy" or the copy key asks for it without a text selection: the
     // window, which knows the file behind a reduced picture. Without one the canvas copies its own picture.
     void setImageCopyHandler(std::function<void()> handler) { m_imageCopyHandler = std::move(handler); }

@@ -5,6 +5,7 @@
 #include "app/viewertheme.h"
 #include "media/exifreader.h"
 #include "media/imagedecode.h"
+#include "support/clipboardpicture.h"
 #include "support/heiffixture.h"
 #include "support/metadatafixtures.h"
 #include "support/modalwatch.h"
@@ -888,9 +889,15 @@ void TestImageEditorSave::copyIncludesTypedText()
     access.setTool(Editor::Text);
     click(editor, QPointF(10, 5));
     QTest::keyClicks(access.textInput(), QStringLiteral("Hi"));
+    QGuiApplication::clipboard()->clear();
+    clipboard_picture::CodingWatch watch;
     access.actionButtons().at(2)->click();
     QVERIFY(access.textInput()->isHidden());
-    const QImage copied = QGuiApplication::clipboard()->image();
+    // The picture reaches the clipboard once its PNG is coded, off the GUI thread.
+    QTRY_VERIFY_WITH_TIMEOUT(!clipboard_picture::pasted().isNull(), 60000);
+    QVERIFY(watch.codings() >= 1);
+    QCOMPARE(watch.onGuiThread(), 0);
+    const QImage copied = clipboard_picture::pasted();
     QCOMPARE(copied.size(), QSize(100, 60));
     QVERIFY(copied.convertToFormat(QImage::Format_RGB32) != before);
     QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), editor.image().convertToFormat(QImage::Format_RGB32));

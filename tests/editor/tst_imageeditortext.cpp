@@ -3,6 +3,7 @@
 #include "editortesthelpers.h"
 
 #include "app/viewertheme.h"
+#include "support/clipboardpicture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -361,10 +362,13 @@ void TestImageEditorText::toolChangeUndoAndCopyCommit()
 
     click(editor, QPointF(170, 75));
     QTest::keyClicks(access.textInput(), QStringLiteral("c"));
+    QGuiApplication::clipboard()->clear();
     editor.copyImage();
     QVERIFY(access.textInput()->isHidden());
     QCOMPARE(access.elements().size(), 3);
-    QVERIFY(QGuiApplication::clipboard()->image() == editor.image());
+    QTRY_VERIFY_WITH_TIMEOUT(!clipboard_picture::pasted().isNull(), 60000);
+    QVERIFY(clipboard_picture::pasted().convertToFormat(QImage::Format_ARGB32)
+            == editor.image().convertToFormat(QImage::Format_ARGB32));
 }
 
 void TestImageEditorText::undoKeysInTheBox_data()

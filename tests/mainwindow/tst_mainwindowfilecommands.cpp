@@ -5,6 +5,9 @@
 #include "app/uilanguage.h"
 
 #include "editor/imageeditorwidget.h"
+#include "support/clipboardpicture.h"
+#include "support/damagedjpeg.h"
+#include "support/photofixtures.h"
 #include "support/motionfixtures.h"
 #include "support/metadatafixtures.h"
 #include "support/photoshopfixtures.h"
@@ -13,10 +16,12 @@
 #include "viewer/videoplayerwidget.h"
 #include "viewer/viewerwelcomepage.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -24,7 +29,9 @@
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QScreen>
+#include <QSemaphore>
 #include <QSettings>
+#include <QThreadPool>
 
 using file_commands_test::chooseInNextFileDialog;
 using file_commands_test::onNextModal;
@@ -706,12 +713,13 @@ private slots:
         canvas->clearSelection();
         QApplication::clipboard()->clear();
         MainWindowTestAccess::copyCurrentSelectionOrImage(window);
-        QCOMPARE(QApplication::clipboard()->image().size(), QSize(120, 80));
+        QTRY_COMPARE_WITH_TIMEOUT(clipboard_picture::pasted().size(), QSize(120, 80), 60000);
         QCOMPARE(toastText(window), QStringLiteral("Image copied"));
     }
 
     // Copy gives the file's own pixels, turned as the canvas shows them: a photo shown reduced is decoded whole
-    // for the copy, and the menu's "Copy" of the canvas copies the same way as the key.
+    // for the copy, and the menu's "Copy" of the canvas copies the same way as the key. The PNG is coded off the
+    // GUI thread; the photo's own bytes go beside it when it is not turned.
     void copyGivesTheFilesPixelsAsShown_data()
     {
         QTest::addColumn<QSize>("size");
@@ -720,6 +728,7 @@ private slots:
         QTest::newRow("large photo") << QSize(6000, 4000) << 0 << false;
         QTest::newRow("large photo, turned right") << QSize(6000, 4000) << 1 << false;
         QTest::newRow("large photo, canvas menu") << QSize(6000, 4000) << 0 << true;
+        QTest::newRow("small photo") << QSize(160, 80) << 0 << false;
         QTest::newRow("small photo, turned left") << QSize(160, 80) << 3 << false;
         QTest::newRow("small photo, turned around, canvas menu") << QSize(160, 80) << 2 << true;
     }
@@ -739,6 +748,7 @@ private slots:
             window.canvas()->rotateRight();
 
         QApplication::clipboard()->setText(QStringLiteral("before"));
+        clipboard_picture::CodingWatch watch;
         if (fromMenu) {
             // The canvas's own menu, run as a right click runs it, with "Copy" chosen from the keyboard.
             ImagePreviewLabel *canvas = window.canvas();
@@ -766,9 +776,15 @@ private slots:
         const QSize expected = turns % 2 ? size.transposed() : size;
         // The picture and the word that it was copied come together.
         QVERIFY(waitUntil([&] {
-            return !QApplication::clipboard()->image().isNull() && toastText(window) == QLatin1String("Image copied");
+            return clipboard_picture::holdsPicture() && toastText(window) == QLatin1String("Image copied");
         }, 120000));
-        const QImage copied = QApplication::clipboard()->image();
+        QVERIFY(watch.codings() >= 1);
+        QCOMPARE(watch.onGuiThread(), 0);
+        const QMimeData *data = QApplication::clipboard()->mimeData();
+        QCOMPARE(data->hasFormat(QStringLiteral("image/jpeg")), turns % 4 == 0);
+        if (turns % 4 == 0)
+            QCOMPARE(data->data(QStringLiteral("image/jpeg")), readAll(source));
+        const QImage copied = clipboard_picture::pasted();
         QCOMPARE(copied.size(), expected);
         // Red was on the left of the file: after quarter turns to the right it is at the top, the right, the
         // bottom.
@@ -842,8 +858,78 @@ private slots:
         release.release();
         QVERIFY(waitUntil([&] { return !window.currentImage().isNull() && navigation_test::idle(window); }, 60000));
         MainWindowTestAccess::copyCurrentSelectionOrImage(window);
-        QCOMPARE(QApplication::clipboard()->image().size(), window.currentImage().size());
+        QTRY_COMPARE_WITH_TIMEOUT(clipboard_picture::pasted().size(), window.currentImage().size(), 60000);
         QCOMPARE(toastText(window), QStringLiteral("Image copied"));
+    }
+
+    // A photo whose data the decoder left partly unread shows grey where another program may show something
+    // else: its bytes do not go beside the PNG, though as a JPEG they would qualify. A sound one's do.
+    void copyLeavesOutTheBytesOfADamagedPhoto_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("sound") << false;
+        QTest::newRow("damaged") << true;
+    }
+
+    void copyLeavesOutTheBytesOfADamagedPhoto()
+    {
+        QFETCH(bool, damaged);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(photo_fixtures::detailedPicture(480, 352).save(&buffer, "JPEG", 88));
+        buffer.close();
+        if (damaged)
+            bytes = damaged_jpeg::strayMarker(bytes, 0.4, 0xd3);
+        QVERIFY(clipboard_image::showsAsDecoded(bytes));
+        const QString source = path("photo.jpg");
+        QVERIFY(writeBytes(source, bytes));
+        MainWindow window;
+        show(window);
+        open(window, source);
+        QCOMPARE(toastText(window).startsWith(QLatin1String("Source file is damaged")), damaged);
+        QApplication::clipboard()->clear();
+        MainWindowTestAccess::copyCurrentSelectionOrImage(window);
+        QTRY_VERIFY_WITH_TIMEOUT(clipboard_picture::holdsPicture(), 60000);
+        QCOMPARE(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/jpeg")), !damaged);
+        QCOMPARE(clipboard_picture::pasted().size(), QSize(480, 352));
+    }
+
+    // A window that closes while its copy is still being coded drops the copy: the clipboard keeps what it had
+    // and nothing says that the image was copied.
+    void closingTheWindowDropsItsCopy()
+    {
+        QVERIFY(writeImage(path("a.png"), Qt::red, QSize(120, 80)));
+        MainWindow window;
+        show(window);
+        open(window, path("a.png"));
+        QSemaphore entered;
+        QSemaphore gate;
+        clipboard_image::setCodingHookForTesting([&] {
+            entered.release();
+            gate.acquire();
+        });
+        struct Restore {
+            QSemaphore &gate;
+            ~Restore()
+            {
+                gate.release(100);
+                if (auto *pool = qApp->findChild<QThreadPool *>(QStringLiteral("viewerClipboardPool")))
+                    pool->waitForDone();
+                clipboard_image::setCodingHookForTesting(nullptr);
+            }
+        } restore{gate};
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        MainWindowTestAccess::copyCurrentSelectionOrImage(window);
+        QVERIFY(entered.tryAcquire(1, 60000));
+        QVERIFY(window.close());
+        gate.release();
+        if (auto *pool = qApp->findChild<QThreadPool *>(QStringLiteral("viewerClipboardPool")))
+            pool->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+        QVERIFY(!clipboard_picture::holdsPicture());
+        QVERIFY(toastText(window) != QLatin1String("Image copied"));
     }
 };
 

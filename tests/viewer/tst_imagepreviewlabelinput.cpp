@@ -2,6 +2,7 @@
 
 #include "canvastesthelpers.h"
 
+#include "support/clipboardpicture.h"
 #include "viewer/imagepreviewlabel.h"
 #include "viewer/imageslideoverlay.h"
 
@@ -348,7 +349,7 @@ void TestImagePreviewLabelInput::copyKey()
     clipboard->clear();
     // Without a selection the image is copied.
     QVERIFY(canvas.key(Qt::Key_C, Qt::ControlModifier));
-    QCOMPARE(clipboard->image().size(), QSize(1000, 500));
+    QTRY_COMPARE_WITH_TIMEOUT(clipboard_picture::pasted().size(), QSize(1000, 500), 60000);
 
     canvas.label.setOcrLines(twoLines());
     QVERIFY(canvas.key(Qt::Key_A, Qt::ControlModifier));

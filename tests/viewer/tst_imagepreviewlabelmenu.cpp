@@ -5,6 +5,7 @@
 
 #include "app/popupsurface.h"
 #include "app/viewertheme.h"
+#include "support/clipboardpicture.h"
 #include "viewer/imagepreviewlabel.h"
 
 #include <QAction>
@@ -279,14 +280,18 @@ void TestImagePreviewLabelMenu::copyPrefersTheSelectedText()
     QClipboard *clipboard = QGuiApplication::clipboard();
 
     clipboard->clear();
+    clipboard_picture::CodingWatch watch;
     chooseFromMenu(label, QStringLiteral("Copy"));
-    QCOMPARE(clipboard->image().size(), QSize(400, 300)); // no selection: the image
+    // No selection: the image, coded off the GUI thread before it reaches the clipboard.
+    QTRY_COMPARE_WITH_TIMEOUT(clipboard_picture::pasted().size(), QSize(400, 300), 60000);
+    QVERIFY(watch.codings() >= 1);
+    QCOMPARE(watch.onGuiThread(), 0);
 
     clipboard->clear();
     label.selectAllText();
     chooseFromMenu(label, QStringLiteral("Copy"));
     QCOMPARE(clipboard->text(), QStringLiteral("hello"));
-    QVERIFY(clipboard->image().isNull());
+    QVERIFY(clipboard_picture::pasted().isNull());
 }
 
 void TestImagePreviewLabelMenu::contextMenuEventRunsTheMenu()
