@@ -351,21 +351,37 @@ void remakeXmpThumbnails(const Exiv2::XmpData &source, const Edit &edit, Exiv2::
 inline constexpr int kVouchBound = 64;
 
 // Whether bytes read as text (UTF-8, or Latin-1 when they are no UTF-8): no control characters but tabs and line
-// breaks; zero bytes that close it are allowed.
+// breaks; zero bytes that close it are allowed. Only for parts of a kind the save does not know: a text field is
+// judged by what it holds, whatever its character set.
 bool isText(const QByteArray &bytes);
-// The one rule of what looks like binary data written as text, for every text field a save carries (EXIF, IPTC,
-// XMP, comments, a PNG's text). Whether a text holds such data: a run of more than kVouchBound characters of
-// base64 (hex among it) or ascii85 (lines of at least 40 such characters count as one run) that has what coded
-// data has and written words have not: most of the alphabet (twelve characters at least: a long row of few letters
-// or a word repeated is no data), every class of it (capitals, small letters, digits; hex: digits and letters;
-// ascii85: punctuation, six kinds at least), and a switch of class every 2.75 characters or sooner.
+
+// The one rule for every text a save carries (EXIF, IPTC, XMP, comments, a PNG's text) and for the small parts
+// of a kind it does not know: it goes only when it holds a picture, found by decoding, never by how its letters
+// look.
+//
+// Whether a picture opens at `at` of `bytes` whose header reads as its format's (three bytes that happen to
+// match are none): a JPEG's SOI and a chain of marker segments that reaches a frame header of sane dimensions or
+// tables that read as such; a PNG's signature and an IHDR whose CRC holds; a GIF's screen and a block that
+// follows it; a WebP frame's or extended header; a BMP's DIB header; a TIFF's first directory with a width and a
+// length; a PNM's header and its pixels; an ISO file of a HEIF or AVIF brand. Or compressed data (zlib, gzip)
+// that inflates (to a few MB at most) to one.
+bool opensPicture(const QByteArray &bytes, int at);
+// Whether raw bytes hold such a picture anywhere.
+bool holdsPictureBytes(const QByteArray &bytes);
+// The bytes each run of base64 (its URL form too), hex and ascii85 in `text` decodes to, the blanks, line breaks
+// and separators between bytes passed over ("ff d8 ff e0", "ff:d8", "/9j/ 4AAQ SkZJ"), at every alignment, so
+// that a run after an ordinary word still decodes.
+QVector<QByteArray> decodedRuns(const QByteArray &text);
+// Whether the bytes, or what any run in them decodes to, hold a picture.
+bool holdsPictureData(const QByteArray &bytes);
+// Of the pieces of one field or part in their order (the items of a list, the datasets of one IPTC tag that
+// repeats, a JPEG's comments, small segments), those that hold a picture or a piece of one: each judged on its
+// own, then joined in their order, as bytes, as text and as what each decodes to, so that a picture split over
+// pieces is found; only the pieces its bytes came from are marked.
+QVector<bool> picturePieces(const QVector<QByteArray> &pieces);
 bool looksBinary(const QByteArray &text);
-// Of the pieces of one field as the user wrote them (the items of an XMP list, the datasets of one IPTC tag that
-// repeats, a JPEG's comments), those that hold binary data written as text: each judged on its own, so that a list
-// of short words is text, and those that each look like a piece of such data (all of them characters of base64 or
-// ascii85, in the mix of classes of coded data) judged together, as one run, so that data split over many short
-// items is seen whole.
 QVector<bool> codedPieces(const QVector<QByteArray> &pieces);
+
 // Whether bytes open a JPEG as makers store one: SOI, maybe fill bytes, a marker; or with 00 for the first byte
 // of its SOI, as one maker stores its preview.
 bool opensJpeg(const QByteArray &bytes);
