@@ -7,7 +7,7 @@
 // blank between bytes), ascii85, compressed before, or stored as bytes goes from an EXIF description or user
 // comment, an IPTC caption, an XMP property, comments and a PNG's text alike, in a JPEG or a PNG overwritten and in
 // a copy saved as another type; of a list only the items its bytes came from go, whole or split over items; a
-// picture split over eight small segments goes with them. The notice names each field that went for the picture it
+// picture split over eight small segments or Photoshop resources goes with them. The notice names each field that went for the picture it
 // held, and the question before Overwrite names the same.
 
 #include "editortesthelpers.h"
@@ -207,8 +207,8 @@ private slots:
     void writtenTextStays();
     void pictureItemsGo_data();
     void pictureItemsGo();
-    void smallSegmentsHoldingAPictureGo_data();
-    void smallSegmentsHoldingAPictureGo();
+    void smallPartsHoldingAPictureGo_data();
+    void smallPartsHoldingAPictureGo();
 
 private:
     // The photo (a JPEG, or a PNG when `png`) with the metadata exiftool writes by `arguments`, and `segments`
@@ -692,24 +692,34 @@ void TestVouchedTexts::pictureItemsGo()
         QVERIFY2(!bytes.contains(text.mid(at, 32).toLatin1()), qPrintable(text.mid(at, 32)));
 }
 
-// A small picture of the plate split over eight small segments, one of each of APP3 to APP10, each small enough to
-// stay alone and few enough to stay together by count: joined they hold the picture, and after a mosaic, a crop
-// or a turn all eight go, named; the notice and the question say so. A rectangle keeps them.
-void TestVouchedTexts::smallSegmentsHoldingAPictureGo_data()
+// A small picture of the plate split over eight small parts of a kind the save does not know: segments, one of each
+// of APP3 to APP10, or Photoshop resources, each small enough to stay alone and few enough to stay together by
+// count. Joined they hold the picture, and after a mosaic, a crop or a turn all eight go, named; the notice and the
+// question say so. A rectangle keeps them.
+void TestVouchedTexts::smallPartsHoldingAPictureGo_data()
 {
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("change");
     QTest::addColumn<QString>("saveAs");
-    const QString named =
-        QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: the pictures in the maker segments.");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("mosaic, overwritten") << int(Change::Mosaic) << QString() << named;
-    QTest::newRow("cropped, overwritten") << int(Change::Crop) << QString() << named;
-    QTest::newRow("turned, saved as") << int(Change::Turn) << "copy.jpg" << named;
-    QTest::newRow("rectangle, overwritten") << int(Change::Rectangle) << QString() << QString();
+    const QString left = QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: %1.");
+    const QString segments = left.arg(QStringLiteral("the pictures in the maker segments"));
+    const QString resources = left.arg(QStringLiteral("Photoshop resources"));
+    QTest::newRow("segments, mosaic, overwritten") << "segments" << int(Change::Mosaic) << QString() << segments;
+    QTest::newRow("segments, cropped, overwritten") << "segments" << int(Change::Crop) << QString() << segments;
+    QTest::newRow("segments, turned, saved as") << "segments" << int(Change::Turn) << "copy.jpg" << segments;
+    QTest::newRow("segments, rectangle, overwritten") << "segments" << int(Change::Rectangle) << QString() << QString();
+    QTest::newRow("Photoshop resources, mosaic, overwritten")
+        << "resources" << int(Change::Mosaic) << QString() << resources;
+    QTest::newRow("Photoshop resources, cropped, saved as")
+        << "resources" << int(Change::Crop) << "copy.jpg" << resources;
+    QTest::newRow("Photoshop resources, rectangle, overwritten")
+        << "resources" << int(Change::Rectangle) << QString() << QString();
 }
 
-void TestVouchedTexts::smallSegmentsHoldingAPictureGo()
+void TestVouchedTexts::smallPartsHoldingAPictureGo()
 {
+    QFETCH(QString, kind);
     QFETCH(int, change);
     QFETCH(QString, saveAs);
     QFETCH(QString, notice);
@@ -717,15 +727,19 @@ void TestVouchedTexts::smallSegmentsHoldingAPictureGo()
     QVERIFY2(picture.startsWith("GIF8") && picture.size() > 2 * 64 && picture.size() <= 8 * 60,
              qPrintable(QString::number(picture.size())));
     const int size = (picture.size() + 7) / 8;
-    QByteArray segments;
+    QByteArray segments, resources;
     QVector<QByteArray> pieces;
     for (int i = 0; i < 8; ++i) {
         pieces << picture.mid(i * size, size);
         segments += jpegsegments::segment(quint8(0xe3 + i), pieces.last());
+        resources += QByteArray("8BIM") + be16(quint16(0x0fa0 + i)) + QByteArray(2, '\0')
+            + be32(quint32(pieces.last().size())) + pieces.last() + QByteArray(pieces.last().size() & 1, '\0');
     }
+    if (kind == QLatin1String("resources"))
+        segments = jpegsegments::segment(0xed, QByteArray("Photoshop 3.0\0", 14) + resources);
     const QString path = photo(false, {QStringLiteral("-EXIF:Artist=Anna Berg")}, segments);
     QVERIFY(!path.isEmpty());
-    QVERIFY(readAll(path).contains(segments));
+    QVERIFY(readAll(path).contains(pieces.first()) && readAll(path).contains(pieces.last()));
 
     QString saved, question;
     const QString target = edit(path, Change(change), saveAs, &saved, &question);
