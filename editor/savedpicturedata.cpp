@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace saved_metadata::detail {
 
@@ -26,9 +27,34 @@ constexpr qint64 kLargestSide = 1 << 17;
 // bitmap of one pixel, takes eight bytes); the pieces of a list are also looked at joined, where it counts.
 constexpr int kSmallestPicture = 8;
 
-// What one look may still inflate.
+// What one look may still inflate, and the inflater it uses for every stream it tries (set up once: most tries
+// end after a few bytes).
 struct Budget {
     qint64 inflate = kInflateBudget;
+    z_stream stream{};
+    int windowBits = 0;
+
+    Budget() = default;
+    Budget(const Budget &) = delete;
+    Budget &operator=(const Budget &) = delete;
+    ~Budget()
+    {
+        if (windowBits != 0)
+            inflateEnd(&stream);
+    }
+    // The inflater, reset for a stream of zlib's (or gzip's) kind; null when it cannot be had.
+    z_stream *inflater(bool gzip)
+    {
+        const int bits = gzip ? 16 + MAX_WBITS : MAX_WBITS;
+        if (windowBits == 0) {
+            if (inflateInit2(&stream, bits) != Z_OK)
+                return nullptr;
+            windowBits = bits;
+        } else if (inflateReset2(&stream, bits) != Z_OK) {
+            return nullptr;
+        }
+        return &stream;
+    }
 };
 
 // Bounds-checked reads from a byte array.
@@ -567,32 +593,31 @@ qint64 compressedLength(const Reader &r, qint64 at, Budget *budget)
         return 0;
     const uchar first = r.u8(at), second = r.u8(at + 1);
     const bool gzip = first == 0x1f && second == 0x8b && r.u8(at + 2) == 8 && (r.u8(at + 3) & 0xe0) == 0;
+    // A zlib header, and a first block of a type deflate has (not the reserved 11).
     const bool zlib = (first & 0x0f) == 8 && (first >> 4) <= 7 && (quint32(first) << 8 | second) % 31 == 0
-        && !(second & 0x20);
+        && !(second & 0x20) && ((r.u8(at + 2) >> 1) & 3) != 3;
     if (!gzip && !zlib)
         return 0;
-    z_stream stream;
-    std::memset(&stream, 0, sizeof stream);
-    if (inflateInit2(&stream, gzip ? 16 + MAX_WBITS : MAX_WBITS) != Z_OK)
+    z_stream *stream = budget->inflater(gzip);
+    if (!stream)
         return 0;
     QByteArray out;
     const qint64 limit = std::min<qint64>(kInflateLimit, budget->inflate);
-    stream.next_in = const_cast<Bytef *>(r.data() + at);
-    stream.avail_in = uInt(r.size() - at);
+    stream->next_in = const_cast<Bytef *>(r.data() + at);
+    stream->avail_in = uInt(r.size() - at);
     int status = Z_OK;
     while (status == Z_OK && out.size() < limit) {
         const int before = out.size();
         const int step = int(std::min<qint64>(limit - before, std::max(4096, before)));
         out.resize(before + step);
-        stream.next_out = reinterpret_cast<Bytef *>(out.data() + before);
-        stream.avail_out = uInt(step);
-        status = inflate(&stream, Z_NO_FLUSH);
-        out.resize(before + step - int(stream.avail_out));
-        if (status == Z_BUF_ERROR && stream.avail_in == 0)
+        stream->next_out = reinterpret_cast<Bytef *>(out.data() + before);
+        stream->avail_out = uInt(step);
+        status = inflate(stream, Z_NO_FLUSH);
+        out.resize(before + step - int(stream->avail_out));
+        if (status == Z_BUF_ERROR && stream->avail_in == 0)
             break; // cut off: what was inflated so far counts
     }
-    const qint64 consumed = qint64(stream.total_in);
-    inflateEnd(&stream);
+    const qint64 consumed = qint64(stream->total_in);
     budget->inflate -= out.size();
     if (out.size() < kSmallestPicture)
         return 0;
@@ -640,12 +665,27 @@ struct Span {
     qint64 size = 0;
 };
 
+// The bytes a picture, or compressed data, may start with.
+struct FirstBytes {
+    bool opens[256];
+
+    FirstBytes()
+    {
+        for (int c = 0; c < 256; ++c)
+            opens[c] = c == 0xff || c == 0x89 || c == 'G' || c == 'R' || c == 'B' || c == 'I' || c == 'M' || c == 'P'
+                || c == 0 || c == 0x1f || ((c & 0x0f) == 8 && (c >> 4) <= 7);
+    }
+};
+
 // The pictures among `bytes`, in their order, none inside another; only the first when `first`.
 QVector<Span> pictureSpans(const QByteArray &bytes, Budget *budget, bool first)
 {
+    static const FirstBytes starts;
     QVector<Span> spans;
     const Reader r(bytes);
     for (qint64 at = 0; at < r.size(); ++at) {
+        if (!starts.opens[r.u8(at)])
+            continue;
         const qint64 size = pictureLength(r, at, budget, false);
         if (size <= 0)
             continue;
@@ -665,7 +705,7 @@ bool holdsPictureBytes(const QByteArray &bytes, Budget *budget)
 // The alphabets binary data is written in as text.
 enum class Coding { Base64, Hex, Ascii85 };
 
-signed char base64Value(uchar c)
+signed char base64Of(uchar c)
 {
     if (c >= 'A' && c <= 'Z')
         return char(c - 'A');
@@ -681,7 +721,7 @@ signed char base64Value(uchar c)
     return -1;
 }
 
-signed char hexValue(uchar c)
+signed char hexOf(uchar c)
 {
     if (c >= '0' && c <= '9')
         return char(c - '0');
@@ -692,73 +732,96 @@ signed char hexValue(uchar c)
     return -1;
 }
 
-// What every coding passes over: blanks, line breaks and the zero bytes that close a text.
-bool isBlank(uchar c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == 0;
-}
+// What the decoding asks of every character, looked up: a large XMP packet has hundreds of thousands.
+struct CharTables {
+    signed char base64[256];
+    signed char hex[256];
+    bool ascii85[256];
+    // What every coding passes over: blanks, line breaks and the zero bytes that close a text.
+    bool blank[256];
+    // What hex passes over between its bytes besides blanks: "ff:d8", "ff-d8", "ff,d8", "%ff%d8", "\xff\xd8".
+    bool hexSeparator[256];
 
-// What hex passes over between its bytes besides blanks: "ff:d8", "ff-d8", "ff,d8", "%ff%d8", "\xff\xd8".
-bool isHexSeparator(uchar c)
-{
-    return c == ':' || c == '-' || c == ',' || c == ';' || c == '.' || c == '|' || c == '_' || c == '%' || c == '\\'
-        || c == '/';
-}
-
-bool inAlphabet(uchar c, Coding coding)
-{
-    switch (coding) {
-    case Coding::Base64:
-        return base64Value(c) >= 0;
-    case Coding::Hex:
-        return hexValue(c) >= 0;
-    case Coding::Ascii85:
-        return (c >= '!' && c <= 'u') || c == 'z';
+    CharTables()
+    {
+        for (int c = 0; c < 256; ++c) {
+            base64[c] = base64Of(uchar(c));
+            hex[c] = hexOf(uchar(c));
+            ascii85[c] = (c >= '!' && c <= 'u') || c == 'z';
+            blank[c] = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == 0;
+            hexSeparator[c] = c == ':' || c == '-' || c == ',' || c == ';' || c == '.' || c == '|' || c == '_'
+                || c == '%' || c == '\\' || c == '/';
+        }
     }
-    return false;
+};
+
+const CharTables &charTables()
+{
+    static const CharTables tables;
+    return tables;
 }
 
-// A run of one coding's characters in a text, the blanks and separators it passes over left out; with where each
-// stood in the text when that is asked for.
+signed char base64Value(uchar c)
+{
+    return charTables().base64[c];
+}
+
+signed char hexValue(uchar c)
+{
+    return charTables().hex[c];
+}
+
+// A run of one coding's characters in a text, the blanks and separators it passes over left out (`size` of them
+// from `chars`); with where each stood in the text when that is asked for (`at`, else null).
 struct Run {
-    QByteArray chars;
-    QVector<int> at;
+    const uchar *chars = nullptr;
+    int size = 0;
+    const int *at = nullptr;
+
+    // Where the run's character `index` stood in the text (the nearest one there is).
+    int textAt(int index) const { return at ? at[std::clamp(index, 0, size - 1)] : 0; }
 };
 
 // The runs of `coding` in `text`, each handed to `visit`.
 template<typename Visit>
 void forEachRun(const QByteArray &text, Coding coding, bool positions, Visit visit)
 {
-    Run run;
-    const auto flush = [&] {
-        if (!run.chars.isEmpty())
-            visit(run);
-        run.chars.clear();
-        run.at.clear();
-    };
+    // One buffer for every run.
     const int size = text.size();
+    std::vector<uchar> chars(static_cast<size_t>(size));
+    QVector<int> at(positions ? size : 0);
+    uchar *out = chars.data();
+    int n = 0;
+    const auto flush = [&] {
+        if (n > 0)
+            visit(Run{out, n, positions ? at.constData() : nullptr});
+        n = 0;
+    };
+    const CharTables &tables = charTables();
+    const auto *data = reinterpret_cast<const uchar *>(text.constData());
     for (int i = 0; i < size; ++i) {
-        const uchar c = uchar(text[i]);
-        if (inAlphabet(c, coding)) {
-            run.chars += char(c);
+        const uchar c = data[i];
+        const bool in = coding == Coding::Base64 ? tables.base64[c] >= 0
+            : coding == Coding::Hex              ? tables.hex[c] >= 0
+                                                 : tables.ascii85[c];
+        if (in) {
             if (positions)
-                run.at.append(i);
+                at[n] = i;
+            out[n++] = c;
             continue;
         }
-        if (isBlank(c))
+        if (tables.blank[c])
             continue;
         if (coding == Coding::Hex) {
-            if (isHexSeparator(c))
+            if (tables.hexSeparator[c])
                 continue;
             // "0x" before a byte: the zero is no digit of it.
             if ((c == 'x' || c == 'X') && i > 0) {
-                const uchar before = uchar(text[i - 1]);
+                const uchar before = data[i - 1];
                 if (before == '\\')
                     continue;
-                if (before == '0' && (i == 1 || hexValue(uchar(text[i - 2])) < 0) && !run.chars.isEmpty()) {
-                    run.chars.chop(1);
-                    if (positions)
-                        run.at.removeLast();
+                if (before == '0' && (i == 1 || tables.hex[data[i - 2]] < 0) && n > 0) {
+                    --n;
                     continue;
                 }
             }
@@ -806,19 +869,20 @@ struct Decoded {
     }
 };
 
-// The bytes a run decodes to at every alignment, each handed to `visit` until it answers true (ascii85 in pieces
-// between the groups it cannot read). What decodes to fewer than `smallest` bytes is passed over.
+// The bytes a run decodes to at every alignment (the first `alignments` of them), each handed to `visit` until it
+// answers true (ascii85 in pieces between the groups it cannot read). What decodes to fewer than `smallest` bytes
+// is passed over.
 template<typename Visit>
-void decodeRun(const Run &run, Coding coding, int smallest, Visit visit)
+void decodeRun(const Run &run, Coding coding, int smallest, Visit visit, int alignments = 5)
 {
-    const int n = run.chars.size();
-    const auto *chars = reinterpret_cast<const uchar *>(run.chars.constData());
+    const int n = run.size;
+    const uchar *chars = run.chars;
     Decoded decoded;
     decoded.coding = coding;
     if (coding == Coding::Base64) {
         if (n * 3 / 4 < smallest)
             return;
-        for (int a = 0; a < 4 && n - a >= 2; ++a) {
+        for (int a = 0; a < std::min(4, alignments) && n - a >= 2; ++a) {
             decoded.alignment = decoded.thread = a;
             QByteArray &out = decoded.bytes;
             out.resize((n - a) * 3 / 4);
@@ -841,7 +905,7 @@ void decodeRun(const Run &run, Coding coding, int smallest, Visit visit)
     } else if (coding == Coding::Hex) {
         if (n / 2 < smallest)
             return;
-        for (int a = 0; a < 2 && n - a >= 2; ++a) {
+        for (int a = 0; a < std::min(2, alignments) && n - a >= 2; ++a) {
             decoded.alignment = decoded.thread = a;
             QByteArray &out = decoded.bytes;
             out.resize((n - a) / 2);
@@ -851,11 +915,11 @@ void decodeRun(const Run &run, Coding coding, int smallest, Visit visit)
                 return;
         }
     } else {
-        if (n * 4 / 5 < smallest && run.chars.indexOf('z') < 0)
+        if (n * 4 / 5 < smallest && !std::memchr(chars, 'z', size_t(n)))
             return;
         // Each alignment goes on over the whole run: a group that cannot be read ends what was decoded, and
         // decoding starts again after it, in step with the groups before.
-        for (int a = 0; a < 5 && a < n; ++a) {
+        for (int a = 0; a < std::min(5, alignments) && a < n; ++a) {
             decoded.thread = a;
             int i = a;
             while (i < n) {
@@ -892,6 +956,21 @@ void decodeRun(const Run &run, Coding coding, int smallest, Visit visit)
             }
         }
     }
+}
+
+// What a run decodes to read from its first character on, as a piece coded on its own is (ascii85 up to a group it
+// cannot read).
+QByteArray decodedFromStart(const Run &run, Coding coding)
+{
+    QByteArray bytes;
+    decodeRun(
+        run, coding, 1,
+        [&bytes](const Decoded &decoded) {
+            bytes += decoded.bytes;
+            return false;
+        },
+        1);
+    return bytes;
 }
 
 // Every decoding of `text`, each handed to `visit` with the run it came from; stops when `visit` answers true.
@@ -984,14 +1063,20 @@ QVector<bool> picturePieces(const QVector<QByteArray> &pieces)
     }
     for (const Span &span : pictureSpans(joined, &budget, false))
         markTouched(starts, joined.size(), span.start, span.start + span.size - 1, &marked);
-    forEachDecoding(joined, true, kSmallestPicture, [&](const Run &run, const Decoded &decoded) {
-        for (const Span &span : pictureSpans(decoded.bytes, &budget, false)) {
-            const int first = run.at.value(decoded.first(int(span.start)));
-            const int last = run.at.value(std::min(decoded.last(int(span.start + span.size - 1)), run.chars.size() - 1));
-            markTouched(starts, joined.size(), first, last, &marked);
-        }
-        return false;
-    });
+    // Where each run stood in the joined text is kept only when one holds a picture, to find its pieces.
+    const auto holds = [&budget](const Run &, const Decoded &decoded) {
+        return holdsPictureBytes(decoded.bytes, &budget);
+    };
+    if (forEachDecoding(joined, false, kSmallestPicture, holds)) {
+        forEachDecoding(joined, true, kSmallestPicture, [&](const Run &run, const Decoded &decoded) {
+            for (const Span &span : pictureSpans(decoded.bytes, &budget, false)) {
+                const int first = run.textAt(decoded.first(int(span.start)));
+                const int last = run.textAt(decoded.last(int(span.start + span.size - 1)));
+                markTouched(starts, joined.size(), first, last, &marked);
+            }
+            return false;
+        });
+    }
     // Pieces each coded on their own, the picture's bytes split before they were written as text: what each
     // piece decodes to from its start, joined.
     for (const Coding coding : {Coding::Base64, Coding::Hex, Coding::Ascii85}) {
@@ -999,14 +1084,7 @@ QVector<bool> picturePieces(const QVector<QByteArray> &pieces)
         QVector<int> byteStarts;
         for (const QByteArray &piece : pieces) {
             byteStarts.append(bytes.size());
-            forEachRun(piece, coding, false, [&](const Run &run) {
-                decodeRun(run, coding, 1, [&](const Decoded &decoded) {
-                    if (decoded.thread != 0)
-                        return true;
-                    bytes += decoded.bytes;
-                    return false;
-                });
-            });
+            forEachRun(piece, coding, false, [&](const Run &run) { bytes += decodedFromStart(run, coding); });
         }
         for (const Span &span : pictureSpans(bytes, &budget, false))
             markTouched(byteStarts, bytes.size(), span.start, span.start + span.size - 1, &marked);

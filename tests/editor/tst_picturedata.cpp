@@ -345,8 +345,9 @@ void TestPictureData::writtenTextHoldsNone_data()
         QByteArrayList(cameraKeywords().toList()).join(", ")};
     QTest::newRow("a keyword of 100 characters of base64") << (cameraKeywords() << coded);
     QTest::newRow("Photoshop's document ancestors") << QVector<QByteArray>{
-        "xmp.did:0a1b2c3d4e5f60718293a4b5c6d7e8f9", "adobe:docid:photoshop:9F8E7D6C5B4A39281706F5E4D3C2B1A0",
-        "5D41402ABC4B2A76B9719D911017C592"};
+        "0A1B2C3D4E5F60718293A4B5C6D7E8F9", "9F8E7D6C5B4A39281706F5E4D3C2B1A0", "5D41402ABC4B2A76B9719D911017C592"};
+    QTest::newRow("Photoshop's document IDs of other forms") << QVector<QByteArray>{
+        "xmp.did:0a1b2c3d4e5f60718293a4b5c6d7e8f9", "adobe:docid:photoshop:9f8e7d6c-5b4a-3928-1706-f5e4d3c2b1a0"};
     QTest::newRow("Windows text") << QVector<QByteArray>{QByteArray("\x93Harbour at dusk\x94 \x96 Bergen, 2023")};
     QTest::newRow("a copyright with the editor's after a zero byte")
         << QVector<QByteArray>{QByteArray("(c) 2023 Anna Berg\0(c) 2023 Ben Olsen, editor\0", 46)};

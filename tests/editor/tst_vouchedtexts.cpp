@@ -170,7 +170,7 @@ QStringList cameraKeywords()
 // Photoshop's document IDs of the files a document was made from.
 const QStringList kAncestors = {QStringLiteral("0A1B2C3D4E5F60718293A4B5C6D7E8F9"),
                                 QStringLiteral("5D41402ABC4B2A76B9719D911017C592"),
-                                QStringLiteral("adobe:docid:photoshop:9f8e7d6c5b4a39281706f5e4d3c2b1a0")};
+                                QStringLiteral("9F8E7D6C5B4A39281706F5E4D3C2B1A0")};
 // A comment as a Windows program writes it: quotation marks and a dash of its code page.
 const QByteArray kWindowsComment("\x93Harbour at dusk\x94 \x96 Bergen, June 2023");
 
