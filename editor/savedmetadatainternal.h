@@ -435,8 +435,8 @@ inline void nameField(QStringList *fields, const QString &key)
         fields->append(key);
 }
 // The comments and the PNG text chunks that stay: after an edit that takes something out (`strict`) only those
-// the save vouches for, the chunks also joined in their order. What goes is named as the field it is in `fields` (Losses::fields): the comment
-// (kCommentKey), a text chunk by its keyword.
+// the save vouches for, the chunks also joined in their order. What goes is named as the field it is in `fields`
+// (Losses::fields): the comment (kCommentKey), a text chunk by its keyword.
 QVector<QByteArray> commentsForCopy(const QVector<QByteArray> &comments, bool strict, QStringList *fields);
 QVector<blocks::PngText> textForCopy(const QVector<blocks::PngText> &chunks, bool strict, QStringList *fields);
 // An IPTC dataset the save vouches for on its own: one that holds no picture (not a caption rasterized as a

@@ -38,8 +38,8 @@ QStringList partNames(Parts parts, const QStringList &textKeywords, const QLocal
     return names;
 }
 
-// A text field that went, or items of it, for the picture it held, by its key (Losses::fields): the plain name of what it holds where it has one
-// (keywords, a description), else the block and the field's own name.
+// A text field that went, or items of it, for the picture it held, by its key (Losses::fields): the plain name of
+// what it holds where it has one (keywords, a description), else the block and the field's own name.
 QString fieldName(const QString &key, const QLocale &locale)
 {
     static const QStringList keywords = {

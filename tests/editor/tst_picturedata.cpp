@@ -26,7 +26,8 @@ namespace {
 // A small picture of the photo's covered place, as a save may find one among metadata.
 QImage covered()
 {
-    return plate_photos::scene().copy(plate_photos::kPlate).scaled(24, 12, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return plate_photos::scene().copy(plate_photos::kPlate).scaled(24, 12, Qt::IgnoreAspectRatio,
+                                                                   Qt::SmoothTransformation);
 }
 
 // The picture in `format`: Qt's writer for the formats it writes, ImageMagick for the others (a "plain" PNM is

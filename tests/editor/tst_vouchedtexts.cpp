@@ -7,8 +7,8 @@
 // blank between bytes), ascii85, compressed before, or stored as bytes goes from an EXIF description or user
 // comment, an IPTC caption, an XMP property, comments and a PNG's text alike, in a JPEG or a PNG overwritten and in
 // a copy saved as another type; of a list only the items its bytes came from go, whole or split over items; a
-// picture split over eight small segments or Photoshop resources goes with them. The notice names each field that went for the picture it
-// held, and the question before Overwrite names the same.
+// picture split over eight small segments or Photoshop resources goes with them. The notice names each field that
+// went for the picture it held, and the question before Overwrite names the same.
 
 #include "editortesthelpers.h"
 
@@ -138,8 +138,8 @@ const QByteArray kFewLetters = QByteArray("ab12AB").repeated(50);
 // and a dash as Windows writes them, and a place name out of ASCII.
 QString checksumCaption()
 {
-    QString caption = QStringLiteral("\u201cHarbour at dusk\u201d \u2013 Bergen. Shot on a D850 with the EF24-70 at f/8. "
-                                     "The original file's SHA-512 checksum, for the archive: ")
+    QString caption = QStringLiteral("\u201cHarbour at dusk\u201d \u2013 Bergen. Shot on a D850 with the EF24-70 at "
+                                     "f/8. The original file's SHA-512 checksum, for the archive: ")
         + QString::fromLatin1(QCryptographicHash::hash("harbour at dusk", QCryptographicHash::Sha512).toHex()) + ". ";
     while (caption.size() < 1900)
         caption += QStringLiteral("Boats come in from the fjord as the light goes; the fish market closes and the "
@@ -154,8 +154,8 @@ const QString kBookingLink = QStringLiteral(
     "b4c5d6e7&checkin=2023-06-14&checkout=2023-06-17&group_adults=2&no_rooms=1&srpvid=5a1b2c3d4e5f6071#hotelTmpl");
 // A share link with a token of 70 characters.
 const QString kShareLink = QStringLiteral(
-    "https://photos.example.com/share/AF1QipN7x_Zq3VbT0kLmW9rYc2HsUe5gJd8aPo4iBvXn6wEtRf1yMh-Ku3SlDzCq0jGbNxOp7Ve2?key=b"
-    "W9kZXJuX2hhcmJvdXI");
+    "https://photos.example.com/share/AF1QipN7x_Zq3VbT0kLmW9rYc2HsUe5gJd8aPo4iBvXn6wEtRf1yMh-Ku3SlDzCq0jGbNxOp7Ve2"
+    "?key=bW9kZXJuX2hhcmJvdXI");
 // Keywords of cameras, lenses, aircraft and film, places and a phrase, and a keyword of 100 characters of base64
 // that holds no picture.
 QStringList cameraKeywords()
@@ -177,8 +177,8 @@ const QByteArray kWindowsComment("\x93Harbour at dusk\x94 \x96 Bergen, June 2023
 // exiftool's reading of `tags` in each of `paths`, in one run, without the file's name.
 QVector<QJsonObject> readBack(const QStringList &tags, const QStringList &paths)
 {
-    const QJsonArray files = QJsonDocument::fromJson(
-        metadata_fixtures::exiftool(QStringList{QStringLiteral("-json"), QStringLiteral("-G1")} + tags + paths)).array();
+    const QStringList arguments = QStringList{QStringLiteral("-json"), QStringLiteral("-G1")} + tags + paths;
+    const QJsonArray files = QJsonDocument::fromJson(metadata_fixtures::exiftool(arguments)).array();
     QVector<QJsonObject> read;
     for (const QJsonValue &file : files) {
         QJsonObject tagsRead = file.toObject();
@@ -585,7 +585,8 @@ void TestVouchedTexts::writtenTextStays()
     QStringList tags{QStringLiteral("-EXIF:ImageDescription"), QStringLiteral("-EXIF:UserComment"),
                      QStringLiteral("-EXIF:Copyright"), QStringLiteral("-XMP-dc:Description"),
                      QStringLiteral("-XMP-dc:Subject"), QStringLiteral("-XMP-digiKam:TagsList"),
-                     QStringLiteral("-XMP-microsoft:LastKeywordXMP"), QStringLiteral("-XMP-photoshop:DocumentAncestors"),
+                     QStringLiteral("-XMP-microsoft:LastKeywordXMP"),
+                     QStringLiteral("-XMP-photoshop:DocumentAncestors"),
                      QStringLiteral("-XMP-dc:Source")};
     QByteArray segments, chunks;
     if (png) {
@@ -672,7 +673,8 @@ void TestVouchedTexts::pictureItemsGo()
     const QString path = photo(png, {QStringLiteral("-sep"), sep, QStringLiteral("-EXIF:Artist=Anna Berg"),
                                      QLatin1Char('-') + tag + QLatin1Char('=') + keywords.join(sep)});
     QVERIFY(!path.isEmpty());
-    QCOMPARE(QString::fromUtf8(exiftool({QStringLiteral("-s3"), QStringLiteral("-sep"), sep, QLatin1Char('-') + tag, path})),
+    QCOMPARE(QString::fromUtf8(
+                 exiftool({QStringLiteral("-s3"), QStringLiteral("-sep"), sep, QLatin1Char('-') + tag, path})),
              keywords.join(sep));
 
     QString notice, question;
