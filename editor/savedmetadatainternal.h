@@ -417,9 +417,9 @@ std::vector<QVector<bool>> xmpPictureItems(const Exiv2::XmpData &xmp);
 // property that is no list, or none of whose items is left, goes whole.
 void addKeptItems(Exiv2::XmpData *xmp, const Exiv2::Xmpdatum &datum, const QVector<bool> &goes);
 // Photoshop: a resource the save vouches for (its thumbnails are made anew by their own rule), of `all` the block
-// holds: one it does not know is vouched for when small, and when the block has few such, so that no series of
-// small resources carries a picture in pieces; and when it holds no picture or piece of one, the small ones
-// joined in their order (picturePieces()).
+// holds: one of settings or text (a caption, a URL) unless it holds a picture; one it does not know when small,
+// and when the block has few such, so that no series of small resources carries a picture in pieces, and when it
+// holds no picture or piece of one, the small ones joined in their order (picturePieces()).
 bool vouchesPhotoshop(const blocks::PhotoshopResource &resource,
                       const QVector<blocks::PhotoshopResource> &all = QVector<blocks::PhotoshopResource>());
 // The JPEG comments of `all` the save vouches for: those that hold no picture, on their own or joined in their

@@ -325,8 +325,11 @@ bool vouchesPhotoshop(const blocks::PhotoshopResource &resource, const QVector<b
 {
     if (blocks::isPhotoshopThumbnail(resource.id))
         return false;
-    if (resource.id == blocks::kIptcResource || blocks::isPhotoshopPath(resource.id) || holdsNoPicture(resource.id))
+    if (resource.id == blocks::kIptcResource || blocks::isPhotoshopPath(resource.id))
         return true;
+    // Settings and text (a caption, a URL) hold no picture by their kind, unless one was put in them.
+    if (holdsNoPicture(resource.id))
+        return !holdsPictureData(resource.data);
     const auto unknown = [](const blocks::PhotoshopResource &other) {
         return other.id != blocks::kIptcResource && !blocks::isPhotoshopPath(other.id) && !holdsNoPicture(other.id)
             && !blocks::isPhotoshopThumbnail(other.id);

@@ -697,7 +697,8 @@ void TestVouchedTexts::pictureItemsGo()
 // A small picture of the plate split over eight small parts of a kind the save does not know: segments, one of each
 // of APP3 to APP10, or Photoshop resources, each small enough to stay alone and few enough to stay together by
 // count. Joined they hold the picture, and after a mosaic, a crop or a turn all eight go, named; the notice and the
-// question say so. A rectangle keeps them.
+// question say so. So does Photoshop's URL resource, of a kind that holds text, when it holds the picture as base64.
+// A rectangle keeps them.
 void TestVouchedTexts::smallPartsHoldingAPictureGo_data()
 {
     QTest::addColumn<QString>("kind");
@@ -717,6 +718,10 @@ void TestVouchedTexts::smallPartsHoldingAPictureGo_data()
         << "resources" << int(Change::Crop) << "copy.jpg" << resources;
     QTest::newRow("Photoshop resources, rectangle, overwritten")
         << "resources" << int(Change::Rectangle) << QString() << QString();
+    // A resource of a kind that holds text, Photoshop's URL, holding the picture as base64.
+    QTest::newRow("Photoshop URL resource, mosaic, overwritten") << "URL" << int(Change::Mosaic) << QString() << resources;
+    QTest::newRow("Photoshop URL resource, rectangle, overwritten")
+        << "URL" << int(Change::Rectangle) << QString() << QString();
 }
 
 void TestVouchedTexts::smallPartsHoldingAPictureGo()
@@ -737,8 +742,14 @@ void TestVouchedTexts::smallPartsHoldingAPictureGo()
         resources += QByteArray("8BIM") + be16(quint16(0x0fa0 + i)) + QByteArray(2, '\0')
             + be32(quint32(pieces.last().size())) + pieces.last() + QByteArray(pieces.last().size() & 1, '\0');
     }
-    if (kind == QLatin1String("resources"))
+    if (kind == QLatin1String("resources")) {
         segments = jpegsegments::segment(0xed, QByteArray("Photoshop 3.0\0", 14) + resources);
+    } else if (kind == QLatin1String("URL")) {
+        const QByteArray url = "data:image/gif;base64," + picture.toBase64();
+        pieces = {url.mid(0, 40), url.mid(40, 40), url.right(40)};
+        segments = jpegsegments::segment(0xed, QByteArray("Photoshop 3.0\0", 14) + QByteArray("8BIM\x04\x0b\0\0", 8)
+                                                   + be32(quint32(url.size())) + url + QByteArray(url.size() & 1, '\0'));
+    }
     const QString path = photo(false, {QStringLiteral("-EXIF:Artist=Anna Berg")}, segments);
     QVERIFY(!path.isEmpty());
     QVERIFY(readAll(path).contains(pieces.first()) && readAll(path).contains(pieces.last()));
