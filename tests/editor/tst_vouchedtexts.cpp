@@ -438,6 +438,10 @@ void TestVouchedTexts::codedTextGoes_data()
     QTest::newRow("EXIF ImageDescription, base64 in fours, mosaic, JPEG overwritten")
         << "EXIF ImageDescription" << "base64 in fours" << int(Change::Mosaic) << false << QString()
         << "the description";
+    QTest::newRow("EXIF XPComment, base64, mosaic, JPEG overwritten")
+        << "EXIF XPComment" << "base64" << int(Change::Mosaic) << false << QString() << "the comment";
+    QTest::newRow("EXIF XPComment, spaced hex, cropped, PNG overwritten")
+        << "EXIF XPComment" << "spaced hex" << int(Change::Crop) << true << QString() << "the comment";
     // A picture compressed before it was written as text is inflated.
     QTest::newRow("XMP property of its own, zlib in base64, mosaic, JPEG overwritten")
         << "XMP property of its own" << "zlib in base64" << int(Change::Mosaic) << false << QString()
@@ -471,6 +475,10 @@ void TestVouchedTexts::codedTextGoes()
     } else if (field == QLatin1String("EXIF UserComment")) {
         arguments << QStringLiteral("-EXIF:UserComment<=") + pictureFile;
         tag = QStringLiteral("-EXIF:UserComment");
+    } else if (field == QLatin1String("EXIF XPComment")) {
+        // Windows' comment: UCS-2 in bytes.
+        arguments << QStringLiteral("-EXIF:XPComment<=") + pictureFile;
+        tag = QStringLiteral("-EXIF:XPComment");
     } else if (field == QLatin1String("IPTC caption") && encoding == QLatin1String("bytes")) {
         // exiftool keeps only text in a caption: the IPTC is written byte by byte, in Photoshop's resource.
         const auto dataset = [](quint8 tag, const QByteArray &value) {
@@ -513,9 +521,13 @@ void TestVouchedTexts::codedTextGoes()
     }
     const QString path = photo(png, arguments, segments, chunks);
     QVERIFY(!path.isEmpty());
-    // The photo holds the picture as written.
+    // The photo holds the picture as written (Windows' comment in UCS-2, little-endian).
     const QByteArray flat = QByteArray(text).replace('\n', QByteArray());
-    QVERIFY(field.startsWith(QLatin1String("XMP")) || readAll(path).contains(flat.left(16)));
+    const QString start = QString::fromLatin1(flat.left(16));
+    const QByteArray held = field == QLatin1String("EXIF XPComment")
+        ? QByteArray(reinterpret_cast<const char *>(start.utf16()), 2 * start.size())
+        : flat.left(16);
+    QVERIFY(field.startsWith(QLatin1String("XMP")) || readAll(path).contains(held));
 
     QString notice, question;
     const QString target = edit(path, Change(change), saveAs, &notice, &question);
