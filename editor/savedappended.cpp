@@ -129,12 +129,16 @@ QByteArray xmpWithoutThumbnails(const QByteArray &segment)
         Exiv2::XmpData xmp;
         if (Exiv2::XmpParser::decode(xmp, segment.mid(4 + kXmpSignature.size()).toStdString()) != 0)
             return QByteArray();
-        for (auto datum = xmp.begin(); datum != xmp.end();) {
-            if (madeByOwnRules(*datum) || !vouchesXmp(*datum))
-                datum = xmp.erase(datum);
-            else
-                ++datum;
+        // Only the items that hold a picture go, not their lists.
+        const std::vector<QVector<bool>> pictures = xmpPictureItems(xmp);
+        Exiv2::XmpData kept;
+        size_t index = 0;
+        for (const Exiv2::Xmpdatum &datum : xmp) {
+            if (!madeByOwnRules(datum))
+                addKeptItems(&kept, datum, pictures[index]);
+            ++index;
         }
+        xmp = kept;
         std::string packet;
         if (Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat) != 0)
             return QByteArray();

@@ -320,7 +320,7 @@ void addXmp(Index *index, const Exiv2::XmpData &xmp, bool ownRules)
 {
     for (const Exiv2::Xmpdatum &datum : xmp) {
         const QVector<QByteArray> pieces = xmpPieces(datum);
-        const QVector<bool> coded = codedPieces(pieces);
+        const QVector<bool> coded = picturePieces(pieces);
         if (std::none_of(coded.begin(), coded.end(), [](bool piece) { return piece; }))
             continue;
         // The picture before a depth effect always goes.

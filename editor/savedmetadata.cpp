@@ -179,9 +179,11 @@ std::map<std::string, std::string> depthForCopy(const Exiv2::XmpData &source, co
     return followed;
 }
 
-// What the edit makes wrong in the XMP, left out of the copy; after an edit that takes something out, the
-// properties that hold binary data the save does not make anew too, named in `fields` by their top property.
-Removals xmpLeftOut(const Exiv2::XmpData &source, const Edit &edit, bool depthGoes, bool strict, QStringList *fields)
+// What the edit makes wrong in the XMP, left out of the copy; after an edit that takes something out, the items
+// of the properties that hold a picture too (`pictures`: xmpPictureItems()), named in `fields` by their top
+// property.
+Removals xmpLeftOut(const Exiv2::XmpData &source, const Edit &edit, bool depthGoes,
+                    const std::vector<QVector<bool>> &pictures, QStringList *fields)
 {
     Removals removed;
     if (std::any_of(source.begin(), source.end(),
@@ -189,12 +191,11 @@ Removals xmpLeftOut(const Exiv2::XmpData &source, const Edit &edit, bool depthGo
         removed |= UneditedPicture;
     if (depthGoes)
         removed |= DepthMap;
-    if (!strict)
-        return removed;
+    size_t index = 0;
     for (const Exiv2::Xmpdatum &datum : source) {
-        if (datum.key() == kHasExtendedXmp || vouchesXmp(datum))
-            continue;
-        nameField(fields, QString::fromStdString(topProperty(datum.key())));
+        if (index < pictures.size() && !pictures[index].isEmpty())
+            nameField(fields, QString::fromStdString(topProperty(datum.key())));
+        ++index;
     }
     return removed;
 }
@@ -204,9 +205,13 @@ Exiv2::XmpData xmpForCopy(const Exiv2::XmpData &source, const QSize &size, const
 {
     bool depthGoes = false;
     const std::map<std::string, std::string> depth = depthForCopy(source, edit, false, &depthGoes);
-    *removed |= xmpLeftOut(source, edit, depthGoes, strict, fields);
+    const std::vector<QVector<bool>> pictures = strict ? xmpPictureItems(source) : std::vector<QVector<bool>>();
+    *removed |= xmpLeftOut(source, edit, depthGoes, pictures, fields);
     Exiv2::XmpData xmp;
+    size_t index = 0;
     for (const Exiv2::Xmpdatum &datum : source) {
+        const QVector<bool> goes = index < pictures.size() ? pictures[index] : QVector<bool>();
+        ++index;
         if ((!keepsAppended && describesAppended(datum)) || datum.key() == kHasExtendedXmp)
             continue;
         const std::string ns = namespaceOf(datum);
@@ -214,15 +219,14 @@ Exiv2::XmpData xmpForCopy(const Exiv2::XmpData &source, const QSize &size, const
             continue;
         if (ns == kDepthNamespace && depthGoes)
             continue;
-        if (strict && !vouchesXmp(datum))
-            continue;
         const auto followed = depth.find(datum.key());
         if (followed != depth.end()) {
             const Exiv2::XmpTextValue value(followed->second);
             xmp.add(Exiv2::XmpKey(datum.key()), &value);
             continue;
         }
-        xmp.add(datum);
+        // Only the items that hold a picture go, not the list.
+        addKeptItems(&xmp, datum, goes);
     }
     remakeXmpThumbnails(source, edit, &xmp, removed);
     if (transposed)
@@ -664,7 +668,8 @@ Losses plan(const Source &source, const Edit &requestedEdit, const QByteArray &f
         losses.removed |= SecondExif;
     bool depthGoes = false;
     depthForCopy(data.xmp, edit, true, &depthGoes);
-    losses.removed |= xmpLeftOut(data.xmp, edit, depthGoes, strict, &losses.fields);
+    losses.removed |= xmpLeftOut(data.xmp, edit, depthGoes,
+                                 strict ? xmpPictureItems(data.xmp) : std::vector<QVector<bool>>(), &losses.fields);
     if (std::any_of(data.photoshop.begin(), data.photoshop.end(),
                     [&edit](const blocks::PhotoshopResource &resource) { return pathGoes(resource, edit); }))
         losses.removed |= Paths;

@@ -202,8 +202,8 @@ struct Losses {
     QStringList text;
     // What the edit made wrong and the copy left out.
     Removals removed;
-    // The fields meant for text left out after a mosaic, a crop or a turn as they hold binary data, or text that
-    // looks like binary data written as text (base64, hex or ascii85, as a picture may be), each named as the
+    // The fields meant for text left out after a mosaic, a crop or a turn, whole or the items of a list, as they
+    // hold a picture (as bytes, or written as text: base64, hex or ascii85, maybe compressed), each named as the
     // field it is, by its key: the metadata library's (Exif.Image.ImageDescription, Iptc.Application2.Caption,
     // Xmp.dc.subject), kCommentKey for a JPEG's comment, kTextKeyPrefix and the keyword for a PNG's text chunk.
     QStringList fields;

@@ -356,27 +356,42 @@ void remakeXmpThumbnails(const Exiv2::XmpData &source, const Edit &edit, Exiv2::
 // for the save (which keeps, writes over or leaves out and names) and for the last look at the written file
 // (hideCarried(), which indexes what the save does not vouch for).
 
-// The longest run of the original's bytes that needs no vouching: no picture format codes a picture that shows
-// anything in so few bytes (a JPEG's tables alone take more), and metadata values of this size or less (a date,
-// a make, an identifier) are what a save keeps.
+// The longest run of the original's bytes of a kind the save does not know that needs no vouching on its own (a
+// date, a make, an identifier, a small segment): no picture format codes a picture that shows much in so few
+// bytes (a JPEG's tables alone take more). Text is judged by what it holds whatever its length; small parts are
+// also looked at joined, as a picture may be split over them.
 inline constexpr int kVouchBound = 64;
 
 // Whether bytes read as text (UTF-8, or Latin-1 when they are no UTF-8): no control characters but tabs and line
-// breaks; zero bytes that close it are allowed.
+// breaks; zero bytes that close it are allowed. Only for parts of a kind the save does not know: a text field is
+// judged by what it holds, whatever its character set.
 bool isText(const QByteArray &bytes);
-// The one rule of what looks like binary data written as text, for every text field a save carries (EXIF, IPTC,
-// XMP, comments, a PNG's text). Whether a text holds such data: a run of more than kVouchBound characters of
-// base64 (hex among it) or ascii85 (lines of at least 40 such characters count as one run) that has what coded
-// data has and written words have not: most of the alphabet (twelve characters at least: a long row of few letters
-// or a word repeated is no data), every class of it (capitals, small letters, digits; hex: digits and letters;
-// ascii85: punctuation, six kinds at least), and a switch of class every 2.75 characters or sooner.
-bool looksBinary(const QByteArray &text);
-// Of the pieces of one field as the user wrote them (the items of an XMP list, the datasets of one IPTC tag that
-// repeats, a JPEG's comments), those that hold binary data written as text: each judged on its own, so that a list
-// of short words is text, and those that each look like a piece of such data (all of them characters of base64 or
-// ascii85, in the mix of classes of coded data) judged together, as one run, so that data split over many short
-// items is seen whole.
-QVector<bool> codedPieces(const QVector<QByteArray> &pieces);
+
+// The one rule for every text a save carries (EXIF, IPTC, XMP, comments, a PNG's text) and for the small parts
+// of a kind it does not know: it goes only when it holds a picture, found by decoding, never by how its letters
+// look.
+//
+// Whether a picture opens at `at` of `bytes` whose header reads as its format's (three bytes that happen to
+// match are none): a JPEG's SOI and a chain of marker segments that reaches a frame header of sane dimensions or
+// tables that read as such; a PNG's signature and an IHDR whose CRC holds; a GIF's screen and a block that
+// follows it; a WebP frame's or extended header; a BMP's DIB header; a TIFF's first directory with a width and a
+// length; a PNM's header and its pixels; an ISO file of a HEIF or AVIF brand. Or compressed data (zlib, gzip)
+// that inflates (to a few MB at most) to one.
+bool opensPicture(const QByteArray &bytes, int at);
+// Whether raw bytes hold such a picture anywhere.
+bool holdsPictureBytes(const QByteArray &bytes);
+// The bytes each run of base64 (its URL form too), hex and ascii85 in `text` decodes to, the blanks, line breaks
+// and separators between bytes passed over ("ff d8 ff e0", "ff:d8", "/9j/ 4AAQ SkZJ"), at every alignment, so
+// that a run after an ordinary word still decodes.
+QVector<QByteArray> decodedRuns(const QByteArray &text);
+// Whether the bytes, or what any run in them decodes to, hold a picture.
+bool holdsPictureData(const QByteArray &bytes);
+// Of the pieces of one field or part in their order (the items of a list, the datasets of one IPTC tag that
+// repeats, a JPEG's comments, small segments), those that hold a picture or a piece of one: each judged on its
+// own, then joined in their order, as bytes, as text and as what each decodes to, so that a picture split over
+// pieces is found; only the pieces its bytes came from are marked.
+QVector<bool> picturePieces(const QVector<QByteArray> &pieces);
+
 // Whether bytes open a JPEG as makers store one: SOI, maybe fill bytes, a marker; or with 00 for the first byte
 // of its SOI, as one maker stores its preview.
 bool opensJpeg(const QByteArray &bytes);
@@ -389,31 +404,42 @@ int makerPreviewStart(const QByteArray &bytes);
 // EXIF: whether the metadata library read the maker notes (it writes them anew from their tags then); how one
 // field stands; and every field the save does not vouch for written over with zero bytes of its size, named
 // (MakerNoteData, ExifData) in what is answered. A preview in the maker notes is no such field: it is made anew
-// (remakeMakerNotePreviews).
+// (remakeMakerNotePreviews). A text field (ASCII, the user comment and the GPS texts, the Windows fields) is
+// vouched for unless it holds a picture, as bytes or written as text, whatever its size; a field of bytes of a
+// kind the save does not know only when small.
 bool makerNoteRead(const Exiv2::ExifData &exif);
 // Walked: a maker note the library did not read that walks as directories (walksAsDirectory()): it stays in place
 // but for what writeOverInWalkedNote() writes over.
 enum class ExifField { Vouched, Preview, Unvouched, Walked };
 ExifField exifField(const Exiv2::Exifdatum &datum, bool makerNoteRead);
-// A text field of the EXIF's own directories (its text, user comment or Windows fields) that holds binary data
-// written as text goes whole instead, its key added to `fields`.
+// A text field of the EXIF's own directories (its text, user comment or Windows fields) that holds a picture goes
+// whole instead, its key added to `fields`.
 Removals writeOverUnvouched(Exiv2::ExifData *exif, bool planning = false, QStringList *fields = nullptr);
 // XMP: a property the save makes anew or leaves out by rules of its own (thumbnails, a depth map, the picture
-// before a depth effect), and whether it vouches for one.
+// before a depth effect), and whether it vouches for one: none of its items holds a picture.
 bool madeByOwnRules(const Exiv2::Xmpdatum &datum);
 bool vouchesXmp(const Exiv2::Xmpdatum &datum);
-// The text of an XMP property as the save looks for binary data in it: an array's items one by one (codedPieces()).
+// The text of an XMP property as the save looks for a picture in it: an array's items, or a text's languages, one
+// by one (picturePieces()).
 QVector<QByteArray> xmpPieces(const Exiv2::Xmpdatum &datum);
+// Of each property of `xmp`, in its order, the items (xmpPieces()) that hold a picture or a piece of one: judged
+// on their own and over the whole packet joined in its order; empty for a property none of whose items does, and
+// for those made by rules of their own.
+std::vector<QVector<bool>> xmpPictureItems(const Exiv2::XmpData &xmp);
+// Adds `datum` to `xmp` without the items `goes` marks: only the items that hold a picture go, not the list. A
+// property that is no list, or none of whose items is left, goes whole.
+void addKeptItems(Exiv2::XmpData *xmp, const Exiv2::Xmpdatum &datum, const QVector<bool> &goes);
 // Photoshop: a resource the save vouches for (its thumbnails are made anew by their own rule), of `all` the block
 // holds: one it does not know is vouched for when small, and when the block has few such, so that no series of
-// small resources carries a picture in pieces.
+// small resources carries a picture in pieces; and when it holds no picture or piece of one, the small ones
+// joined in their order (picturePieces()).
 bool vouchesPhotoshop(const blocks::PhotoshopResource &resource,
                       const QVector<blocks::PhotoshopResource> &all = QVector<blocks::PhotoshopResource>());
-// The JPEG comments of `all` the save vouches for: those that read as text and hold no binary data, also
-// together (a picture written as base64 or ascii85 over many comments; codedPieces()).
+// The JPEG comments of `all` the save vouches for: those that hold no picture, on their own or joined in their
+// order (a picture written as text over many comments; picturePieces()), whatever their character set.
 QVector<QByteArray> vouchedComments(const QVector<QByteArray> &all);
 bool vouchesComment(const QByteArray &comment);
-// A PNG text chunk the save vouches for: one whose text holds no binary data.
+// A PNG text chunk the save vouches for: one whose text, or chunk as stored, holds no picture.
 bool vouchesText(const blocks::PngText &chunk);
 // Names a text field that goes (its key, as Losses::fields holds it) once.
 inline void nameField(QStringList *fields, const QString &key)
@@ -422,15 +448,16 @@ inline void nameField(QStringList *fields, const QString &key)
         fields->append(key);
 }
 // The comments and the PNG text chunks that stay: after an edit that takes something out (`strict`) only those
-// the save vouches for. What goes is named as the field it is in `fields` (Losses::fields): the comment
+// the save vouches for, the chunks also joined in their order. What goes is named as the field it is in `fields` (Losses::fields): the comment
 // (kCommentKey), a text chunk by its keyword.
 QVector<QByteArray> commentsForCopy(const QVector<QByteArray> &comments, bool strict, QStringList *fields);
 QVector<blocks::PngText> textForCopy(const QVector<blocks::PngText> &chunks, bool strict, QStringList *fields);
-// An IPTC dataset the save vouches for on its own: small, or text that holds no binary data (not a caption
-// rasterized as a picture, nor one written as base64).
+// An IPTC dataset the save vouches for on its own: one that holds no picture (not a caption rasterized as a
+// picture, nor one written as base64 or hex), as bytes or written as text, whatever its character set; one of a
+// kind the library does not know as text also only when small or when it reads as text.
 bool vouchesIptc(const Exiv2::Iptcdatum &datum);
 // Whether the save vouches for each dataset of `iptc`, in its order: on its own, and with the other datasets of
-// its tag as the items of one list (codedPieces()).
+// its tag as the items of one list (picturePieces()).
 std::vector<bool> vouchedIptc(const Exiv2::IptcData &iptc);
 // The MPF index of `mpf` (an APP2 payload) written anew with nothing but what it needs: its version, the number of
 // pictures and their entries (attributes, size, offset); empty when it cannot be read.
@@ -438,7 +465,8 @@ QByteArray rebuiltIndex(const QByteArray &mpf);
 // A maker's segment (whole, of `all` the picture has) that goes, and what names it; none when it stays: a
 // content-credentials store goes whole, another segment stays when it is small, the only one of its marker and
 // one of few small segments in all (counted over every marker), so that no series of small segments, under one
-// marker or one of each, carries a picture in pieces. The ISO 21496-1 segment is the gain map's.
+// marker or one of each, carries a picture in pieces; and when the small segments that stay, joined in their
+// order, hold no picture in it (picturePieces()). The ISO 21496-1 segment is the gain map's.
 Removals segmentGoes(const QByteArray &segment, const QVector<QByteArray> &all);
 // What bytes that go are, as the notice names them: a picture, a video, or data; none for padding.
 Removals namedAs(const QByteArray &bytes);

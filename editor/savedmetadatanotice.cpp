@@ -38,7 +38,7 @@ QStringList partNames(Parts parts, const QStringList &textKeywords, const QLocal
     return names;
 }
 
-// A text field that went, by its key (Losses::fields): the plain name of what it holds where it has one
+// A text field that went, or items of it, for the picture it held, by its key (Losses::fields): the plain name of what it holds where it has one
 // (keywords, a description), else the block and the field's own name.
 QString fieldName(const QString &key, const QLocale &locale)
 {
@@ -82,7 +82,7 @@ QStringList fieldNames(const QStringList &fields, const QLocale &locale)
     return names;
 }
 
-QStringList removalNames(Removals removed, const QStringList &fields, const QLocale &locale)
+QStringList removalNames(Removals removed)
 {
     QStringList names;
     if (removed & Thumbnail)
@@ -107,7 +107,6 @@ QStringList removalNames(Removals removed, const QStringList &fields, const QLoc
         names << QCoreApplication::translate("ImageEditorWidget", "parts of the maker notes");
     if (removed & ExifData)
         names << QCoreApplication::translate("ImageEditorWidget", "parts of the EXIF");
-    names << fieldNames(fields, locale);
     if (removed & MakerPicture)
         names << QCoreApplication::translate("ImageEditorWidget", "the pictures in the maker segments");
     if (removed & MakerData)
@@ -164,8 +163,8 @@ QStringList ownReasonNames(Removals removed)
 QStringList leftOutNames(const Losses &losses)
 {
     const QLocale locale = ui_language::installedLocale();
-    return partNames(losses.parts, losses.text, locale) + removalNames(losses.removed, losses.fields, locale)
-        + appendedNames(losses.removed) + ownReasonNames(losses.removed);
+    return partNames(losses.parts, losses.text, locale) + removalNames(losses.removed)
+        + fieldNames(losses.fields, locale) + appendedNames(losses.removed) + ownReasonNames(losses.removed);
 }
 
 QString notice(const Outcome &outcome)
@@ -180,9 +179,14 @@ QString notice(const Outcome &outcome)
                           : QCoreApplication::translate("ImageEditorWidget", "Not kept, as this file type cannot hold it: %1."))
                          .arg(locale.createSeparatedList(lost));
     }
-    const QStringList removed = removalNames(outcome.losses.removed, outcome.losses.fields, locale);
+    const QStringList removed = removalNames(outcome.losses.removed);
     if (!removed.isEmpty())
         sentences << QCoreApplication::translate("ImageEditorWidget", "Left out, as it no longer matches the edited picture: %1.").arg(locale.createSeparatedList(removed));
+    // A field goes after such an edit only for the picture it held, whatever else it said.
+    const QStringList pictures = fieldNames(outcome.losses.fields, locale);
+    if (!pictures.isEmpty())
+        //: %1 lists text fields of the photo's metadata (its keywords, its description) that went whole or in part.
+        sentences << QCoreApplication::translate("ImageEditorWidget", "Left out, as it held a picture: %1.").arg(locale.createSeparatedList(pictures));
     const QStringList appended = appendedNames(outcome.losses.removed);
     if (!appended.isEmpty())
         sentences << QCoreApplication::translate("ImageEditorWidget", "Not kept: %1.").arg(locale.createSeparatedList(appended));

@@ -9,7 +9,6 @@
 #include <QTextCodec>
 
 #include <algorithm>
-#include <bitset>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -31,18 +30,6 @@ bool isControl(uint code)
     return (code < 0x20 && code != '\t' && code != '\n' && code != '\r') || (code >= 0x7f && code < 0xa0);
 }
 
-bool isBase64(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'
-        || c == '=' || c == '-' || c == '_';
-}
-
-// A line of coded data that one split over lines is made of: a line of binary data as text is this long at least.
-constexpr int kBinaryLine = 40;
-// The characters of its alphabet that base64, hex or ascii85 of a picture uses at least, over the bound.
-constexpr size_t kBinaryAlphabet = 12;
-// The punctuation of ascii85 that coded data uses at least: an identifier or a date has a separator or two.
-constexpr size_t kAscii85Punctuation = 6;
 // How many small parts of a kind the save does not know it lets pass (Photoshop resources, maker segments of
 // any markers): more of them may carry a picture in pieces.
 constexpr int kFewUnknown = 8;
@@ -60,32 +47,23 @@ QByteArray valueBytes(const Exiv2::Exifdatum &datum)
     return bytes;
 }
 
-// A user comment: eight bytes that name its character set, then the text. Whether it reads as text, and the text
-// as UTF-8 in `text`.
-bool commentText(const QByteArray &value, QByteArray *text)
+// A user comment: eight bytes that name its character set, then the text. The text as UTF-8 as well, when it is
+// stored in UCS-2 ("UNICODE", in either byte order): a picture written as text in it is decoded from that.
+QVector<QByteArray> commentTexts(const QByteArray &value)
 {
+    QVector<QByteArray> texts{value};
+    if (!value.startsWith(QByteArray("UNICODE\0", 8)))
+        return texts;
     const QByteArray stored = value.mid(8);
-    if (value.startsWith(QByteArray("UNICODE\0", 8))) {
-        if (stored.size() % 2 != 0)
-            return false;
-        // Either byte order: every other byte of text in Latin-1 is zero.
-        for (const bool high : {false, true}) {
-            QString decoded;
-            for (int i = 0; i + 1 < stored.size(); i += 2) {
-                const ushort unit = high ? ushort((uchar(stored[i]) << 8) | uchar(stored[i + 1]))
-                                         : ushort(uchar(stored[i]) | (uchar(stored[i + 1]) << 8));
-                decoded += QChar(unit);
-            }
-            const auto control = [](QChar c) { return c.unicode() != 0 && isControl(c.unicode()); };
-            if (std::none_of(decoded.begin(), decoded.end(), control)) {
-                *text = decoded.toUtf8();
-                return true;
-            }
+    for (const bool high : {false, true}) {
+        QString decoded;
+        for (int i = 0; i + 1 < stored.size(); i += 2) {
+            decoded += QChar(high ? ushort((uchar(stored[i]) << 8) | uchar(stored[i + 1]))
+                                  : ushort(uchar(stored[i]) | (uchar(stored[i + 1]) << 8)));
         }
-        return false;
+        texts.append(decoded.toUtf8());
     }
-    *text = stored;
-    return isText(stored);
+    return texts;
 }
 
 // The user comment and the GPS texts: stored as "undefined" bytes, with their character set first.
@@ -126,153 +104,6 @@ bool holdsNoPicture(quint16 id)
     return ids.count(id) != 0;
 }
 
-// The alphabets binary data is written as text in: base64 (and its URL form; hex is a part of it) and ascii85.
-enum class Alphabet { Base64, Ascii85 };
-
-bool inAlphabet(char c, Alphabet alphabet)
-{
-    return alphabet == Alphabet::Base64 ? isBase64(c) : (c >= '!' && c <= 'u') || c == 'z';
-}
-
-bool isHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-enum CharClass { Upper = 0x1, Lower = 0x2, Digit = 0x4, Punctuation = 0x8 };
-
-int classOf(char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return Upper;
-    if (c >= 'a' && c <= 'z')
-        return Lower;
-    if (c >= '0' && c <= '9')
-        return Digit;
-    return Punctuation;
-}
-
-// What a run of one alphabet's characters holds, as coded data and written words differ in it. Coded data takes
-// most of its alphabet and every class of it (capitals, small letters and digits; ascii85 punctuation too), and
-// switches between the classes every two characters or so, at random; words keep a class over several letters,
-// a word of one letter repeated takes few characters, and the separators of a path or an identifier are few.
-class RunShape
-{
-public:
-    void add(char c)
-    {
-        ++m_length;
-        m_held.set(uchar(c) & 0x7f);
-        const int kind = classOf(c);
-        m_classes |= kind;
-        if (kind == Punctuation) {
-            m_punctuation.set(uchar(c) & 0x7f);
-            m_previous = 0; // a separator: the next letter or digit starts a word
-            return;
-        }
-        m_hexOnly = m_hexOnly && isHexDigit(c);
-        ++m_alphanumeric;
-        // A capital before small letters starts a word with them.
-        const bool goesOn = kind == m_previous || (m_previous == Upper && kind == Lower && m_wordLength == 1);
-        if (!goesOn) {
-            ++m_words;
-            m_wordLength = 0;
-        }
-        ++m_wordLength;
-        m_previous = kind;
-    }
-    // A line break goes on with the run: it does not join the words around it.
-    void breakWord() { m_previous = 0; }
-
-    int length() const { return m_length; }
-
-    bool coded(Alphabet alphabet) const
-    {
-        if (m_length <= kVouchBound || m_held.count() < kBinaryAlphabet)
-            return false;
-        // Hex: sixteen characters, of which twelve are used only with digits and letters both.
-        if (alphabet == Alphabet::Base64 && m_hexOnly)
-            return true;
-        const int wanted = Upper | Lower | Digit | (alphabet == Alphabet::Ascii85 ? Punctuation : 0);
-        if ((m_classes & wanted) != wanted)
-            return false;
-        if (alphabet == Alphabet::Ascii85 && m_punctuation.count() < kAscii85Punctuation)
-            return false;
-        // Coded data switches class every 2.1 characters on average (base64) or fewer (ascii85); words every 4
-        // or more, a series of model names every 3 or so.
-        return m_alphanumeric * 4 <= m_words * 11;
-    }
-
-private:
-    int m_length = 0;
-    int m_alphanumeric = 0;
-    int m_words = 0;
-    int m_wordLength = 0;
-    int m_previous = 0;
-    int m_classes = 0;
-    bool m_hexOnly = true;
-    std::bitset<128> m_held;
-    std::bitset<128> m_punctuation;
-};
-
-bool holdsCodedRun(const QByteArray &text, Alphabet alphabet)
-{
-    RunShape run;
-    int line = 0; // the characters of the run's last line
-    for (int i = 0; i <= text.size(); ++i) {
-        const char c = i < text.size() ? text[i] : ' ';
-        if (inAlphabet(c, alphabet)) {
-            run.add(c);
-            ++line;
-            continue;
-        }
-        // A line break goes on with the run when the line before it was long.
-        const bool lineBreak = c == '\n' || c == '\r';
-        if (lineBreak && (line >= kBinaryLine || line == 0)) {
-            run.breakWord();
-        } else {
-            if (run.coded(alphabet))
-                return true;
-            run = RunShape();
-        }
-        line = 0;
-    }
-    return false;
-}
-
-// A piece of text as the user wrote it, without the zero bytes that close it and the blanks around it.
-QByteArray trimmedPiece(const QByteArray &piece)
-{
-    QByteArray text = piece;
-    while (text.endsWith('\0'))
-        text.chop(1);
-    return text.trimmed();
-}
-
-// Whether a short piece of text may be a piece of coded data split up: all of it characters of `alphabet` (line
-// breaks aside), in the mix of classes such data has: letters and digits, in base64 capitals and small letters
-// (or only hex digits), in ascii85 punctuation too. A word, a name or a path of words has no such mix.
-bool looksCodedPiece(const QByteArray &piece, Alphabet alphabet)
-{
-    if (piece.isEmpty())
-        return false;
-    int classes = 0;
-    bool hexOnly = true;
-    for (const char c : piece) {
-        if (c == '\n' || c == '\r')
-            continue;
-        if (!inAlphabet(c, alphabet))
-            return false;
-        classes |= classOf(c);
-        hexOnly = hexOnly && (isHexDigit(c) || classOf(c) == Punctuation);
-    }
-    if (!(classes & Digit) || !(classes & (Upper | Lower)))
-        return false;
-    if (alphabet == Alphabet::Ascii85)
-        return (classes & (Upper | Lower | Punctuation)) == (Upper | Lower | Punctuation);
-    return hexOnly || (classes & (Upper | Lower)) == (Upper | Lower);
-}
-
 } // namespace
 
 bool isText(const QByteArray &bytes)
@@ -285,36 +116,6 @@ bool isText(const QByteArray &bytes)
     if (state.invalidChars == 0)
         return std::none_of(utf8.begin(), utf8.end(), [](QChar c) { return isControl(c.unicode()); });
     return std::none_of(text.begin(), text.end(), [](char c) { return isControl(uchar(c)); });
-}
-
-bool looksBinary(const QByteArray &text)
-{
-    return holdsCodedRun(text, Alphabet::Base64) || holdsCodedRun(text, Alphabet::Ascii85);
-}
-
-QVector<bool> codedPieces(const QVector<QByteArray> &pieces)
-{
-    QVector<bool> coded(pieces.size(), false);
-    for (int i = 0; i < pieces.size(); ++i)
-        coded[i] = looksBinary(pieces[i]);
-    // Data split over many pieces, each too short to tell: those that each look like a piece of it are judged
-    // together, as one run, for each alphabet.
-    for (const Alphabet alphabet : {Alphabet::Base64, Alphabet::Ascii85}) {
-        QByteArray joined;
-        QVector<int> members;
-        for (int i = 0; i < pieces.size(); ++i) {
-            const QByteArray piece = trimmedPiece(pieces[i]);
-            if (coded[i] || !looksCodedPiece(piece, alphabet))
-                continue;
-            joined += QByteArray(piece).replace('\n', QByteArray()).replace('\r', QByteArray());
-            members.append(i);
-        }
-        if (members.size() > 1 && looksBinary(joined)) {
-            for (const int member : qAsConst(members))
-                coded[member] = true;
-        }
-    }
-    return coded;
 }
 
 bool opensJpeg(const QByteArray &bytes)
@@ -359,19 +160,24 @@ ExifField exifField(const Exiv2::Exifdatum &datum, bool noteRead)
     // Maker notes the library read are written anew from their fields; the bytes as stored stand for nothing.
     if (key == "Exif.Photo.MakerNote" && noteRead)
         return ExifField::Vouched;
+    const Exiv2::TypeId type = datum.typeId();
+    // Text stays as stored, whatever its character set or length (a copyright holds the photographer's and the
+    // editor's notice apart by a zero byte), unless it holds a picture: as bytes, or written as text.
+    if (type == Exiv2::asciiString || storesCommentText(datum) || (isWindowsText(datum) && isBlobType(type))) {
+        const QByteArray bytes = valueBytes(datum);
+        QVector<QByteArray> texts{bytes};
+        if (storesCommentText(datum))
+            texts = commentTexts(bytes);
+        else if (type != Exiv2::asciiString)
+            texts.append(windowsText(bytes));
+        const bool picture = std::any_of(texts.begin(), texts.end(), [](const QByteArray &text) {
+            return holdsPictureData(text);
+        });
+        return picture ? ExifField::Unvouched : ExifField::Vouched;
+    }
     if (datum.size() <= kVouchBound)
         return ExifField::Vouched;
-    const Exiv2::TypeId type = datum.typeId();
     const QByteArray bytes = valueBytes(datum);
-    // Text is vouched for when it is text and holds no coded data, by the rule every text field follows.
-    if (type == Exiv2::asciiString)
-        return isText(bytes) && !looksBinary(bytes) ? ExifField::Vouched : ExifField::Unvouched;
-    if (storesCommentText(datum)) {
-        QByteArray text;
-        return commentText(bytes, &text) && !looksBinary(text) ? ExifField::Vouched : ExifField::Unvouched;
-    }
-    if (isWindowsText(datum) && isBlobType(type))
-        return !looksBinary(windowsText(bytes)) ? ExifField::Vouched : ExifField::Unvouched;
     if (!isBlobType(type))
         return ExifField::Vouched; // numbers
     if (maker)
@@ -438,6 +244,15 @@ bool madeByOwnRules(const Exiv2::Xmpdatum &datum)
 
 QVector<QByteArray> xmpPieces(const Exiv2::Xmpdatum &datum)
 {
+    // A text in several languages: each language's text is an item of its own.
+    if (datum.typeId() == Exiv2::langAlt) {
+        if (const auto *text = dynamic_cast<const Exiv2::LangAltValue *>(&datum.value())) {
+            QVector<QByteArray> items;
+            for (const auto &alternative : text->value_)
+                items.append(bytesOf(alternative.second));
+            return items;
+        }
+    }
     if (datum.typeId() != Exiv2::xmpBag && datum.typeId() != Exiv2::xmpSeq && datum.typeId() != Exiv2::xmpAlt)
         return {bytesOf(datum.toString())};
     QVector<QByteArray> items;
@@ -450,8 +265,66 @@ bool vouchesXmp(const Exiv2::Xmpdatum &datum)
 {
     if (madeByOwnRules(datum))
         return true;
-    const QVector<bool> coded = codedPieces(xmpPieces(datum));
-    return std::none_of(coded.begin(), coded.end(), [](bool piece) { return piece; });
+    const QVector<bool> pictures = picturePieces(xmpPieces(datum));
+    return std::none_of(pictures.begin(), pictures.end(), [](bool piece) { return piece; });
+}
+
+std::vector<QVector<bool>> xmpPictureItems(const Exiv2::XmpData &xmp)
+{
+    std::vector<QVector<bool>> items;
+    QVector<QByteArray> pieces;
+    QVector<QPair<int, int>> owners; // the property and its item each piece is
+    for (const Exiv2::Xmpdatum &datum : xmp) {
+        items.emplace_back();
+        if (madeByOwnRules(datum) || datum.key() == kHasExtendedXmp)
+            continue;
+        const QVector<QByteArray> own = xmpPieces(datum);
+        items.back() = QVector<bool>(own.size(), false);
+        for (int i = 0; i < own.size(); ++i) {
+            pieces.append(own[i]);
+            owners.append({int(items.size()) - 1, i});
+        }
+    }
+    // The whole packet in its order: a picture split over the items of a list, or over properties, is found.
+    const QVector<bool> pictures = picturePieces(pieces);
+    for (int i = 0; i < pieces.size(); ++i) {
+        if (pictures[i])
+            items[size_t(owners[i].first)][owners[i].second] = true;
+    }
+    for (QVector<bool> &item : items) {
+        if (std::none_of(item.begin(), item.end(), [](bool piece) { return piece; }))
+            item.clear();
+    }
+    return items;
+}
+
+void addKeptItems(Exiv2::XmpData *xmp, const Exiv2::Xmpdatum &datum, const QVector<bool> &goes)
+{
+    if (std::none_of(goes.begin(), goes.end(), [](bool piece) { return piece; })) {
+        xmp->add(datum);
+        return;
+    }
+    if (std::all_of(goes.begin(), goes.end(), [](bool piece) { return piece; }))
+        return;
+    if (datum.typeId() == Exiv2::langAlt) {
+        const auto *text = dynamic_cast<const Exiv2::LangAltValue *>(&datum.value());
+        if (!text)
+            return;
+        Exiv2::LangAltValue kept;
+        int i = 0;
+        for (const auto &alternative : text->value_) {
+            if (!goes.value(i++))
+                kept.value_.insert(alternative);
+        }
+        xmp->add(Exiv2::XmpKey(datum.key()), &kept);
+    } else if (datum.typeId() == Exiv2::xmpBag || datum.typeId() == Exiv2::xmpSeq || datum.typeId() == Exiv2::xmpAlt) {
+        Exiv2::XmpArrayValue kept(datum.typeId());
+        for (long i = 0; i < datum.count(); ++i) {
+            if (!goes.value(int(i)))
+                kept.read(datum.toString(i));
+        }
+        xmp->add(Exiv2::XmpKey(datum.key()), &kept);
+    }
 }
 
 bool vouchesPhotoshop(const blocks::PhotoshopResource &resource, const QVector<blocks::PhotoshopResource> &all)
@@ -464,34 +337,57 @@ bool vouchesPhotoshop(const blocks::PhotoshopResource &resource, const QVector<b
         return other.id != blocks::kIptcResource && !blocks::isPhotoshopPath(other.id) && !holdsNoPicture(other.id)
             && !blocks::isPhotoshopThumbnail(other.id);
     };
-    return resource.data.size() <= kVouchBound && std::count_if(all.begin(), all.end(), unknown) <= kFewUnknown;
+    if (resource.data.size() > kVouchBound || std::count_if(all.begin(), all.end(), unknown) > kFewUnknown)
+        return false;
+    // The small ones that stay are looked at joined in their order: a picture split over them goes.
+    QVector<QByteArray> pieces;
+    int self = -1;
+    for (const blocks::PhotoshopResource &other : all) {
+        if (!unknown(other) || other.data.size() > kVouchBound)
+            continue;
+        if (self < 0 && (&other == &resource || (other.id == resource.id && other.data == resource.data)))
+            self = pieces.size();
+        pieces.append(other.data);
+    }
+    if (self < 0) {
+        self = pieces.size();
+        pieces.append(resource.data);
+    }
+    return !picturePieces(pieces)[self];
 }
 
 bool vouchesComment(const QByteArray &comment)
 {
-    return isText(comment) && !looksBinary(comment);
+    return !holdsPictureData(comment);
 }
 
 QVector<QByteArray> vouchedComments(const QVector<QByteArray> &all)
 {
     // The comments are one field, which a writer may split over many segments: judged as the items of a list.
-    QVector<QByteArray> text;
-    for (const QByteArray &comment : all) {
-        if (isText(comment))
-            text.append(comment);
-    }
-    const QVector<bool> coded = codedPieces(text);
+    const QVector<bool> pictures = picturePieces(all);
     QVector<QByteArray> kept;
-    for (int i = 0; i < text.size(); ++i) {
-        if (!coded[i])
-            kept.append(text[i]);
+    for (int i = 0; i < all.size(); ++i) {
+        if (!pictures[i])
+            kept.append(all[i]);
     }
     return kept;
 }
 
+namespace {
+
+// A PNG's text as its chunk stores it: Latin-1 in tEXt and zTXt, UTF-8 in iTXt.
+QByteArray storedText(const blocks::PngText &chunk)
+{
+    const QByteArray latin1 = chunk.text.toLatin1();
+    return QString::fromLatin1(latin1) == chunk.text ? latin1 : chunk.text.toUtf8();
+}
+
+} // namespace
+
 bool vouchesText(const blocks::PngText &chunk)
 {
-    return !looksBinary(chunk.text.toUtf8());
+    // Its chunk's bytes too: a zTXt's or iTXt's compressed text is inflated there.
+    return !holdsPictureData(storedText(chunk)) && !holdsPictureBytes(chunk.data);
 }
 
 QVector<QByteArray> commentsForCopy(const QVector<QByteArray> &comments, bool strict, QStringList *fields)
@@ -508,49 +404,70 @@ QVector<blocks::PngText> textForCopy(const QVector<blocks::PngText> &chunks, boo
 {
     if (!strict)
         return chunks;
+    // Each chunk on its own, and the chunks joined in their order.
+    QVector<QByteArray> texts;
+    for (const blocks::PngText &chunk : chunks)
+        texts.append(storedText(chunk));
+    const QVector<bool> pictures = picturePieces(texts);
     QVector<blocks::PngText> kept;
-    for (const blocks::PngText &chunk : chunks) {
-        if (vouchesText(chunk))
-            kept.append(chunk);
+    for (int i = 0; i < chunks.size(); ++i) {
+        if (!pictures[i] && vouchesText(chunks[i]))
+            kept.append(chunks[i]);
         else
-            nameField(fields, QLatin1String(kTextKeyPrefix) + chunk.keyword);
+            nameField(fields, QLatin1String(kTextKeyPrefix) + chunks[i].keyword);
     }
     return kept;
 }
 
+namespace {
+
+QByteArray iptcValue(const Exiv2::Iptcdatum &datum)
+{
+    QByteArray value(int(datum.size()), '\0');
+    if (!value.isEmpty())
+        datum.copy(reinterpret_cast<Exiv2::byte *>(value.data()), Exiv2::bigEndian);
+    return value;
+}
+
+// A dataset the IPTC defines as text (a caption, a keyword, a name), whatever character set it is in.
+bool isTextDataset(const Exiv2::Iptcdatum &datum)
+{
+    return datum.typeId() == Exiv2::string
+        && Exiv2::IptcDataSets::dataSetName(datum.tag(), datum.record()).rfind("0x", 0) != 0;
+}
+
+} // namespace
+
 bool vouchesIptc(const Exiv2::Iptcdatum &datum)
 {
-    if (datum.size() <= kVouchBound)
-        return true;
-    QByteArray value(int(datum.size()), '\0');
-    datum.copy(reinterpret_cast<Exiv2::byte *>(value.data()), Exiv2::bigEndian);
-    return isText(value) && !looksBinary(value);
+    const QByteArray value = iptcValue(datum);
+    if (holdsPictureData(value))
+        return false;
+    // A dataset of another kind, or one the library does not know, stays when it is small or reads as text.
+    return isTextDataset(datum) || datum.size() <= kVouchBound || isText(value);
 }
 
 std::vector<bool> vouchedIptc(const Exiv2::IptcData &iptc)
 {
     std::vector<bool> vouched;
     std::map<std::pair<uint16_t, uint16_t>, QVector<int>> byTag;
+    std::vector<QByteArray> values;
     int index = 0;
     for (const Exiv2::Iptcdatum &datum : iptc) {
         vouched.push_back(vouchesIptc(datum));
         byTag[{datum.record(), datum.tag()}].append(index++);
+        values.push_back(iptcValue(datum));
     }
     // A dataset that repeats (keywords, people shown) is a list: judged as the items of one.
-    std::vector<QByteArray> values;
-    for (const Exiv2::Iptcdatum &datum : iptc) {
-        QByteArray value(int(datum.size()), '\0');
-        if (!value.isEmpty())
-            datum.copy(reinterpret_cast<Exiv2::byte *>(value.data()), Exiv2::bigEndian);
-        values.push_back(value);
-    }
     for (const auto &tag : byTag) {
+        if (tag.second.size() < 2)
+            continue;
         QVector<QByteArray> pieces;
         for (const int at : tag.second)
             pieces.append(values[size_t(at)]);
-        const QVector<bool> coded = codedPieces(pieces);
+        const QVector<bool> pictures = picturePieces(pieces);
         for (int i = 0; i < tag.second.size(); ++i) {
-            if (coded[i])
+            if (pictures[i])
                 vouched[size_t(tag.second[i])] = false;
         }
     }
@@ -603,9 +520,25 @@ Removals segmentGoes(const QByteArray &segment, const QVector<QByteArray> &all)
         return other.size() >= 4 && other.size() - 4 <= kVouchBound && !isIsoGainMapSegment(other);
     };
     if (payload.size() <= kVouchBound && std::count_if(all.begin(), all.end(), sameMarker) == 1
-        && std::count_if(all.begin(), all.end(), small) <= kFewUnknown)
-        return {};
-    return holdsPicture(payload) || (marker == 0xe2 && payload.startsWith("FPXR"))
+        && std::count_if(all.begin(), all.end(), small) <= kFewUnknown) {
+        // The small segments that stay are looked at joined in their order: a picture split over them goes.
+        std::map<uchar, int> perMarker;
+        for (const QByteArray &other : all) {
+            if (other.size() > 1 && !isIsoGainMapSegment(other))
+                ++perMarker[uchar(other[1])];
+        }
+        QVector<QByteArray> pieces;
+        int self = -1;
+        for (const QByteArray &other : all) {
+            if (!small(other) || perMarker[uchar(other[1])] != 1)
+                continue;
+            if (self < 0 && other == segment)
+                self = pieces.size();
+            pieces.append(other.mid(4));
+        }
+        return self >= 0 && picturePieces(pieces)[self] ? MakerPicture : Removals();
+    }
+    return holdsPicture(payload) || holdsPictureData(payload) || (marker == 0xe2 && payload.startsWith("FPXR"))
             || (marker == 0xe1 && payload.startsWith("FLIR"))
         ? MakerPicture
         : MakerData;

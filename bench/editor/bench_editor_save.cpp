@@ -14,7 +14,9 @@
 // file as written, and the peak resident memory during the save and of the whole process.
 // Then the time from Done to the question "Save your edits?" on a 24 MP JPEG whose MPF index of 4,000 entries
 // lists small pictures after it (large previews, and pictures of no known kind cut off before their end), beside
-// the same photo without them (each in a process of its own, --question).
+// the same photo without them, and on a PNG whose XMP holds 6,000 properties; a mosaic on the photo with previews
+// and on the PNG, where the save looks into every text for a picture, beside a rectangle on the same file (each in
+// a process of its own, --question).
 // Then, in process: Save as JPEG of a small picture whose XMP has thousands of properties (3,000 and 6,000).
 //
 //   bench_editor_save [--runs N] [--cases jpeg24,jpeg50,mosaic50,mosaic50r,png24,mpf]
@@ -495,15 +497,15 @@ void saveManyProperties(const QString &folder, int count)
     out().flush();
 }
 
-// Done on a drawing, the question answered "Keep editing" at once; prints "result <ms from Done to the question>"
-// or "failed <why>".
-int questionOnce(const QString &path)
+// Done on a drawing (a small rectangle, or a mosaic over the top half), the question answered "Keep editing" at
+// once; prints "result <ms from Done to the question>" or "failed <why>".
+int questionOnce(const QString &path, const QString &drawing)
 {
     MainWindow window;
     ImageEditorWidget *editor = editorOn(window, path);
     if (!editor)
         return 1;
-    if (!draw(editor, QStringLiteral("rectangle"), QSize())) {
+    if (!draw(editor, drawing, QImageReader(path).size())) {
         out() << "failed draw\n";
         return 1;
     }
@@ -583,19 +585,34 @@ void questionTimes(int runs, const QString &folder)
         QString name;
         QByteArray bytes;
         QVector<double> times;
+        // A mosaic: the save then looks into every text for a picture.
+        QString drawing = QStringLiteral("rectangle");
+        QString suffix = QStringLiteral("jpg");
     };
+    const QByteArray previews = withPictureIndex(primary, small, 4000, 0x010001);
     QVector<Variant> variants = {
-        {QStringLiteral("without an index"), primary, {}},
-        {QStringLiteral("with 3,999 previews in its index"), withPictureIndex(primary, small, 4000, 0x010001), {}},
-        {QStringLiteral("with 3,999 cut-off pictures in its index"),
+        {QStringLiteral("24 MP JPEG without an index"), primary, {}},
+        {QStringLiteral("24 MP JPEG with 3,999 previews in its index"), previews, {}},
+        {QStringLiteral("24 MP JPEG with 3,999 cut-off pictures in its index"),
          withPictureIndex(primary, small.left(small.size() - 2), 4000, 0), {}},
+        {QStringLiteral("24 MP JPEG with 3,999 previews in its index, mosaic"), previews, {}, QStringLiteral("mosaic")},
     };
+    // A catalogue's PNG whose XMP holds 6,000 properties, under a rectangle and under a mosaic.
+    QByteArray catalogue;
+    QBuffer pngBuffer(&catalogue);
+    pngBuffer.open(QIODevice::WriteOnly);
+    smallPhoto(120, 80).save(&pngBuffer, "PNG");
+    catalogue.insert(33, pngChunk("iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0", 22) + manyPropertiesXmp(6000)));
+    variants.append({QStringLiteral("PNG with an XMP of 6,000 properties"), catalogue, {}, QStringLiteral("rectangle"),
+                     QStringLiteral("png")});
+    variants.append({QStringLiteral("PNG with an XMP of 6,000 properties, mosaic"), catalogue, {},
+                     QStringLiteral("mosaic"), QStringLiteral("png")});
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ORVEX_AUTOMATED_TEST"), QStringLiteral("1"));
     for (int run = 1; run <= runs; ++run) {
         for (int i = 0; i < variants.size(); ++i) {
             Variant &variant = variants[i];
-            const QString path = folder + QStringLiteral("/work-question-%1/photo.jpg").arg(i);
+            const QString path = folder + QStringLiteral("/work-question-%1/photo.%2").arg(i).arg(variant.suffix);
             QDir().mkpath(QFileInfo(path).path());
             QFile photo(path);
             if (!photo.open(QIODevice::WriteOnly | QIODevice::Truncate)
@@ -604,7 +621,7 @@ void questionTimes(int runs, const QString &folder)
             photo.close();
             QProcess child;
             child.setProcessEnvironment(environment);
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--question"), path});
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--question"), path, variant.drawing});
             child.waitForFinished(-1);
             const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
             if (fields.size() != 2 || fields.first() != "result") {
@@ -613,20 +630,31 @@ void questionTimes(int runs, const QString &folder)
                 continue;
             }
             variant.times << fields.at(1).toDouble();
-            out() << QStringLiteral("  run %1, question on the 24 MP JPEG %2: %3 ms\n")
+            out() << QStringLiteral("  run %1, question on the %2: %3 ms\n")
                          .arg(run)
                          .arg(variant.name)
                          .arg(fields.at(1).constData());
             out().flush();
         }
     }
-    out() << "Medians of the time from Done to the question (target under 1000 ms):\n";
-    for (const Variant &variant : qAsConst(variants))
-        out() << QStringLiteral("  24 MP JPEG %1 (%2 MB): %3 ms; %4 runs\n")
+    out() << "Medians of the time from Done to the question (target under 1000 ms; a mosaic beside the same file "
+             "under a rectangle, as a ratio):\n";
+    for (const Variant &variant : qAsConst(variants)) {
+        QString ratio;
+        if (variant.drawing == QLatin1String("mosaic")) {
+            const QString peer = variant.name.left(variant.name.lastIndexOf(QLatin1String(", mosaic")));
+            for (const Variant &other : qAsConst(variants)) {
+                if (other.name == peer && median(other.times) > 0)
+                    ratio = QStringLiteral(", ratio %1").arg(median(variant.times) / median(other.times), 0, 'f', 2);
+            }
+        }
+        out() << QStringLiteral("  %1 (%2 MB): %3 ms%4; %5 runs\n")
                      .arg(variant.name)
                      .arg(variant.bytes.size() / 1048576.0, 0, 'f', 1)
                      .arg(median(variant.times), 0, 'f', 0)
+                     .arg(ratio)
                      .arg(variant.times.size());
+    }
     out().flush();
 }
 
@@ -640,8 +668,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 3 && args.first() == QLatin1String("--one"))
         return overwriteOnce(args.at(1), args.at(2));
-    if (args.size() == 2 && args.first() == QLatin1String("--question"))
-        return questionOnce(args.at(1));
+    if (args.size() == 3 && args.first() == QLatin1String("--question"))
+        return questionOnce(args.at(1), args.at(2));
     if (args.size() == 3 && args.first() == QLatin1String("--plain-png"))
         return plainPng(args.at(1), args.at(2));
     int runs = 5;

@@ -1069,6 +1069,11 @@
         <source>Not kept, as the file does not hold what it describes: %1.</source>
         <translation>No se ha conservado porque el archivo no contiene lo que describe: %1.</translation>
     </message>
+    <message>
+        <source>Left out, as it held a picture: %1.</source>
+        <extracomment>%1 lists text fields of the photo&apos;s metadata (its keywords, its description) that went whole or in part.</extracomment>
+        <translation>Se ha omitido porque contenía una imagen: %1.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -1069,6 +1069,11 @@
         <source>Not kept, as the file does not hold what it describes: %1.</source>
         <translation>Non conservé, car le fichier ne contient pas ce qui y est décrit : %1.</translation>
     </message>
+    <message>
+        <source>Left out, as it held a picture: %1.</source>
+        <extracomment>%1 lists text fields of the photo&apos;s metadata (its keywords, its description) that went whole or in part.</extracomment>
+        <translation>Omis, car contenait une image&#xa0;: %1.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

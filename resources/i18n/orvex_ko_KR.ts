@@ -1058,6 +1058,11 @@
         <source>Not kept, as the file does not hold what it describes: %1.</source>
         <translation>설명하는 내용이 파일에 없어 유지되지 않음: %1.</translation>
     </message>
+    <message>
+        <source>Left out, as it held a picture: %1.</source>
+        <extracomment>%1 lists text fields of the photo&apos;s metadata (its keywords, its description) that went whole or in part.</extracomment>
+        <translation>이미지가 들어 있어 제외됨: %1.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -1069,6 +1069,11 @@
         <source>Not kept, as the file does not hold what it describes: %1.</source>
         <translation>Não mantido, porque o ficheiro não contém o que descreve: %1.</translation>
     </message>
+    <message>
+        <source>Left out, as it held a picture: %1.</source>
+        <extracomment>%1 lists text fields of the photo&apos;s metadata (its keywords, its description) that went whole or in part.</extracomment>
+        <translation>Omitido, porque continha uma imagem: %1.</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

@@ -1058,6 +1058,11 @@
         <source>Not kept, as the file does not hold what it describes: %1.</source>
         <translation>文件中没有其所描述的内容，未保留：%1。</translation>
     </message>
+    <message>
+        <source>Left out, as it held a picture: %1.</source>
+        <extracomment>%1 lists text fields of the photo&apos;s metadata (its keywords, its description) that went whole or in part.</extracomment>
+        <translation>因其中含有图像，未保留：%1。</translation>
+    </message>
 </context>
 <context>
     <name>ImagePreviewLabel</name>

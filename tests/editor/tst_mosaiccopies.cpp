@@ -319,8 +319,8 @@ void TestMosaicCopies::noCopyShowsTheCoveredPlace_data()
         {"IPTC preview", saved + QStringLiteral("Left out, as it no longer matches the edited picture: the IPTC preview."),
          saved + QStringLiteral("Left out, as it no longer matches the edited picture: the IPTC preview.")},
         // A comment of binary data goes, from a PNG copy too (whose comment text would still hold its bytes).
-        {"JPEG in a comment", saved + QStringLiteral("Left out, as it no longer matches the edited picture: the comment."),
-         saved + QStringLiteral("Left out, as it no longer matches the edited picture: the comment.")},
+        {"JPEG in a comment", saved + QStringLiteral("Left out, as it held a picture: the comment."),
+         saved + QStringLiteral("Left out, as it held a picture: the comment.")},
         {"picture after the listed ones", other, pngAppended},
         {"picture after padding, no index", other, saved + QStringLiteral("Not kept: the data stored after the picture.")},
         // A depth map the container lists stays, without relief under the mosaic.

@@ -345,6 +345,7 @@ void TestVouchedCopies::nothingUnvouchedShowsThePlate_data()
     QTest::addColumn<QString>("notice");
     const QString saved = QStringLiteral("Image saved. ");
     const QString left = saved + QStringLiteral("Left out, as it no longer matches the edited picture: %1.");
+    const QString held = saved + QStringLiteral("Left out, as it held a picture: %1.");
     const QString other = saved + QStringLiteral("Not kept: the pictures stored after the photo that its index does not list.");
     const QString data = saved + QStringLiteral("Not kept: the data stored after the picture.");
     const QString pngMakers = saved + QStringLiteral("Not kept, as this file type cannot hold it: maker segments.");
@@ -365,10 +366,10 @@ void TestVouchedCopies::nothingUnvouchedShowsThePlate_data()
          left.arg(QStringLiteral("the pictures in the maker segments")), pngMakers},
         {"JPEG with a fill byte after padding", other, data, data},
         {"depth map in the XMP", QString(), QString(), QString()},
-        {"base64 in an XMP property of its own", left.arg(QStringLiteral("the XMP field “Snapshot”")),
-         left.arg(QStringLiteral("the XMP field “Snapshot”")), left.arg(QStringLiteral("the XMP field “Snapshot”"))},
-        {"base64 in a PNG's text", left.arg(QStringLiteral("text “Snapshot”")),
-         left.arg(QStringLiteral("text “Snapshot”")), left.arg(QStringLiteral("text “Snapshot”"))},
+        {"base64 in an XMP property of its own", held.arg(QStringLiteral("the XMP field “Snapshot”")),
+         held.arg(QStringLiteral("the XMP field “Snapshot”")), held.arg(QStringLiteral("the XMP field “Snapshot”"))},
+        {"base64 in a PNG's text", held.arg(QStringLiteral("text “Snapshot”")),
+         held.arg(QStringLiteral("text “Snapshot”")), held.arg(QStringLiteral("text “Snapshot”"))},
         {"picture in a Photoshop resource of its own", left.arg(QStringLiteral("Photoshop resources")),
          left.arg(QStringLiteral("Photoshop resources")), left.arg(QStringLiteral("Photoshop resources"))},
         {"picture in the maker notes of an unknown maker", left.arg(QStringLiteral("parts of the maker notes")),

@@ -1,9 +1,14 @@
-// After a mosaic, a crop or a turn a save judges every text it carries by one rule of what looks like binary data
-// written as text (base64, hex, ascii85), item by item as the user wrote it: ten one-word keywords, five digiKam
-// tags, names with spaces and a long row of few letters stay, read back as exiftool reads them; a picture written
-// as base64, hex or ascii85 goes from an EXIF description or user comment, an IPTC caption, an XMP list of short
-// items, comments and a PNG's text alike, in a JPEG or a PNG overwritten and in a copy saved as another type, and
-// the question before Overwrite names each field that goes as the notice does.
+// After a mosaic, a crop or a turn a save carries every text byte for byte unless it holds a picture, found by
+// decoding, never by how the text looks: ten one-word keywords, five digiKam tags, names with spaces, a long row of
+// few letters, a 2,000-character caption that quotes a SHA-512 checksum, a booking link, keywords of cameras,
+// lenses, aircraft and film with a keyword of base64 among them, Photoshop's document IDs, Windows text in a JPEG
+// comment and an IPTC caption, a copyright split by a zero byte and a share link's token stay, read back as exiftool
+// reads them and as stored. A picture written as base64 (also with a blank every four characters), hex (also with a
+// blank between bytes), ascii85, compressed before, or stored as bytes goes from an EXIF description or user
+// comment, an IPTC caption, an XMP property, comments and a PNG's text alike, in a JPEG or a PNG overwritten and in
+// a copy saved as another type; of a list only the items its bytes came from go, whole or split over items; a
+// picture split over eight small segments goes with them. The notice names each field that went for the picture it
+// held, and the question before Overwrite names the same.
 
 #include "editortesthelpers.h"
 
@@ -15,8 +20,14 @@
 #include "support/motionfixtures.h"
 #include "support/platephotos.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTransform>
+
+#include <zlib.h>
 
 using namespace editor_test;
 using namespace plate_photos;
@@ -58,22 +69,53 @@ QByteArray ascii85(const QByteArray &bytes)
     return lines;
 }
 
+QByteArray compressed(const QByteArray &bytes, bool gzip)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, gzip ? 16 + MAX_WBITS : MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(int(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
 QByteArray written(const QByteArray &picture, const QString &encoding)
 {
     if (encoding == QLatin1String("base64"))
         return picture.toBase64();
+    if (encoding == QLatin1String("base64 in fours")) {
+        const QByteArray text = picture.toBase64();
+        QByteArray fours;
+        for (int at = 0; at < text.size(); at += 4)
+            fours += (at ? " " : "") + text.mid(at, 4);
+        return fours;
+    }
+    if (encoding == QLatin1String("zlib in base64"))
+        return compressed(picture, false).toBase64();
+    if (encoding == QLatin1String("gzip in base64"))
+        return compressed(picture, true).toBase64();
     if (encoding == QLatin1String("hex"))
         return picture.toHex();
+    if (encoding == QLatin1String("spaced hex"))
+        return picture.toHex(' ');
     if (encoding == QLatin1String("ascii85"))
         return ascii85(picture);
     return picture;
 }
 
-enum class Change { Mosaic, Crop, Turn };
+enum class Change { Mosaic, Crop, Turn, Rectangle };
 
 const char *changeName(Change change)
 {
-    return change == Change::Mosaic ? "mosaic" : change == Change::Crop ? "cropped" : "turned";
+    return change == Change::Mosaic ? "mosaic"
+        : change == Change::Crop    ? "cropped"
+        : change == Change::Turn    ? "turned"
+                                    : "rectangle";
 }
 
 constexpr QRect kCrop(3, 5, 140, 340);
@@ -92,6 +134,60 @@ const QStringList kNames = {QStringLiteral("Anna Berg"), QStringLiteral("Ben Ols
 // A short code repeated: every class of base64, switching at every other character, but six characters of it.
 const QByteArray kFewLetters = QByteArray("ab12AB").repeated(50);
 
+// A caption of about 2,000 characters that quotes the SHA-512 checksum of the original file, with quotation marks
+// and a dash as Windows writes them, and a place name out of ASCII.
+QString checksumCaption()
+{
+    QString caption = QStringLiteral("\u201cHarbour at dusk\u201d \u2013 Bergen. Shot on a D850 with the EF24-70 at f/8. "
+                                     "The original file's SHA-512 checksum, for the archive: ")
+        + QString::fromLatin1(QCryptographicHash::hash("harbour at dusk", QCryptographicHash::Sha512).toHex()) + ". ";
+    while (caption.size() < 1900)
+        caption += QStringLiteral("Boats come in from the fjord as the light goes; the fish market closes and the "
+                                  "gulls settle on the old wharf, while a ferry leaves for \u00c5lesund. ");
+    return caption;
+}
+
+// A hotel booking link with a query string, as a traveller pastes it.
+const QString kBookingLink = QStringLiteral(
+    "https://www.booking.example.com/hotel/no/bryggen-harbour.en-gb.html?aid=304142&label=gen173nr-1FCAEoggI46AdIM1gEa"
+    "LsBiAEBmAExuAEXyAEM2AEB6AEB-AECiAIBqAIDuAKi8JKnBsACAdICJGE4ZmM2YjEwLTM0ZWQtNGI2Yy04&sid=7b4e9f1c2a3d5e6f708192a3"
+    "b4c5d6e7&checkin=2023-06-14&checkout=2023-06-17&group_adults=2&no_rooms=1&srpvid=5a1b2c3d4e5f6071#hotelTmpl");
+// A share link with a token of 70 characters.
+const QString kShareLink = QStringLiteral(
+    "https://photos.example.com/share/AF1QipN7x_Zq3VbT0kLmW9rYc2HsUe5gJd8aPo4iBvXn6wEtRf1yMh-Ku3SlDzCq0jGbNxOp7Ve2?key=b"
+    "W9kZXJuX2hhcmJvdXI");
+// Keywords of cameras, lenses, aircraft and film, places and a phrase, and a keyword of 100 characters of base64
+// that holds no picture.
+QStringList cameraKeywords()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 75; ++i)
+        bytes += char((i * 97 + 13) % 251);
+    return {QStringLiteral("D850"), QStringLiteral("EF24-70"), QStringLiteral("A380"), QStringLiteral("Route66"),
+            QStringLiteral("Day3"), QStringLiteral("Apollo11"), QStringLiteral("Portra400"), QStringLiteral("Bergen"),
+            QStringLiteral("\u00c5lesund"), QStringLiteral("harbour at dusk"), QString::fromLatin1(bytes.toBase64())};
+}
+// Photoshop's document IDs of the files a document was made from.
+const QStringList kAncestors = {QStringLiteral("0A1B2C3D4E5F60718293A4B5C6D7E8F9"),
+                                QStringLiteral("5D41402ABC4B2A76B9719D911017C592"),
+                                QStringLiteral("adobe:docid:photoshop:9f8e7d6c5b4a39281706f5e4d3c2b1a0")};
+// A comment as a Windows program writes it: quotation marks and a dash of its code page.
+const QByteArray kWindowsComment("\x93Harbour at dusk\x94 \x96 Bergen, June 2023");
+
+// exiftool's reading of `tags` in each of `paths`, in one run, without the file's name.
+QVector<QJsonObject> readBack(const QStringList &tags, const QStringList &paths)
+{
+    const QJsonArray files = QJsonDocument::fromJson(
+        metadata_fixtures::exiftool(QStringList{QStringLiteral("-json"), QStringLiteral("-G1")} + tags + paths)).array();
+    QVector<QJsonObject> read;
+    for (const QJsonValue &file : files) {
+        QJsonObject tagsRead = file.toObject();
+        tagsRead.remove(QStringLiteral("SourceFile"));
+        read.append(tagsRead);
+    }
+    return read;
+}
+
 } // namespace
 
 class TestVouchedTexts : public QObject
@@ -107,6 +203,12 @@ private slots:
     void typedTextStays();
     void codedTextGoes_data();
     void codedTextGoes();
+    void writtenTextStays_data();
+    void writtenTextStays();
+    void pictureItemsGo_data();
+    void pictureItemsGo();
+    void smallSegmentsHoldingAPictureGo_data();
+    void smallSegmentsHoldingAPictureGo();
 
 private:
     // The photo (a JPEG, or a PNG when `png`) with the metadata exiftool writes by `arguments`, and `segments`
@@ -116,6 +218,8 @@ private:
     // Edits the photo at `path` with `change`, saves it (over itself, or as `saveAs` when given) and answers the
     // file written; `question`: what the question before Overwrite says, as the notice would say it.
     QString edit(const QString &path, Change change, const QString &saveAs, QString *notice, QString *question);
+    // A small picture of the place the mosaic covers, as a GIF of about 200 bytes.
+    QByteArray coveredGif();
 
     QTemporaryDir m_settings;
     QTemporaryDir *m_dir = nullptr;
@@ -159,6 +263,16 @@ QString TestVouchedTexts::photo(bool png, const QStringList &arguments, const QB
                .isNull())
         return QString();
     return path;
+}
+
+QByteArray TestVouchedTexts::coveredGif()
+{
+    const QString source = m_dir->filePath(QStringLiteral("covered.png"));
+    const QString target = m_dir->filePath(QStringLiteral("covered.gif"));
+    if (!m_scene.copy(kPlate).scaled(40, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(source, "PNG"))
+        return QByteArray();
+    run(QStringLiteral("/usr/bin/convert"), {source, QStringLiteral("-colors"), QStringLiteral("4"), target});
+    return readAll(target);
 }
 
 QString TestVouchedTexts::edit(const QString &path, Change change, const QString &saveAs, QString *notice,
@@ -254,10 +368,10 @@ void TestVouchedTexts::typedTextStays()
     QVERIFY(!metadata_fixtures::exiv2({QStringLiteral("-pa"), path}).isNull());
 }
 
-// A small picture of the plate written as base64, hex or ascii85 (or stored as bytes) in one text field after
-// another: after a mosaic or a crop it goes from the file written (its text and the picture, also as readers
-// decode base64), the field reads back empty while the photographer's name stays, and the question before
-// Overwrite names the field as the notice does.
+// A small picture of the plate written as base64, hex or ascii85 (with blanks among them, or compressed first) or
+// stored as bytes in one text field after another: after a mosaic or a crop it goes from the file written (its
+// text and the picture, also as readers decode base64), the field reads back empty while the photographer's name
+// stays, and the question before Overwrite names the field for the picture it held as the notice does.
 void TestVouchedTexts::codedTextGoes_data()
 {
     QTest::addColumn<QString>("field");
@@ -314,6 +428,22 @@ void TestVouchedTexts::codedTextGoes_data()
         << "comment" << "ascii85" << int(Change::Mosaic) << false << QString() << "the comment";
     QTest::newRow("PNG text, ascii85, mosaic, PNG overwritten")
         << "PNG text" << "ascii85" << int(Change::Mosaic) << true << QString() << "text “Snapshot”";
+    // Blanks between a hex picture's bytes, and every four characters of a base64 one, are passed over.
+    QTest::newRow("IPTC caption, spaced hex, mosaic, JPEG overwritten")
+        << "IPTC caption" << "spaced hex" << int(Change::Mosaic) << false << QString() << "the description";
+    QTest::newRow("IPTC caption, spaced hex, cropped, JPEG saved as PNG")
+        << "IPTC caption" << "spaced hex" << int(Change::Crop) << false << "copy.png" << "the description";
+    QTest::newRow("EXIF ImageDescription, base64 in fours, cropped, PNG overwritten")
+        << "EXIF ImageDescription" << "base64 in fours" << int(Change::Crop) << true << QString() << "the description";
+    QTest::newRow("EXIF ImageDescription, base64 in fours, mosaic, JPEG overwritten")
+        << "EXIF ImageDescription" << "base64 in fours" << int(Change::Mosaic) << false << QString()
+        << "the description";
+    // A picture compressed before it was written as text is inflated.
+    QTest::newRow("XMP property of its own, zlib in base64, mosaic, JPEG overwritten")
+        << "XMP property of its own" << "zlib in base64" << int(Change::Mosaic) << false << QString()
+        << "the XMP field “Snapshot”";
+    QTest::newRow("PNG text, gzip in base64, cropped, PNG overwritten")
+        << "PNG text" << "gzip in base64" << int(Change::Crop) << true << QString() << "text “Snapshot”";
 }
 
 void TestVouchedTexts::codedTextGoes()
@@ -390,8 +520,7 @@ void TestVouchedTexts::codedTextGoes()
     QString notice, question;
     const QString target = edit(path, Change(change), saveAs, &notice, &question);
     QVERIFY(!target.isEmpty());
-    const QString expected =
-        QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: %1.").arg(name);
+    const QString expected = QStringLiteral("Image saved. Left out, as it held a picture: %1.").arg(name);
     QCOMPARE(notice, expected);
     if (saveAs.isEmpty())
         QCOMPARE(question, expected);
@@ -418,6 +547,196 @@ void TestVouchedTexts::codedTextGoes()
     QCOMPARE(exiftool(read << target), expectedRead);
     QVERIFY(!metadata_fixtures::exiv2({QStringLiteral("-pa"), target}).isNull());
     QVERIFY(!QImage(target).isNull());
+}
+
+// What photographers, catalogues and Photoshop write, in every field at once: after a mosaic, a crop or a turn,
+// overwritten or saved as another file of the same type, every field reads back as it did, nothing is named, and
+// the Windows text, the copyright split by a zero byte and the JPEG comment are stored byte for byte.
+void TestVouchedTexts::writtenTextStays_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<bool>("png");
+    QTest::addColumn<QString>("saveAs");
+    QTest::newRow("mosaic, JPEG overwritten") << int(Change::Mosaic) << false << QString();
+    QTest::newRow("cropped, JPEG saved as") << int(Change::Crop) << false << "copy.jpg";
+    QTest::newRow("turned, JPEG overwritten") << int(Change::Turn) << false << QString();
+    QTest::newRow("cropped, PNG overwritten") << int(Change::Crop) << true << QString();
+    QTest::newRow("mosaic, PNG saved as") << int(Change::Mosaic) << true << "copy.png";
+}
+
+void TestVouchedTexts::writtenTextStays()
+{
+    QFETCH(int, change);
+    QFETCH(bool, png);
+    QFETCH(QString, saveAs);
+    const QString sep = QStringLiteral("|");
+    const QString caption = checksumCaption();
+    QStringList arguments{QStringLiteral("-sep"), sep,
+                          QStringLiteral("-EXIF:ImageDescription=") + caption,
+                          QStringLiteral("-EXIF:UserComment=") + kBookingLink,
+                          // exiftool stores the line break between the two notices as the zero byte the EXIF gives.
+                          QStringLiteral("-EXIF:Copyright=Anna Berg\nBen Olsen, editor"),
+                          QStringLiteral("-XMP-dc:Description=") + caption,
+                          QStringLiteral("-XMP-dc:Subject=") + cameraKeywords().join(sep),
+                          QStringLiteral("-XMP-digiKam:TagsList=") + cameraKeywords().join(sep),
+                          QStringLiteral("-XMP-microsoft:LastKeywordXMP=") + cameraKeywords().join(sep),
+                          QStringLiteral("-XMP-photoshop:DocumentAncestors=") + kAncestors.join(sep),
+                          QStringLiteral("-XMP-dc:Source=") + kShareLink};
+    QStringList tags{QStringLiteral("-EXIF:ImageDescription"), QStringLiteral("-EXIF:UserComment"),
+                     QStringLiteral("-EXIF:Copyright"), QStringLiteral("-XMP-dc:Description"),
+                     QStringLiteral("-XMP-dc:Subject"), QStringLiteral("-XMP-digiKam:TagsList"),
+                     QStringLiteral("-XMP-microsoft:LastKeywordXMP"), QStringLiteral("-XMP-photoshop:DocumentAncestors"),
+                     QStringLiteral("-XMP-dc:Source")};
+    QByteArray segments, chunks;
+    if (png) {
+        chunks = metadata_fixtures::pngChunk("tEXt", QByteArray("Source\0", 7) + kBookingLink.toLatin1());
+        tags << QStringLiteral("-PNG:Source");
+    } else {
+        // exiftool writes the IPTC in the Windows code page unless told otherwise.
+        arguments << QStringLiteral("-IPTC:Caption-Abstract=") + caption
+                  << QStringLiteral("-IPTC:SpecialInstructions=") + kBookingLink;
+        tags << QStringLiteral("-IPTC:Caption-Abstract") << QStringLiteral("-IPTC:SpecialInstructions");
+        segments = jpegsegments::segment(0xfe, kWindowsComment);
+    }
+    const QString path = photo(png, arguments, segments, chunks);
+    QVERIFY(!path.isEmpty());
+    const QString original = m_dir->filePath(png ? QStringLiteral("original.png") : QStringLiteral("original.jpg"));
+    QVERIFY(QFile::copy(path, original));
+    // As stored: Windows text, and a zero byte between the notices.
+    const QByteArray stored = readAll(original);
+    const QByteArray windowsCaption("\x93Harbour at dusk\x94 \x96 Bergen");
+    QVERIFY(stored.contains(QByteArray("Anna Berg\0Ben Olsen, editor\0", 28)));
+    QVERIFY(png || (stored.contains(kWindowsComment) && stored.contains(windowsCaption)));
+
+    QString notice, question;
+    const QString target = edit(path, Change(change), saveAs, &notice, &question);
+    QVERIFY(!target.isEmpty());
+    QCOMPARE(question, QString());
+    QCOMPARE(notice, QString());
+    const QVector<QJsonObject> read = readBack(tags, {original, target});
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read[0].size(), tags.size());
+    QCOMPARE(read[1], read[0]);
+    const QByteArray bytes = readAll(target);
+    QVERIFY(bytes.contains(QByteArray("Anna Berg\0Ben Olsen, editor\0", 28)));
+    QVERIFY(png || (bytes.contains(kWindowsComment) && bytes.contains(windowsCaption)));
+    QVERIFY(bytes.contains(caption.toUtf8()));
+}
+
+// A picture of the plate as one keyword among others, or written as text split over keywords: after a mosaic, a
+// crop or a turn only the keywords its bytes came from go, the others stay in their order, and the question names
+// the keywords for the picture they held as the notice does.
+void TestVouchedTexts::pictureItemsGo_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<bool>("split"); // split over keywords; else whole in one
+    QTest::addColumn<int>("change");
+    QTest::addColumn<bool>("png");
+    QTest::addColumn<QString>("saveAs");
+    QTest::newRow("one keyword among others, dc:subject, mosaic, JPEG overwritten")
+        << "XMP-dc:Subject" << false << int(Change::Mosaic) << false << QString();
+    QTest::newRow("one keyword among others, digiKam tags, cropped, PNG overwritten")
+        << "XMP-digiKam:TagsList" << false << int(Change::Crop) << true << QString();
+    QTest::newRow("one keyword among others, Windows Photo's keywords, turned, JPEG saved as")
+        << "XMP-microsoft:LastKeywordXMP" << false << int(Change::Turn) << false << "copy.jpg";
+    QTest::newRow("one keyword among others, IPTC keywords, mosaic, JPEG overwritten")
+        << "IPTC:Keywords" << false << int(Change::Mosaic) << false << QString();
+    QTest::newRow("split over keywords, dc:subject, mosaic, PNG overwritten")
+        << "XMP-dc:Subject" << true << int(Change::Mosaic) << true << QString();
+    QTest::newRow("split over keywords, IPTC keywords, cropped, JPEG overwritten")
+        << "IPTC:Keywords" << true << int(Change::Crop) << false << QString();
+}
+
+void TestVouchedTexts::pictureItemsGo()
+{
+    QFETCH(QString, tag);
+    QFETCH(bool, split);
+    QFETCH(int, change);
+    QFETCH(bool, png);
+    QFETCH(QString, saveAs);
+    const QByteArray picture = coveredGif();
+    QVERIFY2(picture.startsWith("GIF8") && picture.size() > 100, qPrintable(QString::number(picture.size())));
+    const QString text = QString::fromLatin1(picture.toBase64());
+    const QStringList kept = {QStringLiteral("Bergen"), QStringLiteral("\u00c5lesund"), QStringLiteral("Portra400"),
+                              QStringLiteral("harbour at dusk")};
+    QStringList keywords = kept.mid(0, 2);
+    if (split) {
+        // IPTC keywords take 64 bytes each.
+        for (int at = 0; at < text.size(); at += 48)
+            keywords << text.mid(at, 48);
+    } else {
+        keywords << text;
+    }
+    keywords << kept.mid(2);
+    const QString sep = QStringLiteral("|");
+    const QString path = photo(png, {QStringLiteral("-sep"), sep, QStringLiteral("-EXIF:Artist=Anna Berg"),
+                                     QLatin1Char('-') + tag + QLatin1Char('=') + keywords.join(sep)});
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(QString::fromUtf8(exiftool({QStringLiteral("-s3"), QStringLiteral("-sep"), sep, QLatin1Char('-') + tag, path})),
+             keywords.join(sep));
+
+    QString notice, question;
+    const QString target = edit(path, Change(change), saveAs, &notice, &question);
+    QVERIFY(!target.isEmpty());
+    const QString expected = QStringLiteral("Image saved. Left out, as it held a picture: the keywords.");
+    QCOMPARE(notice, expected);
+    if (saveAs.isEmpty())
+        QCOMPARE(question, expected);
+    QCOMPARE(QString::fromUtf8(exiftool({QStringLiteral("-s3"), QStringLiteral("-sep"), sep, QLatin1Char('-') + tag,
+                                         QStringLiteral("-EXIF:Artist"), target})),
+             kept.join(sep) + QStringLiteral("\nAnna Berg"));
+    // Neither the picture nor its text is left.
+    const QByteArray bytes = readAll(target);
+    QVERIFY(!bytes.contains(picture.mid(0, 24)));
+    for (int at = 0; at + 32 <= text.size(); at += 32)
+        QVERIFY2(!bytes.contains(text.mid(at, 32).toLatin1()), qPrintable(text.mid(at, 32)));
+}
+
+// A small picture of the plate split over eight small segments, one of each of APP3 to APP10, each small enough to
+// stay alone and few enough to stay together by count: joined they hold the picture, and after a mosaic, a crop
+// or a turn all eight go, named; the notice and the question say so. A rectangle keeps them.
+void TestVouchedTexts::smallSegmentsHoldingAPictureGo_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QString>("saveAs");
+    const QString named =
+        QStringLiteral("Image saved. Left out, as it no longer matches the edited picture: the pictures in the maker segments.");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("mosaic, overwritten") << int(Change::Mosaic) << QString() << named;
+    QTest::newRow("cropped, overwritten") << int(Change::Crop) << QString() << named;
+    QTest::newRow("turned, saved as") << int(Change::Turn) << "copy.jpg" << named;
+    QTest::newRow("rectangle, overwritten") << int(Change::Rectangle) << QString() << QString();
+}
+
+void TestVouchedTexts::smallSegmentsHoldingAPictureGo()
+{
+    QFETCH(int, change);
+    QFETCH(QString, saveAs);
+    QFETCH(QString, notice);
+    const QByteArray picture = coveredGif();
+    QVERIFY2(picture.startsWith("GIF8") && picture.size() > 2 * 64 && picture.size() <= 8 * 60,
+             qPrintable(QString::number(picture.size())));
+    const int size = (picture.size() + 7) / 8;
+    QByteArray segments;
+    QVector<QByteArray> pieces;
+    for (int i = 0; i < 8; ++i) {
+        pieces << picture.mid(i * size, size);
+        segments += jpegsegments::segment(quint8(0xe3 + i), pieces.last());
+    }
+    const QString path = photo(false, {QStringLiteral("-EXIF:Artist=Anna Berg")}, segments);
+    QVERIFY(!path.isEmpty());
+    QVERIFY(readAll(path).contains(segments));
+
+    QString saved, question;
+    const QString target = edit(path, Change(change), saveAs, &saved, &question);
+    QVERIFY(!target.isEmpty());
+    QCOMPARE(saved, notice);
+    if (saveAs.isEmpty())
+        QCOMPARE(question, notice);
+    const QByteArray bytes = readAll(target);
+    for (const QByteArray &piece : qAsConst(pieces))
+        QCOMPARE(bytes.contains(piece), notice.isEmpty());
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-EXIF:Artist"), target}), QByteArray("Anna Berg"));
 }
 
 QTEST_MAIN(TestVouchedTexts)
