@@ -12,8 +12,6 @@
 
 #include "editor/savedmetadatainternal.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -117,8 +115,6 @@ constexpr int kMostEntries = 1024;
 constexpr int kDeepest = 4;
 // The longest header a maker puts before its directory (a signature, a version, a byte order, a TIFF header).
 constexpr int kLongestHeader = 32;
-// A stream that inflates past this is not followed further: no picture in a maker note is that large.
-constexpr int kInflatedLimit = 64 << 20;
 
 class NoteReader
 {
@@ -296,42 +292,11 @@ std::optional<NoteWalk> walkNote(const QByteArray &note)
     return std::nullopt;
 }
 
-// Whether a value holds a picture: a picture stream, a JPEG as makers store one, or binary data written as text.
+// Whether a value holds a picture: as bytes, compressed or written as text (holdsPictureData()), or a JPEG as
+// makers store one.
 bool holdsPictureIn(const QByteArray &bytes)
 {
-    return holdsPicture(bytes) || makerPreviewStart(bytes) >= 0 || looksBinary(bytes);
-}
-
-// Whether a zlib or gzip stream that starts among `bytes`, inflated as far as it goes, holds a picture.
-bool inflatesToPicture(const QByteArray &bytes)
-{
-    for (int at = 0; at + 2 < bytes.size(); ++at) {
-        const uchar first = uchar(bytes[at]);
-        const uchar second = uchar(bytes[at + 1]);
-        const bool zlib = (first & 0x0f) == 8 && (first >> 4) <= 7 && ((first << 8) | second) % 31 == 0 && !(second & 0x20);
-        const bool gzip = first == 0x1f && second == 0x8b && uchar(bytes[at + 2]) == 8;
-        if (!zlib && !gzip)
-            continue;
-        z_stream stream{};
-        // 15 + 32: either wrapping, told by its header.
-        if (inflateInit2(&stream, 15 + 32) != Z_OK)
-            continue;
-        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData() + at));
-        stream.avail_in = uInt(bytes.size() - at);
-        QByteArray inflated;
-        char buffer[16384];
-        int status = Z_OK;
-        while (status == Z_OK && inflated.size() <= kInflatedLimit) {
-            stream.next_out = reinterpret_cast<Bytef *>(buffer);
-            stream.avail_out = sizeof buffer;
-            status = ::inflate(&stream, Z_NO_FLUSH);
-            inflated.append(buffer, int(sizeof buffer - stream.avail_out));
-        }
-        inflateEnd(&stream);
-        if (inflated.size() > kVouchBound && holdsPictureIn(inflated))
-            return true;
-    }
-    return false;
+    return holdsPictureData(bytes) || makerPreviewStart(bytes) >= 0;
 }
 
 } // namespace
@@ -354,7 +319,7 @@ Removals writeOverInWalkedNote(Exiv2::Exifdatum *datum, bool planning)
         // Each value on its own: a small one holds no picture that shows anything.
         for (const NoteWalk::Value &value : walk->values) {
             const QByteArray bytes = QByteArray::fromRawData(note.constData() + value.start, int(value.size));
-            if (value.size > kVouchBound && (holdsPictureIn(bytes) || inflatesToPicture(bytes)))
+            if (value.size > kVouchBound && holdsPictureIn(bytes))
                 goes.emplace_back(value.start, value.size);
         }
         // What no directory refers to is data the save cannot vouch for, but for padding and a few bytes.

@@ -340,9 +340,8 @@ bool keepMakerNoteAsStored(const Exiv2::ExifData &source, const Edit &edit, bool
 bool walksAsDirectory(const QByteArray &note);
 // Writes over, in place, what the save cannot vouch for in such a note (ExifField::Walked), so that its header,
 // its directories and every value that holds no picture stay byte for byte and where they were: a value of more
-// than kVouchBound bytes that holds a picture (a picture stream, a JPEG as makers store one, binary data written as
-// text, or a zlib or gzip stream that inflates to one) and a run of more than kVouchBound bytes no directory refers
-// to (but zero bytes). MakerNoteData when something goes; `planning`: nothing is changed.
+// than kVouchBound bytes that holds a picture (holdsPictureData(): as bytes, compressed or written as text; or a
+// JPEG as makers store one) and a run of more than kVouchBound bytes no directory refers to (but zero bytes). MakerNoteData when something goes; `planning`: nothing is changed.
 Removals writeOverInWalkedNote(Exiv2::Exifdatum *note, bool planning);
 // Makes the Photoshop thumbnail `resource` (blocks::isPhotoshopThumbnail) anew, of the same ID: its header, then
 // the JFIF bytes, with red and blue traded in the older resource as Photoshop 4 stores them. False when there is

@@ -104,8 +104,8 @@ QByteArray u32(quint32 v, bool big)
     return big ? be32(v) : le32(v);
 }
 
-// A directory at `at` (where it lies among what `base` counts offsets from) with its values right after it: its
-// bytes, the values' own ranges (from the directory's start) in `values`.
+// A directory that lies `at` bytes from where its offsets count, with its values right after it: its bytes, and
+// where each value lies in them (start and size) in `values`.
 QByteArray directory(const QVector<Entry> &entries, quint32 at, bool big, QVector<QPair<int, int>> *values = nullptr)
 {
     const quint32 valuesAt = at + 2 + 12 * quint32(entries.size()) + 4;
@@ -245,7 +245,6 @@ class TestSavedMakerNote : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
 
     void keepsWhatHoldsNoPicture_data();
     void keepsWhatHoldsNoPicture();
@@ -315,11 +314,6 @@ void TestSavedMakerNote::initTestCase()
     QCOMPARE(int(m_read.size()), files.size());
     m_notes = storedNotes(files);
     QCOMPARE(int(m_notes.size()), files.size());
-}
-
-void TestSavedMakerNote::cleanupTestCase()
-{
-    m_saved.clear();
 }
 
 bool TestSavedMakerNote::makePhoto(const QString &kind, const QString &path, QByteArray *note,
