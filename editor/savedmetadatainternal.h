@@ -337,6 +337,16 @@ QByteArray previewInPlace(const Edit &edit, const QByteArray &old);
 // is written over with zero bytes and named (MakerNotePreview). False when the note goes as the library writes it.
 bool keepMakerNoteAsStored(const Exiv2::ExifData &source, const Edit &edit, bool strict, Exiv2::ExifData *exif,
                            Removals *removed);
+// A maker note the library did not read (its bytes) that the save can walk as directories of tags, under the headers
+// makers put before them (Apple's, a TIFF header, a byte order or none), with offsets from the note's start or the
+// EXIF's TIFF header: every count, type and value lies inside the note, no value over a directory, none overlapping
+// another but for one inside it.
+bool walksAsDirectory(const QByteArray &note);
+// Writes over, in place, what the save cannot vouch for in such a note (ExifField::Walked), so that its header,
+// its directories and every value that holds no picture stay byte for byte and where they were: a value of more
+// than kVouchBound bytes that holds a picture (holdsPictureData(): as bytes, compressed or written as text; or a
+// JPEG as makers store one) and a run of more than kVouchBound bytes no directory refers to (but zero bytes). MakerNoteData when something goes; `planning`: nothing is changed.
+Removals writeOverInWalkedNote(Exiv2::Exifdatum *note, bool planning);
 // Makes the Photoshop thumbnail `resource` (blocks::isPhotoshopThumbnail) anew, of the same ID: its header, then
 // the JFIF bytes, with red and blue traded in the older resource as Photoshop 4 stores them. False when there is
 // no picture or it could not be coded.
@@ -401,7 +411,9 @@ int makerPreviewStart(const QByteArray &bytes);
 // vouched for unless it holds a picture, as bytes or written as text, whatever its size; a field of bytes of a
 // kind the save does not know only when small.
 bool makerNoteRead(const Exiv2::ExifData &exif);
-enum class ExifField { Vouched, Preview, Unvouched };
+// Walked: a maker note the library did not read that walks as directories (walksAsDirectory()): it stays in place
+// but for what writeOverInWalkedNote() writes over.
+enum class ExifField { Vouched, Preview, Unvouched, Walked };
 ExifField exifField(const Exiv2::Exifdatum &datum, bool makerNoteRead);
 // A text field of the EXIF's own directories (its text, user comment or Windows fields) that holds a picture goes
 // whole instead, its key added to `fields`.

@@ -184,7 +184,10 @@ ExifField exifField(const Exiv2::Exifdatum &datum, bool noteRead)
         return makerPreviewStart(bytes) >= 0 ? ExifField::Preview : ExifField::Unvouched;
     // The standard fields whose bytes the EXIF defines (the print settings, the sensor's response, the user's
     // comment in UCS-2) hold none; maker notes the library could not read, the maker notes a raw file's
-    // converter kept (DNGPrivateData) and tags it does not know are bytes it cannot vouch for.
+    // converter kept (DNGPrivateData) and tags it does not know are bytes it cannot vouch for. A maker note the
+    // save walks itself keeps what holds no picture.
+    if (key == "Exif.Photo.MakerNote" && walksAsDirectory(bytes))
+        return ExifField::Walked;
     if (key == "Exif.Photo.MakerNote" || datum.tag() == 0xc634 || datum.tagName().rfind("0x", 0) == 0)
         return ExifField::Unvouched;
     return ExifField::Vouched;
@@ -195,7 +198,10 @@ Removals writeOverUnvouched(Exiv2::ExifData *exif, bool planning, QStringList *f
     Removals removed;
     const bool noteRead = makerNoteRead(*exif);
     for (auto datum = exif->begin(); datum != exif->end();) {
-        if (exifField(*datum, noteRead) != ExifField::Unvouched) {
+        const ExifField field = exifField(*datum, noteRead);
+        if (field == ExifField::Walked)
+            removed |= writeOverInWalkedNote(&*datum, planning);
+        if (field != ExifField::Unvouched) {
             ++datum;
             continue;
         }
