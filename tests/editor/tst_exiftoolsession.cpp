@@ -28,6 +28,7 @@ Alone alone(const QStringList &arguments)
 {
     QProcess process;
     process.start(QStringLiteral("exiftool"), arguments);
+    process.closeWriteChannel();
     Alone result;
     if (!process.waitForStarted(-1) || !process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
         return result;
@@ -123,6 +124,7 @@ private slots:
                                                              "%copy"}
                                               << QStringLiteral("lines.jpg");
         QTest::newRow("an empty file name, failing") << QStringList{"-s3", "-Title", ""} << QString();
+        QTest::newRow("a file from the standard input, failing") << QStringList{"-s3", "-FileType", "-"} << QString();
         QTest::newRow("a value with a dollar sign and white space")
             << QStringList{"-overwrite_original", "-XMP-dc:Title= $5 @ 2 ", "%copy"} << QStringLiteral("dollar.jpg");
     }

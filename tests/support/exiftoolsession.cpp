@@ -102,11 +102,11 @@ bool toLine(const QString &argument, QByteArray *line)
     return true;
 }
 
-// Arguments that steer the argument file itself rather than a command, and options exiftool takes only on its
-// command line.
+// Arguments that steer the argument file itself rather than a command, options exiftool takes only on its
+// command line, and "-", a file read from the standard input, which here is the argument file.
 bool steersArgumentFile(const QString &argument)
 {
-    static const QRegularExpression steering(QStringLiteral("^-(stay_open|@|execute\\d*|common_args|config)$"),
+    static const QRegularExpression steering(QStringLiteral("^-(stay_open|@|execute\\d*|common_args|config)?$"),
                                              QRegularExpression::CaseInsensitiveOption);
     return steering.match(argument).hasMatch();
 }
