@@ -6,6 +6,7 @@
 #include "media/exifreader.h"
 #include "media/imagedecode.h"
 #include "support/clipboardpicture.h"
+#include "support/exiftoolsession.h"
 #include "support/heiffixture.h"
 #include "support/metadatafixtures.h"
 #include "support/modalwatch.h"
@@ -40,7 +41,18 @@
 #include <memory>
 
 using namespace editor_test;
-using namespace metadata_fixtures;
+// exiftool through the one kept open for the program; the other metadata fixtures by name, so that theirs
+// (an exiftool of its own for each read, which on a busy machine takes most of the time limit) is not found
+// beside it.
+using exiftool_session::exiftool;
+using metadata_fixtures::bigEndian;
+using metadata_fixtures::exiv2;
+using metadata_fixtures::metadataTags;
+using metadata_fixtures::pngChunk;
+using metadata_fixtures::pngText;
+using metadata_fixtures::readAll;
+using metadata_fixtures::savePngWithChunks;
+using metadata_fixtures::zlibStream;
 using Editor = ImageEditorWidget;
 using Element = ImageEditorWidget::Element;
 

@@ -10,6 +10,7 @@
 #include "media/jpegdecode.h"
 #include "media/jpegencode.h"
 #include "support/cmykprofile.h"
+#include "support/exiftoolsession.h"
 #include "support/fixtureprogram.h"
 #include "support/inkjpeg.h"
 #include "support/jpegsegments.h"
@@ -59,9 +60,12 @@ QImage scene(int width, int height)
 
 using plate_photos::cjpeg;
 
+// What exiftool reads, trimmed; through the one exiftool kept open for the program, as the blocks read back with
+// exiftool_session::exiftool() are (starting exiftool for each of a few hundred reads took most of the time limit
+// on a busy machine).
 QByteArray exiftool(const QStringList &arguments)
 {
-    return metadata_fixtures::exiftool(arguments).trimmed();
+    return exiftool_session::exiftool(arguments).trimmed();
 }
 
 // The segments of a JPEG before its scan, as marker and payload.
@@ -374,7 +378,7 @@ void TestImageEditorSaveJpegParts::appendedPartsStayWithTheBlocks()
     // exiftool names a second picture that is a large preview after what it is.
     const QString secondTag = kind == QLatin1String("preview") ? QStringLiteral("-PreviewImage") : QStringLiteral("-MPImage2");
     if (!second.isEmpty())
-        QCOMPARE(metadata_fixtures::exiftool({QStringLiteral("-b"), secondTag, path}), second);
+        QCOMPARE(exiftool_session::exiftool({QStringLiteral("-b"), secondTag, path}), second);
     const QImage before = djpeg(path);
 
     Editor editor;
@@ -397,7 +401,7 @@ void TestImageEditorSaveJpegParts::appendedPartsStayWithTheBlocks()
         QCOMPARE(pictures.at(0).start, qint64(0));
         QCOMPARE(pictures.at(1).start, primarySize);
         QCOMPARE(pictures.at(1).start + pictures.at(1).length, qint64(saved.size() - trailer.size()));
-        const QByteArray extracted = metadata_fixtures::exiftool({QStringLiteral("-b"), secondTag, path});
+        const QByteArray extracted = exiftool_session::exiftool({QStringLiteral("-b"), secondTag, path});
         QCOMPARE(extracted, saved.mid(int(primarySize), int(pictures.at(1).length)));
         QCOMPARE(jpeg_encode::readCoding(extracted).size, jpeg_encode::readCoding(second).size);
     }
@@ -453,7 +457,7 @@ void TestImageEditorSaveJpegParts::gainMapLeavesTheDrawingAlone()
     QCOMPARE(editor.saveNotice(), QString());
 
     const QByteArray saved = readAll(path);
-    const QByteArray map = metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-MPImage2"), path});
+    const QByteArray map = exiftool_session::exiftool({QStringLiteral("-b"), QStringLiteral("-MPImage2"), path});
     QVERIFY(!map.isEmpty());
     QVERIFY(map != second);
     // Where the pictures lie, as the index and the container directory say.
@@ -526,7 +530,7 @@ void TestImageEditorSaveJpegParts::previewMadeAnewFromTheEdit()
     QVERIFY(editor.saveOriginal());
     QCOMPARE(editor.saveNotice(), QString());
 
-    const QByteArray preview = metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-PreviewImage"), path});
+    const QByteArray preview = exiftool_session::exiftool({QStringLiteral("-b"), QStringLiteral("-PreviewImage"), path});
     QVERIFY(!preview.isEmpty());
     const QVector<Listed> pictures = mpfPictures(path);
     QCOMPARE(pictures.size(), 2);
@@ -594,7 +598,7 @@ void TestImageEditorSaveJpegParts::unknownSecondPictureGoesUnderAMosaic()
         QVERIFY(saved.endsWith(second + trailer));
         QCOMPARE(pictures.size(), 2);
         QCOMPARE(pictures.at(1).start, qint64(saved.size() - second.size() - trailer.size()));
-        QCOMPARE(metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-MPImage2"), path}), second);
+        QCOMPARE(exiftool_session::exiftool({QStringLiteral("-b"), QStringLiteral("-MPImage2"), path}), second);
     }
 }
 
@@ -695,7 +699,7 @@ void TestImageEditorSaveJpegParts::trailerPicturesGoUnderAMosaic()
             QCOMPARE(exiftool({QStringLiteral("-b"), QStringLiteral("-Samsung:SingleShotDepthMap"), path}),
                      pictures.at(0).trimmed());
         else
-            QCOMPARE(metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-Samsung:EmbeddedVideoFile"), path}),
+            QCOMPARE(exiftool_session::exiftool({QStringLiteral("-b"), QStringLiteral("-Samsung:EmbeddedVideoFile"), path}),
                      pictures.at(0));
     }
 }
@@ -795,7 +799,7 @@ void TestImageEditorSaveJpegParts::gainMapFollowsACropOrTurn()
 
     const QByteArray saved = readAll(path);
     QVERIFY(!saved.contains("SEFT"));
-    const QByteArray map = metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-MPImage2"), path});
+    const QByteArray map = exiftool_session::exiftool({QStringLiteral("-b"), QStringLiteral("-MPImage2"), path});
     QVERIFY(!map.isEmpty());
     const QVector<Listed> pictures = mpfPictures(path);
     QCOMPARE(pictures.size(), 2);
@@ -934,8 +938,8 @@ void TestImageEditorSaveJpegParts::declaredSizesCannotRunAway()
                           QStringLiteral("-XMP-xmp:ThumbnailWidth=%1").arg(declared.width()),
                           QStringLiteral("-XMP-xmp:ThumbnailHeight=%1").arg(declared.height()),
                           QStringLiteral("-XMP-xmp:ThumbnailFormat=JPEG")};
-        QVERIFY(!metadata_fixtures::exiftool(QStringList{QStringLiteral("-q"), QStringLiteral("-overwrite_original")}
-                                             << arguments << path)
+        QVERIFY(!exiftool_session::exiftool(QStringList{QStringLiteral("-q"), QStringLiteral("-overwrite_original")}
+                                            << arguments << path)
                      .isNull());
     } else {
         const QByteArray hostile = jpegsegments::declaringSize(second, declared);
@@ -968,7 +972,7 @@ void TestImageEditorSaveJpegParts::declaredSizesCannotRunAway()
     QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-FileType"), path}), QByteArray("JPEG"));
     if (thumbnail) {
         const bool exif = kind.startsWith(QLatin1String("EXIF"));
-        const QByteArray made = metadata_fixtures::exiftool(
+        const QByteArray made = exiftool_session::exiftool(
             {QStringLiteral("-b"), exif ? QStringLiteral("-ThumbnailImage") : QStringLiteral("-XMP-xmp:ThumbnailImage"), path});
         const int edge = exif ? 160 : 256;
         QCOMPARE(QImage::fromData(made).size(), QSize(480, 352).scaled(edge, edge, Qt::KeepAspectRatio));
@@ -1084,10 +1088,10 @@ void TestImageEditorSaveJpegParts::greyProfileStaysWithGreyBlocks()
     const QString icc = m_dir->filePath(QStringLiteral("grey.icc"));
     QVERIFY(writeFile(icc, profile));
     QVERIFY(writeFile(path, cjpeg(m_dir->path(), scene(320, 240), {QStringLiteral("-grayscale")})));
-    QVERIFY(!metadata_fixtures::exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
-                                          QStringLiteral("-ICC_Profile<=") + icc, path})
+    QVERIFY(!exiftool_session::exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                         QStringLiteral("-ICC_Profile<=") + icc, path})
                  .isNull());
-    QCOMPARE(metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-ICC_Profile"), path}), profile);
+    QCOMPARE(exiftool_session::exiftool({QStringLiteral("-b"), QStringLiteral("-ICC_Profile"), path}), profile);
 
     Editor editor;
     editor.begin(shownImage(path).transformed(QTransform().rotate(turn)), path, turn);
@@ -1098,7 +1102,7 @@ void TestImageEditorSaveJpegParts::greyProfileStaysWithGreyBlocks()
     QCOMPARE(editor.saveNotice(), notice);
     if (target.isEmpty()) {
         QCOMPARE(jpeg_encode::readCoding(readAll(written)).components, 1);
-        QCOMPARE(metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-ICC_Profile"), written}), profile);
+        QCOMPARE(exiftool_session::exiftool({QStringLiteral("-b"), QStringLiteral("-ICC_Profile"), written}), profile);
     }
 }
 

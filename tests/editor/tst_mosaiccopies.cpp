@@ -8,6 +8,7 @@
 
 #include "media/cancelflag.h"
 #include "media/imagedecode.h"
+#include "support/exiftoolsession.h"
 #include "support/fixtureprogram.h"
 #include "support/jpegsegments.h"
 #include "support/metadatafixtures.h"
@@ -28,9 +29,12 @@ namespace {
 
 using namespace plate_photos;
 
+// What exiftool reads, trimmed; through the one exiftool kept open for the program, as the blocks read back with
+// exiftool_session::exiftool() are (an exiftool of its own for each read takes most of the time limit on a busy
+// machine).
 QByteArray exiftool(const QStringList &arguments)
 {
-    return metadata_fixtures::exiftool(arguments).trimmed();
+    return exiftool_session::exiftool(arguments).trimmed();
 }
 
 // An EXIF APP1 whose thumbnail's offset points far outside the block.
@@ -167,9 +171,9 @@ QString TestMosaicCopies::photo(const QString &kind, QByteArray *trailerOut)
         const QString previewPath = m_dir->filePath(QStringLiteral("preview.jpg"));
         if (!writeFile(previewPath, preview) || !writeFile(path, bytes))
             return QString();
-        metadata_fixtures::exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
-                                     QStringLiteral("-IPTC:ObjectName=Pier"),
-                                     QStringLiteral("-IPTC:ObjectPreviewData<=") + previewPath, path});
+        exiftool_session::exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                    QStringLiteral("-IPTC:ObjectName=Pier"),
+                                    QStringLiteral("-IPTC:ObjectPreviewData<=") + previewPath, path});
         return exiftool({QStringLiteral("-b"), QStringLiteral("-ObjectPreviewData"), path}) == preview.trimmed()
             ? path
             : QString();
@@ -202,8 +206,8 @@ QString TestMosaicCopies::photo(const QString &kind, QByteArray *trailerOut)
         if (!writeFile(mapPath, gainMap())
             || !writeFile(thumbPath, jpegOf(m_scene.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))))
             return QString();
-        metadata_fixtures::exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
-                                     QStringLiteral("-ThumbnailImage<=") + thumbPath, mapPath});
+        exiftool_session::exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                    QStringLiteral("-ThumbnailImage<=") + thumbPath, mapPath});
         const QByteArray map = readAll(mapPath);
         const QByteArray first = afterJfif(
             primary, jpegsegments::xmpApp1(mpf_fixture::gainMapPrimaryXmp(map.size())) + mpf_fixture::isoVersionSegment());
@@ -214,10 +218,10 @@ QString TestMosaicCopies::photo(const QString &kind, QByteArray *trailerOut)
         if (!writeFile(previewPath, preview)
             || !writeFile(thumbPath, jpegOf(m_scene.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))))
             return QString();
-        metadata_fixtures::exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
-                                     QStringLiteral("-Photoshop:PhotoshopThumbnail<=") + thumbPath,
-                                     QStringLiteral("-XMP-xmp:ThumbnailsImage<=") + thumbPath,
-                                     QStringLiteral("-XMP-xmp:ThumbnailsFormat=JPEG"), previewPath});
+        exiftool_session::exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                    QStringLiteral("-Photoshop:PhotoshopThumbnail<=") + thumbPath,
+                                    QStringLiteral("-XMP-xmp:ThumbnailsImage<=") + thumbPath,
+                                    QStringLiteral("-XMP-xmp:ThumbnailsFormat=JPEG"), previewPath});
         bytes = mpf_fixture::build(primary, readAll(previewPath), QByteArray(), true, 0x010001).bytes;
     } else if (kind == QLatin1String("MP4 after the photo")) {
         const QString still = m_dir->filePath(QStringLiteral("still.png"));
@@ -406,7 +410,7 @@ void TestMosaicCopies::noCopyShowsTheCoveredPlace()
     const QByteArray saved = readAll(written);
     if (kind == QLatin1String("maker notes preview") && mosaic) {
         // Made anew from the edit, at its size, in place in the maker notes.
-        const QByteArray preview = metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-PreviewImage"), written});
+        const QByteArray preview = exiftool_session::exiftool({QStringLiteral("-b"), QStringLiteral("-PreviewImage"), written});
         const QSize size = QImage::fromData(preview).size();
         if (crop.isEmpty())
             QCOMPARE(size, kPhoto / 2);
@@ -469,7 +473,7 @@ void TestMosaicCopies::damagedExifThumbnailMadeAnew()
     QVERIFY(editor.saveOriginal());
     QCOMPARE(editor.saveNotice(), QString());
     const QImage thumbnail = QImage::fromData(
-        metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-ThumbnailImage"), path}));
+        exiftool_session::exiftool({QStringLiteral("-b"), QStringLiteral("-ThumbnailImage"), path}));
     QVERIFY(!thumbnail.isNull());
     QVERIFY(plateContrast(thumbnail) < kShowsPlate);
 }
@@ -494,7 +498,7 @@ void TestMosaicCopies::previewTurnedAsTheWindowShows()
         << element(Editor::Rectangle, QPoint(20, 20), QPoint(60, 50), QColor(240, 30, 40), 4);
     QVERIFY(editor.saveOriginal());
     const QImage remade = QImage::fromData(
-        metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-PreviewImage"), path}));
+        exiftool_session::exiftool({QStringLiteral("-b"), QStringLiteral("-PreviewImage"), path}));
     QCOMPARE(remade.size(), kPhoto / 2);
     // The stripes where the photo has them, as it is shown.
     QVERIFY2(plateContrast(remade) >= kShowsPlate, qPrintable(QString::number(plateContrast(remade))));

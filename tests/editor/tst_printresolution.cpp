@@ -3,6 +3,7 @@
 
 #include "editor/printresolution.h"
 
+#include "support/exiftoolsession.h"
 #include "support/fixtureprogram.h"
 #include "support/heiffixture.h"
 #include "support/metadatafixtures.h"
@@ -19,7 +20,11 @@
 
 #include <cmath>
 
-using namespace metadata_fixtures;
+// exiftool through the one kept open for the program; the other metadata fixtures by name, so that theirs
+// (an exiftool of its own for each read, which on a busy machine takes most of the time limit) is not found
+// beside it.
+using exiftool_session::exiftool;
+using metadata_fixtures::readAll;
 
 namespace {
 

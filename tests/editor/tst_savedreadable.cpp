@@ -8,6 +8,7 @@
 
 #include "media/cancelflag.h"
 #include "media/imagedecode.h"
+#include "support/exiftoolsession.h"
 #include "support/platephotos.h"
 #include "support/fixtureprogram.h"
 #include "support/jpegsegments.h"
@@ -25,7 +26,14 @@
 #include <QtEndian>
 
 using namespace editor_test;
-using namespace metadata_fixtures;
+// exiftool through the one kept open for the program; the other metadata fixtures by name, so that theirs
+// (an exiftool of its own for each read, which on a busy machine takes most of the time limit) is not found
+// beside it.
+using exiftool_session::exiftool;
+using metadata_fixtures::exiv2;
+using metadata_fixtures::pngChunk;
+using metadata_fixtures::readAll;
+using metadata_fixtures::savePngWithChunks;
 using Editor = ImageEditorWidget;
 
 namespace {

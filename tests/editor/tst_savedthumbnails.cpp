@@ -5,6 +5,7 @@
 #include "editortesthelpers.h"
 
 #include "media/imagedecode.h"
+#include "support/exiftoolsession.h"
 #include "support/jpegsegments.h"
 #include "support/metadatafixtures.h"
 #include "support/photoshopfixtures.h"
@@ -20,7 +21,9 @@
 #include <cmath>
 
 using namespace editor_test;
-using namespace metadata_fixtures;
+// exiftool through the one kept open for the program (an exiftool of its own for each read takes most of the
+// time limit on a busy machine).
+using exiftool_session::exiftool;
 using Editor = ImageEditorWidget;
 
 namespace {

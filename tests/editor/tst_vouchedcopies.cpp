@@ -15,6 +15,7 @@
 #include "editor/savedmetadata.h"
 #include "media/cancelflag.h"
 #include "media/imagedecode.h"
+#include "support/exiftoolsession.h"
 #include "support/jpegsegments.h"
 #include "support/metadatafixtures.h"
 #include "support/motionfixtures.h"
@@ -37,9 +38,12 @@ using motionfixtures::writeFile;
 
 namespace {
 
+// What exiftool reads, trimmed; through the one exiftool kept open for the program, as the blocks read back with
+// exiftool_session::exiftool() are (starting exiftool for each of a few hundred reads took most of the time limit
+// on a busy machine).
 QByteArray exiftool(const QStringList &arguments)
 {
-    return metadata_fixtures::exiftool(arguments).trimmed();
+    return exiftool_session::exiftool(arguments).trimmed();
 }
 
 // The bytes of a JPEG that code its pixels: its scan, after the scan's header, to its EOI. A copy coded anew
@@ -291,11 +295,11 @@ QString TestVouchedCopies::photo(const QString &kind, QByteArray *planted)
         if (!writeFile(depth, map) || !writeFile(path, primary))
             return QString();
         *planted = scanOf(map);
-        metadata_fixtures::exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
-                                     QStringLiteral("-XMP-GDepth:Format=RangeInverse"),
-                                     QStringLiteral("-XMP-GDepth:Near=1"), QStringLiteral("-XMP-GDepth:Far=10"),
-                                     QStringLiteral("-XMP-GDepth:Mime=image/jpeg"),
-                                     QStringLiteral("-XMP-GDepth:DepthImage<=") + depth, path});
+        exiftool_session::exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                    QStringLiteral("-XMP-GDepth:Format=RangeInverse"),
+                                    QStringLiteral("-XMP-GDepth:Near=1"), QStringLiteral("-XMP-GDepth:Far=10"),
+                                    QStringLiteral("-XMP-GDepth:Mime=image/jpeg"),
+                                    QStringLiteral("-XMP-GDepth:DepthImage<=") + depth, path});
         return exiftool({QStringLiteral("-b"), QStringLiteral("-DepthImage"), path}) == map.trimmed() ? path : QString();
     } else if (kind == QLatin1String("base64 in an XMP property of its own")) {
         bytes = afterJfif(primary, xmpWith("<acme:Snapshot>" + preview.toBase64() + "</acme:Snapshot>",
@@ -504,7 +508,7 @@ void TestVouchedCopies::nothingUnvouchedShowsThePlate()
     if (kind == QLatin1String("depth map in the XMP") && edit != Change::Rectangle) {
         // The depth map stays, made neutral under the mosaic or cut with the crop.
         const QImage depth = QImage::fromData(
-            metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-DepthImage"), written}));
+            exiftool_session::exiftool({QStringLiteral("-b"), QStringLiteral("-DepthImage"), written}));
         QVERIFY(!depth.isNull());
         QCOMPARE(depth.size(), edit == Change::Crop ? QSize(70, 170) : edit == Change::Turn ? QSize(176, 240) : kPhoto / 2);
     }
@@ -768,11 +772,11 @@ void TestVouchedCopies::lastLookWritesOverWhatPassed()
         QVERIFY(writeFile(thumb, jpegOf(m_scene.scaled(160, 120))));
         QVERIFY(writeFile(coveredThumb, jpegOf(covered.scaled(160, 120))));
         for (const auto &file : {std::make_pair(sourcePath, thumb), std::make_pair(writtenPath, coveredThumb)})
-            metadata_fixtures::exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
-                                         QStringLiteral("-ThumbnailImage<=") + file.second, file.first});
+            exiftool_session::exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                        QStringLiteral("-ThumbnailImage<=") + file.second, file.first});
         source = readAll(sourcePath) + QByteArray(200, '\0');
         written = readAll(writtenPath) + QByteArray(200, '\0');
-        QVERIFY(!metadata_fixtures::exiftool({QStringLiteral("-b"), QStringLiteral("-ThumbnailImage"), writtenPath}).isEmpty());
+        QVERIFY(!exiftool_session::exiftool({QStringLiteral("-b"), QStringLiteral("-ThumbnailImage"), writtenPath}).isEmpty());
     }
     // The written file holds the copy still (a PNG's text in hex).
     QVERIFY(!found || longestRun(planted, written, 64) > 64 || written.contains(preview.toHex().left(200)));

@@ -1,5 +1,6 @@
 #include "support/photofixtures.h"
 
+#include "support/exiftoolsession.h"
 #include "support/fixtureprogram.h"
 
 #include <QFile>
@@ -157,25 +158,25 @@ bool changeOnlyTheStamp(const QString &path, const QString &how)
     return std::rename(QFile::encodeName(beside).constData(), name.constData()) == 0;
 }
 
+// Both through the exiftool kept open for the program: tests set and read tags row after row.
 bool exiftoolSet(const QString &path, const QStringList &assignments)
 {
-    QString error;
     QStringList arguments = {QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("-overwrite_original")};
     arguments << assignments << path;
-    if (fixture_program::run(QStringLiteral("exiftool"), arguments, &error))
+    const exiftool_session::Result result = exiftool_session::run(arguments);
+    if (result.ok)
         return true;
-    qWarning() << error;
+    qWarning() << result.failure;
     return false;
 }
 
 QString exiftoolValue(const QString &path, const QString &tag)
 {
-    QByteArray output;
-    QString error;
-    if (!fixture_program::run(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-n"), tag, path},
-                              &error, &output))
-        return QStringLiteral("(exiftool failed: %1)").arg(error);
-    return QString::fromUtf8(output).trimmed();
+    const exiftool_session::Result result =
+        exiftool_session::run({QStringLiteral("-s3"), QStringLiteral("-n"), tag, path});
+    if (!result.ok)
+        return QStringLiteral("(exiftool failed: %1)").arg(result.failure);
+    return QString::fromUtf8(result.output).trimmed();
 }
 
 } // namespace photo_fixtures

@@ -1,5 +1,6 @@
 #include "support/platephotos.h"
 
+#include "support/exiftoolsession.h"
 #include "support/fixtureprogram.h"
 #include "support/jpegsegments.h"
 #include "support/metadatafixtures.h"
@@ -198,7 +199,8 @@ QByteArray readableBytes(const QString &path)
                             "ThumbnailsImage", "MPImage2", "MPImage3", "JpgFromRaw", "OtherImage", "EXIF", "XMP",
                             "Photoshop", "IPTC", "JUMBF", "DepthImage", "ImageData"})
         arguments << QLatin1String("-") + QLatin1String(tag);
-    bytes += metadata_fixtures::exiftool(arguments << path);
+    // Through the exiftool kept open for the program: the tests ask this of file after file.
+    bytes += exiftool_session::exiftool(arguments << path);
     bytes += joinedStores(bytes) + joinedSeries(bytes);
     bytes += decodedText(bytes);
     return bytes;
