@@ -274,11 +274,16 @@ public:
         return best;
     }
 
-    // Whether the part a run came from holds a picture.
+    // Whether the part a run came from holds a picture; each part is looked at once.
     bool holdsPicture(quint32 content) const
     {
-        return m_kinds[content] == Kind::Picture || holdsPictureBytes(m_contents[content])
-            || detail::holdsPicture(m_contents[content]);
+        if (m_pictures.size() != m_contents.size())
+            m_pictures.assign(m_contents.size(), -1);
+        signed char &known = m_pictures[content];
+        if (known < 0)
+            known = m_kinds[content] == Kind::Picture || detail::holdsPicture(m_contents[content])
+                || holdsPictureBytes(m_contents[content]);
+        return known != 0;
     }
 
 private:
@@ -291,6 +296,7 @@ private:
     std::vector<Kind> m_kinds;
     std::vector<Entry> m_entries;
     std::vector<quint64> m_filter;
+    mutable std::vector<signed char> m_pictures;
 };
 
 using Found = Index::Found;
@@ -377,9 +383,35 @@ QByteArray fromPicture(const QByteArray &bytes)
     return QByteArray();
 }
 
+// Whether a text is base64 all through (line breaks aside): no word typed around it, as a picture written as
+// text mostly is. It is looked at whole then, which is quicker than character by character.
+bool base64AllThrough(const QByteArray &text, QByteArray::Base64Options *options)
+{
+    bool url = false, standard = false;
+    for (const char c : text) {
+        if (c == '-' || c == '_')
+            url = true;
+        else if (c == '+' || c == '/')
+            standard = true;
+        else if (!isBase64(c) && c != '\n' && c != '\r')
+            return false;
+    }
+    *options = url ? QByteArray::Base64UrlEncoding : QByteArray::Base64Encoding;
+    return !(url && standard);
+}
+
 // The pictures a text holds, as their coding stands in it and as it decodes; false when it holds none.
 bool addPictureText(Index *index, const QByteArray &text)
 {
+    QByteArray::Base64Options options;
+    if (base64AllThrough(text, &options)) {
+        const QByteArray picture = fromPicture(QByteArray::fromBase64(text, options));
+        if (!picture.isEmpty()) {
+            index->add(text, true, Kind::Picture);
+            index->add(picture, false, Kind::Picture);
+            return true;
+        }
+    }
     const std::vector<Span> codings = pictureCodings(text);
     for (const Span &span : codings) {
         const QByteArray coding = text.mid(int(span.first), int(span.second - span.first));
@@ -1210,8 +1242,9 @@ Removals hideInJpeg(const Index &index, QByteArray *written, QStringList *fields
     Removals removed;
     char *bytes = written->data();
     for (const Found &run : runs) {
+        // The segment it lies in, its marker and length too (a segment that goes is indexed whole).
         const auto segment = std::find_if(segments.begin(), segments.end(), [&run](const jpeg_markers::Segment &s) {
-            return run.start >= s.payloadStart && run.start < s.payloadStart + s.payloadSize;
+            return run.start >= s.payloadStart - 4 && run.start < s.payloadStart + s.payloadSize;
         });
         if (segment != segments.end() && packet == &*segment) {
             const qint64 start = packet->payloadStart + kXmpSignature.size();
@@ -1327,16 +1360,16 @@ Removals hideInPng(const Index &index, QByteArray *written, QStringList *fields)
         }
         if (runs.empty()) {
             keep();
-        } else if (keyword == "XML:com.adobe.xmp" && type == "iTXt") {
-            // Written anew as it was but not compressed.
-            QByteArray text = contents.last();
+        } else if (keyword == "XML:com.adobe.xmp") {
+            // Written anew as it was, as international text that is not compressed.
+            QByteArray text = type == "tEXt" ? data.mid(keyword.size() + 1) : contents.value(1);
             std::vector<Found> inText;
             findRuns(index, text, 0, text.size(), &inText);
             std::vector<Span> spans;
             for (const Found &run : inText)
                 spans.emplace_back(run.start, run.end);
             blankXmpUnits(text.data(), text.size(), spans, fields);
-            result += blocks::pngChunk(type, keyword + QByteArray("\0\0\0\0\0", 5) + text);
+            result += blocks::pngChunk("iTXt", keyword + QByteArray("\0\0\0\0\0", 5) + text);
             changed = true;
         } else if (type == "eXIf" && holding == 0) {
             QByteArray exif = data;
@@ -1373,16 +1406,21 @@ std::shared_ptr<const Source::Data> withoutCarried(const std::shared_ptr<const S
     if (!data)
         return data;
     initialise();
-    const Index index = carriedIndex(*data);
-    if (index.isEmpty())
+    try {
+        const Index index = carriedIndex(*data);
+        if (index.isEmpty())
+            return data;
+        const Carried carried = keptWithRuns(index, *data);
+        if (carried.isEmpty())
+            return data;
+        auto kept = std::make_shared<Source::Data>(*data);
+        takeOut(carried, kept.get());
+        nameCarried(carried, *data, fields, removed);
+        return kept;
+    } catch (const std::exception &error) {
+        qWarning("Photo metadata: %s", qPrintable(errorText(error)));
         return data;
-    const Carried carried = keptWithRuns(index, *data);
-    if (carried.isEmpty())
-        return data;
-    nameCarried(carried, *data, fields, removed);
-    auto kept = std::make_shared<Source::Data>(*data);
-    takeOut(carried, kept.get());
-    return kept;
+    }
 }
 
 } // namespace detail
@@ -1394,13 +1432,17 @@ Removals hideCarried(const Source &source, QByteArray *written, QStringList *fie
     if (!source.data || !written || written->isEmpty())
         return {};
     initialise();
-    const Index index = carriedIndex(*source.data);
-    if (index.isEmpty())
-        return {};
-    if (written->startsWith("\x89PNG"))
-        return hideInPng(index, written, fields);
-    if (written->startsWith("\xff\xd8"))
-        return hideInJpeg(index, written, fields);
+    try {
+        const Index index = carriedIndex(*source.data);
+        if (index.isEmpty())
+            return {};
+        if (written->startsWith("\x89PNG"))
+            return hideInPng(index, written, fields);
+        if (written->startsWith("\xff\xd8"))
+            return hideInJpeg(index, written, fields);
+    } catch (const std::exception &error) {
+        qWarning("Photo metadata: %s", qPrintable(errorText(error)));
+    }
     return {};
 }
 

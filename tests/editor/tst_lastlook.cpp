@@ -7,7 +7,8 @@
 // keyword, an IPTC keyword, a region, an EXIF description) goes as the field or the item it is, the other items
 // stay, and the question before Overwrite names it as the notice does. In the file itself the look takes such an
 // XMP property or item out of its packet (also out of a JPEG's extended XMP, and in attribute form), or a PNG's
-// text chunk out of the PNG, and writes nothing it keeps over into something else.
+// text chunk out of the PNG, and writes nothing it keeps over into something else; what it does write over, of a
+// kind the save does not know, is named for what it was.
 
 #include "editortesthelpers.h"
 
@@ -124,6 +125,8 @@ private slots:
     void keptFieldWithARunGoes();
     void lookTakesOutTheField_data();
     void lookTakesOutTheField();
+    void lookNamesWhatItWritesOver_data();
+    void lookNamesWhatItWritesOver();
 
 private:
     // The photo (a JPEG, or a PNG) with the metadata exiftool writes by `arguments`; empty when it could not be
@@ -438,6 +441,49 @@ void TestLastLook::lookTakesOutTheField()
                        writtenPath}),
              QByteArray());
     QVERIFY(!metadata_fixtures::exiv2({QStringLiteral("-pa"), writtenPath}).isNull());
+}
+
+// What the look writes over in place, of a kind the save does not know, is named for what it was: a picture as
+// another copy of the picture, other bytes for where they lay (a maker's segment, the data after the picture).
+void TestLastLook::lookNamesWhatItWritesOver_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("named"); // saved_metadata::Removals
+    QTest::newRow("picture in a maker's segment") << "picture in a segment" << int(saved_metadata::UnmadePicture);
+    QTest::newRow("data in a maker's segment") << "data in a segment" << int(saved_metadata::MakerData);
+    QTest::newRow("data after the picture") << "data after the picture" << int(saved_metadata::TrailingData);
+}
+
+void TestLastLook::lookNamesWhatItWritesOver()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, named);
+    const QByteArray primary = cjpeg(m_dir->path(), m_scene);
+    QImage covered = m_scene;
+    QPainter(&covered).fillRect(kPlate, Qt::darkGray);
+    const QByteArray recoded = cjpeg(m_dir->path(), covered);
+    // Bytes that are no picture: a maker's measurements, as numbers.
+    QByteArray data;
+    for (int i = 0; i < 1500; ++i)
+        data += char((i * 37 + i / 7) & 0xff);
+    const QByteArray planted = kind.startsWith(QLatin1String("picture")) ? picture() : data;
+    QByteArray source, written;
+    if (kind.endsWith(QLatin1String("segment"))) {
+        const QByteArray segment = jpegsegments::segment(0xe9, planted);
+        source = afterJfif(primary, segment);
+        written = afterJfif(recoded, segment);
+    } else {
+        source = primary + planted;
+        written = recoded + planted;
+    }
+    QByteArray after = written;
+    QStringList fields;
+    const saved_metadata::Removals removed = saved_metadata::hideCarried(saved_metadata::read(source), &after, &fields);
+    QCOMPARE(int(removed), named);
+    QCOMPARE(fields, QStringList());
+    QCOMPARE(after.size(), written.size());
+    // A picture's coded data; its tables are those of many a picture.
+    QVERIFY(longestRun(planted.mid(planted.indexOf("\xff\xda")), after, 64) <= 64);
 }
 
 QTEST_MAIN(TestLastLook)
