@@ -504,7 +504,8 @@ void addExif(Index *index, const Exiv2::ExifData &exif, bool thumbnailRemade)
         const QByteArray bytes = valueBytes(datum);
         const QVector<QByteArray> texts = inMakerNotes(datum) ? QVector<QByteArray>() : exifTexts(datum, bytes);
         if (texts.isEmpty() || !isText(texts.first())
-            || std::none_of(texts.begin(), texts.end(), [index](const QByteArray &text) { return addPictureText(index, text); }))
+            || std::none_of(texts.begin(), texts.end(),
+                            [index](const QByteArray &text) { return addPictureText(index, text); }))
             index->add(bytes);
         if (datum.sizeDataArea() > 0) {
             const Exiv2::DataBuf area = datum.dataArea();
@@ -747,7 +748,8 @@ Carried keptWithRuns(const Index &index, const Source::Data &data)
         const QByteArray bytes = valueBytes(datum);
         const QVector<QByteArray> texts = exifTexts(datum, bytes);
         if (holdsRun(index, bytes)
-            || std::any_of(texts.begin(), texts.end(), [&index](const QByteArray &text) { return holdsRun(index, text); }))
+            || std::any_of(texts.begin(), texts.end(),
+                           [&index](const QByteArray &text) { return holdsRun(index, text); }))
             carried.exif.insert(key);
     }
     const std::vector<bool> vouched = vouchedIptc(data.iptc);
@@ -1086,7 +1088,8 @@ QString xmpKey(const XmpLayout &layout, const QByteArray &name)
         } catch (const std::exception &) {
         }
     }
-    return QStringLiteral("Xmp.") + QString::fromUtf8(prefix) + QLatin1Char('.') + QString::fromUtf8(name.mid(colon + 1));
+    return QStringLiteral("Xmp.") + QString::fromUtf8(prefix) + QLatin1Char('.')
+        + QString::fromUtf8(name.mid(colon + 1));
 }
 
 // Takes out of an XMP packet (`packet`, bytes of the file written, of `size`) every property, or item of its list,
@@ -1214,7 +1217,7 @@ Removals hideInJpeg(const Index &index, QByteArray *written, QStringList *fields
     };
     const auto payloadStarts = [&written](const jpeg_markers::Segment &segment, const QByteArray &signature) {
         return segment.payloadSize >= signature.size()
-            && std::memcmp(written->constData() + segment.payloadStart, signature.constData(), size_t(signature.size())) == 0;
+            && written->mid(int(segment.payloadStart), signature.size()) == signature;
     };
     // The standard packet, and the extension's parts by where they go in it.
     const jpeg_markers::Segment *packet = nullptr;
@@ -1303,13 +1306,14 @@ Removals hideInJpeg(const Index &index, QByteArray *written, QStringList *fields
             const qint64 offset = partOffset(part);
             const qint64 length = std::min<qint64>(part->payloadSize - kXmpExtensionHeader, extensionLength - offset);
             if (length > 0)
-                std::memcpy(bytes + part->payloadStart + kXmpExtensionHeader, joined.constData() + offset, size_t(length));
+                std::memcpy(bytes + part->payloadStart + kXmpExtensionHeader, joined.constData() + offset,
+                            size_t(length));
             std::memcpy(bytes + part->payloadStart + 35, newGuid.constData(), 32);
         }
         if (packet) {
             const qint64 start = packet->payloadStart + kXmpSignature.size();
-            const int at = QByteArray::fromRawData(bytes + start, int(packet->payloadStart + packet->payloadSize - start))
-                               .indexOf(guid);
+            const qint64 size = packet->payloadStart + packet->payloadSize - start;
+            const int at = QByteArray::fromRawData(bytes + start, int(size)).indexOf(guid);
             if (at >= 0)
                 std::memcpy(bytes + start + at, newGuid.constData(), 32);
         }

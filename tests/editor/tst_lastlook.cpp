@@ -247,9 +247,12 @@ void TestLastLook::typedTextStaysWhole()
     const QString noteFile = textFile(QStringLiteral("note.txt"), caption + '\n' + planted.toBase64());
     const QStringList arguments{
         QStringLiteral("-sep"), QStringLiteral("|"),
-        QStringLiteral("-EXIF:ImageDescription<=") + captionFile, QStringLiteral("-IPTC:Caption-Abstract<=") + captionFile,
-        QStringLiteral("-XMP-dc:Description<=") + captionFile, QStringLiteral("-EXIF:UserComment<=") + noteFile,
-        QStringLiteral("-XMP-dc:Subject=harbour|boats|evening|Bergen"), QStringLiteral("-IPTC:Keywords=harbour|boats|evening|Bergen"),
+        QStringLiteral("-EXIF:ImageDescription<=") + captionFile,
+        QStringLiteral("-IPTC:Caption-Abstract<=") + captionFile,
+        QStringLiteral("-XMP-dc:Description<=") + captionFile,
+        QStringLiteral("-EXIF:UserComment<=") + noteFile,
+        QStringLiteral("-XMP-dc:Subject=harbour|boats|evening|Bergen"),
+        QStringLiteral("-IPTC:Keywords=harbour|boats|evening|Bergen"),
         QStringLiteral("-XMP-dc:Title=Harbour at dusk"), QStringLiteral("-IPTC:ObjectName=Harbour at dusk"),
         QStringLiteral("-XMP-xmp:Rating=4"), regions(QString())};
     const QString path = photo(png, arguments);
@@ -322,10 +325,11 @@ void TestLastLook::keptFieldWithARunGoes()
                           QStringLiteral("-EXIF:UserComment<=") + textFile(QStringLiteral("note.txt"), coded),
                           QStringLiteral("-EXIF:Artist=Anna Berg"), QStringLiteral("-XMP-dc:Title=Harbour at dusk"),
                           QStringLiteral("-XMP-dc:Description=Pier at dusk")};
+    const QString keywords = QStringLiteral("=harbour|boats|%1|evening").arg(QString::fromLatin1(piece));
     if (field == QLatin1String("XMP keyword"))
-        arguments << QStringLiteral("-XMP-dc:Subject=harbour|boats|") + QString::fromLatin1(piece) + QStringLiteral("|evening");
+        arguments << QStringLiteral("-XMP-dc:Subject") + keywords;
     else if (field == QLatin1String("IPTC keyword"))
-        arguments << QStringLiteral("-IPTC:Keywords=harbour|boats|") + QString::fromLatin1(piece) + QStringLiteral("|evening");
+        arguments << QStringLiteral("-IPTC:Keywords") + keywords;
     else if (field == QLatin1String("region"))
         arguments << regions(QString::fromLatin1(piece));
     else
@@ -344,7 +348,8 @@ void TestLastLook::keptFieldWithARunGoes()
     QVERIFY(!readAll(path).contains(piece.left(65)));
     QCOMPARE(exiftool(QStringList{QStringLiteral("-s3"), QStringLiteral("-sep"), QStringLiteral("|")} + read << path),
              stays + "\nHarbour at dusk\nPier at dusk");
-    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-Error"), QStringLiteral("-Warning"), path}), QByteArray());
+    QCOMPARE(exiftool({QStringLiteral("-s3"), QStringLiteral("-Error"), QStringLiteral("-Warning"), path}),
+             QByteArray());
 }
 
 // A file written with a kept field that still holds a piece of a picture that went, as if a rule had let it pass:
@@ -405,8 +410,9 @@ void TestLastLook::lookTakesOutTheField()
     // The file written: the same, but for the user comment that went, and what a rule let pass.
     const QString writtenPath = m_dir->filePath(png ? QStringLiteral("written.png") : QStringLiteral("written.jpg"));
     QVERIFY(QFile::copy(source, writtenPath));
-    QVERIFY(!metadata_fixtures::exiftool({QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("-overwrite_original"),
-                                          QStringLiteral("-EXIF:UserComment="), writtenPath})
+    QVERIFY(!metadata_fixtures::exiftool({QStringLiteral("-q"), QStringLiteral("-m"),
+                                          QStringLiteral("-overwrite_original"), QStringLiteral("-EXIF:UserComment="),
+                                          writtenPath})
                  .isNull());
     QByteArray written = readAll(writtenPath);
     if (kind == QLatin1String("attribute")) {
@@ -416,7 +422,9 @@ void TestLastLook::lookTakesOutTheField()
                                                   "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
                                                   "<rdf:Description rdf:about=\"\" "
                                                   "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmp:Label=\"Pier, "
-                                                  + piece + "\" xmp:Rating=\"4\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                                                  + piece
+                                                  + "\" xmp:Rating=\"4\" "
+                                                    "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
                                                   "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Harbour at dusk"
                                                   "</rdf:li></rdf:Alt></dc:title></rdf:Description></rdf:RDF>"
                                                   "</x:xmpmeta>"));
@@ -437,8 +445,8 @@ void TestLastLook::lookTakesOutTheField()
     QVERIFY(!after.contains(QByteArray(65, 'A')));
     QVERIFY(writeFile(writtenPath, after));
     QCOMPARE(exiftool(read << writtenPath), stays + "\nHarbour at dusk");
-    QCOMPARE(exiftool({QStringLiteral("-m"), QStringLiteral("-s3"), QStringLiteral("-Error"), QStringLiteral("-Warning"),
-                       writtenPath}),
+    QCOMPARE(exiftool({QStringLiteral("-m"), QStringLiteral("-s3"), QStringLiteral("-Error"),
+                       QStringLiteral("-Warning"), writtenPath}),
              QByteArray());
     QVERIFY(!metadata_fixtures::exiv2({QStringLiteral("-pa"), writtenPath}).isNull());
 }
