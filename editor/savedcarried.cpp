@@ -14,7 +14,9 @@
 // Photoshop resource. In the file written a run that lies in an XMP packet takes the property or the item that
 // holds it out of the packet (blanked, so that every offset holds), and in a PNG's text chunk the chunk's field;
 // nothing the save keeps is written over into something else. Only the bytes of parts it does not know are
-// written over in place, with zero bytes, or in a PNG go with their chunk.
+// written over in place, with zero bytes, or in a PNG go with their chunk, named as the save named the part when
+// it left it out (a maker's segment, Photoshop's resources, the data after the picture), a picture a text held as
+// another copy of the picture.
 //
 // kWindow + kStride - 1 = 63: every run of 63 bytes or more of an indexed part holds a whole sampled window, so
 // every run longer than kVouchBound (64) is found. The index holds one entry per kStride bytes of what went,
@@ -32,6 +34,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -182,16 +185,14 @@ void addStructureOfText(const QByteArray &text, std::vector<Span> *spans)
     }
 }
 
-// What an indexed part is, as a find of it outside every field the save keeps is named: a picture (one a text
-// held), or bytes of a kind the save does not know, named a picture when they hold one.
-enum class Kind { Picture, Unknown };
-
 // What went, indexed by windows of its bytes.
 class Index
 {
 public:
     // `text`: the part is binary data written as text (base64), in which pictures are looked for as such.
-    void add(const QByteArray &content, bool text = false, Kind kind = Kind::Unknown)
+    // `named`: what a find of it outside every field the save keeps is named, as the save named the part when it
+    // left it out (a picture a text held is another copy of the picture).
+    void add(const QByteArray &content, bool text, Removals named)
     {
         if (content.size() <= kVouchBound)
             return;
@@ -219,7 +220,7 @@ public:
             m_entries.push_back({hashOf(bytes + at), number, quint32(at)});
         }
         m_contents.push_back(content);
-        m_kinds.push_back(kind);
+        m_names.push_back(named);
     }
 
     bool isEmpty() const { return m_entries.empty(); }
@@ -274,17 +275,8 @@ public:
         return best;
     }
 
-    // Whether the part a run came from holds a picture; each part is looked at once.
-    bool holdsPicture(quint32 content) const
-    {
-        if (m_pictures.size() != m_contents.size())
-            m_pictures.assign(m_contents.size(), -1);
-        signed char &known = m_pictures[content];
-        if (known < 0)
-            known = m_kinds[content] == Kind::Picture || detail::holdsPicture(m_contents[content])
-                || holdsPictureBytes(m_contents[content]);
-        return known != 0;
-    }
+    // What the part a run came from is named.
+    Removals named(quint32 content) const { return m_names[content]; }
 
 private:
     struct Entry {
@@ -293,10 +285,9 @@ private:
         quint32 at;
     };
     std::vector<QByteArray> m_contents;
-    std::vector<Kind> m_kinds;
+    std::vector<Removals> m_names;
     std::vector<Entry> m_entries;
     std::vector<quint64> m_filter;
-    mutable std::vector<signed char> m_pictures;
 };
 
 using Found = Index::Found;
@@ -345,30 +336,31 @@ bool holdsRun(const Index &index, const QByteArray &value)
     return false;
 }
 
-// Texts up to this size are looked at character by character for where the pictures they hold lie; a larger
-// one is taken for coded data all through, as nobody types that much around a picture.
-constexpr int kLargestTyped = 1 << 16;
+// How many pieces a text is cut into at most to find where the pictures it holds lie.
+constexpr int kTextPieces = 1 << 16;
 
 // Where in `text` the pictures it holds lie: as bytes, or written as base64, hex or ascii85 from the first
-// character of their coding to the last. The text around them, what the user typed, is no part of them.
+// character of their coding to the last. The text around them, what the user typed, is no part of them: the text
+// is cut into pieces (each character one, but in a text of more than kTextPieces characters), and the pieces a
+// picture's bytes came from are marked, of the typed text no more than a piece's length less one at either end,
+// far less than a run.
 std::vector<Span> pictureCodings(const QByteArray &text)
 {
-    if (text.size() > kLargestTyped)
-        return {{0, text.size()}};
-    // Each character a piece of its own: the pieces a picture's bytes came from are marked.
-    QVector<QByteArray> characters;
-    characters.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i)
-        characters.append(QByteArray::fromRawData(text.constData() + i, 1));
-    const QVector<bool> marked = picturePieces(characters);
+    const int length = text.size() / kTextPieces + 1;
+    QVector<QByteArray> pieces;
+    pieces.reserve(text.size() / length + 1);
+    for (int at = 0; at < text.size(); at += length)
+        pieces.append(QByteArray::fromRawData(text.constData() + at, std::min(length, text.size() - at)));
+    const QVector<bool> marked = picturePieces(pieces);
     std::vector<Span> spans;
     for (int i = 0; i < marked.size(); ++i) {
         if (!marked[i])
             continue;
-        if (!spans.empty() && spans.back().second == i)
-            spans.back().second = i + 1;
+        const qint64 start = qint64(i) * length, end = std::min<qint64>(start + length, text.size());
+        if (!spans.empty() && spans.back().second == start)
+            spans.back().second = end;
         else
-            spans.emplace_back(i, i + 1);
+            spans.emplace_back(start, end);
     }
     return spans;
 }
@@ -407,18 +399,18 @@ bool addPictureText(Index *index, const QByteArray &text)
     if (base64AllThrough(text, &options)) {
         const QByteArray picture = fromPicture(QByteArray::fromBase64(text, options));
         if (!picture.isEmpty()) {
-            index->add(text, true, Kind::Picture);
-            index->add(picture, false, Kind::Picture);
+            index->add(text, true, UnmadePicture);
+            index->add(picture, false, UnmadePicture);
             return true;
         }
     }
     const std::vector<Span> codings = pictureCodings(text);
     for (const Span &span : codings) {
         const QByteArray coding = text.mid(int(span.first), int(span.second - span.first));
-        index->add(coding, true, Kind::Picture);
+        index->add(coding, true, UnmadePicture);
         for (const QByteArray &decoded : decodedRuns(coding)) {
             if (decoded.size() > kVouchBound)
-                index->add(fromPicture(decoded), false, Kind::Picture);
+                index->add(fromPicture(decoded), false, UnmadePicture);
         }
     }
     return !codings.empty();
@@ -426,7 +418,7 @@ bool addPictureText(Index *index, const QByteArray &text)
 
 // The pieces of one field or part that went (the items of a list, the datasets of one IPTC tag, a JPEG's
 // comments), `gone` marking them: bytes that are no text as they are, a text for the pictures it holds, and a
-// piece of a picture split over pieces whole, as it is coded data all through; the pieces joined too.
+// piece of a picture split over pieces whole, as it is coded data all through, and joined with the others.
 void addPieces(Index *index, const QVector<QByteArray> &pieces, const QVector<bool> &gone)
 {
     QByteArray joined;
@@ -435,12 +427,14 @@ void addPieces(Index *index, const QVector<QByteArray> &pieces, const QVector<bo
         if (!gone.value(i))
             continue;
         const QByteArray &piece = pieces[i];
-        if (!isText(piece))
-            index->add(piece);
-        else if (!addPictureText(index, piece))
-            index->add(piece, true, Kind::Picture);
-        joined += piece;
-        ++count;
+        if (!isText(piece)) {
+            index->add(piece, false, UnmadePicture);
+        } else if (!addPictureText(index, piece)) {
+            // A piece of a picture split over pieces: what they join to is found too.
+            index->add(piece, true, UnmadePicture);
+            joined += piece;
+            ++count;
+        }
     }
     if (count > 1)
         addPictureText(index, joined);
@@ -506,15 +500,16 @@ void addExif(Index *index, const Exiv2::ExifData &exif, bool thumbnailRemade)
         if (texts.isEmpty() || !isText(texts.first())
             || std::none_of(texts.begin(), texts.end(),
                             [index](const QByteArray &text) { return addPictureText(index, text); }))
-            index->add(bytes);
+            index->add(bytes, false, inMakerNotes(datum) ? MakerNoteData : ExifData);
         if (datum.sizeDataArea() > 0) {
             const Exiv2::DataBuf area = datum.dataArea();
-            index->add(QByteArray(reinterpret_cast<const char *>(area.pData_), int(area.size_)));
+            index->add(QByteArray(reinterpret_cast<const char *>(area.pData_), int(area.size_)), false, UnmadePicture);
         }
     }
     if (!thumbnailRemade) {
         const Exiv2::DataBuf thumbnail = Exiv2::ExifThumbC(exif).copy();
-        index->add(QByteArray(reinterpret_cast<const char *>(thumbnail.pData_), int(thumbnail.size_)));
+        index->add(QByteArray(reinterpret_cast<const char *>(thumbnail.pData_), int(thumbnail.size_)), false,
+                   UnmadePicture);
     }
 }
 
@@ -540,8 +535,8 @@ void addXmp(Index *index, const Exiv2::XmpData &xmp, bool ownRules)
             if (ownRules && namespaceOf(datum) != kImageNamespace)
                 continue;
             for (const QByteArray &piece : own) {
-                index->add(piece, true, Kind::Picture);
-                index->add(fromPicture(QByteArray::fromBase64(piece)), false, Kind::Picture);
+                index->add(piece, true, UnmadePicture);
+                index->add(fromPicture(QByteArray::fromBase64(piece)), false, UnmadePicture);
             }
             continue;
         }
@@ -575,7 +570,8 @@ void addPhotoshop(Index *index, const QVector<blocks::PhotoshopResource> &resour
 {
     for (const blocks::PhotoshopResource &resource : resources) {
         if (blocks::isPhotoshopThumbnail(resource.id) ? !thumbnailsRemade : !vouchesPhotoshop(resource, resources))
-            index->add(resource.data);
+            index->add(resource.data, false,
+                       blocks::isPhotoshopThumbnail(resource.id) ? UnmadePicture : PhotoshopData);
     }
 }
 
@@ -617,54 +613,72 @@ void addSegments(Index *index, const QByteArray &picture)
                 if (Exiv2::XmpParser::decode(xmp, payload.mid(kXmpSignature.size()).toStdString()) == 0)
                     addXmp(index, xmp, false);
                 else
-                    index->add(payload, true);
+                    index->add(payload, true, UnmadePicture);
             } else if (code == 0xed && payload.startsWith(kPhotoshopSignature)) {
                 QVector<blocks::PhotoshopResource> resources;
                 if (blocks::readPhotoshopResources(payload.mid(kPhotoshopSignature.size()), &resources))
                     addPhotoshop(index, resources, false);
                 else
-                    index->add(payload);
+                    index->add(payload, false, PhotoshopData);
             } else if (code == 0xfe) {
                 comments.append(payload);
-            } else if (!(code == 0xe2 && payload.startsWith("ICC_PROFILE")) && segmentGoes(segment, all)) {
-                index->add(segment);
+            } else if (!(code == 0xe2 && payload.startsWith("ICC_PROFILE"))) {
+                if (const Removals goes = segmentGoes(segment, all))
+                    index->add(segment, false, goes);
             }
         } catch (const std::exception &) {
-            index->add(payload);
+            index->add(payload, false, UnmadePicture);
         }
     }
     addComments(index, comments);
 }
 
 // What lay after the photo: everything but the pictures the save makes anew or follows (of which only their
-// own segments it does not vouch for) and the parts of a maker's trailer that stay.
+// own segments it does not vouch for) and the parts of a maker's trailer that stay; a picture among it named as
+// such, the rest as the data after the picture.
 void addAppended(Index *index, const Source::Data &data)
 {
     if (data.appended.isEmpty())
         return;
     const AppendedLayout layout = appendedLayout(data);
-    std::vector<Span> skipped;
+    std::vector<Span> skipped, pictures;
     for (const AppendedLayout::Picture &picture : layout.pictures) {
-        if (!picture.remade)
+        if (!picture.remade) {
+            pictures.emplace_back(picture.start, picture.start + picture.size);
             continue;
+        }
         addSegments(index, data.appended.mid(int(picture.start), int(picture.size)));
         skipped.emplace_back(picture.start, picture.start + picture.size);
     }
     for (const auto &span : layout.keptTrailer)
         skipped.emplace_back(span.first, span.first + span.second);
     std::sort(skipped.begin(), skipped.end());
+    std::sort(pictures.begin(), pictures.end());
     // In place: the source outlives the look, and what lay after a photo can be megabytes.
-    const auto part = [&data](qint64 from, qint64 to) {
-        return QByteArray::fromRawData(data.appended.constData() + from, int(to - from));
+    const auto add = [&](qint64 from, qint64 to) {
+        const auto part = [&data](qint64 start, qint64 end, Removals named) {
+            return std::make_pair(QByteArray::fromRawData(data.appended.constData() + start, int(end - start)), named);
+        };
+        qint64 at = from;
+        for (const Span &picture : pictures) {
+            const qint64 start = std::max(picture.first, at), end = std::min(picture.second, to);
+            if (start >= end)
+                continue;
+            for (const auto &piece : {part(at, start, TrailingData), part(start, end, UnmadePicture)})
+                index->add(piece.first, false, piece.second);
+            at = end;
+        }
+        if (at < to)
+            index->add(part(at, to, TrailingData).first, false, TrailingData);
     };
     qint64 at = 0;
     for (const Span &span : skipped) {
         if (span.first > at)
-            index->add(part(at, span.first));
+            add(at, span.first);
         at = std::max(at, span.second);
     }
     if (at < data.appended.size())
-        index->add(part(at, data.appended.size()));
+        add(at, data.appended.size());
 }
 
 Index carriedIndex(const Source::Data &data)
@@ -682,8 +696,8 @@ Index carriedIndex(const Source::Data &data)
             addText(&index, chunk.text.toUtf8());
     }
     for (const QByteArray &segment : data.makerSegments) {
-        if (segmentGoes(segment, data.makerSegments))
-            index.add(segment);
+        if (const Removals goes = segmentGoes(segment, data.makerSegments))
+            index.add(segment, false, goes);
     }
     addAppended(&index, data);
     index.finish();
@@ -736,9 +750,18 @@ bool isXmpArray(const Exiv2::Xmpdatum &datum)
         || datum.typeId() == Exiv2::langAlt;
 }
 
-Carried keptWithRuns(const Index &index, const Source::Data &data)
+// The index of what went is made only when some field the save keeps is long enough to hold a run of it.
+Carried keptWithRuns(const Source::Data &data)
 {
     Carried carried;
+    std::optional<Index> made;
+    const auto holds = [&](const QByteArray &value) {
+        if (value.size() <= kVouchBound)
+            return false;
+        if (!made)
+            made = carriedIndex(data);
+        return !made->isEmpty() && holdsRun(*made, value);
+    };
     const bool noteRead = makerNoteRead(data.exif);
     for (const Exiv2::Exifdatum &datum : data.exif) {
         const std::string key = datum.key();
@@ -747,9 +770,7 @@ Carried keptWithRuns(const Index &index, const Source::Data &data)
             continue;
         const QByteArray bytes = valueBytes(datum);
         const QVector<QByteArray> texts = exifTexts(datum, bytes);
-        if (holdsRun(index, bytes)
-            || std::any_of(texts.begin(), texts.end(),
-                           [&index](const QByteArray &text) { return holdsRun(index, text); }))
+        if (holds(bytes) || std::any_of(texts.begin(), texts.end(), holds))
             carried.exif.insert(key);
     }
     const std::vector<bool> vouched = vouchedIptc(data.iptc);
@@ -759,25 +780,25 @@ Carried keptWithRuns(const Index &index, const Source::Data &data)
         if (!value.isEmpty())
             datum.copy(reinterpret_cast<Exiv2::byte *>(value.data()), Exiv2::bigEndian);
         const bool preview = datum.record() == 2 && datum.tag() >= 200 && datum.tag() <= 202;
-        if (vouched[size_t(at)] && !preview && holdsRun(index, value))
+        if (vouched[size_t(at)] && !preview && holds(value))
             carried.iptc.insert(at);
         ++at;
     }
     const QVector<QByteArray> comments = vouchedComments(data.comments);
     for (int i = 0; i < data.comments.size(); ++i) {
-        if (comments.contains(data.comments[i]) && holdsRun(index, data.comments[i]))
+        if (comments.contains(data.comments[i]) && holds(data.comments[i]))
             carried.comments.insert(i);
     }
     const QByteArray comment = bytesOf(data.comment);
-    carried.comment = data.comments.isEmpty() && vouchesComment(comment) && holdsRun(index, comment);
+    carried.comment = data.comments.isEmpty() && vouchesComment(comment) && holds(comment);
     for (int i = 0; i < data.pngText.size(); ++i) {
-        if (vouchesText(data.pngText[i]) && holdsRun(index, data.pngText[i].text.toUtf8()))
+        if (vouchesText(data.pngText[i]) && holds(data.pngText[i].text.toUtf8()))
             carried.text.insert(i);
     }
     for (int i = 0; i < data.photoshop.size(); ++i) {
         const blocks::PhotoshopResource &resource = data.photoshop[i];
         if (resource.id != blocks::kIptcResource && !blocks::isPhotoshopThumbnail(resource.id)
-            && vouchesPhotoshop(resource, data.photoshop) && holdsRun(index, resource.data))
+            && vouchesPhotoshop(resource, data.photoshop) && holds(resource.data))
             carried.photoshop.insert(i);
     }
     const std::vector<QVector<bool>> pictures = xmpPictureItems(data.xmp);
@@ -791,7 +812,7 @@ Carried keptWithRuns(const Index &index, const Source::Data &data)
         const QVector<QByteArray> values = xmpPieces(datum);
         QVector<int> holding;
         for (int i = 0; i < values.size(); ++i) {
-            if (!gone.value(i) && holdsRun(index, values[i]))
+            if (!gone.value(i) && holds(values[i]))
                 holding.append(i);
         }
         if (holding.isEmpty())
@@ -1138,44 +1159,6 @@ void blankXmpUnits(char *packet, qint64 size, const std::vector<Span> &runs, QSt
     }
 }
 
-// What a find outside every field the save keeps is named: a picture when the part it came from holds one, else
-// the part where it lies.
-Removals namedFind(const Index &index, const Found &run, Removals place)
-{
-    return index.holdsPicture(run.content) ? UnmadePicture : place;
-}
-
-// Where the maker notes lie in the TIFF structure of an EXIF block from `tiff` to `end` of `bytes`: the value of
-// the EXIF directory's MakerNote tag; empty when there are none.
-Span makerNoteSpan(const QByteArray &bytes, qint64 tiff, qint64 end)
-{
-    if (end - tiff < 8)
-        return {0, 0};
-    const char *t = bytes.constData() + tiff;
-    const qint64 size = end - tiff;
-    const bool big = t[0] == 'M';
-    // The value of `tag` in the directory at `directory`: its offset and count.
-    const auto find = [&](qint64 directory, quint16 tag, quint32 *count) -> qint64 {
-        if (directory <= 0 || directory + 2 > size)
-            return -1;
-        const int entries = byte_order::u16(t + directory, big);
-        for (int i = 0; i < entries && directory + 2 + 12 * (i + 1) <= size; ++i) {
-            const char *entry = t + directory + 2 + 12 * i;
-            if (byte_order::u16(entry, big) != tag)
-                continue;
-            *count = byte_order::u32(entry + 4, big);
-            return byte_order::u32(entry + 8, big);
-        }
-        return -1;
-    };
-    quint32 count = 0;
-    const qint64 exif = find(byte_order::u32(t + 4, big), 0x8769, &count);
-    const qint64 notes = find(exif, 0x927c, &count);
-    if (notes < 0 || count <= 4 || notes + count > size)
-        return {0, 0};
-    return {tiff + notes, tiff + notes + count};
-}
-
 // In a JPEG: a run in the XMP takes out the property or item that holds it, in place; any other is written over
 // in place with zero bytes, but for the markers and lengths of the photo's own segments.
 Removals hideInJpeg(const Index &index, QByteArray *written, QStringList *fields)
@@ -1264,22 +1247,7 @@ Removals hideInJpeg(const Index &index, QByteArray *written, QStringList *fields
                                      offset + std::min(run.end, (*part)->payloadStart + (*part)->payloadSize) - start);
             continue;
         }
-        Removals place = TrailingData;
-        if (segment != segments.end()) {
-            place = MakerData;
-            if (segment->marker == 0xfe) {
-                nameField(fields, QLatin1String(kCommentKey));
-                place = {};
-            } else if (segment->marker == 0xed) {
-                place = PhotoshopData;
-            } else if (segment->marker == 0xe1 && payloadStarts(*segment, kExifSignature)) {
-                const Span notes = makerNoteSpan(*written, segment->payloadStart + kExifSignature.size(),
-                                                 segment->payloadStart + segment->payloadSize);
-                place = run.start >= notes.first && run.start < notes.second ? MakerNoteData : ExifData;
-            }
-        }
-        if (place)
-            removed |= namedFind(index, run, place);
+        removed |= index.named(run.content);
         for (qint64 at = run.start; at < run.end; ++at) {
             if (!inside(headers, at))
                 bytes[at] = '\0';
@@ -1377,10 +1345,8 @@ Removals hideInPng(const Index &index, QByteArray *written, QStringList *fields)
             changed = true;
         } else if (type == "eXIf" && holding == 0) {
             QByteArray exif = data;
-            const Span notes = makerNoteSpan(exif, 0, exif.size());
             for (const Found &run : runs) {
-                removed |= namedFind(index, run, run.start >= notes.first && run.start < notes.second ? MakerNoteData
-                                                                                                       : ExifData);
+                removed |= index.named(run.content);
                 std::memset(exif.data() + run.start, 0, size_t(run.end - run.start));
             }
             result += blocks::pngChunk(type, exif);
@@ -1389,8 +1355,7 @@ Removals hideInPng(const Index &index, QByteArray *written, QStringList *fields)
             if (isTextChunk(type) && !keyword.startsWith("Raw profile type"))
                 nameField(fields, QLatin1String(kTextKeyPrefix) + QString::fromLatin1(keyword));
             else
-                removed |= namedFind(index, runs.front(),
-                                     keyword.toLower() == "raw profile type 8bim" ? PhotoshopData : MakerData);
+                removed |= index.named(runs.front().content);
             changed = true;
         }
         at = next;
@@ -1411,10 +1376,7 @@ std::shared_ptr<const Source::Data> withoutCarried(const std::shared_ptr<const S
         return data;
     initialise();
     try {
-        const Index index = carriedIndex(*data);
-        if (index.isEmpty())
-            return data;
-        const Carried carried = keptWithRuns(index, *data);
+        const Carried carried = keptWithRuns(*data);
         if (carried.isEmpty())
             return data;
         auto kept = std::make_shared<Source::Data>(*data);

@@ -248,8 +248,9 @@ bool takesOut(const Edit &edit);
 // that holds it out of the packet (blanked in a JPEG, so that every offset around it holds), a PNG's text chunk
 // that holds one goes, each named as the field it is in `fields`; nothing it keeps is written over into something
 // else. Any other run, in bytes of a kind the save does not know, is written over in place with zero bytes (a PNG
-// goes without its chunk) and named in what is answered: UnmadePicture when what went holds a picture, else
-// where it lay (the maker notes, the EXIF, Photoshop's resources, a maker's segment, the bytes after the picture).
+// goes without its chunk) and named in what is answered as the save named what it came from when it left that out
+// (MakerPicture, MakerData, PhotoshopData, ExifData, MakerNoteData, TrailingData), a picture a text held, and one
+// after the photo, as UnmadePicture.
 // The save itself leaves out the fields it keeps that hold such a run before it writes (write(), plan()).
 Removals hideCarried(const Source &source, QByteArray *written, QStringList *fields = nullptr);
 // What a save of `edit` into a file of `format` (its lower-case suffix) will leave out, decided before anything

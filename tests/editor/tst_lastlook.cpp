@@ -451,15 +451,17 @@ void TestLastLook::lookTakesOutTheField()
     QVERIFY(!metadata_fixtures::exiv2({QStringLiteral("-pa"), writtenPath}).isNull());
 }
 
-// What the look writes over in place, of a kind the save does not know, is named for what it was: a picture as
-// another copy of the picture, other bytes for where they lay (a maker's segment, the data after the picture).
+// What the look writes over in place, of a kind the save does not know, is named as the save names it when it
+// leaves it out: a maker's segment that holds a picture or other data, the data after the picture, a picture
+// after the photo as another copy of the picture.
 void TestLastLook::lookNamesWhatItWritesOver_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("named"); // saved_metadata::Removals
-    QTest::newRow("picture in a maker's segment") << "picture in a segment" << int(saved_metadata::UnmadePicture);
+    QTest::newRow("picture in a maker's segment") << "picture in a segment" << int(saved_metadata::MakerPicture);
     QTest::newRow("data in a maker's segment") << "data in a segment" << int(saved_metadata::MakerData);
     QTest::newRow("data after the picture") << "data after the picture" << int(saved_metadata::TrailingData);
+    QTest::newRow("picture after the picture") << "picture after the picture" << int(saved_metadata::UnmadePicture);
 }
 
 void TestLastLook::lookNamesWhatItWritesOver()

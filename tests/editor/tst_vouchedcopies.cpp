@@ -780,7 +780,8 @@ void TestVouchedCopies::lastLookWritesOverWhatPassed()
     QByteArray after = written;
     QStringList fields;
     const saved_metadata::Removals removed = saved_metadata::hideCarried(saved_metadata::read(source), &after, &fields);
-    // Named for what it was: a picture, the data after the picture, or the XMP field that held it.
+    // Named as the save names what it leaves out (a maker's segment, the data after the picture), or as the XMP
+    // field that held it.
     QCOMPARE(bool(removed) || !fields.isEmpty(), found);
     if (kind.contains(QLatin1String("XMP")))
         QCOMPARE(fields, QStringList{QStringLiteral("Xmp.acme.Snapshot")});
