@@ -578,9 +578,11 @@ EncodeResult encodeToFile(SaveJob job)
             }
         }
     }
-    // Nothing of the original that the save does not vouch for may show what a mosaic hides or a crop cut away.
+    // Nothing of the original that went may show what a mosaic hides or a crop cut away; what the save keeps, the
+    // look keeps whole, and names what it takes out as the notice names the rest.
     if (saved_metadata::takesOut(edit) && ownVersion && carriesMetadata)
-        result.metadata.losses.removed |= saved_metadata::hideCarried(metadata, &encoded);
+        result.metadata.losses.removed |=
+            saved_metadata::hideCarried(metadata, &encoded, &result.metadata.losses.fields);
     if (!coded.keepsDensity)
         print_resolution::removeDensity(&encoded);
     if (pictureData > 0)

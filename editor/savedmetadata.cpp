@@ -653,10 +653,13 @@ Losses plan(const Source &source, const Edit &requestedEdit, const QByteArray &f
     if (source.isEmpty() || !source.data)
         return losses;
     initialise();
-    const Source::Data &data = *source.data;
+    const bool strict = takesOut(requestedEdit);
+    // The fields the save keeps that hold a run of what went go first, as write() leaves them out.
+    const std::shared_ptr<const Source::Data> kept =
+        strict ? withoutCarried(source.data, &losses.fields, &losses.removed) : source.data;
+    const Source::Data &data = *kept;
     bool transposed = false;
     const Edit edit = effectiveEdit(data, requestedEdit, &transposed);
-    const bool strict = takesOut(requestedEdit);
     bool keptAppended = keepsAppended(data, edit, png);
     if (keptAppended) {
         const Appended appended = remakeAppended(data, edit, storedOrientation(data.exif, data.xmp), strict, true);
@@ -734,43 +737,45 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
         // the same blocks, the same size.
         bool keepAppended = false;
         Appended appended;
-        if (source.data) {
+        // After an edit that takes something out, a field the save keeps that holds a run of what went goes as
+        // the field it is before anything is written, not written over in the file.
+        std::shared_ptr<const Source::Data> kept = source.data;
+        if (source.data && strict)
+            kept = withoutCarried(source.data, &fields, &removed);
+        if (kept) {
             bool transposed = false;
-            const Edit edit = effectiveEdit(*source.data, requestedEdit, &transposed);
-            keepAppended = keepsAppended(*source.data, edit, png);
+            const Edit edit = effectiveEdit(*kept, requestedEdit, &transposed);
+            keepAppended = keepsAppended(*kept, edit, png);
             if (keepAppended) {
                 // Every copy of the photo among them follows the edit.
-                appended = remakeAppended(*source.data, edit, storedOrientation(source.data->exif, source.data->xmp),
-                                          strict);
+                appended = remakeAppended(*kept, edit, storedOrientation(kept->exif, kept->xmp), strict);
                 removed |= appended.removed;
                 // Nothing could follow the copy's geometry: the index and the XMP that described it go too.
                 keepAppended = !(appended.followed && appended.bytes.isEmpty());
             } else {
-                removed |= source.data->appendedKinds;
+                removed |= kept->appendedKinds;
             }
-            const bool upright = savedUpright(*source.data, edit);
-            all.exif = exifForCopy(source.data->exif, pixelSize, edit, transposed, upright, !png, strict, &removed,
-                                   &fields);
-            all.iptc = source.data->iptc;
-            all.photoshop = photoshopForCopy(source.data->photoshop, edit, strict, &removed);
+            const bool upright = savedUpright(*kept, edit);
+            all.exif = exifForCopy(kept->exif, pixelSize, edit, transposed, upright, !png, strict, &removed, &fields);
+            all.iptc = kept->iptc;
+            all.photoshop = photoshopForCopy(kept->photoshop, edit, strict, &removed);
             if (strict)
                 leaveOutIptcPreview(&all, &removed, &fields);
-            sourceComments = commentsForCopy(source.data->comments, strict, &fields);
-            sourceText = textForCopy(source.data->pngText, strict, &fields);
-            sourceComment = source.data->comments.isEmpty() ? source.data->comment : firstComment(sourceComments);
+            sourceComments = commentsForCopy(kept->comments, strict, &fields);
+            sourceText = textForCopy(kept->pngText, strict, &fields);
+            sourceComment = kept->comments.isEmpty() ? kept->comment : firstComment(sourceComments);
             if (strict && !vouchesComment(bytesOf(sourceComment))) {
                 nameField(&fields, QLatin1String(kCommentKey));
                 sourceComment.clear();
             }
             // The encoder writes a JFIF segment of its own, without a thumbnail.
-            if (source.data->jfifThumbnail)
+            if (kept->jfifThumbnail)
                 removed |= Thumbnail;
-            removed |= appendedDescriptionGoes(source.data->xmp, keepAppended, removed);
-            if (source.data->secondExif)
+            removed |= appendedDescriptionGoes(kept->xmp, keepAppended, removed);
+            if (kept->secondExif)
                 removed |= SecondExif;
-            all.xmp = xmpForCopy(source.data->xmp, pixelSize, edit, transposed,
-                                 storedOrientation(source.data->exif, source.data->xmp), upright, keepAppended, strict,
-                                 &removed, &fields);
+            all.xmp = xmpForCopy(kept->xmp, pixelSize, edit, transposed, storedOrientation(kept->exif, kept->xmp),
+                                 upright, keepAppended, strict, &removed, &fields);
             if (keepAppended)
                 describeAppended(&all.xmp, appended);
             if (!png) {
@@ -818,10 +823,10 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
         }
 
         QVector<QByteArray> comments, makerSegments;
-        if (!png && source.data)
-            makerSegments = addJpegParts(&written, *source.data, sourceComments, all.comment,
+        if (!png && kept)
+            makerSegments = addJpegParts(&written, *kept, sourceComments, all.comment,
                                          keepAppended ? &appended : nullptr, strict, &comments, &removed);
-        if (png && source.data) {
+        if (png && kept) {
             blocks::removePngText(&written);
             QByteArray chunks = exifChunk(all.exif);
             // The Photoshop resources go where ImageMagick keeps them, but for the IPTC, which the library
@@ -843,7 +848,7 @@ bool write(const Source &source, const QSize &pixelSize, const Edit &requestedEd
                 if (!comment.isEmpty())
                     chunks += blocks::commentChunk(commentText(comment.toStdString()));
             }
-            if (source.data->comments.isEmpty() && !sourceComment.empty())
+            if (kept->comments.isEmpty() && !sourceComment.empty())
                 chunks += blocks::commentChunk(commentText(sourceComment));
             blocks::insertPngChunks(&written, chunks);
         }

@@ -240,12 +240,19 @@ bool holdsProfile(const QByteArray &written, const QByteArray &profile);
 bool takesOut(const Edit &edit);
 
 // The last look, after such an edit, at the file a save wrote (a JPEG or a PNG) from `source`: no run of more
-// than kVouchBound (64) of the original's bytes that the save does not vouch for may be left in it, wherever it
-// lies and whatever it holds. Runs are found by their bytes: windows of the original's unvouched parts sampled
-// at a stride, looked up by a rolling hash over the written file outside the photo's own coded blocks. A JPEG
-// has what is found written over in place (zero bytes; in an XMP packet base64 "A"s), so that every offset
-// around it holds; a PNG goes without the chunk that holds it. Answers UnmadePicture when anything was found.
-Removals hideCarried(const Source &source, QByteArray *written);
+// than kVouchBound (64) of the bytes of what went may be left in it, wherever it lies. What went as it holds a
+// picture (as the picture's coding stands in a text and as it decodes, never the text typed around it) and what
+// is of a kind the save does not know are looked for, nothing else: runs are found by their bytes, windows of
+// them sampled at a stride, looked up by a rolling hash over the written file outside the photo's own coded
+// blocks. What the save keeps it keeps whole: a run in an XMP packet takes the property or the item of its list
+// that holds it out of the packet (blanked in a JPEG, so that every offset around it holds), a PNG's text chunk
+// that holds one goes, each named as the field it is in `fields`; nothing it keeps is written over into something
+// else. Any other run, in bytes of a kind the save does not know, is written over in place with zero bytes (a PNG
+// goes without its chunk) and named in what is answered as the save named what it came from when it left that out
+// (MakerPicture, MakerData, PhotoshopData, ExifData, MakerNoteData, TrailingData), a picture a text held, and one
+// after the photo, as UnmadePicture.
+// The save itself leaves out the fields it keeps that hold such a run before it writes (write(), plan()).
+Removals hideCarried(const Source &source, QByteArray *written, QStringList *fields = nullptr);
 // What a save of `edit` into a file of `format` (its lower-case suffix) will leave out, decided before anything
 // is rendered or coded, from the metadata alone, by the very rules write() follows: what the edit makes wrong
 // and what the file held after its picture, or, for a format the editor writes no metadata into, everything.

@@ -157,6 +157,15 @@ QVector<PictureStream> pictureStreams(const QByteArray &bytes);
 // Whether `bytes` hold a picture stream anywhere.
 bool holdsPicture(const QByteArray &bytes);
 
+// After an edit that takes something out, the fields of `data` the save keeps that hold a run of more than
+// kVouchBound bytes of what went (what hideCarried() looks for), as they stand or as a run of base64, hex or
+// ascii85 in them decodes: left out of what is answered, each as the unit it is (an XMP property, or the item of
+// its list or of its list of structures, an EXIF field, an IPTC dataset, a comment, a PNG's text chunk, a
+// Photoshop resource) and named as the field it is in `fields`, a Photoshop resource in `removed`. `data` itself
+// when none does. write() leaves them out, and plan() foresees it, by this one rule.
+std::shared_ptr<const Source::Data> withoutCarried(const std::shared_ptr<const Source::Data> &data,
+                                                   QStringList *fields, Removals *removed);
+
 // The pictures the MPF index of `data` lists among its appended bytes (but for the first, the photo itself):
 // each entry that lies there, where it starts among them and its size as the index gives it. `holds` says
 // whether every entry does, none overlaps another or the photo, and the index is given once.

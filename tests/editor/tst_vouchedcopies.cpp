@@ -713,9 +713,9 @@ void TestVouchedCopies::smallPiecesGoTogether()
 
 // The last look at a written file finds the original's bytes that the save does not vouch for by the bytes alone,
 // wherever a save left them (as if a rule had let them pass): in a segment, after the picture, as base64 in the XMP
-// packet, in a PNG's chunk. A JPEG has them written over in place and reads as before; a PNG goes without the
-// chunk. What a save makes itself (a thumbnail coded with the same tables as a picture that goes, padding) is no
-// find.
+// packet, in a PNG's chunk. A JPEG has them written over in place and reads as before, but for the XMP property
+// that holds them, which goes from its packet; a PNG goes without the chunk. What a save makes itself (a thumbnail
+// coded with the same tables as a picture that goes, padding) is no find.
 void TestVouchedCopies::lastLookWritesOverWhatPassed_data()
 {
     QTest::addColumn<QString>("kind");
@@ -782,8 +782,13 @@ void TestVouchedCopies::lastLookWritesOverWhatPassed()
     QVERIFY(!found || longestRun(planted, written, 64) > 64 || written.contains(preview.toHex().left(200)));
 
     QByteArray after = written;
-    const saved_metadata::Removals removed = saved_metadata::hideCarried(saved_metadata::read(source), &after);
-    QCOMPARE(bool(removed & saved_metadata::UnmadePicture), found);
+    QStringList fields;
+    const saved_metadata::Removals removed = saved_metadata::hideCarried(saved_metadata::read(source), &after, &fields);
+    // Named as the save names what it leaves out (a maker's segment, the data after the picture), or as the XMP
+    // field that held it.
+    QCOMPARE(bool(removed) || !fields.isEmpty(), found);
+    if (kind.contains(QLatin1String("XMP")))
+        QCOMPARE(fields, QStringList{QStringLiteral("Xmp.acme.Snapshot")});
     if (!found) {
         QCOMPARE(after, written);
         return;
