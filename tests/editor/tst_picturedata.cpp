@@ -9,6 +9,7 @@
 // keywords, split over keywords as text or coded piece by piece, split over small segments as bytes.
 
 #include "editor/savedmetadatainternal.h"
+#include "support/codedbytes.h"
 #include "support/platephotos.h"
 
 #include <QBuffer>
@@ -17,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <zlib.h>
 
 using namespace saved_metadata::detail;
 
@@ -61,57 +61,6 @@ QByteArray encoded(const QString &format, const QString &folder)
     plate_photos::run(QStringLiteral("/usr/bin/convert"), arguments << kind + QLatin1Char(':') + target);
     QFile file(target);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray zlibbed(const QByteArray &bytes)
-{
-    QByteArray out(int(compressBound(uLong(bytes.size()))), '\0');
-    uLongf size = uLongf(out.size());
-    compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(bytes.constData()),
-              uLong(bytes.size()), 9);
-    out.resize(int(size));
-    return out;
-}
-
-QByteArray gzipped(const QByteArray &bytes)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(int(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
-// Ascii85 as PostScript and PDF write it, between "<~" and "~>", in lines of 75 characters.
-QByteArray ascii85(const QByteArray &bytes)
-{
-    QByteArray text;
-    for (int at = 0; at < bytes.size(); at += 4) {
-        const int count = std::min(4, int(bytes.size()) - at);
-        quint32 group = 0;
-        for (int i = 0; i < 4; ++i)
-            group = (group << 8) | (i < count ? uchar(bytes[at + i]) : 0);
-        if (group == 0 && count == 4) {
-            text += 'z';
-            continue;
-        }
-        char digits[5];
-        for (int i = 4; i >= 0; --i) {
-            digits[i] = char('!' + group % 85);
-            group /= 85;
-        }
-        text += QByteArray(digits, count + 1);
-    }
-    QByteArray lines = "<~";
-    for (int at = 0; at < text.size(); at += 75)
-        lines += text.mid(at, 75) + '\n';
-    return lines + "~>";
 }
 
 // `text` with `separator` after every `every` characters.
@@ -230,9 +179,9 @@ void TestPictureData::picturesAreFound()
     QFETCH(QString, compression);
     QByteArray picture = m_pictures.value(format);
     if (compression == QLatin1String("zlib"))
-        picture = zlibbed(picture);
+        picture = coded_bytes::compressed(picture, false);
     else if (compression == QLatin1String("gzip"))
-        picture = gzipped(picture);
+        picture = coded_bytes::compressed(picture, true);
     const QByteArray bytes = before + picture + QByteArray("and after it");
     QVERIFY(holdsPictureBytes(bytes));
     QVERIFY(holdsPictureData(bytes));
@@ -259,7 +208,7 @@ void TestPictureData::headersThatDoNotReadAreNone_data()
     QTest::newRow("P6 in a sentence") << QByteArray("Bay P6 12 8 255 rooms with a view of the harbour and its boats, "
                                                     "all booked for the summer; the rest of the words fill it up.");
     QTest::newRow("a video's ftyp") << QByteArray("\0\0\0\x18" "ftypisom\0\0\x02\0isomiso2", 24) + noise(100, 8);
-    QTest::newRow("zlib of text") << zlibbed(checksumCaption());
+    QTest::newRow("zlib of text") << coded_bytes::compressed(checksumCaption(), false);
     QTest::newRow("64 KB of noise") << noise(65536, 7);
 }
 
@@ -289,10 +238,10 @@ void TestPictureData::codedPicturesAreFound_data()
     QTest::newRow("hex as 0x, and a comma") << "0x" + gif.toHex(',').replace(",", ", 0x");
     QTest::newRow("hex as \\x") << "\\x" + jpeg.toHex('\\').replace("\\", "\\x");
     QTest::newRow("hex in lines") << spaced(png.toHex(), 64, "\n");
-    QTest::newRow("ascii85") << ascii85(jpeg);
-    QTest::newRow("ascii85 after a word") << "Thumbnail " + ascii85(png);
-    QTest::newRow("zlib in base64") << zlibbed(png).toBase64();
-    QTest::newRow("gzip in hex") << gzipped(jpeg).toHex(' ');
+    QTest::newRow("ascii85") << coded_bytes::ascii85(jpeg, true);
+    QTest::newRow("ascii85 after a word") << "Thumbnail " + coded_bytes::ascii85(png, true);
+    QTest::newRow("zlib in base64") << coded_bytes::compressed(png, false).toBase64();
+    QTest::newRow("gzip in hex") << coded_bytes::compressed(jpeg, true).toHex(' ');
     QTest::newRow("the picture's bytes") << "Pier " + gif;
 }
 
@@ -317,7 +266,7 @@ void TestPictureData::runsDecodeOverSeparators_data()
     QTest::newRow("base64 in lines") << QByteArray("/9j/4A\r\nAQSk\nZJRg") << jfif;
     QTest::newRow("base64 after a word") << QByteArray("Photo/9j/4AAQSkZJRg") << jfif;
     QTest::newRow("base64 for URLs") << QByteArray("_9j_4AAQSkZJRg") << jfif;
-    QTest::newRow("ascii85") << ascii85(jfif) << jfif;
+    QTest::newRow("ascii85") << coded_bytes::ascii85(jfif, true) << jfif;
 }
 
 void TestPictureData::runsDecodeOverSeparators()

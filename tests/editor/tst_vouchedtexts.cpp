@@ -15,6 +15,7 @@
 #include "editor/savedmetadata.h"
 #include "media/cancelflag.h"
 #include "media/imagedecode.h"
+#include "support/codedbytes.h"
 #include "support/jpegsegments.h"
 #include "support/metadatafixtures.h"
 #include "support/motionfixtures.h"
@@ -27,7 +28,6 @@
 #include <QJsonObject>
 #include <QTransform>
 
-#include <zlib.h>
 
 using namespace editor_test;
 using namespace plate_photos;
@@ -42,48 +42,6 @@ QByteArray exiftool(const QStringList &arguments)
     return metadata_fixtures::exiftool(arguments).trimmed();
 }
 
-// Ascii85 as PostScript and PDF write it: groups of four bytes as five characters from '!' on, 'z' for a group
-// of zeros, in lines of 75 characters.
-QByteArray ascii85(const QByteArray &bytes)
-{
-    QByteArray text;
-    for (int at = 0; at < bytes.size(); at += 4) {
-        const int count = std::min(4, int(bytes.size()) - at);
-        quint32 group = 0;
-        for (int i = 0; i < 4; ++i)
-            group = (group << 8) | (i < count ? uchar(bytes[at + i]) : 0);
-        if (group == 0 && count == 4) {
-            text += 'z';
-            continue;
-        }
-        char digits[5];
-        for (int i = 4; i >= 0; --i) {
-            digits[i] = char('!' + group % 85);
-            group /= 85;
-        }
-        text += QByteArray(digits, count + 1);
-    }
-    QByteArray lines;
-    for (int at = 0; at < text.size(); at += 75)
-        lines += text.mid(at, 75) + (at + 75 < text.size() ? "\n" : "");
-    return lines;
-}
-
-QByteArray compressed(const QByteArray &bytes, bool gzip)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, gzip ? 16 + MAX_WBITS : MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(int(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
 QByteArray written(const QByteArray &picture, const QString &encoding)
 {
     if (encoding == QLatin1String("base64"))
@@ -96,15 +54,15 @@ QByteArray written(const QByteArray &picture, const QString &encoding)
         return fours;
     }
     if (encoding == QLatin1String("zlib in base64"))
-        return compressed(picture, false).toBase64();
+        return coded_bytes::compressed(picture, false).toBase64();
     if (encoding == QLatin1String("gzip in base64"))
-        return compressed(picture, true).toBase64();
+        return coded_bytes::compressed(picture, true).toBase64();
     if (encoding == QLatin1String("hex"))
         return picture.toHex();
     if (encoding == QLatin1String("spaced hex"))
         return picture.toHex(' ');
     if (encoding == QLatin1String("ascii85"))
-        return ascii85(picture);
+        return coded_bytes::ascii85(picture, false);
     return picture;
 }
 
